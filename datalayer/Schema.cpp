@@ -1,0 +1,678 @@
+#include "Schema.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+// The tables in a small notation, one table a paragraph:
+//   table <name>
+//   cols  <name> <type>; ...     type: i integer, n number, t text, tN Text(N), d date, b blob
+//                                "FMemo{2-9} t" stands for FMemo2 ... FMemo9
+//   line                         the line block shared by the four line-bill tables
+//   auto  <column>               numbered by the database on insert
+//   key   <col>,<col>            unique index
+//   index <col>,<col>            plain index
+//   default <col>=<expr>
+// Columns that the upgrade adds are not written here: they come from kUpgradeColumns.
+const char* kTables = R"(
+table cqsalebill
+cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; fcs t; fcsbianma t; faddress t
+cols fcsaddress t; fcsphone t; fcsfax t; fcslinker t; fzhidan t; fzhidantime t; fyewuyuan t
+cols fjingshou t; fmemo t; FMemo{2-9} t; forderno t; fcontractno t; finvoiceno t; finvoice t
+cols fpaystyle t; fsiji t; fchepai t; fstock t; fstyle t; fdayin t; fdayintime t; FBillStatus t
+line
+cols ffenduan t; fcompany t; FGRCB n; FZhekou n; FZhekouAmount n; FAmountBefore n; FShuilv n
+cols funit2 t; fqty2 n; fprice2 n; FTDQty{1-4} n; fdescription{2-9} t; FQuoteInterID i
+cols FQuoteEntryID i; FOutQty n
+key FInterID,FEntryID
+index FDate
+index fbillno
+index fcs
+index fxinghao,fguige
+index FBillStatus
+index FQuoteInterID,FQuoteEntryID
+
+table cqorderbill
+cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
+cols fyewuyuan t; fjingshou t; fmemo t; FBillStatus t
+line
+cols ffenduan t; fcompany t; FGRCB n; fjhdate d; FQuoteInterID i; FQuoteEntryID i
+key FInterID,FEntryID
+index FDate
+index fbillno
+index fcs
+index fxinghao,fguige
+index FBillStatus
+
+table cqstockbill
+cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
+cols fuse t; fzhidan t; fjingshou t; fmemo t; FBillStatus t; fautoid i; fautotypeid i
+line
+cols FStockPlace t; FSaleInterID i; FSaleEntryID i
+key FInterID,FEntryID
+index FDate
+index fbillno
+index fxinghao,fguige
+index FBillStatus
+index fautotypeid,fautoid
+index FSaleInterID,FSaleEntryID
+
+table cqcgbill
+cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
+cols fstock t; fzhidan t; fjingshou t; fyewuyuan t; fmemo t; FBillStatus t
+line
+cols FLinkProperty{1-5} t50; FOutQty n
+key FInterID,FEntryID
+index FDate
+index fbillno
+index fcs
+index fxinghao,fguige
+index FBillStatus
+
+table cqsaleshoukuan
+cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
+cols fcontractno t; fzhidan t; fjingshou t; fyewuyuan t; fmemo t; ftype i; fstyle t
+cols FBillStatus t; famount n
+key FInterID
+index fdate
+index fbillno
+index fcs
+index faccount
+
+table cqcgfukuan
+cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
+cols fzhidan t; fjingshou t; fyewuyuan t; fmemo t; ftype i; fstyle t; FBillStatus t; famount n
+key FInterID
+index fdate
+index fbillno
+index fcs
+index faccount
+
+table piperfinance
+cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
+cols ftype i; fstyle t; FBillStatus t; famount n
+key FItemID
+index fdate
+index fbillno
+index faccount
+
+table picuslink
+cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t
+cols fphone t; ffax t; fcity t; fprovince t; fcountry t; flinker t; flinkerphone t; ffaren t
+cols fyingyezhizhao t; fkaihuhang t; fzhanghao t; fshuihao t; femail t; fhttp t; femployees t
+cols fregamount t; fannualsale t; fhangye t; fiso t; ffirstdate t; fmemo t; fadddate t; FZHEKOU t
+cols fhide i; findex i
+auto FItemID
+index FParentID
+index FName
+
+table piperlink
+cols FItemID i; FParentID i; FName t; fgroup t; fchenghu t; fsex t; fnickname t; fprovince t
+cols fcity t; faddress t; fpostcode t; ffamilyphone t; fxiaolingtong t; fmobile t; fblog t
+cols fperhttp t; fcompany t; fdepartment t; fduty t; fofficephone t; fofficefax t; fhttp t
+cols fcompanyaddress t; fpeiou t; fbirthday t; fchengyuan t; fmemory t; ffirstdate t; faihao t
+cols ftechang t; femail t; fqq t; fmsn t; fmemo t; fadddate t; FPhoto b; fhide i; findex i
+auto FItemID
+index FParentID
+
+table cqproductclass
+cols FClassID i; FParentID i; FName t; FHide i; FIndex i
+key FClassID
+
+table cqproduct
+cols FModelID i; FClassID i; FBianma t; FName t; FXinghao t; FGuige t; FUnit t; FFactoryPrice n
+cols FWeight n; ftiaoma t; FSalePrice{1-5} n; FProcurePrice n; FCBPrice n; FMinStock n
+cols FMaxStock n; FMemo{1-20} t; FPhoto b; FHide i; FIndex i
+key FModelID
+index FClassID
+index FXinghao,FGuige
+index FBianma
+
+table cqunit
+cols FItemID i; FName t; FDefault i
+key FItemID
+
+table cqstock
+cols FItemID i; FName t; FType t
+key FItemID
+
+table cqstockplace
+cols FItemID i; FName t; FStock t
+key FItemID
+
+table cqcolor
+cols FItemID i; FName t
+key FItemID
+
+table cqpack
+cols FItemID i; FName t
+key FItemID
+
+table cqdepartment
+cols FItemID i; FName t
+key FItemID
+
+table cqstandard
+cols FItemID i; FName t; fhide i; FDefault i
+key FItemID
+
+table cqcwaccount
+cols FItemID i; FNAME t; FBANK t; FACCOUNT t; FBALANCE t
+key FItemID
+
+table cqcwszitem
+cols FItemID i; FNAME t; FTYPE t
+key FItemID
+
+table pisysparameter
+cols fitemid i; fname t; fparameter t; fbianliang t; fhide i; findex i
+key fitemid
+index fname
+default fhide=0
+
+table cqStockBillType
+cols FTypeID i; FName t; FCaptionName t; FPrefix t; FDescription t; FHide i; FIndex i
+cols FBillNoSQL t; FTableName t; FInterIDFieldByName t
+key FTypeID
+
+table picxGridsetting
+cols FItemID i; FCOLID i; findex i; ftablename t; fshowname t; ffieldname t; fwidth i; ftype t
+cols falign i; FIsSave i; FReadOnly i; FCalc t; FHint t; FEDITORTYPE t; FNULL i; FSTR{1-5} t
+cols fhide i; fsethide i
+auto FItemID
+index ftablename,ffieldname
+default fwidth=0
+default falign=-1
+default FIsSave=0
+default FReadOnly=-1
+default FNULL=0
+default fhide=0
+default fsethide=0
+
+table cqprintpara
+cols FItemID i; FName t; FValue t; FHide i; FIndex i
+key FItemID
+
+table cqcompanyinfo
+cols FItemID i; FCName t; FCAddress t; FCPhone t; FCFax t; FCLinker t; FCPostCode t; FCMail t
+cols FCHttp t; FCSimpleName t; FCSEnglishName t; FCEnglishAddress t; FBank t; FAccount t
+cols FShuihao t
+key FItemID
+
+table cq_user
+cols FUserID i; FUsreCode t; FUserName t; FPassword t; FValid i; FIfAdmin i; FDescription t
+auto FUserID
+
+table cq_UserPermission
+cols FUserID i; FPermissionID i
+index FUserID,FPermissionID
+
+table cq_Module
+cols FModuleID i; FParentID i; FName t; FICON1 i; FICON2 i; FIndex i
+key FModuleID
+
+table cq_ModulePermission
+cols FPerssionID i; FModuleID i; FName t; FDescription t; FIndex i
+key FPerssionID
+
+table piOperation
+cols FItemID i; FDateTime d; FUserName t; FModule t; FFunction t; FMemo t
+auto FItemID
+index FDateTime
+default FDateTime=now
+
+table cq_gg
+cols FItemID i; FCaption t; fbegdate t; fenddate t; FContent t; fcreateman t; fcreatedate d
+cols FValid i
+key FItemID
+
+table cq_gg_user
+cols FItemID i; FUserID i; fhide i
+index FItemID
+default fhide=0
+
+table cq_doc_template
+cols FItemID i; FName t; FContent b; FGongneng i; FDescription t; FDefault i
+auto FItemID
+default FDefault=0
+
+table cq_doc_photo
+cols FName t; FContent b
+index FName
+
+table cq_doc_doc
+cols FItemID i; FParentID i; FName t; FFileName t; FContent b; FCreateMan t; FCreateDate d
+cols FDescription t
+auto FItemID
+index FParentID
+
+table cq_doc_doc_class
+cols FClassID i; FParentID i; FName t; FIndex i; FPermission t
+key FClassID
+
+table cqfriendhint
+cols finterid i; fhint t
+key finterid
+
+table _tmpCSABC
+cols fcs t; fqty1 n; famount1 n; fqty2 n; famount2 n; fqty3 n; famount3 n
+
+table _tmpCPABC
+cols fxinghao t; fguige t; fqty1 n; famount1 n; fqty2 n; famount2 n; fqty3 n; famount3 n
+
+table rptsale10
+cols fxinghao t; fguige t; funit t; fsaleqty n; fsaleamount n; fstockqty n; fstockamount n
+cols flirun n
+
+table cqsalequote
+cols FInterID i; FDate d
+index FDate
+
+table cqstockbillWJ
+cols FInterID i; FDate d
+index FDate
+)";
+
+// The line block of cqsalebill, cqorderbill, cqstockbill and cqcgbill
+// (FLinkProperty1..5 are added by the upgrade except in cqcgbill, which had them).
+const char* kLineBlock =
+    "FEntryID i; fbianma t; fname t; fxinghao t; fguige t; fguige{1-5} t; fcolor t; fpack t; "
+    "fbatchno t; funit t; fqty n; fprice n; famount n; fweight n; fdescription t; FCQTY{1-10} n";
+
+// The columns the upgrade adds, in its order.
+const char* kUpgradeColumns = R"(
+2 cqsaleshoukuan fcsbianma varchar(50)
+2 cqcgfukuan fcsbianma varchar(50)
+5 cqproduct FTCL varchar(10)
+5 picuslink FYEWUYUAN varchar(20)
+5 cqproduct FLinkProperty{1-5} varchar(50)
+5 cqproduct FStockPrice varchar(50)
+5 cqproduct FAveragePrice varchar(50)
+5 cqsalebill FTCL varchar(10)
+5 cqsalebill FLinkProperty{1-5} varchar(50)
+5 cqsalebill FOrderQty Float
+5 cqsalebill FOrderOutQty Float
+5 cqsalebill FSelfShoukuanStyle Varchar(20)
+5 cqsalebill FSelfShoukuanAmount Float
+5 cqsalebill FSelfShoukuanDate Date
+5 cqsalebill FJIANQTY Float
+5 cqorderbill FJIANQTY Float
+5 cqproduct FJIANQTY Float
+5 cqorderbill FLinkProperty{1-5} varchar(50)
+5 cqstockbill FLinkProperty{1-5} varchar(50)
+5 cqorderbill FDescription{2-5} varchar(50)
+5 cqstockbill FDescription{2-5} varchar(50)
+7 cqorderbill FOutQty Float
+7 cqorderbill FNoOutQty Float
+7 cqproduct FUnit2 varchar(20)
+7 cqorderbill fcsphone varchar(50)
+7 cqorderbill fcsfax varchar(50)
+9 picxGridsetting FFONTSIZE varchar(20)
+9 picxGridsetting FFONTSTYLE varchar(30)
+9 picxGridsetting FFONTNAME varchar(30)
+9 picxGridsetting FFONTCOLOR varchar(20)
+11 cqstockbill FJIANQTY Float
+11 cqcgbill FJIANQTY Float
+13 cqstockbill fcs varchar(100)
+13 cqorderbill FTDQty{1-4} Float
+16 cqproduct FXINGHAOPYM varchar(255)
+16 picuslink FCSPYM varchar(255)
+16 cqorderbill FCSPYM varchar(255)
+16 cqorderbill FXINGHAOPYM varchar(255)
+16 cqsalebill FCSPYM varchar(255)
+16 cqsalebill FXINGHAOPYM varchar(255)
+16 cqsaleshoukuan FCSPYM varchar(255)
+16 cqstockbill FCSPYM varchar(255)
+16 cqstockbill FXINGHAOPYM varchar(255)
+16 cqcgbill FCSPYM varchar(255)
+16 cqcgbill FXINGHAOPYM varchar(255)
+16 cqsalebill FLastPayDate varchar(30)
+16 cqsalebill FAleadyPayAmount varchar(30)
+16 picuslink FPRICESTYLE varchar
+)";
+
+// "FMemo{2-9}" -> FMemo2 ... FMemo9
+QStringList expandRange(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\w*)\\{(\\d+)-(\\d+)\\}$"));
+    const auto m = re.match(name);
+    if (!m.hasMatch())
+        return {name};
+    QStringList out;
+    for (int i = m.captured(2).toInt(); i <= m.captured(3).toInt(); ++i)
+        out << m.captured(1) + QString::number(i);
+    return out;
+}
+
+QList<ColumnDef> parseColumns(const QString& text)
+{
+    QList<ColumnDef> cols;
+    for (const QString& item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.simplified().split(QLatin1Char(' '));
+        Q_ASSERT(parts.size() == 2);
+        ColumnDef c;
+        const QString t = parts[1];
+        switch (t[0].toLatin1()) {
+        case 'i': c.type = ColType::Integer; break;
+        case 'n': c.type = ColType::Number; break;
+        case 'd': c.type = ColType::Date; break;
+        case 'b': c.type = ColType::Blob; break;
+        default: c.type = ColType::Text; c.width = t.mid(1).toInt(); break;
+        }
+        for (const QString& n : expandRange(parts[0])) {
+            c.name = n;
+            cols << c;
+        }
+    }
+    return cols;
+}
+
+ColumnDef upgradeColumnDef(const UpgradeColumn& u)
+{
+    ColumnDef c;
+    c.name = u.column;
+    c.upgradeStep = u.step;
+    const QString t = u.sqlType.toLower();
+    if (t == QLatin1String("float")) {
+        c.type = ColType::Number;
+    } else if (t == QLatin1String("date")) {
+        c.type = ColType::Date;
+    } else {
+        c.type = ColType::Text;
+        static const QRegularExpression w(QStringLiteral("\\((\\d+)\\)"));
+        const auto m = w.match(t);
+        c.width = m.hasMatch() ? m.captured(1).toInt() : 255;
+    }
+    return c;
+}
+
+QList<TableDef> buildTables()
+{
+    QList<TableDef> out;
+    TableDef* cur = nullptr;
+    for (const QString& raw : QString::fromUtf8(kTables).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int sp = line.indexOf(QLatin1Char(' '));
+        const QString word = sp < 0 ? line : line.left(sp);
+        const QString rest = sp < 0 ? QString() : line.mid(sp + 1).trimmed();
+        if (word == QLatin1String("table")) {
+            out.append(TableDef{});
+            cur = &out.last();
+            cur->name = rest;
+        } else if (word == QLatin1String("cols")) {
+            cur->columns += parseColumns(rest);
+        } else if (word == QLatin1String("line")) {
+            cur->columns += parseColumns(QString::fromUtf8(kLineBlock));
+        } else if (word == QLatin1String("auto")) {
+            cur->autoKey = rest;
+        } else if (word == QLatin1String("key")) {
+            cur->uniqueKeys << rest.split(QLatin1Char(','));
+        } else if (word == QLatin1String("index")) {
+            cur->indexes << rest.split(QLatin1Char(','));
+        } else if (word == QLatin1String("default")) {
+            cur->defaults << rest;
+        }
+    }
+    for (const UpgradeColumn& u : schema::upgradeColumns()) {
+        for (TableDef& t : out) {
+            if (t.name.compare(u.table, Qt::CaseInsensitive) == 0)
+                t.columns << upgradeColumnDef(u);
+        }
+    }
+    // Every bill status defaults to the empty text: rows written without a
+    // status (opening balances) must pass "FBillStatus<>'已作废'".
+    for (TableDef& t : out) {
+        for (const ColumnDef& c : t.columns) {
+            if (c.name == QLatin1String("FBillStatus"))
+                t.defaults << QStringLiteral("FBillStatus=''");
+        }
+    }
+    return out;
+}
+
+// Print views: Chinese column names that the default templates use.
+struct ViewCol {
+    const char* expr;
+    const char* caption;
+    int kind; // 0 always, 1 a price (left out by NoPrice), 2 an amount (left out by NoPriceNoAmount too)
+};
+
+QString viewSelect(const QList<ViewCol>& cols, int dropFrom)
+{
+    QStringList parts;
+    for (const ViewCol& c : cols) {
+        if (c.kind != 0 && c.kind >= dropFrom)
+            continue;
+        parts << QStringLiteral("%1 AS \"%2\"").arg(QString::fromUtf8(c.expr), QString::fromUtf8(c.caption));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QList<ViewCol> lineViewCols()
+{
+    QList<ViewCol> c = {
+        {"FEntryID", "序号", 0},        {"fbianma", "产品编码", 0},     {"fname", "产品描述", 0},
+        {"fxinghao", "产品名称", 0},    {"fguige", "规格", 0},          {"fcolor", "颜色", 0},
+        {"fpack", "包装", 0},           {"fbatchno", "批号", 0},        {"funit", "单位", 0},
+        {"ABS(fqty)", "数量", 0},       {"fprice", "单价", 1},          {"ABS(famount)", "金额", 2},
+        {"ABS(fweight)", "重量", 0},    {"fdescription", "表格备注", 0}, {"ABS(FJIANQTY)", "件数", 0},
+    };
+    static const char* g[] = {"fguige1", "规格1", "fguige2", "规格2", "fguige3", "规格3",
+                              "fguige4", "规格4", "fguige5", "规格5"};
+    for (int i = 0; i < 10; i += 2)
+        c.append({g[i], g[i + 1], 0});
+    static const char* lp[] = {"FLinkProperty1", "关联属性1", "FLinkProperty2", "关联属性2",
+                               "FLinkProperty3", "关联属性3", "FLinkProperty4", "关联属性4",
+                               "FLinkProperty5", "关联属性5"};
+    for (int i = 0; i < 10; i += 2)
+        c.append({lp[i], lp[i + 1], 0});
+    static const char* cq[] = {"ABS(FCQTY1)", "颜色1", "ABS(FCQTY2)", "颜色2", "ABS(FCQTY3)", "颜色3",
+                               "ABS(FCQTY4)", "颜色4", "ABS(FCQTY5)", "颜色5", "ABS(FCQTY6)", "颜色6",
+                               "ABS(FCQTY7)", "颜色7", "ABS(FCQTY8)", "颜色8", "ABS(FCQTY9)", "颜色9",
+                               "ABS(FCQTY10)", "颜色10"};
+    for (int i = 0; i < 20; i += 2)
+        c.append({cq[i], cq[i + 1], 0});
+    return c;
+}
+
+QStringList viewStatements()
+{
+    QStringList out;
+    const auto addTriple = [&](const QString& base, const QString& from, const QList<ViewCol>& cols) {
+        out << QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 99), from);
+        out << QStringLiteral("CREATE VIEW %1NoPrice AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 1), from);
+        out << QStringLiteral("CREATE VIEW %1NoPriceNoAmount AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 2), from);
+    };
+
+    QList<ViewCol> sale = {
+        {"FInterID", "单据内码", 0},   {"fbillno", "单据编号", 0},     {"fzbbillno", "自编单号", 0},
+        {"FDate", "送货日期", 0},      {"fcs", "客户名称", 0},         {"fcsbianma", "客户编码", 0},
+        {"faddress", "送货地址", 0},   {"fcsaddress", "客户地址", 0},  {"fcsphone", "客户电话", 0},
+        {"fcsfax", "客户传真", 0},     {"fcslinker", "客户联系人", 0}, {"fzhidan", "制单人", 0},
+        {"fzhidantime", "制单时间", 0}, {"fyewuyuan", "业务员", 0},    {"fjingshou", "经手人", 0},
+        {"fmemo", "单据备注", 0},      {"FMemo2", "单据备注2", 0},     {"FMemo3", "单据备注3", 0},
+        {"FMemo4", "单据备注4", 0},    {"FMemo5", "单据备注5", 0},     {"forderno", "订单号码", 0},
+        {"fcontractno", "合同号码", 0}, {"finvoiceno", "发票号码", 0}, {"fpaystyle", "付款方式", 0},
+        {"fsiji", "送货司机", 0},      {"fchepai", "车牌号码", 0},     {"fstock", "仓库", 0},
+        {"fdayin", "打印人", 0},       {"fdayintime", "打印时间", 0},  {"FBillStatus", "单据状态", 0},
+        {"ffenduan", "分段", 0},       {"fcompany", "进货厂家", 0},    {"FZhekou", "折扣", 0},
+        {"ABS(FZhekouAmount)", "折扣额", 2}, {"ABS(FAmountBefore)", "折前金额", 2},
+        {"FShuilv", "税率", 0},        {"funit2", "单位2", 0},         {"ABS(fqty2)", "数量2", 0},
+        {"fprice2", "单价2", 1},       {"FOrderQty", "订单数量", 0},   {"FOrderOutQty", "累计送货量", 0},
+        {"fdescription2", "表格备注2", 0}, {"fdescription3", "表格备注3", 0},
+    };
+    addTriple(QStringLiteral("pntSaleBill"), QStringLiteral("cqsalebill"), sale + lineViewCols());
+
+    QList<ViewCol> order = {
+        {"FInterID", "单据内码", 0},   {"fbillno", "单据编号", 0},     {"fzbbillno", "自编单号", 0},
+        {"FDate", "订单日期", 0},      {"fcs", "客户名称", 0},         {"fcontractno", "合同号码", 0},
+        {"faddress", "送货地址", 0},   {"fcsphone", "客户电话", 0},    {"fcsfax", "客户传真", 0},
+        {"fzhidan", "制单人", 0},      {"fyewuyuan", "业务员", 0},     {"fjingshou", "经手人", 0},
+        {"fmemo", "单据备注", 0},      {"FBillStatus", "单据状态", 0}, {"ffenduan", "分段", 0},
+        {"fcompany", "进货厂家", 0},   {"fjhdate", "交货日期", 0},     {"FOutQty", "已送货数量", 0},
+        {"FNoOutQty", "未送货数量", 0},
+    };
+    addTriple(QStringLiteral("pntOrderBill"), QStringLiteral("cqorderbill"), order + lineViewCols());
+
+    QList<ViewCol> stock = {
+        {"FInterID", "单据内码", 0},   {"fbillno", "单据编号", 0},     {"fzbbillno", "自编单号", 0},
+        {"FDate", "单据日期", 0},      {"ftype", "单据类型", 0},       {"FStyle", "出入库类型", 0},
+        {"fcs", "往来单位", 0},        {"fdepartment", "部门", 0},     {"fstock", "仓库", 0},
+        {"fuse", "用途", 0},           {"fzhidan", "制单人", 0},       {"fjingshou", "经手人", 0},
+        {"fmemo", "单据备注", 0},      {"FBillStatus", "单据状态", 0}, {"FStockPlace", "仓位", 0},
+    };
+    addTriple(QStringLiteral("pntStockBill"), QStringLiteral("cqstockbill"), stock + lineViewCols());
+
+    out << QStringLiteral(
+        "CREATE VIEW pntSaleShouKuan AS SELECT FInterID AS \"单据内码\", 1 AS \"序号\", fbillno AS \"单据编号\", "
+        "fzbbillno AS \"自编单号\", fdate AS \"收款日期\", fcs AS \"客户名称\", fcsbianma AS \"客户编码\", "
+        "faccount AS \"收款账号\", foutstockno AS \"送货单号\", FInvoiceNo AS \"发票号码\", "
+        "fcontractno AS \"合同号码\", fstyle AS \"收款方式\", famount AS \"收款金额\", fzhidan AS \"制单人\", "
+        "fjingshou AS \"经手人\", fyewuyuan AS \"业务员\", fmemo AS \"备注\", FBillStatus AS \"单据状态\" "
+        "FROM cqsaleshoukuan WHERE ftype = 1");
+    out << QStringLiteral(
+        "CREATE VIEW pntPiperFinance AS SELECT FItemID AS \"单据内码\", 1 AS \"序号\", fbillno AS \"单据编号\", "
+        "fzbbillno AS \"自编单号\", fdate AS \"单据日期\", CASE WHEN ftype = 1 THEN '收入' ELSE '支出' END AS \"收支类型\", "
+        "fstyle AS \"收支项目\", faccount AS \"账号\", ABS(famount) AS \"金额\", fzhidan AS \"制单人\", "
+        "fjingshou AS \"经手人\", fmemo AS \"备注\", FBillStatus AS \"单据状态\" FROM piperfinance");
+    // A blank form prints the header and parameters over an empty detail.
+    out << QStringLiteral("CREATE VIEW piNullPntTable AS SELECT 0 AS \"序号\" FROM cqcompanyinfo WHERE 1 = 0");
+    out << QStringLiteral(
+        "CREATE VIEW pntTemplate AS SELECT FItemID, FGongneng AS FGongnengID, FName AS FFileName, "
+        "FDescription, FItemID AS FIndex FROM cq_doc_template");
+    return out;
+}
+
+// PostgreSQL numbers database-numbered ids the way SQLite and the old engine
+// did: largest plus one, under the table's key lock (the same lock that
+// Transaction::nextKey takes), so explicit and automatic ids never collide.
+const char* kPgAutoNumber = R"(
+CREATE OR REPLACE FUNCTION merlo_autonumber() RETURNS trigger LANGUAGE plpgsql AS $f$
+DECLARE
+  col text := TG_ARGV[0];
+  v bigint;
+BEGIN
+  IF (to_jsonb(NEW) ->> col) IS NULL THEN
+    PERFORM pg_advisory_xact_lock(hashtext(lower(TG_TABLE_NAME)));
+    EXECUTE format('SELECT COALESCE(MAX(%I), 0) + 1 FROM %I', col, TG_TABLE_NAME) INTO v;
+    NEW := jsonb_populate_record(NEW, jsonb_build_object(col, v));
+  END IF;
+  RETURN NEW;
+END
+$f$)";
+
+} // namespace
+
+namespace schema {
+
+const QList<TableDef>& tables()
+{
+    static const QList<TableDef> t = buildTables();
+    return t;
+}
+
+const TableDef* table(const QString& name)
+{
+    static const QHash<QString, const TableDef*> byName = [] {
+        QHash<QString, const TableDef*> h;
+        for (const TableDef& t : tables())
+            h.insert(t.name.toUpper(), &t);
+        return h;
+    }();
+    return byName.value(name.toUpper(), nullptr);
+}
+
+QList<UpgradeColumn> upgradeColumns()
+{
+    QList<UpgradeColumn> out;
+    for (const QString& raw : QString::fromUtf8(kUpgradeColumns).split(QLatin1Char('\n'))) {
+        const QStringList p = raw.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (p.size() != 4)
+            continue;
+        for (const QString& col : expandRange(p[2]))
+            out << UpgradeColumn{p[0].toInt(), p[1], col, p[3]};
+    }
+    return out;
+}
+
+QStringList viewNames()
+{
+    return {QStringLiteral("pntSaleBill"),        QStringLiteral("pntSaleBillNoPrice"),
+            QStringLiteral("pntSaleBillNoPriceNoAmount"), QStringLiteral("pntOrderBill"),
+            QStringLiteral("pntOrderBillNoPrice"), QStringLiteral("pntOrderBillNoPriceNoAmount"),
+            QStringLiteral("pntStockBill"),        QStringLiteral("pntStockBillNoPrice"),
+            QStringLiteral("pntStockBillNoPriceNoAmount"), QStringLiteral("pntSaleShouKuan"),
+            QStringLiteral("pntPiperFinance"),     QStringLiteral("piNullPntTable"),
+            QStringLiteral("pntTemplate")};
+}
+
+QString sqlType(const ColumnDef& c, Dialect d)
+{
+    switch (c.type) {
+    case ColType::Integer: return QStringLiteral("INTEGER");
+    case ColType::Number: return QStringLiteral("DOUBLE PRECISION");
+    case ColType::Date: return QStringLiteral("TIMESTAMP");
+    case ColType::Blob: return d == Dialect::PostgreSQL ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    case ColType::Text:
+        return c.width > 0 ? QStringLiteral("VARCHAR(%1)").arg(c.width) : QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString sqlTypeOfUpgrade(const QString& upgradeType, Dialect d)
+{
+    return sqlType(upgradeColumnDef(UpgradeColumn{0, {}, {}, upgradeType}), d);
+}
+
+QStringList createStatements(Dialect d, bool withAddedColumns)
+{
+    QStringList out;
+    if (d == Dialect::PostgreSQL)
+        out << QString::fromUtf8(kPgAutoNumber);
+
+    for (const TableDef& t : tables()) {
+        QHash<QString, QString> defaults;
+        for (const QString& def : t.defaults) {
+            const int eq = def.indexOf(QLatin1Char('='));
+            QString expr = def.mid(eq + 1);
+            if (expr == QLatin1String("now"))
+                expr = d == Dialect::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP")
+                                                : QStringLiteral("(datetime('now','localtime'))");
+            defaults.insert(def.left(eq).toUpper(), expr);
+        }
+        QStringList cols;
+        for (const ColumnDef& c : t.columns) {
+            if (c.upgradeStep > 0 && !withAddedColumns)
+                continue;
+            QString col = c.name + QLatin1Char(' ') + sqlType(c, d);
+            if (c.name.compare(t.autoKey, Qt::CaseInsensitive) == 0 && d == Dialect::SQLite)
+                col = c.name + QStringLiteral(" INTEGER PRIMARY KEY");
+            else if (c.name.compare(t.autoKey, Qt::CaseInsensitive) == 0)
+                col += QStringLiteral(" PRIMARY KEY");
+            const QString def = defaults.value(c.name.toUpper());
+            if (!def.isEmpty())
+                col += QStringLiteral(" DEFAULT ") + def;
+            cols << col;
+        }
+        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+        if (d == Dialect::PostgreSQL && !t.autoKey.isEmpty()) {
+            out << QStringLiteral("CREATE TRIGGER %1_autonumber BEFORE INSERT ON %1 FOR EACH ROW "
+                                  "EXECUTE FUNCTION merlo_autonumber('%2')")
+                       .arg(t.name, t.autoKey.toLower());
+        }
+        int n = 0;
+        for (const QStringList& k : t.uniqueKeys)
+            out << QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')));
+        n = 0;
+        for (const QStringList& k : t.indexes)
+            out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')));
+    }
+    if (withAddedColumns)
+        out += viewStatements();
+    return out;
+}
+
+} // namespace schema

@@ -1,0 +1,56 @@
+#pragma once
+// The data model: every table with its columns, keys and indexes, the print
+// views, and the statements that create them on SQLite or PostgreSQL.
+
+#include "Sql.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class ColType { Integer, Number, Text, Date, Blob };
+
+struct ColumnDef {
+    QString name;
+    ColType type = ColType::Text;
+    int width = 0;       // Text(n); 0 is a text of unlimited width
+    int upgradeStep = 0; // > 0: a column that UpgradeDatabase adds to older files, in that step
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QString autoKey;                // id column numbered by the database on insert
+    QList<QStringList> uniqueKeys;  // unique indexes
+    QList<QStringList> indexes;     // plain indexes for filters and joins
+    QStringList defaults;           // "column=expression" defaults beyond the usual
+};
+
+struct UpgradeColumn {
+    int step;
+    QString table;
+    QString column;
+    QString sqlType; // as the upgrade writes it: "varchar(10)", "Float", "Date", "varchar"
+};
+
+namespace schema {
+
+const QList<TableDef>& tables();
+const TableDef* table(const QString& name); // case-blind; nullptr when unknown
+
+// The columns UpgradeDatabase adds, in the order it adds them.
+QList<UpgradeColumn> upgradeColumns();
+
+// The view names (print views, template list, blank-form source).
+QStringList viewNames();
+
+// Column type as a statement of this dialect writes it.
+QString sqlType(const ColumnDef& c, Dialect d);
+QString sqlTypeOfUpgrade(const QString& upgradeType, Dialect d);
+
+// Every statement that creates the schema. With withAddedColumns false the
+// tables lack the columns the upgrade adds (an older file, for tests of the
+// upgrade).
+QStringList createStatements(Dialect d, bool withAddedColumns = true);
+
+} // namespace schema

@@ -1,0 +1,101 @@
+#pragma once
+// The one SQL helper of the program. Every statement runs with bound values;
+// the few places where SQLite and PostgreSQL differ are answered here.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <stdexcept>
+
+enum class Dialect { SQLite, PostgreSQL };
+
+// A failed statement. The message is the driver's text; the statement is kept
+// for the caller that wants to show or log it.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& statement);
+    QString message() const { return m_message; }
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_message;
+    QString m_statement;
+};
+
+// Values bound to ":name" placeholders; the keys are written without the colon.
+using Binds = QVariantMap;
+
+namespace sql {
+
+// The connection that the data module opened (frmData); statements of the
+// program run on it unless a caller hands its own.
+QSqlDatabase defaultDb();
+
+Dialect dialectOf(const QSqlDatabase& db);
+
+// Runs one statement. Throws DbError when it fails; the returned query is
+// positioned before the first row of a select.
+QSqlQuery exec(const QString& statement, const Binds& binds = {});
+QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
+
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QString& statement, const Binds& binds = {});
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
+
+// Number of rows a statement changed.
+int execAffected(const QString& statement, const Binds& binds = {});
+int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
+
+// "UPPER(col) = UPPER(:param)": the case-blind equality of names, models,
+// specifications, codes and user names.
+QString ciEq(const QString& column, const QString& param);
+
+// "(col >= :p_from and col < :p_to)" and its values: one whole day, or the
+// days from..to inclusive, compared as ranges so an index on col serves.
+QString dayRange(const QString& column, const QString& param);
+void bindDayRange(Binds& binds, const QString& param, const QDate& from, const QDate& to);
+void bindDay(Binds& binds, const QString& param, const QDate& day);
+
+// Stored date and time values read back as QDate/QDateTime on both engines.
+QDate toDate(const QVariant& v);
+QDateTime toDateTime(const QVariant& v);
+
+// Is `name` a table (or view) of our schema, and `column` one of its columns?
+// Code that must put an identifier into a statement asks this first.
+bool isKnownTable(const QString& name);
+bool isKnownColumn(const QString& table, const QString& column);
+
+} // namespace sql
+
+// One transaction: writes between construction and commit() are all or
+// nothing. The destructor rolls back when commit() never came. On SQLite the
+// transaction takes the write lock at once (BEGIN IMMEDIATE), so the keys it
+// allocates cannot be taken by another machine.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase& db = sql::defaultDb());
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+    // "Largest plus one" of table.column, taken under the table's write lock
+    // inside this transaction; 1 for an empty table.
+    qint64 nextKey(const QString& table, const QString& column);
+
+    // Holds the named lock until the transaction ends (PostgreSQL advisory
+    // lock; SQLite's write lock covers it already). Upgrade and seed runs use
+    // one name for the whole run.
+    void lock(const QString& name);
+
+    QSqlDatabase db() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,136 @@
+#include "uniData.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
+
+TfrmData* frmData = nullptr;
+QString DatabasePath;
+QString DataFolder;
+QString ConnectionString;
+bool LoginOK = false;
+
+bool isPostgresAddress(const QString& connectionString)
+{
+    return connectionString.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error)
+{
+    const auto fail = [&](const QString& msg) {
+        if (error)
+            *error = msg;
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::removeDatabase(name);
+        return false;
+    };
+    if (connectionString.trimmed().isEmpty())
+        return fail(QStringLiteral("没有指定数据库。"));
+
+    if (isPostgresAddress(connectionString)) {
+        const QUrl url(connectionString);
+        if (!url.isValid())
+            return fail(QStringLiteral("数据库地址无效：%1").arg(url.errorString()));
+        if (!url.password().isEmpty())
+            return fail(QStringLiteral("数据库地址中不能含有密码，请把密码写入 PostgreSQL 的密码文件（~/.pgpass）。"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        db.setDatabaseName(url.path().mid(1));
+        db.setUserName(url.userName());
+        QStringList options;
+        const QUrlQuery query(url);
+        for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+            static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
+                                                QStringLiteral("application_name"), QStringLiteral("host")};
+            if (!allowed.contains(item.first))
+                return fail(QStringLiteral("数据库地址中的选项“%1”不受支持。").arg(item.first));
+            if (item.first == QLatin1String("host"))
+                db.setHostName(item.second);
+            else
+                options << item.first + QLatin1Char('=') + item.second;
+        }
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        if (!db.open())
+            return fail(db.lastError().text());
+        // Plain texts compare as written; the program's own case-blind tests use UPPER().
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+        return true;
+    }
+
+    const QFileInfo file(connectionString);
+    if (!createFile && !file.exists())
+        return fail(QStringLiteral("数据库文件不存在：%1").arg(file.absoluteFilePath()));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    // The URI form lets "mode=rw" refuse to create a missing file.
+    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + (createFile ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!db.open())
+        return fail(db.lastError().text());
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    return true;
+}
+
+TfrmData::TfrmData(QObject* parent) : QObject(parent)
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("frmData%1").arg(counter.fetchAndAddRelaxed(1));
+    if (!frmData)
+        frmData = this;
+}
+
+TfrmData::~TfrmData()
+{
+    Close();
+    if (frmData == this)
+        frmData = nullptr;
+}
+
+bool TfrmData::Open(const QString& connectionString, QString* error)
+{
+    Close();
+    if (!openConnection(m_name, connectionString, false, error))
+        return false;
+    ConnectionString = connectionString;
+    if (isPostgresAddress(connectionString)) {
+        DatabasePath = connectionString;
+        DataFolder.clear();
+    } else {
+        const QFileInfo fi(connectionString);
+        DatabasePath = fi.absoluteFilePath();
+        DataFolder = fi.absolutePath() + QLatin1Char('/');
+    }
+    return true;
+}
+
+void TfrmData::Close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool TfrmData::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase TfrmData::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+Dialect TfrmData::dialect() const
+{
+    return sql::dialectOf(connection());
+}

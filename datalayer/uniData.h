@@ -1,0 +1,49 @@
+#pragma once
+// The data module: the program's one database connection and the state that
+// lives for the whole run.
+
+#include "Sql.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class TfrmData : public QObject {
+    Q_OBJECT
+public:
+    explicit TfrmData(QObject* parent = nullptr);
+    ~TfrmData() override;
+
+    // Opens the database that `connectionString` names: a SQLite file path,
+    // or a "postgresql://user@host:port/database" address whose password
+    // comes from libpq's password file. A missing SQLite file is not created.
+    bool Open(const QString& connectionString, QString* error = nullptr);
+    void Close();
+    bool isOpen() const;
+
+    QSqlDatabase connection() const;
+    Dialect dialect() const;
+
+private:
+    QString m_name;
+};
+
+// Opens a connection under `name`. With createFile a missing SQLite file is
+// created (only the database creator asks for that). The password of a
+// PostgreSQL address is refused: it belongs in libpq's password file.
+bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error);
+bool isPostgresAddress(const QString& connectionString);
+
+extern TfrmData* frmData;
+extern QString DatabasePath;     // the SQLite file, or the PostgreSQL address
+extern QString DataFolder;       // folder of the database file, with a trailing "/"
+extern QString ConnectionString; // what Open() was given; never holds a password
+extern bool LoginOK;
+
+// The record kept on a combo-box or list item whose visible text is not its key.
+struct TCombos {
+    QString STR1, STR2, STR3;
+    qint32 INT1 = 0, INT2 = 0, INT3 = 0;
+    double DBL1 = 0, DBL2 = 0, DBL3 = 0;
+};
+Q_DECLARE_METATYPE(TCombos)

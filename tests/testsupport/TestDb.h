@@ -1,0 +1,39 @@
+#pragma once
+// Throw-away databases for tests. With MERLO_TEST_PG set (the address of a
+// PostgreSQL maintenance database) every TestDb is a new PostgreSQL database;
+// otherwise a new SQLite file in a temporary folder. MERLO_HOME points into a
+// temporary folder too, so no test touches a user's files.
+
+#include "uniData.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+bool testOnPostgres();
+
+class TestDb {
+public:
+    enum class Kind { Full, Bare, Empty };
+
+    // Full: what the creator writes. Bare: the schema of an older file,
+    // without the added columns, views and starting rows. Empty: nothing.
+    explicit TestDb(Kind kind = Kind::Full);
+    ~TestDb();
+
+    QString address() const { return m_address; }
+
+    // The data module of this test process, opened on this database.
+    TfrmData& data() { return *m_data; }
+    QSqlDatabase db() const { return m_data->connection(); }
+
+private:
+    QTemporaryDir m_home;
+    QString m_address;
+    QString m_pgName;
+    std::unique_ptr<TfrmData> m_data;
+};
+
+// Runs a statement on a fresh maintenance connection (PostgreSQL only).
+void pgAdmin(const QString& statement);
