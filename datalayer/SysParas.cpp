@@ -1,0 +1,3 @@
+#include "SysParas.h"
+
+TSysParas SysParas;
