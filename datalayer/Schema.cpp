@@ -440,11 +440,12 @@ struct ViewCol {
     int kind; // 0 always, 1 a price (left out by NoPrice), 2 an amount (left out by NoPriceNoAmount too)
 };
 
-QString viewSelect(const QList<ViewCol>& cols, int dropFrom)
+// dropLevel 0 keeps every column, 1 leaves out prices, 2 prices and amounts.
+QString viewSelect(const QList<ViewCol>& cols, int dropLevel)
 {
     QStringList parts;
     for (const ViewCol& c : cols) {
-        if (c.kind != 0 && c.kind >= dropFrom)
+        if (c.kind != 0 && c.kind <= dropLevel)
             continue;
         parts << QStringLiteral("%1 AS \"%2\"").arg(QString::fromUtf8(c.expr), QString::fromUtf8(c.caption));
     }
@@ -482,7 +483,7 @@ QStringList viewStatements()
 {
     QStringList out;
     const auto addTriple = [&](const QString& base, const QString& from, const QList<ViewCol>& cols) {
-        out << QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 99), from);
+        out << QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 0), from);
         out << QStringLiteral("CREATE VIEW %1NoPrice AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 1), from);
         out << QStringLiteral("CREATE VIEW %1NoPriceNoAmount AS SELECT %2 FROM %3").arg(base, viewSelect(cols, 2), from);
     };

@@ -1,0 +1,245 @@
+// The data module and the SQL helper: signs, hostile texts, keys taken by two
+// processes at once, missing files, errors that leave the connection usable.
+
+#include "DatabaseCreator.h"
+#include "TestDb.h"
+#include "uniData.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const char* kWorkerArg = "--insert-bills";
+
+// Saves `count` bills of two lines each, each bill in its own transaction
+// with a largest-plus-one key, as a bill editor on another machine would.
+int insertBillsWorker(const QString& address, const QString& tag, int count)
+{
+    TfrmData data;
+    QString error;
+    if (!data.Open(address, &error)) {
+        qWarning("%s", qPrintable(error));
+        return 2;
+    }
+    try {
+        for (int i = 0; i < count; ++i) {
+            Transaction t(data.connection());
+            const qint64 id = t.nextKey(QStringLiteral("cqsalebill"), QStringLiteral("FInterID"));
+            for (int line = 1; line <= 2; ++line) {
+                sql::exec(data.connection(),
+                          QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fqty) "
+                                         "VALUES (:id, :line, 1, :no, :cs, 1)"),
+                          {{QStringLiteral("id"), id}, {QStringLiteral("line"), line},
+                           {QStringLiteral("no"), QStringLiteral("%1-%2").arg(tag).arg(i)},
+                           {QStringLiteral("cs"), tag}});
+            }
+            t.commit();
+        }
+    } catch (const DbError& e) {
+        qWarning("%s", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString merloBinary()
+{
+    return qEnvironmentVariable("MERLO_TEST_BIN") + QStringLiteral("/app/merlo");
+}
+
+} // namespace
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+private slots:
+    void stockOnHandIsTheSignedSumOfLiveRows()
+    {
+        TestDb t;
+        // stock-in +10, the automatic stock-out of a delivery note -4, a voided stock-out -3
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FStyle, fxinghao, fguige, fqty, FBillStatus, fautoid, fautotypeid) VALUES "
+            "(1, 1, 1, '正常入库', 'BV', '2.5', 10, '已审核', 0, 0),"
+            "(2, 1, 2, '销售出库', 'BV', '2.5', -4, '未审核', 9, 103),"
+            "(3, 1, 2, '正常出库', 'BV', '2.5', -3, '已作废', 0, 0)"));
+        const double onHand = sql::scalar(QStringLiteral("SELECT SUM(fqty) FROM cqstockbill WHERE fxinghao = :m "
+                                                         "AND fguige = :g AND FBillStatus <> '已作废'"),
+                                          {{QStringLiteral("m"), QStringLiteral("BV")}, {QStringLiteral("g"), QStringLiteral("2.5")}})
+                                  .toDouble();
+        QCOMPARE(onHand, 6.0);
+    }
+
+    void openingReceivableHasNoStatusAndStillCounts()
+    {
+        TestDb t;
+        // An opening receivable is written with these columns only.
+        Binds b{{QStringLiteral("id"), 1}, {QStringLiteral("cs"), QStringLiteral("甲公司")},
+                {QStringLiteral("amount"), -500.0}, {QStringLiteral("memo"), QStringLiteral("期初应收")},
+                {QStringLiteral("man"), QStringLiteral("张三")}, {QStringLiteral("d"), QDate(2013, 5, 8)}};
+        sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fcs, famount, ftype, fmemo, fyewuyuan) "
+                                 "VALUES (:id, :d, :cs, :amount, 2, :memo, :man)"),
+                  b);
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT ftype, famount, FBillStatus FROM cqsaleshoukuan "
+                                               "WHERE fcs = :cs AND FBillStatus <> '已作废'"),
+                                {{QStringLiteral("cs"), QStringLiteral("甲公司")}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QCOMPARE(q.value(1).toDouble(), -500.0);
+        QCOMPARE(q.value(2).toString(), QString());
+        QVERIFY(!q.value(2).isNull());
+
+        Binds day;
+        sql::bindDay(day, QStringLiteral("d"), QDate(2013, 5, 8));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE ") + sql::dayRange(QStringLiteral("fdate"), QStringLiteral("d")), day).toInt(), 1);
+        sql::bindDay(day, QStringLiteral("d"), QDate(2013, 5, 9));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE ") + sql::dayRange(QStringLiteral("fdate"), QStringLiteral("d")), day).toInt(), 0);
+        QCOMPARE(sql::toDate(sql::scalar(QStringLiteral("SELECT fdate FROM cqsaleshoukuan"))), QDate(2013, 5, 8));
+    }
+
+    void hostileTextsAreStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote") << QStringLiteral("O'Brien");
+        QTest::newRow("injection") << QStringLiteral("'; drop table cqsalebill; --");
+        QTest::newRow("placeholder-like") << QStringLiteral(":id ? $1 %s");
+        QTest::newRow("wildcards") << QStringLiteral("100%_线");
+        QTest::newRow("long") << QString(10000, QChar(0x7EBF));
+    }
+    void hostileTextsAreStoredAsTyped()
+    {
+        QFETCH(QString, text);
+        TestDb t;
+        const int tables = t.db().tables().size();
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fcs, fmemo) VALUES (1, 1, :cs, :memo)"),
+                  {{QStringLiteral("cs"), text}, {QStringLiteral("memo"), text}});
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fcs FROM cqsalebill WHERE ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("v")),
+                             {{QStringLiteral("v"), text}})
+                     .toString(),
+                 text);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), 1);
+        QCOMPARE(t.db().tables().size(), tables);
+    }
+
+    void twoProcessesTakeDistinctKeys()
+    {
+        TestDb t;
+        QProcess a, b;
+        for (QProcess* p : {&a, &b})
+            p->setProcessChannelMode(QProcess::ForwardedChannels);
+        a.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("A")});
+        b.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("B")});
+        QVERIFY(a.waitForFinished(300000));
+        QVERIFY(b.waitForFinished(300000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 400);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), 800);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM cqsalebill")).toInt(), 400);
+        // every bill kept both its lines under its own key
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT FInterID FROM cqsalebill GROUP BY FInterID "
+                                            "HAVING COUNT(*) <> 2 OR COUNT(DISTINCT fcs) <> 1) x"))
+                     .toInt(),
+                 0);
+    }
+
+    void missingFileIsNotCreated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nothing/here.db"));
+        TfrmData data;
+        QString error;
+        QVERIFY(!data.Open(path, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!data.isOpen());
+        const QString flat = dir.filePath(QStringLiteral("here.db"));
+        QVERIFY(!data.Open(flat, &error));
+        QVERIFY(!QFile::exists(flat));
+    }
+
+    void passwordInAddressIsRefused()
+    {
+        TfrmData data;
+        QString error;
+        QVERIFY(!data.Open(QStringLiteral("postgresql://merlo:secret@127.0.0.1:1/x"), &error));
+        QVERIFY(!error.contains(QLatin1String("secret")));
+    }
+
+    void initDbRefusesAnExistingDatabase()
+    {
+        TestDb t;
+        const QString address = t.address();
+        const int users = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt();
+        const QByteArray before = testOnPostgres() ? QByteArray() : fileHash(address);
+
+        QProcess p;
+        p.start(merloBinary(), {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("x")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(!p.readAllStandardError().trimmed().isEmpty());
+
+        if (!testOnPostgres())
+            QCOMPARE(fileHash(address), before);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt(), users);
+
+        QString message;
+        QCOMPARE(CreateDatabase(address, QString(), &message), CreateResult::AlreadyExists);
+        QVERIFY(!message.isEmpty());
+    }
+
+    void failedStatementReachesTheCallerAndTheNextOneWorks()
+    {
+        TestDb t;
+        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(QStringLiteral("SELECT nosuchcolumn FROM cqsalebill")));
+        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(QStringLiteral("INSERT INTO nosuchtable VALUES (1)")));
+        try {
+            sql::exec(QStringLiteral("SELECT * FROM nosuchtable WHERE x = :x"), {{QStringLiteral("x"), 1}});
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY(e.statement().contains(QLatin1String("nosuchtable")));
+        }
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt(), 1);
+
+        // inside a transaction: the failure rolls back the whole action, the connection lives on
+        try {
+            Transaction tr;
+            sql::exec(QStringLiteral("INSERT INTO cqunit (FItemID, FName) VALUES (90, 'kg')"));
+            sql::exec(QStringLiteral("INSERT INTO cqunit (FItemID, FName) VALUES (90, 'kg')"));
+            tr.commit();
+            QFAIL("no error");
+        } catch (const DbError&) {
+        }
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqunit WHERE FItemID = 90")).toInt(), 0);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt(), 1);
+    }
+
+    void nextKeyTakesOnlyKnownNames()
+    {
+        TestDb t;
+        Transaction tr;
+        QCOMPARE(tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID")), qint64(1));
+        QVERIFY_THROWS_EXCEPTION(DbError, tr.nextKey(QStringLiteral("cqunit; drop table cqunit"), QStringLiteral("FItemID")));
+        QVERIFY_THROWS_EXCEPTION(DbError, tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID) FROM cq_user --")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kWorkerArg) == 0)
+        return insertBillsWorker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 200);
+    TestDataModule tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_db_datamodule.moc"
