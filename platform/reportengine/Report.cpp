@@ -19,11 +19,14 @@ namespace report {
 
 namespace {
 
+void logNotice(const QString& text)
+{
+    qWarning().noquote() << text;
+}
+
 std::function<void(const QString&)>& noticeHandler()
 {
-    static std::function<void(const QString&)> handler = [](const QString& text) {
-        qWarning().noquote() << text;
-    };
+    static std::function<void(const QString&)> handler = logNotice;
     return handler;
 }
 
@@ -38,7 +41,7 @@ void noticeOnce(const QString& text)
         if (said.contains(text)) return;
         said.insert(text);
     }
-    if (noticeHandler()) noticeHandler()(text);
+    noticeHandler()(text);
 }
 
 } // namespace
@@ -256,7 +259,7 @@ int Report::ExportPdf(const QString& path)
 
 void Report::setNoticeHandler(std::function<void(const QString&)> handler)
 {
-    noticeHandler() = std::move(handler);
+    noticeHandler() = handler ? std::move(handler) : logNotice;
 }
 
 } // namespace report

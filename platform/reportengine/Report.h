@@ -128,8 +128,8 @@ public:
     QPageLayout pageLayout() const;
 
     // Where the engine's notices go (a printer name that falls back to the
-    // default printer); the program shows them to the user. By default they
-    // go to the log.
+    // default printer); the program shows them to the user. By default, and
+    // after a null handler, they go to the log.
     static void setNoticeHandler(std::function<void(const QString&)> handler);
 
     // Sets up `printer` for the report's printer: the named printer, or the
