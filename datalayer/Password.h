@@ -1,7 +1,37 @@
 #pragma once
-// How passwords are stored: a salted Argon2id hash for every password that is set.
+// How passwords are stored and checked.
+//
+// Every password that is set is stored as a salted Argon2id hash. Databases
+// from the old program hold 32-hex digests made by MD5String; such a value is
+// still accepted at login and is replaced by an Argon2id hash right after the
+// first successful login (RehashPasswordAfterLogin). MD5String reads only part
+// of the password, so it is never used to store anything.
 
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 // The stored value for a new password, taken exactly as typed.
 QString MakeStoredPassword(const QString& password);
+
+// Does the typed password (taken as typed) match the stored value? A 32-hex
+// value is compared with the old digest, anything else is an Argon2id hash.
+// An empty or unrecognised stored value matches nothing.
+bool CheckPassword(const QString& typed, const QString& stored);
+
+// A stored value in the old digest form (32 hexadecimal digits).
+bool IsLegacyPasswordValue(const QString& stored);
+
+// After a successful login: when the user's stored value is an old digest (or
+// an Argon2id hash made with weaker limits), store a new Argon2id hash of the
+// typed password in cq_user. Returns the value now stored; the stored value
+// is returned unchanged when nothing needed replacing. Throws DbError.
+QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, const QString& stored);
+
+// The old program's password digest: 16 bytes, made from the text's UTF-16
+// storage in that program's one fixed way (see Password.cpp). Stored digests
+// depend on every detail of it.
+QByteArray MD5String(const QString& text);
+
+// A digest as 32 lowercase hexadecimal digits.
+QString MD5DigestToStr(const QByteArray& digest);
