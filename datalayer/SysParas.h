@@ -22,6 +22,9 @@ struct TSysParas {
     QString Sys32Path;
     QString UPDATEDATE;
 
+    // System parameters.
+    QString BackUpDate; // "上次保存数据库的日期": day of the last backup, yyyy-MM-dd
+
     // Number patterns of quantities, prices, amounts and weights.
     QString qtyround = QStringLiteral("#0.00");
     QString priceround = QStringLiteral("#0.00");

@@ -1,0 +1,341 @@
+#include "DbMaintenance.h"
+
+#include "PgTools.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "uniData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const QString kBackupDayCaption = QStringLiteral("上次保存数据库的日期");
+
+MaintenanceResult failed(const QString& error, const QString& file = QString())
+{
+    MaintenanceResult r;
+    r.error = error;
+    r.file = file;
+    return r;
+}
+
+// ---- SQLite through its own library: the backup API reads one consistent
+// snapshot while this and other connections keep working. ----
+
+class SqliteFile {
+public:
+    ~SqliteFile()
+    {
+        if (m_db)
+            sqlite3_close(m_db);
+    }
+    bool open(const QString& path, int flags, QString* error)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+            return false;
+        }
+        sqlite3_busy_timeout(m_db, 15000);
+        return true;
+    }
+    // First column of the first row as text.
+    bool text(const char* statement, QString* out, QString* error)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, statement, -1, &st, nullptr) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return false;
+        }
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            *out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else if (rc == SQLITE_DONE)
+            out->clear();
+        else
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Copies the whole database `from` into `to` in one step of the backup API.
+bool sqliteCopy(const QString& from, const QString& to, QString* error)
+{
+    SqliteFile src, dst;
+    if (!src.open(from, SQLITE_OPEN_READONLY, error) || !dst.open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
+        return false;
+    sqlite3_backup* backup = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(dst.handle()));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    for (int busy = 0; busy < 150;) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            ++busy;
+            sqlite3_sleep(100);
+        } else if (rc != SQLITE_OK) {
+            break;
+        }
+    }
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
+// A backup that opens, passes SQLite's integrity check and holds our tables.
+bool sqliteCheck(const QString& path, QString* error)
+{
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("文件不存在：%1").arg(path);
+        return false;
+    }
+    SqliteFile db;
+    QString result;
+    if (!db.open(path, SQLITE_OPEN_READONLY, error) || !db.text("PRAGMA integrity_check", &result, error))
+        return false;
+    if (result != QLatin1String("ok")) {
+        *error = QStringLiteral("数据库完整性检查未通过：%1").arg(result);
+        return false;
+    }
+    if (!db.text("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                 "AND lower(name) IN ('pisysparameter', 'cq_user', 'cqsalebill')",
+                 &result, error))
+        return false;
+    if (result != QLatin1String("3")) {
+        *error = QStringLiteral("文件不是本系统的数据库。");
+        return false;
+    }
+    return true;
+}
+
+// A name for the file being written beside `target`; it takes the target's
+// name only when it is complete and checked.
+QString workFileFor(const QString& target)
+{
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
+         + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+}
+
+void removeWorkFile(const QString& work)
+{
+    QFile::remove(work);
+    QFile::remove(work + QStringLiteral("-journal"));
+}
+
+// Moves the finished work file to its name: replacing an older file in one
+// step, or, with replace false, only when no file has that name.
+bool putInPlace(const QString& work, const QString& target, bool replace, QString* error)
+{
+    const QByteArray from = QFile::encodeName(work);
+    const QByteArray to = QFile::encodeName(target);
+    if (replace) {
+        if (std::rename(from.constData(), to.constData()) == 0)
+            return true;
+    } else {
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return true;
+        }
+        if (errno == EEXIST) {
+            *error = QStringLiteral("文件已存在，备份失败。");
+            return false;
+        }
+    }
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool isPostgres()
+{
+    return frmData && sql::dialectOf(frmData->connection()) == Dialect::PostgreSQL;
+}
+
+MaintenanceResult backupTo(const QString& target, bool replace, const QDate& day)
+{
+    if (!frmData || !frmData->isOpen())
+        return failed(QStringLiteral("数据库没有连接。"));
+    const QFileInfo fi(target);
+    if (!fi.absoluteDir().exists())
+        return failed(QStringLiteral("备份文件夹不存在：%1").arg(fi.absolutePath()), target);
+    if (!replace && fi.exists())
+        return failed(QStringLiteral("文件已存在，备份失败。"), target);
+
+    const QString work = workFileFor(target);
+    QString error;
+    bool ok;
+    if (isPostgres())
+        ok = pgtools::dump(ConnectionString, work, &error) && pgtools::checkDump(work, &error);
+    else
+        ok = sqliteCopy(DatabasePath, work, &error) && sqliteCheck(work, &error);
+    if (ok)
+        ok = putInPlace(work, target, replace, &error);
+    removeWorkFile(work);
+    if (!ok)
+        return failed(QStringLiteral("备份失败：%1").arg(error), target);
+
+    const QString text = day.toString(QStringLiteral("yyyy-MM-dd"));
+    try {
+        // Inside a transaction: on SQLite it takes the write lock up front, so
+        // a second machine saving bills makes it wait instead of failing.
+        Transaction t;
+        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = :day WHERE fname = :caption"),
+                  {{QStringLiteral("day"), text}, {QStringLiteral("caption"), kBackupDayCaption}});
+        t.commit();
+    } catch (const DbError& e) {
+        return failed(QStringLiteral("备份文件已写好，但备份日期没有记录：%1").arg(e.message()), target);
+    }
+    SysParas.BackUpDate = text;
+    MaintenanceResult r;
+    r.ok = true;
+    r.file = target;
+    return r;
+}
+
+bool reconnect(QString* error)
+{
+    return frmData->Open(ConnectionString, error);
+}
+
+} // namespace
+
+QString BackupFileName(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".mlo");
+}
+
+MaintenanceResult BackupDatabase(const QString& folder, const QDateTime& when)
+{
+    return backupTo(QDir(folder).absoluteFilePath(BackupFileName(when)), true, when.date());
+}
+
+MaintenanceResult BackupDatabaseToFile(const QString& file, const QDate& today)
+{
+    return backupTo(QFileInfo(file).absoluteFilePath(), false, today);
+}
+
+MaintenanceResult RestoreDatabase(const QString& file)
+{
+    if (!frmData || !frmData->isOpen())
+        return failed(QStringLiteral("数据库没有连接。"));
+    QString error;
+    if (isPostgres()) {
+        if (!pgtools::checkDump(file, &error))
+            return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+        // Our own idle connection holds nothing the restore needs; it is
+        // opened anew so no statement prepared on the old tables survives.
+        const bool restored = pgtools::restore(file, ConnectionString, &error);
+        QString reopenError;
+        if (!reconnect(&reopenError) && restored)
+            return failed(reopenError, file);
+        if (!restored)
+            return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+    } else {
+        if (!sqliteCheck(file, &error))
+            return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+        // Loaded through the backup API under SQLite's write lock and journal:
+        // the database is the old one or the restored one, never a mix.
+        const bool restored = sqliteCopy(file, DatabasePath, &error);
+        QString reopenError;
+        if (!reconnect(&reopenError) && restored)
+            return failed(reopenError, file);
+        if (!restored)
+            return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+    }
+    MaintenanceResult r;
+    r.ok = true;
+    r.file = file;
+    return r;
+}
+
+MaintenanceResult RestoreDumpInto(const QString& file, const QString& address)
+{
+    QString error;
+    if (!isPostgresAddress(address))
+        return failed(QStringLiteral("只能恢复到 PostgreSQL 数据库。"), file);
+    if (!pgtools::checkDump(file, &error) || !pgtools::restore(file, address, &error))
+        return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+    MaintenanceResult r;
+    r.ok = true;
+    r.file = file;
+    return r;
+}
+
+QString ServerMaintainsMessage()
+{
+    return QStringLiteral("数据库服务器自行维护数据文件，无需压缩。");
+}
+
+CompactResult CompactDatabase(QString* message)
+{
+    if (!frmData || !frmData->isOpen()) {
+        if (message)
+            *message = QStringLiteral("数据库没有连接。");
+        return CompactResult::Failed;
+    }
+    if (isPostgres()) {
+        if (message)
+            *message = ServerMaintainsMessage();
+        return CompactResult::ServerMaintains;
+    }
+    try {
+        sql::exec(QStringLiteral("VACUUM"));
+    } catch (const DbError& e) {
+        if (message)
+            *message = e.message();
+        return CompactResult::Failed;
+    }
+    return CompactResult::Compacted;
+}
+
+void ClearFolder(const QString& folder)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        if (e.isDir() && !e.isSymLink())
+            continue;
+        QFile::remove(e.absoluteFilePath());
+    }
+}
+
+bool IsReportEngineInstalled()
+{
+    return true;
+}
+
+bool RegisterComServer(const QString& path, int flag)
+{
+    Q_UNUSED(flag);
+    return QFileInfo::exists(path);
+}
+
+QString GetRandomHint()
+{
+    const qint64 n = sql::scalar(QStringLiteral("SELECT count(finterid) FROM cqfriendhint")).toLongLong();
+    const qint64 r = QRandomGenerator::global()->bounded(n + 1);
+    const QVariant hint =
+        sql::scalar(QStringLiteral("SELECT fhint FROM cqfriendhint WHERE finterid = :id"), {{QStringLiteral("id"), r}});
+    return hint.toString().trimmed();
+}

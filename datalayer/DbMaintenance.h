@@ -1,0 +1,71 @@
+#pragma once
+// Services that work on the database as a whole and on the machine: backup
+// and restore, compaction, emptying a staging folder, the report engine's
+// registration and the tip of the day.
+//
+// A backup is a consistent copy taken while the program stays connected: on
+// SQLite through SQLite's online backup, on PostgreSQL a dump made with the
+// server's own pg_dump (custom format). Both are written under the ".mlo"
+// name and checked before the backup date is recorded; a failed backup
+// records nothing and leaves an older file of the same name as it was.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+struct MaintenanceResult {
+    bool ok = false;
+    QString file;  // the backup file written or read
+    QString error; // why it failed, for the message box
+};
+
+// The automatic backup's file name: local date and time, fourteen digits,
+// then ".mlo" ("20130508143005.mlo").
+QString BackupFileName(const QDateTime& when);
+
+// The automatic backup into `folder`, named by `when`. Two backups in the same
+// second write the same name; the later replaces the earlier once it is
+// complete and checked. On success "上次保存数据库的日期" and
+// SysParas.BackUpDate become the day of `when` (yyyy-MM-dd).
+MaintenanceResult BackupDatabase(const QString& folder, const QDateTime& when = QDateTime::currentDateTime());
+
+// A backup into a file the user chose. An existing file is never replaced.
+// Records the backup day like BackupDatabase.
+MaintenanceResult BackupDatabaseToFile(const QString& file, const QDate& today = QDate::currentDate());
+
+// Puts a backup back into the database the data module is connected to. The
+// file is checked first (a SQLite backup must open and pass its integrity
+// check and hold our tables; a dump must be readable by pg_restore); a file
+// that fails changes nothing. On SQLite the content is loaded through the
+// online backup in one step, so the database is either wholly the old or
+// wholly the restored one; on PostgreSQL pg_restore replaces the dumped
+// objects in one transaction. The data module is reconnected afterwards.
+MaintenanceResult RestoreDatabase(const QString& file);
+
+// PostgreSQL only: restores a dump into the database at `address` (for
+// example a new, empty one), in one transaction.
+MaintenanceResult RestoreDumpInto(const QString& file, const QString& address);
+
+enum class CompactResult { Compacted, Failed, ServerMaintains };
+
+// SQLite: VACUUM in place (SQLite rewrites the file under its own journal, so
+// no file is deleted or renamed and a failure leaves the database as it
+// was). PostgreSQL: nothing to do; the server maintains its own files, and
+// `message` says so.
+CompactResult CompactDatabase(QString* message = nullptr);
+QString ServerMaintainsMessage();
+
+// Deletes the files of `folder` (hidden ones too); sub-folders and what they
+// hold stay, and failures are ignored.
+void ClearFolder(const QString& folder);
+
+// Our report engine is part of the program and needs no registration.
+bool IsReportEngineInstalled();
+
+// Nothing is registered or loaded: false when no file exists at `path`,
+// otherwise true.
+bool RegisterComServer(const QString& path, int flag);
+
+// One tip of cqfriendhint by a random id from 0 to the number of tips; the
+// empty text when no tip has that id (always for 0).
+QString GetRandomHint();
