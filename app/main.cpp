@@ -5,6 +5,7 @@
 
 #include "AppHome.h"
 #include "DatabaseCreator.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -72,8 +73,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    // One instance per user and installation: a second start raises the
+    // running window and ends before any window of its own is made.
+    SingleInstance guard(AppHome::path());
+    if (guard.CheckSingleInstance() != SingleInstance::Outcome::First)
+        return 0;
     QApplication::setApplicationName(QStringLiteral("禾岚电线管理系统"));
     QMainWindow w;
+    QObject::connect(&guard, &SingleInstance::raiseRequested, &w, [&w] { RaiseWindow(&w); });
     w.setWindowTitle(QStringLiteral("禾岚电线管理系统"));
     auto* label = new QLabel(QStringLiteral("数据库：%1").arg(AppHome::defaultDatabase()));
     label->setTextFormat(Qt::PlainText);
