@@ -49,7 +49,7 @@ private slots:
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("name");
-        QTest::newRow("spec day") << QDateTime(QDate(2013, 5, 8), QTime(14, 30, 5)) << "20130508143005.mlo";
+        QTest::newRow("afternoon") << QDateTime(QDate(2013, 5, 8), QTime(14, 30, 5)) << "20130508143005.mlo";
         QTest::newRow("leading zeros") << QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)) << "20240102030405.mlo";
         QTest::newRow("end of year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) << "19991231235959.mlo";
     }
@@ -64,7 +64,7 @@ private slots:
     {
         QVERIFY(IsReportEngineInstalled());
         QTemporaryDir dir;
-        const QString missing = dir.filePath(QStringLiteral("gregn50.dll"));
+        const QString missing = dir.filePath(QStringLiteral("engine.dll"));
         QVERIFY(!RegisterComServer(missing, 1));
         QVERIFY(!RegisterComServer(missing, 0));
         writeFile(missing, "not a library");
