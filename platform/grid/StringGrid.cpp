@@ -267,6 +267,14 @@ void StringGrid::setColComboItems(int col, const QStringList& items)
         m_model->column(col).comboItems = items;
 }
 
+void StringGrid::resetColumn(int col)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col) = GridModel::Column();
+    applyColumn(col);
+}
+
 void StringGrid::moveColumn(int from, int to)
 {
     m_model->moveGridColumn(from, to);

@@ -57,6 +57,7 @@ public:
     CellEditor colEditor(int col) const;
     void setColReadOnly(int col, bool readOnly);
     void setColComboItems(int col, const QStringList& items);
+    void resetColumn(int col);      // width, alignment, colour, editor, flags and record to defaults
     void moveColumn(int from, int to);
     void setColumnsMovable(bool on);
 
