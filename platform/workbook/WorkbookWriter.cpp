@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
+#include "XlsxWriterLib.h"
 
 #include <cstdio>
 
@@ -16,21 +16,21 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 constexpr int kMaxCellChars = 32767;
 
-lxw_format* alignedFormat(lxw_workbook* wb, Qt::Alignment a, bool header)
+lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header)
 {
-    lxw_format* f = workbook_add_format(wb);
-    format_set_border(f, LXW_BORDER_THIN);
+    lxw_format* f = x.workbook_add_format(wb);
+    x.format_set_border(f, LXW_BORDER_THIN);
     if (header) {
-        format_set_bold(f);
-        format_set_align(f, LXW_ALIGN_CENTER);
+        x.format_set_bold(f);
+        x.format_set_align(f, LXW_ALIGN_CENTER);
     } else if (a & Qt::AlignHCenter) {
-        format_set_align(f, LXW_ALIGN_CENTER);
+        x.format_set_align(f, LXW_ALIGN_CENTER);
     } else if (a & Qt::AlignRight) {
-        format_set_align(f, LXW_ALIGN_RIGHT);
+        x.format_set_align(f, LXW_ALIGN_RIGHT);
     } else if (a & Qt::AlignLeft) {
-        format_set_align(f, LXW_ALIGN_LEFT);
+        x.format_set_align(f, LXW_ALIGN_LEFT);
     }
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    x.format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
     return f;
 }
 
@@ -69,6 +69,11 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
     };
     if (sheet.rows.size() > kMaxRows)
         return fail(QStringLiteral("行数超过EXCEL的上限。"));
+    QString loadError;
+    const XlsxWriterLib* lib = XlsxWriterLib::get(&loadError);
+    if (!lib)
+        return fail(loadError);
+    const XlsxWriterLib& x = *lib;
 
     const QFileInfo target(path);
     const QDir dir = target.absoluteDir();
@@ -87,15 +92,15 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
-    lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
+    lxw_workbook* wb = x.workbook_new_opt(tmpName.constData(), &options);
     if (!wb)
         return fail(QStringLiteral("无法创建工作簿。"));
 
     const QString sheetName = SafeSheetName(sheet.name.trimmed());
     const QByteArray sheetUtf8 = sheetName.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
+    lxw_worksheet* ws = x.workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
     if (!ws) {
-        workbook_close(wb);
+        x.workbook_close(wb);
         return fail(QStringLiteral("工作表名称无效。"));
     }
 
@@ -104,13 +109,13 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
         cols = std::max(cols, int(r.size()));
     cols = std::min(cols, kMaxCols);
 
-    lxw_format* header = alignedFormat(wb, {}, true);
+    lxw_format* header = alignedFormat(x, wb, {}, true);
     QVector<lxw_format*> body(cols);
     for (int c = 0; c < cols; ++c)
-        body[c] = alignedFormat(wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(), false);
+        body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(), false);
     for (int c = 0; c < cols && c < sheet.columnWidths.size(); ++c) {
         if (sheet.columnWidths[c] > 0)
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
+            x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
     }
 
     lxw_error err = LXW_NO_ERROR;
@@ -121,21 +126,21 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
             const QString text = c < row.size() ? row[c] : QString();
             lxw_format* f = isHeader ? header : body[c];
             if (!isHeader && sheet.numbersAsNumbers && IsPlainNumberText(text)) {
-                err = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), text.toDouble(), f);
+                err = x.worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), text.toDouble(), f);
             } else if (text.isEmpty()) {
-                err = worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f);
+                err = x.worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f);
             } else {
                 const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
-                err = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
+                err = x.worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
             }
         }
     }
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = x.workbook_close(wb);
     if (err == LXW_NO_ERROR)
         err = closed;
     if (err != LXW_NO_ERROR) {
         QFile::remove(tmpPath);
-        return fail(QString::fromUtf8(lxw_strerror(err)));
+        return fail(QString::fromUtf8(x.lxw_strerror(err)));
     }
     // rename(2) replaces the old file in one step.
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
