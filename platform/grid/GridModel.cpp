@@ -21,6 +21,7 @@ CellEditor editorFromName(const QString& name)
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    resizeStorage(1, 1);
 }
 
 int GridModel::lastDataRow() const
@@ -520,7 +521,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
-        if (section < 0 || section >= m_cols)
+        if (section < 0 || section >= m_cols || m_rows < 1)
             return {};
         switch (role) {
         case Qt::DisplayRole:
