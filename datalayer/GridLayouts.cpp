@@ -233,8 +233,18 @@ QString GetGridSettingList(const QString& layout, const QString& table, const QS
 
 void FillGridFromQuery(StringGrid& grid, QSqlQuery& query, const QString& layout)
 {
-    const QList<TCols> layoutCols = gridlayouts::LoadLayout(layout);
+    // The query's rows are read before the layout: on PostgreSQL a second
+    // statement on the connection would discard rows not yet fetched.
     const int fields = query.record().count();
+    std::vector<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        row.reserve(fields);
+        for (int j = 0; j < fields; ++j)
+            row << gridlayouts::CellText(query.value(j));
+        rows.push_back(std::move(row));
+    }
+    const QList<TCols> layoutCols = gridlayouts::LoadLayout(layout);
     const int shown = int(layoutCols.size());
     const int used = std::min(fields, shown);
 
@@ -252,17 +262,13 @@ void FillGridFromQuery(StringGrid& grid, QSqlQuery& query, const QString& layout
         grid.setColRecord(c, rec);
         grid.setColAlignment(c, alignmentOf(layoutCols[i].falign));
     }
-    int rows = 0;
-    grid.setRowCount(2);
-    while (query.next()) {
-        ++rows;
-        if (rows + 1 > grid.rowCount())
-            grid.setRowCount(std::max(grid.rowCount() * 2, rows + 1));
-        grid.setCells(0, rows, QString::number(rows));
+    grid.setRowCount(std::max(int(rows.size()) + 1, 2));
+    for (int r = 1; r <= int(rows.size()); ++r) {
+        grid.setCells(0, r, QString::number(r));
+        const QStringList& row = rows[size_t(r - 1)];
         for (int j = 0; j < used; ++j)
-            grid.setCells(j + 1, rows, gridlayouts::CellText(query.value(j)));
+            grid.setCells(j + 1, r, row[j]);
     }
-    grid.setRowCount(std::max(rows + 1, 2));
     grid.endUpdate();
 }
 

@@ -72,7 +72,6 @@ void GridModel::setGridRows(int rows)
         resizeStorage(rows, m_cols);
         return;
     }
-    const int oldRows = m_rows;
     // Work out the view rows after the change without touching storage yet.
     const int after = std::max(0, rows - 1 - ((m_footer && rows >= 2) ? 1 : 0));
     if (after > before) {
@@ -86,7 +85,6 @@ void GridModel::setGridRows(int rows)
     } else {
         resizeStorage(rows, m_cols);
     }
-    Q_UNUSED(oldRows);
     if (m_footer)
         emit headerDataChanged(Qt::Vertical, 0, std::max(0, after - 1));
 }
