@@ -1,0 +1,202 @@
+#include "GridDelegate.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace {
+
+const char* kKind = "merloEditorKind";
+
+// The line edit of an "edEditBtn" cell with its button at the right.
+class ButtonEdit : public QWidget {
+public:
+    ButtonEdit(QWidget* parent, std::function<void()> onButton) : QWidget(parent)
+    {
+        auto* lay = new QHBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        edit = new QLineEdit(this);
+        edit->setFrame(false);
+        button = new QToolButton(this);
+        button->setText(QStringLiteral("..."));
+        button->setObjectName(QStringLiteral("ellipsisButton"));
+        lay->addWidget(edit, 1);
+        lay->addWidget(button);
+        setFocusProxy(edit);
+        QObject::connect(button, &QToolButton::clicked, this, [onButton] { onButton(); });
+    }
+    QLineEdit* edit;
+    QToolButton* button;
+};
+
+} // namespace
+
+GridDelegate::GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int col = index.column();
+    const int row = GridModel::toGridRow(index.row());
+    const CellEditor kind = editorOf ? editorOf(col, row) : CellEditor::Default;
+    QWidget* w = nullptr;
+    switch (kind) {
+    case CellEditor::Float: {
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("^-?[0-9,]*\\.?[0-9]*$")), e));
+        w = e;
+        break;
+    }
+    case CellEditor::PositiveInt: {
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,9}$")), e));
+        w = e;
+        break;
+    }
+    case CellEditor::Date: {
+        auto* e = new QDateEdit(parent);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setCalendarPopup(true);
+        w = e;
+        break;
+    }
+    case CellEditor::EditBtn: {
+        auto cb = ellipsClicked;
+        w = new ButtonEdit(parent, [cb, col, row] {
+            if (cb)
+                cb(col, row);
+        });
+        break;
+    }
+    case CellEditor::ComboEdit:
+    case CellEditor::ComboList: {
+        auto* e = new QComboBox(parent);
+        e->setEditable(kind == CellEditor::ComboEdit);
+        e->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        if (comboItemsOf)
+            e->addItems(comboItemsOf(col, row));
+        if (e->isEditable()) {
+            e->setInsertPolicy(QComboBox::NoInsert);
+            e->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        }
+        w = e;
+        break;
+    }
+    case CellEditor::Default:
+        w = QStyledItemDelegate::createEditor(parent, option, index);
+        break;
+    }
+    if (w)
+        w->setProperty(kKind, int(kind));
+    return w;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    const auto kind = CellEditor(editor->property(kKind).toInt());
+    switch (kind) {
+    case CellEditor::Date: {
+        auto* e = static_cast<QDateEdit*>(editor);
+        const QDate d = QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+        e->setDate(d.isValid() ? d : QDate::currentDate());
+        return;
+    }
+    case CellEditor::EditBtn:
+        static_cast<ButtonEdit*>(editor)->edit->setText(text);
+        return;
+    case CellEditor::ComboEdit:
+    case CellEditor::ComboList: {
+        auto* e = static_cast<QComboBox*>(editor);
+        const int i = e->findText(text);
+        if (e->isEditable()) {
+            if (i >= 0)
+                e->setCurrentIndex(i);
+            e->setEditText(text);
+        } else if (i >= 0) {
+            e->setCurrentIndex(i);
+        }
+        return;
+    }
+    default:
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const auto kind = CellEditor(editor->property(kKind).toInt());
+    switch (kind) {
+    case CellEditor::Date:
+        model->setData(index, static_cast<QDateEdit*>(editor)->date().toString(QStringLiteral("yyyy-MM-dd")));
+        return;
+    case CellEditor::EditBtn:
+        model->setData(index, static_cast<ButtonEdit*>(editor)->edit->text());
+        return;
+    case CellEditor::ComboEdit:
+    case CellEditor::ComboList:
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+        return;
+    default:
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (m_model->activeColor.isValid() && currentIndex && currentIndex() == index) {
+        option->backgroundBrush = m_model->activeColor;
+        option->state &= ~QStyle::State_Selected;
+        if (m_model->activeBold)
+            option->font.setBold(true);
+    }
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    // A check-box cell toggles on a click anywhere in it, and on Space.
+    const auto toggle = [&] {
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint()))
+            return toggle();
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+               event->type() == QEvent::MouseButtonDblClick;
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Space || ke->key() == Qt::Key_Select)
+            return toggle();
+        return false;
+    }
+    default:
+        return false;
+    }
+}

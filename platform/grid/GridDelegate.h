@@ -1,0 +1,33 @@
+#pragma once
+// Cell editors of StringGrid: number, date, text with a button, drop-down
+// lists; check-box cells toggle on a click anywhere in the cell.
+
+#include "GridModel.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(GridModel* model, QObject* parent = nullptr);
+
+    std::function<CellEditor(int col, int row)> editorOf;
+    std::function<QStringList(int col, int row)> comboItemsOf;
+    std::function<void(int col, int row)> ellipsClicked;
+    std::function<QModelIndex()> currentIndex;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    GridModel* m_model;
+};

@@ -1,0 +1,548 @@
+#include "GridModel.h"
+
+#include <QCollator>
+#include <QFont>
+
+#include <algorithm>
+#include <numeric>
+
+CellEditor editorFromName(const QString& name)
+{
+    if (name == QLatin1String("edFloat"))
+        return CellEditor::Float;
+    if (name == QLatin1String("edDateEdit"))
+        return CellEditor::Date;
+    if (name == QLatin1String("edEditBtn"))
+        return CellEditor::EditBtn;
+    if (name == QLatin1String("edComboEdit"))
+        return CellEditor::ComboEdit;
+    return CellEditor::Default;
+}
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    resizeStorage(1, 1);
+}
+
+int GridModel::lastDataRow() const
+{
+    return m_rows - 1 - (footerRow() >= 0 ? 1 : 0);
+}
+
+int GridModel::footerRow() const
+{
+    return (m_footer && m_rows >= 2) ? m_rows - 1 : -1;
+}
+
+int GridModel::viewRows() const
+{
+    return std::max(0, lastDataRow());
+}
+
+void GridModel::resizeStorage(int rows, int cols)
+{
+    if (cols != m_cols) {
+        std::vector<QString> cells(size_t(rows) * size_t(cols));
+        const int keepRows = std::min(rows, m_rows);
+        const int keepCols = std::min(cols, m_cols);
+        for (int r = 0; r < keepRows; ++r)
+            for (int c = 0; c < keepCols; ++c)
+                cells[size_t(r) * cols + c] = std::move(m_cells[at(c, r)]);
+        m_cells.swap(cells);
+        m_columns.resize(size_t(cols));
+        for (RowAttr& ra : m_rowAttrs) {
+            for (auto it = ra.cells.begin(); it != ra.cells.end();)
+                it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
+        }
+    } else {
+        m_cells.resize(size_t(rows) * size_t(cols));
+    }
+    m_rowAttrs.resize(size_t(rows));
+    m_rows = rows;
+    m_cols = cols;
+}
+
+void GridModel::setGridRows(int rows)
+{
+    rows = std::max(rows, 1);
+    if (rows == m_rows)
+        return;
+    const int before = viewRows();
+    if (updating()) {
+        resizeStorage(rows, m_cols);
+        return;
+    }
+    // Work out the view rows after the change without touching storage yet.
+    const int after = std::max(0, rows - 1 - ((m_footer && rows >= 2) ? 1 : 0));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        resizeStorage(rows, m_cols);
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        resizeStorage(rows, m_cols);
+        endRemoveRows();
+    } else {
+        resizeStorage(rows, m_cols);
+    }
+    if (m_footer)
+        emit headerDataChanged(Qt::Vertical, 0, std::max(0, after - 1));
+}
+
+void GridModel::setGridCols(int cols)
+{
+    cols = std::max(cols, 1);
+    if (cols == m_cols)
+        return;
+    if (updating()) {
+        resizeStorage(m_rows, cols);
+        return;
+    }
+    if (cols > m_cols) {
+        beginInsertColumns({}, m_cols, cols - 1);
+        resizeStorage(m_rows, cols);
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, cols, m_cols - 1);
+        resizeStorage(m_rows, cols);
+        endRemoveColumns();
+    }
+}
+
+void GridModel::setFooter(bool on)
+{
+    if (on == m_footer)
+        return;
+    if (updating()) {
+        m_footer = on;
+        return;
+    }
+    beginResetModel();
+    m_footer = on;
+    endResetModel();
+}
+
+QString GridModel::cell(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
+        return {};
+    return m_cells[at(col, row)];
+}
+
+void GridModel::changed(int col, int row)
+{
+    if (updating())
+        return;
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    } else if (col == 0 && row <= lastDataRow()) {
+        emit headerDataChanged(Qt::Vertical, toModelRow(row), toModelRow(row));
+    } else if (row <= lastDataRow()) {
+        const QModelIndex i = index(toModelRow(row), col);
+        emit dataChanged(i, i);
+    } else {
+        // The footer is drawn apart; a header change asks it to repaint.
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    }
+}
+
+void GridModel::setCell(int col, int row, const QString& text)
+{
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
+        return;
+    QString& c = m_cells[at(col, row)];
+    if (updating()) {
+        c = text;
+        return;
+    }
+    if (c == text)
+        return;
+    c = text;
+    changed(col, row);
+}
+
+void GridModel::clearCells()
+{
+    const bool reset = !updating();
+    if (reset)
+        beginResetModel();
+    for (QString& s : m_cells)
+        s.clear();
+    for (RowAttr& ra : m_rowAttrs)
+        ra = RowAttr();
+    if (reset)
+        endResetModel();
+}
+
+void GridModel::clearRowCells(int row)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    for (int c = 0; c < m_cols; ++c)
+        m_cells[at(c, row)].clear();
+    for (auto& ca : m_rowAttrs[size_t(row)].cells)
+        ca.checked = false;
+    if (!updating() && row >= 1 && row <= lastDataRow()) {
+        emit dataChanged(index(toModelRow(row), 0), index(toModelRow(row), m_cols - 1));
+        emit headerDataChanged(Qt::Vertical, toModelRow(row), toModelRow(row));
+    } else if (!updating()) {
+        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    }
+}
+
+GridModel::RowAttr& GridModel::rowAttr(int row)
+{
+    return m_rowAttrs[size_t(row)];
+}
+
+const GridModel::RowAttr* GridModel::rowAttrIf(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return nullptr;
+    const RowAttr& ra = m_rowAttrs[size_t(row)];
+    return ra.empty() ? nullptr : &ra;
+}
+
+const GridModel::CellAttr* GridModel::cellAttr(int col, int row) const
+{
+    const RowAttr* ra = rowAttrIf(row);
+    if (!ra)
+        return nullptr;
+    auto it = ra->cells.constFind(col);
+    return it == ra->cells.cend() ? nullptr : &it.value();
+}
+
+GridModel::CellAttr& GridModel::cellAttrRef(int col, int row)
+{
+    return m_rowAttrs[size_t(row)].cells[col];
+}
+
+void GridModel::insertGridRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    const int limit = footerRow() >= 0 ? footerRow() : m_rows;
+    row = std::clamp(row, 1, limit);
+    const bool tell = !updating();
+    if (tell)
+        beginInsertRows({}, toModelRow(row), toModelRow(row) + count - 1);
+    m_cells.insert(m_cells.begin() + at(0, row), size_t(count) * m_cols, QString());
+    m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
+    m_rows += count;
+    if (tell)
+        endInsertRows();
+}
+
+void GridModel::removeGridRows(int row, int count)
+{
+    if (row < 1 || row > lastDataRow() || count <= 0)
+        return;
+    count = std::min(count, lastDataRow() - row + 1);
+    const bool tell = !updating();
+    if (tell)
+        beginRemoveRows({}, toModelRow(row), toModelRow(row) + count - 1);
+    m_cells.erase(m_cells.begin() + at(0, row), m_cells.begin() + at(0, row + count));
+    m_rowAttrs.erase(m_rowAttrs.begin() + row, m_rowAttrs.begin() + row + count);
+    m_rows -= count;
+    if (tell)
+        endRemoveRows();
+}
+
+void GridModel::moveGridRow(int from, int to)
+{
+    const int last = lastDataRow();
+    if (from == to || from < 1 || to < 1 || from > last || to > last)
+        return;
+    const bool tell = !updating();
+    if (tell)
+        beginMoveRows({}, toModelRow(from), toModelRow(from), {}, toModelRow(to > from ? to + 1 : to));
+    auto first = m_cells.begin() + at(0, std::min(from, to));
+    auto end = m_cells.begin() + at(0, std::max(from, to) + 1);
+    if (from < to)
+        std::rotate(first, first + m_cols, end);
+    else
+        std::rotate(first, end - m_cols, end);
+    auto af = m_rowAttrs.begin() + std::min(from, to);
+    auto ae = m_rowAttrs.begin() + std::max(from, to) + 1;
+    if (from < to)
+        std::rotate(af, af + 1, ae);
+    else
+        std::rotate(af, ae - 1, ae);
+    if (tell)
+        endMoveRows();
+}
+
+void GridModel::moveGridColumn(int from, int to)
+{
+    if (from == to || from < 1 || to < 1 || from >= m_cols || to >= m_cols)
+        return;
+    auto rotateSpan = [&](auto first, auto last) {
+        // first..last inclusive; the element at `from` goes to `to`.
+        if (from < to)
+            std::rotate(first, first + 1, last + 1);
+        else
+            std::rotate(first, last, last + 1);
+    };
+    const int lo = std::min(from, to);
+    const int hi = std::max(from, to);
+    for (int r = 0; r < m_rows; ++r) {
+        auto base = m_cells.begin() + at(0, r);
+        rotateSpan(base + lo, base + hi);
+        QHash<int, CellAttr>& cells = m_rowAttrs[size_t(r)].cells;
+        if (!cells.isEmpty()) {
+            QHash<int, CellAttr> moved;
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+                int c = it.key();
+                if (c == from)
+                    c = to;
+                else if (from < to && c > from && c <= to)
+                    --c;
+                else if (from > to && c >= to && c < from)
+                    ++c;
+                moved.insert(c, it.value());
+            }
+            cells.swap(moved);
+        }
+    }
+    rotateSpan(m_columns.begin() + lo, m_columns.begin() + hi);
+    if (!updating()) {
+        if (viewRows() > 0)
+            emit dataChanged(index(0, lo), index(viewRows() - 1, hi));
+        emit headerDataChanged(Qt::Horizontal, lo, hi);
+    }
+}
+
+namespace {
+
+// Numbers compare as numbers ("9" before "10"), other texts by the locale.
+bool parseSortNumber(const QString& s, double* v)
+{
+    QString t = s.trimmed();
+    if (t.isEmpty())
+        return false;
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    *v = t.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+void GridModel::sortData(int col, Qt::SortOrder order)
+{
+    const int first = 1;
+    const int last = lastDataRow();
+    if (col < 0 || col >= m_cols || last - first < 1)
+        return;
+    const int n = last - first + 1;
+    std::vector<int> perm(static_cast<size_t>(n));
+    std::iota(perm.begin(), perm.end(), first);
+    std::vector<double> nums(static_cast<size_t>(n));
+    std::vector<char> isNum(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        isNum[size_t(i)] = parseSortNumber(m_cells[at(col, first + i)], &nums[size_t(i)]);
+    QCollator collator;
+    collator.setNumericMode(true);
+    auto less = [&](int a, int b) {
+        const size_t ia = size_t(a - first), ib = size_t(b - first);
+        if (isNum[ia] && isNum[ib])
+            return nums[ia] < nums[ib];
+        if (isNum[ia] != isNum[ib])
+            return bool(isNum[ia]); // numbers before texts
+        return collator.compare(m_cells[at(col, a)], m_cells[at(col, b)]) < 0;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(perm.begin(), perm.end(), less);
+    else
+        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return less(b, a); });
+
+    const bool tell = !updating();
+    if (tell)
+        emit layoutAboutToBeChanged();
+    std::vector<QString> cells(static_cast<size_t>(n) * m_cols);
+    std::vector<RowAttr> attrs(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int src = perm[size_t(i)];
+        for (int c = 1; c < m_cols; ++c) // column 0 keeps the row numbers in place
+            cells[size_t(i) * m_cols + c] = std::move(m_cells[at(c, src)]);
+        attrs[size_t(i)] = std::move(m_rowAttrs[size_t(src)]);
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int c = 1; c < m_cols; ++c)
+            m_cells[at(c, first + i)] = std::move(cells[size_t(i) * m_cols + c]);
+        m_rowAttrs[size_t(first + i)] = std::move(attrs[size_t(i)]);
+    }
+    if (tell)
+        emit layoutChanged();
+}
+
+void GridModel::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        beginResetModel();
+}
+
+void GridModel::endUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0)
+        endResetModel();
+}
+
+bool GridModel::canEdit(int col, int row) const
+{
+    if (col <= 0 || row < 1 || row > lastDataRow())
+        return false;
+    if (canEditCell) {
+        if (const auto v = canEditCell(col, row))
+            return *v;
+    }
+    return m_editable && !m_columns[size_t(col)].readOnly;
+}
+
+QColor GridModel::effectiveColor(int col, int row) const
+{
+    if (getCellColor) {
+        if (const auto v = getCellColor(col, row))
+            return *v;
+    }
+    if (const CellAttr* ca = cellAttr(col, row); ca && ca->color.isValid())
+        return ca->color;
+    if (const RowAttr* ra = rowAttrIf(row); ra && ra->color.isValid())
+        return ra->color;
+    if (row >= 1 && col < m_cols && m_columns[size_t(col)].color.isValid())
+        return m_columns[size_t(col)].color;
+    return {};
+}
+
+Qt::Alignment GridModel::effectiveAlignment(int col, int row) const
+{
+    if (getAlignment) {
+        if (const auto v = getAlignment(col, row))
+            return *v;
+    }
+    if (const CellAttr* ca = cellAttr(col, row); ca && ca->alignment)
+        return ca->alignment;
+    if (row == 0)
+        return Qt::AlignCenter;
+    if (col < m_cols && m_columns[size_t(col)].alignment)
+        return m_columns[size_t(col)].alignment;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : viewRows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int col = index.column();
+    const int row = toGridRow(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_cells[at(col, row)];
+    case Qt::ToolTipRole:
+        if (cellHints && !m_cells[at(col, row)].isEmpty())
+            return m_cells[at(col, row)];
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(effectiveAlignment(col, row));
+    case Qt::BackgroundRole: {
+        const QColor c = effectiveColor(col, row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::CheckStateRole: {
+        const CellAttr* ca = cellAttr(col, row);
+        if (ca && ca->hasCheck)
+            return ca->checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const int col = index.column();
+    const int row = toGridRow(index.row());
+    if (role == Qt::EditRole) {
+        if (!canEdit(col, row))
+            return false;
+        QString& c = m_cells[at(col, row)];
+        const QString text = value.toString();
+        if (c != text) {
+            c = text;
+            emit dataChanged(index, index);
+        }
+        emit cellEdited(col, row);
+        return true;
+    }
+    if (role == Qt::CheckStateRole) {
+        CellAttr* ca = const_cast<CellAttr*>(cellAttr(col, row));
+        if (!ca || !ca->hasCheck || !canEdit(col, row))
+            return false;
+        ca->checked = value.toInt() == Qt::Checked;
+        emit dataChanged(index, index);
+        emit checkToggled(col, row, ca->checked);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = index.column();
+    const int row = toGridRow(index.row());
+    if (canEdit(col, row)) {
+        const CellAttr* ca = cellAttr(col, row);
+        f |= (ca && ca->hasCheck) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= m_cols || m_rows < 1)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_cells[at(section, 0)];
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(effectiveAlignment(section, 0));
+        case Qt::ToolTipRole:
+            return cellHints ? QVariant(m_cells[at(section, 0)]) : QVariant();
+        default:
+            return {};
+        }
+    }
+    const int row = toGridRow(section);
+    if (row < 1 || row >= m_rows)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_cells[at(0, row)];
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(effectiveAlignment(0, row) == (Qt::AlignLeft | Qt::AlignVCenter)
+                                       ? Qt::Alignment(Qt::AlignCenter)
+                                       : effectiveAlignment(0, row));
+    default:
+        return {};
+    }
+}

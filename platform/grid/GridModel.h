@@ -1,0 +1,142 @@
+#pragma once
+// The storage behind StringGrid: every cell of the grid as text in one
+// contiguous block, row 0 the header, column 0 the row numbers, and the last
+// row the footer when the grid shows one. The view sees only the data rows;
+// the header row and column 0 reach it as header data.
+
+#include "TCols.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The editor a cell gets when the user edits it.
+enum class CellEditor {
+    Default,     // the grid's plain text editor
+    Float,       // decimal number
+    PositiveInt, // whole number, no sign
+    Date,        // yyyy-MM-dd
+    EditBtn,     // text with a button; the button raises ellipsClick
+    ComboEdit,   // editable drop-down list
+    ComboList,   // drop-down list, only its items
+};
+
+// "edFloat", "edDateEdit", "edEditBtn", "edComboEdit" (exact); anything else Default.
+CellEditor editorFromName(const QString& name);
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        std::optional<TCols> record;
+        int width = 64;
+        Qt::Alignment alignment; // empty: the grid's default
+        QColor color;            // invalid: the grid's default
+        CellEditor editor = CellEditor::Default;
+        bool readOnly = false;
+        QStringList comboItems;
+    };
+    struct CellAttr {
+        QColor color;
+        Qt::Alignment alignment;
+        bool hasCheck = false;
+        bool checked = false;
+    };
+    struct RowAttr {
+        QColor color;
+        QHash<int, CellAttr> cells;
+        bool empty() const { return !color.isValid() && cells.isEmpty(); }
+    };
+
+    // Hooks a window sets to decide per cell, in the manner of grid events.
+    // Each returns std::nullopt to leave the grid's own answer.
+    std::function<std::optional<bool>(int col, int row)> canEditCell;
+    std::function<std::optional<QColor>(int col, int row)> getCellColor;
+    std::function<std::optional<Qt::Alignment>(int col, int row)> getAlignment;
+
+    explicit GridModel(QObject* parent = nullptr);
+
+    // Grid geometry (header row and column 0 included; the footer counts as a row).
+    int gridRows() const { return m_rows; }
+    int gridCols() const { return m_cols; }
+    void setGridRows(int rows);
+    void setGridCols(int cols);
+    int firstDataRow() const { return 1; }
+    int lastDataRow() const; // rows 1..last are data rows
+    bool footer() const { return m_footer; }
+    void setFooter(bool on);
+    int footerRow() const; // -1 without a footer
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    void clearCells();                 // every cell, header included; attributes too
+    void clearRowCells(int row);
+
+    Column& column(int col) { return m_columns[col]; }
+    const Column& column(int col) const { return m_columns[col]; }
+
+    RowAttr& rowAttr(int row);
+    const RowAttr* rowAttrIf(int row) const;
+    const CellAttr* cellAttr(int col, int row) const;
+    CellAttr& cellAttrRef(int col, int row);
+
+    // Rows move with their texts and attributes.
+    void insertGridRows(int row, int count);
+    void removeGridRows(int row, int count);
+    void moveGridRow(int from, int to);
+    // Columns move with their texts, attributes and records.
+    void moveGridColumn(int from, int to);
+    // Stable sort of the data rows by one column; column 0 keeps its numbers.
+    void sortData(int col, Qt::SortOrder order);
+
+    // Between begin and end the model may change wholesale and tells the
+    // view once, at the end.
+    void beginUpdate();
+    void endUpdate();
+    bool updating() const { return m_updateDepth > 0; }
+
+    bool gridEditable() const { return m_editable; }
+    void setGridEditable(bool on) { m_editable = on; }
+    bool canEdit(int col, int row) const;
+    QColor effectiveColor(int col, int row) const;
+    Qt::Alignment effectiveAlignment(int col, int row) const;
+
+    bool cellHints = false;
+    QColor activeColor;  // invalid: no special colour for the current cell
+    bool activeBold = false;
+
+    // grid row of a view row and back
+    static int toGridRow(int modelRow) { return modelRow + 1; }
+    static int toModelRow(int gridRow) { return gridRow - 1; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void cellEdited(int col, int row);
+    void checkToggled(int col, int row, bool checked);
+
+private:
+    int viewRows() const;
+    qsizetype at(int col, int row) const { return qsizetype(row) * m_cols + col; }
+    void resizeStorage(int rows, int cols);
+    void changed(int col, int row);
+
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<QString> m_cells;
+    std::vector<RowAttr> m_rowAttrs; // sized like the rows
+    std::vector<Column> m_columns;
+    bool m_footer = false;
+    bool m_editable = false;
+    int m_updateDepth = 0;
+};

@@ -1,0 +1,584 @@
+#include "StringGrid.h"
+
+#include "GridDelegate.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The footer row, drawn under the view in step with its columns so that it
+// stays in sight however far the rows scroll.
+class GridFooter : public QWidget {
+public:
+    GridFooter(QTableView* view, GridModel* model, QWidget* parent)
+        : QWidget(parent), m_view(view), m_model(model)
+    {
+        setObjectName(QStringLiteral("gridFooter"));
+        setFixedHeight(view->verticalHeader()->defaultSectionSize() + 2);
+        hide();
+    }
+    QColor color{0xF4, 0xC6, 0xD8};
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const int row = m_model->footerRow();
+        if (row < 0)
+            return;
+        QPainter p(this);
+        p.fillRect(rect(), color);
+        p.setPen(palette().color(QPalette::Mid));
+        const QHeaderView* hh = m_view->horizontalHeader();
+        const QHeaderView* vh = m_view->verticalHeader();
+        const int left = m_view->viewport()->geometry().left();
+        auto drawCell = [&](int col, QRect r) {
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            const QColor bg = m_model->effectiveColor(col, row);
+            if (bg.isValid())
+                p.fillRect(r.adjusted(1, 1, -1, -1), bg);
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r.adjusted(3, 0, -3, 0), int(m_model->effectiveAlignment(col, row)) | Qt::TextSingleLine,
+                       m_model->cell(col, row));
+        };
+        if (vh->isVisible())
+            drawCell(0, QRect(vh->geometry().left(), 0, vh->width(), height()));
+        p.setClipRect(QRect(left, 0, m_view->viewport()->width(), height()));
+        for (int c = 1; c < m_model->gridCols(); ++c) {
+            if (hh->isSectionHidden(c))
+                continue;
+            drawCell(c, QRect(left + hh->sectionViewportPosition(c), 0, hh->sectionSize(c), height()));
+        }
+    }
+
+private:
+    QTableView* m_view;
+    GridModel* m_model;
+};
+
+StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
+{
+    m_model = new GridModel(this);
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("gridView"));
+    m_view->setModel(m_model);
+    m_view->setWordWrap(false);
+    m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_view->setColumnHidden(0, true);
+    QHeaderView* vh = m_view->verticalHeader();
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(21);
+    vh->setMinimumSectionSize(10);
+    vh->setDefaultAlignment(Qt::AlignCenter);
+    QHeaderView* hh = m_view->horizontalHeader();
+    hh->setSectionResizeMode(QHeaderView::Interactive);
+    hh->setDefaultAlignment(Qt::AlignCenter);
+    hh->setSectionsClickable(true);
+    hh->setHighlightSections(false);
+    hh->setMinimumSectionSize(1);
+
+    m_delegate = new GridDelegate(m_model, this);
+    m_delegate->editorOf = [this](int c, int r) { return editorFor(c, r); };
+    m_delegate->comboItemsOf = [this](int c, int r) {
+        return m_comboHook ? m_comboHook(c, r) : m_model->column(c).comboItems;
+    };
+    m_delegate->ellipsClicked = [this](int c, int r) { emit ellipsClick(c, r); };
+    m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
+    m_view->setItemDelegate(m_delegate);
+
+    m_footer = new GridFooter(m_view, m_model, this);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_view, 1);
+    lay->addWidget(m_footer);
+
+    connect(m_model, &GridModel::cellEdited, this, &StringGrid::cellValidate);
+    connect(m_model, &GridModel::checkToggled, this, &StringGrid::checkBoxClick);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int c = first; c <= last; ++c)
+            applyColumn(c);
+    });
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_model, &QAbstractItemModel::headerDataChanged, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
+    connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (!m_movingSection && !m_view->horizontalHeader()->isSectionHidden(logical) && logical > 0 && logical < m_model->gridCols() &&
+            newSize > 0)
+            m_model->column(logical).width = newSize;
+        m_footer->update();
+    });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    connect(hh, &QHeaderView::sectionMoved, this, &StringGrid::onSectionMoved);
+    connect(hh, &QHeaderView::sectionClicked, this, &StringGrid::onHeaderClicked);
+    connect(hh, &QHeaderView::sectionDoubleClicked, this, [this](int c) { emit dblClickCell(c, 0); });
+    connect(vh, &QHeaderView::sectionDoubleClicked, this,
+            [this](int r) { emit dblClickCell(0, GridModel::toGridRow(r)); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        emit dblClickCell(i.column(), GridModel::toGridRow(i.row()));
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex& prev) {
+                emit currentCellChanged(cur.isValid() ? cur.column() : -1,
+                                        cur.isValid() ? GridModel::toGridRow(cur.row()) : -1,
+                                        prev.isValid() ? prev.column() : -1,
+                                        prev.isValid() ? GridModel::toGridRow(prev.row()) : -1);
+            });
+
+    setColCount(2);
+    setRowCount(2);
+}
+
+StringGrid::~StringGrid() = default;
+
+// --- size
+
+int StringGrid::colCount() const { return m_model->gridCols(); }
+int StringGrid::rowCount() const { return m_model->gridRows(); }
+int StringGrid::lastDataRow() const { return m_model->lastDataRow(); }
+
+void StringGrid::setColCount(int cols)
+{
+    m_model->setGridCols(cols);
+    if (!m_model->updating())
+        applyColumns();
+}
+
+void StringGrid::setRowCount(int rows)
+{
+    m_model->setGridRows(rows);
+    m_footer->update();
+}
+
+// --- texts
+
+QString StringGrid::cells(int col, int row) const { return m_model->cell(col, row); }
+void StringGrid::setCells(int col, int row, const QString& text) { m_model->setCell(col, row, text); }
+
+void StringGrid::clear()
+{
+    m_model->clearCells();
+    clearColRecords();
+}
+
+void StringGrid::clearNormalCells()
+{
+    const bool own = !m_model->updating();
+    if (own)
+        beginUpdate();
+    for (int r = 1; r <= lastDataRow(); ++r)
+        for (int c = 1; c < colCount(); ++c)
+            m_model->setCell(c, r, QString());
+    if (own)
+        endUpdate();
+}
+
+void StringGrid::clearRow(int row) { m_model->clearRowCells(row); }
+
+// --- column records
+
+TCols* StringGrid::colRecord(int col)
+{
+    if (col < 0 || col >= colCount())
+        return nullptr;
+    auto& rec = m_model->column(col).record;
+    return rec ? &*rec : nullptr;
+}
+
+const TCols* StringGrid::colRecord(int col) const
+{
+    if (col < 0 || col >= colCount())
+        return nullptr;
+    const auto& rec = m_model->column(col).record;
+    return rec ? &*rec : nullptr;
+}
+
+void StringGrid::setColRecord(int col, const TCols& record)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).record = record;
+}
+
+void StringGrid::clearColRecords()
+{
+    for (int c = 0; c < colCount(); ++c)
+        m_model->column(c).record.reset();
+}
+
+// --- columns
+
+int StringGrid::colWidth(int col) const
+{
+    return (col >= 0 && col < colCount()) ? m_model->column(col).width : 0;
+}
+
+void StringGrid::setColWidth(int col, int width)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col).width = std::max(0, width);
+    applyColumn(col);
+}
+
+void StringGrid::setColAlignment(int col, Qt::Alignment a)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col).alignment = a;
+    m_view->viewport()->update();
+}
+
+void StringGrid::setColColor(int col, const QColor& c)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col).color = c;
+    m_view->viewport()->update();
+}
+
+void StringGrid::setColEditor(int col, CellEditor e)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).editor = e;
+}
+
+CellEditor StringGrid::colEditor(int col) const
+{
+    return (col >= 0 && col < colCount()) ? m_model->column(col).editor : CellEditor::Default;
+}
+
+void StringGrid::setColReadOnly(int col, bool readOnly)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).readOnly = readOnly;
+}
+
+void StringGrid::setColComboItems(int col, const QStringList& items)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).comboItems = items;
+}
+
+void StringGrid::resetColumn(int col)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col) = GridModel::Column();
+    applyColumn(col);
+}
+
+void StringGrid::moveColumn(int from, int to)
+{
+    m_model->moveGridColumn(from, to);
+    applyColumns();
+}
+
+void StringGrid::setColumnsMovable(bool on)
+{
+    m_view->horizontalHeader()->setSectionsMovable(on);
+}
+
+void StringGrid::onSectionMoved(int logical, int oldVisual, int newVisual)
+{
+    if (m_movingSection)
+        return;
+    Q_UNUSED(logical);
+    // Keep the header's order equal to the model's: the column's texts and
+    // record move in the model instead, so cells(col, row) follows the screen.
+    m_movingSection = true;
+    m_view->horizontalHeader()->moveSection(newVisual, oldVisual);
+    m_movingSection = false;
+    const int to = std::max(1, newVisual);
+    if (to == oldVisual)
+        return;
+    m_model->moveGridColumn(oldVisual, to);
+    applyColumns();
+    emit columnMoved(oldVisual, to);
+}
+
+// --- cells
+
+void StringGrid::setCellColor(int col, int row, const QColor& c)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    m_model->cellAttrRef(col, row).color = c;
+    m_view->viewport()->update();
+    m_footer->update();
+}
+
+QColor StringGrid::cellColor(int col, int row) const { return m_model->effectiveColor(col, row); }
+
+void StringGrid::setRowColor(int row, const QColor& c)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_model->rowAttr(row).color = c;
+    m_view->viewport()->update();
+}
+
+void StringGrid::setCellAlignment(int col, int row, Qt::Alignment a)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    m_model->cellAttrRef(col, row).alignment = a;
+    m_view->viewport()->update();
+}
+
+Qt::Alignment StringGrid::cellAlignment(int col, int row) const { return m_model->effectiveAlignment(col, row); }
+
+void StringGrid::addCheckBox(int col, int row, bool checked)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    auto& a = m_model->cellAttrRef(col, row);
+    a.hasCheck = true;
+    a.checked = checked;
+    m_view->viewport()->update();
+}
+
+void StringGrid::removeCheckBox(int col, int row)
+{
+    if (const auto* a = m_model->cellAttr(col, row); a && a->hasCheck) {
+        auto& w = m_model->cellAttrRef(col, row);
+        w.hasCheck = false;
+        w.checked = false;
+        m_view->viewport()->update();
+    }
+}
+
+bool StringGrid::hasCheckBox(int col, int row) const
+{
+    const auto* a = m_model->cellAttr(col, row);
+    return a && a->hasCheck;
+}
+
+bool StringGrid::checkBoxState(int col, int row) const
+{
+    const auto* a = m_model->cellAttr(col, row);
+    return a && a->hasCheck && a->checked;
+}
+
+void StringGrid::setCheckBoxState(int col, int row, bool checked)
+{
+    if (!hasCheckBox(col, row))
+        return;
+    m_model->cellAttrRef(col, row).checked = checked;
+    m_view->viewport()->update();
+}
+
+// --- editing
+
+void StringGrid::setEditable(bool on) { m_model->setGridEditable(on); }
+bool StringGrid::isEditable() const { return m_model->gridEditable(); }
+bool StringGrid::canEditCell(int col, int row) const { return m_model->canEdit(col, row); }
+
+CellEditor StringGrid::editorFor(int col, int row) const
+{
+    if (m_editorHook) {
+        if (const auto e = m_editorHook(col, row))
+            return *e;
+    }
+    return colEditor(col);
+}
+
+bool StringGrid::editCell(int col, int row)
+{
+    if (!canEditCell(col, row))
+        return false;
+    setCurrentCell(col, row);
+    const QModelIndex i = m_model->index(GridModel::toModelRow(row), col);
+    m_view->edit(i);
+    return true;
+}
+
+void StringGrid::setCanEditCellHook(std::function<std::optional<bool>(int, int)> f) { m_model->canEditCell = std::move(f); }
+void StringGrid::setCellColorHook(std::function<std::optional<QColor>(int, int)> f) { m_model->getCellColor = std::move(f); }
+void StringGrid::setAlignmentHook(std::function<std::optional<Qt::Alignment>(int, int)> f)
+{
+    m_model->getAlignment = std::move(f);
+}
+void StringGrid::setEditorTypeHook(std::function<std::optional<CellEditor>(int, int)> f) { m_editorHook = std::move(f); }
+void StringGrid::setComboItemsHook(std::function<QStringList(int, int)> f) { m_comboHook = std::move(f); }
+
+// --- rows
+
+void StringGrid::insertRows(int row, int count) { m_model->insertGridRows(row, count); }
+void StringGrid::removeRows(int row, int count) { m_model->removeGridRows(row, count); }
+void StringGrid::moveRow(int from, int to) { m_model->moveGridRow(from, to); }
+
+void StringGrid::addRow()
+{
+    m_model->insertGridRows(lastDataRow() + 1, 1);
+}
+
+void StringGrid::renumber()
+{
+    for (int r = 1; r <= lastDataRow(); ++r)
+        m_model->setCell(0, r, QString::number(r));
+}
+
+// --- update batching
+
+void StringGrid::beginUpdate() { m_model->beginUpdate(); }
+
+void StringGrid::endUpdate()
+{
+    m_model->endUpdate();
+    if (!m_model->updating()) {
+        applyColumns();
+        m_footer->update();
+    }
+}
+
+// --- footer
+
+void StringGrid::setFloatingFooter(bool on)
+{
+    m_model->setFooter(on);
+    m_footer->setVisible(on);
+    m_footer->update();
+}
+
+bool StringGrid::hasFloatingFooter() const { return m_model->footer(); }
+int StringGrid::footerRow() const { return m_model->footerRow(); }
+
+void StringGrid::setFooterColor(const QColor& c)
+{
+    m_footer->color = c;
+    m_footer->update();
+}
+
+// --- sorting
+
+void StringGrid::setSortOnHeaderClick(bool on)
+{
+    m_sortOnClick = on;
+    m_view->horizontalHeader()->setSortIndicatorShown(on);
+}
+
+void StringGrid::sortByColumn(int col, Qt::SortOrder order)
+{
+    m_model->sortData(col, order);
+    m_sortCol = col;
+    m_sortOrder = order;
+    if (m_sortOnClick)
+        m_view->horizontalHeader()->setSortIndicator(col, order);
+}
+
+void StringGrid::onHeaderClicked(int section)
+{
+    if (!m_sortOnClick || section <= 0)
+        return;
+    const Qt::SortOrder order = (section == m_sortCol && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
+                                                                                           : Qt::AscendingOrder;
+    sortByColumn(section, order);
+}
+
+// --- current cell and selection
+
+int StringGrid::col() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.column() : 1;
+}
+
+int StringGrid::row() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? GridModel::toGridRow(i.row()) : 1;
+}
+
+void StringGrid::setCurrentCell(int col, int row)
+{
+    const QModelIndex i = m_model->index(GridModel::toModelRow(row), col);
+    if (i.isValid())
+        m_view->setCurrentIndex(i);
+}
+
+int StringGrid::selectionTop() const
+{
+    int top = row();
+    for (const QModelIndex& i : m_view->selectionModel()->selectedIndexes())
+        top = std::min(top, GridModel::toGridRow(i.row()));
+    return top;
+}
+
+int StringGrid::selectionBottom() const
+{
+    const auto sel = m_view->selectionModel()->selectedIndexes();
+    if (sel.isEmpty())
+        return row();
+    int bottom = 0;
+    for (const QModelIndex& i : sel)
+        bottom = std::max(bottom, GridModel::toGridRow(i.row()));
+    return bottom;
+}
+
+void StringGrid::selectRows(int top, int bottom)
+{
+    if (top < 1 || bottom > lastDataRow() || top > bottom)
+        return;
+    const QItemSelection sel(m_model->index(GridModel::toModelRow(top), 1),
+                             m_model->index(GridModel::toModelRow(bottom), colCount() - 1));
+    m_view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+// --- looks
+
+void StringGrid::setDefaultRowHeight(int h)
+{
+    m_view->verticalHeader()->setDefaultSectionSize(h);
+    m_footer->setFixedHeight(h + 2);
+}
+
+void StringGrid::setActiveCellColor(const QColor& c, bool bold)
+{
+    m_model->activeColor = c;
+    m_model->activeBold = bold;
+    m_view->viewport()->update();
+}
+
+void StringGrid::setCellHints(bool on) { m_model->cellHints = on; }
+
+QRect StringGrid::cellRect(int col, int row) const
+{
+    return m_view->visualRect(m_model->index(GridModel::toModelRow(row), col));
+}
+
+// --- applying column settings to the view
+
+void StringGrid::applyColumn(int col)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    const int w = m_model->column(col).width;
+    m_movingSection = true; // the resizes below are ours, not the user's
+    if (col == 0) {
+        QHeaderView* vh = m_view->verticalHeader();
+        vh->setVisible(w > 0);
+        if (w > 0)
+            vh->setFixedWidth(w);
+        m_view->setColumnHidden(0, true);
+    } else {
+        m_view->setColumnHidden(col, w <= 0);
+        if (w > 0)
+            m_view->setColumnWidth(col, w);
+    }
+    m_movingSection = false;
+    m_footer->update();
+}
+
+void StringGrid::applyColumns()
+{
+    for (int c = 0; c < colCount(); ++c)
+        applyColumn(c);
+}

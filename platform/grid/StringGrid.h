@@ -1,0 +1,155 @@
+#pragma once
+// The grid of every list, bill and report window: text cells addressed as
+// cells(col, row), row 0 the header row (each header cell may carry the
+// column's TCols record), column 0 the row-number column, columns of width 0
+// present but out of sight, columns that the user drags carry their texts,
+// attributes and records, per-column editors, per-cell colours and
+// alignment, check-box cells, and an optional footer row (the last row) that
+// stays visible under the data.
+
+#include "GridModel.h"
+#include "TCols.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class GridDelegate;
+class QTableView;
+class GridFooter;
+
+class StringGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+    ~StringGrid() override;
+
+    // --- size: the header row, the data rows and the footer row all count
+    int colCount() const;
+    void setColCount(int cols);
+    int rowCount() const;
+    void setRowCount(int rows);
+    int lastDataRow() const;        // data rows are 1..lastDataRow()
+    int dataRowCount() const { return lastDataRow(); }
+
+    // --- texts
+    QString cells(int col, int row) const;
+    void setCells(int col, int row, const QString& text);
+    void clear();                   // every cell, header and records included
+    void clearNormalCells();        // the data rows' cells (header, column 0, footer kept)
+    void clearRow(int row);
+
+    // --- column records (one per header cell)
+    TCols* colRecord(int col);
+    const TCols* colRecord(int col) const;
+    void setColRecord(int col, const TCols& record);
+    void clearColRecords();
+
+    // --- columns
+    int colWidth(int col) const;
+    void setColWidth(int col, int width); // 0 keeps the column but out of sight
+    bool isColumnHidden(int col) const { return colWidth(col) <= 0; }
+    void setColAlignment(int col, Qt::Alignment a);
+    void setColColor(int col, const QColor& c);
+    void setColEditor(int col, CellEditor e);
+    CellEditor colEditor(int col) const;
+    void setColReadOnly(int col, bool readOnly);
+    void setColComboItems(int col, const QStringList& items);
+    void resetColumn(int col);      // width, alignment, colour, editor, flags and record to defaults
+    void moveColumn(int from, int to);
+    void setColumnsMovable(bool on);
+
+    // --- cells
+    void setCellColor(int col, int row, const QColor& c);
+    QColor cellColor(int col, int row) const; // what the cell is painted with (invalid: default)
+    void setRowColor(int row, const QColor& c);
+    void setCellAlignment(int col, int row, Qt::Alignment a);
+    Qt::Alignment cellAlignment(int col, int row) const;
+    void addCheckBox(int col, int row, bool checked);
+    void removeCheckBox(int col, int row);
+    bool hasCheckBox(int col, int row) const;
+    bool checkBoxState(int col, int row) const;
+    void setCheckBoxState(int col, int row, bool checked);
+
+    // --- editing
+    void setEditable(bool on);      // the grid-wide switch; columns and hooks narrow it
+    bool isEditable() const;
+    bool canEditCell(int col, int row) const;
+    CellEditor editorFor(int col, int row) const;
+    bool editCell(int col, int row);  // opens the editor of a cell as a click would
+
+    // Hooks in the manner of grid events; std::nullopt leaves the grid's own answer.
+    void setCanEditCellHook(std::function<std::optional<bool>(int col, int row)> f);
+    void setCellColorHook(std::function<std::optional<QColor>(int col, int row)> f);
+    void setAlignmentHook(std::function<std::optional<Qt::Alignment>(int col, int row)> f);
+    void setEditorTypeHook(std::function<std::optional<CellEditor>(int col, int row)> f);
+    // The list of a drop-down cell, asked each time the list opens.
+    void setComboItemsHook(std::function<QStringList(int col, int row)> f);
+
+    // --- rows
+    void insertRows(int row, int count = 1);
+    void removeRows(int row, int count = 1);
+    void moveRow(int from, int to);
+    void addRow();                  // one row more at the end (above the footer)
+    void renumber();                // column 0 := 1, 2, ... on the data rows
+
+    // --- fast filling: cells set between the two reach the screen once
+    void beginUpdate();
+    void endUpdate();
+
+    // --- footer: the last row, kept visible under the data and left out of sums
+    void setFloatingFooter(bool on);
+    bool hasFloatingFooter() const;
+    int footerRow() const;          // -1 without
+    void setFooterColor(const QColor& c);
+
+    // --- sorting by a click on a header cell
+    void setSortOnHeaderClick(bool on);
+    bool sortOnHeaderClick() const { return m_sortOnClick; }
+    void sortByColumn(int col, Qt::SortOrder order);
+
+    // --- current cell and selection
+    int col() const;
+    int row() const;
+    void setCurrentCell(int col, int row);
+    int selectionTop() const;
+    int selectionBottom() const;
+    void selectRows(int top, int bottom);
+
+    // --- looks
+    void setDefaultRowHeight(int h);
+    void setActiveCellColor(const QColor& c, bool bold);
+    void setCellHints(bool on);
+
+    QTableView* view() const { return m_view; }
+    GridModel* model() const { return m_model; }
+    // The rectangle of a cell in view()->viewport() coordinates (tests click there).
+    QRect cellRect(int col, int row) const;
+
+signals:
+    void cellValidate(int col, int row);       // the user finished editing a cell
+    void ellipsClick(int col, int row);        // the button of an "edEditBtn" cell
+    void dblClickCell(int col, int row);       // row 0: a header cell
+    void currentCellChanged(int col, int row, int oldCol, int oldRow);
+    void checkBoxClick(int col, int row, bool checked);
+    void columnMoved(int from, int to);        // the user dragged a column
+
+private:
+    void applyColumn(int col);
+    void applyColumns();
+    void onSectionMoved(int logical, int oldVisual, int newVisual);
+    void onHeaderClicked(int section);
+
+    GridModel* m_model;
+    QTableView* m_view;
+    GridDelegate* m_delegate;
+    GridFooter* m_footer;
+    std::function<std::optional<CellEditor>(int, int)> m_editorHook;
+    std::function<QStringList(int, int)> m_comboHook;
+    bool m_sortOnClick = false;
+    bool m_movingSection = false;
+    int m_sortCol = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};

@@ -1,0 +1,151 @@
+#include "WorkbookWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include "XlsxWriterLib.h"
+
+#include <cstdio>
+
+namespace {
+
+// Excel's own limits on a sheet.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+constexpr int kMaxCellChars = 32767;
+
+lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header)
+{
+    lxw_format* f = x.workbook_add_format(wb);
+    x.format_set_border(f, LXW_BORDER_THIN);
+    if (header) {
+        x.format_set_bold(f);
+        x.format_set_align(f, LXW_ALIGN_CENTER);
+    } else if (a & Qt::AlignHCenter) {
+        x.format_set_align(f, LXW_ALIGN_CENTER);
+    } else if (a & Qt::AlignRight) {
+        x.format_set_align(f, LXW_ALIGN_RIGHT);
+    } else if (a & Qt::AlignLeft) {
+        x.format_set_align(f, LXW_ALIGN_LEFT);
+    }
+    x.format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    return f;
+}
+
+} // namespace
+
+QString SafeSheetName(const QString& name)
+{
+    QString s = name;
+    for (QChar c : QStringLiteral("[]:*?/\\"))
+        s.replace(c, QLatin1Char('_'));
+    s = s.left(31);
+    if (s.startsWith(QLatin1Char('\'')))
+        s[0] = QLatin1Char('_');
+    if (s.endsWith(QLatin1Char('\'')))
+        s[s.size() - 1] = QLatin1Char('_');
+    return s;
+}
+
+bool IsPlainNumberText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,10})?$"));
+    if (!re.match(text).hasMatch())
+        return false;
+    int digits = 0;
+    for (QChar c : text)
+        digits += c.isDigit() ? 1 : 0;
+    return digits <= 15;
+}
+
+bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    if (sheet.rows.size() > kMaxRows)
+        return fail(QStringLiteral("行数超过EXCEL的上限。"));
+    QString loadError;
+    const XlsxWriterLib* lib = XlsxWriterLib::get(&loadError);
+    if (!lib)
+        return fail(loadError);
+    const XlsxWriterLib& x = *lib;
+
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    if (!dir.exists())
+        return fail(QStringLiteral("文件夹不存在。"));
+    // A name of our own in the target's folder, so the rename stays on one file system.
+    QTemporaryFile tmp(dir.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
+    if (!tmp.open())
+        return fail(tmp.errorString());
+    const QString tmpPath = tmp.fileName();
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther);
+    tmp.close();
+
+    const QByteArray tmpName = QFile::encodeName(tmpPath);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = nullptr;
+    lxw_workbook* wb = x.workbook_new_opt(tmpName.constData(), &options);
+    if (!wb)
+        return fail(QStringLiteral("无法创建工作簿。"));
+
+    const QString sheetName = SafeSheetName(sheet.name.trimmed());
+    const QByteArray sheetUtf8 = sheetName.toUtf8();
+    lxw_worksheet* ws = x.workbook_add_worksheet(wb, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
+    if (!ws) {
+        x.workbook_close(wb);
+        return fail(QStringLiteral("工作表名称无效。"));
+    }
+
+    int cols = 0;
+    for (const QStringList& r : sheet.rows)
+        cols = std::max(cols, int(r.size()));
+    cols = std::min(cols, kMaxCols);
+
+    lxw_format* header = alignedFormat(x, wb, {}, true);
+    QVector<lxw_format*> body(cols);
+    for (int c = 0; c < cols; ++c)
+        body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(), false);
+    for (int c = 0; c < cols && c < sheet.columnWidths.size(); ++c) {
+        if (sheet.columnWidths[c] > 0)
+            x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
+    }
+
+    lxw_error err = LXW_NO_ERROR;
+    for (int r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
+        const QStringList& row = sheet.rows[r];
+        const bool isHeader = r < sheet.headerRows;
+        for (int c = 0; c < cols && err == LXW_NO_ERROR; ++c) {
+            const QString text = c < row.size() ? row[c] : QString();
+            lxw_format* f = isHeader ? header : body[c];
+            if (!isHeader && sheet.numbersAsNumbers && IsPlainNumberText(text)) {
+                err = x.worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), text.toDouble(), f);
+            } else if (text.isEmpty()) {
+                err = x.worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f);
+            } else {
+                const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
+                err = x.worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
+            }
+        }
+    }
+    const lxw_error closed = x.workbook_close(wb);
+    if (err == LXW_NO_ERROR)
+        err = closed;
+    if (err != LXW_NO_ERROR) {
+        QFile::remove(tmpPath);
+        return fail(QString::fromUtf8(x.lxw_strerror(err)));
+    }
+    // rename(2) replaces the old file in one step.
+    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(tmpPath);
+        return fail(QStringLiteral("无法替换原文件。"));
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Writes a workbook (.xlsx) of one sheet from a text matrix. The file is
+// written beside the target under a temporary name and renamed over it only
+// when complete, so a failed write leaves an existing file whole.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct WorkbookSheet {
+    QString name;                 // empty: the writer's default ("Sheet1")
+    QVector<QStringList> rows;    // row by row, column by column
+    QList<int> columnWidths;      // pixels per column; missing or 0: default
+    QList<Qt::Alignment> columnAlignments; // per column of the data rows; missing: default
+    int headerRows = 1;           // leading rows written bold and centred
+    bool numbersAsNumbers = true; // plain decimal texts become numeric cells
+};
+
+// A sheet name Excel accepts: []:*?/\ become "_", at most 31 characters.
+QString SafeSheetName(const QString& name);
+
+// True for a text that is a plain decimal number without grouping and without
+// leading zeros ("-12.5", "0.25", "300"), short enough to survive as a number;
+// codes such as "00123" and long numbers stay texts.
+bool IsPlainNumberText(const QString& text);
+
+// Writes `sheet` to `path`. On failure returns false with a Chinese message.
+bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error = nullptr);

@@ -1,0 +1,323 @@
+// Grid layouts from picxGridsetting applied to the string grid, the layout
+// functions, and the export of a grid to a workbook.
+
+#include "GridLayouts.h"
+#include "MsgBox.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kLayout = QStringLiteral("测试布局");
+
+struct Row {
+    QString field;
+    QString caption;
+    int width;
+    int index;
+    int hide = 0;
+    int isSave = 0;
+    int readOnly = -1;
+    int align = -1;
+    QString editor;
+};
+
+void insertLayout(const QString& layout, const QList<Row>& rows)
+{
+    for (const Row& r : rows) {
+        sql::exec(QStringLiteral("INSERT INTO picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, FCOLID, "
+                                 "findex, fhide, FIsSave, FReadOnly, falign, FEDITORTYPE) VALUES (:l, :f, :c, :c, :w, "
+                                 ":i, :i, :h, :s, :ro, :a, :e)"),
+                  {{QStringLiteral("l"), layout}, {QStringLiteral("f"), r.field}, {QStringLiteral("c"), r.caption},
+                   {QStringLiteral("w"), r.width}, {QStringLiteral("i"), r.index}, {QStringLiteral("h"), r.hide},
+                   {QStringLiteral("s"), r.isSave}, {QStringLiteral("ro"), r.readOnly},
+                   {QStringLiteral("a"), r.align}, {QStringLiteral("e"), r.editor}});
+    }
+}
+
+// A bill-like layout: FINTERID hidden by width, a row hidden by fhide, model,
+// quantity (right-aligned, number editor), amount (read-only, display only).
+void insertBillLayout()
+{
+    insertLayout(kLayout, {
+                              {QStringLiteral("FINTERID"), QStringLiteral("ID"), 0, 1},
+                              {QStringLiteral("FXINGHAO"), QStringLiteral("型号"), 90, 2, 0, 0, -1, -1, QStringLiteral("edComboEdit")},
+                              {QStringLiteral("FMEMO"), QStringLiteral("隐藏行"), 60, 3, 1},
+                              {QStringLiteral("FQTY"), QStringLiteral("数量"), 70, 4, 0, 0, -1, 1, QStringLiteral("edFloat")},
+                              {QStringLiteral("FAMOUNT"), QStringLiteral("金额"), 80, 5, 0, -1, 0, 0},
+                          });
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestGridLayouts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        SysParas = TSysParas();
+    }
+
+    void loadBuildsColumnsFromTheLayout()
+    {
+        TestDb db;
+        insertBillLayout();
+        StringGrid g;
+        LoadGridSetting(g, kLayout, 2);
+        QCOMPARE(g.colCount(), 5); // fhide 1 takes no column
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(g.cells(1, 0), QStringLiteral("ID"));
+        QCOMPARE(g.cells(3, 0), QStringLiteral("数量"));
+        QCOMPARE(g.colWidth(1), 0);
+        QVERIFY(g.view()->isColumnHidden(1));
+        QCOMPARE(GetColIndex(g, QStringLiteral("finterid")), 1); // hidden, still found
+        QCOMPARE(GetColIndex(g, QStringLiteral("fqty")), 3);
+        QCOMPARE(GetColIndex(g, QStringLiteral("FQty")), 3);
+        QCOMPARE(GetColIndex(g, QStringLiteral("FMEMO")), 0);
+        QCOMPARE(GetColIndex(g, QStringLiteral("nothing")), 0);
+        const TCols* qty = g.colRecord(3);
+        QVERIFY(qty);
+        QVERIFY(qty->FItemID > 0);
+        QCOMPARE(qty->FEDITORTYPE, QStringLiteral("edFloat"));
+        QCOMPARE(qty->ftablename, kLayout);
+        QCOMPARE(qty->FSTR1, QStringLiteral("数量"));
+        QCOMPARE(g.colEditor(3), CellEditor::Float);
+        QCOMPARE(g.colEditor(2), CellEditor::ComboEdit);
+        QCOMPARE(g.cellAlignment(3, 1), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(g.cellAlignment(4, 1), Qt::Alignment(Qt::AlignCenter));
+        g.setEditable(true);
+        QVERIFY(g.canEditCell(3, 1));
+        QVERIFY(!g.canEditCell(4, 1)); // FReadOnly 0
+        QCOMPARE(GetSaveFields(g), (QStringList{QStringLiteral("FINTERID"), QStringLiteral("FXINGHAO"), QStringLiteral("FQTY")}));
+        QCOMPARE(GetGridSettingList(kLayout, QStringLiteral("picxGridsetting"), QStringLiteral("ffieldname")),
+                 QStringLiteral("FINTERID,FXINGHAO,FQTY,FAMOUNT"));
+        QCOMPARE(GetGridSettingList(QStringLiteral("没有的布局"), QStringLiteral("picxGridsetting"), QStringLiteral("fwidth")),
+                 QString());
+        QVERIFY_THROWS_EXCEPTION(DbError, GetGridSettingList(kLayout, QStringLiteral("picxGridsetting"),
+                                                             QStringLiteral("fwidth; DROP TABLE cq_user")));
+
+        // A layout name without rows leaves only the row-number column.
+        LoadGridSetting(g, QStringLiteral("没有的布局"), 3);
+        QCOMPARE(g.colCount(), 1);
+        QVERIFY(!g.colRecord(1));
+    }
+
+    void layoutNameIsAValueNotSql()
+    {
+        TestDb db;
+        insertBillLayout();
+        StringGrid g;
+        LoadGridSetting(g, kLayout + QStringLiteral("' OR '1'='1"), 2);
+        QCOMPARE(g.colCount(), 1);
+    }
+
+    void saveFieldsOfAGridWithoutSavedColumns()
+    {
+        TestDb db;
+        insertLayout(kLayout, {{QStringLiteral("A"), QStringLiteral("甲"), 50, 1, 0, -1},
+                               {QStringLiteral("B"), QStringLiteral("乙"), 50, 2, 0, -1}});
+        StringGrid g;
+        LoadGridSetting(g, kLayout, 2);
+        QCOMPARE(GetSaveFields(g), QStringList());
+    }
+
+    void movedColumnIsSavedAndReloaded()
+    {
+        TestDb db;
+        insertBillLayout();
+        StringGrid g;
+        g.setColumnsMovable(true);
+        LoadGridSetting(g, kLayout, 2);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        // The user drags "金额" to the front and widens "型号".
+        g.view()->horizontalHeader()->moveSection(4, 1);
+        g.view()->horizontalHeader()->resizeSection(3, 150);
+        QCOMPARE(g.cells(1, 0), QStringLiteral("金额"));
+        QCOMPARE(GetColIndex(g, QStringLiteral("FAMOUNT")), 1);
+        SaveGridSetting(g);
+
+        StringGrid again;
+        LoadGridSetting(again, kLayout, 2);
+        QCOMPARE(again.cells(1, 0), QStringLiteral("金额"));
+        QCOMPARE(again.cells(2, 0), QStringLiteral("ID"));
+        QCOMPARE(again.cells(3, 0), QStringLiteral("型号"));
+        QCOMPARE(again.colWidth(3), 150);
+        QCOMPARE(again.colWidth(2), 0); // the hidden column stays hidden
+        // The row hidden by fhide keeps its place untouched.
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT findex FROM picxGridsetting WHERE ftablename = :l AND ffieldname = 'FMEMO'"),
+                             {{QStringLiteral("l"), kLayout}})
+                     .toInt(),
+                 3);
+    }
+
+    void fillFromQuery_data()
+    {
+        QTest::addColumn<bool>("withRows");
+        QTest::newRow("rows") << true;
+        QTest::newRow("no rows") << false;
+    }
+
+    void fillFromQuery()
+    {
+        QFETCH(bool, withRows);
+        TestDb db;
+        insertLayout(QStringLiteral("清单"), {{QStringLiteral("FItemID"), QStringLiteral("ID"), 0, 1, 0, 0, -1, 0},
+                                              {QStringLiteral("FName"), QStringLiteral("名称"), 100, 2, 0, 0, -1, -1},
+                                              {QStringLiteral("FDefault"), QStringLiteral("默认"), 40, 3, 0, 0, -1, 1}});
+        sql::exec(QStringLiteral("INSERT INTO cqunit (FItemID, FName, FDefault) VALUES (901, '米', 2), (902, '<b>卷</b>', 1)"));
+        // One field more than the layout has columns: it is left out.
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FName, FDefault, FName AS extra FROM cqunit "
+                                               "WHERE FItemID > 900 AND FItemID < :n ORDER BY FDefault"),
+                                {{QStringLiteral("n"), withRows ? 1000 : 0}});
+        StringGrid g;
+        FillGridFromQuery(g, q, QStringLiteral("清单"));
+        QCOMPARE(g.colCount(), 4);
+        QCOMPARE(g.cells(2, 0), QStringLiteral("名称"));
+        QCOMPARE(g.colWidth(1), 0);
+        QCOMPARE(GetColIndex(g, QStringLiteral("FName")), 0); // records carry no field names
+        QCOMPARE(g.colRecord(3)->FCOLID, 3);
+        if (withRows) {
+            QCOMPARE(g.rowCount(), 3);
+            QCOMPARE(g.cells(0, 1), QStringLiteral("1"));
+            QCOMPARE(g.cells(2, 1), QStringLiteral("<b>卷</b>"));
+            QCOMPARE(g.cells(3, 2), QStringLiteral("2"));
+            QCOMPARE(g.cellAlignment(3, 1), Qt::AlignRight | Qt::AlignVCenter);
+            QCOMPARE(g.cellAlignment(1, 1), Qt::Alignment(Qt::AlignCenter));
+        } else {
+            QCOMPARE(g.rowCount(), 2); // captions and one empty row
+            QVERIFY(g.cells(0, 1).isEmpty());
+            QVERIFY(g.cells(2, 1).isEmpty());
+        }
+    }
+
+    void columnSums_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("grouping commas") << QStringList{QStringLiteral("1,200.50"), QStringLiteral("3")} << 1 << "#0.00" << "1203.50";
+        QTest::newRow("empty column") << QStringList{QString(), QStringLiteral("  ")} << 3 << "#0.00" << "0.00";
+        QTest::newRow("pattern of the kind") << QStringList{QStringLiteral("1234.5")} << 4 << "#,##0.000" << "1,234.500";
+        QTest::newRow("not a number counts 0") << QStringList{QStringLiteral("abc"), QStringLiteral("2.5")} << 2 << "#0.0" << "2.5";
+    }
+
+    void columnSums()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(int, kind);
+        QFETCH(QString, pattern);
+        QFETCH(QString, sum);
+        SysParas.qtyround = SysParas.priceround = SysParas.jineround = SysParas.weighrround = pattern;
+        StringGrid g;
+        g.setColCount(3);
+        g.setRowCount(int(cells.size()) + 2);
+        for (int i = 0; i < cells.size(); ++i)
+            g.setCells(2, i + 1, cells[i]);
+        g.setFloatingFooter(true);
+        g.setCells(2, g.footerRow(), QStringLiteral("1000"));
+        QCOMPARE(GetGridColumnSum(g, 2, kind), sum);
+        QCOMPARE(GetGridColumnSum(g, 0, kind), gridlayouts::SumTexts({}, pattern)); // no such column
+        QCOMPARE(GetGridColumnSum(g, 2, 9, QStringLiteral("原样")), QStringLiteral("原样"));
+    }
+
+    void exportWritesWhatTheGridShows()
+    {
+        TestDb db;
+        insertBillLayout();
+        StringGrid g;
+        LoadGridSetting(g, kLayout, 3);
+        const int xh = GetColIndex(g, QStringLiteral("FXINGHAO"));
+        const int qty = GetColIndex(g, QStringLiteral("FQTY"));
+        const int id = GetColIndex(g, QStringLiteral("FINTERID"));
+        g.setCells(id, 1, QStringLiteral("77"));
+        g.setCells(xh, 1, QStringLiteral("BV"));
+        g.setCells(qty, 1, QStringLiteral("12.5"));
+        g.setCells(xh, 2, QStringLiteral("RVV"));
+        g.setCells(qty, 2, QStringLiteral("1,200.00"));
+        g.renumber();
+
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("送货单"));
+        MsgBoxRecorder rec;
+        const bool chosen = ExportGridToExcel(g, {base, QStringLiteral("销售送货单")});
+        QVERIFY(!chosen); // a given name shows no dialog
+        QVERIFY(rec.shown.empty());
+        const QString path = base + QStringLiteral(".xlsx");
+        QVERIFY(QFile::exists(path));
+
+        const TextMatrix expected{{QString(), QStringLiteral("型号"), QStringLiteral("数量"), QStringLiteral("金额")},
+                                  {QStringLiteral("1"), QStringLiteral("BV"), QStringLiteral("12.5"), QString()},
+                                  {QStringLiteral("2"), QStringLiteral("RVV"), QStringLiteral("1,200.00"), QString()}};
+        WorkbookReader r;
+        QVERIFY2(r.open(path), qPrintable(r.errorText()));
+        QCOMPARE(r.sheetNames(), QStringList{QStringLiteral("销售送货单")});
+        TextMatrix m;
+        QVERIFY(r.readSheet(0, &m));
+        QCOMPARE(m, expected); // captions in row 1, row numbers in column A, no hidden column
+
+        // A third-party reader sees the same.
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\nws=wb.worksheets[0]\n"
+                                "print(json.dumps({'s':wb.sheetnames,'r':[['' if v is None else (str(int(v)) if "
+                                "isinstance(v,float) and v.is_integer() else str(v)) for v in row] for row in "
+                                "ws.iter_rows(values_only=True)]},ensure_ascii=False))"),
+                 path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QCOMPARE(o[QStringLiteral("s")].toArray().first().toString(), QStringLiteral("销售送货单"));
+        const QJsonArray rows = o[QStringLiteral("r")].toArray();
+        QCOMPARE(rows.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QStringList got;
+            for (const QJsonValue& v : rows[i].toArray())
+                got << v.toString();
+            QCOMPARE(got, expected[i]);
+        }
+
+        // Exporting onto it again asks once; No leaves the file as it was.
+        const QByteArray before = fileBytes(path);
+        g.setCells(xh, 1, QStringLiteral("改过"));
+        rec.answer(false);
+        ExportGridToExcel(g, {path, QStringLiteral("销售送货单")});
+        QCOMPARE(rec.shown.size(), size_t(1));
+        QCOMPARE(rec.lastText(), QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(path));
+        QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Question);
+        QCOMPARE(fileBytes(path), before);
+        // Yes replaces it.
+        rec.answer(true);
+        ExportGridToExcel(g, {path, QStringLiteral("销售送货单")});
+        QVERIFY(fileBytes(path) != before);
+        QVERIFY(r.open(path));
+        QVERIFY(r.readSheet(0, &m));
+        QCOMPARE(m[1][1], QStringLiteral("改过"));
+    }
+};
+
+QTEST_MAIN(TestGridLayouts)
+#include "tst_db_gridlayouts.moc"

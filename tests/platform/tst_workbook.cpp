@@ -1,0 +1,416 @@
+// The workbook writer and reader: files written by us and read by a
+// third-party reader, files written by third-party tools and read by us, and
+// files that must be refused.
+
+#include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(MERLO_FIXTURES "/workbook/") + name;
+}
+
+// Runs a Python snippet (Debian's python3 with python3-openpyxl); its stdout.
+QByteArray python(const QStringList& args)
+{
+    QProcess p;
+    p.start(kPython, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning().noquote() << p.readAllStandardError();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// What openpyxl sees in a workbook: sheet names and the first sheet's values as text.
+QJsonObject readWithOpenpyxl(const QString& path)
+{
+    const QString script = QStringLiteral("\n"
+"import json, sys, openpyxl\n"
+"wb = openpyxl.load_workbook(sys.argv[1])\n"
+"ws = wb.worksheets[0]\n"
+"rows = [[\"\" if v is None else (str(v) if not isinstance(v, float) or not v.is_integer() else str(int(v)))\n"
+"         for v in r] for r in ws.iter_rows(values_only=True)]\n"
+"print(json.dumps({\"sheets\": wb.sheetnames, \"rows\": rows}, ensure_ascii=False))\n"
+"");
+    return QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).object();
+}
+
+QStringList toStrings(const QJsonArray& a)
+{
+    QStringList out;
+    for (const QJsonValue& v : a)
+        out << v.toString();
+    return out;
+}
+
+// A zip of the given parts, each stored deflated.
+void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts)
+{
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, data] : parts) {
+        QuaZipFile f(&zip);
+        QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 9));
+        QCOMPARE(f.write(data), qint64(data.size()));
+        f.close();
+    }
+    zip.close();
+}
+
+QByteArray workbookXml(const QString& sheetName = QStringLiteral("S"))
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+"<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"\n"
+" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
+"<sheets><sheet name=\"%1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+        .arg(sheetName)
+        .toUtf8();
+}
+
+QByteArray relsXml()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n"
+"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>\n"
+"</Relationships>";
+}
+
+QByteArray sheetXml(const QByteArray& cells)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+"<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+           cells + "</sheetData></worksheet>";
+}
+
+// The cells that make_sample.py writes, as the reader gives them.
+const TextMatrix kSample{
+    {QStringLiteral("商户名称"), QStringLiteral("商户地址"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("日期")},
+    {QStringLiteral("上海电缆厂"), QStringLiteral("浦东新区'一号"), QStringLiteral("1200"), QStringLiteral("3.75"),
+     QStringLiteral("2013-05-08")},
+    {QStringLiteral("<b>粗体</b>"), QString(), QStringLiteral("-3"), QStringLiteral("0.1"), QString()},
+    {QString(), QStringLiteral("00123"), QString(), QString(), QStringLiteral("2020-02-29")},
+};
+
+} // namespace
+
+class TestWorkbook : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(kPython), "python3 with python3-openpyxl is needed (scripts/setup installs it)");
+    }
+
+    void writtenWorkbookReadsBackHere()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+        WorkbookSheet s;
+        s.name = QStringLiteral("客户清单");
+        s.rows = {{QString(), QStringLiteral("名称"), QStringLiteral("数量")},
+                  {QStringLiteral("1"), QStringLiteral("电缆 <i>A</i>"), QStringLiteral("1200.5")},
+                  {QStringLiteral("2"), QStringLiteral("00123"), QStringLiteral("1,200.50")}};
+        QString error;
+        QVERIFY2(WriteXlsx(path, s, &error), qPrintable(error));
+
+        WorkbookReader r;
+        QVERIFY2(r.open(path), qPrintable(r.errorText()));
+        QCOMPARE(r.sheetNames(), QStringList{QStringLiteral("客户清单")});
+        TextMatrix m;
+        QVERIFY(r.readSheet(0, &m));
+        // The empty top-left cell is outside the used range.
+        const TextMatrix expected{{QStringLiteral("名称"), QStringLiteral("数量")},
+                                  {QStringLiteral("电缆 <i>A</i>"), QStringLiteral("1200.5")},
+                                  {QStringLiteral("00123"), QStringLiteral("1,200.50")}};
+        QCOMPARE(m.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m[i].mid(1), expected[i]);
+        QCOMPARE(m[1][0], QStringLiteral("1"));
+    }
+
+    void writtenWorkbookReadsInOpenpyxl()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+        WorkbookSheet s;
+        s.name = QStringLiteral("报表(2013-05-01至2013-05-31)");
+        s.rows = {{QString(), QStringLiteral("名称"), QStringLiteral("金额")},
+                  {QStringLiteral("1"), QStringLiteral("铜线"), QStringLiteral("12.5")},
+                  {QStringLiteral("2"), QStringLiteral("00123"), QStringLiteral("7")}};
+        QVERIFY(WriteXlsx(path, s));
+        const QJsonObject o = readWithOpenpyxl(path);
+        QCOMPARE(toStrings(o[QStringLiteral("sheets")].toArray()), QStringList{s.name});
+        const QJsonArray rows = o[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(toStrings(rows[i].toArray()), s.rows[i]);
+    }
+
+    void sheetNamesAreMadeAcceptable_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << QStringLiteral("客户清单") << QStringLiteral("客户清单");
+        QTest::newRow("forbidden characters") << QStringLiteral("a/b\\c[d]e:f*g?h") << QStringLiteral("a_b_c_d_e_f_g_h");
+        QTest::newRow("too long") << QString(40, QChar(u'表')) << QString(31, QChar(u'表'));
+    }
+
+    void sheetNamesAreMadeAcceptable()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("n.xlsx"));
+        WorkbookSheet s;
+        s.name = given;
+        s.rows = {{QStringLiteral("x")}};
+        QVERIFY(WriteXlsx(path, s));
+        WorkbookReader r;
+        QVERIFY(r.open(path));
+        QCOMPARE(r.sheetNames(), QStringList{written});
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
+        WorkbookSheet good;
+        good.rows = {{QStringLiteral("old")}};
+        QVERIFY(WriteXlsx(path, good));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        WorkbookSheet tooBig;
+        tooBig.rows.resize(1048577);
+        QString error;
+        QVERIFY(!WriteXlsx(path, tooBig, &error));
+        QVERIFY(error.contains(QStringLiteral("无法写入")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
+    }
+
+    void thirdPartyWorkbooksGiveTheSameText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xls written by xlwt (fixture)") << QStringLiteral("xls");
+        QTest::newRow("xlsx written by openpyxl") << QStringLiteral("xlsx");
+    }
+
+    void thirdPartyWorkbooksGiveTheSameText()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = fixture(QStringLiteral("sample.xls"));
+        if (kind == QLatin1String("xlsx")) {
+            path = dir.filePath(QStringLiteral("sample.xlsx"));
+            python({fixture(QStringLiteral("make_sample.py")), QStringLiteral("xlsx"), path});
+            QVERIFY(QFile::exists(path));
+        }
+        WorkbookReader r;
+        QVERIFY2(r.open(path), qPrintable(r.errorText()));
+        QCOMPARE(r.sheetNames(), (QStringList{QStringLiteral("客户资料"), QStringLiteral("Sheet2")}));
+        TextMatrix m;
+        QVERIFY2(r.readSheet(QStringLiteral("客户资料"), &m), qPrintable(r.errorText()));
+        QCOMPARE(m, kSample);
+        QVERIFY(r.readSheet(1, &m));
+        QCOMPARE(m, TextMatrix{{QStringLiteral("x")}});
+        QVERIFY(!r.readSheet(QStringLiteral("没有"), &m));
+        QVERIFY(r.errorText().contains(QStringLiteral("不存在")));
+    }
+
+    void hostileFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a workbook") << QStringLiteral("text") << QStringLiteral("不是EXCEL工作簿");
+        QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("不是EXCEL工作簿");
+        QTest::newRow("truncated xlsx") << QStringLiteral("truncated-xlsx") << QStringLiteral("已损坏");
+        QTest::newRow("truncated xls") << QStringLiteral("truncated-xls") << QStringLiteral("已损坏");
+        QTest::newRow("zip without workbook") << QStringLiteral("plain-zip") << QStringLiteral("不是EXCEL工作簿");
+        QTest::newRow("zip bomb") << QStringLiteral("bomb") << QStringLiteral("过大");
+        QTest::newRow("entity expansion") << QStringLiteral("entities") << QStringLiteral("已损坏");
+        QTest::newRow("shared string out of range") << QStringLiteral("bad-index") << QStringLiteral("已损坏");
+        QTest::newRow("huge used range") << QStringLiteral("huge-range") << QStringLiteral("过大");
+    }
+
+    void hostileFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+        auto writeFile = [&](const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        auto readAll = [](const QString& p) {
+            QFile f(p);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray ss = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si></sst>";
+        if (kind == QLatin1String("text")) {
+            writeFile("商户名称,地址\n上海,浦东\n");
+        } else if (kind == QLatin1String("empty")) {
+            writeFile(QByteArray());
+        } else if (kind == QLatin1String("truncated-xlsx")) {
+            WorkbookSheet s;
+            for (int i = 0; i < 200; ++i)
+                s.rows << QStringList{QStringLiteral("行%1").arg(i), QString::number(i)};
+            const QString good = dir.filePath(QStringLiteral("good.xlsx"));
+            QVERIFY(WriteXlsx(good, s));
+            const QByteArray bytes = readAll(good);
+            writeFile(bytes.left(bytes.size() / 2));
+        } else if (kind == QLatin1String("truncated-xls")) {
+            writeFile(readAll(fixture(QStringLiteral("sample.xls"))).left(1500));
+        } else if (kind == QLatin1String("plain-zip")) {
+            writeZip(path, {{QStringLiteral("readme.txt"), "hello"}});
+        } else if (kind == QLatin1String("bomb")) {
+            // 160 MB of one repeated cell, a few hundred kilobytes packed.
+            QByteArray cell = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'A') + "</t></is></c></row>";
+            QByteArray body;
+            body.reserve(160 * 1024 * 1024);
+            while (body.size() < 160 * 1024 * 1024)
+                body += cell;
+            writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                            {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(body)}});
+            QVERIFY(QFileInfo(path).size() < 4 * 1024 * 1024);
+        } else if (kind == QLatin1String("entities")) {
+            const QByteArray lol = "<?xml version=\"1.0\"?>\n"
+"<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+"<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
+"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>&d;&d;&d;&d;</t></si></sst>";
+            writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                            {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                            {QStringLiteral("xl/sharedStrings.xml"), lol},
+                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}});
+        } else if (kind == QLatin1String("bad-index")) {
+            writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                            {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                            {QStringLiteral("xl/sharedStrings.xml"), ss},
+                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")}});
+        } else if (kind == QLatin1String("huge-range")) {
+            writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                            {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                            {QStringLiteral("xl/worksheets/sheet1.xml"),
+                             sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>")}});
+        }
+
+        WorkbookReader r;
+        bool ok = r.open(path);
+        TextMatrix m;
+        if (ok)
+            ok = r.readSheet(0, &m);
+        QVERIFY(!ok);
+        QVERIFY2(r.errorText().contains(message), qPrintable(r.errorText()));
+        QVERIFY(m.isEmpty());
+    }
+
+    // Limits count what is unpacked, not what the zip claims.
+    void limitsCountUnpackedBytesAndCells()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.xlsx"));
+        QByteArray rows;
+        for (int i = 1; i <= 2000; ++i)
+            rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>电缆%1</t></is></c></row>")
+                        .arg(i)
+                        .toUtf8();
+        writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
+        {
+            WorkbookReader r;
+            QVERIFY(r.open(path));
+            TextMatrix m;
+            QVERIFY(r.readSheet(0, &m));
+            QCOMPARE(m.size(), 2000);
+            QCOMPARE(m[1999], (QStringList{QStringLiteral("2000"), QStringLiteral("电缆2000")}));
+        }
+        {
+            WorkbookLimits l;
+            l.maxUnpackedBytes = 10000; // less than the sheet unpacks to
+            WorkbookReader r;
+            r.setLimits(l);
+            QVERIFY(r.open(path));
+            TextMatrix m;
+            QVERIFY(!r.readSheet(0, &m));
+            QVERIFY(r.errorText().contains(QStringLiteral("过大")));
+        }
+        {
+            WorkbookLimits l;
+            l.maxCells = 100;
+            WorkbookReader r;
+            r.setLimits(l);
+            QVERIFY(r.open(path));
+            TextMatrix m;
+            QVERIFY(!r.readSheet(0, &m));
+            QVERIFY(r.errorText().contains(QStringLiteral("过大")));
+        }
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 1200.0 << QStringLiteral("1200");
+        QTest::newRow("negative whole") << -3.0 << QStringLiteral("-3");
+        QTest::newRow("decimal") << 1200.5 << QStringLiteral("1200.5");
+        QTest::newRow("binary noise") << 0.1 + 0.2 << QStringLiteral("0.3");
+    }
+
+    void numberTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(WorkbookReader::numberText(value), text);
+    }
+
+    void plainNumberTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("integer") << QStringLiteral("300") << true;
+        QTest::newRow("decimal") << QStringLiteral("-12.5") << true;
+        QTest::newRow("zero point") << QStringLiteral("0.25") << true;
+        QTest::newRow("leading zero code") << QStringLiteral("00123") << false;
+        QTest::newRow("grouped") << QStringLiteral("1,200.50") << false;
+        QTest::newRow("identity number") << QStringLiteral("440301199001011234") << false;
+        QTest::newRow("text") << QStringLiteral("12a") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void plainNumberTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QCOMPARE(IsPlainNumberText(text), number);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbook)
+#include "tst_workbook.moc"
