@@ -22,6 +22,17 @@ struct UpgradeCounts {
 UpgradeCounts UpgradeDatabase(const QSqlDatabase& db);
 UpgradeCounts UpgradeDatabase();
 
-// The steps alone, inside the caller's transaction (the database creator
-// runs them on a new database).
+// The steps alone, inside the caller's transaction.
 UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db);
+
+// The grid-layout rows the upgrade adds (fshowname and FStr1 = caption,
+// fwidth 0, FCOLID and findex = colId), in its order.
+struct UpgradeGridRow {
+    int step;
+    QString layout;
+    QString field;
+    QString caption;
+    int colId;
+    QString editor; // FEDITORTYPE, or empty
+};
+const QList<UpgradeGridRow>& upgradeGridRows();

@@ -9,60 +9,102 @@
 
 namespace {
 
+// The rows of a new database go in with a few multi-row inserts: the table
+// is empty, so nothing needs probing, and a new database is made quickly on
+// a server too. Table and column names come from the lists below.
+void insertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    constexpr int kChunk = 100;
+    for (qsizetype from = 0; from < rows.size(); from += kChunk) {
+        QStringList tuples;
+        Binds binds;
+        for (qsizetype r = from; r < std::min<qsizetype>(rows.size(), from + kChunk); ++r) {
+            Q_ASSERT(rows[r].size() == columns.size());
+            QStringList names;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const QString name = QStringLiteral("r%1c%2").arg(r).arg(c);
+                names << QLatin1Char(':') + name;
+                binds.insert(name, rows[r][c]);
+            }
+            tuples << QLatin1Char('(') + names.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        sql::exec(db,
+                  QStringLiteral("insert into %1 (%2) values %3")
+                      .arg(table, columns.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
+                  binds);
+    }
+}
+
+QVariant textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
 void writeParameters(const QSqlDatabase& db)
 {
-    for (const SysParamDef& d : sysParamDefs()) {
-        sql::exec(db,
-                  QStringLiteral("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
-                                 "values (:id, :n, :v, :f, 0, :id)"),
-                  {{QStringLiteral("id"), d.id},
-                   {QStringLiteral("n"), d.caption},
-                   {QStringLiteral("v"), d.value},
-                   {QStringLiteral("f"), d.field}});
-    }
+    QList<QVariantList> rows;
+    for (const SysParamDef& d : sysParamDefs())
+        rows.append({d.id, d.caption, d.value, d.field, 0, d.id});
+    insertRows(db, QStringLiteral("pisysparameter"),
+               {"fitemid", "fname", "fparameter", "fbianliang", "fhide", "findex"}, rows);
 }
 
 void writeBillKinds(const QSqlDatabase& db)
 {
-    for (const BillKindDef& k : billKinds()) {
-        sql::exec(db,
-                  QStringLiteral("insert into cqStockBillType (FTypeID, FName, FCaptionName, FPrefix, FDescription, "
-                                 "FHide, FIndex, FBillNoSQL, FTableName, FInterIDFieldByName) "
-                                 "values (:id, :n, :n, :p, :d, 0, :ix, :s, :t, :k)"),
-                  {{QStringLiteral("id"), k.typeId},
-                   {QStringLiteral("n"), k.name},
-                   {QStringLiteral("p"), k.prefix},
-                   {QStringLiteral("d"), k.description},
-                   {QStringLiteral("ix"), k.index},
-                   {QStringLiteral("s"), k.billNoSql()},
-                   {QStringLiteral("t"), k.table},
-                   {QStringLiteral("k"), k.idField}});
-    }
+    QList<QVariantList> rows;
+    for (const BillKindDef& k : billKinds())
+        rows.append({k.typeId, k.name, k.name, k.prefix, k.description, 0, k.index, k.billNoSql(), k.table, k.idField});
+    insertRows(db, QStringLiteral("cqStockBillType"),
+               {"FTypeID", "FName", "FCaptionName", "FPrefix", "FDescription", "FHide", "FIndex", "FBillNoSQL",
+                "FTableName", "FInterIDFieldByName"},
+               rows);
 }
 
 void writePermissions(const QSqlDatabase& db)
 {
+    QList<QVariantList> modules;
     for (const ModuleDef& m : moduleTree())
-        seed::module(db, m.id, m.parentId, m.name, m.icon1, m.icon2, m.index);
+        modules.append({m.id, m.parentId, m.name, m.icon1, m.icon2, m.index});
+    insertRows(db, QStringLiteral("cq_Module"), {"FModuleID", "FParentID", "FName", "FICON1", "FICON2", "FIndex"},
+               modules);
+    QList<QVariantList> items;
     for (const PermissionDef& p : permissionCatalogue())
-        seed::permission(db, p.id, p.moduleId, p.name, p.index);
+        items.append({p.id, p.moduleId, p.name, p.index});
+    insertRows(db, QStringLiteral("cq_ModulePermission"), {"FPerssionID", "FModuleID", "FName", "FIndex"}, items);
 }
 
 void writeLists(const QSqlDatabase& db)
 {
-    const char* const units[] = {"米", "卷", "盘", "箱", "千克", "个"};
+    QList<QVariantList> units;
     int id = 0;
-    for (const char* u : units) {
+    for (const char* u : {"米", "卷", "盘", "箱", "千克", "个"}) {
         ++id;
-        sql::exec(db, QStringLiteral("insert into cqunit (FItemID, FName, FDefault) values (:id, :n, :d)"),
-                  {{QStringLiteral("id"), id}, {QStringLiteral("n"), QString::fromUtf8(u)}, {QStringLiteral("d"), id == 1 ? 1 : 0}});
+        units.append({id, QString::fromUtf8(u), id == 1 ? 1 : 0});
     }
-    sql::exec(db, QStringLiteral("insert into cqstock (FItemID, FName, FType) values (1, :n, :t)"),
-              {{QStringLiteral("n"), QStringLiteral("成品仓库")}, {QStringLiteral("t"), QStringLiteral("产品类型")}});
-    sql::exec(db, QStringLiteral("insert into cqstock (FItemID, FName, FType) values (2, :n, :t)"),
-              {{QStringLiteral("n"), QStringLiteral("原材仓库")}, {QStringLiteral("t"), QStringLiteral("材料类型")}});
-    sql::exec(db, QStringLiteral("insert into cqstandard (FItemID, FName, fhide, FDefault) values (1, :n, 0, 1)"),
-              {{QStringLiteral("n"), QStringLiteral("国标")}});
+    insertRows(db, QStringLiteral("cqunit"), {"FItemID", "FName", "FDefault"}, units);
+    insertRows(db, QStringLiteral("cqstock"), {"FItemID", "FName", "FType"},
+               {{1, QStringLiteral("成品仓库"), QStringLiteral("产品类型")},
+                {2, QStringLiteral("原材仓库"), QStringLiteral("材料类型")}});
+    insertRows(db, QStringLiteral("cqstandard"), {"FItemID", "FName", "fhide", "FDefault"},
+               {{1, QStringLiteral("国标"), 0, 1}});
+}
+
+// Every grid row that the upgrade and the settings window's seeds would add.
+void writeGridRows(const QSqlDatabase& db)
+{
+    QList<QVariantList> rows;
+    for (const UpgradeGridRow& g : upgradeGridRows())
+        rows.append({g.layout, g.field, g.caption, g.caption, 0, g.colId, g.colId, textOrNull(g.editor)});
+    for (const SeedLayout& l : seedLayouts()) {
+        int position = 0;
+        for (const SeedColumn& c : l.columns) {
+            ++position;
+            rows.append({l.name, c.field, c.caption, c.caption, c.width, position, position, textOrNull({})});
+        }
+    }
+    insertRows(db, QStringLiteral("picxGridsetting"),
+               {"ftablename", "ffieldname", "fshowname", "FStr1", "fwidth", "FCOLID", "findex", "FEDITORTYPE"}, rows);
+    seed::headerTexts(db);
 }
 
 } // namespace
@@ -83,13 +125,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writeBillKinds(db);
     writePermissions(db);
     writeLists(db);
-
-    // The grid rows the upgrade adds, written by the upgrade's own steps
-    // (everything else it would add is present by now), then the rows the
-    // settings window's seeds add: a new database needs neither.
-    RunUpgradeSteps(db);
-    seed::headerTexts(db);
-    for (const SeedLayout& l : seedLayouts())
-        seed::layout(db, l);
-    seed::auditPermissions(db);
+    writeGridRows(db);
 }

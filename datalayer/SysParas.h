@@ -131,7 +131,7 @@ struct SysParamDef {
     QString field;                // fbianliang, the TSysParas field
     QString TSysParas::*member;
     QString value;                // the starting value of a new database
-    bool upgrade;                 // added by UpgradeDatabase when missing
+    int upgradeStep;              // > 0: added by UpgradeDatabase in that step when missing
     ParamKind kind = ParamKind::Text;
     QString fallback;             // what a non-number of a numeric parameter reads as
 };
