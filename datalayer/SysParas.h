@@ -58,7 +58,6 @@ struct TSysParas {
     QString AutoGetJH;
     QString AutoFillPrice;
     QString PriceSource;
-    QString BackUpDate;
     QString SSHAUTO;
     QString STHAUTO;
     QString SSHAUTOPRICE;
