@@ -11,38 +11,25 @@ namespace {
 // as an integer-part text and a fraction text.
 void roundedDigits(double value, int decimals, QString* intPart, QString* fracPart)
 {
-    // 15 significant digits is what a double holds exactly in decimal.
-    QString s = QString::number(std::fabs(value), 'f', 17);
-    {
-        // Re-express through 15 significant digits to drop binary noise.
-        const QString g = QString::number(std::fabs(value), 'g', 15);
-        bool ok = false;
-        const double back = g.toDouble(&ok);
-        if (ok)
-            s = QString::number(back, 'f', 17);
-        // 'f' of the 15-digit value still carries noise past the 15th digit:
-        // cut it at 15 significant digits.
-        int sig = 0;
-        int cut = s.size();
-        bool started = false;
-        for (int i = 0; i < s.size(); ++i) {
-            if (s[i] == QLatin1Char('.'))
-                continue;
-            if (s[i] != QLatin1Char('0'))
-                started = true;
-            if (started && ++sig == 15) {
-                cut = i + 1;
-                break;
-            }
-        }
-        for (int i = cut; i < s.size(); ++i) {
-            if (s[i] != QLatin1Char('.'))
-                s[i] = QLatin1Char('0');
-        }
+    // The 15 significant digits a double holds exactly in decimal, correctly
+    // rounded by the exponent form: 1.005 is "1.00500000000000e+00" there,
+    // where a fixed form would show the binary 1.00499999999999989.
+    const QString e = QString::number(std::fabs(value), 'e', 14);
+    const int ePos = e.indexOf(QLatin1Char('e'));
+    const QString digits = e.left(1) + e.mid(2, ePos - 2);
+    const int point = e.mid(ePos + 1).toInt() + 1; // digits before the decimal point
+    QString ip, fp;
+    if (point <= 0) {
+        ip = QStringLiteral("0");
+        fp = QString(-point, QLatin1Char('0')) + digits;
+    } else if (point >= digits.size()) {
+        ip = digits + QString(point - digits.size(), QLatin1Char('0'));
+    } else {
+        ip = digits.left(point);
+        fp = digits.mid(point);
     }
-    const int dot = s.indexOf(QLatin1Char('.'));
-    QString ip = s.left(dot);
-    QString fp = s.mid(dot + 1);
+    if (fp.size() < decimals)
+        fp += QString(decimals - fp.size(), QLatin1Char('0'));
     const bool roundUp = fp.size() > decimals && fp[decimals] >= QLatin1Char('5');
     fp = fp.left(decimals);
     if (roundUp) {

@@ -228,7 +228,10 @@ private slots:
     {
         TestDb t;
         Transaction tr;
-        QCOMPARE(tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID")), qint64(1));
+        // cqcolor: a table a new database leaves empty (cqunit holds the default units).
+        QCOMPARE(tr.nextKey(QStringLiteral("cqcolor"), QStringLiteral("FItemID")), qint64(1));
+        QCOMPARE(tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID")),
+                 sql::scalar(QStringLiteral("SELECT MAX(FItemID) FROM cqunit")).toLongLong() + 1);
         QVERIFY_THROWS_EXCEPTION(DbError, tr.nextKey(QStringLiteral("cqunit; drop table cqunit"), QStringLiteral("FItemID")));
         QVERIFY_THROWS_EXCEPTION(DbError, tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID) FROM cq_user --")));
     }

@@ -1,0 +1,158 @@
+#include "DatabaseUpgrade.h"
+
+#include "Schema.h"
+#include "SeedLayouts.h"
+#include "SysParas.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int kLastStep = 17;
+
+struct UpgradeModule {
+    int step, id, parentId;
+    const char* name;
+    int icon1, icon2, index;
+};
+
+struct UpgradePermission {
+    int step, id, moduleId;
+    const char* name;
+    int index;
+};
+
+const UpgradeModule kModules[] = {
+    {15, 1163, 2, "车号送货汇总明细表", 29, 29, 18},
+};
+
+const UpgradePermission kPermissions[] = {
+    {3, 110420, 1104, "销售收款-允许更改业务员", 7},
+    {15, 116310, 1163, "车号送货汇总明细表-查看", 1},
+    {15, 116313, 1163, "车号送货汇总明细表-打印(导出)", 2},
+};
+
+int addParameter(const QSqlDatabase& db, const SysParamDef& d)
+{
+    // Probed by caption only: a caption under another fitemid counts as present.
+    if (sql::scalar(db, QStringLiteral("select count(*) from pisysparameter where fname = :n"),
+                    {{QStringLiteral("n"), d.caption}})
+            .toLongLong()
+        > 0)
+        return 0;
+    sql::exec(db,
+              QStringLiteral("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
+                             "values (:id, :n, :v, :f, 0, :id)"),
+              {{QStringLiteral("id"), d.id},
+               {QStringLiteral("n"), d.caption},
+               {QStringLiteral("v"), d.value},
+               {QStringLiteral("f"), d.field}});
+    return 1;
+}
+
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    // The empty result still names every column; PostgreSQL gives them in
+    // lower case, so the names compare without letter case.
+    const QSqlRecord r = sql::exec(db, QStringLiteral("select * from %1 where 1=2").arg(table)).record();
+    for (int i = 0; i < r.count(); ++i) {
+        if (r.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int addColumn(const QSqlDatabase& db, const UpgradeColumn& u)
+{
+    if (!sql::isKnownColumn(u.table, u.column))
+        throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(u.table, u.column), QString());
+    if (hasColumn(db, u.table, u.column))
+        return 0;
+    sql::exec(db, QStringLiteral("alter table %1 add column %2 %3")
+                      .arg(u.table, u.column, schema::sqlTypeOfUpgrade(u.sqlType, sql::dialectOf(db))));
+    return 1;
+}
+
+QList<UpgradeGridRow> buildGridRows()
+{
+    QList<UpgradeGridRow> rows;
+    const auto add = [&](int step, const char* layout, const QString& field, const QString& caption, int colId,
+                         const char* editor = "") {
+        rows.append({step, QString::fromUtf8(layout), field, caption, colId, QString::fromUtf8(editor)});
+    };
+    // field1..fieldN at colId from, from+1, ...
+    const auto range = [&](int step, const char* layout, const char* field, const char* caption, int first, int last,
+                           int from, const char* editor = "") {
+        for (int i = first; i <= last; ++i)
+            add(step, layout, QString::fromUtf8(field) + QString::number(i), QString::fromUtf8(caption) + QString::number(i),
+                from + i - first, editor);
+    };
+    const QString jian = QStringLiteral("FJIANQTY");
+    const QString jianCaption = QStringLiteral("件数");
+
+    range(4, "cqsalebill", "FLinkProperty", "关联属性", 1, 5, 45);
+    range(6, "cqorderbill", "FLinkProperty", "关联属性", 1, 5, 37);
+    range(6, "cqorderbill", "FDescription", "表格备注", 2, 5, 42);
+    range(6, "cqstockbill", "FLinkProperty", "关联属性", 1, 5, 32);
+    range(6, "cqstockbill", "FDescription", "表格备注", 2, 5, 40);
+    add(6, "cqsalebill", jian, jianCaption, 60, "edFloat");
+    add(6, "cqorderbill", jian, jianCaption, 46, "edFloat");
+    add(12, "cqstockbill", jian, jianCaption, 44);
+    add(12, "cqstockbillYCL", jian, jianCaption, 40);
+    add(12, "cqcgbill", jian, jianCaption, 38);
+    add(12, "QUERYSTOCK", jian, jianCaption, 23);
+    range(14, "cqorderbill", "FTDQty", "推导性数量", 1, 4, 47, "edFloat");
+    range(14, "销售查单-订单", "FTDQty", "推导性数量", 1, 4, 38);
+    return rows;
+}
+
+} // namespace
+
+const QList<UpgradeGridRow>& upgradeGridRows()
+{
+    static const QList<UpgradeGridRow> rows = buildGridRows();
+    return rows;
+}
+
+UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
+{
+    // Each step adds one kind of thing; the steps run in their order.
+    UpgradeCounts c;
+    for (int step = 1; step <= kLastStep; ++step) {
+        for (const SysParamDef& d : sysParamDefs()) {
+            if (d.upgradeStep == step)
+                c.parameters += addParameter(db, d);
+        }
+        for (const UpgradeColumn& u : schema::upgradeColumns()) {
+            if (u.step == step)
+                c.columns += addColumn(db, u);
+        }
+        for (const UpgradeGridRow& g : upgradeGridRows()) {
+            if (g.step == step)
+                c.gridRows += seed::gridRow(db, g.layout, g.field, g.caption, 0, g.colId, g.editor);
+        }
+        for (const UpgradeModule& m : kModules) {
+            if (m.step == step)
+                c.modules += seed::module(db, m.id, m.parentId, QString::fromUtf8(m.name), m.icon1, m.icon2, m.index);
+        }
+        for (const UpgradePermission& p : kPermissions) {
+            if (p.step == step)
+                c.permissions += seed::permission(db, p.id, p.moduleId, QString::fromUtf8(p.name), p.index);
+        }
+    }
+    return c;
+}
+
+UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
+{
+    Transaction t(db);
+    t.lock(seed::lockName());
+    const UpgradeCounts c = RunUpgradeSteps(db);
+    t.commit();
+    return c;
+}
+
+UpgradeCounts UpgradeDatabase()
+{
+    return UpgradeDatabase(sql::defaultDb());
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Brings a database of an earlier release up to date in place: missing
+// parameter rows, columns, grid-layout rows, module and permission rows. Every
+// addition follows a probe by its key, so a second run changes nothing; no
+// row is ever updated or deleted and no table is created or removed.
+
+#include "Sql.h"
+
+struct UpgradeCounts {
+    int parameters = 0;
+    int columns = 0;
+    int gridRows = 0;
+    int modules = 0;
+    int permissions = 0;
+
+    int total() const { return parameters + columns + gridRows + modules + permissions; }
+};
+
+// The whole run is one transaction under the run-wide upgrade lock, so two
+// machines starting together both succeed (the second finds everything
+// present). A database error rolls the run back and reaches the caller.
+UpgradeCounts UpgradeDatabase(const QSqlDatabase& db);
+UpgradeCounts UpgradeDatabase();
+
+// The steps alone, inside the caller's transaction.
+UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db);
+
+// The grid-layout rows the upgrade adds (fshowname and FStr1 = caption,
+// fwidth 0, FCOLID and findex = colId), in its order.
+struct UpgradeGridRow {
+    int step;
+    QString layout;
+    QString field;
+    QString caption;
+    int colId;
+    QString editor; // FEDITORTYPE, or empty
+};
+const QList<UpgradeGridRow>& upgradeGridRows();

@@ -1,0 +1,135 @@
+#include "PermissionCatalog.h"
+
+#include <algorithm>
+
+namespace {
+
+// The child modules with the actions their windows test. A module's items
+// are numbered 1, 2, ... in action order, which puts every item the upgrade
+// and the audit seed add at the index they give it.
+struct ModuleActions {
+    int id;
+    int parentId;
+    const char* name;
+    QList<int> actions;
+};
+
+constexpr int kGroupIcon = 0;
+constexpr int kModuleIcon = 29;
+
+const QList<ModuleActions>& modules()
+{
+    static const QList<int> master = {10, 11, 12, 13};
+    static const QList<int> report = {10, 13};
+    static const QList<int> bill = {10, 11, 12, 13, 14, 15, 30};
+    static const QList<ModuleActions> m = {
+        {1000, 1, "物料资料", master},
+        {1003, 1, "商户资料", master},
+        {1005, 1, "职员资料", master},
+        {1008, 1, "财务设置", master},
+        {1009, 1, "辅助设置", master},
+        {1010, 1, "公告管理", {10, 11, 12}},
+        {1013, 1, "文档管理", master},
+
+        {1101, 2, "销售订单", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {1102, 2, "销售送货", {10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 30}},
+        {1103, 2, "销售退货", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {1104, 2, "销售收款", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {1105, 2, "对账单", report},
+        {1150, 2, "客户销售汇总明细表", report},
+        {1151, 2, "产品销售汇总明细表", report},
+        {1152, 2, "客户-产品销售汇总表", report},
+        {1153, 2, "产品-客户销售汇总表", report},
+        {1154, 2, "客户销售ABC分析表", report},
+        {1155, 2, "产品销售ABC分析表", report},
+        {1156, 2, "销售订单统计分析表", report},
+        {1157, 2, "客户应收账款统计表", report},
+        {1158, 2, "销售利润统计分析表", report},
+        {1160, 2, "业务员提成统计报表", report},
+        {1161, 2, "业务员销售汇总明细表", report},
+        {1162, 2, "司机送货汇总明细表", report},
+        {1163, 2, "车号送货汇总明细表", report},
+
+        {1202, 3, "采购入库", {10, 11, 12, 13, 14, 15, 17, 30}},
+        {1203, 3, "采购退货", bill},
+        {1204, 3, "采购付款", bill},
+        {1250, 3, "供应商供货统计表", report},
+        {1251, 3, "材料采购统计表", report},
+        {1256, 3, "供应商应付款统计", report},
+
+        {1300, 4, "产品进仓", bill},
+        {1301, 4, "产品出仓", bill},
+        {1302, 4, "材料进库", bill},
+        {1303, 4, "材料出库", bill},
+        {1307, 4, "存货查询", {10, 20}},
+        {1350, 4, "物料收发存汇总表", report},
+        {1351, 4, "产品进仓统计报表", report},
+        {1352, 4, "产品出仓统计报表", report},
+        {1353, 4, "库存存货警戒报表", report},
+        {1354, 4, "材料进库统计报表", report},
+        {1355, 4, "材料出库统计报表", report},
+
+        {1600, 5, "收入单", bill},
+        {1601, 5, "支出单", bill},
+        {1702, 5, "应收应付余额初始化", master},
+        {1650, 5, "帐户余额统计报表", report},
+        {1651, 5, "收入统计分析报表", report},
+        {1652, 5, "支出统计分析报表", report},
+    };
+    return m;
+}
+
+} // namespace
+
+QString actionName(int moduleId, int action)
+{
+    switch (action) {
+    case 10: return QStringLiteral("查看");
+    case 11: return QStringLiteral("编辑");
+    case 12: return QStringLiteral("删除");
+    case 13: return QStringLiteral("打印(导出)");
+    case 14: return QStringLiteral("反审");
+    case 15: return QStringLiteral("作废");
+    case 16: return QStringLiteral("签回");
+    case 17: return moduleId / 100 == 12 ? QStringLiteral("允许付款") : QStringLiteral("允许收款");
+    case 18: return QStringLiteral("查看所有用户单据");
+    case 20: return moduleId == 1307 ? QStringLiteral("查看存货金额") : QStringLiteral("允许更改业务员");
+    case 30: return QStringLiteral("审核");
+    }
+    return QString::number(action);
+}
+
+const QList<ModuleDef>& moduleTree()
+{
+    static const QList<ModuleDef> tree = [] {
+        QList<ModuleDef> t = {
+            {1, 0, QStringLiteral("基础资料"), kGroupIcon, kGroupIcon + 1, 1},
+            {2, 0, QStringLiteral("销售管理"), kGroupIcon, kGroupIcon + 1, 2},
+            {3, 0, QStringLiteral("采购管理"), kGroupIcon, kGroupIcon + 1, 3},
+            {4, 0, QStringLiteral("仓存管理"), kGroupIcon, kGroupIcon + 1, 4},
+            {5, 0, QStringLiteral("财务管理"), kGroupIcon, kGroupIcon + 1, 5},
+        };
+        QList<int> count(6, 0);
+        for (const ModuleActions& m : modules())
+            t.append({m.id, m.parentId, QString::fromUtf8(m.name), kModuleIcon, kModuleIcon, ++count[m.parentId]});
+        return t;
+    }();
+    return tree;
+}
+
+const QList<PermissionDef>& permissionCatalogue()
+{
+    static const QList<PermissionDef> items = [] {
+        QList<PermissionDef> out;
+        for (const ModuleActions& m : modules()) {
+            QList<int> actions = m.actions;
+            std::sort(actions.begin(), actions.end());
+            int index = 0;
+            for (int a : actions)
+                out.append({m.id * 100 + a, m.id, QString::fromUtf8(m.name) + QLatin1Char('-') + actionName(m.id, a),
+                            ++index});
+        }
+        return out;
+    }();
+    return items;
+}

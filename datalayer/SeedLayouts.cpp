@@ -1,0 +1,200 @@
+#include "SeedLayouts.h"
+
+#include "DatabaseUpgrade.h"
+
+namespace {
+
+const QString kHeaderLayout = QStringLiteral("送货单表头文字");
+
+// The captions of the delivery-note header labels, by label number.
+const char* const kHeaderCaptions[] = {
+    "送货单号:", "客户名称:", "客户地址:", "联系电话:", "联系人:",   "自编单号:", "订单号码:", "合同号码:",
+    "发票号码:", "送货日期:", "出货仓库:", "单据备注:", "打印人员:", "客户传真:", "制单人员:", "付款方式:",
+    "业务人员:", "送货司机:", "送货地址:", "车牌:",     "备注1:",    "备注2:",    "备注3:",    "备注4:",
+};
+
+struct AuditItem {
+    int id;
+    int moduleId;
+    const char* name;
+    int index;
+};
+
+// In the order they are probed; the delivery note's audit item stands at 11.
+const AuditItem kAudit[] = {
+    {110130, 1101, "销售订单-审核", 8}, {110230, 1102, "销售送货-审核", 11}, {110330, 1103, "销售退货-审核", 8},
+    {110430, 1104, "销售收款-审核", 8}, {120230, 1202, "采购入库-审核", 8}, {120330, 1203, "采购退货-审核", 7},
+    {120430, 1204, "采购付款-审核", 7}, {130030, 1300, "产品进仓-审核", 7}, {130130, 1301, "产品出仓-审核", 7},
+    {130230, 1302, "材料进库-审核", 7}, {130330, 1303, "材料出库-审核", 7}, {160030, 1600, "收入单-审核", 7},
+    {160130, 1601, "支出单-审核", 7},
+};
+
+// One seed procedure as a run of its own: one transaction, the run-wide lock.
+template <typename F>
+int run(const QSqlDatabase& db, F body)
+{
+    Transaction t(db);
+    t.lock(seed::lockName());
+    const int n = body();
+    t.commit();
+    return n;
+}
+
+int runLayout(const QSqlDatabase& db, const char* name)
+{
+    const SeedLayout* l = seedLayout(QString::fromUtf8(name));
+    Q_ASSERT(l);
+    return run(db, [&] { return seed::layout(db, *l); });
+}
+
+bool exists(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
+    return sql::scalar(db, statement, binds).toLongLong() > 0;
+}
+
+} // namespace
+
+namespace seed {
+
+QString lockName()
+{
+    return QStringLiteral("merlo-upgrade");
+}
+
+int gridRow(const QSqlDatabase& db, const QString& layout, const QString& field, const QString& caption,
+            int width, int colId, const QString& editor)
+{
+    const Binds key = {{QStringLiteral("t"), layout}, {QStringLiteral("f"), field}};
+    if (exists(db,
+               QStringLiteral("select count(*) from picxGridsetting where %1 and %2")
+                   .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t")),
+                        sql::ciEq(QStringLiteral("ffieldname"), QStringLiteral("f"))),
+               key))
+        return 0;
+    Binds b = key;
+    b.insert(QStringLiteral("c"), caption);
+    b.insert(QStringLiteral("w"), width);
+    b.insert(QStringLiteral("n"), colId);
+    if (editor.isEmpty()) {
+        sql::exec(db,
+                  QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, "
+                                 "FCOLID, findex) values (:t, :f, :c, :c, :w, :n, :n)"),
+                  b);
+    } else {
+        b.insert(QStringLiteral("e"), editor);
+        sql::exec(db,
+                  QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, "
+                                 "FCOLID, findex, FEDITORTYPE) values (:t, :f, :c, :c, :w, :n, :n, :e)"),
+                  b);
+    }
+    return 1;
+}
+
+int layout(const QSqlDatabase& db, const SeedLayout& l)
+{
+    int added = 0;
+    int position = 0;
+    for (const SeedColumn& c : l.columns)
+        added += gridRow(db, l.name, c.field, c.caption, c.width, ++position);
+    return added;
+}
+
+int headerTexts(const QSqlDatabase& db)
+{
+    int added = 0;
+    int colId = 0;
+    for (const char* caption : kHeaderCaptions) {
+        ++colId;
+        const Binds key = {{QStringLiteral("t"), kHeaderLayout}, {QStringLiteral("n"), colId}};
+        if (exists(db, QStringLiteral("select count(*) from picxGridsetting where ftablename = :t and FCOLID = :n"), key))
+            continue;
+        Binds b = key;
+        b.insert(QStringLiteral("c"), QString::fromUtf8(caption));
+        sql::exec(db,
+                  QStringLiteral("insert into picxGridsetting (ftablename, fshowname, FStr1, FCOLID, findex) "
+                                 "values (:t, :c, :c, :n, :n)"),
+                  b);
+        ++added;
+    }
+    return added;
+}
+
+int permission(const QSqlDatabase& db, int id, int moduleId, const QString& name, int index)
+{
+    if (exists(db, QStringLiteral("select count(*) from cq_ModulePermission where FPerssionID = :id"),
+               {{QStringLiteral("id"), id}}))
+        return 0;
+    sql::exec(db,
+              QStringLiteral("insert into cq_ModulePermission (FPerssionID, FModuleID, FName, FIndex) "
+                             "values (:id, :m, :name, :ix)"),
+              {{QStringLiteral("id"), id},
+               {QStringLiteral("m"), moduleId},
+               {QStringLiteral("name"), name},
+               {QStringLiteral("ix"), index}});
+    return 1;
+}
+
+int module(const QSqlDatabase& db, int id, int parentId, const QString& name, int icon1, int icon2, int index)
+{
+    if (exists(db, QStringLiteral("select count(*) from cq_Module where FModuleID = :id"), {{QStringLiteral("id"), id}}))
+        return 0;
+    sql::exec(db,
+              QStringLiteral("insert into cq_Module (FModuleID, FParentID, FName, FICON1, FICON2, FIndex) "
+                             "values (:id, :p, :name, :i1, :i2, :ix)"),
+              {{QStringLiteral("id"), id},
+               {QStringLiteral("p"), parentId},
+               {QStringLiteral("name"), name},
+               {QStringLiteral("i1"), icon1},
+               {QStringLiteral("i2"), icon2},
+               {QStringLiteral("ix"), index}});
+    return 1;
+}
+
+int auditPermissions(const QSqlDatabase& db)
+{
+    int added = 0;
+    for (const AuditItem& a : kAudit)
+        added += permission(db, a.id, a.moduleId, QString::fromUtf8(a.name), a.index);
+    return added;
+}
+
+} // namespace seed
+
+int SeedSaleBillHeaderTexts(const QSqlDatabase& db) { return run(db, [&] { return seed::headerTexts(db); }); }
+int SeedGridSaleBillQuery(const QSqlDatabase& db) { return runLayout(db, "销售查单-送货单"); }
+int SeedGridSaleBillQuery2(const QSqlDatabase& db) { return runLayout(db, "销售查单-送货单2"); }
+int SeedGridSaleReturnQuery(const QSqlDatabase& db) { return runLayout(db, "销售查单-退货单"); }
+int SeedGridSaleReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "销售查单-退货单2"); }
+int SeedGridOrderQuery(const QSqlDatabase& db) { return runLayout(db, "销售查单-订单"); }
+int SeedGridOrderQuery2(const QSqlDatabase& db) { return runLayout(db, "销售查单-订单2"); }
+int SeedGridProductOutQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品出仓单"); }
+int SeedGridProductOutQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品出仓单2"); }
+int SeedGridProductInQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品进仓单"); }
+int SeedGridProductInQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品进仓单2"); }
+int SeedGridMaterialOutQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料出库单"); }
+int SeedGridMaterialOutQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料出库单2"); }
+int SeedGridMaterialInQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料进库单"); }
+int SeedGridMaterialInQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料进库单2"); }
+int SeedGridProcureInQuery(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购入库单"); }
+int SeedGridProcureInQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购入库单2"); }
+int SeedGridProcureReturnQuery(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单"); }
+int SeedGridProcureReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单2"); }
+int SeedGridSaleStatement(const QSqlDatabase& db) { return runLayout(db, "销售对账单"); }
+int SeedAuditPermissions(const QSqlDatabase& db) { return run(db, [&] { return seed::auditPermissions(db); }); }
+
+void UpgradeDatabaseAndSeeds(const QSqlDatabase& db)
+{
+    UpgradeDatabase(db);
+    SeedSaleBillHeaderTexts(db);
+    using Proc = int (*)(const QSqlDatabase&);
+    static const Proc layouts[] = {
+        SeedGridSaleBillQuery,     SeedGridSaleBillQuery2,     SeedGridSaleReturnQuery,  SeedGridSaleReturnQuery2,
+        SeedGridOrderQuery,        SeedGridOrderQuery2,        SeedGridProductOutQuery,  SeedGridProductOutQuery2,
+        SeedGridProductInQuery,    SeedGridProductInQuery2,    SeedGridMaterialOutQuery, SeedGridMaterialOutQuery2,
+        SeedGridMaterialInQuery,   SeedGridMaterialInQuery2,   SeedGridProcureInQuery,   SeedGridProcureInQuery2,
+        SeedGridProcureReturnQuery, SeedGridProcureReturnQuery2, SeedGridSaleStatement,
+    };
+    for (Proc p : layouts)
+        p(db);
+    SeedAuditPermissions(db);
+}

@@ -1,0 +1,270 @@
+// The database upgrade: on a new database it only probes; on an older
+// ("bare") one it adds exactly what is missing, once, also when two machines
+// start together.
+
+#include "DatabaseUpgrade.h"
+#include "Schema.h"
+#include "SysParas.h"
+#include "TestDb.h"
+
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+struct RowCounts {
+    int parameters, gridRows, modules, permissions, columns;
+    bool operator==(const RowCounts&) const = default;
+};
+
+int count(const QString& table)
+{
+    return sql::scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+}
+
+QStringList columnsOf(const QString& table)
+{
+    const QSqlRecord r = sql::exec(QStringLiteral("select * from %1 where 1=2").arg(table)).record();
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i).toUpper();
+    return out;
+}
+
+int columnCount()
+{
+    int n = 0;
+    for (const TableDef& t : schema::tables())
+        n += int(columnsOf(t.name).size());
+    return n;
+}
+
+RowCounts rowCounts()
+{
+    return {count("pisysparameter"), count("picxGridsetting"), count("cq_Module"), count("cq_ModulePermission"),
+            columnCount()};
+}
+
+void compareCounts(const UpgradeCounts& c, int parameters, int columns, int gridRows, int modules, int permissions)
+{
+    QCOMPARE(c.parameters, parameters);
+    QCOMPARE(c.columns, columns);
+    QCOMPARE(c.gridRows, gridRows);
+    QCOMPARE(c.modules, modules);
+    QCOMPARE(c.permissions, permissions);
+}
+
+} // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void newDatabaseOnlyProbes();
+    void bareDatabaseGetsEverythingOnce();
+    void addedRowsCarryTheirValues();
+    void columnInOtherLetterCaseIsPresent();
+    void captionUnderAnotherIdIsPresent();
+    void gridRowIsProbedByLayoutAndField();
+    void droppedColumnComesBack();
+    void failingRunLeavesNothingHalfDone();
+    void twoMachinesStartingTogether();
+};
+
+void TestUpgrade::newDatabaseOnlyProbes()
+{
+    TestDb db;
+    const RowCounts before = rowCounts();
+    compareCounts(UpgradeDatabase(), 0, 0, 0, 0, 0);
+    QCOMPARE(rowCounts(), before);
+}
+
+void TestUpgrade::bareDatabaseGetsEverythingOnce()
+{
+    TestDb db(TestDb::Kind::Bare);
+    const RowCounts before = rowCounts();
+    compareCounts(UpgradeDatabase(), 17, 73, 37, 1, 3);
+    const RowCounts after = rowCounts();
+    QCOMPARE(after.parameters - before.parameters, 17);
+    QCOMPARE(after.columns - before.columns, 73);
+    QCOMPARE(after.gridRows - before.gridRows, 37);
+    QCOMPARE(after.modules - before.modules, 1);
+    QCOMPARE(after.permissions - before.permissions, 3);
+    for (const UpgradeColumn& u : schema::upgradeColumns())
+        QVERIFY2(columnsOf(u.table).contains(u.column.toUpper()), qPrintable(u.table + "." + u.column));
+
+    compareCounts(UpgradeDatabase(), 0, 0, 0, 0, 0);
+    QCOMPARE(rowCounts(), after);
+}
+
+void TestUpgrade::addedRowsCarryTheirValues()
+{
+    TestDb db(TestDb::Kind::Bare);
+    UpgradeDatabase();
+    QSqlQuery q = sql::exec("select fitemid, findex, fparameter, fbianliang, fhide from pisysparameter where fname = :n",
+                            {{"n", QStringLiteral("存货价格取均价时取最近次数")}});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 208);
+    QCOMPARE(q.value(1).toInt(), 208);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("5"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("STOCKPRICETOP"));
+    QCOMPARE(q.value(4).toInt(), 0);
+    QCOMPARE(sql::scalar("select fitemid from pisysparameter where fname = :n", {{"n", QStringLiteral("开单时成本价格来源于")}})
+                 .toInt(),
+             207);
+
+    q = sql::exec("select fshowname, FStr1, fwidth, FCOLID, findex, FEDITORTYPE, fhide, fsethide from picxGridsetting "
+                  "where ftablename = 'cqsalebill' and ffieldname = 'FJIANQTY'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("件数"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("件数"));
+    QCOMPARE(q.value(2).toInt(), 0);
+    QCOMPARE(q.value(3).toInt(), 60);
+    QCOMPARE(q.value(4).toInt(), 60);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("edFloat"));
+    QCOMPARE(q.value(6).toInt(), 0);
+    QCOMPARE(q.value(7).toInt(), 0);
+    QCOMPARE(sql::scalar("select FCOLID from picxGridsetting where ftablename = 'cqstockbill' and ffieldname = 'FDescription5'")
+                 .toInt(),
+             43);
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting where ftablename = :t", {{"t", QStringLiteral("销售查单-订单")}})
+                 .toInt(),
+             4);
+
+    q = sql::exec("select FParentID, FName, FICON1, FICON2, FIndex from cq_Module where FModuleID = 1163");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("车号送货汇总明细表"));
+    QCOMPARE(q.value(4).toInt(), 18);
+    QCOMPARE(sql::scalar("select FName from cq_ModulePermission where FPerssionID = 110420").toString(),
+             QStringLiteral("销售收款-允许更改业务员"));
+    QCOMPARE(sql::scalar("select FIndex from cq_ModulePermission where FPerssionID = 116313").toInt(), 2);
+}
+
+void TestUpgrade::columnInOtherLetterCaseIsPresent()
+{
+    TestDb db(TestDb::Kind::Bare);
+    sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
+    sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
+    compareCounts(UpgradeDatabase(), 17, 71, 37, 1, 3);
+    QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
+    QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
+}
+
+void TestUpgrade::captionUnderAnotherIdIsPresent()
+{
+    TestDb db(TestDb::Kind::Bare);
+    sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
+              "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
+              {{"n", QStringLiteral("起始单号")}});
+    compareCounts(UpgradeDatabase(), 16, 73, 37, 1, 3);
+    QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toInt(), 1);
+    QCOMPARE(sql::scalar("select fparameter from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toString(),
+             QStringLiteral("100"));
+    QCOMPARE(sql::scalar("select count(*) from pisysparameter where fitemid = 108").toInt(), 0);
+}
+
+void TestUpgrade::gridRowIsProbedByLayoutAndField()
+{
+    TestDb db(TestDb::Kind::Bare);
+    sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
+              "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
+              {{"c", QStringLiteral("箱数")}});
+    compareCounts(UpgradeDatabase(), 17, 73, 36, 1, 3);
+    QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
+                            "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("箱数"));
+    QCOMPARE(q.value(1).toInt(), 80);
+    QCOMPARE(q.value(2).toInt(), 12);
+    QVERIFY(!q.next());
+}
+
+void TestUpgrade::droppedColumnComesBack()
+{
+    TestDb db;
+    const QStringList full = columnsOf("cqsalebill");
+    const QStringList product = columnsOf("cqproduct");
+    sql::exec("alter table cqsalebill drop column FTCL");
+    QVERIFY(!columnsOf("cqsalebill").contains("FTCL"));
+    compareCounts(UpgradeDatabase(), 0, 1, 0, 0, 0);
+    QStringList now = columnsOf("cqsalebill");
+    QCOMPARE(now.size(), full.size());
+    QCOMPARE(QSet<QString>(now.begin(), now.end()), QSet<QString>(full.begin(), full.end()));
+    QCOMPARE(columnsOf("cqproduct"), product);
+    const QString type = testOnPostgres()
+        ? sql::scalar("select data_type || '(' || character_maximum_length || ')' from information_schema.columns "
+                      "where table_schema = current_schema() and table_name = 'cqsalebill' and column_name = 'ftcl'")
+              .toString()
+        : sql::scalar("select type from pragma_table_info('cqsalebill') where UPPER(name) = 'FTCL'").toString();
+    QVERIFY2(type.compare("VARCHAR(10)", Qt::CaseInsensitive) == 0
+                 || type.compare("character varying(10)", Qt::CaseInsensitive) == 0,
+             qPrintable(type));
+}
+
+void TestUpgrade::failingRunLeavesNothingHalfDone()
+{
+    TestDb db(TestDb::Kind::Bare);
+    // A file that lacks a table the upgrade needs is not repaired: the run
+    // stops with the database error and leaves no half-done upgrade behind.
+    sql::exec("drop table cqcgfukuan");
+    const int parameters = count("pisysparameter");
+    QVERIFY_THROWS_EXCEPTION(DbError, UpgradeDatabase());
+    QCOMPARE(count("pisysparameter"), parameters);
+    QVERIFY(!columnsOf("cqsaleshoukuan").contains("FCSBIANMA"));
+}
+
+void TestUpgrade::twoMachinesStartingTogether()
+{
+    TestDb db(TestDb::Kind::Bare);
+    const RowCounts before = rowCounts();
+    struct Result {
+        UpgradeCounts counts;
+        QString error;
+    };
+    Result results[2];
+    const QString address = db.address();
+    const auto machine = [&](Result* r) {
+        const QString name = QStringLiteral("machine-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString error;
+        if (!openConnection(name, address, false, &error)) {
+            r->error = error;
+            return;
+        }
+        {
+            QSqlDatabase conn = QSqlDatabase::database(name, false);
+            try {
+                r->counts = UpgradeDatabase(conn);
+            } catch (const DbError& e) {
+                r->error = e.message();
+            }
+            conn.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    QThread* a = QThread::create(machine, &results[0]);
+    QThread* b = QThread::create(machine, &results[1]);
+    a->start();
+    b->start();
+    QVERIFY(a->wait(QDeadlineTimer(120000)));
+    QVERIFY(b->wait(QDeadlineTimer(120000)));
+    delete a;
+    delete b;
+    QCOMPARE(results[0].error, QString());
+    QCOMPARE(results[1].error, QString());
+    const UpgradeCounts& x = results[0].counts;
+    const UpgradeCounts& y = results[1].counts;
+    // One machine did the work, the other found it done.
+    QCOMPARE(std::min(x.total(), y.total()), 0);
+    compareCounts(x.total() ? x : y, 17, 73, 37, 1, 3);
+    const RowCounts after = rowCounts();
+    QCOMPARE(after.parameters - before.parameters, 17);
+    QCOMPARE(after.gridRows - before.gridRows, 37);
+    QCOMPARE(sql::scalar("select count(distinct fname) from pisysparameter").toInt(), after.parameters);
+}
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_db_upgrade.moc"

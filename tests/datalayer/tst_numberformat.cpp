@@ -1,0 +1,126 @@
+// Numbers through the precision patterns, and dates in the program's own
+// short format whatever the desktop's locale.
+
+#include "NumberFormat.h"
+#include "ShortDate.h"
+
+#include <QLocale>
+#include <QtTest>
+
+class TestNumberFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void format_data();
+    void format();
+    void unknownPatternIsTwoDecimals();
+    void roundHalfAway_data();
+    void roundHalfAway();
+    void parse_data();
+    void parse();
+    void datesIgnoreTheLocale_data();
+    void datesIgnoreTheLocale();
+};
+
+void TestNumberFormat::format_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("grouped two decimals") << 12345.6 << "#,##0.00" << "12,345.60";
+    QTest::newRow("whole, half up") << 1234.5 << "#0" << "1235";
+    QTest::newRow("negative half away") << -0.005 << "#0.00" << "-0.01";
+    QTest::newRow("binary 1.005") << 1.005 << "#0.00" << "1.01";
+    QTest::newRow("negative whole half") << -2.5 << "#0" << "-3";
+    QTest::newRow("rounds to zero, no sign") << -0.004 << "#0.00" << "0.00";
+    QTest::newRow("one decimal") << 0.05 << "#0.0" << "0.1";
+    QTest::newRow("three decimals") << 2.0005 << "#0.000" << "2.001";
+    QTest::newRow("four decimals") << 1234.56 << "#0.0000" << "1234.5600";
+    QTest::newRow("grouped whole") << 1234567.0 << "#,##0" << "1,234,567";
+    QTest::newRow("grouped one decimal") << -1234.56 << "#,##0.0" << "-1,234.6";
+    QTest::newRow("grouped three") << 999.9995 << "#,##0.000" << "1,000.000";
+    QTest::newRow("grouped four") << 0.0 << "#,##0.0000" << "0.0000";
+    QTest::newRow("carry into a new digit") << 99.995 << "#0.00" << "100.00";
+    QTest::newRow("large") << 1e15 << "#,##0" << "1,000,000,000,000,000";
+    QTest::newRow("tiny") << 1e-7 << "#0.00" << "0.00";
+    QTest::newRow("settings example") << 1234.56 << "#,##0.00" << "1,234.56";
+}
+
+void TestNumberFormat::format()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatNumber(value, pattern), expected);
+}
+
+void TestNumberFormat::unknownPatternIsTwoDecimals()
+{
+    QCOMPARE(FormatNumber(3.14159, QStringLiteral("abc")), QStringLiteral("3.14"));
+    QCOMPARE(FormatNumber(3.14159, QString()), QStringLiteral("3.14"));
+}
+
+void TestNumberFormat::roundHalfAway_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("2.675 to 2") << 2.675 << 2 << 2.68;
+    QTest::newRow("-2.675 to 2") << -2.675 << 2 << -2.68;
+    QTest::newRow("0.5 to 0") << 0.5 << 0 << 1.0;
+    QTest::newRow("-0.5 to 0") << -0.5 << 0 << -1.0;
+}
+
+void TestNumberFormat::roundHalfAway()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    QCOMPARE(RoundHalfAway(value, decimals), expected);
+}
+
+void TestNumberFormat::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("grouped") << " 12,345.60 " << true << 12345.6;
+    QTest::newRow("negative") << "-3" << true << -3.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+}
+
+void TestNumberFormat::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    bool good = !ok;
+    QCOMPARE(ParseNumber(text, &good), value);
+    QCOMPARE(good, ok);
+}
+
+void TestNumberFormat::datesIgnoreTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German desktop") << "de_DE";
+    QTest::newRow("US desktop") << "en_US";
+    QTest::newRow("Chinese desktop") << "zh_CN";
+    QTest::newRow("Arabic desktop") << "ar_EG";
+}
+
+void TestNumberFormat::datesIgnoreTheLocale()
+{
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    SetShortDateFormat(QStringLiteral("yyyy-MM-dd"));
+    const QString day = FormatShortDate(QDate(2013, 5, 8));
+    const QString stamp = FormatShortDate(QDateTime(QDate(2013, 5, 8), QTime(23, 59)));
+    QLocale::setDefault(before);
+    QCOMPARE(day, QStringLiteral("2013-05-08"));
+    QCOMPARE(stamp, QStringLiteral("2013-05-08"));
+    QCOMPARE(FormatShortDate(QDate()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestNumberFormat)
+#include "tst_numberformat.moc"
