@@ -11,19 +11,17 @@ QString BillKindDef::billNoSql() const
 
 const QList<BillKindDef>& billKinds()
 {
-    // Stock rows that a delivery note, a sales return or a purchase bill made
-    // (fautotypeid set) carry their source's number: they are not bills of
-    // their own and must not steer the numbering of hand-made stock bills.
-    static const QString handMade = QStringLiteral(" and (fautotypeid is null or fautotypeid=0)");
+    // Automatic stock rows take their own stock-bill number from the same
+    // sequence, so they count like hand-made stock bills.
     using B = TBillParas;
     static const QList<BillKindDef> kinds = {
-        {1, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", "ftype=1" + handMade,
+        {1, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", "ftype=1",
          &B::BillPrefix_pi, &B::BillName_pi},
-        {2, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", "ftype=2" + handMade,
+        {2, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", "ftype=2",
          &B::BillPrefix_po, &B::BillName_po},
-        {11, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", "ftype=11" + handMade,
+        {11, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", "ftype=11",
          &B::BillPrefix_ci, &B::BillName_ci},
-        {12, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", "ftype=12" + handMade,
+        {12, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", "ftype=12",
          &B::BillPrefix_co, &B::BillName_co},
         {102, "sd", "销售订单", "XD-", "客户的销售订单", 2, "cqorderbill", "FInterID", "1=1",
          &B::BillPrefix_sd, &B::BillName_sd},

@@ -294,7 +294,7 @@ void TestSysParas::billNoSqlFindsTheLatestBill()
     QVERIFY(sql::isKnownColumn(table, idCol));
 
     const bool lines = sql::isKnownColumn(table, "FEntryID");
-    const auto insert = [&](int id, int type, const QString& billNo, int entry, int autoType) {
+    const auto insert = [&](int id, int type, const QString& billNo, int entry) {
         QStringList cols = {idCol, "fbillno"};
         QStringList vals = {":id", ":no"};
         Binds b = {{"id", id}, {"no", billNo}};
@@ -308,26 +308,19 @@ void TestSysParas::billNoSqlFindsTheLatestBill()
             vals << ":e";
             b.insert("e", entry);
         }
-        if (autoType) {
-            cols << "fautotypeid" << "fautoid";
-            vals << ":a" << ":id";
-            b.insert("a", autoType);
-        }
         sql::exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(','), vals.join(',')), b);
     };
 
     // Empty: the latest id is no value, so numbering starts a new sequence.
     QVERIFY(sql::scalar(statement + " and fbillno like :h", {{"h", "A%"}}).isNull());
 
-    insert(5, ftype, "A0005", 1, 0);
-    insert(9, ftype, "A0009", 1, 0);
+    insert(5, ftype, "A0005", 1);
+    insert(9, ftype, "A0009", 1);
     if (lines)
-        insert(9, ftype, "A0009", 2, 0);
-    insert(7, ftype, "B0001", 1, 0);
+        insert(9, ftype, "A0009", 2);
+    insert(7, ftype, "B0001", 1);
     if (ftype != 0)
-        insert(20, 99, "A0020", 1, 0); // another kind in the same table
-    if (table.compare("cqstockbill", Qt::CaseInsensitive) == 0)
-        insert(30, ftype, "A0030", 1, 103); // an automatic row of a delivery note
+        insert(20, 99, "A0020", 1); // another kind in the same table
 
     QCOMPARE(sql::scalar(statement).toInt(), 9);
     const QVariant latest = sql::scalar(statement + " and fbillno like :h", {{"h", "A%"}});
