@@ -12,7 +12,7 @@ namespace {
 //   line                         the line block shared by the four line-bill tables
 //   auto  <column>               numbered by the database on insert
 //   key   <col>,<col>            unique index
-//   index <col>,<col>            plain index
+//   index <col>,<col>            plain index; UPPER(col) indexes the case-blind lookups
 //   default <col>=<expr>
 // Columns that the upgrade adds are not written here: they come from kUpgradeColumns.
 const char* kTables = R"(
@@ -32,6 +32,9 @@ index fcs
 index fxinghao,fguige
 index FBillStatus
 index FQuoteInterID,FQuoteEntryID
+index UPPER(fcs)
+index ftype,FInterID
+index UPPER(fxinghao),UPPER(fguige)
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -57,6 +60,7 @@ index fxinghao,fguige
 index FBillStatus
 index fautotypeid,fautoid
 index FSaleInterID,FSaleEntryID
+index ftype,FInterID
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -69,6 +73,8 @@ index fbillno
 index fcs
 index fxinghao,fguige
 index FBillStatus
+index UPPER(fcs)
+index ftype,FInterID
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
@@ -79,6 +85,8 @@ index fdate
 index fbillno
 index fcs
 index faccount
+index UPPER(fcs)
+index foutstockno
 
 table cqcgfukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
@@ -88,6 +96,8 @@ index fdate
 index fbillno
 index fcs
 index faccount
+index UPPER(fcs)
+index finstockno
 
 table piperfinance
 cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
@@ -106,6 +116,7 @@ cols fhide i; findex i
 auto FItemID
 index FParentID
 index FName
+index UPPER(FName)
 
 table piperlink
 cols FItemID i; FParentID i; FName t; fgroup t; fchenghu t; fsex t; fnickname t; fprovince t
@@ -128,6 +139,7 @@ key FModelID
 index FClassID
 index FXinghao,FGuige
 index FBianma
+index UPPER(FXinghao),UPPER(FGuige)
 
 table cqunit
 cols FItemID i; FName t; FDefault i

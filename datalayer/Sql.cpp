@@ -4,6 +4,7 @@
 #include "uniData.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -160,18 +161,47 @@ bool isKnownColumn(const QString& table, const QString& column)
 
 } // namespace sql
 
+namespace {
+
+// Open transactions per connection name: the next Transaction on a
+// connection that has one becomes a savepoint.
+QHash<QString, int>& openDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+QString savepointName(int level)
+{
+    return QStringLiteral("merlo_sp%1").arg(level);
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
 {
-    sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                            : QStringLiteral("BEGIN"));
+    int& depth = openDepth()[m_db.connectionName()];
+    if (depth == 0)
+        sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                                : QStringLiteral("BEGIN"));
+    else
+        sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(depth));
+    m_level = depth;
+    ++depth;
 }
 
 Transaction::~Transaction()
 {
+    --openDepth()[m_db.connectionName()];
     if (m_done)
         return;
     try {
-        sql::exec(m_db, QStringLiteral("ROLLBACK"));
+        if (m_level == 0) {
+            sql::exec(m_db, QStringLiteral("ROLLBACK"));
+        } else {
+            sql::exec(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_level));
+            sql::exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
+        }
     } catch (const DbError&) {
         // The connection is gone; the server or file has dropped the transaction already.
     }
@@ -179,7 +209,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    sql::exec(m_db, QStringLiteral("COMMIT"));
+    sql::exec(m_db, m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
     m_done = true;
 }
 

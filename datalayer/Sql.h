@@ -75,6 +75,9 @@ bool isKnownColumn(const QString& table, const QString& column);
 // nothing. The destructor rolls back when commit() never came. On SQLite the
 // transaction takes the write lock at once (BEGIN IMMEDIATE), so the keys it
 // allocates cannot be taken by another machine.
+// A Transaction opened while another one is open on the same connection is a
+// savepoint inside it: shared functions that write open their own Transaction
+// and still join a caller's save (a bill save refreshing order quantities).
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db = sql::defaultDb());
@@ -97,5 +100,6 @@ public:
 
 private:
     QSqlDatabase m_db;
+    int m_level = 0; // 0 the outermost transaction, else the savepoint depth
     bool m_done = false;
 };

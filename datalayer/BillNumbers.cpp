@@ -1,0 +1,211 @@
+#include "BillNumbers.h"
+
+#include "Lookups.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+#include <QList>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+
+const BillKindTable kKinds[] = {
+    {1, "cqstockbill", "FInterID", 1},      {2, "cqstockbill", "FInterID", 2},
+    {11, "cqstockbill", "FInterID", 11},    {12, "cqstockbill", "FInterID", 12},
+    {102, "cqorderbill", "FInterID", 0},    {103, "cqsalebill", "FInterID", 1},
+    {104, "cqsaleshoukuan", "FInterID", 1}, {105, "cqsalebill", "FInterID", 2},
+    {112, "cqcgbill", "FInterID", 1},       {113, "cqcgfukuan", "FInterID", 1},
+    {114, "cqcgbill", "FInterID", 2},       {150, "piperfinance", "FItemID", 1},
+    {151, "piperfinance", "FItemID", 2},
+};
+
+// A whole number of at most 18 digits (so that +1 stays in 64 bits).
+bool wholeNumber(const QString& text, qint64* value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return false;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    *value = t.toLongLong();
+    return true;
+}
+
+QString padded(qint64 serial, int digits)
+{
+    return QString::number(serial).rightJustified(digits, QLatin1Char('0'));
+}
+
+// The rows of one kind whose number begins with `head`, compared as a prefix
+// (a "%" or "_" in a customer code is an ordinary character). On SQLite a
+// range on fbillno comes first so that its index serves; PostgreSQL orders
+// text by the database's collation, where a range is not a prefix.
+struct Search {
+    QString where;
+    Binds binds;
+};
+
+Search searchOf(const BillKindTable& k, const QString& head, Dialect d)
+{
+    Search s;
+    QStringList parts;
+    if (k.ftype != 0) {
+        parts << QStringLiteral("ftype = :ftype");
+        s.binds.insert(QStringLiteral("ftype"), k.ftype);
+    }
+    if (!head.isEmpty()) {
+        if (d == Dialect::SQLite) {
+            parts << QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi");
+            s.binds.insert(QStringLiteral("head_lo"), head);
+            s.binds.insert(QStringLiteral("head_hi"), head + QString::fromUcs4(U"\U0010FFFF", 1));
+        }
+        parts << QStringLiteral("substr(fbillno, 1, :head_len) = :head");
+        s.binds.insert(QStringLiteral("head_len"), int(head.size()));
+        s.binds.insert(QStringLiteral("head"), head);
+    }
+    s.where = parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return s;
+}
+
+// The number of the latest bill (largest id) of the kind whose number begins
+// with head; nullopt when there is none.
+std::optional<QString> latestNumber(const BillKindTable& k, const QString& head)
+{
+    const QSqlDatabase db = sql::defaultDb();
+    const QString table = QString::fromLatin1(k.table);
+    const QString id = QString::fromLatin1(k.idColumn);
+
+    // Usually the latest bill of the kind already has the head: one step
+    // back along the id index answers.
+    Search kindOnly = searchOf(k, QString(), sql::dialectOf(db));
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("SELECT fbillno FROM %1%2 ORDER BY %3 DESC LIMIT 1").arg(table, kindOnly.where, id),
+                            kindOnly.binds);
+    if (!q.next())
+        return std::nullopt;
+    const QString latest = q.value(0).toString();
+    if (head.isEmpty() || latest.startsWith(head))
+        return latest;
+
+    const Search s = searchOf(k, head, sql::dialectOf(db));
+    const QVariant maxId = sql::scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(id, table, s.where), s.binds);
+    if (maxId.isNull())
+        return std::nullopt;
+    Binds b = s.binds;
+    b.insert(QStringLiteral("latest_id"), maxId);
+    return sql::scalar(db,
+                       QStringLiteral("SELECT fbillno FROM %1%2 AND %3 = :latest_id LIMIT 1").arg(table, s.where, id),
+                       b)
+        .toString();
+}
+
+// The largest whole-number serial among the bills of the kind and head, or
+// -1: the way on when the latest bill's tail is not a number.
+qint64 largestSerial(const BillKindTable& k, const QString& head)
+{
+    const QSqlDatabase db = sql::defaultDb();
+    const Search s = searchOf(k, head, sql::dialectOf(db));
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT DISTINCT fbillno FROM %1%2").arg(QString::fromLatin1(k.table), s.where),
+                            s.binds);
+    qint64 best = -1;
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        if (!n.startsWith(head))
+            continue;
+        qint64 v = 0;
+        const QString tail = n.mid(head.size());
+        if (tail.isEmpty())
+            v = 0;
+        else if (!wholeNumber(tail, &v))
+            continue;
+        best = qMax(best, v);
+    }
+    return best;
+}
+
+int intParameter(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+} // namespace
+
+const BillKindTable* billKindTable(qint32 kind)
+{
+    for (const BillKindTable& k : kKinds) {
+        if (k.kind == kind)
+            return &k;
+    }
+    return nullptr;
+}
+
+QString GetNewBillNo(qint32 billKind, const QString& callerPrefix)
+{
+    return GetNewBillNo(billKind, callerPrefix, QDateTime::currentDateTime());
+}
+
+QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTime& now)
+{
+    const BillKindTable* kind = billKindTable(billKind);
+    if (!kind)
+        throw DbError(QStringLiteral("未知的单据类型：%1").arg(billKind), QString());
+
+    const QString yyyy = now.toString(QStringLiteral("yyyy"));
+    const QString mm = now.toString(QStringLiteral("MM"));
+    const QString dd = now.toString(QStringLiteral("dd"));
+    const QString hms = now.toString(QStringLiteral("HHmmss"));
+
+    const QString prefix = GetFieldValue(QStringLiteral("cqStockBillType"), QStringLiteral("FPrefix"),
+                                         QStringLiteral("WHERE FTypeID = :kind"), {{QStringLiteral("kind"), billKind}});
+    const QString trimmedCaller = callerPrefix.trimmed();
+    const QString callerHead = trimmedCaller.isEmpty() ? QStringLiteral("!!") + prefix : trimmedCaller;
+
+    // A parameter that is not a number falls back to the settings window's
+    // starting values (style 1, seven digits) rather than stopping every bill.
+    const int style = intParameter(SysParas.BILLNOSTYLE, 1);
+    const int digits = qBound(0, intParameter(SysParas.BILLNODECIMAL, 7), 19);
+
+    QString head;
+    bool searchByHead = false;
+    switch (style) {
+    case 1: break;
+    case 2: head = yyyy + mm; searchByHead = true; break;
+    case 3: head = yyyy + mm + dd; searchByHead = true; break;
+    case 4: head = prefix; break;
+    case 5: head = prefix + yyyy + mm; searchByHead = true; break;
+    case 6: head = prefix + yyyy + mm + dd; searchByHead = true; break;
+    case 7: return yyyy + mm + dd + hms;
+    case 8: return prefix + yyyy + mm + dd + hms;
+    case 9: head = callerHead + QLatin1Char('-') + yyyy; searchByHead = true; break;
+    case 10: head = callerHead + QLatin1Char('-') + yyyy + mm; searchByHead = true; break;
+    default: break;
+    }
+
+    const QString searchHead = searchByHead ? head : QString();
+    if (const std::optional<QString> latest = latestNumber(*kind, searchHead)) {
+        // The tail after the head's length, whatever the latest number begins with.
+        QString tail = latest->mid(head.size()).trimmed();
+        if (tail.isEmpty())
+            tail = QStringLiteral("0");
+        qint64 serial = 0;
+        if (wholeNumber(tail, &serial))
+            return head + padded(serial + 1, digits);
+        // A hand-typed number must not stop numbering: go on from the
+        // largest whole-number serial of this head.
+        const qint64 largest = largestSerial(*kind, searchHead.isEmpty() ? head : searchHead);
+        if (largest >= 0)
+            return head + padded(largest + 1, digits);
+    }
+
+    qint64 start = 1;
+    qint64 begin = 0;
+    if (wholeNumber(SysParas.BEGINBILLNO, &begin) && begin > 1)
+        start = begin;
+    return head + padded(start, digits);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Numbers of new bills: ten company-wide styles (SysParas.BILLNOSTYLE) built
+// from the bill kind's prefix (cqStockBillType.FPrefix), the date and time, a
+// caller prefix and a zero-padded serial (SysParas.BILLNODECIMAL digits,
+// starting at SysParas.BEGINBILLNO) that continues the latest bill of the same
+// kind and head. Nothing is reserved: the editors ask again when they save
+// and refuse a number another bill has.
+
+#include <QDateTime>
+#include <QString>
+
+// The bill tables and id columns of the thirteen bill kinds.
+struct BillKindTable {
+    qint32 kind;
+    const char* table;
+    const char* idColumn;
+    int ftype; // the rows' ftype, 0 for a table that holds one kind only
+};
+const BillKindTable* billKindTable(qint32 kind); // nullptr for an unknown kind
+
+// callerPrefix: the head of styles 9 and 10 (the customer code of a delivery
+// note); blanks trimmed; empty means "!!" and the kind's prefix.
+QString GetNewBillNo(qint32 billKind, const QString& callerPrefix = QString());
+QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTime& now);

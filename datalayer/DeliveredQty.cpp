@@ -1,0 +1,100 @@
+#include "DeliveredQty.h"
+
+#include "FuncLibCommon.h"
+#include "Sql.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QString deliveredOf(const QString& orderLine)
+{
+    return QStringLiteral("COALESCE((SELECT SUM(s.fqty) FROM cqsalebill s WHERE s.FQuoteInterID = %1.FInterID "
+                          "AND s.FQuoteEntryID = %1.FEntryID AND %2), 0)")
+        .arg(orderLine, funclib::notVoid(QStringLiteral("s")));
+}
+
+QString orderUpdate()
+{
+    const QString delivered = deliveredOf(QStringLiteral("cqorderbill"));
+    return QStringLiteral("UPDATE cqorderbill SET FOutQty = %1, FNoOutQty = COALESCE(fqty, 0) - %1").arg(delivered);
+}
+
+QString shippedUpdate()
+{
+    return QStringLiteral("UPDATE cqsalebill SET FOutQty = COALESCE((SELECT SUM(ABS(k.fqty)) FROM cqstockbill k "
+                          "WHERE k.FSaleInterID = cqsalebill.FInterID AND k.FSaleEntryID = cqsalebill.FEntryID "
+                          "AND k.ftype = 2 AND %1), 0)")
+        .arg(funclib::notVoid(QStringLiteral("k")));
+}
+
+QSet<qint64> idSet(const QString& statement, const Binds& binds)
+{
+    QSet<qint64> out;
+    QSqlQuery q = sql::exec(statement, binds);
+    while (q.next())
+        out.insert(q.value(0).toLongLong());
+    return out;
+}
+
+} // namespace
+
+void UpdateOrderOutQty()
+{
+    Transaction t;
+    sql::exec(orderUpdate());
+    t.commit();
+}
+
+void UpdateOrderOutQty(const QSet<qint64>& orderInterIds)
+{
+    if (orderInterIds.isEmpty())
+        return;
+    QList<qint64> ids(orderInterIds.cbegin(), orderInterIds.cend());
+    std::sort(ids.begin(), ids.end());
+    Transaction t;
+    // A bill quotes a handful of orders; chunks keep the statement small anyway.
+    constexpr qsizetype chunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += chunk) {
+        QStringList holders;
+        Binds b;
+        for (qsizetype i = from; i < qMin(ids.size(), from + chunk); ++i) {
+            const QString name = QStringLiteral("o%1").arg(i - from);
+            holders << QLatin1Char(':') + name;
+            b.insert(name, ids[i]);
+        }
+        sql::exec(orderUpdate() + QStringLiteral(" WHERE FInterID IN (%1)").arg(holders.join(QLatin1Char(','))), b);
+    }
+    t.commit();
+}
+
+QSet<qint64> OrdersQuotedBy(qint64 saleInterId)
+{
+    return idSet(QStringLiteral("SELECT DISTINCT FQuoteInterID FROM cqsalebill WHERE FInterID = :id AND FQuoteInterID > 0"),
+                 {{QStringLiteral("id"), saleInterId}});
+}
+
+void UpdateSaleOutQty(qint64 saleInterId)
+{
+    Transaction t;
+    sql::exec(shippedUpdate() + QStringLiteral(" WHERE FInterID = :id"), {{QStringLiteral("id"), saleInterId}});
+    t.commit();
+}
+
+void UpdateAllSaleOutQty()
+{
+    Transaction t;
+    sql::exec(shippedUpdate());
+    t.commit();
+}
+
+QSet<qint64> SaleBillsShippedBy(qint64 stockInterId)
+{
+    return idSet(QStringLiteral("SELECT DISTINCT FSaleInterID FROM cqstockbill WHERE FInterID = :id AND ftype = 2 "
+                                "AND FSaleInterID > 0"),
+                 {{QStringLiteral("id"), stockInterId}});
+}

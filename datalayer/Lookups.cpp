@@ -1,0 +1,146 @@
+#include "Lookups.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+void requireColumn(const QString& table, const QString& column)
+{
+    if (!sql::isKnownColumn(table, column))
+        throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(table, column), QString());
+}
+
+} // namespace
+
+QString FieldText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+QString GetNextID(const QString& table, const QString& field, const QString& condition, const Binds& binds)
+{
+    requireColumn(table, field);
+    const QString statement = QStringLiteral("SELECT MAX(%1) FROM %2 %3").arg(field, table, condition);
+    const QVariant v = sql::scalar(statement, binds);
+    const QString t = FieldText(v).trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("1");
+    bool ok = false;
+    const qint64 largest = t.toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("“%1”不是有效的整数。").arg(t), statement);
+    return QString::number(largest + 1);
+}
+
+QString GetFieldValue(const QString& table, const QString& column, const QString& condition, const Binds& binds)
+{
+    requireColumn(table, column);
+    return FieldText(sql::scalar(QStringLiteral("SELECT %1 FROM %2 %3").arg(column, table, condition), binds));
+}
+
+QString GetSQLValue(const QString& statement, const Binds& binds)
+{
+    const QString head = statement.trimmed().left(7).toLower();
+    if (!head.startsWith(QLatin1String("select")) && !head.startsWith(QLatin1String("with")))
+        throw DbError(QStringLiteral("只能执行查询语句。"), statement);
+    return FieldText(sql::scalar(statement, binds));
+}
+
+int GetRecordCountOf(const QString& table, const QString& field, const QString& condition, const Binds& binds)
+{
+    if (field != QLatin1String("*"))
+        requireColumn(table, field);
+    else if (!sql::isKnownTable(table))
+        throw DbError(QStringLiteral("未知的表：%1").arg(table), QString());
+    return sql::scalar(QStringLiteral("SELECT COUNT(%1) FROM %2 %3").arg(field, table, condition), binds).toInt();
+}
+
+QString GetFieldNameList(const QSqlQuery& query)
+{
+    const QSqlRecord r = query.record();
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i)
+        names << r.fieldName(i);
+    return names.join(QLatin1Char(','));
+}
+
+bool IsNumeric(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    // Only the plain forms: QString::toDouble would also take "inf" and "nan".
+    for (const QChar c : t) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-')
+            && c != QLatin1Char('.') && c != QLatin1Char('e') && c != QLatin1Char('E'))
+            return false;
+    }
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+QStringList SplitByString(const QString& text, const QString& separator)
+{
+    QStringList out;
+    if (separator.isEmpty()) {
+        if (!text.isEmpty())
+            out << text;
+        return out;
+    }
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const qsizetype p = rest.indexOf(separator);
+        if (p < 0) {
+            out << rest;
+            break;
+        }
+        out << rest.left(p);
+        rest = rest.mid(p + separator.size());
+    }
+    return out;
+}
+
+QStringList SplitComma(const QString& text)
+{
+    return SplitByString(text, QStringLiteral(","));
+}
+
+QStringList SplitBySpace(const QString& text)
+{
+    QStringList out;
+    QString rest = text;
+    for (;;) {
+        const qsizetype p = rest.indexOf(QLatin1Char(' '));
+        if (p < 0) {
+            out << rest;
+            return out;
+        }
+        out << rest.left(p + 1).trimmed();
+        rest = rest.mid(p + 1).trimmed();
+    }
+}

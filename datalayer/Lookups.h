@@ -1,0 +1,55 @@
+#pragma once
+// Single-value queries, new ids and text lists.
+//
+// Table and column names must be names of our schema (sql::isKnownTable /
+// isKnownColumn); anything else is refused with a DbError before a statement
+// runs. A condition is the tail of the statement with its keyword
+// (" where FParentID = :parent"), written by the program with ":name"
+// placeholders; every value goes into `binds`, never into the text.
+
+#include "Sql.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The text form of a stored value: numbers without grouping ("42", "12.5"),
+// dates as "yyyy-MM-dd" (with " HH:mm:ss" when they carry a time), NULL "".
+QString FieldText(const QVariant& value);
+
+// Largest value of table.field (among the rows the condition picks) plus one,
+// "1" when there is none. A largest value that is not a whole number is a
+// DbError. Keys of a save are taken with Transaction::nextKey instead.
+QString GetNextID(const QString& table, const QString& field, const QString& condition = QString(),
+                  const Binds& binds = {});
+
+// The text of table.column in the first row the condition picks; "" when no
+// row (or an empty value).
+QString GetFieldValue(const QString& table, const QString& column, const QString& condition = QString(),
+                      const Binds& binds = {});
+
+// The text of the first field of the first row of a select written by the
+// program (values bound); "" when no row. Only a select is run.
+QString GetSQLValue(const QString& statement, const Binds& binds = {});
+
+// count(field) over the rows the condition picks (NULLs in field not counted).
+int GetRecordCountOf(const QString& table, const QString& field, const QString& condition = QString(),
+                     const Binds& binds = {});
+
+// The field names of a query's result, joined by ",".
+QString GetFieldNameList(const QSqlQuery& query);
+
+// True when the text, blanks trimmed, is a floating-point number: optional
+// sign, digits, "." and an optional exponent. No grouping commas; "" is false.
+bool IsNumeric(const QString& text);
+
+// Cuts at every separator: "" gives no piece, two separators in a row give an
+// empty piece, a separator at the very end gives no empty last piece. Pieces
+// are not trimmed.
+QStringList SplitComma(const QString& text);
+QStringList SplitByString(const QString& text, const QString& separator);
+
+// The words of a search box: runs of blanks count as one, a leading blank
+// gives an empty first word, "" gives one empty word.
+QStringList SplitBySpace(const QString& text);

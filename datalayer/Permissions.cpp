@@ -1,0 +1,33 @@
+#include "Permissions.h"
+
+#include "FuncLibCommon.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+bool HasPermission(qint32 permissionId)
+{
+    if (SysParas.IfAdmin == QLatin1String("1"))
+        return true;
+    // A grant row 0 (from a copy, an import, a hand edit) must not open the
+    // administrators' functions to anybody else.
+    if (permissionId == AdminOnly)
+        return false;
+    bool ok = false;
+    const qint64 userId = SysParas.UserID.trimmed().toLongLong(&ok);
+    if (!ok)
+        return false; // nobody logged in: no grants
+    const QVariant found = sql::scalar(
+        QStringLiteral("SELECT 1 FROM cq_UserPermission WHERE FUserID = :user AND FPermissionID = :perm LIMIT 1"),
+        {{QStringLiteral("user"), userId}, {QStringLiteral("perm"), permissionId}});
+    return found.isValid();
+}
+
+void AddOperationLog(const QString& module, const QString& function, const QString& memo)
+{
+    sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) "
+                             "VALUES (:user, :module, :function, :memo)"),
+              {{QStringLiteral("user"), funclib::text(SysParas.UserName)},
+               {QStringLiteral("module"), funclib::text(module.trimmed())},
+               {QStringLiteral("function"), funclib::text(function.trimmed())},
+               {QStringLiteral("memo"), funclib::text(memo.trimmed())}});
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The permission test every action asks first, and the operation log that
+// records the action afterwards.
+
+#include <QString>
+
+// Permission ids are module id * 100 + action (110213: module 1102, action 13).
+// The id 0 means "administrators only".
+inline constexpr qint32 AdminOnly = 0;
+
+// True when the logged-in user (SysParas) may perform the action. An
+// administrator passes every id without a statement; anybody else passes 0
+// never, whatever grant rows exist, and other ids only with a grant row, read
+// afresh at every test so a grant given meanwhile counts at once.
+bool HasPermission(qint32 permissionId);
+
+// Appends one row to the operation log: the logged-in user's name, the module
+// and function trimmed, the memo trimmed (empty stays empty). The database
+// numbers the row and stamps the time.
+void AddOperationLog(const QString& module, const QString& function, const QString& memo = QString());
