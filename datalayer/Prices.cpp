@@ -12,9 +12,9 @@ namespace {
 // The price column a price-source or price-style text names, or empty.
 QString priceColumn(const QString& source, bool withCost)
 {
-    if (source == QLatin1String("出厂价"))
+    if (source == QStringLiteral("出厂价"))
         return QStringLiteral("FFactoryPrice");
-    if (withCost && source == QLatin1String("成本价"))
+    if (withCost && source == QStringLiteral("成本价"))
         return QStringLiteral("FCBPrice");
     for (int i = 1; i <= 5; ++i) {
         if (source == QStringLiteral("销售价%1").arg(i))
@@ -59,11 +59,11 @@ QString GetProductPrice(const QString& model, const QString& specification, cons
     const QString column = priceColumn(source, false);
     if (!column.isEmpty())
         return productPrice(column, model, specification);
-    if (source == QLatin1String("最近该产品售价"))
+    if (source == QStringLiteral("最近该产品售价"))
         return latestSalePrice(QStringLiteral("fprice"), model, specification);
-    if (source == QLatin1String("最近该客户售价"))
+    if (source == QStringLiteral("最近该客户售价"))
         return latestSalePrice(QStringLiteral("fprice"), model, specification, &customer);
-    if (source == QLatin1String("客户关联产品价格")) {
+    if (source == QStringLiteral("客户关联产品价格")) {
         const QString style = FieldText(sql::scalar(
             QStringLiteral("SELECT FPRICESTYLE FROM picuslink WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
                 .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("cs"))),
