@@ -1,0 +1,213 @@
+// Delivered and shipped quantities, recomputed from the referring lines.
+#include "DeliveredQty.h"
+#include "FuncLibFixtures.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace fixtures;
+
+namespace {
+
+void orderLine(qint64 inter, int entry, double qty)
+{
+    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fqty, FOutQty, FNoOutQty, FBillStatus) "
+              "VALUES (:i, :e, 'SD-1', :q, 0, :q, '未审核')",
+              {{"i", inter}, {"e", entry}, {"q", qty}});
+}
+
+QPair<double, double> orderQty(qint64 inter, int entry)
+{
+    QSqlQuery q = sql::exec("SELECT FOutQty, FNoOutQty FROM cqorderbill WHERE FInterID = :i AND FEntryID = :e",
+                            {{"i", inter}, {"e", entry}});
+    if (!q.next())
+        return {-1, -1};
+    return {q.value(0).toDouble(), q.value(1).toDouble()};
+}
+
+double shipped(qint64 inter, int entry)
+{
+    return sql::scalar("SELECT FOutQty FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e",
+                       {{"i", inter}, {"e", entry}}).toDouble();
+}
+
+void stockOut(qint64 inter, int entry, qint64 saleInter, int saleEntry, double qty,
+              const QString& status = QStringLiteral("未审核"), int ftype = 2)
+{
+    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, FSaleInterID, FSaleEntryID, FBillStatus) "
+              "VALUES (:i, :e, :t, 'PO-1', :q, :si, :se, :s)",
+              {{"i", inter}, {"e", entry}, {"t", ftype}, {"q", qty}, {"si", saleInter}, {"se", saleEntry}, {"s", status}});
+}
+
+// What a delivery-note save does: its old rows go, its new rows come, and
+// the orders it quoted before and after are refreshed, all in one transaction.
+void saveNote(qint64 inter, const QList<SaleLine>& lines)
+{
+    Transaction t;
+    QSet<qint64> orders = OrdersQuotedBy(inter);
+    sql::exec("DELETE FROM cqsalebill WHERE FInterID = :i", {{"i", inter}});
+    for (const SaleLine& l : lines)
+        addSaleLine(l);
+    orders += OrdersQuotedBy(inter);
+    UpdateOrderOutQty(orders);
+    t.commit();
+}
+
+} // namespace
+
+class TestDeliveredQty : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDb>(); }
+    void init();
+    void cleanupTestCase() { m_db.reset(); }
+
+    void twoNotesQuoteOneLine();
+    void editedNoteMovesOnlyItsQuantity();
+    void voidedNoteTakesItsQuantityOut();
+    void deletingLastNoteResetsOrder();
+    void fullRefreshAgreesAndRepairs();
+    void stockOutsAddUp();
+    void deletedStockOutResetsOnlyItsNote();
+    void voidStockOutAndOtherTypesDoNotShip();
+    void fullShippedRefreshAgrees();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestDeliveredQty::init()
+{
+    clear({"cqorderbill", "cqsalebill", "cqstockbill"});
+    orderLine(7, 1, 80);
+    orderLine(7, 2, 100);
+    orderLine(8, 1, 10);
+}
+
+void TestDeliveredQty::twoNotesQuoteOneLine()
+{
+    saveNote(21, {{.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 2}});
+    saveNote(22, {{.interId = 22, .qty = 20, .quoteInter = 7, .quoteEntry = 2}});
+    QCOMPARE(orderQty(7, 2), qMakePair(50.0, 50.0));
+    QCOMPARE(orderQty(7, 1), qMakePair(0.0, 80.0));
+    QCOMPARE(orderQty(8, 1), qMakePair(0.0, 10.0));
+}
+
+void TestDeliveredQty::editedNoteMovesOnlyItsQuantity()
+{
+    saveNote(21, {{.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 2},
+                  {.interId = 21, .entryId = 2, .qty = 5, .quoteInter = 7, .quoteEntry = 1}});
+    saveNote(22, {{.interId = 22, .qty = 20, .quoteInter = 7, .quoteEntry = 2}});
+    // note 21 edited: it now quotes (7, 1) only
+    saveNote(21, {{.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 1}});
+    QCOMPARE(orderQty(7, 2), qMakePair(20.0, 80.0));
+    QCOMPARE(orderQty(7, 1), qMakePair(30.0, 50.0));
+    // and edited again to quote another order altogether
+    saveNote(21, {{.interId = 21, .qty = 4, .quoteInter = 8, .quoteEntry = 1}});
+    QCOMPARE(orderQty(7, 1), qMakePair(0.0, 80.0));
+    QCOMPARE(orderQty(8, 1), qMakePair(4.0, 6.0));
+}
+
+void TestDeliveredQty::voidedNoteTakesItsQuantityOut()
+{
+    saveNote(21, {{.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 2}});
+    saveNote(22, {{.interId = 22, .qty = 20, .quoteInter = 7, .quoteEntry = 2}});
+    {
+        Transaction t;
+        sql::exec("UPDATE cqsalebill SET FBillStatus = :s WHERE FInterID = 21", {{"s", kVoid}});
+        UpdateOrderOutQty(OrdersQuotedBy(21));
+        t.commit();
+    }
+    QCOMPARE(orderQty(7, 2), qMakePair(20.0, 80.0));
+    // un-voiding brings it back
+    sql::exec("UPDATE cqsalebill SET FBillStatus = '未审核' WHERE FInterID = 21");
+    UpdateOrderOutQty(OrdersQuotedBy(21));
+    QCOMPARE(orderQty(7, 2), qMakePair(50.0, 50.0));
+}
+
+void TestDeliveredQty::deletingLastNoteResetsOrder()
+{
+    saveNote(21, {{.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 2},
+                  {.interId = 21, .entryId = 2, .qty = 5, .quoteInter = 7, .quoteEntry = 1}});
+    saveNote(21, {});
+    QCOMPARE(orderQty(7, 2), qMakePair(0.0, 100.0));
+    QCOMPARE(orderQty(7, 1), qMakePair(0.0, 80.0));
+}
+
+void TestDeliveredQty::fullRefreshAgreesAndRepairs()
+{
+    addSaleLine({.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 2});
+    addSaleLine({.interId = 22, .qty = 20, .quoteInter = 7, .quoteEntry = 2});
+    addSaleLine({.interId = 23, .qty = 9, .status = kVoid, .quoteInter = 7, .quoteEntry = 1});
+    addSaleLine({.interId = 24, .ftype = 2, .qty = -5, .quoteInter = 7, .quoteEntry = 2}); // a return quoting it
+    sql::exec("UPDATE cqorderbill SET FOutQty = 999, FNoOutQty = 999"); // stale figures
+    UpdateOrderOutQty();
+    QCOMPARE(orderQty(7, 2), qMakePair(45.0, 55.0));
+    QCOMPARE(orderQty(7, 1), qMakePair(0.0, 80.0));
+    QCOMPARE(orderQty(8, 1), qMakePair(0.0, 10.0));
+    UpdateOrderOutQty(); // twice gives the same
+    QCOMPARE(orderQty(7, 2), qMakePair(45.0, 55.0));
+}
+
+void TestDeliveredQty::stockOutsAddUp()
+{
+    addSaleLine({.interId = 12, .qty = 60});
+    addSaleLine({.interId = 12, .entryId = 2, .qty = 10});
+    stockOut(1, 1, 12, 1, -40);
+    stockOut(2, 1, 12, 1, -10);
+    UpdateSaleOutQty(12);
+    QCOMPARE(shipped(12, 1), 50.0);
+    QCOMPARE(shipped(12, 2), 0.0);
+}
+
+void TestDeliveredQty::deletedStockOutResetsOnlyItsNote()
+{
+    addSaleLine({.interId = 12, .qty = 60});
+    addSaleLine({.interId = 12, .entryId = 2, .qty = 10});
+    addSaleLine({.interId = 13, .qty = 5});
+    addSaleLine({.interId = 13, .entryId = 2, .qty = 5});
+    stockOut(1, 1, 12, 1, -40);
+    stockOut(1, 2, 12, 2, -10);
+    stockOut(2, 1, 13, 1, -5);
+    stockOut(2, 2, 13, 2, -5);
+    for (qint64 note : SaleBillsShippedBy(1) + SaleBillsShippedBy(2))
+        UpdateSaleOutQty(note);
+    QCOMPARE(shipped(12, 1), 40.0);
+    QCOMPARE(shipped(13, 2), 5.0);
+    // the only stock-out bill of note 12 is deleted
+    const QSet<qint64> notes = SaleBillsShippedBy(1);
+    QCOMPARE(notes, QSet<qint64>{12});
+    sql::exec("DELETE FROM cqstockbill WHERE FInterID = 1");
+    for (qint64 note : notes)
+        UpdateSaleOutQty(note);
+    QCOMPARE(shipped(12, 1), 0.0);
+    QCOMPARE(shipped(12, 2), 0.0);
+    QCOMPARE(shipped(13, 1), 5.0);
+    QCOMPARE(shipped(13, 2), 5.0);
+}
+
+void TestDeliveredQty::voidStockOutAndOtherTypesDoNotShip()
+{
+    addSaleLine({.interId = 12, .qty = 60});
+    stockOut(1, 1, 12, 1, -40);
+    stockOut(2, 1, 12, 1, -15, kVoid);
+    stockOut(3, 1, 12, 1, 7, QStringLiteral("未审核"), 1); // a stock-in row pointing at it
+    UpdateSaleOutQty(12);
+    QCOMPARE(shipped(12, 1), 40.0);
+}
+
+void TestDeliveredQty::fullShippedRefreshAgrees()
+{
+    addSaleLine({.interId = 12, .qty = 60});
+    addSaleLine({.interId = 13, .qty = 5});
+    sql::exec("UPDATE cqsalebill SET FOutQty = 77");
+    stockOut(1, 1, 12, 1, -40);
+    UpdateAllSaleOutQty();
+    QCOMPARE(shipped(12, 1), 40.0);
+    QCOMPARE(shipped(13, 1), 0.0);
+}
+
+QTEST_GUILESS_MAIN(TestDeliveredQty)
+#include "tst_db_deliveredqty.moc"
