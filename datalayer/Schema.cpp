@@ -33,7 +33,6 @@ index fxinghao,fguige
 index FBillStatus
 index FQuoteInterID,FQuoteEntryID
 index UPPER(fcs)
-index ftype,FInterID
 index UPPER(fxinghao),UPPER(fguige)
 
 table cqorderbill
@@ -60,7 +59,6 @@ index fxinghao,fguige
 index FBillStatus
 index fautotypeid,fautoid
 index FSaleInterID,FSaleEntryID
-index ftype,FInterID
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -74,7 +72,6 @@ index fcs
 index fxinghao,fguige
 index FBillStatus
 index UPPER(fcs)
-index ftype,FInterID
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
