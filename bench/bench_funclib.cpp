@@ -262,10 +262,11 @@ void run(const QString& engine)
     QElapsedTimer g;
     g.start();
     // A large page cache while loading: the indexes are written in random order.
-    if (!testOnPostgres())
+    if (!testOnPostgres()) {
         sql::exec("PRAGMA cache_size = -262144");
         sql::exec("PRAGMA temp_store = MEMORY");
         sql::exec("PRAGMA threads = 4");
+    }
     generate();
     if (!testOnPostgres())
         sql::exec("PRAGMA cache_size = -2000"); // measure with the default cache
