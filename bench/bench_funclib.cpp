@@ -261,7 +261,7 @@ void run(const QString& engine)
     out << "== " << engine << " ==" << Qt::endl;
     QElapsedTimer g;
     g.start();
-    // A large page cache while loading: the indexes are written in random order.
+    // A large page cache and in-memory sorting while loading and building the indexes.
     if (!testOnPostgres()) {
         sql::exec("PRAGMA cache_size = -262144");
         sql::exec("PRAGMA temp_store = MEMORY");
