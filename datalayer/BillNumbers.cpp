@@ -41,9 +41,10 @@ QString padded(qint64 serial, int digits)
 }
 
 // The rows of one kind whose number begins with `head`, compared as a prefix
-// (a "%" or "_" in a customer code is an ordinary character). On SQLite a
-// range on fbillno comes first so that its index serves; PostgreSQL orders
-// text by the database's collation, where a range is not a prefix.
+// (a "%" or "_" in a customer code is an ordinary character): a range in
+// byte order, which the fbillno index serves (on PostgreSQL the ~>=~ and ~<~
+// operators with their own index, since text there sorts by the collation,
+// where a range is no prefix), and the prefix itself.
 struct Search {
     QString where;
     Binds binds;
@@ -58,11 +59,10 @@ Search searchOf(const BillKindTable& k, const QString& head, Dialect d)
         s.binds.insert(QStringLiteral("ftype"), k.ftype);
     }
     if (!head.isEmpty()) {
-        if (d == Dialect::SQLite) {
-            parts << QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi");
-            s.binds.insert(QStringLiteral("head_lo"), head);
-            s.binds.insert(QStringLiteral("head_hi"), head + QString::fromUcs4(U"\U0010FFFF", 1));
-        }
+        parts << (d == Dialect::SQLite ? QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi")
+                                       : QStringLiteral("fbillno ~>=~ :head_lo AND fbillno ~<~ :head_hi"));
+        s.binds.insert(QStringLiteral("head_lo"), head);
+        s.binds.insert(QStringLiteral("head_hi"), head + QString::fromUcs4(U"\U0010FFFF", 1));
         parts << QStringLiteral("substr(fbillno, 1, :head_len) = :head");
         s.binds.insert(QStringLiteral("head_len"), int(head.size()));
         s.binds.insert(QStringLiteral("head"), head);

@@ -13,6 +13,8 @@ namespace {
 //   auto  <column>               numbered by the database on insert
 //   key   <col>,<col>            unique index
 //   index <col>,<col>            plain index; UPPER(col) indexes the case-blind lookups
+//   pgindex <expr>               an index on PostgreSQL only: "fbillno text_pattern_ops" serves
+//                                prefix searches by byte order (~>=~, ~<~) whatever the collation
 //   default <col>=<expr>
 // Columns that the upgrade adds are not written here: they come from kUpgradeColumns.
 const char* kTables = R"(
@@ -28,6 +30,7 @@ cols FQuoteEntryID i; FOutQty n
 key FInterID,FEntryID
 index FDate
 index fbillno
+pgindex fbillno text_pattern_ops
 index fcs
 index fxinghao,fguige
 index FBillStatus
@@ -43,6 +46,7 @@ cols ffenduan t; fcompany t; FGRCB n; fjhdate d; FQuoteInterID i; FQuoteEntryID 
 key FInterID,FEntryID
 index FDate
 index fbillno
+pgindex fbillno text_pattern_ops
 index fcs
 index fxinghao,fguige
 index FBillStatus
@@ -55,6 +59,7 @@ cols FStockPlace t; FSaleInterID i; FSaleEntryID i
 key FInterID,FEntryID
 index FDate
 index fbillno
+pgindex fbillno text_pattern_ops
 index fxinghao,fguige
 index FBillStatus
 index fautotypeid,fautoid
@@ -68,6 +73,7 @@ cols FLinkProperty{1-5} t50; FOutQty n
 key FInterID,FEntryID
 index FDate
 index fbillno
+pgindex fbillno text_pattern_ops
 index fcs
 index fxinghao,fguige
 index FBillStatus
@@ -80,6 +86,7 @@ cols FBillStatus t; famount n
 key FInterID
 index fdate
 index fbillno
+pgindex fbillno text_pattern_ops
 index fcs
 index faccount
 index UPPER(fcs)
@@ -91,6 +98,7 @@ cols fzhidan t; fjingshou t; fyewuyuan t; fmemo t; ftype i; fstyle t; FBillStatu
 key FInterID
 index fdate
 index fbillno
+pgindex fbillno text_pattern_ops
 index fcs
 index faccount
 index UPPER(fcs)
@@ -102,6 +110,7 @@ cols ftype i; fstyle t; FBillStatus t; famount n
 key FItemID
 index fdate
 index fbillno
+pgindex fbillno text_pattern_ops
 index faccount
 
 table picuslink
@@ -421,6 +430,8 @@ QList<TableDef> buildTables()
             cur->uniqueKeys << rest.split(QLatin1Char(','));
         } else if (word == QLatin1String("index")) {
             cur->indexes << rest.split(QLatin1Char(','));
+        } else if (word == QLatin1String("pgindex")) {
+            cur->pgIndexes << rest;
         } else if (word == QLatin1String("default")) {
             cur->defaults << rest;
         }
@@ -679,6 +690,11 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
         n = 0;
         for (const QStringList& k : t.indexes)
             out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')));
+        n = 0;
+        if (d == Dialect::PostgreSQL) {
+            for (const QString& k : t.pgIndexes)
+                out << QStringLiteral("CREATE INDEX px_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k);
+        }
     }
     if (withAddedColumns)
         out += viewStatements();

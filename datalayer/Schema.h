@@ -23,6 +23,7 @@ struct TableDef {
     QString autoKey;                // id column numbered by the database on insert
     QList<QStringList> uniqueKeys;  // unique indexes
     QList<QStringList> indexes;     // plain indexes for filters and joins
+    QStringList pgIndexes;          // PostgreSQL only (operator classes SQLite does not know)
     QStringList defaults;           // "column=expression" defaults beyond the usual
 };
 
