@@ -289,6 +289,8 @@ void run(const QString& engine)
     SysParas.BILLNOSTYLE = "1";
     SysParas.BILLNODECIMAL = "7";
     report("GetNewBillNo style 1, sales return", timeIt([&] { r = GetNewBillNo(105, QString(), now); }), r);
+    // No product stock-in bill among the million stock-out rows: the worst case.
+    report("GetNewBillNo style 1, kind without bills", timeIt([&] { r = GetNewBillNo(1, QString(), now); }, 5), r);
 
     SysParas.jineround = "#,##0.00";
     const QString cs = customerName(42);

@@ -54,10 +54,11 @@ Search searchOf(const BillKindTable& k, const QString& head, Dialect d)
 {
     Search s;
     QStringList parts;
-    if (k.ftype != 0) {
-        parts << QStringLiteral("ftype = :ftype");
-        s.binds.insert(QStringLiteral("ftype"), k.ftype);
-    }
+    // The kind is a number of our own table, written into the statement: the
+    // partial index "FInterID where ftype = n" serves only a literal n. With a
+    // head, "+ftype" keeps the planner on the fbillno range instead.
+    if (k.ftype != 0)
+        parts << (head.isEmpty() ? QStringLiteral("ftype = %1") : QStringLiteral("+ftype = %1")).arg(k.ftype);
     if (!head.isEmpty()) {
         parts << (d == Dialect::SQLite ? QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi")
                                        : QStringLiteral("fbillno ~>=~ :head_lo AND fbillno ~<~ :head_hi"));

@@ -13,6 +13,14 @@ void requireColumn(const QString& table, const QString& column)
         throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(table, column), QString());
 }
 
+// A condition is the tail of one statement: PostgreSQL would run a second
+// one after a ";".
+void requireTail(const QString& condition)
+{
+    if (condition.contains(QLatin1Char(';')))
+        throw DbError(QStringLiteral("条件中不能有多条语句。"), condition);
+}
+
 } // namespace
 
 QString FieldText(const QVariant& value)
@@ -44,6 +52,7 @@ QString FieldText(const QVariant& value)
 QString GetNextID(const QString& table, const QString& field, const QString& condition, const Binds& binds)
 {
     requireColumn(table, field);
+    requireTail(condition);
     const QString statement = QStringLiteral("SELECT MAX(%1) FROM %2 %3").arg(field, table, condition);
     const QVariant v = sql::scalar(statement, binds);
     const QString t = FieldText(v).trimmed();
@@ -59,13 +68,15 @@ QString GetNextID(const QString& table, const QString& field, const QString& con
 QString GetFieldValue(const QString& table, const QString& column, const QString& condition, const Binds& binds)
 {
     requireColumn(table, column);
+    requireTail(condition);
     return FieldText(sql::scalar(QStringLiteral("SELECT %1 FROM %2 %3").arg(column, table, condition), binds));
 }
 
 QString GetSQLValue(const QString& statement, const Binds& binds)
 {
-    const QString head = statement.trimmed().left(7).toLower();
-    if (!head.startsWith(QLatin1String("select")) && !head.startsWith(QLatin1String("with")))
+    // One select only: a WITH on PostgreSQL may carry a DELETE, and PostgreSQL
+    // runs every statement of a text separated by ";".
+    if (!statement.trimmed().left(6).toLower().startsWith(QLatin1String("select")) || statement.contains(QLatin1Char(';')))
         throw DbError(QStringLiteral("只能执行查询语句。"), statement);
     return FieldText(sql::scalar(statement, binds));
 }
@@ -76,6 +87,7 @@ int GetRecordCountOf(const QString& table, const QString& field, const QString& 
         requireColumn(table, field);
     else if (!sql::isKnownTable(table))
         throw DbError(QStringLiteral("未知的表：%1").arg(table), QString());
+    requireTail(condition);
     return sql::scalar(QStringLiteral("SELECT COUNT(%1) FROM %2 %3").arg(field, table, condition), binds).toInt();
 }
 

@@ -5,7 +5,8 @@
 // isKnownColumn); anything else is refused with a DbError before a statement
 // runs. A condition is the tail of the statement with its keyword
 // (" where FParentID = :parent"), written by the program with ":name"
-// placeholders; every value goes into `binds`, never into the text.
+// placeholders; every value goes into `binds`, never into the text. A
+// condition holding ";" (a second statement) is refused too.
 
 #include "Sql.h"
 
@@ -30,7 +31,7 @@ QString GetFieldValue(const QString& table, const QString& column, const QString
                       const Binds& binds = {});
 
 // The text of the first field of the first row of a select written by the
-// program (values bound); "" when no row. Only a select is run.
+// program (values bound); "" when no row. Only one select is run.
 QString GetSQLValue(const QString& statement, const Binds& binds = {});
 
 // count(field) over the rows the condition picks (NULLs in field not counted).

@@ -13,6 +13,8 @@ namespace {
 //   auto  <column>               numbered by the database on insert
 //   key   <col>,<col>            unique index
 //   index <col>,<col>            plain index; UPPER(col) indexes the case-blind lookups
+//   index <col> where <cond>     partial index: "index FInterID where ftype = 2" finds the latest
+//                                bill of a kind without offering every "ftype = ?" query an index
 //   pgindex <expr>               an index on PostgreSQL only: "fbillno text_pattern_ops" serves
 //                                prefix searches by byte order (~>=~, ~<~) whatever the collation
 //   default <col>=<expr>
@@ -37,6 +39,8 @@ index FBillStatus
 index FQuoteInterID,FQuoteEntryID
 index UPPER(fcs)
 index UPPER(fxinghao),UPPER(fguige)
+index FInterID where ftype = 1
+index FInterID where ftype = 2
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -64,6 +68,10 @@ index fxinghao,fguige
 index FBillStatus
 index fautotypeid,fautoid
 index FSaleInterID,FSaleEntryID
+index FInterID where ftype = 1
+index FInterID where ftype = 2
+index FInterID where ftype = 11
+index FInterID where ftype = 12
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -78,6 +86,8 @@ index fcs
 index fxinghao,fguige
 index FBillStatus
 index UPPER(fcs)
+index FInterID where ftype = 1
+index FInterID where ftype = 2
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
@@ -429,7 +439,11 @@ QList<TableDef> buildTables()
         } else if (word == QLatin1String("key")) {
             cur->uniqueKeys << rest.split(QLatin1Char(','));
         } else if (word == QLatin1String("index")) {
-            cur->indexes << rest.split(QLatin1Char(','));
+            const qsizetype where = rest.indexOf(QLatin1String(" where "));
+            QStringList k = (where < 0 ? rest : rest.left(where)).split(QLatin1Char(','));
+            if (where >= 0)
+                k << rest.mid(where + 1);
+            cur->indexes << k;
         } else if (word == QLatin1String("pgindex")) {
             cur->pgIndexes << rest;
         } else if (word == QLatin1String("default")) {
@@ -688,8 +702,10 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
         for (const QStringList& k : t.uniqueKeys)
             out << QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')));
         n = 0;
-        for (const QStringList& k : t.indexes)
-            out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')));
+        for (QStringList k : t.indexes) {
+            const QString where = k.last().startsWith(QLatin1String("where ")) ? QLatin1Char(' ') + k.takeLast() : QString();
+            out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)%4").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')), where);
+        }
         n = 0;
         if (d == Dialect::PostgreSQL) {
             for (const QString& k : t.pgIndexes)

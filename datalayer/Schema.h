@@ -22,7 +22,8 @@ struct TableDef {
     QList<ColumnDef> columns;
     QString autoKey;                // id column numbered by the database on insert
     QList<QStringList> uniqueKeys;  // unique indexes
-    QList<QStringList> indexes;     // plain indexes for filters and joins
+    QList<QStringList> indexes;     // plain indexes for filters and joins; a last item
+                                    // "where ..." makes the index partial
     QStringList pgIndexes;          // PostgreSQL only (operator classes SQLite does not know)
     QStringList defaults;           // "column=expression" defaults beyond the usual
 };

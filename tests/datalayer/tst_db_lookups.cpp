@@ -24,6 +24,7 @@ private slots:
     void recordCount();
     void identifiersOnlyFromSchema_data();
     void identifiersOnlyFromSchema();
+    void conditionIsOneStatement();
     void sqlValueRunsOnlySelects();
     void hostileValuesAreBound();
     void nestedTransactionRollsBackAlone();
@@ -92,12 +93,24 @@ void TestLookups::identifiersOnlyFromSchema()
     QCOMPARE(count("cqproduct"), 1);
 }
 
+void TestLookups::conditionIsOneStatement()
+{
+    sql::exec("INSERT INTO cqproduct (FModelID) VALUES (1)");
+    const QString tail = "WHERE FModelID = 1; DELETE FROM cqproduct";
+    QVERIFY_THROWS_EXCEPTION(DbError, GetNextID("cqproduct", "FModelID", tail));
+    QVERIFY_THROWS_EXCEPTION(DbError, GetFieldValue("cqproduct", "FModelID", tail));
+    QVERIFY_THROWS_EXCEPTION(DbError, GetRecordCountOf("cqproduct", "FModelID", tail));
+    QCOMPARE(count("cqproduct"), 1);
+}
+
 void TestLookups::sqlValueRunsOnlySelects()
 {
     sql::exec("INSERT INTO cqunit (FItemID, FName) VALUES (1, '米')");
     QCOMPARE(GetSQLValue("SELECT FName FROM cqunit WHERE FItemID = :id", {{"id", 1}}), QString("米"));
     QCOMPARE(GetSQLValue("SELECT FName FROM cqunit WHERE FItemID = :id", {{"id", 2}}), QString());
     QVERIFY_THROWS_EXCEPTION(DbError, GetSQLValue("DELETE FROM cqunit"));
+    QVERIFY_THROWS_EXCEPTION(DbError, GetSQLValue("SELECT 1; DELETE FROM cqunit"));
+    QVERIFY_THROWS_EXCEPTION(DbError, GetSQLValue("WITH d AS (DELETE FROM cqunit RETURNING 1) SELECT COUNT(*) FROM d"));
     QCOMPARE(count("cqunit"), 1);
 }
 
