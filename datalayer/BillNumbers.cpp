@@ -199,7 +199,7 @@ QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTi
             return head + padded(serial + 1, digits);
         // A hand-typed number must not stop numbering: go on from the
         // largest whole-number serial of this head.
-        const qint64 largest = largestSerial(*kind, searchHead.isEmpty() ? head : searchHead);
+        const qint64 largest = largestSerial(*kind, head);
         if (largest >= 0)
             return head + padded(largest + 1, digits);
     }
