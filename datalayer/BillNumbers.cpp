@@ -1,5 +1,6 @@
 #include "BillNumbers.h"
 
+#include "BillParas.h"
 #include "Lookups.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -10,16 +11,6 @@
 #include <optional>
 
 namespace {
-
-const BillKindTable kKinds[] = {
-    {1, "cqstockbill", "FInterID", 1},      {2, "cqstockbill", "FInterID", 2},
-    {11, "cqstockbill", "FInterID", 11},    {12, "cqstockbill", "FInterID", 12},
-    {102, "cqorderbill", "FInterID", 0},    {103, "cqsalebill", "FInterID", 1},
-    {104, "cqsaleshoukuan", "FInterID", 1}, {105, "cqsalebill", "FInterID", 2},
-    {112, "cqcgbill", "FInterID", 1},       {113, "cqcgfukuan", "FInterID", 1},
-    {114, "cqcgbill", "FInterID", 2},       {150, "piperfinance", "FItemID", 1},
-    {151, "piperfinance", "FItemID", 2},
-};
 
 // A whole number of at most 18 digits (so that +1 stays in 64 bits).
 bool wholeNumber(const QString& text, qint64* value)
@@ -50,15 +41,12 @@ struct Search {
     Binds binds;
 };
 
-Search searchOf(const BillKindTable& k, const QString& head, Dialect d)
+Search searchOf(const BillKindDef& k, const QString& head, Dialect d)
 {
     Search s;
-    QStringList parts;
-    // The kind is a number of our own table, written into the statement: the
-    // partial index "FInterID where ftype = n" serves only a literal n. With a
-    // head, "+ftype" keeps the planner on the fbillno range instead.
-    if (k.ftype != 0)
-        parts << (head.isEmpty() ? QStringLiteral("ftype = %1") : QStringLiteral("+ftype = %1")).arg(k.ftype);
+    // The kind's condition is our own text with the ftype written out: the
+    // partial index "FInterID where ftype = n" serves only a literal n.
+    QStringList parts{k.condition};
     if (!head.isEmpty()) {
         parts << (d == Dialect::SQLite ? QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi")
                                        : QStringLiteral("fbillno ~>=~ :head_lo AND fbillno ~<~ :head_hi"));
@@ -68,17 +56,17 @@ Search searchOf(const BillKindTable& k, const QString& head, Dialect d)
         s.binds.insert(QStringLiteral("head_len"), int(head.size()));
         s.binds.insert(QStringLiteral("head"), head);
     }
-    s.where = parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    s.where = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     return s;
 }
 
 // The number of the latest bill (largest id) of the kind whose number begins
 // with head; nullopt when there is none.
-std::optional<QString> latestNumber(const BillKindTable& k, const QString& head)
+std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
 {
     const QSqlDatabase db = sql::defaultDb();
-    const QString table = QString::fromLatin1(k.table);
-    const QString id = QString::fromLatin1(k.idColumn);
+    const QString& table = k.table;
+    const QString& id = k.idField;
 
     // Usually the latest bill of the kind already has the head: one step
     // back along the id index answers.
@@ -106,11 +94,11 @@ std::optional<QString> latestNumber(const BillKindTable& k, const QString& head)
 
 // The largest whole-number serial among the bills of the kind and head, or
 // -1: the way on when the latest bill's tail is not a number.
-qint64 largestSerial(const BillKindTable& k, const QString& head)
+qint64 largestSerial(const BillKindDef& k, const QString& head)
 {
     const QSqlDatabase db = sql::defaultDb();
     const Search s = searchOf(k, head, sql::dialectOf(db));
-    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT DISTINCT fbillno FROM %1%2").arg(QString::fromLatin1(k.table), s.where),
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT DISTINCT fbillno FROM %1%2").arg(k.table, s.where),
                             s.binds);
     qint64 best = -1;
     while (q.next()) {
@@ -137,15 +125,6 @@ int intParameter(const QString& text, int fallback)
 
 } // namespace
 
-const BillKindTable* billKindTable(qint32 kind)
-{
-    for (const BillKindTable& k : kKinds) {
-        if (k.kind == kind)
-            return &k;
-    }
-    return nullptr;
-}
-
 QString GetNewBillNo(qint32 billKind, const QString& callerPrefix)
 {
     return GetNewBillNo(billKind, callerPrefix, QDateTime::currentDateTime());
@@ -153,7 +132,7 @@ QString GetNewBillNo(qint32 billKind, const QString& callerPrefix)
 
 QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTime& now)
 {
-    const BillKindTable* kind = billKindTable(billKind);
+    const BillKindDef* kind = ::billKind(billKind);
     if (!kind)
         throw DbError(QStringLiteral("未知的单据类型：%1").arg(billKind), QString());
 

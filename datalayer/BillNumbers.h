@@ -4,7 +4,10 @@
 // caller prefix and a zero-padded serial (SysParas.BILLNODECIMAL digits,
 // starting at SysParas.BEGINBILLNO) that continues the latest bill of the same
 // kind and head. Nothing is reserved: the editors ask again when they save
-// and refuse a number another bill has.
+// and refuse a number another bill has. The latest bill of a kind is the one
+// with the largest id among the rows of its kind (billKinds()), the contract
+// of the kind's FBillNoSQL, asked with our own statements so that indexes
+// serve and nothing stored in the database is run as SQL.
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,6 @@
 // Bill numbering: the ten styles, the serial, the head as a plain prefix.
 #include "BillNumbers.h"
+#include "BillParas.h"
 #include "FuncLibFixtures.h"
 #include "TestDb.h"
 
@@ -31,19 +32,20 @@ void numbering(const QString& style, const QString& digits, const QString& begin
 // Saves a bill of the kind under the number, as the next id of its table.
 void save(qint32 kind, const QString& number, const QString& status = QStringLiteral("未审核"))
 {
-    const BillKindTable* k = billKindTable(kind);
+    const BillKindDef* k = billKind(kind);
     QVERIFY(k);
-    const QString table = QString::fromLatin1(k->table);
-    const QString id = QString::fromLatin1(k->idColumn);
+    const QString table = k->table;
+    const QString id = k->idField;
+    const int ftype = k->condition.startsWith("ftype=") ? k->condition.mid(6).toInt() : 0;
     const qint64 next = sql::scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(id, table)).toLongLong();
     const bool lines = table == "cqsalebill" || table == "cqorderbill" || table == "cqstockbill" || table == "cqcgbill";
     QString cols = id + QStringLiteral(", fbillno, FBillStatus");
     QString vals = QStringLiteral(":id, :no, :s");
     Binds b{{"id", next}, {"no", number}, {"s", status}};
-    if (k->ftype != 0) {
+    if (ftype != 0) {
         cols += QStringLiteral(", ftype");
         vals += QStringLiteral(", :t");
-        b.insert("t", k->ftype);
+        b.insert("t", ftype);
     }
     if (lines) {
         // two lines, as a bill is stored
