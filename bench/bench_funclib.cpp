@@ -155,7 +155,7 @@ void generate()
         const int nameAt = s.startsWith(QLatin1String("CREATE UNIQUE")) ? 3 : 2;
         sql::exec(QStringLiteral("DROP INDEX ") + s.section(QLatin1Char(' '), nameAt, nameAt));
     }
-    sql::exec("INSERT INTO cqStockBillType (FTypeID, FPrefix) VALUES (103, 'XS-'), (105, 'TH-'), (102, 'DD-')");
+    // The bill kinds (delivery note prefix "XS-") are starting rows of a new database.
 
     {
         BulkInsert cs("picuslink", {"FItemID", "FParentID", "FName", "fbianma", "FTYPE", "fhide", "findex"});
