@@ -1,0 +1,101 @@
+#pragma once
+// The main window: an MDI frame with five navigation pages whose buttons open
+// every business window through the permission test and the operation log.
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+struct DispatchRow;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QWidget* navigationPanel() const { return pMain; }
+    int activePage() const;
+
+    // The button or menu item of a dispatch row, by control name ("x1", "nrizhi").
+    QToolButton* button(const QString& control) const { return m_buttons.value(control); }
+    QAction* menuItem(const QString& control) const { return m_actions.value(control); }
+
+    // Opens or activates the one MDI child of that class; nullptr when the
+    // class is not built.
+    QWidget* OpenMDIChild(const QString& windowClass);
+
+    // Runs a dispatch row as a click on its button or menu item would.
+    void dispatch(const QString& control);
+
+    void agbClick(int page);
+    void NPREClick();
+    void NNEXClick();
+    void NCLOSEACTIVEWINDOWSClick();
+    void nhideshowClick();
+    void AutoShowTimerTimer();
+
+    QLabel* statusPanel(int i) const { return m_status[i]; }
+
+    // Announcement strip of a page: caption and text shown, and its stepping.
+    QString announcementTitle(int page) const;
+    QString announcementText(int page) const;
+    void newClick(int page);
+    void nextClick(int page);
+
+signals:
+    // Emitted once, when the window is first shown: the start-up runs there.
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildNavigation();
+    QWidget* buildPage(int page);
+    QWidget* buildAnnouncementStrip(int page);
+    void wireButton(QToolButton* b, const DispatchRow& row);
+    void showAnnouncement(int page);
+    bool gate(const DispatchRow& row);
+    void log(const DispatchRow& row);
+    int threshold(bool* ok) const;
+    QList<QMdiSubWindow*> childWindows() const;
+
+    QMdiArea* m_mdi = nullptr;
+    QWidget* pMain = nullptr;
+    QStackedWidget* APC = nullptr;
+    QToolButton* m_agb[5] = {};
+    QLabel* m_status[4] = {};
+    QLabel* m_titles[5] = {};
+    QLabel* m_contents[5] = {};
+    qint64 m_newTag[5] = {};
+    QHash<QString, QToolButton*> m_buttons;
+    QHash<QString, QAction*> m_actions;
+    bool m_shown = false;
+
+public:
+    QWidget* pgg[5] = {};
+    QLabel* ilogo = nullptr;
+    QLabel* AP[5] = {};
+    QTimer* TimerHint = nullptr;
+    QTimer* AutoShowTimer = nullptr;
+    QTimer* GONGGAO = nullptr;
+    QTimer* TimerFirst = nullptr;
+    QMenu* MenuExtplugins = nullptr;
+    QAction* NCJL = nullptr;
+    QAction* NPN = nullptr;
+    QAction* NPRE = nullptr;
+    QAction* NNEX = nullptr;
+    QAction* NCLOSEACTIVEWINDOWS = nullptr;
+};
