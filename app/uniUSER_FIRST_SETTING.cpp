@@ -48,7 +48,7 @@ TfrmUSER_FIRST_SETTING::TfrmUSER_FIRST_SETTING(QWidget* parent) : QDialog(parent
     v->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TfrmUSER_FIRST_SETTING::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    EnterMovesFocus(this);
+    InstallEnterMovesFocus(this);
     FormShow();
 }
 
@@ -66,7 +66,7 @@ void TfrmUSER_FIRST_SETTING::btnOKClick()
 {
     const QString name = edCName->text().trimmed();
     if (name.isEmpty()) {
-        MsgBox::warning(this, QStringLiteral("请输入要打印的公司抬头!"), QString());
+        MsgBox::warning(this, QStringLiteral("请输入要打印的公司抬头!"));
         edCName->setFocus();
         return;
     }
@@ -77,6 +77,6 @@ void TfrmUSER_FIRST_SETTING::btnOKClick()
     sql::exec(update, {{QStringLiteral("v"), LetterheadContactLine(edCPhone->text(), edCFax->text())},
                        {QStringLiteral("id"), 3}});
     t.commit();
-    MsgBox::information(this, QStringLiteral("打印抬头设置成功。\n送货单打印时，将按照上面的设置进行打印。"), QString());
+    MsgBox::information(this, QStringLiteral("打印抬头设置成功。\n送货单打印时，将按照上面的设置进行打印。"));
     accept();
 }
