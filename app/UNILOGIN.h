@@ -1,0 +1,44 @@
+#pragma once
+// The login: finds the database from setting.ini, opens the data module's
+// connection and checks the user's name and password.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Where the database is: data/merlo.db in the application home when [NET]
+// TYPE is "1", otherwise [DATA] PATH (a SQLite file or a postgresql:// address).
+QString LoginDatabaseLocation();
+
+// Applies the skin of setting.ini when [DATA] USESKIN is "1": our style
+// sheet skin/<name>.qss for the skin file name <name>.skn.
+void ApplySkinFromSettings();
+
+class TFRMLOGIN : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFRMLOGIN(QWidget* parent = nullptr);
+
+    QLineEdit* edPassword;
+    QPushButton* btnLogin;
+    QPushButton* btnclose;
+    QComboBox* edUser;
+    QLabel* lpasswordhint;
+    QLabel* lver;
+
+    // True when the program must end: the exit button or a failed connection.
+    bool terminateRequested() const { return m_terminate; }
+
+    void FormShow();
+    void btnLoginClick();
+    void btncloseClick();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    bool m_terminate = false;
+};
