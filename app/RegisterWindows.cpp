@@ -1,7 +1,8 @@
 #include "WindowRegistry.h"
 
+#include "UNIABOUT.h"
+
 void RegisterBuiltWindows()
 {
-    // Each window that is built adds its line here, e.g.
-    // RegisterWindow("TfrmProduct", [](QWidget* owner) { return new TfrmProduct(owner); });
+    RegisterWindow(QStringLiteral("TFRMABOUT"), [](QWidget* owner) { return new TFRMABOUT(owner); });
 }

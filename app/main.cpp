@@ -5,12 +5,13 @@
 
 #include "AppHome.h"
 #include "DatabaseCreator.h"
+#include "WindowRegistry.h"
+#include "uniData.h"
+#include "uniMain.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QTextStream>
 
 #include <cstdio>
@@ -79,13 +80,10 @@ int main(int argc, char* argv[])
     if (guard.CheckSingleInstance() != SingleInstance::Outcome::First)
         return 0;
     QApplication::setApplicationName(QStringLiteral("禾岚电线管理系统"));
-    QMainWindow w;
+    TfrmData data;
+    RegisterBuiltWindows();
+    TfrmMain w;
     QObject::connect(&guard, &SingleInstance::raiseRequested, &w, [&w] { RaiseWindow(&w); });
-    w.setWindowTitle(QStringLiteral("禾岚电线管理系统"));
-    auto* label = new QLabel(QStringLiteral("数据库：%1").arg(AppHome::defaultDatabase()));
-    label->setTextFormat(Qt::PlainText);
-    w.setCentralWidget(label);
-    w.resize(800, 600);
     w.show();
     return app.exec();
 }

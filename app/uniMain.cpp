@@ -3,7 +3,9 @@
 #include "Announcements.h"
 #include "MainDispatch.h"
 #include "WindowRegistry.h"
+#include "Permissions.h"
 #include "SysParas.h"
+#include "MsgBox.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -124,9 +126,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     TimerFirst = new QTimer(this);
     TimerFirst->setInterval(500);
     TimerFirst->setSingleShot(true);
+    connect(TimerFirst, &QTimer::timeout, this, &TfrmMain::TimerFirstTimer);
+    connect(TimerHint, &QTimer::timeout, this, &TfrmMain::TimerHintTimer);
 }
 
-TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildNavigation()
 {
@@ -567,7 +570,8 @@ void TfrmMain::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        emit firstShown();
+        // Let the window appear first; the login is modal over it.
+        QTimer::singleShot(0, this, &TfrmMain::FormShow);
     }
 }
 

@@ -51,12 +51,24 @@ public:
     void newClick(int page);
     void nextClick(int page);
 
+    // The start-up, run once when the window is first shown: login, upgrade,
+    // parameters, timers, pictures, start counter.
+    void FormShow();
+    void TimerFirstTimer();
+    void TimerHintTimer();
+
+    // Text of today as month/day/year, kept for the update date.
+    QString UpdateDateText;
+
+    class TFRMLOGIN* login() const { return m_login; }
+
 signals:
-    // Emitted once, when the window is first shown: the start-up runs there.
-    void firstShown();
+    // The program must end (login left, or the start-up failed).
+    void endRequested();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -83,6 +95,13 @@ private:
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_actions;
     bool m_shown = false;
+    bool m_ending = false; // closing without the question: the start-up did not finish
+    class TFRMLOGIN* m_login = nullptr;
+
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void endProgram();
 
 public:
     QWidget* pgg[5] = {};

@@ -1,0 +1,187 @@
+// The main window's start-up after the login and its shut-down.
+
+#include "uniMain.h"
+
+#include "AppHome.h"
+#include "DatabaseUpgrade.h"
+#include "DbMaintenance.h"
+#include "MsgBox.h"
+#include "Pictures.h"
+#include "Settings.h"
+#include "SysParas.h"
+#include "UNILOGIN.h"
+#include "uniData.h"
+#include "uniUSER_FIRST_SETTING.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+void showStoredPicture(QLabel* label, const QString& name)
+{
+    QPixmap p;
+    p.loadFromData(LoadPhoto(name));
+    if (p.isNull())
+        label->clear(); // no stored picture of that name: the box stays empty
+    else
+        label->setPixmap(p.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+void TfrmMain::FormShow()
+{
+    // The login stays in existence, hidden, for the whole run (it counts as
+    // one of the marked windows while no business window is open).
+    m_login = new TFRMLOGIN(this);
+    m_login->exec();
+    if (!LoginOK) {
+        endProgram();
+        return;
+    }
+
+    UpdateDateText = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+
+    // No plug-ins are loaded on this platform yet: the menu stays hidden.
+    const bool plugins = !MenuExtplugins->actions().isEmpty();
+    MenuExtplugins->menuAction()->setVisible(plugins);
+    NCJL->setVisible(plugins);
+
+    statusPanel(3)->setText(DatabasePath);
+
+    try {
+        UpgradeDatabase();
+        LoadSysParas();
+    } catch (const DbError& e) {
+        MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
+        endProgram();
+        return;
+    }
+
+    TimerHint->start();
+    AutoShowTimer->start();
+    setWindowTitle(SysParas.SoftName + QStringLiteral(" - ") + SysParas.UserName + QStringLiteral(" - ") + SysParas.EngName);
+
+    if (SysParas.SHOWMAINGG == QLatin1String("0")) {
+        GONGGAO->stop();
+        for (QWidget* p : pgg)
+            p->hide();
+    } else if (SysParas.SHOWMAINGG == QLatin1String("1")) {
+        GONGGAO->start();
+        for (QWidget* p : pgg)
+            p->show();
+        newClick(1);
+    }
+    agbClick(1);
+
+    // The start counter; a failed write is ignored, the count still goes to setting.ini at close.
+    SysParas.USEDCOUNT = QString::number(SysParas.USEDCOUNT.trimmed().toLongLong() + 1);
+    try {
+        Transaction t;
+        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = :v WHERE fname = :n"),
+                  {{QStringLiteral("v"), SysParas.USEDCOUNT}, {QStringLiteral("n"), QStringLiteral("软件使用次数")}});
+        t.commit();
+    } catch (const DbError&) {
+    }
+
+    if (SysParas.SHOWPHOTO == QLatin1String("0")) {
+        for (QLabel* a : AP)
+            a->hide();
+    } else if (SysParas.SHOWPHOTO == QLatin1String("1")) {
+        static const char* names[5] = {"10.PNG", "11.PNG", "12.PNG", "13.PNG", "14.PNG"};
+        for (int i = 0; i < 5; ++i) {
+            AP[i]->show();
+            showStoredPicture(AP[i], QString::fromLatin1(names[i]));
+        }
+    }
+    if (SysParas.SHOWMAINLOGO == QLatin1String("0")) {
+        ilogo->hide();
+    } else if (SysParas.SHOWMAINLOGO == QLatin1String("1")) {
+        ilogo->show();
+        showStoredPicture(ilogo, QStringLiteral("mainlogo.PNG"));
+    }
+
+    statusBar()->setVisible(settings::Read(settings::FormShowStatusBar).trimmed() == QLatin1String("1"));
+
+    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1)
+        TimerFirst->start();
+}
+
+void TfrmMain::TimerFirstTimer()
+{
+    TimerFirst->stop();
+    TfrmUSER_FIRST_SETTING dlg(this);
+    dlg.exec();
+}
+
+void TfrmMain::TimerHintTimer()
+{
+    if (statusBar()->isVisible())
+        statusPanel(2)->setText(GetRandomHint().trimmed());
+}
+
+void TfrmMain::endProgram()
+{
+    m_ending = true;
+    AutoShowTimer->stop();
+    emit endRequested();
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    return MsgBox::question(this, QStringLiteral("确实要退出【") + SysParas.SimpName + QStringLiteral("】吗？"));
+}
+
+void TfrmMain::FormClose()
+{
+    settings::Write(settings::SystemUsedCount, SysParas.USEDCOUNT);
+    try {
+        SaveUserListToIni(settings::File());
+    } catch (const DbError&) {
+    }
+    const QString folder = SysParas.AUTOBACKUP.trimmed();
+    if (!folder.isEmpty() && QDir(folder).exists()) {
+        try {
+            BackupDatabase(folder); // a failed automatic backup does not keep the program open
+        } catch (...) {
+        }
+    }
+}
+
+void TfrmMain::FormDestroy()
+{
+    for (QTimer* t : {TimerHint, AutoShowTimer, GONGGAO, TimerFirst})
+        t->stop();
+    ClearFolder(AppHome::file(QStringLiteral("tmp")));
+    ClearFolder(AppHome::file(QStringLiteral("gif")));
+    qApp->setStyleSheet(QString());
+    if (frmData)
+        frmData->Close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    if (m_ending) {
+        FormDestroy();
+        e->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    FormDestroy();
+    e->accept();
+}
