@@ -120,6 +120,9 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
                {QStringLiteral("desc"), QStringLiteral("系统管理员")}});
     // The settings window updates the one company row; it must exist.
     sql::exec(db, QStringLiteral("INSERT INTO cqcompanyinfo (FItemID) VALUES (1)"));
+    // The letterhead lines that the first-run dialog fills and every print carries.
+    sql::exec(db, QStringLiteral("INSERT INTO cqprintpara (FItemID, FName, FValue, FHide, FIndex) VALUES "
+                                 "(1, '公司名称', '', 0, 1), (2, '公司地址', '', 0, 2), (3, '联系方式', '', 0, 3)"));
 
     writeParameters(db);
     writeBillKinds(db);

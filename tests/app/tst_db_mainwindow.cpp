@@ -1,0 +1,401 @@
+// The program as a user meets it: login, main window, dispatch with the
+// permission test and the log, the start counter, announcements, the close.
+
+#include "AppHome.h"
+#include "MsgBox.h"
+#include "Password.h"
+#include "Settings.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "WindowRegistry.h"
+#include "uniMain.h"
+#include "uniUSER_FIRST_SETTING.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+// A business window standing in for the delivery-note editor of a later issue.
+class TfrmSaleBill : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+namespace {
+
+// Runs `act` on the next modal dialog of type T as soon as it is shown.
+template <typename T>
+void onModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+void typeLogin(TFRMLOGIN* d, const QString& user, const QString& password)
+{
+    d->edUser->setEditText(user);
+    d->edPassword->setText(password);
+    QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+}
+
+int logRows(const QString& module)
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"), {{QStringLiteral("m"), module}})
+        .toInt();
+}
+
+void addUser(const QString& name, const QString& password, bool admin)
+{
+    sql::exec(QStringLiteral("INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin) VALUES (:c, :n, :p, 1, :a)"),
+              {{QStringLiteral("c"), name}, {QStringLiteral("n"), name}, {QStringLiteral("p"), MakeStoredPassword(password)},
+               {QStringLiteral("a"), admin ? 1 : 0}});
+}
+
+// Logs in through the real dialog; the main window is shown and started.
+// The first-run dialog of a new database is kept back unless asked for.
+void logIn(TfrmMain& w, const QString& user, const QString& password, bool firstRun = false)
+{
+    onModal<TFRMLOGIN>([user, password](TFRMLOGIN* d) { typeLogin(d, user, password); });
+    w.show();
+    QTRY_VERIFY(LoginOK);
+    QTRY_VERIFY(w.windowTitle().contains(user));
+    if (!firstRun)
+        w.TimerFirst->stop();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
+    }
+
+    void init()
+    {
+        LoginOK = false;
+        SysParas = TSysParas();
+    }
+
+    void loginWithoutSettingsFile()
+    {
+        TestDb db;
+        // Without setting.ini the login takes data/merlo.db of the home, where
+        // the test database lies; PostgreSQL has to be named.
+        if (testOnPostgres()) {
+            settings::Write(settings::NetType, QStringLiteral("0"));
+            settings::Write(settings::DataPath, db.address());
+        }
+        QCOMPARE(QFile::exists(settings::File()), testOnPostgres());
+
+        TFRMLOGIN login;
+        QCOMPARE(login.windowTitle(), QStringLiteral("登录系统"));
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("禾岚科技"));
+        QCOMPARE(login.edUser->count(), 1);
+        QCOMPARE(login.edUser->itemText(0), QStringLiteral("系统管理员"));
+        QCOMPARE(login.lpasswordhint->text(), QStringLiteral("初次使用无需密码"));
+        QVERIFY(!login.lpasswordhint->isHidden());
+
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("禾岚科技 - 电线行业管理系统 - 系统管理员 - TORVA WIRE MANAGEMENT"));
+        QCOMPARE(SysParas.IfAdmin, QStringLiteral("1"));
+        QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("系统管理员"));
+        QVERIFY(w.navigationPanel()->isVisible());
+        QCOMPARE(w.activePage(), 1);
+        w.AutoShowTimer->stop();
+    }
+
+    void wrongPasswordOrInjectedNameStays_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << QStringLiteral("系统管理员") << QStringLiteral("nope");
+        QTest::newRow("quote in name") << QStringLiteral("x' or '1'='1") << QString();
+        QTest::newRow("blank after password") << QStringLiteral("甲") << QStringLiteral("pw ");
+    }
+    void wrongPasswordOrInjectedNameStays()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TestDb db;
+        addUser(QStringLiteral("甲"), QStringLiteral("pw"), false);
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        TFRMLOGIN login;
+        typeLogin(&login, user, password);
+        QCOMPARE(boxes.lastText(), QStringLiteral(" 用户名或密码不正确！"));
+        QVERIFY(!LoginOK);
+        QVERIFY(!login.terminateRequested());
+        QCOMPARE(login.result(), 0);
+    }
+
+    void legacyDigestIsReplacedAtLogin()
+    {
+        TestDb db;
+        sql::exec(QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
+                  {{QStringLiteral("p"), MD5DigestToStr(MD5String(QStringLiteral("abcd")))}});
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        TFRMLOGIN login;
+        typeLogin(&login, QStringLiteral(" 乙 "), QStringLiteral("abcd"));
+        QVERIFY(LoginOK);
+        QCOMPARE(SysParas.UserName, QStringLiteral("乙"));
+        const QString stored = sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserName = '乙'")).toString();
+        QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(CheckPassword(QStringLiteral("abcd"), stored));
+    }
+
+    void missingDatabaseEndsTheProgram()
+    {
+        QTemporaryDir home;
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        TfrmData data;
+        frmData = &data;
+        // TYPE "0" with a file that is not there; setting.ini is written here only to say so
+        QDir().mkpath(home.path());
+        {
+            QFile ini(home.filePath(QStringLiteral("setting.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[NET]\nTYPE=0\n[DATA]\nPATH=" + home.filePath(QStringLiteral("none.db")).toUtf8() + "\n");
+        }
+        const QByteArray before = [&] {
+            QFile f(home.filePath(QStringLiteral("setting.ini")));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        QSignalSpy ended(&w, &TfrmMain::endRequested);
+        onModal<TFRMLOGIN>([](TFRMLOGIN* d) { QTest::mouseClick(d->btnLogin, Qt::LeftButton); });
+        w.show();
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(boxes.lastText(), QStringLiteral("连接账套失败！ "));
+        QVERIFY(!LoginOK);
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("none.db"))));
+        QFile f(home.filePath(QStringLiteral("setting.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before); // nothing written at the end
+        frmData = nullptr;
+    }
+
+    void dispatchTestsPermissionAndLogs()
+    {
+        TestDb db;
+        addUser(QStringLiteral("丙"), QStringLiteral("pw"), false);
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        {
+            TfrmMain w;
+            logIn(w, QStringLiteral("丙"), QStringLiteral("pw"));
+            QToolButton* x1 = w.button(QStringLiteral("x1"));
+            QVERIFY(x1->isEnabled());
+            QTest::mouseClick(x1, Qt::LeftButton);
+            QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+            QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+            QCOMPARE(logRows(QStringLiteral("开送货单")), 0);
+
+            // A window that is not built keeps its button, disabled, with the tip.
+            QToolButton* f1 = w.button(QStringLiteral("f1"));
+            QVERIFY(!f1->isEnabled());
+            QCOMPARE(f1->toolTip(), QStringLiteral("尚未提供"));
+            w.AutoShowTimer->stop();
+            boxes.answer(true);
+        }
+    }
+
+    void openingTwiceGivesOneWindowAndTwoLogRows()
+    {
+        TestDb db;
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
+        QVERIFY(!w.navigationPanel()->isVisible());
+        w.agbClick(1);
+        QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(w.mdiArea()->subWindowList().first()->isMaximized());
+        QCOMPARE(logRows(QStringLiteral("开送货单")), 2);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '开送货单' LIMIT 1")).toString(),
+                 QStringLiteral("进入功能"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FUserName FROM piOperation WHERE FModule = '开送货单' LIMIT 1")).toString(),
+                 QStringLiteral("系统管理员"));
+
+        // The timer brings the panel back when the last business window is gone.
+        w.AutoShowTimerTimer();
+        QVERIFY(!w.navigationPanel()->isVisible());
+        w.mdiArea()->closeAllSubWindows();
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+        QTRY_VERIFY(w.navigationPanel()->isVisible());
+        w.AutoShowTimer->stop();
+    }
+
+    void firstStartShowsTheLetterheadDialogOnce()
+    {
+        TestDb db;
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        bool shown = false;
+        {
+            TfrmMain w;
+            onModal<TfrmUSER_FIRST_SETTING>([&shown](TfrmUSER_FIRST_SETTING* d) {
+                shown = true;
+                d->edCName->setText(QStringLiteral("O'Brien 电缆厂"));
+                d->edCAddress->setText(QStringLiteral("工业路 1 号"));
+                d->edCPhone->setText(QStringLiteral("123"));
+                QTest::mouseClick(d->btnOK, Qt::LeftButton);
+            });
+            logIn(w, QStringLiteral("系统管理员"), QString(), true);
+            QCOMPARE(SysParas.USEDCOUNT, QStringLiteral("1"));
+            QTRY_VERIFY(shown);
+            w.AutoShowTimer->stop();
+            boxes.answer(true);
+            w.close();
+        }
+        QVERIFY(frmData->Open(db.address())); // the close disconnected
+        const auto value = [](int id) {
+            return sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = :id"), {{QStringLiteral("id"), id}})
+                .toString();
+        };
+        QCOMPARE(value(1), QStringLiteral("O'Brien 电缆厂"));
+        QCOMPARE(value(2), QStringLiteral("工业路 1 号"));
+        QCOMPARE(value(3), QStringLiteral("电话：123"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = '软件使用次数'")).toString(),
+                 QStringLiteral("1"));
+
+        // The next start counts 2 and shows nothing.
+        LoginOK = false;
+        TfrmMain again;
+        logIn(again, QStringLiteral("系统管理员"), QString(), true);
+        QCOMPARE(SysParas.USEDCOUNT, QStringLiteral("2"));
+        QTest::qWait(800);
+        QVERIFY(!again.TimerFirst->isActive());
+        QVERIFY(!qobject_cast<TfrmUSER_FIRST_SETTING*>(QApplication::activeModalWidget()));
+        again.AutoShowTimer->stop();
+    }
+
+    void contactLine_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("both") << "1" << "2" << QStringLiteral("电话：1  传真：2");
+        QTest::newRow("phone") << " 1 " << "" << QStringLiteral("电话：1");
+        QTest::newRow("fax") << "" << "2" << QStringLiteral("传真：2");
+        QTest::newRow("none") << "" << " " << QString();
+    }
+    void contactLine()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, fax);
+        QFETCH(QString, line);
+        QCOMPARE(LetterheadContactLine(phone, fax), line);
+    }
+
+    void closingAsksAndWritesTheSettings()
+    {
+        TestDb db;
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        addUser(QStringLiteral("丁"), QStringLiteral("x"), false);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QDir().mkpath(AppHome::file(QStringLiteral("tmp")));
+        QDir().mkpath(AppHome::file(QStringLiteral("gif")));
+        QFile(AppHome::file(QStringLiteral("tmp/a.txt"))).open(QIODevice::WriteOnly);
+        QFile(AppHome::file(QStringLiteral("gif/b.gif"))).open(QIODevice::WriteOnly);
+        const QString iniBefore = settings::Read(settings::SystemUserList);
+
+        boxes.answer(false);
+        QVERIFY(!w.close());
+        QCOMPARE(boxes.lastText(), QStringLiteral("确实要退出【禾岚电线行业管理系统】吗？"));
+        QCOMPARE(settings::Read(settings::SystemUserList), iniBefore);
+        QVERIFY(QFile::exists(AppHome::file(QStringLiteral("tmp/a.txt"))));
+
+        boxes.answer(true);
+        QVERIFY(w.close());
+        QCOMPARE(settings::Read(settings::SystemUsedCount), QStringLiteral("1"));
+        QCOMPARE(settings::Read(settings::SystemUserList), QStringLiteral("系统管理员,丁"));
+        QCOMPARE(QDir(AppHome::file(QStringLiteral("tmp"))).entryList(QDir::Files).size(), 0);
+        QCOMPARE(QDir(AppHome::file(QStringLiteral("gif"))).entryList(QDir::Files).size(), 0);
+    }
+
+    void announcementsRotateForTheirAddressees()
+    {
+        TestDb db;
+        for (int id : {3, 5, 7, 9}) {
+            sql::exec(QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, FContent, FValid) VALUES (:id, :c, :t, 1)"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("c"), QStringLiteral("标题%1").arg(id)},
+                       {QStringLiteral("t"), QStringLiteral("内容%1").arg(id)}});
+        }
+        sql::exec(QStringLiteral("INSERT INTO cq_gg_user (FItemID, FUserID) VALUES (3, 0), (5, 0), (7, 0), (9, 4)"));
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QVERIFY(w.GONGGAO->isActive());
+        QCOMPARE(w.announcementTitle(1), QStringLiteral("标题7")); // user 1 does not see 9
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            w.nextClick(1);
+            seen << w.announcementText(1);
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("内容5"), QStringLiteral("内容3"), QStringLiteral("内容7")}));
+        QCOMPARE(w.announcementTitle(2), QString()); // the other pages keep their own place
+
+        SysParas.UserID = QStringLiteral("4");
+        w.newClick(3);
+        QCOMPARE(w.announcementTitle(3), QStringLiteral("标题9"));
+        boxes.answer(true);
+    }
+
+    void noAnnouncementPanelWhenSwitchedOff()
+    {
+        TestDb db;
+        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '0' WHERE fbianliang = 'SHOWMAINGG'"));
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QVERIFY(!w.GONGGAO->isActive());
+        for (QWidget* p : w.pgg)
+            QVERIFY(p->isHidden());
+        boxes.answer(true);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_db_mainwindow.moc"
