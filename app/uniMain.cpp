@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -19,7 +19,6 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
-    ~TfrmMain() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
     QWidget* navigationPanel() const { return pMain; }

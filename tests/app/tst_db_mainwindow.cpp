@@ -380,6 +380,23 @@ private slots:
         boxes.answer(true);
     }
 
+    void secondStartEndsAtOnce()
+    {
+        TestDb db;
+        const QString merlo = qEnvironmentVariable("MERLO_TEST_BIN") + QStringLiteral("/app/merlo");
+        QProcess first, second;
+        first.start(merlo, {});
+        QVERIFY(first.waitForStarted());
+        QTest::qWait(1500); // the first is at its login
+        QCOMPARE(first.state(), QProcess::Running);
+        second.start(merlo, {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
+
     void noAnnouncementPanelWhenSwitchedOff()
     {
         TestDb db;
