@@ -5,6 +5,7 @@
 #include "Password.h"
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
+#include "SeedPartnerLayouts.h"
 #include "SysParas.h"
 
 namespace {
@@ -126,4 +127,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writePermissions(db);
     writeLists(db);
     writeGridRows(db);
+    SeedPartnerLayouts(db);
 }
