@@ -5,6 +5,7 @@
 #include "Password.h"
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
+#include "SeedPartnerLayouts.h"
 #include "SysParas.h"
 
 namespace {
@@ -129,4 +130,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writePermissions(db);
     writeLists(db);
     writeGridRows(db);
+    SeedPartnerLayouts(db);
 }
