@@ -1,8 +1,24 @@
 #include "WindowRegistry.h"
 
+#include "GridSettingOpener.h"
 #include "UNIABOUT.h"
+#include "uniCustomer.h"
+#include "uniLinker.h"
+#include "unigridsetting.h"
 
 void RegisterBuiltWindows()
 {
     RegisterWindow(QStringLiteral("TFRMABOUT"), [](QWidget* owner) { return new TFRMABOUT(owner); });
+    RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
+    RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
+
+    // The master-data windows open the layout editor through this.
+    SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
+        Tfrmgridsetting dlg(parent);
+        if (!caption.isEmpty())
+            dlg.setWindowTitle(caption);
+        dlg.l_tn = layout;
+        dlg.l_flag = flag;
+        dlg.exec();
+    });
 }

@@ -88,6 +88,7 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase()
     {
+        RegisterBuiltWindows();
         RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
     }
 
@@ -254,6 +255,29 @@ private slots:
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(w.navigationPanel()->isVisible());
         w.AutoShowTimer->stop();
+    }
+
+    void builtMasterDataWindowsOpenFromTheirButtons()
+    {
+        TestDb db;
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        for (const char* control : {"j2", "j3"}) {
+            QToolButton* b = w.button(QString::fromLatin1(control));
+            QVERIFY(b->isEnabled());
+            w.agbClick(0);
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        QStringList classes;
+        for (QMdiSubWindow* sw : w.mdiArea()->subWindowList())
+            classes << QString::fromLatin1(sw->widget()->metaObject()->className());
+        QCOMPARE(classes, (QStringList{QStringLiteral("TfrmCustomer"), QStringLiteral("TfrmLinker")}));
+        QCOMPARE(logRows(QStringLiteral("商户资料")), 1);
+        QCOMPARE(logRows(QStringLiteral("职员资料")), 1);
     }
 
     void firstStartShowsTheLetterheadDialogOnce()
