@@ -6,6 +6,7 @@
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
 #include "SeedPartnerLayouts.h"
+#include "SeedMasterLayouts.h"
 #include "SysParas.h"
 
 namespace {
@@ -131,4 +132,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writeLists(db);
     writeGridRows(db);
     SeedPartnerLayouts(db);
+    SeedMasterLayouts(db);
 }

@@ -191,6 +191,24 @@ ProductEntry LoadProduct(qint32 modelId)
     return e;
 }
 
+void DeleteProduct(qint32 modelId)
+{
+    sql::exec(QStringLiteral("delete from cqproduct where FModelID=:id"), {{QStringLiteral("id"), modelId}});
+}
+
+ProductClassRef ProductClassOf(qint32 modelId)
+{
+    QSqlQuery q = sql::exec(QStringLiteral("select p.FClassID, c.FName from cqproduct p left join cqproductclass c "
+                                           "on c.FClassID = p.FClassID where p.FModelID=:id"),
+                            {{QStringLiteral("id"), modelId}});
+    ProductClassRef r;
+    if (q.next()) {
+        r.classId = q.value(0).toInt();
+        r.name = q.value(1).toString();
+    }
+    return r;
+}
+
 QString ProductDisplayName(qint32 modelId)
 {
     QSqlQuery q = sql::exec(QStringLiteral("select FName,FXinghao,FGuige from cqproduct where FModelID=:id"),

@@ -58,6 +58,17 @@ qint32 SaveProduct(const ProductEntry& entry, qint32 modelId, qint32 classId);
 // entry when there is no such product.
 ProductEntry LoadProduct(qint32 modelId);
 
+// Deletes the product; bills that name it are not touched.
+void DeleteProduct(qint32 modelId);
+
+// The class a product is filed in and that class's name (0 and "" when the
+// product does not exist; the name "" when the class is gone).
+struct ProductClassRef {
+    qint32 classId = 0;
+    QString name;
+};
+ProductClassRef ProductClassOf(qint32 modelId);
+
 // "name model specification" joined by single blanks, as questions and log
 // memos name a product.
 QString ProductDisplayName(qint32 modelId);

@@ -1,0 +1,121 @@
+#include "uniProductSelect.h"
+
+#include "ProductBrowser.h"
+#include "ProductEvents.h"
+#include "grid/StringGrid.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kChooseTitle = QStringLiteral("   产品资料列表 (操作方法:双击某个产品进行选择)");
+
+} // namespace
+
+TfrmProductSelect::TfrmProductSelect(QWidget* parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("产品库"));
+    browser = new ProductBrowser(ProductBrowserProfile::Picker(), this);
+    sbexit = new QToolButton(this);
+    sbexit->setObjectName(QStringLiteral("sbexit"));
+    sbexit->setText(QStringLiteral("退出"));
+    sbexit->setAutoRaise(true);
+    browser->topBar->addWidget(sbexit);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(browser);
+    resize(900, 560);
+
+    connect(sbexit, &QToolButton::clicked, this, &TfrmProductSelect::sbexitClick);
+    connect(browser, &ProductBrowser::gridDoubleClicked, this,
+            [this] { browser->guarded([this] { advgridDblClick(); }); });
+    // The form sees the grid's keys first.
+    browser->advgrid->view()->installEventFilter(this);
+}
+
+void TfrmProductSelect::Open(QWidget* billWindow)
+{
+    auto* dlg = new TfrmProductSelect(billWindow);
+    dlg->l_Select = true;
+    dlg->l_BILLHANDLE = billWindow;
+    dlg->browser->ptitle->setText(kChooseTitle);
+    dlg->exec(); // frees itself on close
+}
+
+void TfrmProductSelect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        browser->guarded([this] { FormShow(); });
+    }
+}
+
+void TfrmProductSelect::FormShow()
+{
+    if (l_SQLSTR.isEmpty()) {
+        browser->FormShow();
+        return;
+    }
+    browser->ReloadTree(true);
+    browser->ptitle->setText(kChooseTitle);
+    browser->edsearch->setText(l_SQLSTR);
+    browser->Search();
+}
+
+void TfrmProductSelect::advgridDblClick()
+{
+    if (l_Select)
+        ChooseProduct();
+    else
+        browser->EditCurrentProduct();
+}
+
+void TfrmProductSelect::ChooseProduct()
+{
+    const QString id = browser->currentId();
+    if (id.isEmpty())
+        return;
+    bool ok = false;
+    const qint32 modelId = id.toInt(&ok);
+    if (ok)
+        PostAddProduct(l_BILLHANDLE, modelId);
+}
+
+void TfrmProductSelect::sbexitClick()
+{
+    close();
+}
+
+bool TfrmProductSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == browser->advgrid->view() && event->type() == QEvent::KeyPress && l_Select) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            ChooseProduct();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmProductSelect::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes only from the grid (see eventFilter); Enter elsewhere has no
+    // default button to press.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

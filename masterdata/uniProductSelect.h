@@ -1,0 +1,44 @@
+#pragma once
+// "产品库": the product picker of the bill editors. Each product the clerk
+// chooses (double-click, or Enter on the grid) is posted as a ProductAddEvent
+// to l_BILLHANDLE; the picker stays open for further choices and frees itself
+// when it closes. Besides choosing, it keeps classes and products like the
+// browser, so a missing product can be filed without leaving the bill.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class ProductBrowser;
+class QToolButton;
+
+class TfrmProductSelect : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmProductSelect(QWidget* parent = nullptr);
+
+    QPointer<QObject> l_BILLHANDLE; // receives the add-product events
+    bool l_Select = false;          // true: a double-click or Enter sends the product
+    QString l_SQLSTR;               // a preset search run at show instead of the first class
+
+    ProductBrowser* browser;
+    QToolButton* sbexit;
+
+    void FormShow();
+    void advgridDblClick();
+    void ChooseProduct();
+    void sbexitClick();
+
+    // How every bill editor opens the picker, after its own permission test
+    // and after ending its cell edit: the picker is shown modally for
+    // `billWindow` and frees itself when it closes.
+    static void Open(QWidget* billWindow);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_shown = false;
+};
