@@ -137,7 +137,7 @@ int SetClassUnit(qint32 classId, const QString& unit)
 int SetClassProductName(qint32 classId, const QString& name)
 {
     return sql::execAffected(QStringLiteral("update cqproduct set FName=:name where FClassID=:class"),
-                             {{QStringLiteral("name"), name}, {QStringLiteral("class"), classId}});
+                             {{QStringLiteral("name"), name.isNull() ? QStringLiteral("") : name}, {QStringLiteral("class"), classId}});
 }
 
 int DeleteClassProducts(qint32 classId)

@@ -1,0 +1,103 @@
+#pragma once
+// Rows and answers that the product tests share.
+
+#include "Sql.h"
+#include "SysParas.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace fx {
+
+inline void productClass(int id, int parent, const QString& name, int index, int hide = 0)
+{
+    sql::exec(QStringLiteral("INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) VALUES (:id, :p, :n, :h, :i)"),
+              {{QStringLiteral("id"), id}, {QStringLiteral("p"), parent}, {QStringLiteral("n"), name},
+               {QStringLiteral("h"), hide}, {QStringLiteral("i"), index}});
+}
+
+struct Product {
+    int id;
+    int classId;
+    QString name;
+    QString model;
+    QString spec;
+    QString code = QString();
+    QString barcode = QString();
+    int hide = 0;
+    int index = 1;
+};
+
+inline void product(const Product& p)
+{
+    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FBianma, ftiaoma, FUnit, FHide, FIndex) "
+                             "VALUES (:id, :c, :n, :m, :s, :code, :bar, '米', :h, :i)"),
+              {{QStringLiteral("id"), p.id}, {QStringLiteral("c"), p.classId}, {QStringLiteral("n"), p.name},
+               {QStringLiteral("m"), p.model}, {QStringLiteral("s"), p.spec}, {QStringLiteral("code"), p.code},
+               {QStringLiteral("bar"), p.barcode}, {QStringLiteral("h"), p.hide}, {QStringLiteral("i"), p.index}});
+}
+
+inline void loginAdmin()
+{
+    SysParas.UserName = QStringLiteral("系统管理员");
+    SysParas.UserID = QStringLiteral("1");
+    SysParas.IfAdmin = QStringLiteral("1");
+}
+
+// An ordinary user holding the given grants.
+inline void loginUser(const QList<int>& grants)
+{
+    SysParas.UserName = QStringLiteral("张三");
+    SysParas.UserID = QStringLiteral("7");
+    SysParas.IfAdmin = QStringLiteral("0");
+    for (int g : grants)
+        sql::exec(QStringLiteral("INSERT INTO cq_UserPermission (FUserID, FPermissionID) VALUES (7, :g)"),
+                  {{QStringLiteral("g"), g}});
+}
+
+// The operation-log rows as "module|function|memo", oldest first.
+inline QStringList logRows()
+{
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FModule, FFunction, FMemo FROM piOperation ORDER BY FItemID"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    return out;
+}
+
+inline QString value(const QString& statement, const Binds& binds = {})
+{
+    const QVariant v = sql::scalar(statement, binds);
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+// Runs `act` on the next modal dialog of type T as soon as it is shown (the
+// handler that opened it is still inside exec()).
+template <typename T>
+void whenModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, tries] {
+        if (++*tries > 1000) { // no dialog came: the test's own checks say so
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+        }
+    });
+    timer->start();
+}
+
+} // namespace fx
