@@ -184,7 +184,6 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnNO);
 
     auto* lay = new QVBoxLayout(this);
-    lay->setSizeConstraint(QLayout::SetFixedSize);
     lay->addLayout(upper);
     lay->addWidget(gbLinkProperty);
     lay->addWidget(gbMemo);
@@ -411,6 +410,9 @@ void TfrmAddGuige::setExpanded(bool on)
     m_expanded = on;
     gbLinkProperty->setVisible(on);
     gbMemo->setVisible(on);
+    // The short dialog is as high as its upper part; the tall one shows all.
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 void TfrmAddGuige::sbmore2Click()

@@ -5,6 +5,8 @@
 #include "SysParas.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QtTest>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTimer>
@@ -41,6 +43,29 @@ inline void product(const Product& p)
               {{QStringLiteral("id"), p.id}, {QStringLiteral("c"), p.classId}, {QStringLiteral("n"), p.name},
                {QStringLiteral("m"), p.model}, {QStringLiteral("s"), p.spec}, {QStringLiteral("code"), p.code},
                {QStringLiteral("bar"), p.barcode}, {QStringLiteral("h"), p.hide}, {QStringLiteral("i"), p.index}});
+}
+
+// Types into a box as a user does: Latin text key by key, Chinese text
+// through the input method, as an IME commits it.
+inline void typeText(QWidget* edit, const QString& text)
+{
+    QString ascii;
+    auto flush = [&] {
+        if (!ascii.isEmpty())
+            QTest::keyClicks(edit, ascii);
+        ascii.clear();
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            ascii += c;
+            continue;
+        }
+        flush();
+        QInputMethodEvent ime;
+        ime.setCommitString(QString(c));
+        QApplication::sendEvent(edit, &ime);
+    }
+    flush();
 }
 
 inline void loginAdmin()
