@@ -410,7 +410,7 @@ void ProductBrowser::sbdeleteClick()
 
 void ProductBrowser::sbtvceClick()
 {
-    if (sbtvce->text() == QLatin1String("展开")) {
+    if (sbtvce->text() == QStringLiteral("展开")) {
         sbtvce->setText(QStringLiteral("收起"));
         tvproduct->expandAll();
     } else {
