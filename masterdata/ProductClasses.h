@@ -11,7 +11,8 @@ namespace productclasses {
 // The words of the class-delete refusals: the browser speaks of 物料 and
 // keeps the last top class, the picker speaks of 产品 and lets it go.
 struct DeleteWords {
-    QString subClassesExist; // 《name》 goes between the two halves
+    // Each refusal is its head, the class name and its tail.
+    QString subClassesExist;
     QString subClassesExistTail;
     QString productsExist;
     QString productsExistTail;

@@ -254,7 +254,8 @@ void TfrmAddGuige::FormShow()
     } catch (const DbError& e) {
         MsgBox::error(this, e.message());
     }
-    setExpanded(settings::Read(settings::FormShowProductExpand) == QLatin1String("1") ? false : true);
+    // "1" (also a missing key) is the short dialog, anything else the tall one.
+    setExpanded(settings::Read(settings::FormShowProductExpand) != QLatin1String("1"));
 }
 
 void TfrmAddGuige::LoadProductFieldCaptions()
