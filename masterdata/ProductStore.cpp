@@ -132,7 +132,7 @@ Refusal CheckUnique(const ProductEntry& entry, qint32 modelId)
 ProductEntry Normalised(const ProductEntry& entry)
 {
     ProductEntry out = entry;
-    for (const QString col : {QStringLiteral("FMinStock"), QStringLiteral("FMaxStock")}) {
+    for (const QString& col : {QStringLiteral("FMinStock"), QStringLiteral("FMaxStock")}) {
         const QString v = out.value(col);
         if (v.isEmpty() || v == QLatin1String("0"))
             out.set(col, QStringLiteral("-1"));
