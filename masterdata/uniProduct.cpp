@@ -27,6 +27,7 @@ const QString kNotYet = QStringLiteral("尚未提供");
 TfrmProduct::TfrmProduct(QWidget* owner) : QWidget(owner)
 {
     setWindowTitle(QStringLiteral("物料库"));
+    setAttribute(Qt::WA_DeleteOnClose); // closing the window frees it
     browser = new ProductBrowser(ProductBrowserProfile::Browser(), this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
