@@ -6,7 +6,7 @@
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
 #include "SeedPartnerLayouts.h"
-#include "SeedMasterLayouts.h"
+#include "SeedProductLayouts.h"
 #include "SysParas.h"
 
 namespace {
@@ -132,5 +132,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writeLists(db);
     writeGridRows(db);
     SeedPartnerLayouts(db);
-    SeedMasterLayouts(db);
+    SeedProductLayouts(db);
 }

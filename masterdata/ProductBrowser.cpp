@@ -1,6 +1,7 @@
 #include "ProductBrowser.h"
 
 #include "GridLayouts.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "ProductQueries.h"
@@ -223,11 +224,7 @@ ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* pa
 
 void ProductBrowser::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
-    }
+    RunHandler(window(), handler);
 }
 
 bool ProductBrowser::allowed(qint32 permissionId)
@@ -309,10 +306,9 @@ void ProductBrowser::ShowClass()
 
 void ProductBrowser::Search()
 {
-    const QStringList words = products::SearchWords(edsearch->text());
-    if (words.isEmpty())
+    const products::Statement s = products::SearchProducts(products::GridFieldList(), edsearch->text());
+    if (s.text.isEmpty())
         return;
-    const products::Statement s = products::SearchProducts(products::GridFieldList(), words);
     fill(s.text, s.binds);
     advgrid->setFocus();
 }

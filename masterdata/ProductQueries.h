@@ -19,23 +19,17 @@ struct Statement {
     Binds binds;
 };
 
-// The select list of the layout. A field that is not a column of cqproduct
-// keeps its place as an empty column, so the fields after it stay under
-// their captions; a layout without rows selects FModelID alone.
+// The select list of the layout (see masterlist::SelectList); a layout
+// without rows selects FModelID alone.
 QString GridFieldList();
 QString GridFieldList(const QStringList& layoutFields);
 
 // The shown products filed directly in one class, in their order.
 Statement ClassProducts(const QString& fields, qint32 classId);
 
-// The words of a search text: trimmed, split at blanks, runs of blanks count
-// as one. No words for a blank text.
-QStringList SearchWords(const QString& text);
-
-// Every word must occur in at least one of name, code, barcode, model and
-// specification (letter case ignored, "%" and "_" taken literally), over all
-// classes, ordered by model and then specification. The words are bound,
-// never written into the statement. An empty text for no words.
-Statement SearchProducts(const QString& fields, const QStringList& words);
+// Every word of the text must occur in at least one of name, code, barcode,
+// model and specification (masterlist::BuildWordSearch), over all classes,
+// ordered by model and then specification. An empty text for a blank search.
+Statement SearchProducts(const QString& fields, const QString& text);
 
 } // namespace products

@@ -24,8 +24,7 @@ ProductEntry entry(const QString& model, const QString& spec, const QString& uni
 
 QStringList searchIds(const QString& text)
 {
-    const products::Statement s =
-        products::SearchProducts(QStringLiteral("FModelID"), products::SearchWords(text));
+    const products::Statement s = products::SearchProducts(QStringLiteral("FModelID"), text);
     QSqlQuery q = sql::exec(s.text, s.binds);
     QStringList out;
     while (q.next())
@@ -282,7 +281,7 @@ private slots:
         QVERIFY(fields.size() >= 6);
         QCOMPARE(fields[0], QStringLiteral("FModelID"));
         QCOMPARE(fields.mid(3, 3), (QStringList{"FName", "FXinghao", "FGuige"}));
-        QVERIFY(!fields.join(QLatin1Char(',')).contains(QStringLiteral("fnone")));
+        QVERIFY(!fields.join(QLatin1Char(',')).contains(QStringLiteral("blank")));
         const QMap<QString, QString> captions = products::FieldCaptions();
         QCOMPARE(captions.value(QStringLiteral("FMEMO20")), QStringLiteral("备注20"));
         QCOMPARE(captions.value(QStringLiteral("FLINKPROPERTY1")), QStringLiteral("关联属性1"));

@@ -1,5 +1,5 @@
-// The statements of the product grids, without a database: the words of a
-// search, the select list from the layout, bound words.
+// The statements of the product grids, without a database: the search over
+// the five product columns with bound words, the select list from the layout.
 
 #include "ProductQueries.h"
 
@@ -9,53 +9,41 @@ class TestProductQueries : public QObject {
     Q_OBJECT
 
 private slots:
-    void searchWords_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("words");
-        QTest::newRow("two words, several blanks") << QStringLiteral("ab  cd") << QStringList{"ab", "cd"};
-        QTest::newRow("blanks around") << QStringLiteral("  BV 2.5  ") << QStringList{"BV", "2.5"};
-        QTest::newRow("one word") << QStringLiteral("电线") << QStringList{QStringLiteral("电线")};
-        QTest::newRow("blank") << QStringLiteral("   ") << QStringList{};
-        QTest::newRow("empty") << QString() << QStringList{};
-    }
-    void searchWords()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, words);
-        QCOMPARE(products::SearchWords(text), words);
-    }
-
     void searchBindsEveryWordAndRequiresAll()
     {
-        const products::Statement s =
-            products::SearchProducts(QStringLiteral("FModelID,FName"), {QStringLiteral("a'b"), QStringLiteral("5%_\\")});
+        const products::Statement s = products::SearchProducts(QStringLiteral("FModelID,FName"), QStringLiteral(" a'b   5% "));
         // Typed text never reaches the statement.
         QVERIFY(!s.text.contains(QStringLiteral("a'b")));
         QCOMPARE(s.binds.size(), 2);
         QCOMPARE(s.binds.value(QStringLiteral("w0")).toString(), QStringLiteral("%a'b%"));
-        QCOMPARE(s.binds.value(QStringLiteral("w1")).toString(), QStringLiteral("%5\\%\\_\\\\%"));
-        // One condition per word, joined by and; each over the five columns.
-        QCOMPARE(s.text.count(QStringLiteral(":w0")), 5);
-        QCOMPARE(s.text.count(QStringLiteral(":w1")), 5);
-        QVERIFY(s.text.contains(QStringLiteral(") and (")));
-        QVERIFY(s.text.startsWith(QStringLiteral("select FModelID,FName from cqproduct where fhide=0 and ")));
-        QVERIFY(s.text.contains(QStringLiteral("order by fxinghao asc,fguige asc")));
-        QVERIFY(products::SearchProducts(QStringLiteral("FModelID"), {}).text.isEmpty());
+        // One condition per word over the five columns, all required.
+        for (const char* col : {"FName", "FBianma", "ftiaoma", "FXinghao", "FGuige"})
+            QCOMPARE(s.text.count(QStringLiteral("UPPER(%1) LIKE UPPER(:w1)").arg(QLatin1String(col))), 1);
+        QVERIFY(s.text.contains(QStringLiteral(") AND (")));
+        QVERIFY(s.text.startsWith(QStringLiteral("select FModelID,FName from cqproduct where fhide=0 and (")));
+        QVERIFY(s.text.endsWith(QStringLiteral("order by fxinghao asc,fguige asc,FModelID asc")));
+    }
+
+    void blankSearchGivesNoStatement_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("    ");
+    }
+    void blankSearchGivesNoStatement()
+    {
+        QFETCH(QString, text);
+        QVERIFY(products::SearchProducts(QStringLiteral("FModelID"), text).text.isEmpty());
     }
 
     void fieldListKeepsPlacesOfUnknownFields()
     {
-        QCOMPARE(products::GridFieldList({QStringLiteral("FModelID"), QStringLiteral("FName"), QStringLiteral("FXinghao")}),
-                 QStringLiteral("FModelID,FName,FXinghao"));
-        // A field that is no column (or an attempt at SQL) keeps its column empty.
-        QCOMPARE(products::GridFieldList({QStringLiteral("FModelID"), QStringLiteral("1;drop table cqproduct"),
-                                          QStringLiteral("FGuige")}),
-                 QStringLiteral("FModelID,'' AS fnone1,FGuige"));
+        QCOMPARE(products::GridFieldList({QStringLiteral("FModelID"), QStringLiteral("FName")}),
+                 QStringLiteral("FModelID,FName"));
+        // A layout field that is no column (LayoutFields empties it) keeps its place.
+        QCOMPARE(products::GridFieldList({QStringLiteral("FModelID"), QString(), QStringLiteral("FGuige")}),
+                 QStringLiteral("FModelID,'' AS blank2,FGuige"));
         QCOMPARE(products::GridFieldList(QStringList{}), QStringLiteral("FModelID"));
-        // Columns the upgrade adds count as columns.
-        QCOMPARE(products::GridFieldList({QStringLiteral("FLinkProperty3"), QStringLiteral("FTCL")}),
-                 QStringLiteral("FLinkProperty3,FTCL"));
     }
 
     void classListIsBound()

@@ -1,5 +1,5 @@
 #pragma once
-// Grid layouts of the master-data windows that a new database starts with.
+// The grid layout "cqproduct" that a new database starts with.
 
 #include <QSqlDatabase>
 
@@ -8,4 +8,4 @@
 // specification in columns 4, 5 and 6 (questions and log memos quote them);
 // the link properties and memos as columns out of sight, whose captions
 // label the product editor's boxes. Inserts nothing for a layout that has rows.
-void SeedMasterLayouts(const QSqlDatabase& db);
+void SeedProductLayouts(const QSqlDatabase& db);

@@ -1,4 +1,4 @@
-#include "SeedMasterLayouts.h"
+#include "SeedProductLayouts.h"
 
 #include "Sql.h"
 
@@ -67,7 +67,7 @@ void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Colum
 
 } // namespace
 
-void SeedMasterLayouts(const QSqlDatabase& db)
+void SeedProductLayouts(const QSqlDatabase& db)
 {
     seedLayout(db, QStringLiteral("cqproduct"), productColumns());
 }
