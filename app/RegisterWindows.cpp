@@ -4,11 +4,13 @@
 #include "UNIABOUT.h"
 #include "uniCustomer.h"
 #include "uniLinker.h"
+#include "uniProduct.h"
 #include "unigridsetting.h"
 
 void RegisterBuiltWindows()
 {
     RegisterWindow(QStringLiteral("TFRMABOUT"), [](QWidget* owner) { return new TFRMABOUT(owner); });
+    RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
 

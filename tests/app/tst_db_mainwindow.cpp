@@ -266,7 +266,7 @@ private slots:
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
         w.AutoShowTimer->stop();
-        for (const char* control : {"j2", "j3"}) {
+        for (const char* control : {"j1", "j2", "j3"}) {
             QToolButton* b = w.button(QString::fromLatin1(control));
             QVERIFY(b->isEnabled());
             w.agbClick(0);
@@ -275,7 +275,8 @@ private slots:
         QStringList classes;
         for (QMdiSubWindow* sw : w.mdiArea()->subWindowList())
             classes << QString::fromLatin1(sw->widget()->metaObject()->className());
-        QCOMPARE(classes, (QStringList{QStringLiteral("TfrmCustomer"), QStringLiteral("TfrmLinker")}));
+        QCOMPARE(classes, (QStringList{QStringLiteral("TfrmProduct"), QStringLiteral("TfrmCustomer"), QStringLiteral("TfrmLinker")}));
+        QCOMPARE(logRows(QStringLiteral("物料资料")), 1);
         QCOMPARE(logRows(QStringLiteral("商户资料")), 1);
         QCOMPARE(logRows(QStringLiteral("职员资料")), 1);
     }
