@@ -478,7 +478,7 @@ void TfrmMain::AutoShowTimerTimer()
         a->setVisible(!none);
 }
 
-void TfrmMain::NPREClick()
+void TfrmMain::stepPage(bool forward)
 {
     bool ok = false;
     const int s = threshold(&ok);
@@ -486,10 +486,13 @@ void TfrmMain::NPREClick()
         return;
     const int c = CountOpenWindows();
     if (c == s + 1) {
+        // one business window: toggle between it and the navigation panel
         pMain->setVisible(!pMain->isVisible());
     } else if (c > s + 1) {
         if (pMain->isVisible())
             pMain->setVisible(false);
+        else if (forward)
+            m_mdi->activateNextSubWindow();
         else
             m_mdi->activatePreviousSubWindow();
     } else if (!pMain->isVisible()) {
@@ -497,23 +500,14 @@ void TfrmMain::NPREClick()
     }
 }
 
+void TfrmMain::NPREClick()
+{
+    stepPage(false);
+}
+
 void TfrmMain::NNEXClick()
 {
-    bool ok = false;
-    const int s = threshold(&ok);
-    if (!ok)
-        return;
-    const int c = CountOpenWindows();
-    if (c == s + 1) {
-        pMain->setVisible(!pMain->isVisible());
-    } else if (c > s + 1) {
-        if (pMain->isVisible())
-            pMain->setVisible(false);
-        else
-            m_mdi->activateNextSubWindow();
-    } else if (!pMain->isVisible()) {
-        pMain->setVisible(true);
-    }
+    stepPage(true);
 }
 
 void TfrmMain::NCLOSEACTIVEWINDOWSClick()

@@ -81,6 +81,7 @@ private:
     bool gate(const DispatchRow& row);
     void log(const DispatchRow& row);
     int threshold(bool* ok) const;
+    void stepPage(bool forward);
     QList<QMdiSubWindow*> childWindows() const;
 
     QMdiArea* m_mdi = nullptr;

@@ -281,6 +281,34 @@ private slots:
         QCOMPARE(logRows(QStringLiteral("职员资料")), 1);
     }
 
+    void pageKeysStepBetweenPanelAndWindows()
+    {
+        TestDb db;
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QTest::mouseClick(w.button(QStringLiteral("j2")), Qt::LeftButton);
+        QVERIFY(!w.navigationPanel()->isVisible());
+        // one business window: F4 toggles between it and the panel
+        w.NPREClick();
+        QVERIFY(w.navigationPanel()->isVisible());
+        w.NPREClick();
+        QVERIFY(!w.navigationPanel()->isVisible());
+        // two: the first press hides the panel, the next ones cycle through the windows
+        w.agbClick(0);
+        QTest::mouseClick(w.button(QStringLiteral("j3")), Qt::LeftButton);
+        QMdiSubWindow* before = w.mdiArea()->activeSubWindow();
+        w.agbClick(0);
+        w.NNEXClick();
+        QVERIFY(!w.navigationPanel()->isVisible());
+        QCOMPARE(w.mdiArea()->activeSubWindow(), before);
+        w.NNEXClick();
+        QVERIFY(w.mdiArea()->activeSubWindow() != before);
+    }
+
     void firstStartShowsTheLetterheadDialogOnce()
     {
         TestDb db;
