@@ -1,5 +1,6 @@
 #include "BrowserFrame.h"
 
+#include "GridLayouts.h"
 #include "grid/StringGrid.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -77,4 +79,15 @@ BrowserFrame BuildBrowserFrame(QWidget* window, const QString& header, const QSt
     split->setSizes({180, 620});
     outer->addWidget(split, 1);
     return f;
+}
+
+void ExportGridWhileDisabled(QPushButton* button, StringGrid& grid, const QString& sheetTitle, QWidget* owner)
+{
+    button->setEnabled(false);
+    grid.setEnabled(false);
+    const auto enable = qScopeGuard([button, &grid] {
+        button->setEnabled(true);
+        grid.setEnabled(true);
+    });
+    ExportGridToExcel(grid, {QString(), sheetTitle}, owner);
 }

@@ -30,3 +30,7 @@ BrowserFrame BuildBrowserFrame(QWidget* window, const QString& header, const QSt
 
 // A button of the frame: caption, hint and object name.
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint = {});
+
+// Exports the grid to a workbook sheet titled sheetTitle; the export button
+// and the grid stay disabled until it is done.
+void ExportGridWhileDisabled(QPushButton* button, StringGrid& grid, const QString& sheetTitle, QWidget* owner);

@@ -1,12 +1,6 @@
 #include "uniCustomer.h"
 
-#include "BrowserFrame.h"
-#include "ClassBrowser.h"
-#include "FlatClasses.h"
-#include "GridLayouts.h"
 #include "GridSettingOpener.h"
-#include "HandlerGuard.h"
-#include "Lookups.h"
 #include "MsgBox.h"
 #include "PartnerStore.h"
 #include "Permissions.h"
@@ -17,46 +11,49 @@
 #include <QAction>
 #include <QCursor>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
 
-const QString kCaption = QStringLiteral("商户资料");
 const QString kLayout = QStringLiteral("picuslink");
-const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
 
-constexpr qint32 kEdit = 100311;
-constexpr qint32 kDelete = 100312;
-constexpr qint32 kExport = 100313;
+ClassRecordSetup customerSetup()
+{
+    ClassRecordSetup s;
+    s.caption = QStringLiteral("商户资料");
+    s.header = QStringLiteral("  管理商户资料");
+    s.table = kLayout;
+    s.store = flatclasses::Table::Customer;
+    s.loadTree = LoadCustomerClassTree;
+    s.classList = [](const QStringList& fields, qint32 cls) { return partners::ClassList(fields, cls); };
+    s.search = [](const QStringList& fields, const QString& text) { return partners::Search(fields, text); };
+    s.editRight = 100311;
+    s.deleteRight = 100312;
+    s.exportRight = 100313;
+    s.addClassCaption = QStringLiteral("新增商户分类");
+    s.editClassCaption = QStringLiteral("编辑商户分类");
+    s.deleteClassCaption = QStringLiteral("删除商户分类");
+    s.addClassLog = QStringLiteral("新增商户分类");
+    s.editClassLog = QStringLiteral("编辑商户分类");
+    s.deleteClassLog = QStringLiteral("删除商户分类");
+    s.deleteClassQuestion = QStringLiteral("确实要删除商户分类【%1】吗？");
+    s.addRecordLog = QStringLiteral("新增商户");
+    s.editRecordLog = QStringLiteral("编辑商户");
+    s.deleteRecordLog = QStringLiteral("删除商户");
+    s.deleteRecordQuestion = QStringLiteral("确实要删除商户【%1】吗？");
+    s.sheetTitle = QStringLiteral("商户清单");
+    s.exportLog = QStringLiteral("导出商户资料");
+    return s;
+}
 
 } // namespace
 
-TfrmCustomer::TfrmCustomer(QWidget* parent) : QWidget(parent)
+TfrmCustomer::TfrmCustomer(QWidget* parent) : ClassRecordWindow(customerSetup(), parent)
 {
-    setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    const BrowserFrame f = BuildBrowserFrame(this, QStringLiteral("  管理商户资料"), QString());
-    lbTitle = f.header;
-    tvcustomer = f.tree;
+    tvcustomer = m_frame.tree;
     tvcustomer->setObjectName(QStringLiteral("tvcustomer"));
-    edsearch = f.search;
-    sbsearch = f.searchButton;
-    advgrid = f.grid;
-    m_list = std::make_unique<ClassBrowser>(f, QStringLiteral("picuslink"), LoadCustomerClassTree,
-                                            [](const QStringList& fields, qint32 cls) { return partners::ClassList(fields, cls); },
-                                            [](const QStringList& fields, const QString& text) { return partners::Search(fields, text); });
-
-    sbaddclass = MakeButton(this, QStringLiteral("sbaddclass"), QStringLiteral("新增商户分类"));
-    sbedit = MakeButton(this, QStringLiteral("sbedit"), QStringLiteral("编辑商户分类"));
-    sbdelete = MakeButton(this, QStringLiteral("sbdelete"), QStringLiteral("删除商户分类"));
-    f.classButtons->addWidget(sbaddclass);
-    f.classButtons->addWidget(sbedit);
-    f.classButtons->addWidget(sbdelete);
 
     sbAddGuige = MakeButton(this, QStringLiteral("sbAddGuige"), QStringLiteral("新增"), QStringLiteral("新增商户"));
     sbdeleteGuige = MakeButton(this, QStringLiteral("sbdeleteGuige"), QStringLiteral("删除"), QStringLiteral("删除商户"));
@@ -64,8 +61,8 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : QWidget(parent)
     sbImport = MakeButton(this, QStringLiteral("sbImport"), QStringLiteral("批量导入 - 商户资料"), QStringLiteral("批量导入客户"));
     sbmore = MakeButton(this, QStringLiteral("sbmore"), QStringLiteral("更多"), QStringLiteral("更多其它功能"));
     for (QPushButton* b : {sbAddGuige, sbdeleteGuige, sbexcel, sbImport, sbmore})
-        f.buttons->addWidget(b);
-    f.buttons->addStretch();
+        m_frame.buttons->addWidget(b);
+    m_frame.buttons->addStretch();
     // The import window is not built yet.
     sbImport->setEnabled(false);
     sbImport->setToolTip(QStringLiteral("尚未提供"));
@@ -84,194 +81,42 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : QWidget(parent)
     mniN4->setObjectName(QStringLiteral("mniN4"));
     tvcustomer->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    auto on = [this](auto handler) { return [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); }; };
-    connect(tvcustomer, &QTreeWidget::currentItemChanged, this, on(&TfrmCustomer::tvcustomerChange));
-    connect(edsearch, &QLineEdit::returnPressed, this, on(&TfrmCustomer::sbsearchClick));
-    connect(sbsearch, &QPushButton::clicked, this, on(&TfrmCustomer::sbsearchClick));
-    connect(sbaddclass, &QPushButton::clicked, this, on(&TfrmCustomer::sbaddclassClick));
-    connect(sbedit, &QPushButton::clicked, this, on(&TfrmCustomer::sbeditClick));
-    connect(sbdelete, &QPushButton::clicked, this, on(&TfrmCustomer::sbdeleteClick));
-    connect(sbAddGuige, &QPushButton::clicked, this, on(&TfrmCustomer::sbAddGuigeClick));
-    connect(sbdeleteGuige, &QPushButton::clicked, this, on(&TfrmCustomer::sbdeleteGuigeClick));
-    connect(sbexcel, &QPushButton::clicked, this, on(&TfrmCustomer::sbexcelClick));
-    connect(sbmore, &QPushButton::clicked, this, on(&TfrmCustomer::sbmoreClick));
-    connect(mgridsetting, &QAction::triggered, this, on(&TfrmCustomer::mgridsettingClick));
-    connect(mniN2, &QAction::triggered, this, on(&TfrmCustomer::mniN2Click));
-    connect(mniN4, &QAction::triggered, this, on(&TfrmCustomer::mniN4Click));
+    connect(tvcustomer, &QTreeWidget::currentItemChanged, this, guarded(this, &TfrmCustomer::tvcustomerChange));
+    connect(sbAddGuige, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbAddGuigeClick));
+    connect(sbdeleteGuige, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbdeleteGuigeClick));
+    connect(sbexcel, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbexcelClick));
+    connect(sbmore, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbmoreClick));
+    connect(mgridsetting, &QAction::triggered, this, guarded(this, &TfrmCustomer::mgridsettingClick));
+    connect(mniN2, &QAction::triggered, this, guarded(this, &TfrmCustomer::mniN2Click));
+    connect(mniN4, &QAction::triggered, this, guarded(this, &TfrmCustomer::mniN4Click));
     connect(tvcustomer, &QWidget::customContextMenuRequested, this, [this] { pm->popup(QCursor::pos()); });
-    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
-        if (row >= 1)
-            RunHandler(this, [this] { advgridDblClick(); });
-    });
 }
 
 TfrmCustomer::~TfrmCustomer() = default;
 
-QString TfrmCustomer::currentId() const
+std::unique_ptr<ClassNameDialog> TfrmCustomer::makeClassDialog()
 {
-    return m_list->currentId();
+    return std::make_unique<TfrmAddCustomerClass>(this);
 }
 
-QString TfrmCustomer::currentName() const
+void TfrmCustomer::runRecordDialog(bool isNew, const QString& itemId, const QString& parentId)
 {
-    return m_list->currentName();
-}
-
-void TfrmCustomer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        RunHandler(this, [this] { FormShow(); });
-    }
-}
-
-void TfrmCustomer::FormShow()
-{
-    m_list->loadTree();
-    m_list->selectFirstOfSeveral();
-}
-
-bool TfrmCustomer::allowed(qint32 permission)
-{
-    if (HasPermission(permission))
-        return true;
-    MsgBox::information(this, kRefused);
-    return false;
-}
-
-void TfrmCustomer::log(const QString& function, const QString& memo)
-{
-    AddOperationLog(kCaption, function, memo);
+    RunRecordEditor<TfrmModCustomer>(this, isNew, itemId, parentId);
 }
 
 void TfrmCustomer::tvcustomerChange()
 {
-    TBases cls;
-    if (m_list->selectedClass(&cls))
-        m_list->showClass();
-}
-
-void TfrmCustomer::sbsearchClick()
-{
-    m_list->search();
-}
-
-void TfrmCustomer::sbaddclassClick()
-{
-    if (!allowed(kEdit))
-        return;
-    TfrmAddCustomerClass dlg(this);
-    dlg.l_IFNEW = true;
-    dlg.exec();
-    if (dlg.l_IFOK)
-        m_list->loadTree();
-    log(QStringLiteral("新增商户分类"));
-}
-
-void TfrmCustomer::sbeditClick()
-{
-    if (!allowed(kEdit))
-        return;
-    TBases cls;
-    if (!m_list->selectedClass(&cls))
-        return;
-    TfrmAddCustomerClass dlg(this);
-    dlg.l_IFNEW = false;
-    dlg.l_ClassID = QString::number(cls.FClassID);
-    dlg.l_Name = cls.FName;
-    dlg.exec();
-    if (dlg.l_IFOK)
-        m_list->loadTree();
-    log(QStringLiteral("编辑商户分类"), cls.FName);
-}
-
-void TfrmCustomer::sbdeleteClick()
-{
-    if (!allowed(kDelete))
-        return;
-    TBases cls;
-    if (!m_list->selectedClass(&cls))
-        return;
-    if (!MsgBox::question(this, QStringLiteral("确实要删除商户分类【%1】吗？").arg(cls.FName)))
-        return;
-    const QString refusal = flatclasses::DeleteClass(flatclasses::Table::Customer, cls.FClassID, cls.FName);
-    if (!refusal.isEmpty()) {
-        MsgBox::information(this, refusal);
-        return;
-    }
-    m_list->loadTree();
-    log(QStringLiteral("删除商户分类"), cls.FName);
+    showSelectedClass();
 }
 
 void TfrmCustomer::sbAddGuigeClick()
 {
-    if (!allowed(kEdit))
-        return;
-    TBases cls;
-    if (!m_list->selectedClass(&cls))
-        return;
-    TfrmModCustomer dlg(this);
-    dlg.l_IFNEW = true;
-    dlg.l_ParentID = QString::number(cls.FClassID);
-    dlg.exec();
-    m_list->refresh();
-    log(QStringLiteral("新增商户"));
-}
-
-void TfrmCustomer::advgridDblClick()
-{
-    if (!allowed(kEdit))
-        return;
-    TBases cls;
-    if (!m_list->selectedClass(&cls))
-        return;
-    const QString id = m_list->currentId();
-    if (id.isEmpty())
-        return;
-    // A record reached through the search may be of another class than the
-    // tree's: it keeps its own.
-    const qint32 own = flatclasses::ClassOf(flatclasses::Table::Customer, id.toInt());
-    TfrmModCustomer dlg(this);
-    dlg.l_IFNEW = false;
-    dlg.l_ItemID = id;
-    dlg.l_ParentID = QString::number(own > 0 ? own : cls.FClassID);
-    dlg.exec();
-    m_list->refresh();
-    log(QStringLiteral("编辑商户"), GetFieldValue(QStringLiteral("picuslink"), QStringLiteral("FName"),
-                                                  QStringLiteral(" where FItemID = :id"), {{QStringLiteral("id"), id.toInt()}}));
+    addRecord();
 }
 
 void TfrmCustomer::sbdeleteGuigeClick()
 {
-    if (!allowed(kDelete))
-        return;
-    const QString id = m_list->currentId();
-    if (id.isEmpty())
-        return;
-    const QString name = m_list->currentName();
-    if (!MsgBox::question(this, QStringLiteral("确实要删除商户【%1】吗？").arg(name)))
-        return;
-    flatclasses::DeleteRecord(flatclasses::Table::Customer, id.toInt());
-    TBases cls;
-    if (!m_list->selectedClass(&cls))
-        return;
-    m_list->refresh();
-    log(QStringLiteral("删除商户"), name);
-}
-
-void TfrmCustomer::sbexcelClick()
-{
-    if (!allowed(kExport))
-        return;
-    sbexcel->setEnabled(false);
-    advgrid->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        sbexcel->setEnabled(true);
-        advgrid->setEnabled(true);
-    });
-    ExportGridToExcel(*advgrid, {QString(), QStringLiteral("商户清单")}, this);
-    log(QStringLiteral("导出商户资料"));
+    deleteRecord();
 }
 
 void TfrmCustomer::sbmoreClick()
@@ -294,7 +139,7 @@ void TfrmCustomer::mniN2Click()
     const QString id = m_list->currentId();
     if (id.isEmpty())
         return;
-    if (!allowed(kEdit))
+    if (!allowed(m_setup.editRight))
         return;
     const QString name = m_list->currentName();
     TfrmChangeCustomerClass dlg(this);
