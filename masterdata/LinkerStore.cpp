@@ -1,10 +1,8 @@
 #include "LinkerStore.h"
 
-#include "Lookups.h"
+#include "FlatRecords.h"
 #include "MasterListQuery.h"
 #include "Sql.h"
-
-#include <QSqlRecord>
 
 namespace linkers {
 
@@ -14,9 +12,7 @@ const QString kTable = QStringLiteral("piperlink");
 
 QSqlQuery list(const QStringList& fields, const QString& where, const Binds& binds, const QString& order)
 {
-    return sql::exec(QStringLiteral("select %1 from piperlink where FParentID <> 0 and fhide = 0 and %2 order by %3")
-                         .arg(masterlist::SelectList(fields), where, order),
-                     binds);
+    return flatrecords::Visible(kTable, fields, where, binds, order);
 }
 
 } // namespace
@@ -46,24 +42,12 @@ const QStringList& SearchColumns()
 
 Values LoadLinker(qint32 itemId)
 {
-    Values v;
-    QSqlQuery q = sql::exec(QStringLiteral("select * from piperlink where FItemID = :id"), {{QStringLiteral("id"), itemId}});
-    if (!q.next())
-        return v;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString name = rec.fieldName(i).toLower();
-        if (name != QLatin1String("fphoto"))
-            v.insert(name, FieldText(q.value(i)));
-    }
-    return v;
+    return flatrecords::Load(kTable, itemId, QStringLiteral("fphoto"));
 }
 
 SaveResult SaveLinker(const Values& input, bool isNew, qint32 itemId, qint32 parentId, const QDate& today)
 {
-    Values v;
-    for (auto it = input.begin(); it != input.end(); ++it)
-        v.insert(it.key().toLower(), it.value().trimmed());
+    const Values v = flatrecords::Normalised(input);
     SaveResult r;
     if (v.value(QStringLiteral("fname")).isEmpty()) {
         r.ok = false;
@@ -72,28 +56,7 @@ SaveResult SaveLinker(const Values& input, bool isNew, qint32 itemId, qint32 par
     }
     Transaction tx;
     tx.lock(kTable);
-    const QStringList& cols = isNew ? InsertColumns() : UpdateColumns();
-    Binds b;
-    for (const QString& c : cols)
-        b.insert(c, v.value(c, QStringLiteral("")));
-    b.insert(QStringLiteral("fparentid"), parentId);
-    if (isNew) {
-        b.insert(QStringLiteral("fadddate"), today.toString(QStringLiteral("yyyy-MM-dd")));
-        b.insert(QStringLiteral("fhide"), 0);
-        b.insert(QStringLiteral("findex"), GetNextID(kTable, QStringLiteral("FIndex"), QStringLiteral(" where FParentID = :p"),
-                                                     {{QStringLiteral("p"), parentId}})
-                                               .toLongLong());
-        QStringList params;
-        for (const QString& c : cols)
-            params << QLatin1Char(':') + c;
-        sql::exec(QStringLiteral("insert into piperlink (%1) values (%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))), b);
-    } else {
-        QStringList sets;
-        for (const QString& c : cols)
-            sets << QStringLiteral("%1 = :%1").arg(c);
-        b.insert(QStringLiteral("id"), itemId);
-        sql::exec(QStringLiteral("update piperlink set %1 where FItemID = :id").arg(sets.join(QLatin1Char(','))), b);
-    }
+    flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
     tx.commit();
     return r;
 }

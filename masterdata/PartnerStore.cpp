@@ -1,22 +1,14 @@
 #include "PartnerStore.h"
 
-#include "Lookups.h"
+#include "FlatRecords.h"
 #include "MasterListQuery.h"
 #include "Sql.h"
-
-#include <QSqlRecord>
 
 namespace partners {
 
 namespace {
 
 const QString kTable = QStringLiteral("picuslink");
-
-// Values of the text columns; a column the map lacks is stored as "".
-QVariant textOf(const Values& v, const QString& column)
-{
-    return v.value(column, QStringLiteral(""));
-}
 
 // Is `value` (compared by LatinUpper) the value of `column` in another record?
 bool usedElsewhere(const QString& column, const QString& value, bool isNew, qint32 itemId)
@@ -39,14 +31,10 @@ bool usedElsewhere(const QString& column, const QString& value, bool isNew, qint
 
 QSqlQuery list(const QStringList& fields, const QString& where, Binds binds, const QString& order, bool customersOnly)
 {
-    QString condition = QStringLiteral("FParentID <> 0 and fhide = 0 and ") + where;
-    if (customersOnly) {
-        condition = QStringLiteral("FTYPE = :kind and ") + condition;
-        binds.insert(QStringLiteral("kind"), Customer);
-    }
-    return sql::exec(QStringLiteral("select %1 from picuslink where %2 order by %3")
-                         .arg(masterlist::SelectList(fields), condition, order),
-                     binds);
+    if (!customersOnly)
+        return flatrecords::Visible(kTable, fields, where, binds, order);
+    binds.insert(QStringLiteral("kind"), Customer);
+    return flatrecords::Visible(kTable, fields, QStringLiteral("FTYPE = :kind and ") + where, binds, order);
 }
 
 } // namespace
@@ -98,14 +86,7 @@ QString LatinUpper(const QString& s)
 
 Values LoadCustomer(qint32 itemId)
 {
-    Values v;
-    QSqlQuery q = sql::exec(QStringLiteral("select * from picuslink where FItemID = :id"), {{QStringLiteral("id"), itemId}});
-    if (!q.next())
-        return v;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        v.insert(rec.fieldName(i).toLower(), FieldText(q.value(i)));
-    return v;
+    return flatrecords::Load(kTable, itemId);
 }
 
 QStringList GroupList()
@@ -123,9 +104,7 @@ QStringList GroupList()
 
 SaveResult SaveCustomer(const Values& input, bool isNew, qint32 itemId, qint32 parentId, const QDate& today)
 {
-    Values v;
-    for (auto it = input.begin(); it != input.end(); ++it)
-        v.insert(it.key().toLower(), it.value().trimmed());
+    Values v = flatrecords::Normalised(input);
     SaveResult r;
     const QString name = v.value(QStringLiteral("fname"));
     const QString code = v.value(QStringLiteral("fbianma"));
@@ -152,28 +131,7 @@ SaveResult SaveCustomer(const Values& input, bool isNew, qint32 itemId, qint32 p
         return r;
     }
 
-    Binds b;
-    const QStringList& cols = isNew ? InsertColumns() : UpdateColumns();
-    for (const QString& c : cols)
-        b.insert(c, textOf(v, c));
-    b.insert(QStringLiteral("fparentid"), parentId);
-    if (isNew) {
-        b.insert(QStringLiteral("fadddate"), today.toString(QStringLiteral("yyyy-MM-dd")));
-        b.insert(QStringLiteral("fhide"), 0);
-        b.insert(QStringLiteral("findex"), GetNextID(kTable, QStringLiteral("FIndex"), QStringLiteral(" where FParentID = :p"),
-                                                     {{QStringLiteral("p"), parentId}})
-                                               .toLongLong());
-        QStringList params;
-        for (const QString& c : cols)
-            params << QLatin1Char(':') + c;
-        sql::exec(QStringLiteral("insert into picuslink (%1) values (%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))), b);
-    } else {
-        QStringList sets;
-        for (const QString& c : cols)
-            sets << QStringLiteral("%1 = :%1").arg(c);
-        b.insert(QStringLiteral("id"), itemId);
-        sql::exec(QStringLiteral("update picuslink set %1 where FItemID = :id").arg(sets.join(QLatin1Char(','))), b);
-    }
+    flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
     tx.commit();
     return r;
 }
