@@ -3,15 +3,12 @@
 // class name, "确定" saves, "取消" closes. The two dialogs differ only in
 // their table and caption.
 
+#include "ConfirmDialog.h"
 #include "FlatClasses.h"
 
-#include <QDialog>
-#include <QString>
-
 class QLineEdit;
-class QPushButton;
 
-class ClassNameDialog : public QDialog {
+class ClassNameDialog : public ConfirmDialog {
     Q_OBJECT
 public:
     ClassNameDialog(flatclasses::Table table, const QString& caption, QWidget* parent);
@@ -19,20 +16,13 @@ public:
     bool l_IFNEW = true;  // a new class, or the name of class l_ClassID
     QString l_ClassID;
     QString l_Name;       // its current name
-    bool l_IFOK = false;  // true after a save
 
     QLineEdit* edClass;
-    QPushButton* btnYES;
-    QPushButton* btnNO;
 
-    void FormShow();
-    void btnYESClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
+    void btnYESClick() override;
 
 private:
     flatclasses::Table m_table;
     QString m_caption;
-    bool m_shown = false;
 };

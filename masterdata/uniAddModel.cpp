@@ -10,23 +10,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmAddModel::TfrmAddModel(QWidget* parent) : QDialog(parent)
+TfrmAddModel::TfrmAddModel(QWidget* parent) : ConfirmDialog(QStringLiteral("物料分类"), parent)
 {
-    setWindowTitle(QStringLiteral("物料分类"));
     edModel = new QLineEdit(this);
     edModel->setObjectName(QStringLiteral("edModel"));
     tvproduct = new QTreeWidget(this);
     tvproduct->setObjectName(QStringLiteral("tvproduct"));
     producttree::Setup(tvproduct);
-    btnYES = new QPushButton(QStringLiteral("确定"), this);
-    btnYES->setObjectName(QStringLiteral("btnYES"));
-    btnNO = new QPushButton(QStringLiteral("取消"), this);
-    btnNO->setObjectName(QStringLiteral("btnNO"));
-    btnYES->setDefault(true);
+    QHBoxLayout* buttons = makeButtons();
 
     auto* help = new QLabel(QStringLiteral("请在上面输入物料分类，\n并在右边选择该分类的所属物料大类。\n\n在编辑物料分类的时候，\n"
                                            "您可以重新选择物料大类，\n将该物料分类归属到别的物料大类中。"),
@@ -46,27 +40,12 @@ TfrmAddModel::TfrmAddModel(QWidget* parent) : QDialog(parent)
     auto* top = new QHBoxLayout;
     top->addLayout(left, 1);
     top->addWidget(panel, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnYES);
-    buttons->addWidget(btnNO);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top, 1);
     lay->addLayout(buttons);
     resize(520, 300);
 
-    connect(btnYES, &QPushButton::clicked, this, &TfrmAddModel::btnYESClick);
-    connect(btnNO, &QPushButton::clicked, this, &TfrmAddModel::btnNOClick);
     InstallEnterMovesFocus(this);
-}
-
-void TfrmAddModel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void TfrmAddModel::FormShow()
@@ -91,32 +70,21 @@ void TfrmAddModel::FormShow()
 void TfrmAddModel::btnYESClick()
 {
     const std::optional<TBases> top = producttree::Selected(tvproduct);
-    try {
-        switch (productclasses::SaveSubClass(l_IFNEW, l_ClassID.toInt(), edModel->text(), top ? top->FClassID : 0)) {
-        case productclasses::SaveResult::BlankName:
-            MsgBox::information(this, QStringLiteral("必须输入【物料分类】！"));
-            edModel->setFocus();
-            return;
-        case productclasses::SaveResult::NoTopClass:
-            MsgBox::information(this, QStringLiteral("必须选择【物料大类】！"));
-            tvproduct->setFocus();
-            return;
-        case productclasses::SaveResult::NameUsed:
-            MsgBox::information(this, QStringLiteral("【物料分类】已经使用，请重新输入！"));
-            edModel->setFocus();
-            return;
-        case productclasses::SaveResult::Saved:
-            break;
-        }
-    } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+    switch (productclasses::SaveSubClass(l_IFNEW, l_ClassID.toInt(), edModel->text(), top ? top->FClassID : 0)) {
+    case productclasses::SaveResult::BlankName:
+        MsgBox::information(this, QStringLiteral("必须输入【物料分类】！"));
+        edModel->setFocus();
         return;
+    case productclasses::SaveResult::NoTopClass:
+        MsgBox::information(this, QStringLiteral("必须选择【物料大类】！"));
+        tvproduct->setFocus();
+        return;
+    case productclasses::SaveResult::NameUsed:
+        MsgBox::information(this, QStringLiteral("【物料分类】已经使用，请重新输入！"));
+        edModel->setFocus();
+        return;
+    case productclasses::SaveResult::Saved:
+        break;
     }
-    l_IFOK = true;
-    accept();
-}
-
-void TfrmAddModel::btnNOClick()
-{
-    reject();
+    acceptSaved();
 }

@@ -3,19 +3,16 @@
 // one and may file it under another top class. The opener tests the
 // permission, reads l_IFOK and writes the log.
 
-#include <QDialog>
-#include <QString>
+#include "ConfirmDialog.h"
 
 class QLineEdit;
-class QPushButton;
 class QTreeWidget;
 
-class TfrmAddModel : public QDialog {
+class TfrmAddModel : public ConfirmDialog {
     Q_OBJECT
 public:
     explicit TfrmAddModel(QWidget* parent = nullptr);
 
-    bool l_IFOK = false;
     bool l_IFNEW = true;
     QString l_ClassID;  // the sub-class being edited
     QString l_Name;     // its current name
@@ -23,16 +20,7 @@ public:
 
     QLineEdit* edModel;
     QTreeWidget* tvproduct; // the top classes
-    QPushButton* btnYES;
-    QPushButton* btnNO;
 
-    void FormShow();
-    void btnYESClick();
-    void btnNOClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool m_shown = false;
+    void FormShow() override;
+    void btnYESClick() override;
 };

@@ -2,19 +2,16 @@
 
 #include "ClassTrees.h"
 #include "FlatClasses.h"
-#include "HandlerGuard.h"
 #include "Lookups.h"
 #include "MsgBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmChangeCustomerClass::TfrmChangeCustomerClass(QWidget* parent) : QDialog(parent)
+TfrmChangeCustomerClass::TfrmChangeCustomerClass(QWidget* parent) : ConfirmDialog(QStringLiteral("更改资料分类"), parent)
 {
-    setWindowTitle(QStringLiteral("更改资料分类"));
     auto* layout = new QVBoxLayout(this);
     lbName = new QLabel(this);
     lbName->setObjectName(QStringLiteral("lbName"));
@@ -25,26 +22,7 @@ TfrmChangeCustomerClass::TfrmChangeCustomerClass(QWidget* parent) : QDialog(pare
     tvclass->setHeaderHidden(true);
     tvclass->setRootIsDecorated(false);
     layout->addWidget(tvclass, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnYES = new QPushButton(QStringLiteral("确定"), this);
-    btnYES->setObjectName(QStringLiteral("btnYES"));
-    btnNO = new QPushButton(QStringLiteral("取消"), this);
-    btnNO->setObjectName(QStringLiteral("btnNO"));
-    row->addWidget(btnYES);
-    row->addWidget(btnNO);
-    layout->addLayout(row);
-    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
-    connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmChangeCustomerClass::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        RunHandler(this, [this] { FormShow(); });
-    }
+    layout->addLayout(makeButtons(false));
 }
 
 void TfrmChangeCustomerClass::FormShow()
@@ -65,6 +43,5 @@ void TfrmChangeCustomerClass::btnYESClick()
         return;
     }
     flatclasses::MoveRecord(flatclasses::Table::Customer, l_ItemID.toInt(), classtrees::BasesOf(item).FClassID);
-    l_IFOK = true;
-    accept();
+    acceptSaved();
 }

@@ -1,32 +1,21 @@
 #pragma once
 // "更改资料分类": puts one partner record into another class.
 
-#include <QDialog>
-#include <QString>
+#include "ConfirmDialog.h"
 
 class QLabel;
-class QPushButton;
 class QTreeWidget;
 
-class TfrmChangeCustomerClass : public QDialog {
+class TfrmChangeCustomerClass : public ConfirmDialog {
     Q_OBJECT
 public:
     explicit TfrmChangeCustomerClass(QWidget* parent = nullptr);
 
-    QString l_ItemID;    // the record's FItemID
-    bool l_IFOK = false; // true after the move
+    QString l_ItemID; // the record's FItemID
 
     QLabel* lbName;
     QTreeWidget* tvclass;
-    QPushButton* btnYES;
-    QPushButton* btnNO;
 
-    void FormShow();
-    void btnYESClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool m_shown = false;
+    void FormShow() override;
+    void btnYESClick() override;
 };
