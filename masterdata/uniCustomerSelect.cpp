@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTreeWidget>
 
 namespace {
@@ -101,12 +100,6 @@ void TfrmCustomerSelect::sbexcelClick()
         MsgBox::information(this, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
         return;
     }
-    sbexcel->setEnabled(false);
-    advgrid->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        sbexcel->setEnabled(true);
-        advgrid->setEnabled(true);
-    });
-    ExportGridToExcel(*advgrid, {QString(), QStringLiteral("客户清单")}, this);
+    ExportGridWhileDisabled(sbexcel, *advgrid, QStringLiteral("客户清单"), this);
     AddOperationLog(kCaption, QStringLiteral("导出客户资料"));
 }
