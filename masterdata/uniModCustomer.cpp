@@ -4,6 +4,7 @@
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "PartnerStore.h"
+#include "RecordEditorParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -88,13 +89,7 @@ TfrmModCustomer::TfrmModCustomer(QWidget* parent) : QDialog(parent)
         addEdit(detailForm, detail, f);
     PageControl1->addTab(detail, QStringLiteral("详细资料"));
 
-    auto* memoPage = new QWidget(PageControl1);
-    auto* memoLayout = new QVBoxLayout(memoPage);
-    memoLayout->addWidget(new QLabel(QStringLiteral("注释 (回车:Ctrl+Enter)"), memoPage));
-    fmemo = new QPlainTextEdit(memoPage);
-    fmemo->setObjectName(QStringLiteral("fmemo"));
-    memoLayout->addWidget(fmemo, 1);
-    PageControl1->addTab(memoPage, QStringLiteral("  注    释  "));
+    fmemo = AddMemoPage(PageControl1);
 
     auto* kindRow = new QHBoxLayout;
     rbcustomer = new QRadioButton(partners::Customer, this);
@@ -108,14 +103,7 @@ TfrmModCustomer::TfrmModCustomer(QWidget* parent) : QDialog(parent)
     kindRow->addWidget(rbcustomer);
     kindRow->addWidget(rbsupplier);
     kindRow->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setAutoDefault(false);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setAutoDefault(false);
-    kindRow->addWidget(btnSave);
-    kindRow->addWidget(btnExit);
+    AddSaveExitButtons(this, kindRow, &btnSave, &btnExit);
     layout->addLayout(kindRow);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnSaveClick(); }); });

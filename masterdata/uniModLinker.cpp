@@ -4,6 +4,7 @@
 #include "HandlerGuard.h"
 #include "LinkerStore.h"
 #include "MsgBox.h"
+#include "RecordEditorParts.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -109,14 +110,7 @@ TfrmModLinker::TfrmModLinker(QWidget* parent) : QDialog(parent)
     auto* privForm = addPage(QStringLiteral("私人信息"), std::begin(kPrivate), std::end(kPrivate), &priv);
     priv->setLayout(privForm);
 
-    auto* memoPage = new QWidget(PageControl1);
-    auto* memoLayout = new QVBoxLayout(memoPage);
-    memoLayout->addWidget(new QLabel(QStringLiteral("注释 (回车:Ctrl+Enter)"), memoPage));
-    fmemo = new QPlainTextEdit(memoPage);
-    fmemo->setObjectName(QStringLiteral("fmemo"));
-    fmemo->setTabChangesFocus(false);
-    memoLayout->addWidget(fmemo, 1);
-    PageControl1->addTab(memoPage, QStringLiteral("  注    释  "));
+    fmemo = AddMemoPage(PageControl1);
 
     fname = m_edits.value(QStringLiteral("fname"));
     fsex = m_combos.value(QStringLiteral("fsex"));
@@ -129,14 +123,7 @@ TfrmModLinker::TfrmModLinker(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setAutoDefault(false);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    btnExit->setAutoDefault(false);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
+    AddSaveExitButtons(this, buttons, &btnSave, &btnExit);
     layout->addLayout(buttons);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnSaveClick(); }); });
