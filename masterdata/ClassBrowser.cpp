@@ -49,6 +49,12 @@ void ClassBrowser::selectFirstOfSeveral()
 {
     if (m_frame.tree->topLevelItemCount() > 1)
         m_frame.tree->setCurrentItem(m_frame.tree->topLevelItem(0));
+    if (!m_frame.tree->currentItem()) {
+        // No class chosen yet: the grid still shows its captions, over no rows.
+        const QStringList fields = masterlist::LayoutFields(m_table, m_table);
+        QSqlQuery q = m_classList(fields, 0);
+        fill(q, fields);
+    }
 }
 
 void ClassBrowser::fill(QSqlQuery& query, const QStringList& fields)

@@ -111,6 +111,9 @@ private slots:
         QTest::mouseClick(b.w->sbAddGuige, Qt::LeftButton); // needs a class: nothing happens
         QVERIFY(rec.shown.empty());
         QVERIFY(kit::logRows().isEmpty());
+        // with no class chosen the grid still shows the layout's captions, and no record
+        QVERIFY(GetColIndex(*b.w->advgrid, QStringLiteral("FName")) > 0);
+        QVERIFY(!b.names().contains(QStringLiteral("甲")));
     }
 
     void searchFindsEveryClassAndClassClickEmptiesIt()
