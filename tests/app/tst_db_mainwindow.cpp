@@ -69,6 +69,13 @@ void addUser(const QString& name, const QString& password, bool admin)
                {QStringLiteral("a"), admin ? 1 : 0}});
 }
 
+// The login is pointed at the test's database through setting.ini.
+void useDatabase(const TestDb& db)
+{
+    settings::Write(settings::NetType, QStringLiteral("0"));
+    settings::Write(settings::DataPath, db.address());
+}
+
 // Logs in through the real dialog; the main window is shown and started.
 // The first-run dialog of a new database is kept back unless asked for.
 void logIn(TfrmMain& w, const QString& user, const QString& password, bool firstRun = false)
@@ -103,10 +110,8 @@ private slots:
         TestDb db;
         // Without setting.ini the login takes data/merlo.db of the home, where
         // the test database lies; PostgreSQL has to be named.
-        if (testOnPostgres()) {
-            settings::Write(settings::NetType, QStringLiteral("0"));
-            settings::Write(settings::DataPath, db.address());
-        }
+        if (testOnPostgres())
+            useDatabase(db);
         QCOMPARE(QFile::exists(settings::File()), testOnPostgres());
 
         TFRMLOGIN login;
@@ -141,8 +146,7 @@ private slots:
         QFETCH(QString, password);
         TestDb db;
         addUser(QStringLiteral("甲"), QStringLiteral("pw"), false);
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         TFRMLOGIN login;
         typeLogin(&login, user, password);
@@ -157,8 +161,7 @@ private slots:
         TestDb db;
         sql::exec(QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
                   {{QStringLiteral("p"), MD5DigestToStr(MD5String(QStringLiteral("abcd")))}});
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         TFRMLOGIN login;
         typeLogin(&login, QStringLiteral(" 乙 "), QStringLiteral("abcd"));
         QVERIFY(LoginOK);
@@ -206,8 +209,7 @@ private slots:
     {
         TestDb db;
         addUser(QStringLiteral("丙"), QStringLiteral("pw"), false);
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -231,8 +233,7 @@ private slots:
     void openingTwiceGivesOneWindowAndTwoLogRows()
     {
         TestDb db;
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
@@ -260,8 +261,7 @@ private slots:
     void builtMasterDataWindowsOpenFromTheirButtons()
     {
         TestDb db;
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
@@ -284,8 +284,7 @@ private slots:
     void pageKeysStepBetweenPanelAndWindows()
     {
         TestDb db;
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
@@ -312,8 +311,7 @@ private slots:
     void firstStartShowsTheLetterheadDialogOnce()
     {
         TestDb db;
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         bool shown = false;
         {
@@ -375,8 +373,7 @@ private slots:
     void closingAsksAndWritesTheSettings()
     {
         TestDb db;
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         addUser(QStringLiteral("丁"), QStringLiteral("x"), false);
         MsgBoxRecorder boxes;
         TfrmMain w;
@@ -411,8 +408,7 @@ private slots:
                        {QStringLiteral("t"), QStringLiteral("内容%1").arg(id)}});
         }
         sql::exec(QStringLiteral("INSERT INTO cq_gg_user (FItemID, FUserID) VALUES (3, 0), (5, 0), (7, 0), (9, 4)"));
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
@@ -454,8 +450,7 @@ private slots:
     {
         TestDb db;
         sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '0' WHERE fbianliang = 'SHOWMAINGG'"));
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
+        useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
