@@ -3,6 +3,7 @@
 // tables, the logged-in user, the operation log, and answering the modal
 // windows a handler opens.
 
+#include "TestUsers.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "grid/StringGrid.h"
@@ -60,24 +61,8 @@ inline int count(const QString& statement, const Binds& binds = {})
     return sql::scalar(statement, binds).toInt();
 }
 
-inline void loginAdmin()
-{
-    SysParas.UserName = QStringLiteral("系统管理员");
-    SysParas.UserID = QStringLiteral("1");
-    SysParas.IfAdmin = QStringLiteral("1");
-}
-
-// An ordinary user holding exactly these permission ids.
-inline void loginUser(const QList<int>& grants)
-{
-    SysParas.UserName = QStringLiteral("张三");
-    SysParas.UserID = QStringLiteral("7");
-    SysParas.IfAdmin = QStringLiteral("0");
-    sql::exec(QStringLiteral("delete from cq_UserPermission where FUserID = 7"));
-    for (int id : grants)
-        sql::exec(QStringLiteral("insert into cq_UserPermission (FUserID, FPermissionID) values (7, :p)"),
-                  {{QStringLiteral("p"), id}});
-}
+using testusers::loginAdmin;
+using testusers::loginUser;
 
 // The operation log as "module|function|memo", oldest first.
 inline QStringList logRows()

@@ -1,6 +1,7 @@
 #pragma once
 // Rows and answers that the product tests share.
 
+#include "TestUsers.h"
 #include "Sql.h"
 #include "SysParas.h"
 
@@ -68,23 +69,8 @@ inline void typeText(QWidget* edit, const QString& text)
     flush();
 }
 
-inline void loginAdmin()
-{
-    SysParas.UserName = QStringLiteral("系统管理员");
-    SysParas.UserID = QStringLiteral("1");
-    SysParas.IfAdmin = QStringLiteral("1");
-}
-
-// An ordinary user holding the given grants.
-inline void loginUser(const QList<int>& grants)
-{
-    SysParas.UserName = QStringLiteral("张三");
-    SysParas.UserID = QStringLiteral("7");
-    SysParas.IfAdmin = QStringLiteral("0");
-    for (int g : grants)
-        sql::exec(QStringLiteral("INSERT INTO cq_UserPermission (FUserID, FPermissionID) VALUES (7, :g)"),
-                  {{QStringLiteral("g"), g}});
-}
+using testusers::loginAdmin;
+using testusers::loginUser;
 
 // The operation-log rows as "module|function|memo", oldest first.
 inline QStringList logRows()
