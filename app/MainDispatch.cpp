@@ -108,6 +108,14 @@ const DispatchRow* dispatchRow(const QString& control)
     return nullptr;
 }
 
+QString openedClass(const DispatchRow& row)
+{
+    if (row.clicks.isEmpty())
+        return row.windowClass;
+    const DispatchRow* target = dispatchRow(row.clicks);
+    return target ? target->windowClass : QString();
+}
+
 QString pageHeading(int page)
 {
     static const char* h[] = {"基础资料", "销售管理", "仓存管理", "财务管理", "采购管理"};

@@ -25,6 +25,9 @@ struct DispatchRow {
 const QList<DispatchRow>& dispatchRows();
 const DispatchRow* dispatchRow(const QString& control);
 
+// The window class a row opens, following a row that runs another.
+QString openedClass(const DispatchRow& row);
+
 // Headings of the five navigation pages and of their side columns.
 QString pageHeading(int page);
 QString sideHeading(int page);

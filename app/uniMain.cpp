@@ -259,7 +259,7 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
 
 void TfrmMain::wireButton(QToolButton* b, const DispatchRow& row)
 {
-    const QString cls = row.clicks.isEmpty() ? row.windowClass : dispatchRow(row.clicks)->windowClass;
+    const QString cls = openedClass(row);
     if (!WindowFactoryFor(cls)) {
         b->setEnabled(false);
         b->setToolTip(kNotYet);
@@ -282,7 +282,7 @@ void TfrmMain::buildMenus()
         QAction* a = m->addAction(row->caption);
         a->setObjectName(control);
         m_actions.insert(control, a);
-        const QString cls = row->clicks.isEmpty() ? row->windowClass : dispatchRow(row->clicks)->windowClass;
+        const QString cls = openedClass(*row);
         if (!WindowFactoryFor(cls)) {
             a->setEnabled(false);
             a->setToolTip(kNotYet);
