@@ -353,9 +353,9 @@ void ReportDocument::paintTotals(QPainter& p, double y) const
 {
     const DetailGrid& g = m_tmpl.detailGrid;
     const Mm mm(p.device());
-    QFont font = makeFont(g.font);
-    font.setBold(true);
-    p.setFont(font);
+    FontSpec bold = g.font;
+    bold.bold = true;
+    p.setFont(makeFont(bold));
     const QPen line(Qt::black, qMax(1.0, mm.len(0.2)));
     const double pad = mm.len(kCellPadding);
     double x = m_tmpl.page.margins.left();

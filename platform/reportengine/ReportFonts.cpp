@@ -7,9 +7,14 @@ namespace report {
 
 namespace {
 
-const QString kSans = QStringLiteral("Noto Sans CJK SC");
-const QString kSerif = QStringLiteral("Noto Serif CJK SC");
-const QString kMono = QStringLiteral("Noto Sans Mono CJK SC");
+// Faces whose radicals (U+2E80-U+2FDF) are glyphs of their own. A PDF names
+// each glyph after the lowest code point that draws it; in fonts that share
+// one glyph between a radical and an ideograph (the Noto CJK faces do), the
+// saved text would read ⽲ for 禾 and ⾦ for 金, and searching a PDF for a
+// company name or "金额" would find nothing.
+const QString kSans = QStringLiteral("WenQuanYi Zen Hei");
+const QString kSerif = QStringLiteral("AR PL UMing CN");
+const QString kMono = QStringLiteral("WenQuanYi Zen Hei Mono");
 
 const QHash<QString, QString>& windowsFamilies()
 {
@@ -52,9 +57,15 @@ QString installedFamily(const QString& windowsFamily)
 QFont makeFont(const FontSpec& spec)
 {
     QFont f;
+    QString family = installedFamily(spec.family);
+    // The serif face has no bold of its own, and an emboldened serif glyph
+    // leaves a print queue's PDF as a picture without text: bold serif text
+    // prints in the sans face, as Chinese forms set bold text in Hei anyway.
+    if (spec.bold && family == kSerif)
+        family = kSans;
     // The CJK family second: a Latin family chosen by name still finds its
     // Chinese glyphs there.
-    f.setFamilies({installedFamily(spec.family), kSans});
+    f.setFamilies({family, kSans});
     f.setPointSizeF(spec.size > 0 ? spec.size : 9);
     f.setBold(spec.bold);
     f.setItalic(spec.italic);

@@ -1,7 +1,9 @@
 #pragma once
 // Fonts of the templates. Templates name fonts as Windows does ("宋体",
 // "黑体", "微软雅黑", "Tahoma", ...); they print with the installed CJK
-// fonts: serif faces with the serif CJK family, the rest with the sans one.
+// fonts: serif faces with AR PL UMing, the rest with WenQuanYi Zen Hei. Both
+// draw every radical with a glyph of its own, which keeps a PDF's text layer
+// true to the characters printed.
 
 #include "ReportTemplate.h"
 

@@ -2,11 +2,10 @@
 // Helpers of the report engine tests: the bill fixture, its detail rows, and
 // reading a PDF back with poppler's command-line tools.
 
+#include "reportengine/ReportTemplate.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QHash>
-#include <QRawFont>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -19,8 +18,8 @@ namespace reporttest {
 
 inline QString fixture(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-           + QStringLiteral("/../fixtures/reportengine/") + name;
+    // The build's own path: __FILE__ may be relative to a shared compiler cache.
+    return QStringLiteral(MERLO_FIXTURES "/reportengine/") + name;
 }
 
 inline QStringList billFields()
@@ -53,41 +52,25 @@ inline QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Qt's PDF writer names each glyph after the lowest code point that draws
-// it, so an ideograph whose glyph the CJK fonts share with a radical (禾, 大,
-// 行, 页, ...) reads back as the radical, and a blank as a tab (squeezed()
-// takes tabs for blanks). This maps such radicals back to the ideograph that
-// shares their glyph, found in the fonts themselves.
-inline QString foldRadicals(const QString& text)
+// A page of characters whose glyphs CJK fonts may share with radicals, in a
+// serif, a sans and a kai face, to read back from a PDF's text layer.
+inline report::ReportTemplate radicalTextTemplate(const QString& marker)
 {
-    static const QHash<char16_t, char16_t> fold = [] {
-        QHash<char16_t, char16_t> map;
-        for (const char* family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
-            const QRawFont raw = QRawFont::fromFont(QFont(QString::fromLatin1(family)));
-            QHash<quint32, char16_t> ideographOf;
-            for (char16_t uc = 0x9FFF; uc >= 0x4E00; --uc) {
-                const QChar c(uc);
-                quint32 glyph = 0;
-                int n = 1;
-                if (raw.glyphIndexesForChars(&c, 1, &glyph, &n) && glyph) ideographOf.insert(glyph, uc);
-            }
-            for (char16_t uc = 0x2E80; uc <= 0x2FDF; ++uc) {
-                const QChar c(uc);
-                quint32 glyph = 0;
-                int n = 1;
-                if (raw.glyphIndexesForChars(&c, 1, &glyph, &n) && glyph && ideographOf.contains(glyph)
-                    && !map.contains(uc))
-                    map.insert(uc, ideographOf.value(glyph));
-            }
-        }
-        return map;
-    }();
-    QString out = text;
-    for (QChar& c : out) {
-        const auto it = fold.constFind(c.unicode());
-        if (it != fold.constEnd()) c = QChar(*it);
+    report::ReportTemplate t;
+    t.page.paper = QSizeF(210, 148);
+    t.page.orientation = report::Orientation::Landscape;
+    t.pageHeader.height = 40;
+    double y = 0;
+    for (const char* family : {"宋体", "黑体", "楷体"}) {
+        report::Control c;
+        c.rect = QRectF(0, y, 180, 10);
+        c.text = marker + QStringLiteral(" 禾岚科技 金额 页 大 角 行 金 目 人");
+        c.font.family = QString::fromUtf8(family);
+        c.font.size = 12;
+        t.pageHeader.controls << c;
+        y += 12;
     }
-    return out;
+    return t;
 }
 
 // The text of one page (1-based), or of the whole file with page 0.
@@ -98,7 +81,7 @@ inline QString pdfText(const QString& path, int page = 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
              << QString::number(page);
     args << path << QStringLiteral("-");
-    return foldRadicals(run(QStringLiteral("pdftotext"), args));
+    return run(QStringLiteral("pdftotext"), args);
 }
 
 inline int pdfPages(const QString& path)

@@ -38,6 +38,7 @@ private slots:
     void parameterIndex_data();
     void parameterIndex();
     void chineseTextWithEmbeddedCjkFont();
+    void textLayerHoldsTheRealCharacters();
     void logoByPageHeaderPosition();
     void constantFields();
     void saveThenLoadRendersTheSame();
@@ -192,7 +193,8 @@ void TestReportEngine::chineseTextWithEmbeddedCjkFont()
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
 
     const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
-    const QStringList cjk = fonts.split(QLatin1Char('\n')).filter(QStringLiteral("CJK"));
+    const QStringList cjk =
+        fonts.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("WenQuanYi|UMing")));
     QVERIFY2(!cjk.isEmpty(), qPrintable(fonts));
     for (const QString& line : cjk) {
         // name, type..., "emb" column says yes
@@ -468,8 +470,8 @@ void TestReportEngine::windowsFontNames_data()
 {
     QTest::addColumn<QString>("windows");
     QTest::addColumn<QString>("installed");
-    const QString serif = QStringLiteral("Noto Serif CJK SC");
-    const QString sans = QStringLiteral("Noto Sans CJK SC");
+    const QString serif = QStringLiteral("AR PL UMing CN");
+    const QString sans = QStringLiteral("WenQuanYi Zen Hei");
     QTest::newRow("宋体") << "宋体" << serif;
     QTest::newRow("楷体") << "楷体" << serif;
     QTest::newRow("仿宋_GB2312") << "仿宋_GB2312" << serif;
@@ -486,6 +488,20 @@ void TestReportEngine::windowsFontNames()
     QFETCH(QString, windows);
     QFETCH(QString, installed);
     QCOMPARE(installedFamily(windows), installed);
+}
+
+// The text a PDF gives back is the text printed, character for character:
+// no radical stands in for 禾, 金, 页, 大 or 角, in any of the faces.
+void TestReportEngine::textLayerHoldsTheRealCharacters()
+{
+    Report r;
+    r.setTemplate(radicalTextTemplate(QStringLiteral("PDF")));
+    const QString pdf = path(QStringLiteral("radicals.pdf"));
+    r.ExportPdf(pdf);
+    const QString text = pdfText(pdf);
+    QCOMPARE(int(text.count(QStringLiteral("禾岚科技 金额 页 大 角 行 金 目 人"))), 3);
+    for (char16_t radical = 0x2E80; radical <= 0x2FDF; ++radical)
+        QVERIFY2(!text.contains(QChar(radical)), qPrintable(text));
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -91,6 +91,7 @@ private slots:
     void printDialogAccepted();
     void previewPrintCancelled();
     void unknownPrinterFallsBackOnce();
+    void textLayerThroughTheQueue();
 };
 
 void TestReportEnginePrint::initTestCase()
@@ -188,6 +189,36 @@ void TestReportEnginePrint::unknownPrinterFallsBackOnce()
     // The paper stays the template's.
     QCOMPARE(r.Printer().paperSize(), QSizeF(210, 297));
     Report::setNoticeHandler(nullptr);
+}
+
+// What the queue writes holds the Chinese text as printed, with no radical
+// in place of 禾, 金, 页, 大 or 角.
+void TestReportEnginePrint::textLayerThroughTheQueue()
+{
+    // A marker of this run in Chinese digits: the queue keeps Chinese text
+    // as text but not every Latin glyph.
+    QString marker = QStringLiteral("部首");
+    for (const QChar c : QString::number(QCoreApplication::applicationPid()))
+        marker += QStringLiteral("零一二三四五六七八九").at(c.digitValue());
+    Report r;
+    r.setTemplate(radicalTextTemplate(marker));
+    r.Printer().setPrinterName(m_queue);
+    QStringList seen = printedFiles();
+    QVERIFY(r.Print(false));
+    QString file;
+    // Other programs may print on the queue meanwhile: wait for this page.
+    while (file.isEmpty()) {
+        const QString next = waitForNewFile(seen);
+        if (next.isEmpty()) break;
+        seen << QFileInfo(next).fileName();
+        if (pdfText(next).contains(marker))
+            file = next;
+    }
+    QVERIFY2(!file.isEmpty(), "the printer queue wrote no PDF of this page");
+    const QString text = pdfText(file);
+    QCOMPARE(int(text.count(QStringLiteral("禾岚科技 金额 页 大 角 行 金 目 人"))), 3);
+    for (char16_t radical = 0x2E80; radical <= 0x2FDF; ++radical)
+        QVERIFY2(!text.contains(QChar(radical)), qPrintable(text));
 }
 
 QTEST_MAIN(TestReportEnginePrint)
