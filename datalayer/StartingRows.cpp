@@ -2,6 +2,7 @@
 
 #include "BillParas.h"
 #include "DatabaseUpgrade.h"
+#include "DefaultTemplates.h"
 #include "Password.h"
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
@@ -133,4 +134,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writeGridRows(db);
     SeedPartnerLayouts(db);
     SeedProductLayouts(db);
+    WriteDefaultTemplates(db);
 }

@@ -1,0 +1,450 @@
+#include "DefaultTemplates.h"
+
+#include "Sql.h"
+
+namespace {
+
+using namespace report;
+
+const QString kAmount = QStringLiteral("#,##0.00");
+const QString kQty = QStringLiteral("#0.00");
+
+FontSpec font(double size, bool bold = false, const QString& family = QStringLiteral("宋体"))
+{
+    FontSpec f;
+    f.family = family;
+    f.size = size;
+    f.bold = bold;
+    return f;
+}
+
+Control text(const QString& t, double x, double y, double w, double h, Align a = Align::Left,
+             const FontSpec& f = font(9))
+{
+    Control c;
+    c.kind = Control::Kind::Text;
+    c.text = t;
+    c.rect = QRectF(x, y, w, h);
+    c.align = a;
+    c.font = f;
+    return c;
+}
+
+Control logo(double x, double y, double w, double h)
+{
+    Control c;
+    c.kind = Control::Kind::Picture;
+    c.name = QStringLiteral("LOGOIMAGE");
+    c.rect = QRectF(x, y, w, h);
+    return c;
+}
+
+Parameter number(const QString& name)
+{
+    Parameter p;
+    p.name = name;
+    p.type = Parameter::Type::Number;
+    p.value = 0.0;
+    p.format = kAmount;
+    return p;
+}
+
+Parameter textParameter(const QString& name)
+{
+    Parameter p;
+    p.name = name;
+    p.value = QString();
+    return p;
+}
+
+// The parameters the program fills for a bill: capital words and, for
+// delivery notes, the seven amounts.
+QList<Parameter> billParameters(bool saleAmounts)
+{
+    QList<Parameter> out{textParameter(QStringLiteral("大写金额"))};
+    if (saleAmounts) {
+        for (const char* n : {"本单总金额", "客户应收额", "不含本单客户应收额", "上单总金额", "本次收款",
+                              "不含本次收款客户应收额", "不含本次收款不含本单客户应收额"})
+            out << number(QString::fromUtf8(n));
+    }
+    return out;
+}
+
+GridColumn column(const QString& field, const QString& caption, double width, Align a = Align::Left,
+                  const QString& format = QString(), bool total = false)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.align = a;
+    c.format = format;
+    c.total = total;
+    return c;
+}
+
+// Fits the columns to the content width: the last text column takes what is
+// left, so every template's grid fills its form exactly.
+void fitColumns(DetailGrid& g, double width)
+{
+    double used = 0;
+    for (const GridColumn& c : g.columns)
+        used += c.width;
+    for (qsizetype i = g.columns.size() - 1; i >= 0; --i) {
+        if (g.columns[i].align == Align::Left) {
+            g.columns[i].width = qMax(8.0, g.columns[i].width + width - used);
+            return;
+        }
+    }
+}
+
+// The head every default shares: logo, company name, address and contact
+// line, the bill's title.
+void letterhead(Band& b, double width, const QString& title, double scale)
+{
+    b.controls << logo(0, 0, 16 * scale, 12 * scale);
+    b.controls << text(QStringLiteral("[#公司名称#]"), 0, 0, width, 7.5 * scale, Align::Center,
+                       font(14 * scale, true, QStringLiteral("黑体")));
+    b.controls << text(QStringLiteral("[#公司地址#]    [#联系方式#]"), 0, 7.5 * scale, width, 4.5 * scale,
+                       Align::Center, font(8 * scale));
+    b.controls << text(title, 0, 12 * scale, width, 6 * scale, Align::Center,
+                       font(12 * scale, true, QStringLiteral("黑体")));
+}
+
+struct Form {
+    QSizeF paper;
+    Orientation orientation;
+    QMarginsF margins;
+    double scale; // type and band sizes: 1 for the continuous forms, larger on A4
+};
+
+Form continuous()
+{
+    return {QSizeF(241, 93), Orientation::Landscape, QMarginsF(8, 5, 8, 5), 1.0};
+}
+
+Form a4()
+{
+    return {QSizeF(210, 297), Orientation::Portrait, QMarginsF(15, 15, 15, 15), 1.15};
+}
+
+ReportTemplate base(const QString& title, const Form& f)
+{
+    ReportTemplate t;
+    t.title = title;
+    t.page.paper = f.paper;
+    t.page.orientation = f.orientation;
+    t.page.margins = f.margins;
+    t.font = font(9 * f.scale);
+    t.hasDetailGrid = true;
+    t.detailGrid.headerHeight = 5 * f.scale;
+    t.detailGrid.rowHeight = 5 * f.scale;
+    t.detailGrid.font = font(9 * f.scale);
+    t.detailGrid.headerFont = font(9 * f.scale, true, QStringLiteral("黑体"));
+    return t;
+}
+
+// Three boxes of "label:[#field#]" per row under the letterhead.
+void infoRows(Band& b, double width, double top, double scale, const QList<QStringList>& rows)
+{
+    const double h = 4.5 * scale;
+    const double widths[3] = {width * 0.42, width * 0.29, width * 0.29};
+    for (int r = 0; r < rows.size(); ++r) {
+        double x = 0;
+        for (int i = 0; i < rows[r].size() && i < 3; ++i) {
+            b.controls << text(rows[r][i], x, top + r * h, widths[i], h, Align::Left, font(9 * scale));
+            x += widths[i];
+        }
+    }
+    b.height = top + rows.size() * h + 1;
+}
+
+// The signature line and page number at the foot of every page.
+void signatures(ReportTemplate& t, double width, double scale, const QString& signLine, bool copies)
+{
+    Band& f = t.pageFooter;
+    f.controls << text(signLine, 0, 1, width * 0.75, 5 * scale, Align::Left, font(9 * scale));
+    f.controls << text(QStringLiteral("第[#页码#]页 共[#总页数#]页"), width * 0.75, 1, width * 0.25, 5 * scale,
+                       Align::Right, font(8 * scale));
+    f.height = 1 + 5 * scale;
+    if (copies) {
+        f.controls << text(QStringLiteral("第一联(白):存根    第二联(红):客户    第三联(黄):回单"), 0,
+                           f.height, width, 3.5, Align::Left, font(7));
+        f.height += 3.5;
+    }
+}
+
+// Capital words and the bill total after the last line.
+void totalsFooter(ReportTemplate& t, double width, double scale, bool withMemo)
+{
+    Band& b = t.reportFooter;
+    const double h = 5 * scale;
+    b.controls << text(QStringLiteral("合计金额(大写): [#大写金额#]"), 0, 0.5, width * 0.65, h, Align::Left,
+                       font(9 * scale, true));
+    b.height = 0.5 + h;
+    if (withMemo) {
+        b.controls << text(QStringLiteral("备注: [#单据备注#]"), 0, b.height, width, h, Align::Left, font(9 * scale));
+        b.height += h;
+    }
+}
+
+// ---- delivery notes and returns (pntSaleBill) ---------------------------------
+
+ReportTemplate saleBill(const QString& title, const Form& f, bool prices, const QString& dateCaption)
+{
+    ReportTemplate t = base(title, f);
+    const double w = t.page.contentRect().width();
+    const double s = f.scale;
+    letterhead(t.pageHeader, w, title, s);
+    t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12 * s, w * 0.29, 6 * s,
+                                  Align::Left, font(9 * s));
+    infoRows(t.pageHeader, w, 18.5 * s, s,
+             {{QStringLiteral("客户名称: [#客户名称#]"), QStringLiteral("联系人: [#客户联系人#]"),
+               dateCaption + QStringLiteral(": [#送货日期#]")},
+              {QStringLiteral("送货地址: [#送货地址#]"), QStringLiteral("联系电话: [#客户电话#]"),
+               QStringLiteral("订单号码: [#订单号码#]")}});
+
+    // Column widths follow the form's width (designed on the 225 mm of the
+    // continuous form); type follows the scale.
+    const double k = w / 225.0;
+    DetailGrid& g = t.detailGrid;
+    g.columns << column(QStringLiteral("序号"), QStringLiteral("序号"), 10 * k, Align::Center)
+              << column(QStringLiteral("产品名称"), QStringLiteral("产品名称"), 40 * k)
+              << column(QStringLiteral("规格"), QStringLiteral("规格"), 34 * k)
+              << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14 * k)
+              << column(QStringLiteral("单位"), QStringLiteral("单位"), 11 * k, Align::Center)
+              << column(QStringLiteral("数量"), QStringLiteral("数量"), 20 * k, Align::Right, kQty, true);
+    if (prices)
+        g.columns << column(QStringLiteral("单价"), QStringLiteral("单价"), 18 * k, Align::Right, kQty)
+                  << column(QStringLiteral("金额"), QStringLiteral("金额"), 24 * k, Align::Right, kAmount, true);
+    g.columns << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30 * k);
+    fitColumns(g, w);
+
+    t.parameters = billParameters(true);
+    if (prices) {
+        totalsFooter(t, w, s, true);
+        t.reportFooter.controls << text(QStringLiteral("本单金额: [#本单总金额#]"), w * 0.65, 0.5, w * 0.35, 5 * s,
+                                        Align::Right, font(9 * s, true));
+    } else {
+        t.reportFooter.controls << text(QStringLiteral("备注: [#单据备注#]"), 0, 0.5, w, 5 * s, Align::Left,
+                                        font(9 * s));
+        t.reportFooter.height = 0.5 + 5 * s;
+    }
+    signatures(t, w, s, QStringLiteral("制单: [#制单人#]      送货人签字: ____________      收货人签字(盖章): ____________"),
+               f.scale == 1.0);
+    return t;
+}
+
+// ---- sales orders (pntOrderBill) and stock bills (pntStockBill) ----------------
+
+ReportTemplate orderBill()
+{
+    const Form f = continuous();
+    ReportTemplate t = base(QStringLiteral("销售订单"), f);
+    const double w = t.page.contentRect().width();
+    letterhead(t.pageHeader, w, QStringLiteral("销售订单"), 1);
+    t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12, w * 0.29, 6);
+    infoRows(t.pageHeader, w, 18.5, 1,
+             {{QStringLiteral("客户名称: [#客户名称#]"), QStringLiteral("合同号码: [#合同号码#]"),
+               QStringLiteral("订单日期: [#订单日期#]")},
+              {QStringLiteral("送货地址: [#送货地址#]"), QStringLiteral("联系电话: [#客户电话#]"),
+               QStringLiteral("交货日期: [#交货日期#]")}});
+    t.detailGrid.columns << column(QStringLiteral("序号"), QStringLiteral("序号"), 10, Align::Center)
+                         << column(QStringLiteral("产品名称"), QStringLiteral("产品名称"), 40)
+                         << column(QStringLiteral("规格"), QStringLiteral("规格"), 34)
+                         << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14)
+                         << column(QStringLiteral("单位"), QStringLiteral("单位"), 11, Align::Center)
+                         << column(QStringLiteral("数量"), QStringLiteral("数量"), 20, Align::Right, kQty, true)
+                         << column(QStringLiteral("单价"), QStringLiteral("单价"), 18, Align::Right, kQty)
+                         << column(QStringLiteral("金额"), QStringLiteral("金额"), 24, Align::Right, kAmount, true)
+                         << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30);
+    fitColumns(t.detailGrid, w);
+    t.parameters = billParameters(false);
+    totalsFooter(t, w, 1, true);
+    signatures(t, w, 1, QStringLiteral("制单: [#制单人#]      业务员: [#业务员#]      客户确认(盖章): ____________"), false);
+    return t;
+}
+
+ReportTemplate stockBill(const QString& title)
+{
+    const Form f = continuous();
+    ReportTemplate t = base(title, f);
+    const double w = t.page.contentRect().width();
+    letterhead(t.pageHeader, w, title, 1);
+    t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12, w * 0.29, 6);
+    infoRows(t.pageHeader, w, 18.5, 1,
+             {{QStringLiteral("往来单位: [#往来单位#]"), QStringLiteral("仓库: [#仓库#]"),
+               QStringLiteral("日期: [#单据日期#]")},
+              {QStringLiteral("类型: [#出入库类型#]"), QStringLiteral("部门: [#部门#]"),
+               QStringLiteral("用途: [#用途#]")}});
+    t.detailGrid.columns << column(QStringLiteral("序号"), QStringLiteral("序号"), 10, Align::Center)
+                         << column(QStringLiteral("产品名称"), QStringLiteral("产品名称"), 40)
+                         << column(QStringLiteral("规格"), QStringLiteral("规格"), 34)
+                         << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14)
+                         << column(QStringLiteral("单位"), QStringLiteral("单位"), 11, Align::Center)
+                         << column(QStringLiteral("数量"), QStringLiteral("数量"), 20, Align::Right, kQty, true)
+                         << column(QStringLiteral("单价"), QStringLiteral("单价"), 18, Align::Right, kQty)
+                         << column(QStringLiteral("金额"), QStringLiteral("金额"), 24, Align::Right, kAmount, true)
+                         << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30);
+    fitColumns(t.detailGrid, w);
+    t.parameters = billParameters(false);
+    totalsFooter(t, w, 1, true);
+    signatures(t, w, 1, QStringLiteral("制单: [#制单人#]      经手人: [#经手人#]      仓管签字: ____________"), false);
+    return t;
+}
+
+// ---- bills printed from their own table (material, purchase, payment) --------
+// These print the query their editor composes on the bill table itself, so
+// the fields are the table's columns.
+
+ReportTemplate tableBill(const QString& title, const QString& partnerCaption, bool lines)
+{
+    const Form f = continuous();
+    ReportTemplate t = base(title, f);
+    const double w = t.page.contentRect().width();
+    letterhead(t.pageHeader, w, title, 1);
+    t.pageHeader.controls << text(QStringLiteral("单号: [#fbillno#]"), w * 0.71, 12, w * 0.29, 6);
+    infoRows(t.pageHeader, w, 18.5, 1,
+             {{partnerCaption + QStringLiteral(": [#fcs#]"), QStringLiteral("经手人: [#fjingshou#]"),
+               QStringLiteral("日期: [#fdate#]")}});
+    if (lines) {
+        t.detailGrid.columns << column(QStringLiteral("FEntryID"), QStringLiteral("序号"), 10, Align::Center)
+                             << column(QStringLiteral("fxinghao"), QStringLiteral("名称"), 40)
+                             << column(QStringLiteral("fguige"), QStringLiteral("规格"), 34)
+                             << column(QStringLiteral("fcolor"), QStringLiteral("颜色"), 14)
+                             << column(QStringLiteral("funit"), QStringLiteral("单位"), 11, Align::Center)
+                             << column(QStringLiteral("fqty"), QStringLiteral("数量"), 20, Align::Right, kQty, true)
+                             << column(QStringLiteral("fprice"), QStringLiteral("单价"), 18, Align::Right, kQty)
+                             << column(QStringLiteral("famount"), QStringLiteral("金额"), 24, Align::Right, kAmount, true)
+                             << column(QStringLiteral("fdescription"), QStringLiteral("备注"), 30);
+    } else {
+        t.detailGrid.columns << column(QStringLiteral("fstyle"), QStringLiteral("付款方式"), 35)
+                             << column(QStringLiteral("faccount"), QStringLiteral("付款账号"), 45)
+                             << column(QStringLiteral("finstockno"), QStringLiteral("进货单号"), 40)
+                             << column(QStringLiteral("famount"), QStringLiteral("金额"), 30, Align::Right, kAmount, true)
+                             << column(QStringLiteral("fmemo"), QStringLiteral("备注"), 40);
+    }
+    fitColumns(t.detailGrid, w);
+    t.parameters = billParameters(false);
+    totalsFooter(t, w, 1, false);
+    signatures(t, w, 1, QStringLiteral("制单: [#fzhidan#]      审核: ____________      签收: ____________"), false);
+    return t;
+}
+
+// ---- receipts (pntSaleShouKuan) and vouchers (pntPiperFinance) ----------------
+
+ReportTemplate moneyBill(const QString& title, bool receipt)
+{
+    const Form f = continuous();
+    ReportTemplate t = base(title, f);
+    const double w = t.page.contentRect().width();
+    letterhead(t.pageHeader, w, title, 1);
+    t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12, w * 0.29, 6);
+    if (receipt) {
+        infoRows(t.pageHeader, w, 18.5, 1,
+                 {{QStringLiteral("客户名称: [#客户名称#]"), QStringLiteral("合同号码: [#合同号码#]"),
+                   QStringLiteral("收款日期: [#收款日期#]")}});
+        t.detailGrid.columns << column(QStringLiteral("收款方式"), QStringLiteral("收款方式"), 30)
+                             << column(QStringLiteral("收款账号"), QStringLiteral("收款账号"), 45)
+                             << column(QStringLiteral("送货单号"), QStringLiteral("送货单号"), 35)
+                             << column(QStringLiteral("发票号码"), QStringLiteral("发票号码"), 30)
+                             << column(QStringLiteral("收款金额"), QStringLiteral("金额"), 30, Align::Right, kAmount)
+                             << column(QStringLiteral("备注"), QStringLiteral("备注"), 40);
+    } else {
+        infoRows(t.pageHeader, w, 18.5, 1,
+                 {{QStringLiteral("收支类型: [#收支类型#]"), QStringLiteral("经手人: [#经手人#]"),
+                   QStringLiteral("日期: [#单据日期#]")}});
+        t.detailGrid.columns << column(QStringLiteral("收支项目"), QStringLiteral("项目"), 45)
+                             << column(QStringLiteral("账号"), QStringLiteral("账号"), 50)
+                             << column(QStringLiteral("金额"), QStringLiteral("金额"), 30, Align::Right, kAmount)
+                             << column(QStringLiteral("备注"), QStringLiteral("备注"), 60);
+    }
+    fitColumns(t.detailGrid, w);
+    t.parameters = billParameters(false);
+    totalsFooter(t, w, 1, false);
+    signatures(t, w, 1, QStringLiteral("制单: [#制单人#]      经手人: ____________      签收: ____________"), false);
+    return t;
+}
+
+// ---- the customer statement (its window's own query) ---------------------------
+
+ReportTemplate statement()
+{
+    ReportTemplate t = base(QStringLiteral("客户对账单"), a4());
+    const double s = 1.0;
+    t.font = font(9);
+    t.detailGrid.headerHeight = 6;
+    t.detailGrid.rowHeight = 5.5;
+    t.detailGrid.font = font(9);
+    t.detailGrid.headerFont = font(9, true, QStringLiteral("黑体"));
+    const double w = t.page.contentRect().width();
+    letterhead(t.pageHeader, w, QStringLiteral("客户对账单"), 1.2);
+    infoRows(t.pageHeader, w, 22, s,
+             {{QStringLiteral("客户名称: [#fcs#]"), QStringLiteral("对账期间: [#FBegDate#] 至 [#FEndDate#]"),
+               QStringLiteral("制表: [#FUserName#]")}});
+    t.detailGrid.columns << column(QStringLiteral("fdate"), QStringLiteral("日期"), 22)
+                         << column(QStringLiteral("FBillNo"), QStringLiteral("单号"), 28)
+                         << column(QStringLiteral("fsalesyle"), QStringLiteral("类型"), 12, Align::Center)
+                         << column(QStringLiteral("FXinghaoguige"), QStringLiteral("产品名称/规格"), 50)
+                         << column(QStringLiteral("FQty"), QStringLiteral("数量"), 18, Align::Right, kQty, true)
+                         << column(QStringLiteral("FUnit"), QStringLiteral("单位"), 10, Align::Center)
+                         << column(QStringLiteral("fprice"), QStringLiteral("单价"), 16, Align::Right, kQty)
+                         << column(QStringLiteral("famount"), QStringLiteral("金额"), 24, Align::Right, kAmount, true);
+    // The statement has no left-aligned text column at the end: widen the product column.
+    double used = 0;
+    for (const GridColumn& c : t.detailGrid.columns)
+        used += c.width;
+    t.detailGrid.columns[3].width += w - used;
+    signatures(t, w, 1, QStringLiteral("客户确认(签字盖章): ____________        日期: ____________"), false);
+    return t;
+}
+
+} // namespace
+
+QList<DefaultTemplate> DefaultTemplates()
+{
+    const Form c = continuous();
+    return {
+        {QStringLiteral("送货单(三联241x93)"), 103, QStringLiteral("三联连续纸 241x93 毫米，带单价和金额"),
+         saleBill(QStringLiteral("送货单"), c, true, QStringLiteral("送货日期"))},
+        {QStringLiteral("送货单(A4)"), 103, QStringLiteral("A4 纸，带单价和金额"),
+         saleBill(QStringLiteral("送货单"), a4(), true, QStringLiteral("送货日期"))},
+        {QStringLiteral("送货单(三联不带价格)"), 103, QStringLiteral("三联连续纸 241x93 毫米，不打印单价和金额"),
+         saleBill(QStringLiteral("送货单"), c, false, QStringLiteral("送货日期"))},
+        {QStringLiteral("退货单(三联241x93)"), 105, QStringLiteral("三联连续纸 241x93 毫米"),
+         saleBill(QStringLiteral("退货单"), c, true, QStringLiteral("退货日期"))},
+        {QStringLiteral("销售订单(241x93)"), 102, QStringLiteral("连续纸 241x93 毫米"), orderBill()},
+        {QStringLiteral("产品进仓单(241x93)"), 1, QStringLiteral("连续纸 241x93 毫米"), stockBill(QStringLiteral("产品进仓单"))},
+        {QStringLiteral("产品出仓单(241x93)"), 2, QStringLiteral("连续纸 241x93 毫米"), stockBill(QStringLiteral("产品出仓单"))},
+        {QStringLiteral("材料进库单(241x93)"), 11, QStringLiteral("连续纸 241x93 毫米"),
+         tableBill(QStringLiteral("材料进库单"), QStringLiteral("往来单位"), true)},
+        {QStringLiteral("材料出库单(241x93)"), 12, QStringLiteral("连续纸 241x93 毫米"),
+         tableBill(QStringLiteral("材料出库单"), QStringLiteral("往来单位"), true)},
+        {QStringLiteral("销售收款单(241x93)"), 104, QStringLiteral("连续纸 241x93 毫米"),
+         moneyBill(QStringLiteral("收款单"), true)},
+        {QStringLiteral("采购进库单(241x93)"), 112, QStringLiteral("连续纸 241x93 毫米"),
+         tableBill(QStringLiteral("采购进库单"), QStringLiteral("供应商"), true)},
+        {QStringLiteral("采购付款单(241x93)"), 113, QStringLiteral("连续纸 241x93 毫米"),
+         tableBill(QStringLiteral("付款单"), QStringLiteral("供应商"), false)},
+        {QStringLiteral("采购退货单(241x93)"), 114, QStringLiteral("连续纸 241x93 毫米"),
+         tableBill(QStringLiteral("采购退货单"), QStringLiteral("供应商"), true)},
+        {QStringLiteral("收入单(241x93)"), 150, QStringLiteral("连续纸 241x93 毫米"),
+         moneyBill(QStringLiteral("收入单"), false)},
+        {QStringLiteral("支出单(241x93)"), 151, QStringLiteral("连续纸 241x93 毫米"),
+         moneyBill(QStringLiteral("支出单"), false)},
+        {QStringLiteral("客户对账单(A4)"), 1001, QStringLiteral("A4 纸"), statement()},
+    };
+}
+
+void WriteDefaultTemplates(const QSqlDatabase& db)
+{
+    for (const DefaultTemplate& d : DefaultTemplates()) {
+        sql::exec(db,
+                  QStringLiteral("insert into cq_doc_template (FName, FContent, FGongneng, FDescription, FDefault) "
+                                 "values (:n, :c, :g, :d, 0)"),
+                  {{QStringLiteral("n"), d.name},
+                   {QStringLiteral("c"), d.tmpl.toText()},
+                   {QStringLiteral("g"), d.gongneng},
+                   {QStringLiteral("d"), d.description}});
+    }
+}

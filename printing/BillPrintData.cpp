@@ -1,0 +1,175 @@
+#include "BillPrintData.h"
+
+#include "AmountWords.h"
+#include "Balances.h"
+#include "Lookups.h"
+#include "reportengine/Report.h"
+
+#include <QDate>
+
+namespace billprint {
+
+namespace {
+
+double amountOf(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
+struct ViewSet {
+    int gongneng;
+    const char* views[3]; // option 0, 1, 2
+    const char* totalTable;
+    const char* keyColumn;
+    bool lines;           // line views are ordered by 序号 and take the blank form
+};
+
+// Print functions with print views of their own. Names come from this list
+// only: nothing from the caller reaches the statement's text.
+const QList<ViewSet>& viewSets()
+{
+    static const QList<ViewSet> sets = {
+        {103, {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount"}, "cqsalebill", "FInterID", true},
+        {105, {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount"}, "cqsalebill", "FInterID", true},
+        {102, {"pntOrderBill", "pntOrderBillNoPrice", "pntOrderBillNoPriceNoAmount"}, "cqorderbill", "FInterID", true},
+        {1, {"pntStockBill", "pntStockBillNoPrice", "pntStockBillNoPriceNoAmount"}, "cqstockbill", "FInterID", true},
+        {2, {"pntStockBill", "pntStockBillNoPrice", "pntStockBillNoPriceNoAmount"}, "cqstockbill", "FInterID", true},
+        {104, {"pntSaleShouKuan", "pntSaleShouKuan", "pntSaleShouKuan"}, "cqsaleshoukuan", "FInterID", false},
+        {150, {"pntPiperFinance", "pntPiperFinance", "pntPiperFinance"}, "piperfinance", "FItemID", false},
+        {151, {"pntPiperFinance", "pntPiperFinance", "pntPiperFinance"}, "piperfinance", "FItemID", false},
+    };
+    return sets;
+}
+
+} // namespace
+
+const QStringList& OptionCaptions()
+{
+    static const QStringList captions = {QStringLiteral("打印所有数据"), QStringLiteral("不打印单价"),
+                                         QStringLiteral("不打印单价和金额"), QStringLiteral("打印空白单据")};
+    return captions;
+}
+
+DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql)
+{
+    DetailSource s;
+    const ViewSet* set = nullptr;
+    for (const ViewSet& v : viewSets()) {
+        if (v.gongneng == gongneng)
+            set = &v;
+    }
+    if (!set) {
+        s.sql = dataSql;
+        return s;
+    }
+    const QString id = interId.trimmed();
+    if (id.isEmpty())
+        return s;
+    bool ok = false;
+    const qint64 key = id.toLongLong(&ok);
+    if (!ok)
+        return s; // a key that is no number matches no bill
+    s.totalSql = QStringLiteral("select sum(ABS(FAmount)) from %1 where %2 = :id")
+                     .arg(QString::fromUtf8(set->totalTable), QString::fromUtf8(set->keyColumn));
+    s.totalBinds.insert(QStringLiteral("id"), key);
+    if (option == BlankForm && set->lines) {
+        // The delivery note's blank form reads its (empty) record set from
+        // the blank print source; the other bills print an empty grid.
+        if (gongneng == 103)
+            s.sql = QStringLiteral("select * from piNullPntTable");
+        return s;
+    }
+    const int o = (option >= AllData && option <= NoPriceNoAmount) ? option : AllData;
+    s.sql = QStringLiteral("select * from %1 where 单据内码 = :id").arg(QString::fromUtf8(set->views[o]));
+    if (set->lines)
+        s.sql += QStringLiteral(" order by 序号");
+    s.binds.insert(QStringLiteral("id"), key);
+    return s;
+}
+
+double BillTotal(const DetailSource& source)
+{
+    if (source.totalSql.isEmpty())
+        return 0;
+    return amountOf(GetSQLValue(source.totalSql, source.totalBinds));
+}
+
+SaleAmounts SaleBillAmounts(qint64 interId)
+{
+    const Binds id{{QStringLiteral("id"), interId}};
+    SaleAmounts a;
+    const QString customer = GetFieldValue(QStringLiteral("cqsalebill"), QStringLiteral("FCS"),
+                                           QStringLiteral(" where FInterID = :id"), id);
+    a.billTotal = amountOf(GetSQLValue(QStringLiteral("select sum(FAmount) from cqsalebill where FInterID = :id"), id));
+    a.receivable = amountOf(GetSaleBalance(customer.trimmed(), BalanceCustomer, QDate::currentDate()));
+    a.receivableWithoutBill = a.receivable - a.billTotal;
+    // The customer's previous delivery note, whatever its state.
+    const QString previous =
+        GetSQLValue(QStringLiteral("select max(FInterID) from cqsalebill where ftype = 1 and FInterID < :id and FCS = :cs"),
+                    {{QStringLiteral("id"), interId}, {QStringLiteral("cs"), customer}});
+    if (!previous.trimmed().isEmpty()) {
+        a.previousBillTotal =
+            amountOf(GetSQLValue(QStringLiteral("select sum(FAmount) from cqsalebill where FInterID = :id"),
+                                 {{QStringLiteral("id"), previous.toLongLong()}}));
+    }
+    a.receipt = amountOf(GetFieldValue(QStringLiteral("cqsalebill"), QStringLiteral("FSelfShoukuanAmount"),
+                                       QStringLiteral(" where FInterID = :id"), id));
+    a.receivableWithoutReceipt = a.receivable + a.receipt;
+    a.receivableWithoutReceiptAndBill = a.receivable - a.billTotal + a.receipt;
+    return a;
+}
+
+const QStringList& DigitParameterNames()
+{
+    static const QStringList names = {QStringLiteral("分位"),   QStringLiteral("角位"),   QStringLiteral("个位"),
+                                      QStringLiteral("十位"),   QStringLiteral("百位"),   QStringLiteral("千位"),
+                                      QStringLiteral("万位"),   QStringLiteral("十万位"), QStringLiteral("百万位"),
+                                      QStringLiteral("千万位"), QStringLiteral("亿位")};
+    return names;
+}
+
+void FillAmountDigits(report::Report& r, double total, const QList<report::Parameter>& templateDefaults)
+{
+    for (const QString& name : DigitParameterNames()) {
+        report::Parameter* p = r.ParameterByName(name);
+        if (!p)
+            continue;
+        for (const report::Parameter& d : templateDefaults) {
+            if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+                p->value = d.value;
+        }
+    }
+    for (const QString& entry : GetAmountDigits(total)) {
+        const QString digit = entry.section(QLatin1Char(','), 0, 0);
+        const QString place = entry.section(QLatin1Char(','), 1);
+        if (r.Parameters().IndexByName(place) > 0)
+            r.ParameterByName(place)->value = digit;
+    }
+}
+
+void FillSaleAmounts(report::Report& r, const SaleAmounts& a)
+{
+    const QList<QPair<QString, double>> values = {
+        {QStringLiteral("本单总金额"), a.billTotal},
+        {QStringLiteral("客户应收额"), a.receivable},
+        {QStringLiteral("不含本单客户应收额"), a.receivableWithoutBill},
+        {QStringLiteral("上单总金额"), a.previousBillTotal},
+        {QStringLiteral("本次收款"), a.receipt},
+        {QStringLiteral("不含本次收款客户应收额"), a.receivableWithoutReceipt},
+        {QStringLiteral("不含本次收款不含本单客户应收额"), a.receivableWithoutReceiptAndBill},
+    };
+    for (const auto& [name, value] : values) {
+        if (r.Parameters().IndexByName(name) > 0)
+            r.ParameterByName(name)->setNumber(value);
+    }
+}
+
+void FillCapitalWords(report::Report& r, double total)
+{
+    if (r.Parameters().IndexByName(kCapitalWordsParameter) > 0)
+        r.ParameterByName(kCapitalWordsParameter)->value = AmountToChinese(total);
+}
+
+} // namespace billprint

@@ -1,0 +1,83 @@
+#include "SaleBillPrint.h"
+
+#include "BillParas.h"
+#include "BillPrinter.h"
+#include "Lookups.h"
+#include "MsgBox.h"
+#include "Permissions.h"
+#include "PrintHandler.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "uniBillPrintSelect.h"
+
+namespace {
+
+bool directPrint(QWidget* parent, const QString& interId, bool preview, const SaleBillPrintHooks& hooks)
+{
+    BillPrinter printer;
+    QString message;
+    if (!printer.LoadTemplate(SysParas.ONLYMODULE.trimmed(), &message,
+                              QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"))) {
+        MsgBox::warning(parent, message);
+        return false;
+    }
+    // There is no option list on this path: the full print view.
+    printer.PrepareBill(103, billprint::AllData, interId, QString());
+    if (hooks.directOutput)
+        return hooks.directOutput(printer, preview);
+    // The direct print never asks for a printer.
+    return printer.Output(preview ? 1 : 0, false, parent);
+}
+
+} // namespace
+
+SaleBillPrintResult PrintSaleBill(QWidget* parent, const QString& interId, const QString& billNo, bool preview,
+                                  const SaleBillPrintHooks& hooks)
+{
+    SaleBillPrintResult result;
+    if (!HasPermission(110213)) {
+        MsgBox::information(parent, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+        return result;
+    }
+    if (interId.trimmed().isEmpty() || interId.trimmed() == QLatin1String("0")) {
+        MsgBox::information(parent, QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
+        return result;
+    }
+    const bool ok = RunPrintHandler(parent, [&] {
+        if (!SysParas.ONLYMODULE.trimmed().isEmpty()) {
+            result.printed = directPrint(parent, interId, preview, hooks);
+        } else {
+            Tfrmbillprintselect chooser(parent);
+            chooser.l_DATASQL.clear();
+            chooser.l_InterID = interId.trimmed();
+            chooser.l_GongnengID = 103;
+            chooser.l_IfPreview = preview ? 1 : 0;
+            if (hooks.runChooser)
+                hooks.runChooser(chooser);
+            else
+                chooser.exec();
+            result.printed = chooser.l_Printed;
+        }
+    });
+    if (!ok || !result.printed)
+        return result;
+
+    RunPrintHandler(parent, [&] {
+        AddOperationLog(BillParas.BillName_ss, QStringLiteral("打印"), billNo);
+        const Binds id{{QStringLiteral("id"), interId.trimmed().toLongLong()}};
+        const QString status = GetFieldValue(QStringLiteral("cqsalebill"), QStringLiteral("FBillStatus"),
+                                             QStringLiteral("where FInterID = :id"), id);
+        // Signed-back and void bills keep who printed them before.
+        if (status == QStringLiteral("未审核") || status == QStringLiteral("已审核")) {
+            const QString at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            sql::exec(QStringLiteral("update cqsalebill set fdayin = :u, fdayintime = :t where FInterID = :id"),
+                      {{QStringLiteral("u"), SysParas.UserName},
+                       {QStringLiteral("t"), at},
+                       {QStringLiteral("id"), interId.trimmed().toLongLong()}});
+            result.printedByWritten = true;
+            result.printedBy = SysParas.UserName;
+            result.printedAt = at;
+        }
+    });
+    return result;
+}
