@@ -163,8 +163,8 @@ void infoRows(Band& b, double width, double top, double scale, const QList<QStri
 void signatures(ReportTemplate& t, double width, double scale, const QString& signLine, bool copies)
 {
     Band& f = t.pageFooter;
-    f.controls << text(signLine, 0, 1, width * 0.75, 5 * scale, Align::Left, font(9 * scale));
-    f.controls << text(QStringLiteral("第[#页码#]页 共[#总页数#]页"), width * 0.75, 1, width * 0.25, 5 * scale,
+    f.controls << text(signLine, 0, 1, width * 0.84, 5 * scale, Align::Left, font(9 * scale));
+    f.controls << text(QStringLiteral("第[#页码#]页 共[#总页数#]页"), width * 0.84, 1, width * 0.16, 5 * scale,
                        Align::Right, font(8 * scale));
     f.height = 1 + 5 * scale;
     if (copies) {

@@ -423,8 +423,13 @@ QString ReportDocument::cellText(const QVariant& v, const QString& format) const
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::QDateTime: {
+        // A bill's day comes back from a timestamp column at midnight: it
+        // prints as the day it is.
+        const QDateTime t = v.toDateTime();
+        return t.time() == QTime(0, 0) ? t.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                       : t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         return format.isEmpty() ? QString::number(v.toDouble(), 'g', 15)

@@ -186,6 +186,8 @@ void TestSaleBillPrint::everyLineAndTotalOnTheForm()
         QVERIFY2(text.contains(QStringLiteral("禾岚线缆有限公司")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("杭州市滨江区江南大道 88 号")));
         QVERIFY(text.contains(QStringLiteral("客户名称: 华南电器行")));
+        QVERIFY(text.contains(QStringLiteral("送货日期: 2024-05-06")));
+        QVERIFY(!text.contains(QStringLiteral("00:00:00")));
         QVERIFY(text.contains(QStringLiteral("单号: XS-0022")));
         QVERIFY(text.contains(QStringLiteral("第%1页 共%2页").arg(page).arg(pages)));
         QVERIFY(text.contains(QStringLiteral("收货人签字")));
