@@ -1,7 +1,7 @@
 #pragma once
 // Grid layouts as data: the rows of picxGridsetting that lay out a grid, one
 // row per column, found by layout name, and the sums a footer shows. The
-// widget side (laying a StringGrid out, exporting it) is ui/GridLayouts.h.
+// widget side (laying a grid out, exporting it) is ui/GridLayouts.h.
 
 #include "grid/TCols.h"
 
