@@ -58,7 +58,7 @@ QWidget* open(const QString& key, const WindowArgs& args)
     MarkWindow(w);
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (!a) {
-        w->setParent(nullptr, Qt::Window);
+        // No frame to join (a tool run or a test): the window stands alone.
         w->show();
         return w;
     }
