@@ -8,6 +8,7 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "UNILOGIN.h"
+#include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniMain.h"
 #include "uniUSER_FIRST_SETTING.h"
@@ -279,6 +280,40 @@ private slots:
         QCOMPARE(logRows(QStringLiteral("物料资料")), 1);
         QCOMPARE(logRows(QStringLiteral("商户资料")), 1);
         QCOMPARE(logRows(QStringLiteral("职员资料")), 1);
+    }
+
+    void windowsOpenByKeyInTheMainWindow()
+    {
+        // One class serves two keys, as one bill editor serves several kinds.
+        QList<qint64> ids;
+        QList<QWidget*> owners;
+        for (const QString& key : {QStringLiteral("TestSaleKind"), QStringLiteral("TestReturnKind")}) {
+            RegisterWindow(key, [&ids, &owners](QWidget* owner, const WindowArgs& a) {
+                ids << a.id;
+                owners << owner;
+                return new TfrmSaleBill(owner);
+            });
+        }
+        TfrmMain w;
+        QWidget* sale = w.OpenMDIChild(QStringLiteral("TestSaleKind"));
+        QWidget* ret = w.OpenMDIChild(QStringLiteral("TestReturnKind"));
+        QVERIFY(sale && ret && sale != ret);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(WindowKeyOf(sale), QStringLiteral("TestSaleKind"));
+        QCOMPARE(WindowKeyOf(ret), QStringLiteral("TestReturnKind"));
+        // The same key again brings the first to the front.
+        QCOMPARE(w.OpenMDIChild(QStringLiteral("TestSaleKind")), sale);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), sale);
+        // A finder opens a further one on its bill through the registry alone.
+        QWidget* further = OpenFurtherWindow(QStringLiteral("TestSaleKind"), WindowArgs{4711});
+        QVERIFY(further && further != sale);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
+        QCOMPARE(ids, (QList<qint64>{0, 0, 4711}));
+        for (QWidget* o : owners)
+            QCOMPARE(o, static_cast<QWidget*>(&w));
+        RegisterWindow(QStringLiteral("TestSaleKind"), WindowFactory());
+        RegisterWindow(QStringLiteral("TestReturnKind"), WindowFactory());
     }
 
     void pageKeysStepBetweenPanelAndWindows()
