@@ -52,25 +52,27 @@ constexpr int kMaxFolderLength = 70;
 QString findRuntimeFolder()
 {
 #ifdef Q_OS_UNIX
-    QStringList candidates;
+    const auto usable = [](const QString& dir) {
+        return dir.size() <= kMaxFolderLength && QDir::cleanPath(dir) != QDir::rootPath();
+    };
+    // The session's own folder, when it really is the user's alone.
     const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(session))
-        candidates << session;
-    candidates << QDir::tempPath() + QStringLiteral("/merlo-runtime-%1").arg(::getuid());
+    if (usable(session) && isPrivateFolder(session))
+        return session;
+    const QString temp = QDir::tempPath() + QStringLiteral("/merlo-runtime-%1").arg(::getuid());
+    if (usable(temp) && !ownFolder(temp).isEmpty())
+        return temp;
+    // Someone else may have taken our name in the shared temporary folder:
+    // a folder under the user's own home is next.
     const QString home = QDir::homePath();
-    if (QDir::cleanPath(home) != QDir::rootPath() && QFileInfo(home).ownerId() == ::getuid()) {
-        const QString cache = home + QStringLiteral("/.cache");
-        ::mkdir(QFile::encodeName(cache).constData(), 0700);
-        candidates << cache + QStringLiteral("/merlo-runtime");
-    }
-    for (const QString& c : candidates) {
-        if (c.size() > kMaxFolderLength || QDir::cleanPath(c) == QDir::rootPath())
-            continue;
-        const QString dir = c == session ? c : ownFolder(c);
-        if (!dir.isEmpty())
-            return dir;
-    }
-    return QString();
+    if (QDir::cleanPath(home) == QDir::rootPath() || QFileInfo(home).ownerId() != ::getuid())
+        return QString();
+    const QString cache = home + QStringLiteral("/.cache");
+    const QString inHome = cache + QStringLiteral("/merlo-runtime");
+    if (!usable(inHome))
+        return QString();
+    ::mkdir(QFile::encodeName(cache).constData(), 0700);
+    return ownFolder(inHome);
 #else
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 #endif

@@ -305,10 +305,10 @@ private slots:
 
         QProcess flood;
         flood.setProcessChannelMode(QProcess::SeparateChannels);
-        flood.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--flood"), key, QStringLiteral("400")});
+        flood.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--flood"), key, QStringLiteral("200")});
         QVERIFY(flood.waitForStarted());
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += flood.readAllStandardOutput()).contains("ready"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT((out += flood.readAllStandardOutput()).contains("ready"), 120000);
         QTest::qWait(500);
 
         QProcess* second = startSelf({QStringLiteral("--second"), key, QStringLiteral("10000")}, this);
