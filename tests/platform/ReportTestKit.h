@@ -19,8 +19,9 @@ namespace reporttest {
 
 inline QString fixture(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-           + QStringLiteral("/../fixtures/reportengine/") + name;
+    // The build names the fixtures folder; __FILE__ may be relative (a
+    // compiler cache shared between checkouts rewrites it).
+    return QStringLiteral(MERLO_FIXTURES "/reportengine/") + name;
 }
 
 inline QStringList billFields()
