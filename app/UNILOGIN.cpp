@@ -1,9 +1,11 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
+#include "DbHealth.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "Settings.h"
+#include "SmallFile.h"
 #include "SysParas.h"
 #include "WindowRegistry.h"
 #include "uniData.h"
@@ -27,26 +29,35 @@ QString LoginDatabaseLocation()
     return settings::Read(settings::DataPath);
 }
 
-void ApplySkinFromSettings()
+QString ApplySkinFromSettings()
 {
     if (settings::Read(settings::DataUseSkin) != QLatin1String("1"))
-        return;
+        return QString();
     QString name = settings::Read(settings::DataSkinName).trimmed();
     if (name.isEmpty())
-        return;
+        return QString();
     if (name.endsWith(QLatin1String(".skn"), Qt::CaseInsensitive))
         name.chop(4);
     // A skin name names a file of ours only: no folders.
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
-        return;
+        return QString();
     for (const QString& path : {AppHome::file(QStringLiteral("skin/") + name + QStringLiteral(".qss")),
                                 AppHome::file(name + QStringLiteral(".qss"))}) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
-            return;
+        QByteArray sheet;
+        switch (ReadSmallFile(path, kMaxSkinBytes, &sheet)) {
+        case SmallFileResult::Ok:
+            qApp->setStyleSheet(QString::fromUtf8(sheet));
+            return QString();
+        case SmallFileResult::Missing:
+            continue;
+        case SmallFileResult::NotRegular:
+        case SmallFileResult::Unreadable:
+            return QStringLiteral("皮肤文件不是可读的普通文件，已忽略：%1").arg(path);
+        case SmallFileResult::TooLarge:
+            return QStringLiteral("皮肤文件过大（超过 1 MB），已忽略：%1").arg(path);
         }
     }
+    return QString();
 }
 
 TFRMLOGIN::TFRMLOGIN(QWidget* parent) : QDialog(parent)
@@ -112,7 +123,11 @@ void TFRMLOGIN::FormShow()
     SysParas.UserName = settings::Read(settings::DataUserName);
     SysParas.UPDATEDATE = settings::Read(settings::UpdateDate);
 
-    ApplySkinFromSettings();
+    const QString skinNotice = ApplySkinFromSettings();
+    if (!skinNotice.isEmpty()) {
+        qWarning("%s", qPrintable(skinNotice));
+        MsgBox::warning(this, skinNotice);
+    }
 
     bool ok = false;
     const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
@@ -128,19 +143,32 @@ void TFRMLOGIN::FormShow()
 
 void TFRMLOGIN::btnLoginClick()
 {
-    const QString location = LoginDatabaseLocation();
-    QString error;
-    if (!frmData->Open(location, &error)) {
-        MsgBox::warning(this, QStringLiteral("连接账套失败！ "));
+    // A database that cannot be opened or read (missing, damaged, foreign,
+    // locked for too long) ends the program with the reason.
+    const auto connectFailed = [this](const QString& reason) {
+        if (frmData)
+            frmData->Close();
+        MsgBox::warning(this, QStringLiteral("连接账套失败！ \n") + reason);
         m_terminate = true;
         LoginOK = false;
         reject();
+    };
+    const QString location = LoginDatabaseLocation();
+    QString error;
+    if (!frmData->Open(location, &error)) {
+        connectFailed(error);
         return;
     }
 
     const QString name = edUser->currentText().trimmed();
     const QString typed = edPassword->text(); // as typed, never trimmed
-    const LoginOutcome login = Authenticate(name, typed);
+    LoginOutcome login;
+    try {
+        login = Authenticate(name, typed);
+    } catch (const DbError& e) {
+        connectFailed(e.message());
+        return;
+    }
     if (!login.ok) {
         MsgBox::error(this, QStringLiteral(" 用户名或密码不正确！"));
         edUser->setFocus();
@@ -149,6 +177,9 @@ void TFRMLOGIN::btnLoginClick()
 
     LoginOK = true;
     settings::Write(settings::DataUserName, name);
+    const QString cannotSave = DatabaseWriteProblem(frmData->connection(), location);
+    if (!cannotSave.isEmpty())
+        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"));
     SysParas.Password = login.stored;
     SysParas.UserName = name;
     SysParas.UserID = login.userId.toString();

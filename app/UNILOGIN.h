@@ -14,8 +14,11 @@ class QPushButton;
 QString LoginDatabaseLocation();
 
 // Applies the skin of setting.ini when [DATA] USESKIN is "1": our style
-// sheet skin/<name>.qss for the skin file name <name>.skn.
-void ApplySkinFromSettings();
+// sheet skin/<name>.qss for the skin file name <name>.skn. Only a regular
+// file up to kMaxSkinBytes is read; anything else is ignored and the
+// returned notice says why (empty when nothing was ignored).
+constexpr qint64 kMaxSkinBytes = 1 << 20;
+QString ApplySkinFromSettings();
 
 class TFRMLOGIN : public QDialog {
     Q_OBJECT

@@ -1,11 +1,14 @@
 // merlo: the wire-trade management program.
 //   merlo                                      start the program
-//   merlo --init-db [PATH|URI] [--admin-password TEXT|-]
-//                                              create a new database ("-" reads the password from stdin)
+//   merlo --init-db [PATH|URI] [--admin-password -]
+//                                              create a new database; the administrator's first
+//                                              password is read from standard input
 
 #include "AppHome.h"
 #include "DatabaseCreator.h"
 #include "RegisterWindows.h"
+#include "GuardedApplication.h"
+#include "MsgBox.h"
 #include "WindowRegistry.h"
 #include "uniData.h"
 #include "uniMain.h"
@@ -30,11 +33,16 @@ int initDb(const QStringList& args)
                 std::cerr << "--admin-password needs a value\n";
                 return 2;
             }
-            password = args[++i];
-            if (password == QLatin1String("-")) {
-                QTextStream in(stdin);
-                password = in.readLine();
+            // A password on the command line is visible to every user in the
+            // process list: it is only taken from standard input.
+            if (args[++i] != QLatin1String("-")) {
+                std::cerr << "--admin-password 只接受 \"-\"：密码从标准输入读取，"
+                             "写在命令行上的密码会出现在进程列表中。\n"
+                             "--admin-password takes only \"-\" (the password is read from standard input).\n";
+                return 2;
             }
+            QTextStream in(stdin);
+            password = in.readLine();
         } else if (target.isEmpty()) {
             target = args[i];
         } else {
@@ -74,12 +82,24 @@ int main(int argc, char* argv[])
                      "No display: run it under Xvfb, for example: xvfb-run -a build/app/merlo\n";
         return 1;
     }
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     // One instance per user and installation: a second start raises the
-    // running window and ends before any window of its own is made.
+    // running window and ends before any window of its own is made. When no
+    // guard can be set up, the program starts without one and says so.
     SingleInstance guard(AppHome::path());
-    if (guard.CheckSingleInstance() != SingleInstance::Outcome::First)
+    switch (guard.CheckSingleInstance()) {
+    case SingleInstance::Outcome::First:
+        break;
+    case SingleInstance::Outcome::HandedOver:
+        std::cerr << "程序已经在运行，已切换到正在运行的窗口。\n";
         return 0;
+    case SingleInstance::Outcome::GaveUp:
+        MsgBox::warning(nullptr, QStringLiteral("程序已经在运行，但没有响应。请等它结束或关闭它后再启动。"));
+        return 1;
+    case SingleInstance::Outcome::Unguarded:
+        std::cerr << "无法建立单实例保护，程序在没有保护的情况下启动：" << guard.problem().toStdString() << "\n";
+        break;
+    }
     QApplication::setApplicationName(QStringLiteral("禾岚电线管理系统"));
     TfrmData data;
     RegisterBuiltWindows();

@@ -1,6 +1,7 @@
 #include "uniMain.h"
 
 #include "Announcements.h"
+#include "DbFault.h"
 #include "MainDispatch.h"
 #include "WindowRegistry.h"
 #include "Permissions.h"
@@ -398,31 +399,34 @@ QWidget* TfrmMain::OpenMDIChild(const QString& windowClass)
 
 void TfrmMain::dispatch(const QString& control)
 {
-    const DispatchRow* row = dispatchRow(control);
-    if (!row)
-        return;
-    if (!row->clicks.isEmpty()) {
-        // "系统参数设置" runs the button "软件系统参数设置" with its own test and log
-        dispatch(row->clicks);
-        return;
-    }
-    if (!gate(*row))
-        return;
-    if (row->modal) {
-        const WindowFactory make = WindowFactoryFor(row->windowClass);
-        if (!make)
+    // The permission test, the log and the window's own start read the database.
+    catchDbError(this, [&] {
+        const DispatchRow* row = dispatchRow(control);
+        if (!row)
             return;
-        QWidget* w = make(this, WindowArgs());
-        if (auto* dlg = qobject_cast<QDialog*>(w))
-            dlg->exec();
-        delete w;
+        if (!row->clicks.isEmpty()) {
+            // "系统参数设置" runs the button "软件系统参数设置" with its own test and log
+            dispatch(row->clicks);
+            return;
+        }
+        if (!gate(*row))
+            return;
+        if (row->modal) {
+            const WindowFactory make = WindowFactoryFor(row->windowClass);
+            if (!make)
+                return;
+            QWidget* w = make(this, WindowArgs());
+            if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->exec();
+            delete w;
+            log(*row);
+            return;
+        }
+        if (!OpenMDIChild(row->windowClass))
+            return;
         log(*row);
-        return;
-    }
-    if (!OpenMDIChild(row->windowClass))
-        return;
-    log(*row);
-    pMain->setVisible(false);
+        pMain->setVisible(false);
+    });
 }
 
 bool TfrmMain::gate(const DispatchRow& row)
@@ -522,7 +526,9 @@ void TfrmMain::showAnnouncement(int page)
 {
     m_titles[page]->clear();
     m_contents[page]->clear();
-    const AnnouncementStep step = ShowNextAnnouncement(SysParas.UserID.toLongLong(), m_newTag[page]);
+    AnnouncementStep step;
+    if (!catchDbError(this, [&] { step = ShowNextAnnouncement(SysParas.UserID.toLongLong(), m_newTag[page]); }))
+        return;
     m_newTag[page] = step.tag;
     m_titles[page]->setText(step.caption);
     m_contents[page]->setText(step.content);

@@ -4,6 +4,7 @@
 
 #include "AppHome.h"
 #include "DatabaseUpgrade.h"
+#include "DbFault.h"
 #include "DbMaintenance.h"
 #include "MsgBox.h"
 #include "Pictures.h"
@@ -30,7 +31,10 @@ namespace {
 void showStoredPicture(QLabel* label, const QString& name)
 {
     QPixmap p;
-    p.loadFromData(LoadPhoto(name));
+    QByteArray bytes;
+    if (!catchDbError(label->window(), [&] { bytes = LoadPhoto(name); }))
+        return;
+    p.loadFromData(bytes);
     if (p.isNull())
         label->clear(); // no stored picture of that name: the box stays empty
     else
@@ -117,14 +121,21 @@ void TfrmMain::FormShow()
 void TfrmMain::TimerFirstTimer()
 {
     TimerFirst->stop();
-    TfrmUSER_FIRST_SETTING dlg(this);
-    dlg.exec();
+    catchDbError(this, [this] {
+        TfrmUSER_FIRST_SETTING dlg(this);
+        dlg.exec();
+    });
 }
 
 void TfrmMain::TimerHintTimer()
 {
-    if (statusBar()->isVisible())
-        statusPanel(2)->setText(GetRandomHint().trimmed());
+    if (!statusBar()->isVisible())
+        return;
+    // A missing table or a server that has gone is said once per tick; the
+    // window and its other timers go on.
+    QString hint;
+    if (catchDbError(this, [&hint] { hint = GetRandomHint(); }))
+        statusPanel(2)->setText(hint.trimmed());
 }
 
 void TfrmMain::endProgram()

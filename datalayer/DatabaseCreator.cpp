@@ -1,6 +1,8 @@
 #include "DatabaseCreator.h"
 
 #include "Schema.h"
+#include "SeedLayouts.h"
+#include "WorkFile.h"
 #include "uniData.h"
 
 #include <QDir>
@@ -18,56 +20,78 @@ bool postgresHasTables(const QSqlDatabase& db)
         > 0;
 }
 
-} // namespace
-
-CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message)
+// Writes the schema and the starting rows into the database at `address`.
+// On PostgreSQL the run holds the seed lock and looks for tables under it,
+// so of two creators on one database the second finds the first one's work.
+CreateResult fill(const QString& address, bool pg, const QString& adminPassword, QString* message)
 {
-    const auto say = [&](const QString& m) {
-        if (message)
-            *message = m;
-    };
-    const bool pg = isPostgresAddress(target);
-    if (!pg) {
-        const QFileInfo fi(target);
-        if (fi.exists()) {
-            say(QStringLiteral("数据库已经存在，没有作任何改动：%1").arg(fi.absoluteFilePath()));
-            return CreateResult::AlreadyExists;
-        }
-        if (!QDir().mkpath(fi.absolutePath())) {
-            say(QStringLiteral("无法创建数据库所在的文件夹：%1").arg(fi.absolutePath()));
-            return CreateResult::Failed;
-        }
-    }
-
     const QString name = QStringLiteral("creator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString error;
-    if (!openConnection(name, target, true, &error)) {
-        say(QStringLiteral("无法连接数据库：%1").arg(error));
+    if (!openConnection(name, address, true, &error)) {
+        *message = QStringLiteral("无法连接数据库：%1").arg(error);
         return CreateResult::Failed;
     }
     CreateResult result = CreateResult::Created;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         try {
+            Transaction t(db);
+            t.lock(seed::lockName());
             if (pg && postgresHasTables(db)) {
-                say(QStringLiteral("数据库中已经有数据表，没有作任何改动：%1").arg(target));
+                *message = QStringLiteral("数据库中已经有数据表，没有作任何改动：%1").arg(address);
                 result = CreateResult::AlreadyExists;
             } else {
-                Transaction t(db);
                 for (const QString& s : schema::createStatements(sql::dialectOf(db)))
                     sql::exec(db, s);
                 WriteStartingRows(db, adminPassword);
                 t.commit();
-                say(QStringLiteral("已创建新数据库：%1").arg(target));
             }
         } catch (const DbError& e) {
-            say(QStringLiteral("创建数据库失败：%1").arg(e.message()));
+            *message = QStringLiteral("创建数据库失败：%1").arg(e.message());
             result = CreateResult::Failed;
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (result == CreateResult::Failed && !pg)
-        QFile::remove(target); // a half-made file would be refused by the next attempt
     return result;
+}
+
+} // namespace
+
+CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message)
+{
+    QString text;
+    const auto done = [&](CreateResult r, const QString& m) {
+        if (message)
+            *message = m;
+        return r;
+    };
+    if (isPostgresAddress(target)) {
+        const CreateResult r = fill(target, true, adminPassword, &text);
+        return done(r, r == CreateResult::Created ? QStringLiteral("已创建新数据库：%1").arg(target) : text);
+    }
+
+    const QFileInfo fi(target);
+    const QString path = fi.absoluteFilePath();
+    const QString exists = QStringLiteral("数据库已经存在，没有作任何改动：%1").arg(path);
+    if (fi.exists() || fi.isSymLink())
+        return done(CreateResult::AlreadyExists, exists);
+    if (!QDir().mkpath(fi.absolutePath()))
+        return done(CreateResult::Failed, QStringLiteral("无法创建数据库所在的文件夹：%1").arg(fi.absolutePath()));
+
+    // The database is built in a private file of this process and takes its
+    // name only when complete and only when no other file has taken it
+    // meanwhile: a creator never removes or replaces a file it did not make.
+    const QString work = workfile::nameFor(path);
+    CreateResult r = fill(work, false, adminPassword, &text);
+    if (r == CreateResult::Created) {
+        bool taken = false;
+        QString error;
+        if (!workfile::moveIntoPlace(work, path, false, &error, &taken)) {
+            r = taken ? CreateResult::AlreadyExists : CreateResult::Failed;
+            text = taken ? exists : QStringLiteral("创建数据库失败：%1").arg(error);
+        }
+    }
+    workfile::remove(work);
+    return done(r, r == CreateResult::Created ? QStringLiteral("已创建新数据库：%1").arg(path) : text);
 }

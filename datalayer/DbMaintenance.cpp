@@ -1,22 +1,24 @@
 #include "DbMaintenance.h"
 
+#include "AppHome.h"
 #include "PgTools.h"
 #include "Sql.h"
+#include "Schema.h"
 #include "SysParas.h"
+#include "WorkFile.h"
 #include "uniData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,7 +105,58 @@ bool sqliteCopy(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-// A backup that opens, passes SQLite's integrity check and holds our tables.
+// The tables and key columns of our schema that a database of any version
+// holds (the columns the upgrade adds are left out: an older backup is ours too).
+QStringList missingFromSchema(SqliteFile& db, bool* foreign, QString* error)
+{
+    QSet<QString> have;
+    QSet<QString> tables;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "SELECT lower(m.name), lower(p.name) FROM sqlite_master m, pragma_table_info(m.name) p "
+                           "WHERE m.type = 'table'",
+                           -1, &st, nullptr)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        return {QString()};
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        tables.insert(table);
+        have.insert(table + QLatin1Char('.') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        return {QString()};
+    }
+    QStringList missing;
+    *foreign = true;
+    for (const TableDef& t : schema::tables()) {
+        const QString table = t.name.toLower();
+        if (!tables.contains(table)) {
+            missing << t.name;
+            continue;
+        }
+        *foreign = false;
+        QStringList keys;
+        if (!t.autoKey.isEmpty())
+            keys << t.autoKey;
+        for (const QStringList& k : t.uniqueKeys)
+            keys << k;
+        if (keys.isEmpty() && !t.columns.isEmpty())
+            keys << t.columns.first().name;
+        for (const QString& k : keys) {
+            if (!have.contains(table + QLatin1Char('.') + k.toLower()))
+                missing << t.name + QLatin1Char('.') + k;
+        }
+    }
+    return missing;
+}
+
+// A database that opens, passes SQLite's integrity check and holds every
+// table of our schema with its key columns.
 bool sqliteCheck(const QString& path, QString* error)
 {
     if (!QFileInfo(path).isFile()) {
@@ -118,12 +171,18 @@ bool sqliteCheck(const QString& path, QString* error)
         *error = QStringLiteral("数据库完整性检查未通过：%1").arg(result);
         return false;
     }
-    if (!db.text("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                 "AND lower(name) IN ('pisysparameter', 'cq_user', 'cqsalebill')",
-                 &result, error))
+    bool foreign = true;
+    const QStringList missing = missingFromSchema(db, &foreign, error);
+    if (missing.size() == 1 && missing.first().isNull())
         return false;
-    if (result != QLatin1String("3")) {
+    if (foreign) {
         *error = QStringLiteral("文件不是本系统的数据库。");
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        const QStringList shown = missing.mid(0, 5);
+        *error = QStringLiteral("文件不是完整的本系统数据库，缺少：%1%2")
+                     .arg(shown.join(QStringLiteral("、")), missing.size() > shown.size() ? QStringLiteral(" 等") : QString());
         return false;
     }
     return true;
@@ -133,37 +192,21 @@ bool sqliteCheck(const QString& path, QString* error)
 // name only when it is complete and checked.
 QString workFileFor(const QString& target)
 {
-    const QFileInfo fi(target);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
-         + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
+    return workfile::nameFor(target);
 }
 
 void removeWorkFile(const QString& work)
 {
-    QFile::remove(work);
-    QFile::remove(work + QStringLiteral("-journal"));
+    workfile::remove(work);
 }
 
-// Moves the finished work file to its name: replacing an older file in one
-// step, or, with replace false, only when no file has that name.
 bool putInPlace(const QString& work, const QString& target, bool replace, QString* error)
 {
-    const QByteArray from = QFile::encodeName(work);
-    const QByteArray to = QFile::encodeName(target);
-    if (replace) {
-        if (std::rename(from.constData(), to.constData()) == 0)
-            return true;
-    } else {
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return true;
-        }
-        if (errno == EEXIST) {
-            *error = QStringLiteral("文件已存在，备份失败。");
-            return false;
-        }
-    }
-    *error = QString::fromLocal8Bit(std::strerror(errno));
+    bool exists = false;
+    if (workfile::moveIntoPlace(work, target, replace, error, &exists))
+        return true;
+    if (exists)
+        *error = QStringLiteral("文件已存在，备份失败。");
     return false;
 }
 
@@ -182,6 +225,8 @@ MaintenanceResult backupTo(const QString& target, bool replace, const QDate& day
     if (!replace && fi.exists())
         return failed(QStringLiteral("文件已存在，备份失败。"), target);
 
+    // A backup killed before it finished left its work file here.
+    workfile::removeStale(fi.absolutePath());
     const QString work = workFileFor(target);
     QString error;
     bool ok;
@@ -218,6 +263,64 @@ bool reconnect(QString* error)
     return frmData->Open(ConnectionString, error);
 }
 
+// Two names of one file (a link, another spelling of the path).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A consistent, checked copy of the database as it is, beside the SQLite
+// file (on PostgreSQL in the home's data folder), so a restore can be undone
+// by restoring this copy.
+bool keepPreviousDatabase(QString* copy, QString* error)
+{
+    QString folder;
+    QString base;
+    if (isPostgres()) {
+        folder = AppHome::file(QStringLiteral("data"));
+        base = QUrl(ConnectionString).path().mid(1);
+        if (base.isEmpty() || base.contains(QLatin1Char('/')))
+            base = QStringLiteral("database");
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("无法创建文件夹：%1").arg(folder);
+            return false;
+        }
+    } else {
+        const QFileInfo fi(DatabasePath);
+        folder = fi.absolutePath();
+        base = fi.completeBaseName();
+    }
+    workfile::removeStale(folder);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString target = QDir(folder).absoluteFilePath(
+            base + QStringLiteral("-恢复前-") + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
+            + QStringLiteral(".mlo"));
+        if (QFileInfo::exists(target))
+            continue;
+        const QString work = workFileFor(target);
+        bool ok;
+        if (isPostgres())
+            ok = pgtools::dump(ConnectionString, work, error) && pgtools::checkDump(work, error);
+        else
+            ok = sqliteCopy(DatabasePath, work, error) && sqliteCheck(work, error);
+        bool exists = false;
+        if (ok)
+            ok = workfile::moveIntoPlace(work, target, false, error, &exists);
+        removeWorkFile(work);
+        if (ok) {
+            *copy = target;
+            return true;
+        }
+        if (!exists)
+            return false;
+    }
+    *error = QStringLiteral("文件名已被占用。");
+    return false;
+}
+
 } // namespace
 
 QString BackupFileName(const QDateTime& when)
@@ -240,9 +343,12 @@ MaintenanceResult RestoreDatabase(const QString& file)
     if (!frmData || !frmData->isOpen())
         return failed(QStringLiteral("数据库没有连接。"));
     QString error;
+    QString previous;
     if (isPostgres()) {
         if (!pgtools::checkDump(file, &error))
             return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+        if (!keepPreviousDatabase(&previous, &error))
+            return failed(QStringLiteral("恢复前没能保存现有数据库的副本，没有恢复：%1").arg(error), file);
         // Our own idle connection holds nothing the restore needs; it is
         // opened anew so no statement prepared on the old tables survives.
         const bool restored = pgtools::restore(file, ConnectionString, &error);
@@ -252,8 +358,12 @@ MaintenanceResult RestoreDatabase(const QString& file)
         if (!restored)
             return failed(QStringLiteral("恢复失败：%1").arg(error), file);
     } else {
+        if (sameFile(file, DatabasePath))
+            return failed(QStringLiteral("恢复失败：所选文件就是正在使用的数据库。"), file);
         if (!sqliteCheck(file, &error))
             return failed(QStringLiteral("恢复失败：%1").arg(error), file);
+        if (!keepPreviousDatabase(&previous, &error))
+            return failed(QStringLiteral("恢复前没能保存现有数据库的副本，没有恢复：%1").arg(error), file);
         // Loaded through the backup API under SQLite's write lock and journal:
         // the database is the old one or the restored one, never a mix.
         const bool restored = sqliteCopy(file, DatabasePath, &error);
@@ -266,6 +376,7 @@ MaintenanceResult RestoreDatabase(const QString& file)
     MaintenanceResult r;
     r.ok = true;
     r.file = file;
+    r.previous = previous;
     return r;
 }
 

@@ -17,6 +17,7 @@ struct MaintenanceResult {
     bool ok = false;
     QString file;  // the backup file written or read
     QString error; // why it failed, for the message box
+    QString previous; // a restore: the copy of the database as it was before
 };
 
 // The automatic backup's file name: local date and time, fourteen digits,
@@ -34,9 +35,13 @@ MaintenanceResult BackupDatabase(const QString& folder, const QDateTime& when = 
 MaintenanceResult BackupDatabaseToFile(const QString& file, const QDate& today = QDate::currentDate());
 
 // Puts a backup back into the database the data module is connected to. The
-// file is checked first (a SQLite backup must open and pass its integrity
-// check and hold our tables; a dump must be readable by pg_restore); a file
-// that fails changes nothing. On SQLite the content is loaded through the
+// file is checked first (a SQLite backup must open, pass its integrity check
+// and hold every table of our schema with its key columns, and must not be
+// the live file itself; a dump must be readable by pg_restore and list every
+// table); a file that fails changes nothing. Before anything is replaced a
+// checked copy of the database as it is goes beside it as
+// "<name>-恢复前-<date and time>.mlo" (on PostgreSQL into data/ of the
+// application home), named in `previous`, so the restore can be undone. On SQLite the content is loaded through the
 // online backup in one step, so the database is either wholly the old or
 // wholly the restored one; on PostgreSQL pg_restore replaces the dumped
 // objects in one transaction. The data module is reconnected afterwards.

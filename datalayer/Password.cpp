@@ -221,7 +221,12 @@ LoginOutcome Authenticate(const QString& name, const QString& typed)
             }
         }
     }
-    if (out.ok)
+    if (!out.ok)
+        return out;
+    try {
         out.stored = RehashPasswordAfterLogin(out.userId, typed, out.stored);
+    } catch (const DbError&) {
+        // a read-only database still lets the user in; the stronger hash is written at a later login
+    }
     return out;
 }

@@ -1,10 +1,13 @@
 #include "PgTools.h"
 
+#include "Schema.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
@@ -140,9 +143,23 @@ bool checkDump(const QString& file, QString* error)
     if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, QProcessEnvironment::systemEnvironment(),
              error, &toc))
         return false;
-    static const QRegularExpression ourTable(QStringLiteral("\\bTABLE DATA \\S+ pisysparameter\\b"));
-    if (!ourTable.match(QString::fromUtf8(toc)).hasMatch()) {
+    // Every table of our schema must be in the archive, not just a few names.
+    static const QRegularExpression tableLine(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+) "),
+                                              QRegularExpression::MultilineOption);
+    QSet<QString> tables;
+    for (auto it = tableLine.globalMatch(QString::fromUtf8(toc)); it.hasNext();)
+        tables.insert(it.next().captured(1).toLower());
+    QStringList missing;
+    for (const TableDef& t : schema::tables()) {
+        if (!tables.contains(t.name.toLower()))
+            missing << t.name;
+    }
+    if (missing.size() == schema::tables().size()) {
         *error = QStringLiteral("文件不是本系统数据库的备份。");
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        *error = QStringLiteral("文件不是完整的本系统数据库备份，缺少：%1").arg(missing.mid(0, 5).join(QStringLiteral("、")));
         return false;
     }
     return true;

@@ -5,9 +5,62 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+namespace {
+
+// Open transactions per connection name: the next Transaction on a
+// connection that has one becomes a savepoint.
+QHash<QString, int>& openDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+// PostgreSQL connections whose server went away and could not be reached
+// again yet; the next statement on them tries to connect first.
+QSet<QString>& lostConnections()
+{
+    static QSet<QString> lost;
+    return lost;
+}
+
+bool reopen(QSqlDatabase db)
+{
+    db.close();
+    if (!db.open())
+        return false;
+    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    lostConnections().remove(db.connectionName());
+    return true;
+}
+
+QString lostText()
+{
+    return QStringLiteral("与数据库服务器的连接已断开，操作没有完成。服务器恢复后，程序会在下一次操作时自动重新连接。");
+}
+
+// A statement failed on PostgreSQL outside a transaction: when the server no
+// longer answers, the connection is opened again (the server may be back at
+// once) or marked lost, and the message says what happened. Inside a
+// transaction nothing is tried: the transaction ends with the failure and
+// the next action finds out.
+QString explainFailure(const QSqlDatabase& db, const QString& driverText)
+{
+    if (sql::dialectOf(db) != Dialect::PostgreSQL || openDepth().value(db.connectionName()) > 0)
+        return driverText;
+    if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
+        return driverText;
+    if (reopen(db))
+        return QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。\n") + driverText;
+    lostConnections().insert(db.connectionName());
+    return lostText() + QLatin1Char('\n') + driverText.trimmed();
+}
+
+} // namespace
 
 DbError::DbError(const QString& message, const QString& statement)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
@@ -51,8 +104,11 @@ QVariant bindable(const QVariant& v, Dialect d)
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库尚未连接。"), statement);
+    if (!db.isOpen()) {
+        const bool lost = lostConnections().contains(db.connectionName());
+        if (!lost || !reopen(db))
+            throw DbError(lost ? lostText() : QStringLiteral("数据库尚未连接。"), statement);
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const Dialect d = dialectOf(db);
@@ -67,8 +123,11 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
             ok = q.exec();
         }
     }
-    if (!ok)
-        throw DbError(q.lastError().text(), statement);
+    if (!ok) {
+        const QString text = q.lastError().text();
+        q.clear();
+        throw DbError(explainFailure(db, text), statement);
+    }
     return q;
 }
 
@@ -162,14 +221,6 @@ bool isKnownColumn(const QString& table, const QString& column)
 } // namespace sql
 
 namespace {
-
-// Open transactions per connection name: the next Transaction on a
-// connection that has one becomes a savepoint.
-QHash<QString, int>& openDepth()
-{
-    static QHash<QString, int> depth;
-    return depth;
-}
 
 QString savepointName(int level)
 {

@@ -66,6 +66,9 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     const QFileInfo file(connectionString);
     if (!createFile && !file.exists())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file.absoluteFilePath()));
+    // A device, a pipe or a folder is no database (and a pipe would block the open).
+    if (file.exists() && !file.isFile())
+        return fail(QStringLiteral("不是数据库文件：%1").arg(file.absoluteFilePath()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // The URI form lets "mode=rw" refuse to create a missing file.
     db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)

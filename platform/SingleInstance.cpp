@@ -27,34 +27,55 @@ constexpr int kMaxRequest = 64;
 constexpr int kPeerTimeoutMs = 3000;
 
 #ifdef Q_OS_UNIX
-// Without a session runtime folder: our own folder in /tmp, used only when it
-// is a real folder of this user that nobody else may enter.
-QString privateTempFolder()
+// A folder that only this user can enter: a real folder (not a link), owned
+// by the user, closed to group and others.
+bool isPrivateFolder(const QString& dir)
 {
-    const QString dir = QDir::tempPath() + QStringLiteral("/merlo-runtime-%1").arg(::getuid());
-    const QByteArray path = QFile::encodeName(dir);
-    ::mkdir(path.constData(), 0700);
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
-        || (st.st_mode & 077) != 0)
-        return QString();
-    return dir;
+    const QByteArray path = QFile::encodeName(dir);
+    return !dir.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 077) == 0;
+}
+
+// Our own folder `dir`, made for this user when missing; empty when what is
+// there is not ours (another user may have made it first).
+QString ownFolder(const QString& dir)
+{
+    ::mkdir(QFile::encodeName(dir).constData(), 0700);
+    return isPrivateFolder(dir) ? dir : QString();
 }
 #endif
 
-QString runtimeFolder()
+// The endpoint path must fit in a local socket address.
+constexpr int kMaxFolderLength = 70;
+
+QString findRuntimeFolder()
 {
-    static const QString folder = [] {
-        QString dir;
 #ifdef Q_OS_UNIX
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-            dir = privateTempFolder();
+    const auto usable = [](const QString& dir) {
+        return dir.size() <= kMaxFolderLength && QDir::cleanPath(dir) != QDir::rootPath();
+    };
+    // The session's own folder, when it really is the user's alone.
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (usable(session) && isPrivateFolder(session))
+        return session;
+    const QString temp = QDir::tempPath() + QStringLiteral("/merlo-runtime-%1").arg(::getuid());
+    if (usable(temp) && !ownFolder(temp).isEmpty())
+        return temp;
+    // Someone else may have taken our name in the shared temporary folder:
+    // a folder under the user's own home is next.
+    const QString home = QDir::homePath();
+    if (QDir::cleanPath(home) == QDir::rootPath() || QFileInfo(home).ownerId() != ::getuid())
+        return QString();
+    const QString cache = home + QStringLiteral("/.cache");
+    const QString inHome = cache + QStringLiteral("/merlo-runtime");
+    if (!usable(inHome))
+        return QString();
+    ::mkdir(QFile::encodeName(cache).constData(), 0700);
+    return ownFolder(inHome);
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 #endif
-        if (dir.isEmpty())
-            dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        return dir;
-    }();
-    return folder;
 }
 
 QString baseName(const QString& key)
@@ -82,7 +103,13 @@ bool peerIsThisUser(QLocalSocket* socket)
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    m_server.setMaxPendingConnections(kMaxPeers);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+}
+
+QString SingleInstance::runtimeFolder()
+{
+    return findRuntimeFolder();
 }
 
 SingleInstance::~SingleInstance()
@@ -94,12 +121,14 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::endpointName(const QString& key)
 {
-    return runtimeFolder() + QLatin1Char('/') + baseName(key) + QStringLiteral(".sock");
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + baseName(key) + QStringLiteral(".sock");
 }
 
 QString SingleInstance::lockFilePath(const QString& key)
 {
-    return runtimeFolder() + QLatin1Char('/') + baseName(key) + QStringLiteral(".lock");
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + baseName(key) + QStringLiteral(".lock");
 }
 
 QByteArray SingleInstance::request()
@@ -114,18 +143,35 @@ QByteArray SingleInstance::answer()
 
 SingleInstance::Outcome SingleInstance::CheckSingleInstance(int waitMs)
 {
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty()) {
+        m_problem = QStringLiteral("没有只属于本用户的文件夹可以存放单实例标记。");
+        return Outcome::Unguarded;
+    }
     // The lock file decides atomically who is first; a lock left by a
     // process that no longer runs is taken over.
     auto lock = std::make_unique<QLockFile>(lockFilePath(m_key));
     lock->setStaleLockTime(0);
     const QString endpoint = endpointName(m_key);
+    // Holding the lock without an endpoint would turn every later start
+    // away; such a start runs unguarded instead.
+    const auto claim = [&] {
+        m_lock = std::move(lock);
+        if (listen())
+            return Outcome::First;
+        m_problem = QStringLiteral("无法建立单实例的通信端点：%1").arg(m_server.errorString());
+        m_lock->unlock();
+        m_lock.reset();
+        return Outcome::Unguarded;
+    };
     QDeadlineTimer deadline(waitMs);
     const auto slice = [&] { return int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)); };
     for (;;) {
-        if (lock->tryLock(0)) {
-            m_lock = std::move(lock);
-            listen();
-            return Outcome::First;
+        if (lock->tryLock(0))
+            return claim();
+        if (lock->error() == QLockFile::PermissionError) {
+            m_problem = QStringLiteral("无法在 %1 中建立单实例标记。").arg(folder);
+            return Outcome::Unguarded;
         }
         QLocalSocket socket;
         socket.connectToServer(endpoint);
@@ -145,11 +191,8 @@ SingleInstance::Outcome SingleInstance::CheckSingleInstance(int waitMs)
         // The running instance is not listening yet, or is ending.
         QThread::msleep(100);
     }
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
-        listen();
-        return Outcome::First;
-    }
+    if (lock->tryLock(0))
+        return claim();
     return Outcome::GaveUp;
 }
 
@@ -159,18 +202,36 @@ bool SingleInstance::listen()
     // to replace: we hold the lock.
     const QString endpoint = endpointName(m_key);
     QLocalServer::removeServer(endpoint);
-    return m_server.listen(endpoint);
+    if (!m_server.listen(endpoint))
+        return false;
+    if (!m_watch) {
+        // The local server stops listening for good after an accept error
+        // (too many open files in a flood); it is started again here.
+        m_watch = new QTimer(this);
+        m_watch->setInterval(1000);
+        connect(m_watch, &QTimer::timeout, this, &SingleInstance::keepListening);
+        m_watch->start();
+    }
+    return true;
+}
+
+void SingleInstance::keepListening()
+{
+    if (m_lock && !m_server.isListening())
+        listen();
 }
 
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket)) {
+        if (m_peers >= kMaxPeers || !peerIsThisUser(socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        ++m_peers;
+        connect(socket, &QObject::destroyed, this, [this] { --m_peers; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         QTimer::singleShot(kPeerTimeoutMs, socket, [socket] { socket->abort(); });
         if (socket->bytesAvailable() > 0)

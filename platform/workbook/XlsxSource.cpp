@@ -20,6 +20,17 @@ namespace {
 constexpr int kMaxEntries = 10000;
 constexpr qint64 kMaxRow = 1048576;
 constexpr qint64 kMaxCol = 16384;
+// No workbook part nests deeper than a dozen elements; a deeper one is a
+// crafted file (and deep nesting is what exhausts a reader's stack).
+constexpr int kMaxDepth = 64;
+
+// The stream reader with the depth of the element it stands in, kept by
+// next(); every token of a part is read through next().
+class Xml : public QXmlStreamReader {
+public:
+    explicit Xml(const QByteArray& data) : QXmlStreamReader(data) {}
+    int depth = 0;
+};
 
 enum class PartResult { Ok, Missing, Damaged, TooLarge };
 
@@ -98,7 +109,7 @@ public:
         QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
         QString styles = QStringLiteral("xl/styles.xml");
         {
-            QXmlStreamReader x(rels);
+            Xml x(rels);
             while (next(x)) {
                 if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
                     const QString target = resolve(x.attributes().value(QLatin1String("Target")).toString());
@@ -114,7 +125,7 @@ public:
                 return damaged(error);
         }
         {
-            QXmlStreamReader x(workbook);
+            Xml x(workbook);
             while (next(x)) {
                 if (!x.isStartElement())
                     continue;
@@ -149,7 +160,7 @@ public:
         QByteArray xml;
         if (!part(m_sheetParts.value(index), &xml, error, true))
             return false;
-        QXmlStreamReader x(xml);
+        Xml x(xml);
         qint64 row = -1, col = -1;
         bool inData = false;
         while (next(x)) {
@@ -197,17 +208,55 @@ private:
     }
 
     // Steps to the next token; a document type declaration ends the read
-    // (no workbook needs one, and entity tricks start there).
-    bool next(QXmlStreamReader& x)
+    // (no workbook needs one, and entity tricks start there), and so does
+    // nesting deeper than kMaxDepth.
+    bool next(Xml& x)
     {
         if (x.atEnd())
             return false;
         x.readNext();
-        if (x.tokenType() == QXmlStreamReader::DTD) {
+        switch (x.tokenType()) {
+        case QXmlStreamReader::DTD:
             x.raiseError(QStringLiteral("DTD"));
             return false;
+        case QXmlStreamReader::StartElement:
+            if (++x.depth > kMaxDepth) {
+                x.raiseError(QStringLiteral("nesting"));
+                return false;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --x.depth;
+            break;
+        default:
+            break;
         }
         return !x.hasError() && !x.atEnd();
+    }
+
+    // The text of the element whose start was just read, with the text of
+    // any elements inside it, read to its end without recursion.
+    bool elementText(Xml& x, QString* out)
+    {
+        const int depth = x.depth;
+        while (next(x)) {
+            if (x.isCharacters())
+                out->append(x.text());
+            else if (x.isEndElement() && x.depth < depth)
+                return true;
+        }
+        return false;
+    }
+
+    // Reads past the end of the element whose start was just read.
+    bool skipElement(Xml& x)
+    {
+        const int depth = x.depth;
+        while (next(x)) {
+            if (x.isEndElement() && x.depth < depth)
+                return true;
+        }
+        return false;
     }
 
     QString resolve(const QString& target) const
@@ -290,7 +339,7 @@ private:
             return false;
         if (xml.isEmpty())
             return true;
-        QXmlStreamReader x(xml);
+        Xml x(xml);
         QString current;
         bool inSi = false;
         int skipDepth = 0; // inside <rPh> (phonetic hints), which are not cell text
@@ -303,8 +352,7 @@ private:
                 } else if (x.name() == QLatin1String("rPh")) {
                     ++skipDepth;
                 } else if (inSi && !skipDepth && x.name() == QLatin1String("t")) {
-                    current += x.readElementText(QXmlStreamReader::IncludeChildElements);
-                    if (x.hasError())
+                    if (!elementText(x, &current))
                         return damaged(error);
                 }
             } else if (x.isEndElement()) {
@@ -333,7 +381,7 @@ private:
             return false;
         if (xml.isEmpty())
             return true;
-        QXmlStreamReader x(xml);
+        Xml x(xml);
         QHash<int, bool> customDate;
         bool inXfs = false;
         while (next(x)) {
@@ -359,7 +407,7 @@ private:
     }
 
     // Reads one <c> element to its end and gives its text.
-    bool cellText(QXmlStreamReader& x, const QXmlStreamAttributes& at, QString* text, QString* error)
+    bool cellText(Xml& x, const QXmlStreamAttributes& at, QString* text, QString* error)
     {
         const QString type = at.value(QLatin1String("t")).toString();
         const int style = at.value(QLatin1String("s")).toInt();
@@ -371,15 +419,17 @@ private:
                 break;
             if (!x.isStartElement())
                 continue;
+            bool ok = true;
             if (x.name() == QLatin1String("v")) {
-                value = x.readElementText();
+                value.clear();
+                ok = elementText(x, &value);
                 haveValue = true;
             } else if (x.name() == QLatin1String("t")) {
-                inlineText += x.readElementText(QXmlStreamReader::IncludeChildElements);
+                ok = elementText(x, &inlineText);
             } else if (x.name() == QLatin1String("rPh")) {
-                x.skipCurrentElement();
+                ok = skipElement(x);
             }
-            if (x.hasError())
+            if (!ok || x.hasError())
                 return damaged(error);
         }
         if (x.hasError())

@@ -2,6 +2,7 @@
 // permission test and the log, the start counter, announcements, the close.
 
 #include "AppHome.h"
+#include "GuardedTestMain.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "Settings.h"
@@ -196,7 +197,8 @@ private slots:
         onModal<TFRMLOGIN>([](TFRMLOGIN* d) { QTest::mouseClick(d->btnLogin, Qt::LeftButton); });
         w.show();
         QTRY_COMPARE(ended.count(), 1);
-        QCOMPARE(boxes.lastText(), QStringLiteral("连接账套失败！ "));
+        // the reason on a line of its own
+        QCOMPARE(boxes.lastText(), QStringLiteral("连接账套失败！ \n数据库文件不存在：") + home.filePath(QStringLiteral("none.db")));
         QVERIFY(!LoginOK);
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("none.db"))));
@@ -497,5 +499,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+MERLO_GUARDED_TEST_MAIN(TestMainWindow)
 #include "tst_db_mainwindow.moc"

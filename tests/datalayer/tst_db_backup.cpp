@@ -5,7 +5,10 @@
 #include "Schema.h"
 #include "SysParas.h"
 #include "TestDb.h"
+#include "WorkFile.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -118,6 +121,14 @@ private:
     QString m_name;
     QString m_pgName;
 };
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 
 QStringList filesIn(const QString& folder)
 {
@@ -338,6 +349,134 @@ private slots:
         QVERIFY(frmData->isOpen());
         QCOMPARE(contentOf(frmData->connection()), before);
         QVERIFY(!RestoreDatabase(folder.filePath(QStringLiteral("没有.mlo"))).ok);
+    }
+
+    // A file with a few of our table names is not our database: the restore
+    // is refused before anything is touched.
+    void restoreRefusesAPartialSchema()
+    {
+        if (testOnPostgres())
+            QSKIP("a SQLite file is no PostgreSQL dump");
+        TestDb db;
+        addBill(1, 2);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("three.mlo"));
+        QVERIFY(openConnection(QStringLiteral("three"), file, true, nullptr));
+        {
+            const QSqlDatabase three = QSqlDatabase::database(QStringLiteral("three"), false);
+            for (const char* t : {"pisysparameter", "cq_user", "cqsalebill"})
+                sql::exec(three, QStringLiteral("CREATE TABLE %1 (FInterID integer, FEntryID integer, FUserID integer, "
+                                                "fitemid integer, fname text)")
+                                     .arg(QLatin1String(t)));
+        }
+        QSqlDatabase::database(QStringLiteral("three"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("three"));
+        const QByteArray before = fileHash(db.address());
+
+        const MaintenanceResult r = RestoreDatabase(file);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("缺少")), qPrintable(r.error));
+        QVERIFY(r.previous.isEmpty());
+        QVERIFY(frmData->isOpen());
+        QCOMPARE(fileHash(db.address()), before);
+        // no copy and no work file was left beside the database
+        for (const QString& f : filesIn(QFileInfo(db.address()).absolutePath()))
+            QVERIFY2(f.startsWith(QLatin1String("merlo.db")), qPrintable(f));
+    }
+
+    // The live database is no backup of itself: refused at once, however named.
+    void restoreRefusesTheLiveFile()
+    {
+        if (testOnPostgres())
+            QSKIP("a SQLite file only");
+        TestDb db;
+        addBill(1, 1);
+        QTemporaryDir folder;
+        const QString link = folder.filePath(QStringLiteral("link.mlo"));
+        QVERIFY(QFile::link(db.address(), link));
+        const QByteArray before = fileHash(db.address());
+        for (const QString& file : {db.address(), link}) {
+            QElapsedTimer t;
+            t.start();
+            const MaintenanceResult r = RestoreDatabase(file);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(QStringLiteral("正在使用")), qPrintable(r.error));
+            QVERIFY(t.elapsed() < 3000);
+        }
+        QCOMPARE(fileHash(db.address()), before);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT count(*) FROM cqsalebill")).toInt(), 1);
+    }
+
+    // Before a restore replaces anything, the database as it was is kept as
+    // a checked backup that restores it again.
+    void restoreKeepsThePreviousDatabase()
+    {
+        TestDb db;
+        ensureBackupDayRow(QString());
+        addBill(1, 1);
+        QTemporaryDir folder;
+        const MaintenanceResult backup = BackupDatabase(folder.path(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+        addBill(2, 3);
+        const auto current = contentOf(db.db());
+
+        const MaintenanceResult r = RestoreDatabase(backup.file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(QFileInfo(r.previous).isFile());
+        QVERIFY2(QFileInfo(r.previous).fileName().contains(QStringLiteral("恢复前")), qPrintable(r.previous));
+        QVERIFY(r.previous.endsWith(QLatin1String(".mlo")));
+        if (!testOnPostgres())
+            QCOMPARE(QFileInfo(r.previous).absolutePath(), QFileInfo(db.address()).absolutePath());
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT count(*) FROM cqsalebill")).toInt(), 1);
+        {
+            OpenedBackup previous(r.previous);
+            QCOMPARE(contentOf(previous.db()), current);
+        }
+        // and the restore is undone by restoring that copy
+        const MaintenanceResult undo = RestoreDatabase(r.previous);
+        QVERIFY2(undo.ok, qPrintable(undo.error));
+        QCOMPARE(contentOf(frmData->connection()), current);
+    }
+
+    // A backup killed half-way left its hidden work file; the next backup
+    // into that folder removes it, and only it.
+    void nextBackupRemovesAKilledBackupsWorkFile()
+    {
+        TestDb db;
+        ensureBackupDayRow(QString());
+        QTemporaryDir folder;
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/true"), {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QProcess alive;
+        alive.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
+        QVERIFY(alive.waitForStarted());
+        const auto stopAlive = qScopeGuard([&] {
+            alive.kill();
+            alive.waitForFinished();
+        });
+
+        const QString ours = workfile::nameFor(folder.filePath(QStringLiteral("20240101000000.mlo")));
+        const QString self = QStringLiteral("-%1-").arg(QCoreApplication::applicationPid());
+        QVERIFY(ours.contains(self));
+        const QString stale = QString(ours).replace(self, QStringLiteral("-%1-").arg(deadPid));
+        const QString running = QString(ours).replace(self, QStringLiteral("-%1-").arg(alive.processId()));
+        const QString foreign = folder.filePath(QStringLiteral(".someone-else.part"));
+        for (const QString& f : {stale, stale + QStringLiteral("-journal"), running, foreign}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+
+        const MaintenanceResult r = BackupDatabase(folder.path(), QDateTime(QDate(2024, 1, 2), QTime(0, 0, 0)));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(!QFileInfo::exists(stale + QStringLiteral("-journal")));
+        QVERIFY(QFileInfo::exists(running));
+        QVERIFY(QFileInfo::exists(foreign));
+        QCOMPARE(filesIn(folder.path()).size(), 3);
     }
 
     // A backup of some other SQLite database is not put in place of ours.

@@ -2,12 +2,17 @@
 // processes at once, missing files, errors that leave the connection usable.
 
 #include "DatabaseCreator.h"
+#include "DbHealth.h"
 #include "TestDb.h"
 #include "uniData.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,10 +187,13 @@ private slots:
         const QByteArray before = testOnPostgres() ? QByteArray() : fileHash(address);
 
         QProcess p;
-        p.start(merloBinary(), {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("x")});
+        p.start(merloBinary(), {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("-")});
+        QVERIFY(p.waitForStarted());
+        p.write("x\n");
+        p.closeWriteChannel();
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QVERIFY(p.exitCode() != 0);
+        QCOMPARE(p.exitCode(), 3);
         QVERIFY(!p.readAllStandardError().trimmed().isEmpty());
 
         if (!testOnPostgres())
@@ -195,6 +203,115 @@ private slots:
         QString message;
         QCOMPARE(CreateDatabase(address, QString(), &message), CreateResult::AlreadyExists);
         QVERIFY(!message.isEmpty());
+    }
+
+    // Two creators started together on one new database: one makes it, the
+    // other finds it made; the database is always whole.
+    void twoCreatorsOnOneNewDatabase()
+    {
+        const int rounds = testOnPostgres() ? 3 : 12;
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir dir;
+            std::unique_ptr<TestDb> empty;
+            QString address = dir.filePath(QStringLiteral("new/merlo.db"));
+            if (testOnPostgres()) {
+                empty = std::make_unique<TestDb>(TestDb::Kind::Empty);
+                address = empty->address();
+                empty->data().Close();
+            }
+            QProcess a, b;
+            a.start(merloBinary(), {QStringLiteral("--init-db"), address});
+            b.start(merloBinary(), {QStringLiteral("--init-db"), address});
+            QVERIFY(a.waitForFinished(120000));
+            QVERIFY(b.waitForFinished(120000));
+            QList<int> codes{a.exitCode(), b.exitCode()};
+            std::sort(codes.begin(), codes.end());
+            const QString errors = QString::fromLocal8Bit(a.readAllStandardError() + b.readAllStandardError());
+            QVERIFY2(codes == QList<int>({0, 3}), qPrintable(QStringLiteral("round %1: %2 %3 %4")
+                                                                 .arg(round).arg(codes[0]).arg(codes[1]).arg(errors)));
+            QVERIFY2(errors.contains(QStringLiteral("没有作任何改动")), qPrintable(errors));
+            const QString created = QString::fromLocal8Bit(a.readAllStandardOutput() + b.readAllStandardOutput());
+            QCOMPARE(created.count(QStringLiteral("已创建新数据库")), 1);
+
+            TfrmData data;
+            QString error;
+            QVERIFY2(data.Open(address, &error), qPrintable(error));
+            if (!testOnPostgres()) {
+                QCOMPARE(sql::scalar(data.connection(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+                // nothing but the database is left in its folder
+                for (const QString& f : QDir(QFileInfo(address).absolutePath()).entryList(QDir::Files | QDir::Hidden))
+                    QVERIFY2(f.startsWith(QLatin1String("merlo.db")), qPrintable(f));
+            }
+            QCOMPARE(sql::scalar(data.connection(), QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt(), 1);
+            data.Close();
+            if (empty)
+                frmData = nullptr;
+        }
+    }
+
+    void adminPasswordIsNeverTakenFromTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString address = dir.filePath(QStringLiteral("pw.db"));
+        QProcess p;
+        p.start(merloBinary(), {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("secret")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(!QFileInfo::exists(address));
+        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("标准输入")));
+    }
+
+    // A device, a pipe or a folder named as the database is refused without
+    // blocking and without being created or changed.
+    void nonFileDatabasesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("link to a device") << QStringLiteral("link");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void nonFileDatabasesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("db"));
+        if (kind == QLatin1String("device"))
+            path = QStringLiteral("/dev/zero");
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(path));
+        TfrmData data;
+        QString error;
+        QVERIFY(!data.Open(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("不是数据库文件")), qPrintable(error));
+        QVERIFY(!data.isOpen());
+    }
+
+    // What cannot be saved is said at the login: here a file SQLite opened read-only.
+    void readOnlyDatabaseIsNoticed()
+    {
+        TestDb t;
+        QCOMPARE(DatabaseWriteProblem(t.db(), t.address()), QString());
+        if (testOnPostgres()) {
+            sql::exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            QVERIFY(!DatabaseWriteProblem(t.db(), t.address()).isEmpty());
+            sql::exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+            return;
+        }
+        {
+            QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ro"));
+            ro.setDatabaseName(QUrl::fromLocalFile(t.address()).toString() + QStringLiteral("?mode=ro"));
+            ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            QVERIFY(ro.open());
+            const QString problem = DatabaseWriteProblem(ro, t.address());
+            QVERIFY2(problem.contains(QStringLiteral("不能写入")), qPrintable(problem));
+            ro.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ro"));
     }
 
     void failedStatementReachesTheCallerAndTheNextOneWorks()

@@ -13,8 +13,14 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,7 @@ int exitCodeOf(SingleInstance::Outcome o)
     case SingleInstance::Outcome::HandedOver: return 0;
     case SingleInstance::Outcome::First: return 1;
     case SingleInstance::Outcome::GaveUp: return 2;
+    case SingleInstance::Outcome::Unguarded: return 4;
     }
     return 3;
 }
@@ -63,6 +70,34 @@ int runAndCrash(const QString& key)
         return 2;
     std::fflush(stdout);
     ::_exit(0);
+}
+
+// --flood KEY COUNT: opens COUNT connections to the endpoint and holds them
+// until its standard input closes.
+int runFlood(const QString& key, int count)
+{
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < count; ++i) {
+        auto s = std::make_unique<QLocalSocket>();
+        s->connectToServer(SingleInstance::endpointName(key));
+        s->waitForConnected(200);
+        peers.push_back(std::move(s));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
+// Another user's folder where ours would be: owned by nobody when we may
+// give it away, else open to everyone.
+void spoil(const QString& dir)
+{
+    QVERIFY(QDir().mkpath(dir));
+    if (::chown(QFile::encodeName(dir).constData(), 65534, 65534) != 0)
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
 }
 
 QProcess* startSelf(const QStringList& args, QObject* parent)
@@ -210,6 +245,90 @@ private slots:
         QVERIFY(SingleInstance::endpointName(QStringLiteral("/x")) != SingleInstance::endpointName(QStringLiteral("/y")));
     }
 
+    // Without a session runtime folder, folders that another user made where
+    // ours would go are never used, the guard never sits directly under "/",
+    // and when no folder of our own is left the program runs unguarded.
+    void fallbackFolderIsTheUsersOwn()
+    {
+        QTemporaryDir tmp, home;
+        const QByteArray oldTmp = qgetenv("TMPDIR"), oldHome = qgetenv("HOME"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", oldTmp);
+            qputenv("HOME", oldHome);
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        });
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", QByteArray());
+        const QString key = newKey();
+        QCOMPARE(SingleInstance::runtimeFolder(), tmp.path() + QStringLiteral("/merlo-runtime-%1").arg(::getuid()));
+        QDir(SingleInstance::runtimeFolder()).removeRecursively();
+
+        // another user's folders in the temporary folder and as the session folder
+        spoil(tmp.path() + QStringLiteral("/merlo-runtime-%1").arg(::getuid()));
+        spoil(tmp.path() + QStringLiteral("/runtime-x"));
+        qputenv("XDG_RUNTIME_DIR", (tmp.path() + QStringLiteral("/runtime-x")).toUtf8());
+        QCOMPARE(SingleInstance::runtimeFolder(), home.path() + QStringLiteral("/.cache/merlo-runtime"));
+        {
+            SingleInstance guard(key);
+            QCOMPARE(guard.CheckSingleInstance(1000), SingleInstance::Outcome::First);
+            QVERIFY(SingleInstance::endpointName(key).startsWith(home.path() + QLatin1Char('/')));
+        }
+
+        // and under the home too: no guard, never a folder under "/"
+        QVERIFY(QDir(home.path() + QStringLiteral("/.cache/merlo-runtime")).removeRecursively());
+        QVERIFY(QFile::link(tmp.path(), home.path() + QStringLiteral("/.cache/merlo-runtime")));
+        QCOMPARE(SingleInstance::runtimeFolder(), QString());
+        QCOMPARE(SingleInstance::endpointName(key), QString());
+        QCOMPARE(SingleInstance::lockFilePath(key), QString());
+        SingleInstance guard(key);
+        QCOMPARE(guard.CheckSingleInstance(1000), SingleInstance::Outcome::Unguarded);
+        QVERIFY(!guard.problem().isEmpty());
+
+        qputenv("HOME", "/");
+        QCOMPARE(SingleInstance::runtimeFolder(), QString());
+        QCOMPARE(SingleInstance(key).CheckSingleInstance(1000), SingleInstance::Outcome::Unguarded);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/merlo-runtime")));
+    }
+
+    // A flood of connections from the same user, with this process short of
+    // file handles, leaves the endpoint answering real starts.
+    void floodLeavesTheEndpointAnswering()
+    {
+        const QString key = newKey();
+        struct rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        struct rlimit few = old;
+        few.rlim_cur = 96;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &old); });
+
+        SingleInstance first(key);
+        QCOMPARE(first.CheckSingleInstance(), SingleInstance::Outcome::First);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+        QProcess flood;
+        flood.setProcessChannelMode(QProcess::SeparateChannels);
+        flood.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--flood"), key, QStringLiteral("200")});
+        QVERIFY(flood.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += flood.readAllStandardOutput()).contains("ready"), 120000);
+        QTest::qWait(500);
+
+        QProcess* second = startSelf({QStringLiteral("--second"), key, QStringLiteral("10000")}, this);
+        QSignalSpy finished(second, &QProcess::finished);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE(raised.count(), 1);
+
+        flood.closeWriteChannel();
+        QVERIFY(flood.waitForFinished(30000));
+        QProcess* third = startSelf({QStringLiteral("--second"), key, QStringLiteral("10000")}, this);
+        QSignalSpy thirdDone(third, &QProcess::finished);
+        QVERIFY(thirdDone.wait(30000));
+        QCOMPARE(third->exitCode(), 0);
+    }
+
     void endpointIsForTheUserOnly()
     {
         const QString key = newKey();
@@ -233,6 +352,8 @@ int main(int argc, char* argv[])
         return runSecond(args[2], args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("--run"))
         return runUntilRaised(app, args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("--flood"))
+        return runFlood(args[2], args[3].toInt());
     if (args.size() == 3 && args[1] == QLatin1String("--crash"))
         return runAndCrash(args[2]);
     TestSingleInstance t;

@@ -18,6 +18,11 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
@@ -328,6 +333,97 @@ private slots:
         QVERIFY(!ok);
         QVERIFY2(r.errorText().contains(message), qPrintable(r.errorText()));
         QVERIFY(m.isEmpty());
+    }
+
+    // Elements nested 100,000 deep (a file of a few kilobytes) are refused
+    // without exhausting the stack, and the whole read stays within a memory
+    // limit: the reader runs in a child process under RLIMIT_AS.
+    void deepNestingIsRefusedInBoundedMemory_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("shared string") << QStringLiteral("shared");
+        QTest::newRow("inline string") << QStringLiteral("inline");
+        QTest::newRow("unclosed in sheet data") << QStringLiteral("unclosed");
+        QTest::newRow("cell value") << QStringLiteral("value");
+        QTest::newRow("long names unclosed") << QStringLiteral("long");
+    }
+    void deepNestingIsRefusedInBoundedMemory()
+    {
+        QFETCH(QString, where);
+        constexpr int kDeep = 100000;
+        QByteArray open, close;
+        open.reserve(kDeep * 3);
+        for (int i = 0; i < kDeep; ++i)
+            open += "<a>";
+        for (int i = 0; i < kDeep; ++i)
+            close += "</a>";
+        QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>x</t></si></sst>";
+        QByteArray cells = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+        if (where == QLatin1String("shared"))
+            shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + open + "x" + close
+                   + "</t></si></sst>";
+        else if (where == QLatin1String("inline"))
+            cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + open + "x" + close + "</t></is></c></row>";
+        else if (where == QLatin1String("unclosed"))
+            cells = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\">" + open;
+        else if (where == QLatin1String("long")) {
+            // 100 MB of element names, a few hundred kilobytes packed
+            const QByteArray tag = "<" + QByteArray(1000, 'a') + ">";
+            cells = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\">";
+            cells.reserve(kDeep * tag.size() + 100);
+            for (int i = 0; i < kDeep; ++i)
+                cells += tag;
+        }
+        else
+            cells = "<row r=\"1\"><c r=\"A1\"><v>" + open + "1" + close + "</v></c></row>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("deep.xlsx"));
+        writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                        {QStringLiteral("xl/sharedStrings.xml"), shared},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(cells)}});
+        QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // What the process has mapped now, and 512 MB more.
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+            const struct rlimit rl {limit, limit};
+            if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0)
+                ::_exit(3);
+            WorkbookReader r;
+            bool ok = r.open(path);
+            TextMatrix m;
+            if (ok)
+                ok = r.readSheet(0, &m);
+            ::_exit(ok ? 1 : r.errorText().contains(QStringLiteral("已损坏")) ? 0 : 2);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the reader crashed");
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        // Nesting a workbook really has still reads.
+        const QByteArray rich = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><r><rPr><b/></rPr><t>电</t></r>"
+                                "<r><t xml:space=\"preserve\">缆 </t></r><rPh><t>ignored</t></rPh></si></sst>";
+        writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                        {QStringLiteral("xl/sharedStrings.xml"), rich},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"),
+                         sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><r><t>线</t></r></is></c></row>")}});
+        WorkbookReader r;
+        QVERIFY2(r.open(path), qPrintable(r.errorText()));
+        TextMatrix m;
+        QVERIFY2(r.readSheet(0, &m), qPrintable(r.errorText()));
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(m[0], (QStringList{QStringLiteral("电缆 "), QStringLiteral("线")}));
     }
 
     // Limits count what is unpacked, not what the zip claims.

@@ -1,0 +1,11 @@
+#pragma once
+// Reads a small file of the user's own folders (a skin, a setting file) whole:
+// only a regular file, only up to a size. A link to a device, a pipe or a
+// folder is refused without blocking, a file over the size without reading it.
+
+#include <QByteArray>
+#include <QString>
+
+enum class SmallFileResult { Ok, Missing, NotRegular, TooLarge, Unreadable };
+
+SmallFileResult ReadSmallFile(const QString& path, qint64 maxBytes, QByteArray* out);

@@ -1,0 +1,338 @@
+// The program under faults of its database and its files: damaged or foreign
+// files at the login, a table gone under a timer, a PostgreSQL server that
+// goes away under a logged-in window and comes back, hostile skins. Runs
+// under the program's own application object and its guard.
+
+#include "DatabaseCreator.h"
+#include "GuardedTestMain.h"
+#include "MsgBox.h"
+#include "Settings.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "WindowRegistry.h"
+#include "uniMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+template <typename T>
+void onModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+void pointLoginAt(const QString& address)
+{
+    settings::Write(settings::NetType, QStringLiteral("0"));
+    settings::Write(settings::DataPath, address);
+}
+
+void logIn(TfrmMain& w)
+{
+    onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
+        d->edUser->setEditText(QStringLiteral("系统管理员"));
+        d->edPassword->clear();
+        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+    });
+    w.show();
+    QTRY_VERIFY(LoginOK);
+    QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("系统管理员")));
+    w.TimerFirst->stop();
+}
+
+// Fires the tip timer and the announcement timer often, as two hours of use would.
+void hurryTimers(TfrmMain& w)
+{
+    w.statusBar()->setVisible(true);
+    w.TimerHint->start(30);
+    w.GONGGAO->start(40);
+}
+
+QString script()
+{
+    return QStringLiteral(MERLO_FIXTURES) + QStringLiteral("/../../scripts/pg-test-server");
+}
+
+int runScript(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(script(), args);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (out)
+        *out = p.readAllStandardOutput().trimmed();
+    return p.exitCode();
+}
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        LoginOK = false;
+        SysParas = TSysParas();
+    }
+
+    void initTestCase() { RegisterBuiltWindows(); }
+
+    // Damaged, foreign and non-file databases: the login says why and the
+    // program ends; no exception leaves the handler.
+    void damagedDatabaseAtLogin_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("zero-length file") << QStringLiteral("empty");
+        QTest::newRow("foreign SQLite file") << QStringLiteral("foreign");
+        QTest::newRow("text file") << QStringLiteral("text");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void damagedDatabaseAtLogin()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir home; // a home of its own for setting.ini
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        TfrmData data;
+        frmData = &data;
+        const auto reset = qScopeGuard([] { frmData = nullptr; });
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("bad.db"));
+        if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("foreign")) {
+            QVERIFY(openConnection(QStringLiteral("foreign"), path, true, nullptr));
+            sql::exec(QSqlDatabase::database(QStringLiteral("foreign"), false), QStringLiteral("CREATE TABLE t (a integer)"));
+            QSqlDatabase::database(QStringLiteral("foreign"), false).close();
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                f.write(QByteArray(8192, 'x'));
+        }
+        QByteArray before;
+        if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        pointLoginAt(path);
+        const int caught = GuardedApplication::caughtFaults();
+        MsgBoxRecorder boxes;
+        TFRMLOGIN login;
+        login.edUser->setEditText(QStringLiteral("系统管理员"));
+        QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+        QVERIFY(!LoginOK);
+        QVERIFY(login.terminateRequested());
+        const QString text = boxes.lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("连接账套失败！ \n")), qPrintable(text));
+        QVERIFY2(text.size() > QStringLiteral("连接账套失败！ \n").size(), qPrintable(text)); // the reason
+        QCOMPARE(GuardedApplication::caughtFaults(), caught);
+        QVERIFY(!data.isOpen());
+        if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
+
+    // The tip and announcement timers with their tables gone: each tick
+    // says so, the window stays, nothing reaches the guard.
+    void timersWithTheirTablesGone()
+    {
+        TestDb db;
+        pointLoginAt(db.address());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w);
+        const int caught = GuardedApplication::caughtFaults();
+        w.AutoShowTimer->stop();
+        sql::exec(QStringLiteral("DROP TABLE cqfriendhint"));
+        sql::exec(QStringLiteral("DROP TABLE cq_gg_user"));
+        const size_t shown = boxes.shown.size();
+        hurryTimers(w);
+        QTRY_VERIFY(boxes.shown.size() >= shown + 4);
+        QVERIFY(w.isVisible());
+        QCOMPARE(GuardedApplication::caughtFaults(), caught);
+        QVERIFY(boxes.lastText().startsWith(QStringLiteral("数据库操作失败：\n")));
+        w.TimerHint->stop();
+        w.GONGGAO->stop();
+        boxes.answer(true);
+    }
+
+    // What a handler misses, the guard at the event dispatch catches: the
+    // program shows it and goes on.
+    void guardCatchesWhatAHandlerMissed()
+    {
+        MsgBoxRecorder boxes;
+        const int caught = GuardedApplication::caughtFaults();
+        QPushButton b;
+        QObject::connect(&b, &QPushButton::clicked, [] { throw DbError(QStringLiteral("no such table: cqx"), QString()); });
+        b.show();
+        QTest::mouseClick(&b, Qt::LeftButton);
+        QCOMPARE(GuardedApplication::caughtFaults(), caught + 1);
+        QTRY_COMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY(boxes.lastText().contains(QStringLiteral("no such table: cqx")));
+        // the button goes on working
+        int clicks = 0;
+        QObject::disconnect(&b, &QPushButton::clicked, nullptr, nullptr);
+        QObject::connect(&b, &QPushButton::clicked, [&clicks] { ++clicks; });
+        QTest::mouseClick(&b, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    // A PostgreSQL server of this test alone goes away under a logged-in
+    // window: the timers' next ticks say so, the program runs on, and after
+    // the server is back the next action works again.
+    void postgresServerGoesAwayAndComesBack()
+    {
+        if (!QFileInfo(script()).isExecutable())
+            QSKIP("no test server script");
+        // directly in the temporary folder: the server may run as another
+        // user, who cannot enter a private folder of ours
+        const QString dir = QDir::tempPath() + QStringLiteral("/merlo-faults-pg-") + QUuid::createUuid().toString(QUuid::Id128);
+        QByteArray maintenance;
+        QCOMPARE(runScript({QStringLiteral("start"), dir}, &maintenance), 0);
+        const auto stop = qScopeGuard([&] { runScript({QStringLiteral("stop"), dir}); });
+
+        QTemporaryDir home;
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        {
+            const QString admin = QStringLiteral("admin-") + QUuid::createUuid().toString(QUuid::Id128);
+            QVERIFY(openConnection(admin, QString::fromUtf8(maintenance), false, nullptr));
+            sql::exec(QSqlDatabase::database(admin, false), QStringLiteral("CREATE DATABASE merlo_faults"));
+            QSqlDatabase::database(admin, false).close();
+            QSqlDatabase::removeDatabase(admin);
+        }
+        QUrl url(QString::fromUtf8(maintenance));
+        url.setPath(QStringLiteral("/merlo_faults"));
+        const QString address = url.toString();
+        QString message;
+        QCOMPARE(CreateDatabase(address, QString(), &message), CreateResult::Created);
+
+        TfrmData data;
+        frmData = &data;
+        const auto reset = qScopeGuard([] { frmData = nullptr; });
+        pointLoginAt(address);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w);
+        w.AutoShowTimer->stop();
+        const int caught = GuardedApplication::caughtFaults();
+
+        QCOMPARE(runScript({QStringLiteral("halt"), dir}), 0);
+        const size_t before = boxes.shown.size();
+        hurryTimers(w);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= before + 3, 20000);
+        QVERIFY(w.isVisible());
+        QCOMPARE(GuardedApplication::caughtFaults(), caught);
+        bool saidGone = false;
+        for (size_t i = before; i < boxes.shown.size(); ++i)
+            saidGone |= boxes.shown[i].text.contains(QStringLiteral("与数据库服务器的连接"));
+        QVERIFY2(saidGone, qPrintable(boxes.lastText()));
+
+        w.TimerHint->stop();
+        w.GONGGAO->stop();
+        QCOMPARE(runScript({QStringLiteral("resume"), dir}), 0);
+        // The next action finds the server again.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                try {
+                    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt() == 1;
+                } catch (const DbError&) {
+                    return false;
+                }
+            }(),
+            20000);
+        const size_t afterBack = boxes.shown.size();
+        w.TimerHintTimer();
+        w.nextClick(1);
+        QCOMPARE(boxes.shown.size(), afterBack);
+        QVERIFY(w.isVisible());
+        boxes.answer(true);
+        w.close();
+        data.Close();
+    }
+
+    // A skin that is a device or far too large is ignored with a notice.
+    void hostileSkinsAreIgnored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("ordinary") << QStringLiteral("ordinary") << true;
+        QTest::newRow("link to a device") << QStringLiteral("device") << false;
+        QTest::newRow("50 MB") << QStringLiteral("large") << false;
+        QTest::newRow("pipe") << QStringLiteral("pipe") << false;
+    }
+    void hostileSkinsAreIgnored()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, applied);
+        QTemporaryDir home;
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        const QString skins = home.filePath(QStringLiteral("skin"));
+        QVERIFY(QDir().mkpath(skins));
+        const QString path = skins + QStringLiteral("/hostile.qss");
+        const QByteArray sheet = "QPushButton { color: red; }";
+        if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(sheet);
+            if (kind == QLatin1String("large"))
+                QVERIFY(f.resize(50ll << 20));
+        }
+        settings::Write(settings::DataUseSkin, QStringLiteral("1"));
+        settings::Write(settings::DataSkinName, QStringLiteral("hostile.skn"));
+        qApp->setStyleSheet(QString());
+        MsgBoxRecorder boxes;
+        QElapsedTimer t;
+        t.start();
+        TFRMLOGIN login;
+        QVERIFY(t.elapsed() < 5000);
+        if (applied) {
+            QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+            QVERIFY(boxes.shown.empty());
+        } else {
+            QCOMPARE(qApp->styleSheet(), QString());
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QVERIFY2(boxes.lastText().contains(QStringLiteral("已忽略")), qPrintable(boxes.lastText()));
+        }
+        qApp->setStyleSheet(QString());
+    }
+};
+
+MERLO_GUARDED_TEST_MAIN(TestFaults)
+#include "tst_db_faults.moc"
