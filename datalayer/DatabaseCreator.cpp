@@ -67,7 +67,12 @@ CreateResult CreateDatabase(const QString& target, const QString& adminPassword,
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (result == CreateResult::Failed && !pg)
-        QFile::remove(target); // a half-made file would be refused by the next attempt
+    if (result == CreateResult::Failed && !pg) {
+        // A half-made file would be refused by the next attempt, and a log
+        // left beside it would be read into the next file of that name.
+        QFile::remove(target);
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            QFile::remove(target + QLatin1String(side));
+    }
     return result;
 }

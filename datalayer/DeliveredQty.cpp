@@ -41,12 +41,30 @@ QSet<qint64> idSet(const QString& statement, const Binds& binds)
     return out;
 }
 
+// Every order line at once: the quoting lines are summed once, grouped by
+// the order line they quote, and each order line takes its sum from there
+// (a line that nobody quotes, 0). Asking the sum line by line would search
+// the sales lines once for every order line.
+QString allOrdersUpdate()
+{
+    return QStringLiteral(
+               "UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
+               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(a.q, 0) AS q FROM cqorderbill o "
+               "LEFT JOIN (SELECT s.FQuoteInterID AS qi, s.FQuoteEntryID AS qe, SUM(s.fqty) AS q FROM cqsalebill s "
+               "WHERE %1 GROUP BY s.FQuoteInterID, s.FQuoteEntryID) a ON a.qi = o.FInterID AND a.qe = o.FEntryID) d "
+               "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe")
+        .arg(funclib::notVoid(QStringLiteral("s")));
+}
+
 } // namespace
 
 void UpdateOrderOutQty()
 {
     Transaction t;
-    sql::exec(orderUpdate());
+    sql::exec(allOrdersUpdate());
+    // A line without its keys matches no quoting line.
+    sql::exec(QStringLiteral("UPDATE cqorderbill SET FOutQty = 0, FNoOutQty = COALESCE(fqty, 0) "
+                             "WHERE FInterID IS NULL OR FEntryID IS NULL"));
     t.commit();
 }
 
