@@ -383,10 +383,13 @@ void report(const QString& what, const Figures& f, const QString& result = QStri
 
 // A new delivery note of ten lines quoting one order, written straight into
 // the table (untimed): what a refresh after its save has to count.
+int quotedOrder = 0;
+
 qint64 addQuotingNote(int i, const QDate& day)
 {
     const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM cqsalebill")).toLongLong() + 1;
     const int order = 1 + (i * 7919) % kOrders;
+    quotedOrder = order;
     Transaction t;
     for (int e = 1; e <= kLines; ++e)
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fqty, "
@@ -511,14 +514,19 @@ void run(const QString& engine)
 
     // Each refresh follows a new note (written untimed), so it changes what it writes.
     qint64 note = 0;
+    // Before the raw statements run, the figures are made stale again, so
+    // they too write changed rows (SQLite skips a row written unchanged).
     report("UpdateOrderOutQty(orders of a new note)",
            measure(address, [&](int) { UpdateOrderOutQty(OrdersQuotedBy(note)); }, runs,
-                   [&](int i) { note = addQuotingNote(i, lastDay); }));
+                   [&](int i) { note = addQuotingNote(i, lastDay); }, 5,
+                   [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1 WHERE FInterID = :o", {{"o", quotedOrder}}); }));
     report("UpdateSaleOutQty(a new note)",
-           measure(address, [&](int) { UpdateSaleOutQty(note); }, runs, [&](int i) {
-               note = addQuotingNote(1000 + i, lastDay);
-               addStockOut(note, lastDay);
-           }));
+           measure(address, [&](int) { UpdateSaleOutQty(note); }, runs,
+                   [&](int i) {
+                       note = addQuotingNote(1000 + i, lastDay);
+                       addStockOut(note, lastDay);
+                   },
+                   5, [&] { sql::exec("UPDATE cqsalebill SET FOutQty = -1 WHERE FInterID = :n", {{"n", note}}); }));
     SysParas.BILLNOSTYLE = "5";
     SysParas.BILLNODECIMAL = "5";
     report("save of a new 10-line note with its refreshes",
@@ -528,13 +536,13 @@ void run(const QString& engine)
                sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", savedStock}});
                t.commit();
            }));
-    // A note quoting many orders comes first, so the recompute has lines to change.
+    // A third of the order lines are made stale first, so the recompute has lines to change.
     report(QStringLiteral("UpdateOrderOutQty() all %1 order lines").arg(kOrders * kLines),
            measure(address, [&](int) { UpdateOrderOutQty(); }, 3,
                    [&](int i) {
-                       sql::exec("UPDATE cqorderbill SET FOutQty = 0, FNoOutQty = 0 WHERE FInterID % 3 = :k", {{"k", i % 3}});
+                       sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = :k", {{"k", i % 3}});
                    },
-                   1));
+                   1, [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = 0"); }));
 }
 
 } // namespace

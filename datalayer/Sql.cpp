@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlResult>
 #include <QSqlDriver>
@@ -17,6 +18,10 @@
 DbError::DbError(const QString& message, const QString& statement)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
 {
+}
+
+namespace {
+QHash<QString, int>& openDepth(); // open transactions per connection, below
 }
 
 namespace sql {
@@ -211,10 +216,22 @@ QString firstWord(const QString& statement)
     return t.left(end).toUpper();
 }
 
+// A statement whose result columns are "*" takes the shape the table has when
+// it is planned: PostgreSQL refuses to run such a plan once another
+// connection has added a column, so it is planned afresh every time.
+bool selectsStar(const QString& statement)
+{
+    static const QRegularExpression star(QStringLiteral("(?:^|[\\s,(])(?:\\w+\\.)?\\*\\s*(?:,|from\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(star);
+}
+
 // Statements worth keeping: every statement with values, and plain selects.
 // Transaction control, pragmas and schema changes run as they are.
-bool cacheable(const QString& word, bool hasBinds)
+bool cacheable(const QString& statement, const QString& word, bool hasBinds)
 {
+    if (selectsStar(statement))
+        return false;
     if (word == QLatin1String("SELECT") || word == QLatin1String("WITH"))
         return true;
     return hasBinds
@@ -226,7 +243,7 @@ bool changesSchema(const QString& word)
     return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP");
 }
 
-QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool retry = true)
 {
     const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
     std::shared_ptr<Prepared> p = conn->byText.value(statement);
@@ -261,9 +278,14 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
     }
     if (!q.exec()) {
         const QSqlError e = q.lastError();
-        // A plan made before someone else changed a table is not used again.
-        if (e.nativeErrorCode() == QLatin1String("0A000"))
+        // A plan made before another connection changed a table is not used
+        // again; outside a transaction (which the error has ended) the
+        // statement is planned anew at once.
+        if (e.nativeErrorCode() == QLatin1String("0A000")) {
             conn->byText.remove(statement);
+            if (retry && ::openDepth().value(db.connectionName()) == 0)
+                return runCached(db, statement, binds, false);
+        }
         throw DbError(e.text(), statement);
     }
     auto* result = new BufferedResult(db.driver(), statement);
@@ -307,7 +329,7 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
     if (observer())
         observer()(statement, binds);
     const QString word = firstWord(statement);
-    if (cacheable(word, !binds.isEmpty()))
+    if (cacheable(statement, word, !binds.isEmpty()))
         return runCached(db, statement, binds);
     if (changesSchema(word))
         forgetStatements(db);
