@@ -173,11 +173,13 @@ void TestStatements::changedTableIsSeenAnew()
     sql::exec(QStringLiteral("INSERT INTO t_changing (a) VALUES (:a)"), {{QStringLiteral("a"), 1}});
     QCOMPARE(sql::exec(QStringLiteral("SELECT * FROM t_changing")).record().count(), 1);
     sql::exec(QStringLiteral("ALTER TABLE t_changing ADD COLUMN b integer"));
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM t_changing"));
-    QCOMPARE(q.record().count(), 2);
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 1);
-    QVERIFY(q.value(1).isNull());
+    {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM t_changing"));
+        QCOMPARE(q.record().count(), 2);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.value(1).isNull());
+    }
     sql::exec(QStringLiteral("DROP TABLE t_changing"));
 }
 
