@@ -308,7 +308,7 @@ private:
 };
 
 struct Figures {
-    Timing first, helper, raw, rawFirst;
+    Timing first, helper, raw, rawFirst, again;
 };
 
 // Measures `call(i)` for i = 0 .. runs-1 (each i a different key), and the
@@ -323,7 +323,7 @@ Figures measure(const QString& address, const std::function<void(int)>& call, in
 {
     Figures f;
     RawRunner raw;
-    QList<double> first, rawFirst, helper, rawMs;
+    QList<double> first, rawFirst, helper, rawMs, again;
     Trace trace;
     sql::setStatementObserver([&trace](const QString& s, const Binds& b) { trace.append({s, b}); });
     const auto reconnect = [&] {
@@ -365,9 +365,16 @@ Figures measure(const QString& address, const std::function<void(int)>& call, in
         t.restart();
         raw.run(recorded);
         rawMs << msSince(t);
+        // The raw statements found the pages the call had just read; the
+        // call once more on the same key finds them too.
+        if (undo)
+            undo();
+        t.restart();
+        call(key - 1);
+        again << msSince(t);
     }
     sql::setStatementObserver({});
-    return {summary(first), summary(helper), summary(rawMs), summary(rawFirst)};
+    return {summary(first), summary(helper), summary(rawMs), summary(rawFirst), summary(again)};
 }
 
 void report(const QString& what, const Figures& f, const QString& result = QString())
@@ -375,7 +382,9 @@ void report(const QString& what, const Figures& f, const QString& result = QStri
     const auto cell = [](const Timing& t) {
         return QStringLiteral("%1 / %2").arg(t.median, 7, 'f', 3).arg(t.worst, 8, 'f', 3);
     };
-    out << QStringLiteral("  %1 | %2 | %3 | %4 | %5").arg(what, -44).arg(cell(f.first), cell(f.helper), cell(f.raw), cell(f.rawFirst));
+    out << QStringLiteral("  %1 | %2 | %3 | %4 | %5 | %6")
+               .arg(what, -44)
+               .arg(cell(f.first), cell(f.helper), cell(f.again), cell(f.raw), cell(f.rawFirst));
     if (!result.isEmpty())
         out << "  (" << result << ")";
     out << Qt::endl;
@@ -475,7 +484,7 @@ void run(const QString& engine)
                .arg(kOrders * kLines)
                .arg(g.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
-    out << QStringLiteral("  %1 | first call median / worst | later calls median / worst | raw median / worst | raw first median / worst  (ms)")
+    out << QStringLiteral("  %1 | first call median / worst | later calls median / worst | same key again median / worst | raw median / worst | raw first median / worst  (ms)")
                .arg(QString(), -44)
         << Qt::endl;
 

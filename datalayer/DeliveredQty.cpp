@@ -41,17 +41,18 @@ QSet<qint64> idSet(const QString& statement, const Binds& binds)
     return out;
 }
 
-// Every order line at once: the quoting lines are summed once, grouped by
-// the order line they quote, and each order line takes its sum from there
-// (a line that nobody quotes, 0). Asking the sum line by line would search
-// the sales lines once for every order line.
+// Every order line at once: the non-void quoting lines are joined to the
+// order lines once and summed grouped by order line (a line that nobody
+// quotes, 0), and every order line takes its sum from there. Asking the sum
+// line by line is a subquery for each of them, which PostgreSQL runs as a
+// plan of its own per line.
 QString allOrdersUpdate()
 {
     return QStringLiteral(
                "UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
-               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(a.q, 0) AS q FROM cqorderbill o "
-               "LEFT JOIN (SELECT s.FQuoteInterID AS qi, s.FQuoteEntryID AS qe, SUM(s.fqty) AS q FROM cqsalebill s "
-               "WHERE %1 GROUP BY s.FQuoteInterID, s.FQuoteEntryID) a ON a.qi = o.FInterID AND a.qe = o.FEntryID) d "
+               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(SUM(s.fqty), 0) AS q FROM cqorderbill o "
+               "LEFT JOIN cqsalebill s ON s.FQuoteInterID = o.FInterID AND s.FQuoteEntryID = o.FEntryID AND %1 "
+               "GROUP BY o.FInterID, o.FEntryID) d "
                "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe")
         .arg(funclib::notVoid(QStringLiteral("s")));
 }
