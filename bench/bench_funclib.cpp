@@ -2,8 +2,17 @@
 // here: 100,000 delivery notes of 10 lines, 2,000 returns, 10,000 orders of
 // 10 lines, 2,000 customers, 20,000 products, 1,000,000 stock rows (the
 // delivery notes' automatic stock-out rows) and 20,000 receipts.
-// SQLite always; PostgreSQL too when MERLO_TEST_PG names a server.
-// The goal is under 5 ms for each figure on SQLite. Not a test.
+// MERLO_BENCH_SCALE (0.01 .. 1, default 1) shrinks the bills for a quick run.
+// SQLite always; PostgreSQL too when MERLO_TEST_PG names a server
+// (bench/run-funclib starts one that flushes every commit to disk).
+//
+// Every call asks for a different key (another customer, another month, a
+// new note for each refresh, so every refresh writes). Each function is
+// shown three ways: its first call after the connection opens, its later
+// calls, and "raw": the very statements it ran, with the same values, on the
+// same connection through statements prepared once, without our data layer.
+// Goals: every one-bill function under 5 ms median and 10 ms worst; the
+// recompute of every order line under 1 s. Not a test.
 
 #include "Balances.h"
 #include "BillNumbers.h"
@@ -25,16 +34,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
-constexpr int kNotes = 100000;
+// The bill counts at full size; main() scales them.
+int kNotes = 100000;
 constexpr int kLines = 10;
-constexpr int kReturns = 2000;
-constexpr int kOrders = 10000;
+int kReturns = 2000;
+int kOrders = 10000;
 constexpr int kCustomers = 2000;
 constexpr int kProducts = 20000;
-constexpr int kReceipts = 20000;
+int kReceipts = 20000;
 const QDate kFirstDay(2022, 1, 1);
 constexpr int kNotesPerDay = 100;
 
@@ -233,32 +244,223 @@ struct Timing {
     double median = 0, worst = 0;
 };
 
-Timing timeIt(const std::function<void()>& f, int runs = 50)
+Timing summary(QList<double> ms)
 {
-    f(); // warm the cache once
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
+    if (ms.isEmpty())
+        return {};
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.last()};
 }
 
-void report(const QString& what, const Timing& t, const QString& result = QString())
+double msSince(const QElapsedTimer& t)
 {
-    out << QStringLiteral("  %1  median %2 ms  worst %3 ms").arg(what, -46).arg(t.median, 7, 'f', 3).arg(t.worst, 7, 'f', 3);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The statements one call of a function ran, with their values.
+using Trace = QList<QPair<QString, Binds>>;
+
+// Runs a trace on the bare connection: every statement prepared once per
+// connection (transaction control run as it is), every row read.
+class RawRunner {
+public:
+    void reset() { m_prepared.clear(); }
+
+    void run(const Trace& trace)
+    {
+        const QSqlDatabase db = sql::defaultDb();
+        const bool sqlite = sql::dialectOf(db) == Dialect::SQLite;
+        for (const auto& [statement, binds] : trace) {
+            if (binds.isEmpty() && !statement.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+                QSqlQuery q(db);
+                if (!q.exec(statement))
+                    throw DbError(q.lastError().text(), statement);
+                continue;
+            }
+            auto it = m_prepared.find(statement);
+            if (it == m_prepared.end()) {
+                auto q = std::make_shared<QSqlQuery>(db);
+                q->setForwardOnly(true);
+                if (!q->prepare(statement))
+                    throw DbError(q->lastError().text(), statement);
+                it = m_prepared.insert(statement, q);
+            }
+            QSqlQuery& q = **it;
+            for (auto b = binds.cbegin(); b != binds.cend(); ++b) {
+                QVariant v = b.value();
+                // SQLite keeps days as text, as the data layer binds them.
+                if (sqlite && v.typeId() == QMetaType::QDate)
+                    v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+                else if (sqlite && v.typeId() == QMetaType::QDateTime)
+                    v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                q.bindValue(QLatin1Char(':') + b.key(), v);
+            }
+            if (!q.exec())
+                throw DbError(q.lastError().text(), statement);
+            while (q.next()) {
+            }
+            q.finish();
+        }
+    }
+
+private:
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+};
+
+struct Figures {
+    Timing first, helper, raw, rawFirst, again;
+};
+
+// Measures `call(i)` for i = 0 .. runs-1 (each i a different key), and the
+// same statements raw; `prepare(i)`, untimed, sets up call i (a new note to
+// refresh). The first calls after connecting are measured on fresh
+// connections with their own keys.
+// `undo`, untimed, takes back what a call inserted before the raw statements
+// insert it again.
+Figures measure(const QString& address, const std::function<void(int)>& call, int runs,
+                const std::function<void(int)>& prepare = {}, int firstRuns = 5,
+                const std::function<void()>& undo = {})
+{
+    Figures f;
+    RawRunner raw;
+    QList<double> first, rawFirst, helper, rawMs, again;
+    Trace trace;
+    sql::setStatementObserver([&trace](const QString& s, const Binds& b) { trace.append({s, b}); });
+    const auto reconnect = [&] {
+        QString error;
+        raw.reset();
+        if (!frmData->Open(address, &error))
+            throw DbError(error, QString());
+    };
+    int key = 0;
+    for (int i = 0; i < firstRuns; ++i) {
+        reconnect();
+        if (prepare)
+            prepare(key);
+        trace.clear();
+        QElapsedTimer t;
+        t.start();
+        call(key++);
+        first << msSince(t);
+        const Trace recorded = trace;
+        if (undo)
+            undo();
+        reconnect();
+        t.restart();
+        raw.run(recorded);
+        rawFirst << msSince(t);
+    }
+    reconnect();
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare(key);
+        trace.clear();
+        QElapsedTimer t;
+        t.start();
+        call(key++);
+        helper << msSince(t);
+        const Trace recorded = trace;
+        if (undo)
+            undo();
+        t.restart();
+        raw.run(recorded);
+        rawMs << msSince(t);
+        // The raw statements found the pages the call had just read; the
+        // call once more on the same key finds them too.
+        if (undo)
+            undo();
+        t.restart();
+        call(key - 1);
+        again << msSince(t);
+    }
+    sql::setStatementObserver({});
+    return {summary(first), summary(helper), summary(rawMs), summary(rawFirst), summary(again)};
+}
+
+void report(const QString& what, const Figures& f, const QString& result = QString())
+{
+    const auto cell = [](const Timing& t) {
+        return QStringLiteral("%1 / %2").arg(t.median, 7, 'f', 3).arg(t.worst, 8, 'f', 3);
+    };
+    out << QStringLiteral("  %1 | %2 | %3 | %4 | %5 | %6")
+               .arg(what, -44)
+               .arg(cell(f.first), cell(f.helper), cell(f.again), cell(f.raw), cell(f.rawFirst));
     if (!result.isEmpty())
-        out << "   (" << result << ")";
+        out << "  (" << result << ")";
     out << Qt::endl;
+}
+
+// A new delivery note of ten lines quoting one order, written straight into
+// the table (untimed): what a refresh after its save has to count.
+int quotedOrder = 0;
+
+qint64 addQuotingNote(int i, const QDate& day)
+{
+    const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM cqsalebill")).toLongLong() + 1;
+    const int order = 1 + (i * 7919) % kOrders;
+    quotedOrder = order;
+    Transaction t;
+    for (int e = 1; e <= kLines; ++e)
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fqty, "
+                                 "FBillStatus, FQuoteInterID, FQuoteEntryID) VALUES (:i, :e, 1, :no, :d, :cs, :q, "
+                                 "'已审核', :qi, :qe)"),
+                  {{"i", id}, {"e", e}, {"no", QStringLiteral("XS-N%1").arg(id)}, {"d", day},
+                   {"cs", customerName(1 + i % kCustomers)}, {"q", 1 + (i + e) % 9}, {"qi", order}, {"qe", e}});
+    t.commit();
+    return id;
+}
+
+void addStockOut(qint64 note, const QDate& day)
+{
+    const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM cqstockbill")).toLongLong() + 1;
+    Transaction t;
+    for (int e = 1; e <= kLines; ++e)
+        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fqty, FBillStatus, "
+                                 "FSaleInterID, FSaleEntryID, FStyle) VALUES (:i, :e, 2, :no, :d, :q, '已审核', :si, :se, "
+                                 "'销售出库')"),
+                  {{"i", id}, {"e", e}, {"no", QStringLiteral("CK-N%1").arg(id)}, {"d", day}, {"q", -e}, {"si", note}, {"se", e}});
+    t.commit();
+}
+
+// The whole save of a new ten-line delivery note quoting an order: its key
+// and number, its lines and stock-out rows, and the refreshed order and
+// shipped quantities, in one transaction.
+qint64 savedNote = 0, savedStock = 0;
+
+void saveNote(int i, const QDateTime& now)
+{
+    Transaction t;
+    const qint64 id = t.nextKey(QStringLiteral("cqsalebill"), QStringLiteral("FInterID"));
+    const qint64 stockId = t.nextKey(QStringLiteral("cqstockbill"), QStringLiteral("FInterID"));
+    savedNote = id;
+    savedStock = stockId;
+    const QString no = GetNewBillNo(103, QString(), now);
+    const int order = 1 + (i * 104729) % kOrders;
+    const QString cs = customerName(1 + (i * 31) % kCustomers);
+    for (int e = 1; e <= kLines; ++e) {
+        const Binds line{{"i", id}, {"e", e}, {"no", no}, {"d", now.date()}, {"cs", cs},
+                         {"m", QStringLiteral("型号%1").arg((i + e) % 500)}, {"g", QStringLiteral("规格%1").arg(e)},
+                         {"q", 1 + (i + e) % 9}, {"p", 12.5}, {"a", 12.5 * (1 + (i + e) % 9)},
+                         {"qi", order}, {"qe", e}};
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fguige, "
+                                 "fqty, fprice, famount, FBillStatus, FQuoteInterID, FQuoteEntryID) VALUES (:i, :e, 1, "
+                                 ":no, :d, :cs, :m, :g, :q, :p, :a, '未审核', :qi, :qe)"),
+                  line);
+        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fxinghao, fguige, "
+                                 "fqty, FBillStatus, fautotypeid, fautoid, FSaleInterID, FSaleEntryID, FStyle) VALUES "
+                                 "(:si, :e, 2, :no, :d, :m, :g, :nq, '未审核', 103, :i, :i, :e, '销售出库')"),
+                  {{"si", stockId}, {"e", e}, {"no", no}, {"d", now.date()}, {"m", line["m"]}, {"g", line["g"]},
+                   {"nq", -line["q"].toDouble()}, {"i", id}});
+    }
+    UpdateOrderOutQty(OrdersQuotedBy(id));
+    UpdateSaleOutQty(id);
+    t.commit();
 }
 
 void run(const QString& engine)
 {
     TestDb db(TestDb::Kind::Full);
-    out << "== " << engine << " ==" << Qt::endl;
+    const QString address = db.address();
     QElapsedTimer g;
     g.start();
     // A large page cache and in-memory sorting while loading and building the indexes.
@@ -268,43 +470,88 @@ void run(const QString& engine)
         sql::exec("PRAGMA threads = 4");
     }
     generate();
-    if (!testOnPostgres())
-        sql::exec("PRAGMA cache_size = -2000"); // measure with the default cache
     if (testOnPostgres())
         sql::exec("ANALYZE");
-    out << QStringLiteral("  generated in %1 s").arg(g.elapsed() / 1000.0, 0, 'f', 1) << Qt::endl;
+    out << "== " << engine;
+    if (testOnPostgres())
+        out << " (fsync " << sql::scalar("SHOW fsync").toString() << ", synchronous_commit "
+            << sql::scalar("SHOW synchronous_commit").toString() << ")";
+    else
+        out << " (journal " << sql::scalar("PRAGMA journal_mode").toString() << ", synchronous "
+            << sql::scalar("PRAGMA synchronous").toString() << ")";
+    out << QStringLiteral(", %1 notes, %2 order lines, generated in %3 s")
+               .arg(kNotes)
+               .arg(kOrders * kLines)
+               .arg(g.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
+    out << QStringLiteral("  %1 | first call median / worst | later calls median / worst | same key again median / worst | raw median / worst | raw first median / worst  (ms)")
+               .arg(QString(), -44)
+        << Qt::endl;
 
     const QDate lastDay = kFirstDay.addDays((kNotes - 1) / kNotesPerDay);
+    const int months = (kFirstDay.daysTo(lastDay) / 31) + 1;
+    // A different month with bills on every call.
+    const auto monthOf = [&](int i) { return QDateTime(kFirstDay.addMonths(i % months).addDays(14), QTime(10, 0)); };
     const QDateTime now(lastDay, QTime(10, 0));
     SysParas.BILLNODECIMAL = "5";
     SysParas.BEGINBILLNO = "0";
+    SysParas.jineround = "#,##0.00";
     QString r;
+    constexpr int runs = 50;
 
     SysParas.BILLNOSTYLE = "5";
-    report("GetNewBillNo style 5, month with bills", timeIt([&] { r = GetNewBillNo(103, QString(), now); }), r);
-    const QDateTime nextMonth(QDate(lastDay.year(), lastDay.month(), 1).addMonths(1), QTime(10, 0));
-    report("GetNewBillNo style 5, first of a month", timeIt([&] { r = GetNewBillNo(103, QString(), nextMonth); }), r);
+    report("GetNewBillNo style 5, a month with bills", measure(address, [&](int i) { r = GetNewBillNo(103, QString(), monthOf(i)); }, runs), r);
+    report("GetNewBillNo style 5, first of a month",
+           measure(address, [&](int i) { r = GetNewBillNo(103, QString(), QDateTime(lastDay.addMonths(1 + i), QTime(10, 0))); }, runs), r);
     SysParas.BILLNOSTYLE = "9";
-    report("GetNewBillNo style 9, customer code", timeIt([&] { r = GetNewBillNo(103, "C0042", now); }), r);
+    report("GetNewBillNo style 9, customer code",
+           measure(address, [&](int i) { r = GetNewBillNo(103, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')), now); }, runs), r);
     SysParas.BILLNOSTYLE = "1";
     SysParas.BILLNODECIMAL = "7";
-    report("GetNewBillNo style 1, sales return", timeIt([&] { r = GetNewBillNo(105, QString(), now); }), r);
-    // No product stock-in bill among the million stock-out rows: the worst case.
-    report("GetNewBillNo style 1, kind without bills", timeIt([&] { r = GetNewBillNo(1, QString(), now); }, 5), r);
+    report("GetNewBillNo style 1, sales return", measure(address, [&](int) { r = GetNewBillNo(105, QString(), now); }, runs), r);
+    // No product stock-in bill among the stock-out rows: the worst case.
+    report("GetNewBillNo style 1, kind without bills", measure(address, [&](int) { r = GetNewBillNo(1, QString(), now); }, 5, {}, 2), r);
 
-    SysParas.jineround = "#,##0.00";
-    const QString cs = customerName(42);
-    report("GetSaleBalance one customer (kind 1)", timeIt([&] { r = GetSaleBalance(cs, BalanceCustomer, lastDay); }), r);
-    report("GetSaleBalance one customer (kind 11)",
-           timeIt([&] { r = GetSaleBalance(cs, BalanceCustomerUpTo, lastDay.addDays(-100)); }), r);
-    report("GetCustomerBalanceAt one customer", timeIt([&] { r = GetCustomerBalanceAt(cs, lastDay.addDays(-100)); }), r);
+    report("GetSaleBalance a customer (kind 1)",
+           measure(address, [&](int i) { r = GetSaleBalance(customerName(1 + (i * 37) % kCustomers), BalanceCustomer, lastDay); }, runs), r);
+    report("GetSaleBalance a customer (kind 11)",
+           measure(address, [&](int i) {
+               r = GetSaleBalance(customerName(1 + (i * 41) % kCustomers), BalanceCustomerUpTo, lastDay.addDays(-100));
+           }, runs), r);
+    report("GetCustomerBalanceAt a customer",
+           measure(address, [&](int i) { r = GetCustomerBalanceAt(customerName(1 + (i * 43) % kCustomers), lastDay.addDays(-100)); }, runs), r);
 
-    // A note in the middle that quotes an order: what its save refreshes.
-    const qint64 note = sql::scalar("SELECT MAX(FInterID) FROM cqsalebill WHERE FQuoteInterID > 0 AND FInterID < 50000").toLongLong();
-    report(QStringLiteral("UpdateOrderOutQty(orders of note %1)").arg(note),
-           timeIt([&] { UpdateOrderOutQty(OrdersQuotedBy(note)); }));
-    report(QStringLiteral("UpdateSaleOutQty(note %1)").arg(note), timeIt([&] { UpdateSaleOutQty(note); }));
-    report("UpdateOrderOutQty() all 100,000 order lines", timeIt([&] { UpdateOrderOutQty(); }, 3));
+    // Each refresh follows a new note (written untimed), so it changes what it writes.
+    qint64 note = 0;
+    // Before the raw statements run, the figures are made stale again, so
+    // they too write changed rows (SQLite skips a row written unchanged).
+    report("UpdateOrderOutQty(orders of a new note)",
+           measure(address, [&](int) { UpdateOrderOutQty(OrdersQuotedBy(note)); }, runs,
+                   [&](int i) { note = addQuotingNote(i, lastDay); }, 5,
+                   [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1 WHERE FInterID = :o", {{"o", quotedOrder}}); }));
+    report("UpdateSaleOutQty(a new note)",
+           measure(address, [&](int) { UpdateSaleOutQty(note); }, runs,
+                   [&](int i) {
+                       note = addQuotingNote(1000 + i, lastDay);
+                       addStockOut(note, lastDay);
+                   },
+                   5, [&] { sql::exec("UPDATE cqsalebill SET FOutQty = -1 WHERE FInterID = :n", {{"n", note}}); }));
+    SysParas.BILLNOSTYLE = "5";
+    SysParas.BILLNODECIMAL = "5";
+    report("save of a new 10-line note with its refreshes",
+           measure(address, [&](int i) { saveNote(i, now); }, runs, {}, 5, [] {
+               Transaction t;
+               sql::exec("DELETE FROM cqsalebill WHERE FInterID = :i", {{"i", savedNote}});
+               sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", savedStock}});
+               t.commit();
+           }));
+    // A third of the order lines are made stale first, so the recompute has lines to change.
+    report(QStringLiteral("UpdateOrderOutQty() all %1 order lines").arg(kOrders * kLines),
+           measure(address, [&](int) { UpdateOrderOutQty(); }, 3,
+                   [&](int i) {
+                       sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = :k", {{"k", i % 3}});
+                   },
+                   1, [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = 0"); }));
 }
 
 } // namespace
@@ -312,10 +559,16 @@ void run(const QString& engine)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const double scale = qBound(0.01, qEnvironmentVariable("MERLO_BENCH_SCALE", QStringLiteral("1")).toDouble(), 1.0);
+    kNotes = qMax(100, int(kNotes * scale));
+    kReturns = qMax(10, int(kReturns * scale));
+    kOrders = qMax(100, int(kOrders * scale));
+    kReceipts = qMax(100, int(kReceipts * scale));
     const QByteArray pg = qgetenv("MERLO_TEST_PG");
     try {
         qunsetenv("MERLO_TEST_PG");
-        run("SQLite");
+        if (qEnvironmentVariableIsEmpty("MERLO_BENCH_ONLY_PG"))
+            run("SQLite");
         if (!pg.isEmpty()) {
             qputenv("MERLO_TEST_PG", pg);
             run("PostgreSQL");

@@ -76,8 +76,15 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// What the copy leaves beside its target. A backup is one file in the
+// rollback-journal mode (the copy takes over the live database's
+// write-ahead-log mode, and a log beside a backup would be lost on the way).
+// A restore moves the restored pages out of the log into the database file,
+// so no log beside the file still holds pages of the database it replaced.
+enum class AfterCopy { OneFile, Checkpoint };
+
 // Copies the whole database `from` into `to` in one step of the backup API.
-bool sqliteCopy(const QString& from, const QString& to, QString* error)
+bool sqliteCopy(const QString& from, const QString& to, AfterCopy after, QString* error)
 {
     SqliteFile src, dst;
     if (!src.open(from, SQLITE_OPEN_READONLY, error) || !dst.open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
@@ -101,6 +108,20 @@ bool sqliteCopy(const QString& from, const QString& to, QString* error)
     if (rc != SQLITE_DONE) {
         *error = QString::fromUtf8(sqlite3_errstr(rc));
         return false;
+    }
+    QString mode;
+    if (after == AfterCopy::OneFile) {
+        if (!dst.text("PRAGMA journal_mode = DELETE", &mode, error))
+            return false;
+        if (mode != QLatin1String("delete")) {
+            *error = QStringLiteral("备份文件无法转为单一文件：%1").arg(mode);
+            return false;
+        }
+    } else {
+        // Readers of other machines may hold back part of the log; they see
+        // the restored pages either way, and the next checkpoint moves the rest.
+        if (!dst.text("PRAGMA wal_checkpoint(TRUNCATE)", &mode, error))
+            return false;
     }
     return true;
 }
@@ -233,7 +254,7 @@ MaintenanceResult backupTo(const QString& target, bool replace, const QDate& day
     if (isPostgres())
         ok = pgtools::dump(ConnectionString, work, &error) && pgtools::checkDump(work, &error);
     else
-        ok = sqliteCopy(DatabasePath, work, &error) && sqliteCheck(work, &error);
+        ok = sqliteCopy(DatabasePath, work, AfterCopy::OneFile, &error) && sqliteCheck(work, &error);
     if (ok)
         ok = putInPlace(work, target, replace, &error);
     removeWorkFile(work);
@@ -364,9 +385,9 @@ MaintenanceResult RestoreDatabase(const QString& file)
             return failed(QStringLiteral("恢复失败：%1").arg(error), file);
         if (!keepPreviousDatabase(&previous, &error))
             return failed(QStringLiteral("恢复前没能保存现有数据库的副本，没有恢复：%1").arg(error), file);
-        // Loaded through the backup API under SQLite's write lock and journal:
+        // Loaded through the backup API under SQLite's write lock and log:
         // the database is the old one or the restored one, never a mix.
-        const bool restored = sqliteCopy(file, DatabasePath, &error);
+        const bool restored = sqliteCopy(file, DatabasePath, AfterCopy::Checkpoint, &error);
         QString reopenError;
         if (!reconnect(&reopenError) && restored)
             return failed(reopenError, file);
@@ -412,6 +433,9 @@ CompactResult CompactDatabase(QString* message)
     }
     try {
         sql::exec(QStringLiteral("VACUUM"));
+        // VACUUM writes the whole database through the write-ahead log; the
+        // checkpoint puts it into the file and gives the log's space back.
+        sql::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const DbError& e) {
         if (message)
             *message = e.message();

@@ -4,7 +4,8 @@
 // registration and the tip of the day.
 //
 // A backup is a consistent copy taken while the program stays connected: on
-// SQLite through SQLite's online backup, on PostgreSQL a dump made with the
+// SQLite through SQLite's online backup (one file, without the live
+// database's write-ahead log beside it), on PostgreSQL a dump made with the
 // server's own pg_dump (custom format). Both are written under the ".mlo"
 // name and checked before the backup date is recorded; a failed backup
 // records nothing and leaves an older file of the same name as it was.
@@ -43,7 +44,7 @@ MaintenanceResult BackupDatabaseToFile(const QString& file, const QDate& today =
 // "<name>-恢复前-<date and time>.mlo" (on PostgreSQL into data/ of the
 // application home), named in `previous`, so the restore can be undone. On SQLite the content is loaded through the
 // online backup in one step, so the database is either wholly the old or
-// wholly the restored one; on PostgreSQL pg_restore replaces the dumped
+// wholly the restored one, and the log is emptied into the file; on PostgreSQL pg_restore replaces the dumped
 // objects in one transaction. The data module is reconnected afterwards.
 MaintenanceResult RestoreDatabase(const QString& file);
 
@@ -53,9 +54,9 @@ MaintenanceResult RestoreDumpInto(const QString& file, const QString& address);
 
 enum class CompactResult { Compacted, Failed, ServerMaintains };
 
-// SQLite: VACUUM in place (SQLite rewrites the file under its own journal, so
+// SQLite: VACUUM in place (SQLite rewrites the file under its own log, so
 // no file is deleted or renamed and a failure leaves the database as it
-// was). PostgreSQL: nothing to do; the server maintains its own files, and
+// was), then the log is checkpointed into the file and emptied. PostgreSQL: nothing to do; the server maintains its own files, and
 // `message` says so.
 CompactResult CompactDatabase(QString* message = nullptr);
 QString ServerMaintainsMessage();

@@ -41,12 +41,35 @@ QSet<qint64> idSet(const QString& statement, const Binds& binds)
     return out;
 }
 
+// Every order line at once: the non-void quoting lines are joined to the
+// order lines once and summed grouped by order line (a line that nobody
+// quotes, 0), and every order line whose figures differ takes its sum from
+// there; a line already right is not written again (on PostgreSQL every
+// written row is a new row version and index entries). Asking the sum line
+// by line is a subquery for each of them, which PostgreSQL runs per line.
+QString allOrdersUpdate()
+{
+    return QStringLiteral(
+               "UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
+               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(SUM(s.fqty), 0) AS q FROM cqorderbill o "
+               "LEFT JOIN cqsalebill s ON s.FQuoteInterID = o.FInterID AND s.FQuoteEntryID = o.FEntryID AND %1 "
+               "GROUP BY o.FInterID, o.FEntryID) d "
+               "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe "
+               "AND (cqorderbill.FOutQty IS DISTINCT FROM d.q "
+               "OR cqorderbill.FNoOutQty IS DISTINCT FROM COALESCE(cqorderbill.fqty, 0) - d.q)")
+        .arg(funclib::notVoid(QStringLiteral("s")));
+}
+
 } // namespace
 
 void UpdateOrderOutQty()
 {
     Transaction t;
-    sql::exec(orderUpdate());
+    sql::exec(allOrdersUpdate());
+    // A line without its keys matches no quoting line.
+    sql::exec(QStringLiteral("UPDATE cqorderbill SET FOutQty = 0, FNoOutQty = COALESCE(fqty, 0) "
+                             "WHERE (FInterID IS NULL OR FEntryID IS NULL) "
+                             "AND (FOutQty IS DISTINCT FROM 0 OR FNoOutQty IS DISTINCT FROM COALESCE(fqty, 0))"));
     t.commit();
 }
 

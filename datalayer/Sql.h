@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <stdexcept>
 
 enum class Dialect { SQLite, PostgreSQL };
@@ -39,12 +40,27 @@ Dialect dialectOf(const QSqlDatabase& db);
 
 // Runs one statement. Throws DbError when it fails; the returned query is
 // positioned before the first row of a select.
+// Statements with bound values, and plain selects, are prepared once per
+// connection and then only executed again with the new values: on PostgreSQL
+// one round trip instead of prepare, execute and deallocate. The returned
+// query holds its own copy of the rows (a long result streams on from the
+// statement itself), so a caller may keep it while running the same
+// statement again. Creating, altering or dropping a table forgets the
+// connection's statements; so does closing the connection.
 QSqlQuery exec(const QString& statement, const Binds& binds = {});
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
 
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& statement, const Binds& binds = {});
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
+
+// Sees every statement the helper runs, with its values, before it runs
+// (benchmarks replay them on the bare connection). An empty function stops it.
+void setStatementObserver(std::function<void(const QString& statement, const Binds& binds)> observer);
+
+// Forgets the statements prepared on `db`'s connection; the data module calls
+// it before it closes a connection.
+void forgetStatements(const QSqlDatabase& db);
 
 // Number of rows a statement changed.
 int execAffected(const QString& statement, const Binds& binds = {});

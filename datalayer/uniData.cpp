@@ -77,6 +77,12 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     if (!db.open())
         return fail(db.lastError().text());
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // Write-ahead log: readers never wait for a writer, and a commit costs one
+    // flush of the log. FULL flushes it at every commit, so a saved bill
+    // survives a power cut. The mode is kept in the file; a file that cannot
+    // take it (a read-only folder) stays in its own mode.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return true;
 }
 
@@ -118,6 +124,9 @@ void TfrmData::Close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        // Statements prepared on this connection go with it; a reopened
+        // connection prepares its own.
+        sql::forgetStatements(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);

@@ -3,6 +3,7 @@
 #include "FuncLibFixtures.h"
 #include "TestDb.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +70,7 @@ private slots:
     void voidedNoteTakesItsQuantityOut();
     void deletingLastNoteResetsOrder();
     void fullRefreshAgreesAndRepairs();
+    void setBasedRefreshMatchesLineByLine();
     void stockOutsAddUp();
     void deletedStockOutResetsOnlyItsNote();
     void voidStockOutAndOtherTypesDoNotShip();
@@ -149,6 +151,88 @@ void TestDeliveredQty::fullRefreshAgreesAndRepairs()
     QCOMPARE(orderQty(8, 1), qMakePair(0.0, 10.0));
     UpdateOrderOutQty(); // twice gives the same
     QCOMPARE(orderQty(7, 2), qMakePair(45.0, 55.0));
+}
+
+// The recompute of every order line gives, row for row, what asking each
+// line's delivered sum on its own gives: on a generated database with lines
+// delivered in part, in full, over, by void notes, by returns, not at all,
+// lines quoting no order, and a line without its keys. The quantities are
+// quarters, so every sum is exact whatever order it is added in.
+void TestDeliveredQty::setBasedRefreshMatchesLineByLine()
+{
+    clear({"cqorderbill", "cqsalebill"});
+    QRandomGenerator rnd(4711);
+    constexpr int kOrders = 60;
+    for (int o = 1; o <= kOrders; ++o) {
+        for (int e = 1; e <= 5; ++e) {
+            const QVariant qty = (o + e) % 17 == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(4.0 * (1 + rnd.bounded(40)));
+            sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fqty, FOutQty, FNoOutQty, FBillStatus) "
+                      "VALUES (:i, :e, 'SD-1', :q, 0, 0, '已审核')",
+                      {{"i", o}, {"e", e}, {"q", qty}});
+        }
+    }
+    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fqty, FOutQty, FNoOutQty) "
+              "VALUES (NULL, 1, 'SD-X', 12, 5, 5)");
+    int note = 0;
+    for (int i = 0; i < 900; ++i) {
+        const int o = 1 + int(rnd.bounded(kOrders + 10)); // some quote orders that do not exist
+        const int kind = int(rnd.bounded(10));
+        SaleLine l{.interId = ++note, .qty = 0.25 * (1 + rnd.bounded(120))};
+        l.quoteInter = kind == 0 ? 0 : o;
+        l.quoteEntry = 1 + int(rnd.bounded(6));
+        if (kind == 1)
+            l.status = kVoid;
+        if (kind == 2) {
+            l.ftype = 2;
+            l.qty = -l.qty;
+        }
+        if (kind == 3)
+            l.status = QString(); // no status at all
+        addSaleLine(l);
+    }
+    // Order 1 line 1 delivered exactly, order 2 line 1 over-delivered.
+    const double full = sql::scalar("SELECT fqty FROM cqorderbill WHERE FInterID = 1 AND FEntryID = 1").toDouble();
+    sql::exec("DELETE FROM cqsalebill WHERE FQuoteInterID IN (1, 2) AND FQuoteEntryID = 1");
+    addSaleLine({.interId = ++note, .qty = full - 1, .quoteInter = 1, .quoteEntry = 1});
+    addSaleLine({.interId = ++note, .qty = 1, .quoteInter = 1, .quoteEntry = 1});
+    addSaleLine({.interId = ++note, .qty = 500, .quoteInter = 2, .quoteEntry = 1});
+
+    const auto snapshot = [] {
+        QStringList rows;
+        QSqlQuery q = sql::exec("SELECT FInterID, FEntryID, FOutQty, FNoOutQty FROM cqorderbill ORDER BY FInterID, FEntryID");
+        while (q.next())
+            rows << QStringLiteral("%1/%2: %3 %4")
+                        .arg(q.value(0).toString(), q.value(1).toString())
+                        .arg(q.value(2).toDouble(), 0, 'g', 17)
+                        .arg(q.value(3).toDouble(), 0, 'g', 17);
+        return rows;
+    };
+    // The statement asked line by line, as the refresh of a few orders still does.
+    sql::exec(QStringLiteral("UPDATE cqorderbill SET FOutQty = %1, FNoOutQty = COALESCE(fqty, 0) - %1")
+                  .arg(QStringLiteral("COALESCE((SELECT SUM(s.fqty) FROM cqsalebill s WHERE s.FQuoteInterID = "
+                                      "cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID AND "
+                                      "COALESCE(s.FBillStatus, '') <> '已作废'), 0)")));
+    const QStringList lineByLine = snapshot();
+    sql::exec("UPDATE cqorderbill SET FOutQty = 999, FNoOutQty = -999");
+    UpdateOrderOutQty();
+    const QStringList setBased = snapshot();
+    QCOMPARE(setBased.size(), kOrders * 5 + 1);
+    for (int i = 0; i < setBased.size(); ++i)
+        QCOMPARE(setBased[i], lineByLine[i]);
+
+    // Every kind of line is there.
+    const auto lines = [](const char* condition) {
+        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqorderbill WHERE %1").arg(QLatin1String(condition))).toInt();
+    };
+    QVERIFY(lines("FOutQty = 0") > 0);
+    QVERIFY(lines("FOutQty > 0 AND FNoOutQty > 0") > 0);
+    QVERIFY(lines("FOutQty > 0 AND FNoOutQty = 0") > 0);
+    QVERIFY(lines("FNoOutQty < 0") > 0);
+    QVERIFY(lines("fqty IS NULL") > 0);
+    QCOMPARE(orderQty(1, 1), qMakePair(full, 0.0));
+    QCOMPARE(orderQty(2, 1).first, 500.0);
+    QCOMPARE(sql::scalar("SELECT FOutQty FROM cqorderbill WHERE FInterID IS NULL").toDouble(), 0.0);
+    QCOMPARE(sql::scalar("SELECT FNoOutQty FROM cqorderbill WHERE FInterID IS NULL").toDouble(), 12.0);
 }
 
 void TestDeliveredQty::stockOutsAddUp()

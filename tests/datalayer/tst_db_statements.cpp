@@ -1,0 +1,200 @@
+// Statements prepared once per connection and executed again with new values,
+// seen from the database's own list of prepared statements.
+
+#include "Balances.h"
+#include "FuncLibFixtures.h"
+#include "SysParas.h"
+#include "TestDb.h"
+
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace fixtures;
+
+namespace {
+
+// How many statements the connection holds prepared whose text contains
+// every one of `parts`: PostgreSQL's view of the session's prepared
+// statements, or SQLite's list of the connection's statements.
+int preparedMatching(const QStringList& parts)
+{
+    const QSqlDatabase db = sql::defaultDb();
+    QStringList texts;
+    if (testOnPostgres()) {
+        // Read on a query of its own so the view's own statement does not count.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT statement FROM pg_prepared_statements")))
+            return -1;
+        while (q.next())
+            texts << q.value(0).toString();
+    } else {
+        sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+        for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st))
+            texts << QString::fromUtf8(sqlite3_sql(st));
+    }
+    int n = 0;
+    for (const QString& t : texts) {
+        bool all = true;
+        for (const QString& p : parts)
+            all = all && t.contains(p, Qt::CaseInsensitive);
+        n += all ? 1 : 0;
+    }
+    return n;
+}
+
+const QStringList kBalanceSql = {QStringLiteral("SUM(famount)"), QStringLiteral("FROM cqsalebill"),
+                                 QStringLiteral("UPPER(fcs)")};
+
+QList<int> numbersUpTo(int max)
+{
+    QList<int> out;
+    QSqlQuery q = sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :max) "
+                                           "SELECT i FROM n"),
+                            {{QStringLiteral("max"), max}});
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+} // namespace
+
+class TestStatements : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDb>(); }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { clear({"cqsalebill"}); }
+
+    void repeatedBalancePreparesOnce();
+    void reopenedConnectionPreparesAgain();
+    void heldResultSurvivesTheSameStatement();
+    void longResultStreamsAndStaysRight();
+    void leftOutValueIsNull();
+    void changedTableIsSeenAnew();
+    void rowsAffectedOfEachExecution();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestStatements::repeatedBalancePreparesOnce()
+{
+    SysParas.jineround = QStringLiteral("#0.00");
+    for (int i = 1; i <= 6; ++i)
+        addSaleLine({.interId = i, .customer = QStringLiteral("客户%1").arg(i % 3), .amount = double(10 * i)});
+    QCOMPARE(preparedMatching(kBalanceSql), 0);
+    // A different customer on every call, each answer its own.
+    const QDate day(2013, 5, 8);
+    QCOMPARE(GetSaleBalance(QStringLiteral("客户0"), BalanceCustomer, day), QStringLiteral("90.00"));
+    QCOMPARE(GetSaleBalance(QStringLiteral("客户1"), BalanceCustomer, day), QStringLiteral("50.00"));
+    QCOMPARE(GetSaleBalance(QStringLiteral("客户2"), BalanceCustomer, day), QStringLiteral("70.00"));
+    QCOMPARE(GetSaleBalance(QStringLiteral("没有"), BalanceCustomer, day), QStringLiteral("0.00"));
+    for (int i = 0; i < 20; ++i)
+        GetSaleBalance(QStringLiteral("客户%1").arg(i), BalanceCustomer, day);
+    QCOMPARE(preparedMatching(kBalanceSql), 1);
+    QCOMPARE(GetSaleBalance(QStringLiteral("客户1"), BalanceCustomer, day), QStringLiteral("50.00"));
+}
+
+void TestStatements::reopenedConnectionPreparesAgain()
+{
+    SysParas.jineround = QStringLiteral("#0.00");
+    addSaleLine({.interId = 1, .customer = QStringLiteral("甲"), .amount = 5});
+    GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate(2013, 5, 8));
+    QCOMPARE(preparedMatching(kBalanceSql), 1);
+    QString error;
+    QVERIFY2(m_db->data().Open(m_db->address(), &error), qPrintable(error));
+    QCOMPARE(preparedMatching(kBalanceSql), 0);
+    QCOMPARE(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate(2013, 5, 8)), QStringLiteral("5.00"));
+    QCOMPARE(GetSaleBalance(QStringLiteral("乙"), BalanceCustomer, QDate(2013, 5, 8)), QStringLiteral("0.00"));
+    QCOMPARE(preparedMatching(kBalanceSql), 1);
+}
+
+// A caller still reading one result while the same statement runs again
+// (a tree walked level by level) keeps its own rows.
+void TestStatements::heldResultSurvivesTheSameStatement()
+{
+    for (int i = 1; i <= 4; ++i)
+        addSaleLine({.interId = i, .customer = i <= 2 ? QStringLiteral("甲") : QStringLiteral("乙")});
+    const QString byCustomer = QStringLiteral("SELECT FInterID FROM cqsalebill WHERE fcs = :cs ORDER BY FInterID");
+    QSqlQuery first = sql::exec(byCustomer, {{QStringLiteral("cs"), QStringLiteral("甲")}});
+    QVERIFY(first.next());
+    QCOMPARE(first.value(0).toInt(), 1);
+    QSqlQuery second = sql::exec(byCustomer, {{QStringLiteral("cs"), QStringLiteral("乙")}});
+    QVERIFY(second.next());
+    QCOMPARE(second.value(0).toInt(), 3);
+    QVERIFY(first.next());
+    QCOMPARE(first.value(0).toInt(), 2);
+    QVERIFY(!first.next());
+    QVERIFY(second.next());
+    QCOMPARE(second.value(QStringLiteral("FInterID")).toInt(), 4);
+    QVERIFY(!second.next());
+    QCOMPARE(first.record().count(), 1);
+}
+
+void TestStatements::longResultStreamsAndStaysRight()
+{
+    QSqlQuery outer = sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :max) "
+                                               "SELECT i FROM n"),
+                                {{QStringLiteral("max"), 3000}});
+    int expected = 0;
+    while (outer.next()) {
+        ++expected;
+        QCOMPARE(outer.value(0).toInt(), expected);
+        // the same statement again in the middle of the long one
+        if (expected == 1500)
+            QCOMPARE(numbersUpTo(700).size(), 700);
+    }
+    QCOMPARE(expected, 3000);
+    QCOMPARE(numbersUpTo(3).size(), 3);
+    QCOMPARE(numbersUpTo(2000).last(), 2000);
+}
+
+void TestStatements::leftOutValueIsNull()
+{
+    addSaleLine({.interId = 1, .contractNo = QStringLiteral("HT-1")});
+    const QString s = QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE fcontractno = :c");
+    QCOMPARE(sql::scalar(s, {{QStringLiteral("c"), QStringLiteral("HT-2")}}).toInt(), 0);
+    QCOMPARE(sql::scalar(s, {{QStringLiteral("c"), QStringLiteral("HT-1")}}).toInt(), 1);
+    // Without the value the placeholder is NULL (nothing equals it), not the
+    // value of the last call.
+    QCOMPARE(sql::scalar(s, {{QStringLiteral("other"), 1}}).toInt(), 0);
+    QCOMPARE(sql::scalar(s, {{QStringLiteral("c"), QStringLiteral("HT-1")}}).toInt(), 1);
+}
+
+// A table that gains a column is read with it, on a statement run before.
+void TestStatements::changedTableIsSeenAnew()
+{
+    sql::exec(QStringLiteral("CREATE TABLE t_changing (a integer)"));
+    sql::exec(QStringLiteral("INSERT INTO t_changing (a) VALUES (:a)"), {{QStringLiteral("a"), 1}});
+    QCOMPARE(sql::exec(QStringLiteral("SELECT * FROM t_changing")).record().count(), 1);
+    sql::exec(QStringLiteral("ALTER TABLE t_changing ADD COLUMN b integer"));
+    {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM t_changing"));
+        QCOMPARE(q.record().count(), 2);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.value(1).isNull());
+    }
+    sql::exec(QStringLiteral("DROP TABLE t_changing"));
+}
+
+void TestStatements::rowsAffectedOfEachExecution()
+{
+    for (int i = 1; i <= 5; ++i)
+        addSaleLine({.interId = i, .customer = i % 2 ? QStringLiteral("甲") : QStringLiteral("乙")});
+    const QString s = QStringLiteral("UPDATE cqsalebill SET fmemo = :m WHERE fcs = :cs");
+    QCOMPARE(sql::execAffected(s, {{QStringLiteral("m"), QStringLiteral("x")}, {QStringLiteral("cs"), QStringLiteral("甲")}}), 3);
+    QCOMPARE(sql::execAffected(s, {{QStringLiteral("m"), QStringLiteral("y")}, {QStringLiteral("cs"), QStringLiteral("乙")}}), 2);
+    QCOMPARE(sql::execAffected(s, {{QStringLiteral("m"), QStringLiteral("z")}, {QStringLiteral("cs"), QStringLiteral("丙")}}), 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE fmemo = :m"), {{QStringLiteral("m"), QStringLiteral("y")}})
+                 .toInt(),
+             2);
+}
+
+QTEST_GUILESS_MAIN(TestStatements)
+#include "tst_db_statements.moc"

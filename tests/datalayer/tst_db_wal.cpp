@@ -1,0 +1,302 @@
+// The SQLite file in write-ahead-log mode: readers beside a writer, and the
+// log files beside the database through backup, restore, compaction and the
+// creation of a new database.
+
+#include "DatabaseCreator.h"
+#include "DbMaintenance.h"
+#include "SysParas.h"
+#include "TestDb.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool sideFileExists(const QString& db, const char* suffix)
+{
+    return QFileInfo::exists(db + QLatin1String(suffix));
+}
+
+qint64 sideFileSize(const QString& db, const char* suffix)
+{
+    return QFileInfo(db + QLatin1String(suffix)).size();
+}
+
+// The file format's write and read versions: 1 rollback journal, 2 write-ahead log.
+QPair<int, int> headerVersions(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QByteArray header = f.read(20);
+    return header.size() == 20 ? qMakePair(int(header.at(18)), int(header.at(19))) : qMakePair(-1, -1);
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void addBill(const QSqlDatabase& db, qint64 id)
+{
+    for (int e = 1; e <= 3; ++e)
+        sql::exec(db,
+                  QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fbillno, fmemo, FBillStatus) "
+                                 "VALUES (:id, :e, :no, :memo, '')"),
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("e"), e},
+                   {QStringLiteral("no"), QString::number(id)},
+                   {QStringLiteral("memo"), QString(200, QLatin1Char('m'))}});
+}
+
+// A database opened on its own connection, closed at the end.
+class Opened {
+public:
+    explicit Opened(const QString& path)
+    {
+        static int n = 0;
+        m_name = QStringLiteral("opened-%1").arg(++n);
+        QString error;
+        if (!openConnection(m_name, path, false, &error))
+            throw std::runtime_error(error.toStdString());
+    }
+    ~Opened()
+    {
+        {
+            QSqlDatabase d = db();
+            sql::forgetStatements(d);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+// The second process: reads the number of bills with a short wait for
+// locks, and prints it.
+int readBills(const QString& path)
+{
+    QString error;
+    if (!openConnection(QStringLiteral("reader"), path, false, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("reader"), false);
+    try {
+        sql::exec(db, QStringLiteral("PRAGMA busy_timeout = 2000"));
+        const int n = sql::scalar(db, QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt();
+        std::printf("%d\n", n);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 3;
+    }
+    return 0;
+}
+
+// The other second process: saves bills one transaction each and prints the
+// number of every bill once it is committed, until the stop file appears.
+int writeBills(const QString& path, const QString& stopFile)
+{
+    QString error;
+    if (!openConnection(QStringLiteral("writer"), path, false, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("writer"), false);
+    for (int i = 0; i < 100000 && !QFileInfo::exists(stopFile); ++i) {
+        Transaction t(db);
+        const qint64 id = t.nextKey(QStringLiteral("cqsalebill"), QStringLiteral("FInterID"));
+        addBill(db, id);
+        t.commit();
+        std::printf("%lld\n", id);
+        std::fflush(stdout);
+        QThread::msleep(2);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestWal : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (testOnPostgres())
+            QSKIP("the write-ahead log of a SQLite file");
+    }
+
+    void openedInWalModeWithFullSync()
+    {
+        TestDb db;
+        QCOMPARE(sql::scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(sql::scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+        QVERIFY(sql::scalar(QStringLiteral("PRAGMA busy_timeout")).toInt() >= 5000);
+    }
+
+    // The first process holds a write transaction large enough to spill
+    // pages out of its cache (which, with a rollback journal, locks every
+    // reader out); a second process, waiting at most two seconds for a lock,
+    // still reads the committed bills.
+    void readerIsNotBlockedByAWriter()
+    {
+        TestDb db;
+        for (int id = 1; id <= 5; ++id)
+            addBill(db.db(), id);
+        sql::exec(QStringLiteral("PRAGMA cache_size = 10"));
+        Transaction t;
+        for (int id = 6; id <= 400; ++id)
+            addBill(db.db(), id);
+        QProcess reader;
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-bills"), db.address()});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("5"));
+        t.commit();
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 400);
+    }
+
+    // A backup taken while another process saves bills holds every bill
+    // committed before it began, each whole, passes the integrity check, and
+    // is one file.
+    void backupDuringWritesHoldsEveryCommittedBill()
+    {
+        TestDb db;
+        QTemporaryDir folder;
+        const QString stop = folder.filePath(QStringLiteral("stop"));
+        QProcess writer;
+        const auto stopWriter = qScopeGuard([&] {
+            QFile f(stop);
+            f.open(QIODevice::WriteOnly);
+            f.close();
+            writer.waitForFinished(60000);
+        });
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-bills"), db.address(), stop});
+        QVERIFY(writer.waitForStarted());
+        const QString backups = folder.filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(backups));
+
+        for (int round = 0; round < 3; ++round) {
+            // wait for some bills, then note the last one committed
+            qint64 committed = 0;
+            while (committed < 20 * (round + 1)) {
+                QVERIFY(writer.waitForReadyRead(60000));
+                while (writer.canReadLine())
+                    committed = writer.readLine().trimmed().toLongLong();
+            }
+            const MaintenanceResult r = BackupDatabase(backups, QDateTime(QDate(2024, 1, 1), QTime(0, 0, round)));
+            QVERIFY2(r.ok, qPrintable(r.error));
+
+            // one file in the rollback-journal mode (header versions 1), no log it needs
+            QCOMPARE(headerVersions(r.file), qMakePair(1, 1));
+            Opened copy(r.file);
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const qint64 bills = sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toLongLong();
+            QVERIFY2(bills >= committed, qPrintable(QStringLiteral("%1 < %2").arg(bills).arg(committed)));
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT MAX(FInterID) FROM cqsalebill")).toLongLong(), bills);
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong(), 3 * bills);
+        }
+        {
+            QFile f(stop);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        // nothing but the backups themselves in their folder
+        QCOMPARE(filesIn(backups),
+                 (QStringList{QStringLiteral("20240101000000.mlo"), QStringLiteral("20240101000001.mlo"),
+                              QStringLiteral("20240101000002.mlo")}));
+    }
+
+    // Bills written after the backup sit in the log when the backup comes
+    // back; afterwards the database file alone is the backup and the log is
+    // empty, and closing leaves no log files.
+    void restoreLeavesNoStaleLog()
+    {
+        TestDb db;
+        for (int id = 1; id <= 3; ++id)
+            addBill(db.db(), id);
+        QTemporaryDir folder;
+        const MaintenanceResult backup = BackupDatabase(folder.path(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+
+        sql::exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        for (int id = 4; id <= 60; ++id)
+            addBill(db.db(), id);
+        const QString path = db.address();
+        QVERIFY(sideFileSize(path, "-wal") > 0);
+
+        const MaintenanceResult r = RestoreDatabase(backup.file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 3);
+        QCOMPARE(sideFileSize(path, "-wal"), 0);
+
+        // The file alone, copied elsewhere, is the restored database.
+        QTemporaryDir other;
+        const QString alone = other.filePath(QStringLiteral("alone.db"));
+        QVERIFY(QFile::copy(path, alone));
+        {
+            Opened copy(alone);
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 3);
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        }
+
+        addBill(sql::defaultDb(), 4);
+        db.data().Close();
+        QVERIFY(!sideFileExists(path, "-wal"));
+        QVERIFY(!sideFileExists(path, "-shm"));
+        Opened again(path);
+        QCOMPARE(sql::scalar(again.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 4);
+    }
+
+    // Compaction puts the rewritten database into the file and empties the log.
+    void compactionEmptiesTheLog()
+    {
+        TestDb db;
+        for (int id = 1; id <= 300; ++id)
+            addBill(db.db(), id);
+        sql::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID > 10"));
+        const qint64 before = QFileInfo(db.address()).size();
+        QString message;
+        QCOMPARE(CompactDatabase(&message), CompactResult::Compacted);
+        QCOMPARE(sideFileSize(db.address(), "-wal"), 0);
+        QVERIFY(QFileInfo(db.address()).size() < before);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), 30);
+    }
+
+    // A new database is one file in the write-ahead-log mode, no log beside it.
+    void newDatabaseIsOneFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("data/new.db"));
+        QString message;
+        QCOMPARE(CreateDatabase(path, QString(), &message), CreateResult::Created);
+        QCOMPARE(filesIn(folder.filePath(QStringLiteral("data"))), QStringList{QStringLiteral("new.db")});
+        QCOMPARE(headerVersions(path), qMakePair(2, 2)); // write-ahead log
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--read-bills") == 0)
+        return readBills(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--write-bills") == 0)
+        return writeBills(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestWal t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_db_wal.moc"
