@@ -8,6 +8,7 @@
 #include "WindowRegistry.h"
 #include "uniData.h"
 #include "uniMain.h"
+#include "QtChinese.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    InstallQtChinese(app);
     // One instance per user and installation: a second start raises the
     // running window and ends before any window of its own is made.
     SingleInstance guard(AppHome::path());

@@ -6,8 +6,11 @@
 #include "Permissions.h"
 #include "SysParas.h"
 #include "MsgBox.h"
+#include "ProgramIcon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,8 +53,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("禾岚电线管理系统"));
+    // Every window of the program, dialogs included, carries its own icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
     setMinimumSize(768, 625);
     resize(920, 640);
+    // Opens maximised, as its child windows do.
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     m_mdi = new QMdiArea;
     m_mdi->setViewMode(QMdiArea::SubWindowView);
@@ -65,6 +73,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     grid->addWidget(m_mdi, 0, 0);
     grid->addWidget(pMain, 0, 0);
     pMain->raise();
+    // Whoever shows or hides the panel, the navigation says what is on show.
+    pMain->installEventFilter(this);
 
     auto* outer = new QWidget;
     auto* v = new QVBoxLayout(outer);
@@ -75,12 +85,22 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     aptools->setFixedHeight(45);
     auto* top = new QHBoxLayout(aptools);
     top->setContentsMargins(4, 0, 0, 0);
+    m_navGroup = new QButtonGroup(this);
+    m_navGroup->setExclusive(true);
     for (const NavButton& n : kNav) {
         auto* b = new QToolButton;
         b->setObjectName(QStringLiteral("agb%1").arg(n.agb));
         b->setText(QString::fromUtf8(n.caption) + QStringLiteral("  ") + QString::fromLatin1(n.note));
         b->setAutoRaise(true);
-        b->setMinimumSize(110, 40);
+        // The button of the page shown stays pressed.
+        b->setCheckable(true);
+        m_navGroup->addButton(b);
+        // As wide as its bold caption, so the bold under the mouse never
+        // pushes the other buttons aside.
+        QFont bold = b->font();
+        bold.setBold(true);
+        const int boldWidth = QFontMetrics(bold).horizontalAdvance(b->text()) + 24;
+        b->setFixedSize(std::max(110, boldWidth), 40);
         const int page = n.agb - 1;
         connect(b, &QToolButton::clicked, this, [this, page] { agbClick(page); });
         b->installEventFilter(this);
@@ -382,6 +402,35 @@ void TfrmMain::agbClick(int page)
     pMain->setVisible(true);
     pMain->raise();
     APC->setCurrentIndex(page);
+    markPageShown();
+}
+
+void TfrmMain::markPageShown(QToolButton* hovered)
+{
+    // The pressed and the bold button name the page on show (none while a
+    // child window is seen); the mouse over another button makes that one
+    // bold only while it is there.
+    QToolButton* shown = pMain->isHidden() ? nullptr : m_agb[APC->currentIndex()];
+    if (shown) {
+        shown->setChecked(true);
+    } else if (QAbstractButton* b = m_navGroup->checkedButton()) {
+        m_navGroup->setExclusive(false);
+        b->setChecked(false);
+        m_navGroup->setExclusive(true);
+    }
+    QToolButton* bold = hovered ? hovered : shown;
+    for (QToolButton* b : m_agb) {
+        if (!b)
+            continue;
+        QFont f = b->font();
+        f.setBold(b == bold);
+        b->setFont(f);
+    }
+}
+
+QToolButton* TfrmMain::navButton(int page) const
+{
+    return page >= 0 && page < 5 ? m_agb[page] : nullptr;
 }
 
 QList<QMdiSubWindow*> TfrmMain::childWindows() const
@@ -410,6 +459,8 @@ QWidget* TfrmMain::OpenMDIChild(const QString& windowClass)
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = m_mdi->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    // Shown in the menu bar's corner while the child is maximised.
+    sw->setWindowIcon(ProgramIcon());
     sw->showMaximized();
     m_mdi->setActiveSubWindow(sw);
     sw->raise();
@@ -577,19 +628,26 @@ void TfrmMain::resizeEvent(QResizeEvent* e)
         if (t)
             t->setFixedWidth(titleWidth(width()));
     }
-    if (width() < 920)
+    // A maximised frame takes the screen as it is: resizing it would end the
+    // maximised state on a narrow screen.
+    if (width() < 920 && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         resize(920, height());
 }
 
 bool TfrmMain::eventFilter(QObject* o, QEvent* e)
 {
-    // The navigation button under the mouse is bold, the others normal.
+    // The navigation button under the mouse is bold, the others normal;
+    // when the mouse leaves, the bold goes back to the page shown.
     if (e->type() == QEvent::Enter) {
         for (QToolButton* b : m_agb) {
-            QFont f = b->font();
-            f.setBold(b == o);
-            b->setFont(f);
+            if (b == o)
+                markPageShown(b);
         }
+    } else if (e->type() == QEvent::Leave) {
+        markPageShown();
     }
+    if (o == pMain && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
+                       e->type() == QEvent::ShowToParent))
+        markPageShown();
     return QMainWindow::eventFilter(o, e);
 }

@@ -35,6 +35,7 @@ struct ProductBrowserProfile {
     QString askDeleteProduct, askDeleteSubClass, askDeleteTopClass; // each followed by name + "】吗？"
     productclasses::DeleteWords deleteWords;
     QString sheetName;
+    QString chooseClassFirst; // 新增 without a selected class
 
     static ProductBrowserProfile Browser();
     static ProductBrowserProfile Picker();
@@ -79,6 +80,9 @@ public:
     void sbdeleteGuigeClick();
     void sbexcelClick();
 
+    // Makes the row of product `id` current; false when the grid has none.
+    bool selectProduct(const QString& id);
+
     // The selected class of the tree, if any.
     std::optional<TBases> selectedClass() const;
     // The trimmed text of column 1 (FModelID) of the grid's current row.
@@ -102,6 +106,7 @@ signals:
 
 private:
     void fill(const QString& statement, const Binds& binds);
+    void showEmptyList();
     void openClassDialog(bool isNew, bool topClass, const std::optional<TBases>& cls);
     bool m_reloading = false;
     ProductBrowserProfile m_profile;

@@ -1,5 +1,6 @@
 #include "uniAddGuige.h"
 
+#include "BoxWidth.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 #include "ProductStore.h"
@@ -28,6 +29,13 @@ namespace {
 
 // The boxes a user must fill are light yellow.
 const QColor kRequired(0xFF, 0xFF, 0xAC);
+
+// Typical contents, for the widths of the boxes.
+const QString kLongCode = QStringLiteral("RVVP-450/750V-3*2.5");
+const QString kName = QStringLiteral("铜芯聚氯乙烯绝缘电线");
+const QString kUnit = QStringLiteral("公里公里");
+const QString kNumber = QStringLiteral("9985000.00");
+const QString kProperty = QStringLiteral("红黄蓝绿黑白");
 
 void markRequired(QWidget* w)
 {
@@ -83,6 +91,17 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     edTCL = line("edTCL", QStringLiteral("FTCL"));
     for (QWidget* w : {static_cast<QWidget*>(edXinghao), static_cast<QWidget*>(edGuige), static_cast<QWidget*>(edUnit)})
         markRequired(w);
+    // Each box wide enough for what is typically typed into it.
+    for (QLineEdit* e : {edBianma, edtiaoma, edXinghao, edGuige})
+        FitToText(e, kLongCode);
+    FitToText(edname, kName);
+    for (QComboBox* c : {edUnit, edUnit2})
+        FitToText(c, kUnit);
+    for (QLineEdit* e : {edMinstock, edMaxstock, edWeight, edJIANQTY, edFactoryPrice, edcbprice, edProcurePrice,
+                         edStockPrice, edTCL})
+        FitToText(e, kNumber);
+    for (QLineEdit* e : edSalePrice)
+        FitToText(e, kNumber);
 
     auto plainLabel = [this](const QString& text) {
         auto* l = new QLabel(text, this);
@@ -159,6 +178,7 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
         lbLinkProperty[i] = plainLabel(QStringLiteral("关联属性%1:").arg(i + 1));
         edLinkProperty[i] = line("", QStringLiteral("FLinkProperty%1").arg(i + 1));
         edLinkProperty[i]->setObjectName(QStringLiteral("edLinkProperty%1").arg(i + 1));
+        FitToText(edLinkProperty[i], kProperty);
         linkGrid->addWidget(lbLinkProperty[i], i / 4, (i % 4) * 2);
         linkGrid->addWidget(edLinkProperty[i], i / 4, (i % 4) * 2 + 1);
     }
@@ -168,6 +188,7 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
         lbMemo[i] = plainLabel(QStringLiteral("备注%1:").arg(i + 1));
         edMemo[i] = line("", QStringLiteral("FMemo%1").arg(i + 1));
         edMemo[i]->setObjectName(QStringLiteral("edMemo%1").arg(i + 1));
+        FitToText(edMemo[i], kProperty);
         memoGrid->addWidget(lbMemo[i], i / 4, (i % 4) * 2);
         memoGrid->addWidget(edMemo[i], i / 4, (i % 4) * 2 + 1);
     }
@@ -340,7 +361,7 @@ void TfrmAddGuige::btnYESClick()
         const products::Refusal u = products::CheckUnique(entry, id);
         if (u.refused())
             return refuse(u.message, u.column);
-        products::SaveProduct(entry, id, l_ClassID.toInt());
+        l_ModelID = QString::number(products::SaveProduct(entry, id, l_ClassID.toInt()));
     } catch (const DbError& e) {
         MsgBox::error(this, e.message());
         return;
@@ -412,8 +433,9 @@ void TfrmAddGuige::setExpanded(bool on)
     gbLinkProperty->setVisible(on);
     gbMemo->setVisible(on);
     // The short dialog is as high as its upper part; the tall one shows all.
+    // Never narrower than the layout wants, so no box is squeezed.
     layout()->activate();
-    resize(width(), sizeHint().height());
+    resize(std::max(width(), sizeHint().width()), sizeHint().height());
 }
 
 void TfrmAddGuige::sbmore2Click()
