@@ -114,6 +114,9 @@ TFRMLOGIN::TFRMLOGIN(QWidget* parent) : QDialog(parent)
     v->addWidget(sub);
     v->addLayout(grid);
     v->addLayout(buttons);
+    // As large as its layout wants and no larger: it grows with the font, and
+    // a window manager shows no resize frame along its foot.
+    v->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(edPassword, btnLogin);
     setTabOrder(btnLogin, btnclose);

@@ -245,6 +245,8 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
     newer->setText(QStringLiteral(".."));
     newer->setToolTip(QStringLiteral("上一条"));
     newer->setAutoRaise(true);
+    // Drawn as arrows: two dots in the page's corners read as no button at all.
+    newer->setArrowType(Qt::LeftArrow);
     connect(newer, &QToolButton::clicked, this, [this, page, newer] {
         newer->setEnabled(false);
         newClick(page);
@@ -259,11 +261,17 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
     m_contents[page] = new QLabel;
     m_contents[page]->setObjectName(QStringLiteral("mcontent%1").arg(page + 1));
     m_contents[page]->setTextFormat(Qt::PlainText);
+    // Said in place of an empty strip, so a step that finds nothing is seen.
+    m_none[page] = new QLabel(QStringLiteral("暂无公告"));
+    m_none[page]->setObjectName(QStringLiteral("mnone%1").arg(page + 1));
+    m_none[page]->setEnabled(false);
+    m_none[page]->hide(); // until a step finds nothing
     auto* next = new QToolButton;
     next->setObjectName(QStringLiteral("next%1").arg(page + 1));
     next->setText(QStringLiteral(".."));
     next->setToolTip(QStringLiteral("下一条"));
     next->setAutoRaise(true);
+    next->setArrowType(Qt::RightArrow);
     connect(next, &QToolButton::clicked, this, [this, page, next] {
         next->setEnabled(false);
         nextClick(page);
@@ -272,6 +280,7 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
     h->addWidget(newer);
     h->addWidget(m_titles[page]);
     h->addWidget(m_contents[page], 1);
+    h->addWidget(m_none[page]);
     h->addWidget(next);
     pgg[page] = strip;
     return strip;
@@ -598,6 +607,7 @@ void TfrmMain::showAnnouncement(int page)
     m_titles[page]->setText(step.caption);
     m_contents[page]->setText(step.content);
     m_contents[page]->setToolTip(step.content);
+    m_none[page]->setVisible(step.caption.isEmpty() && step.content.isEmpty());
 }
 
 void TfrmMain::newClick(int page)

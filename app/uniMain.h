@@ -95,6 +95,7 @@ private:
     QLabel* m_status[4] = {};
     QLabel* m_titles[5] = {};
     QLabel* m_contents[5] = {};
+    QLabel* m_none[5] = {};
     qint64 m_newTag[5] = {};
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_actions;

@@ -209,6 +209,9 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     lay->addWidget(gbLinkProperty);
     lay->addWidget(gbMemo);
     lay->addLayout(buttons);
+    // The dialog takes the size its layout wants, short or tall: it grows
+    // with the font and squeezes no box.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnYES, &QPushButton::clicked, this, &TfrmAddGuige::btnYESClick);
     connect(btnNO, &QPushButton::clicked, this, &TfrmAddGuige::btnNOClick);
@@ -433,9 +436,7 @@ void TfrmAddGuige::setExpanded(bool on)
     gbLinkProperty->setVisible(on);
     gbMemo->setVisible(on);
     // The short dialog is as high as its upper part; the tall one shows all.
-    // Never narrower than the layout wants, so no box is squeezed.
     layout()->activate();
-    resize(std::max(width(), sizeHint().width()), sizeHint().height());
 }
 
 void TfrmAddGuige::sbmore2Click()

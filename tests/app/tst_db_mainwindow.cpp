@@ -406,8 +406,8 @@ private slots:
         QVERIFY(!w.navigationPanel()->isVisible());
         QCOMPARE(pressed(), QList<int>{});
         QCOMPARE(bold(), QList<int>{});
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The frame has the keys after the login, without a click.
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
         QTest::keyClick(&w, Qt::Key_F5);
         QVERIFY(w.navigationPanel()->isVisible());
         QCOMPARE(pressed(), QList<int>{0});
@@ -587,6 +587,35 @@ private slots:
         SysParas.UserID = QStringLiteral("4");
         w.newClick(3);
         QCOMPARE(w.announcementTitle(3), QStringLiteral("标题9"));
+        boxes.answer(true);
+    }
+
+    void cornerButtonsOfAnEmptyStripSaySo()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        auto* older = w.findChild<QToolButton*>(QStringLiteral("new2"));
+        auto* newer = w.findChild<QToolButton*>(QStringLiteral("next2"));
+        QVERIFY(older && newer);
+        QCOMPARE(older->arrowType(), Qt::LeftArrow);
+        QCOMPARE(newer->arrowType(), Qt::RightArrow);
+        auto* none = w.findChild<QLabel*>(QStringLiteral("mnone2"));
+        QVERIFY(none);
+        QVERIFY(none->isVisible()); // the start's step found nothing
+        QCOMPARE(none->text(), QStringLiteral("暂无公告"));
+        QTest::mouseClick(newer, Qt::LeftButton);
+        QVERIFY(none->isVisible());
+        QCOMPARE(w.announcementTitle(1), QString());
+        // A new announcement is found by the next click, and the note goes.
+        sql::exec(QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, FContent, FValid) VALUES (1, '通知', '盘点', 1)"));
+        sql::exec(QStringLiteral("INSERT INTO cq_gg_user (FItemID, FUserID) VALUES (1, 0)"));
+        QTest::mouseClick(newer, Qt::LeftButton);
+        QCOMPARE(w.announcementTitle(1), QStringLiteral("通知"));
+        QVERIFY(!none->isVisible());
         boxes.answer(true);
     }
 
