@@ -1,3 +1,4 @@
+#include "RegisterWindows.h"
 #include "WindowRegistry.h"
 
 #include "GridSettingOpener.h"

@@ -9,6 +9,7 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "UNILOGIN.h"
+#include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniMain.h"
 #include "uniUSER_FIRST_SETTING.h"
