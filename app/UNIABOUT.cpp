@@ -24,6 +24,9 @@ TFRMABOUT::TFRMABOUT(QWidget* parent) : QDialog(parent)
         l->installEventFilter(this);
         v->addWidget(l);
     }
+    // As large as its layout wants and no larger: it grows with the font, and
+    // a window manager shows no resize frame along its foot.
+    v->setSizeConstraint(QLayout::SetFixedSize);
     FormShow();
 }
 

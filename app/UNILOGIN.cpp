@@ -2,6 +2,7 @@
 
 #include "AppHome.h"
 #include "DbHealth.h"
+#include "LoginUsers.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "Settings.h"
@@ -28,6 +29,29 @@ QString LoginDatabaseLocation()
         return AppHome::defaultDatabase();
     return settings::Read(settings::DataPath);
 }
+
+namespace {
+
+// The valid users of the database the login will open; none when it cannot
+// be opened now (the login attempt then says why).
+QList<LoginUser> usersOfLoginDatabase()
+{
+    if (!frmData)
+        return {};
+    const QString location = LoginDatabaseLocation();
+    if (!frmData->isOpen() || ConnectionString != location) {
+        QString error;
+        if (!frmData->Open(location, &error))
+            return {};
+    }
+    try {
+        return ValidLoginUsers();
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+} // namespace
 
 QString ApplySkinFromSettings()
 {
@@ -101,6 +125,9 @@ TFRMLOGIN::TFRMLOGIN(QWidget* parent) : QDialog(parent)
     v->addWidget(sub);
     v->addLayout(grid);
     v->addLayout(buttons);
+    // As large as its layout wants and no larger: it grows with the font, and
+    // a window manager shows no resize frame along its foot.
+    v->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(edPassword, btnLogin);
     setTabOrder(btnLogin, btnclose);
@@ -135,8 +162,19 @@ void TFRMLOGIN::FormShow()
         lpasswordhint->hide();
 
     edUser->clear();
-    edUser->addItems(settings::Read(settings::SystemUserList).split(QLatin1Char(',')));
-    edUser->setEditText(SysParas.UserName);
+    QStringList names = settings::Read(settings::SystemUserList).split(QLatin1Char(','));
+    // The users of the database join the list, so Down and Up step through
+    // them; a stored name that is no user gives way to one that can log in
+    // (a new database knows only its administrator).
+    const QList<LoginUser> users = usersOfLoginDatabase();
+    for (const LoginUser& u : users) {
+        if (!names.contains(u.name))
+            names << u.name;
+    }
+    edUser->addItems(names);
+    const QString offered = OfferedLoginName(SysParas.UserName, users);
+    edUser->setCurrentIndex(int(names.indexOf(offered)));
+    edUser->setEditText(offered);
     lver->setText(SysParas.Version);
     edPassword->setFocus();
 }

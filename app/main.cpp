@@ -12,6 +12,7 @@
 #include "WindowRegistry.h"
 #include "uniData.h"
 #include "uniMain.h"
+#include "QtChinese.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     GuardedApplication app(argc, argv);
+    InstallQtChinese(app);
     // One instance per user and installation: a second start raises the
     // running window and ends before any window of its own is made. When no
     // guard can be set up, the program starts without one and says so.

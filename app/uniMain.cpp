@@ -7,8 +7,11 @@
 #include "Permissions.h"
 #include "SysParas.h"
 #include "MsgBox.h"
+#include "ProgramIcon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,8 +54,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("禾岚电线管理系统"));
+    // Every window of the program, dialogs included, carries its own icon.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
     setMinimumSize(768, 625);
     resize(920, 640);
+    // Opens maximised, as its child windows do.
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     m_mdi = new QMdiArea;
     m_mdi->setViewMode(QMdiArea::SubWindowView);
@@ -67,6 +75,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     grid->addWidget(m_mdi, 0, 0);
     grid->addWidget(pMain, 0, 0);
     pMain->raise();
+    // Whoever shows or hides the panel, the navigation says what is on show.
+    pMain->installEventFilter(this);
 
     auto* outer = new QWidget;
     auto* v = new QVBoxLayout(outer);
@@ -77,12 +87,22 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     aptools->setFixedHeight(45);
     auto* top = new QHBoxLayout(aptools);
     top->setContentsMargins(4, 0, 0, 0);
+    m_navGroup = new QButtonGroup(this);
+    m_navGroup->setExclusive(true);
     for (const NavButton& n : kNav) {
         auto* b = new QToolButton;
         b->setObjectName(QStringLiteral("agb%1").arg(n.agb));
         b->setText(QString::fromUtf8(n.caption) + QStringLiteral("  ") + QString::fromLatin1(n.note));
         b->setAutoRaise(true);
-        b->setMinimumSize(110, 40);
+        // The button of the page shown stays pressed.
+        b->setCheckable(true);
+        m_navGroup->addButton(b);
+        // As wide as its bold caption, so the bold under the mouse never
+        // pushes the other buttons aside.
+        QFont bold = b->font();
+        bold.setBold(true);
+        const int boldWidth = QFontMetrics(bold).horizontalAdvance(b->text()) + 24;
+        b->setFixedSize(std::max(110, boldWidth), 40);
         const int page = n.agb - 1;
         connect(b, &QToolButton::clicked, this, [this, page] { agbClick(page); });
         b->installEventFilter(this);
@@ -227,6 +247,8 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
     newer->setText(QStringLiteral(".."));
     newer->setToolTip(QStringLiteral("上一条"));
     newer->setAutoRaise(true);
+    // Drawn as arrows: two dots in the page's corners read as no button at all.
+    newer->setArrowType(Qt::LeftArrow);
     connect(newer, &QToolButton::clicked, this, [this, page, newer] {
         newer->setEnabled(false);
         newClick(page);
@@ -241,11 +263,17 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
     m_contents[page] = new QLabel;
     m_contents[page]->setObjectName(QStringLiteral("mcontent%1").arg(page + 1));
     m_contents[page]->setTextFormat(Qt::PlainText);
+    // Said in place of an empty strip, so a step that finds nothing is seen.
+    m_none[page] = new QLabel(QStringLiteral("暂无公告"));
+    m_none[page]->setObjectName(QStringLiteral("mnone%1").arg(page + 1));
+    m_none[page]->setEnabled(false);
+    m_none[page]->hide(); // until a step finds nothing
     auto* next = new QToolButton;
     next->setObjectName(QStringLiteral("next%1").arg(page + 1));
     next->setText(QStringLiteral(".."));
     next->setToolTip(QStringLiteral("下一条"));
     next->setAutoRaise(true);
+    next->setArrowType(Qt::RightArrow);
     connect(next, &QToolButton::clicked, this, [this, page, next] {
         next->setEnabled(false);
         nextClick(page);
@@ -254,6 +282,7 @@ QWidget* TfrmMain::buildAnnouncementStrip(int page)
     h->addWidget(newer);
     h->addWidget(m_titles[page]);
     h->addWidget(m_contents[page], 1);
+    h->addWidget(m_none[page]);
     h->addWidget(next);
     pgg[page] = strip;
     return strip;
@@ -384,6 +413,35 @@ void TfrmMain::agbClick(int page)
     pMain->setVisible(true);
     pMain->raise();
     APC->setCurrentIndex(page);
+    markPageShown();
+}
+
+void TfrmMain::markPageShown(QToolButton* hovered)
+{
+    // The pressed and the bold button name the page on show (none while a
+    // child window is seen); the mouse over another button makes that one
+    // bold only while it is there.
+    QToolButton* shown = pMain->isHidden() ? nullptr : m_agb[APC->currentIndex()];
+    if (shown) {
+        shown->setChecked(true);
+    } else if (QAbstractButton* b = m_navGroup->checkedButton()) {
+        m_navGroup->setExclusive(false);
+        b->setChecked(false);
+        m_navGroup->setExclusive(true);
+    }
+    QToolButton* bold = hovered ? hovered : shown;
+    for (QToolButton* b : m_agb) {
+        if (!b)
+            continue;
+        QFont f = b->font();
+        f.setBold(b == bold);
+        b->setFont(f);
+    }
+}
+
+QToolButton* TfrmMain::navButton(int page) const
+{
+    return page >= 0 && page < 5 ? m_agb[page] : nullptr;
 }
 
 QList<QMdiSubWindow*> TfrmMain::childWindows() const
@@ -533,6 +591,7 @@ void TfrmMain::showAnnouncement(int page)
     m_titles[page]->setText(step.caption);
     m_contents[page]->setText(step.content);
     m_contents[page]->setToolTip(step.content);
+    m_none[page]->setVisible(step.caption.isEmpty() && step.content.isEmpty());
 }
 
 void TfrmMain::newClick(int page)
@@ -563,19 +622,26 @@ void TfrmMain::resizeEvent(QResizeEvent* e)
         if (t)
             t->setFixedWidth(titleWidth(width()));
     }
-    if (width() < 920)
+    // A maximised frame takes the screen as it is: resizing it would end the
+    // maximised state on a narrow screen.
+    if (width() < 920 && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         resize(920, height());
 }
 
 bool TfrmMain::eventFilter(QObject* o, QEvent* e)
 {
-    // The navigation button under the mouse is bold, the others normal.
+    // The navigation button under the mouse is bold, the others normal;
+    // when the mouse leaves, the bold goes back to the page shown.
     if (e->type() == QEvent::Enter) {
         for (QToolButton* b : m_agb) {
-            QFont f = b->font();
-            f.setBold(b == o);
-            b->setFont(f);
+            if (b == o)
+                markPageShown(b);
         }
+    } else if (e->type() == QEvent::Leave) {
+        markPageShown();
     }
+    if (o == pMain && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
+                       e->type() == QEvent::ShowToParent))
+        markPageShown();
     return QMainWindow::eventFilter(o, e);
 }

@@ -23,6 +23,8 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QWidget* navigationPanel() const { return pMain; }
     int activePage() const;
+    // The navigation button that shows `page` (0-4).
+    QToolButton* navButton(int page) const;
 
     // The button or menu item of a dispatch row, by control name ("x1", "nrizhi").
     QToolButton* button(const QString& control) const { return m_buttons.value(control); }
@@ -82,15 +84,18 @@ private:
     void log(const DispatchRow& row);
     int threshold(bool* ok) const;
     void stepPage(bool forward);
+    void markPageShown(QToolButton* hovered = nullptr);
     QList<QMdiSubWindow*> childWindows() const;
 
     QMdiArea* m_mdi = nullptr;
     QWidget* pMain = nullptr;
     QStackedWidget* APC = nullptr;
     QToolButton* m_agb[5] = {};
+    class QButtonGroup* m_navGroup = nullptr;
     QLabel* m_status[4] = {};
     QLabel* m_titles[5] = {};
     QLabel* m_contents[5] = {};
+    QLabel* m_none[5] = {};
     qint64 m_newTag[5] = {};
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_actions;

@@ -53,6 +53,8 @@ void TfrmMain::FormShow()
         endProgram();
         return;
     }
+    // The keys (F4, F5, F6, F12) go to the frame at once, not to the hidden login.
+    activateWindow();
 
     UpdateDateText = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
 
@@ -125,6 +127,7 @@ void TfrmMain::TimerFirstTimer()
         TfrmUSER_FIRST_SETTING dlg(this);
         dlg.exec();
     });
+    activateWindow();
 }
 
 void TfrmMain::TimerHintTimer()

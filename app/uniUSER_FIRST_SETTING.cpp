@@ -36,6 +36,9 @@ TfrmUSER_FIRST_SETTING::TfrmUSER_FIRST_SETTING(QWidget* parent) : QDialog(parent
     v->addWidget(new QLabel(QStringLiteral("在上面输入您公司的信息后，在打印时会自动打印出来")));
     v->addWidget(new QLabel(QStringLiteral("此窗口只在第一次使用时出现，也可到系统设置中修改")));
     v->addLayout(buttons);
+    // As large as its layout wants and no larger: it grows with the font, and
+    // a window manager shows no resize frame along its foot.
+    v->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnOK, &QPushButton::clicked, this, &TfrmUSER_FIRST_SETTING::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterMovesFocus(this);

@@ -30,7 +30,7 @@ QList<SettingKey> All()
                               DataSkinName,     UpdateDate,        SystemUsedCount,       SystemUserList,
                               PrintAutoClose,   PrintShowDialog,   PrintOptionPrice,      PrintTemplateName,
                               FormShowProductExpand, FormShowSaleBillPanel, FormShowSaleBillPanel2,
-                              FormShowStatusBar};
+                              FormShowStatusBar, ExportFolder};
     for (int kind : {103, 105, 1, 2, 11, 12, 112, 114})
         keys << StockSelected(kind);
     return keys;

@@ -34,6 +34,8 @@ inline const SettingKey PrintTemplateName{QStringLiteral("PRINT"), QStringLitera
 inline const SettingKey FormShowProductExpand{QStringLiteral("FORMSHOW"), QStringLiteral("PRODUCTEXPAND"), QStringLiteral("1")};
 inline const SettingKey FormShowSaleBillPanel{QStringLiteral("FORMSHOW"), QStringLiteral("SALEBILLPANEL"), QStringLiteral("1")};
 inline const SettingKey FormShowSaleBillPanel2{QStringLiteral("FORMSHOW"), QStringLiteral("SALEBILLPANEL2"), QStringLiteral("1")};
+// The folder the last export was written to; the next export starts there.
+inline const SettingKey ExportFolder{QStringLiteral("DATA"), QStringLiteral("EXPORTFOLDER"), QString()};
 inline const SettingKey FormShowStatusBar{QStringLiteral("FORMSHOW"), QStringLiteral("SHOWSTATUSBAR"), QStringLiteral("1")};
 
 // [STOCKSELECTED] <bill kind>: the warehouse last chosen in that kind's

@@ -81,6 +81,20 @@ BrowserFrame BuildBrowserFrame(QWidget* window, const QString& header, const QSt
     return f;
 }
 
+bool SelectGridRow(StringGrid& grid, int col, const QString& text)
+{
+    if (col <= 0 || col >= grid.colCount() || text.trimmed().isEmpty())
+        return false;
+    for (int r = 1; r <= grid.lastDataRow(); ++r) {
+        if (grid.cells(col, r).trimmed() == text.trimmed()) {
+            grid.setCurrentCell(col, r);
+            grid.selectRows(r, r);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ExportGridWhileDisabled(QPushButton* button, StringGrid& grid, const QString& sheetTitle, QWidget* owner)
 {
     button->setEnabled(false);

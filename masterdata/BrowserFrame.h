@@ -31,6 +31,10 @@ BrowserFrame BuildBrowserFrame(QWidget* window, const QString& header, const QSt
 // A button of the frame: caption, hint and object name.
 QPushButton* MakeButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& hint = {});
 
+// Makes the first data row whose cell in `col` (trimmed) equals `text` the
+// current, selected row and scrolls to it; false when no row does.
+bool SelectGridRow(StringGrid& grid, int col, const QString& text);
+
 // Exports the grid to a workbook sheet titled sheetTitle; the export button
 // and the grid stay disabled until it is done.
 void ExportGridWhileDisabled(QPushButton* button, StringGrid& grid, const QString& sheetTitle, QWidget* owner);

@@ -77,12 +77,18 @@ void ClassBrowser::showClass()
 void ClassBrowser::search()
 {
     const QString text = m_frame.search->text();
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
+        showClass();
         return;
+    }
     const QStringList fields = masterlist::LayoutFields(m_table, m_table);
     QSqlQuery q = m_search(fields, text);
     fill(q, fields);
-    m_frame.grid->setFocus();
+}
+
+bool ClassBrowser::selectRecord(const QString& id)
+{
+    return SelectGridRow(*m_frame.grid, GetColIndex(*m_frame.grid, QStringLiteral("FItemID")), id);
 }
 
 void ClassBrowser::refresh()

@@ -37,8 +37,11 @@ public:
     void selectFirstOfSeveral();
     // Empties the search box and lists the selected class.
     void showClass();
-    // Lists the search hits of every class; a blank text does nothing.
+    // Lists the search hits of every class; a blank text lists the selected
+    // class again. The focus stays where it is (Enter in the box keeps it).
     void search();
+    // Makes the row of record `id` current; false when the grid has none.
+    bool selectRecord(const QString& id);
     // After an edit or a delete: the search again, else the class.
     void refresh();
 

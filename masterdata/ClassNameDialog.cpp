@@ -1,5 +1,7 @@
 #include "ClassNameDialog.h"
 
+#include "BoxWidth.h"
+
 #include "DialogKeys.h"
 #include "MsgBox.h"
 
@@ -18,6 +20,10 @@ ClassNameDialog::ClassNameDialog(flatclasses::Table table, const QString& captio
     form->addRow(QStringLiteral("分类名称:"), edClass);
     layout->addLayout(form);
     layout->addLayout(makeButtons());
+    // As large as its layout wants and no larger: it grows with the font, and
+    // a window manager shows no resize frame along its foot.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FitToText(edClass, QStringLiteral("华南地区批发商户"));
     InstallEnterMovesFocus(this);
 }
 

@@ -133,9 +133,15 @@ void ClassRecordWindow::sbdeleteClick()
     TBases cls;
     if (!m_list->selectedClass(&cls))
         return;
+    // A class that cannot go is refused before the user is asked.
+    QString refusal = flatclasses::DeleteRefusal(m_setup.store, cls.FClassID, cls.FName);
+    if (!refusal.isEmpty()) {
+        MsgBox::information(this, refusal);
+        return;
+    }
     if (!MsgBox::question(this, m_setup.deleteClassQuestion.arg(cls.FName)))
         return;
-    const QString refusal = flatclasses::DeleteClass(m_setup.store, cls.FClassID, cls.FName);
+    refusal = flatclasses::DeleteClass(m_setup.store, cls.FClassID, cls.FName);
     if (!refusal.isEmpty()) {
         MsgBox::information(this, refusal);
         return;
@@ -149,10 +155,13 @@ void ClassRecordWindow::addRecord()
     if (!allowed(m_setup.editRight))
         return;
     TBases cls;
-    if (!m_list->selectedClass(&cls))
+    if (!m_list->selectedClass(&cls)) {
+        MsgBox::information(this, m_setup.chooseClassFirst);
         return;
-    runRecordDialog(true, QString(), QString::number(cls.FClassID));
+    }
+    const QString saved = runRecordDialog(true, QString(), QString::number(cls.FClassID));
     m_list->refresh();
+    m_list->selectRecord(saved);
     log(m_setup.addRecordLog);
 }
 
@@ -169,8 +178,9 @@ void ClassRecordWindow::advgridDblClick()
     // A record reached through the search may be of another class than the
     // tree's: it keeps its own.
     const qint32 own = flatclasses::ClassOf(m_setup.store, id.toInt());
-    runRecordDialog(false, id, QString::number(own > 0 ? own : cls.FClassID));
+    const QString saved = runRecordDialog(false, id, QString::number(own > 0 ? own : cls.FClassID));
     m_list->refresh();
+    m_list->selectRecord(saved.isEmpty() ? id : saved);
     log(m_setup.editRecordLog, GetFieldValue(m_setup.table, QStringLiteral("FName"), QStringLiteral(" where FItemID = :id"),
                                              {{QStringLiteral("id"), id.toInt()}}));
 }

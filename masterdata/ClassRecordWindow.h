@@ -10,6 +10,7 @@
 #include "FlatClasses.h"
 #include "HandlerGuard.h"
 
+#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ struct ClassRecordSetup {
     QString deleteClassQuestion;  // %1: the class name
     QString addRecordLog, editRecordLog, deleteRecordLog;
     QString deleteRecordQuestion; // %1: the record name
+    QString chooseClassFirst;     // 新增 without a selected class
     QString sheetTitle;
     QString exportLog;
 };
@@ -72,8 +74,9 @@ protected:
 
     // The class dialog of this window's table.
     virtual std::unique_ptr<ClassNameDialog> makeClassDialog() = 0;
-    // The record editor, modal: a new record of class parentId, or record itemId.
-    virtual void runRecordDialog(bool isNew, const QString& itemId, const QString& parentId) = 0;
+    // The record editor, modal: a new record of class parentId, or record
+    // itemId. Returns the saved record's id, empty when nothing was saved.
+    virtual QString runRecordDialog(bool isNew, const QString& itemId, const QString& parentId) = 0;
 
     // The handlers behind the window's own names.
     void showSelectedClass();
@@ -101,14 +104,15 @@ private:
 };
 
 // Opens a record editor of type Dlg (l_IFNEW, l_ItemID, l_ParentID) modally;
-// a new record keeps the editor's own l_ItemID.
+// a new record keeps the editor's own l_ItemID until it is saved. Returns
+// the saved record's id, empty when the editor was left without a save.
 template <class Dlg>
-void RunRecordEditor(QWidget* parent, bool isNew, const QString& itemId, const QString& parentId)
+QString RunRecordEditor(QWidget* parent, bool isNew, const QString& itemId, const QString& parentId)
 {
     Dlg dlg(parent);
     dlg.l_IFNEW = isNew;
     if (!isNew)
         dlg.l_ItemID = itemId;
     dlg.l_ParentID = parentId;
-    dlg.exec();
+    return dlg.exec() == QDialog::Accepted ? dlg.l_ItemID : QString();
 }

@@ -51,11 +51,9 @@ SaveResult SaveClass(Table t, bool isNew, qint32 classId, const QString& name)
     return r;
 }
 
-QString DeleteClass(Table t, qint32 classId, const QString& name)
+QString DeleteRefusal(Table t, qint32 classId, const QString& name)
 {
     const QString table = TableName(t);
-    Transaction tx;
-    tx.lock(table);
     const int records = GetRecordCountOf(table, QStringLiteral("FItemID"), QStringLiteral(" where FParentID = :p"),
                                          {{QStringLiteral("p"), classId}});
     if (records > 0) {
@@ -66,6 +64,19 @@ QString DeleteClass(Table t, qint32 classId, const QString& name)
     if (t == Table::Customer &&
         GetRecordCountOf(table, QStringLiteral("FItemID"), QStringLiteral(" where FParentID = 0")) <= 1)
         return QStringLiteral("商户分类必须至少有一个，不能删除最后一个商户分类！");
+    return {};
+}
+
+QString DeleteClass(Table t, qint32 classId, const QString& name)
+{
+    const QString table = TableName(t);
+    Transaction tx;
+    tx.lock(table);
+    // Tested again under the lock: another machine may have filed a record
+    // in the class since the window asked.
+    const QString refusal = DeleteRefusal(t, classId, name);
+    if (!refusal.isEmpty())
+        return refusal;
     sql::exec(QStringLiteral("delete from %1 where FItemID = :id and FParentID = 0").arg(table),
               {{QStringLiteral("id"), classId}});
     tx.commit();

@@ -30,6 +30,9 @@ SaveResult SaveClass(Table t, bool isNew, qint32 classId, const QString& name);
 // hidden ones included, is refused; the last partner class is kept, while
 // the only contact class may go.
 QString DeleteClass(Table t, qint32 classId, const QString& name);
+// The refusal DeleteClass would give now, without deleting: the window tells
+// it before asking its question.
+QString DeleteRefusal(Table t, qint32 classId, const QString& name);
 
 // Every record of the class, hidden ones included; the class row stays.
 int DeleteClassRecords(Table t, qint32 classId);

@@ -41,8 +41,8 @@ Values Normalised(const Values& input)
     return v;
 }
 
-void Write(const QString& table, const QStringList& columns, const Values& values, bool isNew, qint32 itemId,
-           qint32 parentId, const QDate& today)
+qint32 Write(const QString& table, const QStringList& columns, const Values& values, bool isNew, qint32 itemId,
+             qint32 parentId, const QDate& today)
 {
     requireKnown(table);
     Binds b;
@@ -61,13 +61,18 @@ void Write(const QString& table, const QStringList& columns, const Values& value
         sql::exec(QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))),
                   b);
-    } else {
+        // The key is the largest plus one, given under the write lock the
+        // caller holds: the largest is this record.
+        return sql::scalar(QStringLiteral("select max(FItemID) from %1").arg(table)).toInt();
+    }
+    {
         QStringList sets;
         for (const QString& c : columns)
             sets << QStringLiteral("%1 = :%1").arg(c);
         b.insert(QStringLiteral("id"), itemId);
         sql::exec(QStringLiteral("update %1 set %2 where FItemID = :id").arg(table, sets.join(QLatin1Char(','))), b);
     }
+    return itemId;
 }
 
 QSqlQuery Visible(const QString& table, const QStringList& fields, const QString& where, const Binds& binds,

@@ -26,8 +26,8 @@ Values Normalised(const Values& input);
 // Writes `columns` from `values` (a missing one as "") with fparentid =
 // parentId: a new record when isNew (fadddate today, fhide 0, FIndex the
 // largest of its class plus one), else record itemId. The caller holds the
-// table's write lock.
-void Write(const QString& table, const QStringList& columns, const Values& values, bool isNew, qint32 itemId,
+// table's write lock. Returns the record's FItemID.
+qint32 Write(const QString& table, const QStringList& columns, const Values& values, bool isNew, qint32 itemId,
            qint32 parentId, const QDate& today);
 
 // The visible records (no class rows, fhide 0) that meet `where`, selecting

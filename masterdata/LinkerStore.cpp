@@ -56,7 +56,7 @@ SaveResult SaveLinker(const Values& input, bool isNew, qint32 itemId, qint32 par
     }
     Transaction tx;
     tx.lock(kTable);
-    flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
+    r.itemId = flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
     tx.commit();
     return r;
 }

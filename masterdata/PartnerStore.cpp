@@ -131,7 +131,7 @@ SaveResult SaveCustomer(const Values& input, bool isNew, qint32 itemId, qint32 p
         return r;
     }
 
-    flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
+    r.itemId = flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
     tx.commit();
     return r;
 }

@@ -1,5 +1,6 @@
 #include "ProductBrowser.h"
 
+#include "BrowserFrame.h"
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
@@ -83,6 +84,7 @@ ProductBrowserProfile ProductBrowserProfile::Browser()
     p.askDeleteTopClass = QStringLiteral("确实要删除大类【");
     p.deleteWords = productclasses::BrowserDeleteWords();
     p.sheetName = QStringLiteral("物料列表");
+    p.chooseClassFirst = QStringLiteral("请先在左边选择新物料所属的物料分类！");
     return p;
 }
 
@@ -113,6 +115,7 @@ ProductBrowserProfile ProductBrowserProfile::Picker()
     p.askDeleteTopClass = QStringLiteral("确实要删除产品大类【");
     p.deleteWords = productclasses::PickerDeleteWords();
     p.sheetName = QStringLiteral("产品列表");
+    p.chooseClassFirst = QStringLiteral("请先在左边选择新产品所属的产品分类！");
     return p;
 }
 
@@ -211,7 +214,8 @@ ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* pa
     on(sbAddGuige, &ProductBrowser::sbAddGuigeClick);
     on(sbdeleteGuige, &ProductBrowser::sbdeleteGuigeClick);
     on(sbexcel, &ProductBrowser::sbexcelClick);
-    connect(edsearch, &QLineEdit::returnPressed, this, [this] { guarded([this] { sbsearchClick(); }); });
+    // Enter searches and leaves the focus in the box for the next words.
+    connect(edsearch, &QLineEdit::returnPressed, this, [this] { guarded([this] { Search(); }); });
     connect(tvproduct, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_reloading)
             guarded([this] { tvproductChange(); });
@@ -261,6 +265,8 @@ void ProductBrowser::FormShow()
     ReloadTree(true);
     if (producttree::NodeCount(tvproduct) > 1)
         producttree::Select(tvproduct, tvproduct->topLevelItem(0));
+    if (!selectedClass())
+        showEmptyList();
     advgrid->setFocus();
 }
 
@@ -294,6 +300,18 @@ void ProductBrowser::fill(const products::Statement& statement)
         advgrid->setCurrentCell(1, 1);
 }
 
+void ProductBrowser::showEmptyList()
+{
+    // No class chosen yet: the grid shows its captions over no rows.
+    const products::Statement s = products::ClassProducts(products::GridFieldList(), -1);
+    fill(s);
+}
+
+bool ProductBrowser::selectProduct(const QString& id)
+{
+    return SelectGridRow(*advgrid, 1, id);
+}
+
 void ProductBrowser::ShowClass()
 {
     edsearch->clear();
@@ -306,16 +324,21 @@ void ProductBrowser::ShowClass()
 
 void ProductBrowser::Search()
 {
+    // An emptied box lists the selected class again.
+    if (edsearch->text().trimmed().isEmpty()) {
+        ShowClass();
+        return;
+    }
     const products::Statement s = products::SearchProducts(products::GridFieldList(), edsearch->text());
     if (s.text.isEmpty())
         return;
     fill(s);
-    advgrid->setFocus();
 }
 
 void ProductBrowser::sbsearchClick()
 {
     Search();
+    advgrid->setFocus();
 }
 
 void ProductBrowser::RefreshList()
@@ -392,10 +415,16 @@ void ProductBrowser::sbdeleteClick()
     const std::optional<TBases> cls = selectedClass();
     if (!cls)
         return;
+    // A class that cannot go is refused before the user is asked.
+    QString refusal = productclasses::DeleteRefusal(cls->FClassID, cls->FName, m_profile.deleteWords);
+    if (!refusal.isEmpty()) {
+        MsgBox::information(this, refusal);
+        return;
+    }
     const QString ask = cls->FParentID == 0 ? m_profile.askDeleteTopClass : m_profile.askDeleteSubClass;
     if (!MsgBox::question(this, ask + cls->FName + QStringLiteral("】吗？")))
         return;
-    const QString refusal = productclasses::DeleteClass(cls->FClassID, cls->FName, m_profile.deleteWords);
+    refusal = productclasses::DeleteClass(cls->FClassID, cls->FName, m_profile.deleteWords);
     if (!refusal.isEmpty()) {
         MsgBox::information(this, refusal);
         return;
@@ -420,8 +449,10 @@ void ProductBrowser::sbAddGuigeClick()
     if (!allowed(kEdit))
         return;
     const std::optional<TBases> cls = selectedClass();
-    if (!cls)
+    if (!cls) {
+        MsgBox::information(this, m_profile.chooseClassFirst);
         return;
+    }
     TfrmAddGuige dlg(window());
     dlg.l_IFNEW = true;
     dlg.l_ModelID = QStringLiteral("0");
@@ -431,6 +462,7 @@ void ProductBrowser::sbAddGuigeClick()
     if (!dlg.l_IFOK)
         return;
     RefreshList();
+    selectProduct(dlg.l_ModelID);
     AddOperationLog(m_profile.module, m_profile.logAddProduct);
 }
 
@@ -453,6 +485,7 @@ void ProductBrowser::EditCurrentProduct()
     if (!dlg.l_IFOK)
         return;
     RefreshList();
+    selectProduct(id);
     AddOperationLog(m_profile.module, m_profile.logEditProduct, products::ProductDisplayName(id.toInt()));
 }
 

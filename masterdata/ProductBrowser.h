@@ -36,6 +36,7 @@ struct ProductBrowserProfile {
     QString askDeleteProduct, askDeleteSubClass, askDeleteTopClass; // each followed by name + "】吗？"
     productclasses::DeleteWords deleteWords;
     QString sheetName;
+    QString chooseClassFirst; // 新增 without a selected class
 
     static ProductBrowserProfile Browser();
     static ProductBrowserProfile Picker();
@@ -80,6 +81,9 @@ public:
     void sbdeleteGuigeClick();
     void sbexcelClick();
 
+    // Makes the row of product `id` current; false when the grid has none.
+    bool selectProduct(const QString& id);
+
     // The selected class of the tree, if any.
     std::optional<TBases> selectedClass() const;
     // The trimmed text of column 1 (FModelID) of the grid's current row.
@@ -103,6 +107,7 @@ signals:
 
 private:
     void fill(const products::Statement& statement);
+    void showEmptyList();
     void openClassDialog(bool isNew, bool topClass, const std::optional<TBases>& cls);
     bool m_reloading = false;
     ProductBrowserProfile m_profile;

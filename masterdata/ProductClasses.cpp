@@ -60,9 +60,8 @@ const DeleteWords& PickerDeleteWords()
     return w;
 }
 
-QString DeleteClass(qint32 classId, const QString& name, const DeleteWords& words)
+QString DeleteRefusal(qint32 classId, const QString& name, const DeleteWords& words)
 {
-    Transaction t;
     const Binds id{{QStringLiteral("id"), classId}};
     if (GetRecordCountOf(kClassTable, QStringLiteral("FClassID"), QStringLiteral(" where FParentID=:id"), id) > 0)
         return words.subClassesExist + name + words.subClassesExistTail;
@@ -70,12 +69,22 @@ QString DeleteClass(qint32 classId, const QString& name, const DeleteWords& word
         return words.productsExist + name + words.productsExistTail;
     if (!words.lastTopClass.isEmpty()) {
         const qint32 parent =
-            sql::scalar(t.db(), QStringLiteral("select FParentID from cqproductclass where FClassID=:id"), id).toInt();
+            sql::scalar(QStringLiteral("select FParentID from cqproductclass where FClassID=:id"), id).toInt();
         if (parent == 0 &&
             GetRecordCountOf(kClassTable, QStringLiteral("FClassID"), QStringLiteral(" where FParentID=0")) == 1)
             return words.lastTopClass;
     }
-    sql::exec(t.db(), QStringLiteral("delete from cqproductclass where FClassID=:id"), id);
+    return QString();
+}
+
+QString DeleteClass(qint32 classId, const QString& name, const DeleteWords& words)
+{
+    Transaction t;
+    // Tested again inside the transaction: the window's earlier test may be stale.
+    const QString refusal = DeleteRefusal(classId, name, words);
+    if (!refusal.isEmpty())
+        return refusal;
+    sql::exec(t.db(), QStringLiteral("delete from cqproductclass where FClassID=:id"), {{QStringLiteral("id"), classId}});
     t.commit();
     return QString();
 }

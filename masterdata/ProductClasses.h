@@ -26,6 +26,8 @@ const DeleteWords& PickerDeleteWords();
 // (only when the words name that refusal). Returns the refusal text, or an
 // empty text after the class was deleted.
 QString DeleteClass(qint32 classId, const QString& name, const DeleteWords& words);
+// The refusal DeleteClass would give now, without deleting.
+QString DeleteRefusal(qint32 classId, const QString& name, const DeleteWords& words);
 
 enum class SaveResult { Saved, BlankName, NameUsed, NoTopClass };
 

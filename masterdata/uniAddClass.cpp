@@ -1,5 +1,7 @@
 #include "uniAddClass.h"
 
+#include "BoxWidth.h"
+
 #include "DialogKeys.h"
 #include "MsgBox.h"
 #include "ProductClasses.h"
@@ -20,7 +22,10 @@ TfrmAddClass::TfrmAddClass(QWidget* parent) : ConfirmDialog(QStringLiteral("物�
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);
-    resize(320, 110);
+    // As large as its layout wants and no larger: it grows with the font, and
+    // a window manager shows no resize frame along its foot.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    FitToText(edClass, QStringLiteral("铜芯聚氯乙烯绝缘电线"));
 
     InstallEnterMovesFocus(this);
 }

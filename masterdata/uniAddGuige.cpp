@@ -1,5 +1,6 @@
 #include "uniAddGuige.h"
 
+#include "BoxWidth.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 #include "ProductStore.h"
@@ -28,6 +29,13 @@ namespace {
 
 // The boxes a user must fill are light yellow.
 const QColor kRequired(0xFF, 0xFF, 0xAC);
+
+// Typical contents, for the widths of the boxes.
+const QString kLongCode = QStringLiteral("RVVP-450/750V-3*2.5");
+const QString kName = QStringLiteral("铜芯聚氯乙烯绝缘电线");
+const QString kUnit = QStringLiteral("公里公里");
+const QString kNumber = QStringLiteral("9985000.00");
+const QString kProperty = QStringLiteral("红黄蓝绿黑白");
 
 void markRequired(QWidget* w)
 {
@@ -83,6 +91,17 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     edTCL = line("edTCL", QStringLiteral("FTCL"));
     for (QWidget* w : {static_cast<QWidget*>(edXinghao), static_cast<QWidget*>(edGuige), static_cast<QWidget*>(edUnit)})
         markRequired(w);
+    // Each box wide enough for what is typically typed into it.
+    for (QLineEdit* e : {edBianma, edtiaoma, edXinghao, edGuige})
+        FitToText(e, kLongCode);
+    FitToText(edname, kName);
+    for (QComboBox* c : {edUnit, edUnit2})
+        FitToText(c, kUnit);
+    for (QLineEdit* e : {edMinstock, edMaxstock, edWeight, edJIANQTY, edFactoryPrice, edcbprice, edProcurePrice,
+                         edStockPrice, edTCL})
+        FitToText(e, kNumber);
+    for (QLineEdit* e : edSalePrice)
+        FitToText(e, kNumber);
 
     auto plainLabel = [this](const QString& text) {
         auto* l = new QLabel(text, this);
@@ -159,6 +178,7 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
         lbLinkProperty[i] = plainLabel(QStringLiteral("关联属性%1:").arg(i + 1));
         edLinkProperty[i] = line("", QStringLiteral("FLinkProperty%1").arg(i + 1));
         edLinkProperty[i]->setObjectName(QStringLiteral("edLinkProperty%1").arg(i + 1));
+        FitToText(edLinkProperty[i], kProperty);
         linkGrid->addWidget(lbLinkProperty[i], i / 4, (i % 4) * 2);
         linkGrid->addWidget(edLinkProperty[i], i / 4, (i % 4) * 2 + 1);
     }
@@ -168,6 +188,7 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
         lbMemo[i] = plainLabel(QStringLiteral("备注%1:").arg(i + 1));
         edMemo[i] = line("", QStringLiteral("FMemo%1").arg(i + 1));
         edMemo[i]->setObjectName(QStringLiteral("edMemo%1").arg(i + 1));
+        FitToText(edMemo[i], kProperty);
         memoGrid->addWidget(lbMemo[i], i / 4, (i % 4) * 2);
         memoGrid->addWidget(edMemo[i], i / 4, (i % 4) * 2 + 1);
     }
@@ -188,6 +209,9 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     lay->addWidget(gbLinkProperty);
     lay->addWidget(gbMemo);
     lay->addLayout(buttons);
+    // The dialog takes the size its layout wants, short or tall: it grows
+    // with the font and squeezes no box.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnYES, &QPushButton::clicked, this, &TfrmAddGuige::btnYESClick);
     connect(btnNO, &QPushButton::clicked, this, &TfrmAddGuige::btnNOClick);
@@ -340,7 +364,7 @@ void TfrmAddGuige::btnYESClick()
         const products::Refusal u = products::CheckUnique(entry, id);
         if (u.refused())
             return refuse(u.message, u.column);
-        products::SaveProduct(entry, id, l_ClassID.toInt());
+        l_ModelID = QString::number(products::SaveProduct(entry, id, l_ClassID.toInt()));
     } catch (const DbError& e) {
         MsgBox::error(this, e.message());
         return;
@@ -413,7 +437,6 @@ void TfrmAddGuige::setExpanded(bool on)
     gbMemo->setVisible(on);
     // The short dialog is as high as its upper part; the tall one shows all.
     layout()->activate();
-    resize(width(), sizeHint().height());
 }
 
 void TfrmAddGuige::sbmore2Click()

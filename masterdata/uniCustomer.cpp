@@ -43,6 +43,7 @@ ClassRecordSetup customerSetup()
     s.editRecordLog = QStringLiteral("编辑商户");
     s.deleteRecordLog = QStringLiteral("删除商户");
     s.deleteRecordQuestion = QStringLiteral("确实要删除商户【%1】吗？");
+    s.chooseClassFirst = QStringLiteral("请先在左边选择新商户所属的商户分类！");
     s.sheetTitle = QStringLiteral("商户清单");
     s.exportLog = QStringLiteral("导出商户资料");
     return s;
@@ -99,9 +100,9 @@ std::unique_ptr<ClassNameDialog> TfrmCustomer::makeClassDialog()
     return std::make_unique<TfrmAddCustomerClass>(this);
 }
 
-void TfrmCustomer::runRecordDialog(bool isNew, const QString& itemId, const QString& parentId)
+QString TfrmCustomer::runRecordDialog(bool isNew, const QString& itemId, const QString& parentId)
 {
-    RunRecordEditor<TfrmModCustomer>(this, isNew, itemId, parentId);
+    return RunRecordEditor<TfrmModCustomer>(this, isNew, itemId, parentId);
 }
 
 void TfrmCustomer::tvcustomerChange()

@@ -35,6 +35,7 @@ ClassRecordSetup linkerSetup()
     s.editRecordLog = QStringLiteral("编辑职员");
     s.deleteRecordLog = QStringLiteral("删除职员资料");
     s.deleteRecordQuestion = QStringLiteral("确实要删除联系人【%1】吗？");
+    s.chooseClassFirst = QStringLiteral("请先在左边选择新联系人所属的联系人分类！");
     s.sheetTitle = QStringLiteral("联系人清单");
     s.exportLog = QStringLiteral("导出职员资料");
     return s;
@@ -66,10 +67,9 @@ std::unique_ptr<ClassNameDialog> TfrmLinker::makeClassDialog()
     return std::make_unique<TfrmAddLinkerClass>(this);
 }
 
-void TfrmLinker::runRecordDialog(bool isNew, const QString& itemId, const QString& parentId)
+QString TfrmLinker::runRecordDialog(bool isNew, const QString& itemId, const QString& parentId)
 {
-    // A new person keeps the editor's l_ItemID "0".
-    RunRecordEditor<TfrmModLinker>(this, isNew, itemId, parentId);
+    return RunRecordEditor<TfrmModLinker>(this, isNew, itemId, parentId);
 }
 
 void TfrmLinker::tvlinkerChange()

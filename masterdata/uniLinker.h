@@ -20,5 +20,5 @@ public:
 
 protected:
     std::unique_ptr<ClassNameDialog> makeClassDialog() override;
-    void runRecordDialog(bool isNew, const QString& itemId, const QString& parentId) override;
+    QString runRecordDialog(bool isNew, const QString& itemId, const QString& parentId) override;
 };

@@ -163,6 +163,7 @@ void TfrmModCustomer::btnSaveClick()
     const auto r = partners::SaveCustomer(v, l_IFNEW, l_ItemID.toInt(), l_ParentID.toInt());
     switch (r.kind) {
     case partners::SaveResult::Saved:
+        l_ItemID = QString::number(r.itemId);
         accept();
         return;
     case partners::SaveResult::BlankName:

@@ -250,5 +250,6 @@ void TfrmModLinker::btnSaveClick()
         fname->setFocus();
         return;
     }
+    l_ItemID = QString::number(r.itemId);
     accept();
 }

@@ -1,12 +1,16 @@
 #include "GridLayouts.h"
 
+#include "ColumnKinds.h"
 #include "MsgBox.h"
+#include "SaveDialog.h"
+#include "Settings.h"
 #include "SysParas.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlRecord>
 
 #include <vector>
@@ -128,6 +132,9 @@ void FillGridFromQuery(StringGrid& grid, QSqlQuery& query, const QString& layout
         grid.setCells(c, 0, layoutCols[i].fshowname);
         TCols rec;
         rec.FCOLID = c;
+        // The layout stays on the column (the field name does not: code
+        // finds these columns by number); an export asks it what the column holds.
+        rec.ftablename = layout;
         grid.setColRecord(c, rec);
         grid.setColAlignment(c, alignmentOf(layoutCols[i].falign));
     }
@@ -164,9 +171,29 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName)
         if (!grid.isColumnHidden(c))
             cols << c;
     }
+    QHash<QString, QStringList> layoutFields; // a filled grid's fields, by layout
     for (int c : cols) {
         sheet.columnWidths << (c == 0 && grid.colWidth(0) <= 0 ? 40 : grid.colWidth(c));
         sheet.columnAlignments << (c == 0 ? Qt::Alignment(Qt::AlignCenter) : grid.model()->column(c).alignment);
+        // What the column holds comes from its layout field and the schema.
+        const TCols* rec = c == 0 ? nullptr : grid.colRecord(c);
+        if (c == 0) {
+            sheet.columnKinds << ColumnKind::Number;
+            continue;
+        }
+        QString field = rec ? rec->ffieldname : QString();
+        if (rec && field.isEmpty() && !rec->ftablename.isEmpty() && rec->FCOLID > 0) {
+            // FillGridFromQuery numbers its columns after the layout's visible rows.
+            auto it = layoutFields.find(rec->ftablename);
+            if (it == layoutFields.end()) {
+                QStringList fields;
+                for (const TCols& l : gridlayouts::LoadLayout(rec->ftablename))
+                    fields << l.ffieldname;
+                it = layoutFields.insert(rec->ftablename, fields);
+            }
+            field = it->value(rec->FCOLID - 1);
+        }
+        sheet.columnKinds << (rec ? ColumnKindOf(rec->ftablename, field) : ColumnKind::Auto);
     }
     sheet.rows.reserve(grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -176,6 +203,8 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName)
             row << grid.cells(c, r);
         sheet.rows << row;
     }
+    if (!sheet.rows.isEmpty() && sheet.rows[0].value(0).trimmed().isEmpty())
+        sheet.rows[0][0] = QStringLiteral("序号");
     return sheet;
 }
 
@@ -184,19 +213,24 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
     TSAVEGRID t = target;
     bool chosen = false;
     if (t.FILENAME.trimmed().isEmpty()) {
-        QString start = SysParas.ExePath;
+        // The folder of the last export, else the program folder.
+        QString folder = settings::Read(settings::ExportFolder);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = SysParas.ExePath;
+        QString proposed;
         if (!t.SHEETNAME.trimmed().isEmpty()) {
-            QString proposed = t.SHEETNAME.trimmed();
+            proposed = t.SHEETNAME.trimmed();
             for (QChar c : QStringLiteral("*/\\<>?\":|"))
                 proposed.replace(c, QLatin1Char('_'));
-            start = QDir(start).filePath(proposed + QStringLiteral(".xlsx"));
+            proposed += QStringLiteral(".xlsx");
         }
-        const QString file = QFileDialog::getSaveFileName(owner, QStringLiteral("保存"), start,
-                                                          QStringLiteral("Excel文件（*.xlsx）(*.xlsx)"));
+        const QString file = AskSaveFileName(owner, QStringLiteral("保存"), folder, proposed,
+                                             QStringLiteral("Excel文件（*.xlsx）(*.xlsx)"));
         if (file.isEmpty())
             return false;
         t.FILENAME = file;
         chosen = true;
+        settings::Write(settings::ExportFolder, QFileInfo(file).absolutePath());
     }
     QString path = t.FILENAME.trimmed();
     if (!path.toUpper().endsWith(QLatin1String(".XLSX")))
@@ -208,5 +242,7 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
     QString error;
     if (!WriteXlsx(path, GridToSheet(grid, t.SHEETNAME), &error))
         MsgBox::error(owner, error);
+    else if (chosen)
+        MsgBox::information(owner, QStringLiteral("导出完成，文件已保存为：\n%1").arg(QDir::toNativeSeparators(path)));
     return chosen;
 }

@@ -1,5 +1,7 @@
 #include "WindowRegistry.h"
 
+#include "ProgramIcon.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QMdiArea>
@@ -64,6 +66,9 @@ QWidget* open(const QString& key, const WindowArgs& args)
     }
     QMdiSubWindow* sw = a->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon, shown in the menu bar's corner while the child is
+    // maximised (not the toolkit's logo).
+    sw->setWindowIcon(ProgramIcon());
     sw->showMaximized();
     a->setActiveSubWindow(sw);
     sw->raise();

@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include "XlsxWriterLib.h"
 
+#include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -16,9 +20,12 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 constexpr int kMaxCellChars = 32767;
 
-lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header)
+lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header, bool text = false)
 {
     lxw_format* f = x.workbook_add_format(wb);
+    // "@": the spreadsheet keeps what is typed into the cell later as text too.
+    if (text)
+        x.format_set_num_format(f, "@");
     x.format_set_border(f, LXW_BORDER_THIN);
     if (header) {
         x.format_set_bold(f);
@@ -60,6 +67,20 @@ bool IsPlainNumberText(const QString& text)
     return digits <= 15;
 }
 
+bool NumberOfCell(const QString& text, double* value)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
+}
+
 bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -81,8 +102,9 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
         return fail(QStringLiteral("文件夹不存在。"));
     // A name of our own in the target's folder, so the rename stays on one file system.
     QTemporaryFile tmp(dir.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
+    // The system's own words (in English) go inside a sentence of ours.
     if (!tmp.open())
-        return fail(tmp.errorString());
+        return fail(QStringLiteral("无法在该文件夹中创建文件，请检查是否有写入权限（系统提示：%1）。").arg(tmp.errorString()));
     const QString tmpPath = tmp.fileName();
     tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                        QFileDevice::ReadOther);
@@ -111,8 +133,13 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
 
     lxw_format* header = alignedFormat(x, wb, {}, true);
     QVector<lxw_format*> body(cols);
-    for (int c = 0; c < cols; ++c)
-        body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(), false);
+    QVector<ColumnKind> kinds(cols, ColumnKind::Auto);
+    for (int c = 0; c < cols; ++c) {
+        if (c < sheet.columnKinds.size())
+            kinds[c] = sheet.columnKinds[c];
+        body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(), false,
+                                kinds[c] == ColumnKind::Text);
+    }
     for (int c = 0; c < cols && c < sheet.columnWidths.size(); ++c) {
         if (sheet.columnWidths[c] > 0)
             x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
@@ -125,8 +152,21 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
         for (int c = 0; c < cols && err == LXW_NO_ERROR; ++c) {
             const QString text = c < row.size() ? row[c] : QString();
             lxw_format* f = isHeader ? header : body[c];
-            if (!isHeader && sheet.numbersAsNumbers && IsPlainNumberText(text)) {
-                err = x.worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), text.toDouble(), f);
+            double number = 0;
+            bool asNumber = false;
+            if (!isHeader) {
+                switch (kinds[c]) {
+                case ColumnKind::Text: break;
+                case ColumnKind::Number: asNumber = NumberOfCell(text, &number); break;
+                case ColumnKind::Auto:
+                    asNumber = sheet.numbersAsNumbers && IsPlainNumberText(text);
+                    if (asNumber)
+                        number = text.toDouble();
+                    break;
+                }
+            }
+            if (asNumber) {
+                err = x.worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), number, f);
             } else if (text.isEmpty()) {
                 err = x.worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f);
             } else {
@@ -140,12 +180,13 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
         err = closed;
     if (err != LXW_NO_ERROR) {
         QFile::remove(tmpPath);
-        return fail(QString::fromUtf8(x.lxw_strerror(err)));
+        return fail(QStringLiteral("写入工作簿时出错，磁盘可能已满（系统提示：%1）。").arg(QString::fromUtf8(x.lxw_strerror(err))));
     }
     // rename(2) replaces the old file in one step.
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         QFile::remove(tmpPath);
-        return fail(QStringLiteral("无法替换原文件。"));
+        return fail(QStringLiteral("无法替换原文件，它可能正被其他程序打开（系统提示：%1）。")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     return true;
 }

@@ -8,14 +8,25 @@
 #include <QStringList>
 #include <QVector>
 
+// What a column holds. A text column is written as text whatever its cells
+// look like ("1.0", "00123", a 13-digit barcode, a phone number stay as
+// typed); a number column as numbers (a cell that is no number stays text);
+// Auto decides by the cell's look (see numbersAsNumbers).
+enum class ColumnKind { Auto, Text, Number };
+
 struct WorkbookSheet {
     QString name;                 // empty: the writer's default ("Sheet1")
     QVector<QStringList> rows;    // row by row, column by column
     QList<int> columnWidths;      // pixels per column; missing or 0: default
     QList<Qt::Alignment> columnAlignments; // per column of the data rows; missing: default
+    QList<ColumnKind> columnKinds; // per column of the data rows; missing: Auto
     int headerRows = 1;           // leading rows written bold and centred
-    bool numbersAsNumbers = true; // plain decimal texts become numeric cells
+    bool numbersAsNumbers = true; // Auto columns: plain decimal texts become numeric cells
 };
+
+// The number a cell of a number column holds: blanks trimmed, thousands
+// separators "," removed. False for a text that is no finite number.
+bool NumberOfCell(const QString& text, double* value);
 
 // A sheet name Excel accepts: []:*?/\ become "_", at most 31 characters.
 QString SafeSheetName(const QString& name);

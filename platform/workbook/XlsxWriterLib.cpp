@@ -30,6 +30,7 @@ const XlsxWriterLib* XlsxWriterLib::get(QString* error)
                         resolve(h, "format_set_border", &lib.format_set_border) &&
                         resolve(h, "format_set_bold", &lib.format_set_bold) &&
                         resolve(h, "format_set_align", &lib.format_set_align) &&
+                        resolve(h, "format_set_num_format", &lib.format_set_num_format) &&
                         resolve(h, "worksheet_set_column", &lib.worksheet_set_column) &&
                         resolve(h, "worksheet_write_number", &lib.worksheet_write_number) &&
                         resolve(h, "worksheet_write_string", &lib.worksheet_write_string) &&

@@ -19,6 +19,7 @@ struct XlsxWriterLib {
     decltype(&::format_set_border) format_set_border;
     decltype(&::format_set_bold) format_set_bold;
     decltype(&::format_set_align) format_set_align;
+    decltype(&::format_set_num_format) format_set_num_format;
     decltype(&::worksheet_set_column) worksheet_set_column;
     decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::worksheet_write_string) worksheet_write_string;

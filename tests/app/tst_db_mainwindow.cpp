@@ -4,6 +4,7 @@
 #include "AppHome.h"
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
+#include "ProgramIcon.h"
 #include "Password.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
@@ -118,7 +120,10 @@ private slots:
 
         TFRMLOGIN login;
         QCOMPARE(login.windowTitle(), QStringLiteral("登录系统"));
-        QCOMPARE(login.edUser->currentText(), QStringLiteral("禾岚科技"));
+        // "禾岚科技", the setting's default, is no user of the new database:
+        // the box offers its administrator instead.
+        QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("禾岚科技"));
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("系统管理员"));
         QCOMPARE(login.edUser->count(), 1);
         QCOMPARE(login.edUser->itemText(0), QStringLiteral("系统管理员"));
         QCOMPARE(login.lpasswordhint->text(), QStringLiteral("初次使用无需密码"));
@@ -132,6 +137,66 @@ private slots:
         QVERIFY(w.navigationPanel()->isVisible());
         QCOMPARE(w.activePage(), 1);
         w.AutoShowTimer->stop();
+    }
+
+    void enterTwiceLogsInOnANewDatabase()
+    {
+        TestDb db;
+        if (testOnPostgres())
+            useDatabase(db);
+        QCOMPARE(QFile::exists(settings::File()), testOnPostgres());
+        TfrmMain w;
+        bool offered = false;
+        onModal<TFRMLOGIN>([&offered](TFRMLOGIN* d) {
+            offered = d->edUser->currentText() == QStringLiteral("系统管理员");
+            // A newcomer follows the hint: Enter in the name box, Enter in the password box.
+            d->edUser->setFocus();
+            QTest::keyClick(d->edUser, Qt::Key_Return);
+            QVERIFY(d->edPassword->hasFocus());
+            QTest::keyClick(d->edPassword, Qt::Key_Return);
+        });
+        w.show();
+        QTRY_VERIFY(LoginOK);
+        QVERIFY(offered);
+        QCOMPARE(SysParas.UserName, QStringLiteral("系统管理员"));
+        QCOMPARE(SysParas.IfAdmin, QStringLiteral("1"));
+        w.TimerFirst->stop();
+        w.AutoShowTimer->stop();
+    }
+
+    void userBoxOffersAUserThatCanLogIn_data()
+    {
+        QTest::addColumn<QString>("stored"); // [DATA] USERNAME; empty: no key
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("a valid user stays") << "张三" << "张三";
+        QTest::newRow("other letter case stays as stored") << "abc" << "abc";
+        QTest::newRow("an invalid user gives way") << "已停用" << "系统管理员";
+        QTest::newRow("unknown name gives way") << "禾岚科技" << "系统管理员";
+    }
+    void userBoxOffersAUserThatCanLogIn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, offered);
+        TestDb db;
+        useDatabase(db);
+        addUser(QStringLiteral("张三"), QString(), false);
+        addUser(QStringLiteral("ABC"), QString(), false);
+        addUser(QStringLiteral("已停用"), QString(), true);
+        sql::exec(QStringLiteral("UPDATE cq_user SET FValid = 0 WHERE FUserName = '已停用'"));
+        settings::Write(settings::DataUserName, stored);
+        TFRMLOGIN login;
+        QCOMPARE(login.edUser->currentText(), offered);
+        // Down and Up step through the valid users; the invalid one is not listed.
+        QCOMPARE(login.edUser->count(), 3);
+        login.edUser->setFocus();
+        login.edUser->setCurrentIndex(0);
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("系统管理员"));
+        QTest::keyClick(login.edUser, Qt::Key_Down);
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("张三"));
+        QTest::keyClick(login.edUser, Qt::Key_Down);
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("ABC"));
+        QTest::keyClick(login.edUser, Qt::Key_Up);
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("张三"));
     }
 
     void wrongPasswordOrInjectedNameStays_data()
@@ -318,6 +383,102 @@ private slots:
         RegisterWindow(QStringLiteral("TestReturnKind"), WindowFactory());
     }
 
+    void navigationNamesThePageShownAndNothingShifts()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        // The frame opens maximised, as its children do.
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+
+        auto pressed = [&w] {
+            QList<int> out;
+            for (int p = 0; p < 5; ++p) {
+                if (w.navButton(p)->isChecked())
+                    out << p;
+            }
+            return out;
+        };
+        auto bold = [&w] {
+            QList<int> out;
+            for (int p = 0; p < 5; ++p) {
+                if (w.navButton(p)->font().bold())
+                    out << p;
+            }
+            return out;
+        };
+        auto lefts = [&w] {
+            QList<int> out;
+            for (int p = 0; p < 5; ++p)
+                out << w.navButton(p)->geometry().left();
+            return out;
+        };
+        QCOMPARE(w.activePage(), 1); // the start shows the sales page
+        QCOMPARE(pressed(), QList<int>{1});
+        QCOMPARE(bold(), QList<int>{1});
+        const QList<int> before = lefts();
+        for (int page : {3, 0, 4, 2, 1}) {
+            QTest::mouseClick(w.navButton(page), Qt::LeftButton);
+            QCOMPARE(w.activePage(), page);
+            QCOMPARE(pressed(), QList<int>{page});
+            QApplication::processEvents();
+            QCOMPARE(lefts(), before); // a bold caption pushes nothing aside
+        }
+        // The mouse over another button makes it bold only while it is there.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w.navButton(4), &enter);
+        QCOMPARE(bold(), QList<int>{4});
+        QCOMPARE(pressed(), QList<int>{1});
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w.navButton(4), &leave);
+        QCOMPARE(bold(), QList<int>{1});
+        QApplication::processEvents();
+        QCOMPARE(lefts(), before);
+        // A child window on show: no page is named; F5 brings the page back, named.
+        QTest::mouseClick(w.navButton(0), Qt::LeftButton);
+        QTest::mouseClick(w.button(QStringLiteral("j2")), Qt::LeftButton);
+        QVERIFY(!w.navigationPanel()->isVisible());
+        QCOMPARE(pressed(), QList<int>{});
+        QCOMPARE(bold(), QList<int>{});
+        // The frame has the keys after the login, without a click.
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        QTest::keyClick(&w, Qt::Key_F5);
+        QVERIFY(w.navigationPanel()->isVisible());
+        QCOMPARE(pressed(), QList<int>{0});
+        QCOMPARE(bold(), QList<int>{0});
+        QTest::keyClick(&w, Qt::Key_F5);
+        QVERIFY(!w.navigationPanel()->isVisible());
+        QCOMPARE(pressed(), QList<int>{});
+    }
+
+    void everyWindowCarriesTheProgramIcon()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        const QImage own = ProgramIcon().pixmap(32, 32).toImage();
+        QVERIFY(!own.isNull());
+        QCOMPARE(w.windowIcon().pixmap(32, 32).toImage(), own);
+        QCOMPARE(QApplication::windowIcon().pixmap(32, 32).toImage(), own);
+        QCOMPARE(w.login()->windowIcon().pixmap(32, 32).toImage(), own);
+        QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton);
+        QMdiSubWindow* child = w.mdiArea()->activeSubWindow();
+        QVERIFY(child);
+        QVERIFY(child->isMaximized());
+        // The maximised child's menu-bar corner shows its window icon.
+        QCOMPARE(child->windowIcon().pixmap(32, 32).toImage(), own);
+        QTRY_VERIFY(w.menuBar()->cornerWidget(Qt::TopLeftCorner));
+        QWidget* corner = w.menuBar()->cornerWidget(Qt::TopLeftCorner);
+        QWidget* label = corner->findChild<QWidget*>(QStringLiteral("qt_maximized_mdichild_menulabel")) ;
+        QCOMPARE((label ? label : corner)->windowIcon().pixmap(32, 32).toImage(), own);
+    }
+
     void pageKeysStepBetweenPanelAndWindows()
     {
         TestDb db;
@@ -463,6 +624,35 @@ private slots:
         SysParas.UserID = QStringLiteral("4");
         w.newClick(3);
         QCOMPARE(w.announcementTitle(3), QStringLiteral("标题9"));
+        boxes.answer(true);
+    }
+
+    void cornerButtonsOfAnEmptyStripSaySo()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        auto* older = w.findChild<QToolButton*>(QStringLiteral("new2"));
+        auto* newer = w.findChild<QToolButton*>(QStringLiteral("next2"));
+        QVERIFY(older && newer);
+        QCOMPARE(older->arrowType(), Qt::LeftArrow);
+        QCOMPARE(newer->arrowType(), Qt::RightArrow);
+        auto* none = w.findChild<QLabel*>(QStringLiteral("mnone2"));
+        QVERIFY(none);
+        QVERIFY(none->isVisible()); // the start's step found nothing
+        QCOMPARE(none->text(), QStringLiteral("暂无公告"));
+        QTest::mouseClick(newer, Qt::LeftButton);
+        QVERIFY(none->isVisible());
+        QCOMPARE(w.announcementTitle(1), QString());
+        // A new announcement is found by the next click, and the note goes.
+        sql::exec(QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, FContent, FValid) VALUES (1, '通知', '盘点', 1)"));
+        sql::exec(QStringLiteral("INSERT INTO cq_gg_user (FItemID, FUserID) VALUES (1, 0)"));
+        QTest::mouseClick(newer, Qt::LeftButton);
+        QCOMPARE(w.announcementTitle(1), QStringLiteral("通知"));
+        QVERIFY(!none->isVisible());
         boxes.answer(true);
     }
 

@@ -67,7 +67,7 @@ private slots:
                                      [&](const SettingKey& k) { return k.section == section && k.key == key; });
         QVERIFY2(it != all.end(), "key missing from the list of settings");
         QCOMPARE(settings::Read(*it), expected);
-        QCOMPARE(all.size(), 24);
+        QCOMPARE(all.size(), 25);
     }
 
     void orderKeepsNoWarehouse()

@@ -132,6 +132,7 @@ private slots:
         const auto ran = kit::answerFileDialog(path);
         QTest::mouseClick(p.w->sbexcel, Qt::LeftButton);
         QVERIFY(*ran);
+        QCOMPARE(rec.lastText(), QStringLiteral("导出完成，文件已保存为：\n%1").arg(path));
         QVERIFY(p.w->isVisible()); // the picker stays open
         QVERIFY(p.w->sbexcel->isEnabled());
         WorkbookReader r;

@@ -98,8 +98,8 @@ private slots:
         Browser b;
         QVERIFY(!b.w->tvcustomer->currentItem());
         MsgBoxRecorder rec;
-        QTest::mouseClick(b.w->sbAddGuige, Qt::LeftButton); // needs a class: nothing happens
-        QVERIFY(rec.shown.empty());
+        QTest::mouseClick(b.w->sbAddGuige, Qt::LeftButton); // needs a class: it says which
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先在左边选择新商户所属的商户分类！")});
         QVERIFY(kit::logRows().isEmpty());
         // with no class chosen the grid still shows the layout's captions, and no record
         QVERIFY(GetColIndex(*b.w->advgrid, QStringLiteral("FName")) > 0);
@@ -111,14 +111,21 @@ private slots:
         TestDb db;
         twoClasses();
         Browser b;
+        b.w->activateWindow();
+        b.w->edsearch->setFocus();
+        QTRY_COMPARE(b.w->focusWidget(), b.w->edsearch);
         kit::type(b.w->edsearch, QStringLiteral(" 线缆  "));
         QTest::keyClick(b.w->edsearch, Qt::Key_Return);
         QCOMPARE(b.names(), (QStringList{QStringLiteral("广州线缆"), QStringLiteral("北京线缆")}));
         QCOMPARE(b.w->tvcustomer->currentItem()->text(0), QStringLiteral("华南")); // the tree stays
-        QVERIFY(b.w->focusWidget() == b.w->advgrid || b.w->advgrid->isAncestorOf(b.w->focusWidget()));
+        QCOMPARE(b.w->focusWidget(), b.w->edsearch); // Enter keeps the box
         b.w->edsearch->setText(QStringLiteral("020 广州"));
         QTest::mouseClick(b.w->sbsearch, Qt::LeftButton);
         QCOMPARE(b.names(), QStringList{QStringLiteral("广州线缆")});
+        // An emptied box lists the selected class again.
+        b.w->edsearch->clear();
+        QTest::keyClick(b.w->edsearch, Qt::Key_Return);
+        QCOMPARE(b.names(), (QStringList{QStringLiteral("广州线缆"), QStringLiteral("深圳电工"), QStringLiteral("铜材厂")}));
         b.selectClass(1);
         QVERIFY(b.w->edsearch->text().isEmpty());
         QCOMPARE(b.names(), QStringList{QStringLiteral("北京线缆")});
@@ -149,6 +156,9 @@ private slots:
         QCOMPARE(kit::value(T, QStringLiteral("findex"), id).toInt(), 2);
         QCOMPARE(kit::value(T, QStringLiteral("fadddate"), id), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(b.names(), (QStringList{QStringLiteral("北京线缆"), QStringLiteral("天津电线")}));
+        // The saved record is the current row.
+        QCOMPARE(b.w->currentId(), QString::number(id));
+        QCOMPARE(b.w->advgrid->row(), 2);
         QCOMPARE(kit::logRows(), QStringList{QStringLiteral("商户资料|新增商户|")});
     }
 
@@ -289,7 +299,7 @@ private slots:
         QCOMPARE(kit::logRows(), (QStringList{QStringLiteral("商户资料|新增商户分类|"), QStringLiteral("商户资料|编辑商户分类|西南")}));
     }
 
-    void classDeleteAsksFirstThenRefuses()
+    void classDeleteRefusesBeforeAsking()
     {
         TestDb db;
         kit::addClass(T, 1, QStringLiteral("只有隐藏"));
@@ -298,10 +308,8 @@ private slots:
         Browser b;
         QCOMPARE(b.w->advgrid->cells(1, 1), QString()); // the grid shows nothing
         MsgBoxRecorder rec;
-        rec.answer(true);
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除商户分类【只有隐藏】吗？"),
-                                           QStringLiteral("商户分类【只有隐藏】下存在商户名单，不能删除此商户分类！")}));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户分类【只有隐藏】下存在商户名单，不能删除此商户分类！")});
         b.selectClass(1);
         rec.answer(true);
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);
@@ -310,8 +318,9 @@ private slots:
         // The last class stays: with one class nothing is selected at start.
         b.w->tvcustomer->setCurrentItem(b.w->tvcustomer->topLevelItem(0));
         sql::exec(QStringLiteral("delete from picuslink where FParentID <> 0"));
-        rec.answer(true);
+        const size_t before = rec.shown.size();
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);
+        QCOMPARE(rec.shown.size(), before + 1); // the refusal, no question
         QCOMPARE(rec.lastText(), QStringLiteral("商户分类必须至少有一个，不能删除最后一个商户分类！"));
         QCOMPARE(kit::count(QStringLiteral("select count(*) from picuslink")), 1);
     }
@@ -419,8 +428,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("商户"));
         const auto ran = kit::answerFileDialog(path);
+        MsgBoxRecorder rec;
         QTest::mouseClick(b.w->sbexcel, Qt::LeftButton);
         QVERIFY(*ran);
+        // The export says where it wrote the file.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("导出完成，文件已保存为：\n%1.xlsx").arg(path)});
         QVERIFY(b.w->sbexcel->isEnabled());
         QVERIFY(b.w->advgrid->isEnabled());
         WorkbookReader r;

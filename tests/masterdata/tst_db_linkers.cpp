@@ -241,10 +241,8 @@ private slots:
         b.w->tvlinker->setCurrentItem(b.w->tvlinker->topLevelItem(0));
         kit::addRecord(T, 1, QStringLiteral("隐身"), 1, {}, 1);
         MsgBoxRecorder rec;
-        rec.answer(true);
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除联系人分类【唯一】吗？"),
-                                           QStringLiteral("联系人分类【唯一】下存在联系人名单，不能删除此联系人分类！")}));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("联系人分类【唯一】下存在联系人名单，不能删除此联系人分类！")});
         sql::exec(QStringLiteral("delete from piperlink where FParentID <> 0"));
         rec.answer(true);
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);
@@ -295,6 +293,7 @@ private slots:
         const auto ran = kit::answerFileDialog(path);
         QTest::mouseClick(b.w->sbexcel, Qt::LeftButton);
         QVERIFY(*ran);
+        QCOMPARE(rec.lastText(), QStringLiteral("导出完成，文件已保存为：\n%1").arg(path));
         WorkbookReader r;
         QVERIFY2(r.open(path), qPrintable(r.errorText()));
         QCOMPARE(r.sheetNames(), QStringList{QStringLiteral("联系人清单")});

@@ -8,6 +8,8 @@
 #include "MsgBox.h"
 #include "ProductBrowser.h"
 #include "ProductFixtures.h"
+#include "QtChinese.h"
+#include "Settings.h"
 #include "TestDb.h"
 #include "grid/StringGrid.h"
 #include "uniAddClass.h"
@@ -18,6 +20,11 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +53,28 @@ void standardRows()
     fx::product({5, 2, QStringLiteral("隐藏ab cd"), QStringLiteral("Z"), QStringLiteral("1"), {}, {}, 1});
 }
 
+// The cells of the second row of the first sheet by the caption above them,
+// as openpyxl types them: "s:" and the text, or "n:" and the number.
+QJsonObject secondRowWithOpenpyxl(const QString& path)
+{
+    const QString script = QStringLiteral("\n"
+"import json, sys, openpyxl\n"
+"ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+"rows = list(ws.iter_rows(values_only=True))\n"
+"def typed(v):\n"
+"    if isinstance(v, str): return 's:' + v\n"
+"    if isinstance(v, (int, float)): return 'n:' + repr(v)\n"
+"    return '-'\n"
+"print(json.dumps({str(h): typed(v) for h, v in zip(rows[0], rows[1])}, ensure_ascii=False))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning().noquote() << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
 struct Browser {
     TfrmProduct frm;
     ProductBrowser* b;
@@ -55,6 +84,8 @@ struct Browser {
         frm.resize(1000, 600);
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
     }
 
     QStringList column(int col) const
@@ -100,6 +131,7 @@ struct Browser {
 
     void search(const QString& text)
     {
+        b->edsearch->setFocus(); // the user clicks into the box
         b->edsearch->clear();
         fx::typeText(b->edsearch, text);
         QTest::keyClick(b->edsearch, Qt::Key_Return);
@@ -139,9 +171,27 @@ private slots:
         fx::product({1, 1, QStringLiteral("线"), QStringLiteral("A"), QStringLiteral("1")});
         Browser w;
         QVERIFY(w.selectedName().isEmpty());
-        QCOMPARE(w.b->advgrid->colCount(), 2); // nothing filled yet
+        // No class chosen: the grid shows its captions over one empty row.
+        QVERIFY(w.b->advgrid->colCount() > 6);
+        QCOMPARE(w.b->advgrid->cells(4, 0), QStringLiteral("物料名称"));
+        QCOMPARE(w.column(1), QStringList{QString()});
         w.clickClass(1);
         QCOMPARE(w.column(1), (QStringList{"1"}));
+    }
+
+    void anEmptyDatabaseShowsTheCaptions()
+    {
+        TestDb db;
+        Browser w;
+        QCOMPARE(w.b->tvproduct->topLevelItemCount(), 0);
+        QCOMPARE(w.b->advgrid->cells(4, 0), QStringLiteral("物料名称"));
+        QCOMPARE(w.b->advgrid->cells(5, 0), QStringLiteral("物料型号"));
+        // 新增 without a class says which class to choose; no editor opens.
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(w.b->sbAddGuige, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("请先在左边选择新物料所属的物料分类！")});
+        QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Information);
+        QVERIFY(fx::logRows().isEmpty());
     }
 
     void searchOfTwoWordsOverAllClasses()
@@ -154,10 +204,22 @@ private slots:
         QCOMPARE(w.column(1), (QStringList{"1", "3"}));
         QCOMPARE(w.column(5), (QStringList{"AB", "AB-2"}));
         QCOMPARE(w.selectedName(), QStringLiteral("电线")); // the tree is left alone
-        QVERIFY(w.b->advgrid->view()->hasFocus());
-        // A blank search does nothing.
+        // Enter leaves the focus in the box, for the next words.
+        QVERIFY(w.b->edsearch->hasFocus());
+        // An emptied box lists the selected class again, by Enter and by 搜索.
         w.search(QStringLiteral("   "));
+        QCOMPARE(w.column(1), (QStringList{"2", "1"}));
+        QVERIFY(w.b->edsearch->hasFocus());
+        w.search(QStringLiteral("BV"));
+        QCOMPARE(w.column(1), (QStringList{"4"}));
+        w.b->edsearch->clear();
+        QTest::mouseClick(w.b->sbsearch, Qt::LeftButton);
+        QCOMPARE(w.column(1), (QStringList{"2", "1"}));
+        // The button hands the focus to the list.
+        w.b->edsearch->setText(QStringLiteral("ab cd"));
+        QTest::mouseClick(w.b->sbsearch, Qt::LeftButton);
         QCOMPARE(w.column(1), (QStringList{"1", "3"}));
+        QVERIFY(w.b->advgrid->view()->hasFocus());
         // Choosing a class empties the search box.
         w.search(QStringLiteral("ab"));
         w.clickClass(2);
@@ -165,7 +227,7 @@ private slots:
         QCOMPARE(w.column(1), (QStringList{"3"}));
     }
 
-    void classDeleteRefusalsComeAfterTheQuestion_data()
+    void classDeleteRefusalsComeBeforeTheQuestion_data()
     {
         QTest::addColumn<int>("classId");
         QTest::addColumn<QString>("question");
@@ -177,7 +239,7 @@ private slots:
         QTest::newRow("the last top class") << 3 << "确实要删除大类【唯一】吗？"
                                             << "物料大类必须至少有一个，不能删除最后一个物料大类！";
     }
-    void classDeleteRefusalsComeAfterTheQuestion()
+    void classDeleteRefusalsComeBeforeTheQuestion()
     {
         QFETCH(int, classId);
         QFETCH(QString, question);
@@ -193,17 +255,14 @@ private slots:
         }
         Browser w;
         w.clickClass(classId);
-        {
-            MsgBoxRecorder no;
-            no.answer(false);
-            QTest::mouseClick(w.b->sbdelete, Qt::LeftButton);
-            QCOMPARE(no.texts(), QStringList{question});
-        }
+        // The refusal alone: the user is not asked about a delete that cannot happen.
         MsgBoxRecorder boxes;
         boxes.answer(true);
         QTest::mouseClick(w.b->sbdelete, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), (QStringList{question, refusal}));
+        QCOMPARE(boxes.texts(), QStringList{refusal});
+        QVERIFY(!boxes.texts().contains(question));
         QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Information);
+        QCOMPARE(boxes.answers.size(), size_t(1)); // no question took the answer
         QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass WHERE FClassID=:id"), {{QStringLiteral("id"), classId}}),
                  QStringLiteral("1"));
         QVERIFY(fx::logRows().isEmpty());
@@ -243,6 +302,11 @@ private slots:
         QTest::mouseClick(w.b->sbAddGuige, Qt::LeftButton);
         QCOMPARE(fx::value(QStringLiteral("SELECT FClassID FROM cqproduct WHERE FXinghao='RVV'")), QStringLiteral("1"));
         QCOMPARE(w.column(1), (QStringList{"2", "1", "6"}));
+        // The new product is the current, selected row.
+        QCOMPARE(w.b->advgrid->row(), 3);
+        QCOMPARE(w.b->currentId(), QStringLiteral("6"));
+        QCOMPARE(w.b->advgrid->selectionTop(), 3);
+        QCOMPARE(w.b->advgrid->selectionBottom(), 3);
 
         // Cancelling the editor writes nothing and refreshes nothing.
         fx::whenModal<TfrmAddGuige>([](TfrmAddGuige* d) { QTest::mouseClick(d->btnNO, Qt::LeftButton); });
@@ -268,6 +332,13 @@ private slots:
         boxes.answer(true);
         w.clickClass(2);
         w.clickClass(1);
+        // An edited product is selected again after the list is refilled.
+        w.clickRow(2);
+        fx::whenModal<TfrmAddGuige>([](TfrmAddGuige* d) { QTest::mouseClick(d->btnYES, Qt::LeftButton); });
+        w.dblClickRow(2);
+        QCOMPARE(w.b->advgrid->row(), 2);
+        QCOMPARE(w.b->currentId(), QStringLiteral("1"));
+        w.clickRow(1);
         w.clickRow(2);
         QTest::mouseClick(w.b->sbdeleteGuige, Qt::LeftButton);
         QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除物料【铜线 AB CD】吗？"));
@@ -276,7 +347,73 @@ private slots:
 
         QCOMPARE(fx::logRows(), (QStringList{QStringLiteral("物料库|新增物料|"),
                                              QStringLiteral("物料库|编辑物料|电力电缆 AB-2 3*4"),
+                                             QStringLiteral("物料库|编辑物料|铜线 AB CD"),
                                              QStringLiteral("物料库|删除物料|铜线 AB CD")}));
+    }
+
+    void exportKeepsTextsAsTextsAndAsksOnce()
+    {
+        TestDb db;
+        QVERIFY(InstallQtChinese(*qApp));
+        fx::productClass(1, 0, QStringLiteral("电线"), 1);
+        fx::product({1, 1, QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("1.0"), QStringLiteral("00123"),
+                     QStringLiteral("6921933330003")});
+        sql::exec(QStringLiteral("UPDATE cqproduct SET FSalePrice1 = 2.15, FWeight = 12 WHERE FModelID = 1"));
+        Browser w;
+        w.clickClass(1);
+        QCOMPARE(w.column(6), QStringList{QStringLiteral("1.0")});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("物料.xlsx"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        settings::Write(settings::ExportFolder, dir.path());
+        QStringList buttons;
+        QString startFolder;
+        QString proposed;
+        fx::whenModal<QFileDialog>([&](QFileDialog* d) {
+            startFolder = d->directory().absolutePath();
+            proposed = d->selectedFiles().value(0);
+            for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>()) {
+                for (QAbstractButton* b : box->buttons())
+                    buttons << b->text();
+            }
+            d->selectFile(path);
+            static_cast<QDialog*>(d)->accept();
+        });
+        // Qt asking on its own would be a second question.
+        bool qtAsked = false;
+        fx::whenModal<QMessageBox>([&qtAsked](QMessageBox* m) {
+            qtAsked = true;
+            m->reject();
+        });
+        MsgBoxRecorder boxes;
+        boxes.answer(true);
+        QTest::mouseClick(w.b->sbexcel, Qt::LeftButton);
+
+        // The chooser speaks Chinese and starts where the last export went.
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY2(buttons.contains(QStringLiteral("保存(&S)")) || buttons.contains(QStringLiteral("保存")), qPrintable(buttons.join('|')));
+        QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join('|')));
+        QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("物料列表.xlsx"));
+        // Overwriting asks once, our own question, and says when it is written.
+        QVERIFY(!qtAsked);
+        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(path),
+                                             QStringLiteral("导出完成，文件已保存为：\n%1").arg(path)}));
+        QCOMPARE(settings::Read(settings::ExportFolder), QDir(dir.path()).absolutePath());
+
+        const QJsonObject row = secondRowWithOpenpyxl(path);
+        QCOMPARE(row.value(QStringLiteral("规格")).toString(), QStringLiteral("s:1.0"));
+        QCOMPARE(row.value(QStringLiteral("条码")).toString(), QStringLiteral("s:6921933330003"));
+        QCOMPARE(row.value(QStringLiteral("物料编码")).toString(), QStringLiteral("s:00123"));
+        QCOMPARE(row.value(QStringLiteral("物料型号")).toString(), QStringLiteral("s:BV"));
+        QCOMPARE(row.value(QStringLiteral("销售价1")).toString(), QStringLiteral("n:2.15"));
+        QCOMPARE(row.value(QStringLiteral("单重")).toString(), QStringLiteral("n:12"));
+        QCOMPARE(row.value(QStringLiteral("序号")).toString(), QStringLiteral("n:1"));
     }
 
     void exportWritesTheListSheet()
@@ -290,7 +427,9 @@ private slots:
             d->selectFile(path);
             static_cast<QDialog*>(d)->accept(); // QFileDialog checks the name on the way
         });
+        MsgBoxRecorder boxes;
         QTest::mouseClick(w.b->sbexcel, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("导出完成，文件已保存为：\n%1.xlsx").arg(path)});
         QVERIFY(w.b->sbexcel->isEnabled());
         QVERIFY(w.b->advgrid->isEnabled());
         WorkbookReader reader;

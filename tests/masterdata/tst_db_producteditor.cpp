@@ -2,6 +2,7 @@
 // their texts and focus, the duplicate rule of cprepeathint, what is stored,
 // the photo and the expanded state.
 
+#include "BoxWidth.h"
 #include "MsgBox.h"
 #include "ProductFixtures.h"
 #include "Settings.h"
@@ -266,6 +267,68 @@ private slots:
         }
         Editor e(true);
         QVERIFY(!e.dlg.isExpanded());
+    }
+
+    void everyNumberBoxShowsWhatIsTyped_data()
+    {
+        QTest::addColumn<int>("pointSize"); // 0: the default font
+        QTest::newRow("default font") << 0;
+        QTest::newRow("large font") << 16;
+    }
+    void everyNumberBoxShowsWhatIsTyped()
+    {
+        QFETCH(int, pointSize);
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电线"), 1);
+        const QFont before = QApplication::font();
+        if (pointSize > 0) {
+            QFont f = before;
+            f.setPointSize(pointSize);
+            QApplication::setFont(f);
+        }
+        {
+            Editor e(true);
+            QList<QLineEdit*> boxes{e.dlg.edFactoryPrice, e.dlg.edcbprice, e.dlg.edProcurePrice, e.dlg.edStockPrice,
+                                    e.dlg.edMinstock, e.dlg.edMaxstock, e.dlg.edWeight, e.dlg.edTCL};
+            for (QLineEdit* p : e.dlg.edSalePrice)
+                boxes << p;
+            QCOMPARE(boxes.size(), 13);
+            const QString typed = QStringLiteral("98500.00");
+            for (QLineEdit* box : boxes) {
+                type(box, typed);
+                const int needed = QFontMetrics(box->font()).horizontalAdvance(typed);
+                QVERIFY2(TextRoomOf(box) >= needed,
+                         qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                                        .arg(box->objectName()).arg(TextRoomOf(box)).arg(needed)));
+            }
+            // The codes and the barcode show whole as well.
+            for (QLineEdit* box : {e.dlg.edBianma, e.dlg.edtiaoma, e.dlg.edXinghao, e.dlg.edGuige}) {
+                const int needed = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("6921933330003"));
+                QVERIFY2(TextRoomOf(box) >= needed, qPrintable(box->objectName()));
+            }
+            // The tall dialog squeezes nothing either.
+            QTest::mouseClick(e.dlg.sbmore2, Qt::LeftButton);
+            QVERIFY(e.dlg.isExpanded());
+            QTest::qWait(0);
+            for (QLineEdit* box : boxes)
+                QVERIFY(TextRoomOf(box) >= QFontMetrics(box->font()).horizontalAdvance(typed));
+            QTest::mouseClick(e.dlg.sbmore2, Qt::LeftButton);
+        }
+        QApplication::setFont(before);
+    }
+
+    void savedProductIdIsHandedBack()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电线"), 1);
+        fx::product({7, 1, QStringLiteral("线"), QStringLiteral("A"), QStringLiteral("1")});
+        Editor e(true);
+        type(e.dlg.edXinghao, QStringLiteral("BV"));
+        type(e.dlg.edUnit, QStringLiteral("米"));
+        e.ok();
+        QVERIFY(e.dlg.l_IFOK);
+        QCOMPARE(e.dlg.l_ModelID, QStringLiteral("8"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FXinghao FROM cqproduct WHERE FModelID=8")).toString(), QStringLiteral("BV"));
     }
 };
 

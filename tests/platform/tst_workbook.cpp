@@ -58,6 +58,29 @@ QJsonObject readWithOpenpyxl(const QString& path)
     return QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).object();
 }
 
+// The data cells of the first sheet as openpyxl types them: "s:" and the
+// text for a string cell, "n:" and the value for a number cell.
+QList<QStringList> typedCellsWithOpenpyxl(const QString& path)
+{
+    const QString script = QStringLiteral("\n"
+"import json, sys, openpyxl\n"
+"ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+"out = []\n"
+"for r in ws.iter_rows(min_row=2):\n"
+"    out.append([('s:' + c.value) if isinstance(c.value, str) else ('n:' + repr(c.value)) if isinstance(c.value, (int, float)) else '-'\n"
+"                for c in r])\n"
+"print(json.dumps(out, ensure_ascii=False))\n"
+"");
+    QList<QStringList> out;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).array()) {
+        QStringList cells;
+        for (const QJsonValue& v : row.toArray())
+            cells << v.toString();
+        out << cells;
+    }
+    return out;
+}
+
 QStringList toStrings(const QJsonArray& a)
 {
     QStringList out;
@@ -169,6 +192,47 @@ private slots:
         QCOMPARE(rows.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(toStrings(rows[i].toArray()), s.rows[i]);
+    }
+
+    void columnKindsDecideTheCellType_data()
+    {
+        QTest::addColumn<int>("kind"); // ColumnKind
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const int T = int(ColumnKind::Text), N = int(ColumnKind::Number), A = int(ColumnKind::Auto);
+        QTest::newRow("specification 1.0 as text") << T << "1.0" << "s:1.0";
+        QTest::newRow("13-digit barcode as text") << T << "6921933330003" << "s:6921933330003";
+        QTest::newRow("code with leading zeros") << T << "00123" << "s:00123";
+        QTest::newRow("mobile number") << T << "13800138000" << "s:13800138000";
+        QTest::newRow("plain 300 in a text column") << T << "300" << "s:300";
+        QTest::newRow("price") << N << "2.15" << "n:2.15";
+        QTest::newRow("grouped amount") << N << "1,200.50" << "n:1200.5";
+        QTest::newRow("negative quantity") << N << "-3" << "n:-3";
+        QTest::newRow("no number in a number column") << N << "约10" << "s:约10";
+        QTest::newRow("empty number cell") << N << "" << "-";
+        QTest::newRow("auto plain number") << A << "12.5" << "n:12.5";
+        QTest::newRow("auto keeps a code") << A << "00123" << "s:00123";
+    }
+    void columnKindsDecideTheCellType()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kinds.xlsx"));
+        WorkbookSheet s;
+        // The kind is the column's, whatever stands beside it.
+        s.rows = {{QStringLiteral("序号"), QStringLiteral("列"), QStringLiteral("备注")},
+                  {QStringLiteral("1"), text, QStringLiteral("x")}};
+        s.columnKinds = {ColumnKind::Number, ColumnKind(kind), ColumnKind::Text};
+        QString error;
+        QVERIFY2(WriteXlsx(path, s, &error), qPrintable(error));
+        const QList<QStringList> cells = typedCellsWithOpenpyxl(path);
+        QCOMPARE(cells.size(), 1);
+        QCOMPARE(cells[0].size(), 3);
+        QCOMPARE(cells[0][0], QStringLiteral("n:1"));
+        QCOMPARE(cells[0][1], expected);
+        QCOMPARE(cells[0][2], QStringLiteral("s:x"));
     }
 
     void sheetNamesAreMadeAcceptable_data()

@@ -268,9 +268,11 @@ private slots:
         const QString path = base + QStringLiteral(".xlsx");
         QVERIFY(QFile::exists(path));
 
-        const TextMatrix expected{{QString(), QStringLiteral("型号"), QStringLiteral("数量"), QStringLiteral("金额")},
+        // The row-number column is captioned; the quantity column is written
+        // as numbers ("1,200.00" becomes the number 1200).
+        const TextMatrix expected{{QStringLiteral("序号"), QStringLiteral("型号"), QStringLiteral("数量"), QStringLiteral("金额")},
                                   {QStringLiteral("1"), QStringLiteral("BV"), QStringLiteral("12.5"), QString()},
-                                  {QStringLiteral("2"), QStringLiteral("RVV"), QStringLiteral("1,200.00"), QString()}};
+                                  {QStringLiteral("2"), QStringLiteral("RVV"), QStringLiteral("1200"), QString()}};
         WorkbookReader r;
         QVERIFY2(r.open(path), qPrintable(r.errorText()));
         QCOMPARE(r.sheetNames(), QStringList{QStringLiteral("销售送货单")});

@@ -1,0 +1,27 @@
+#include "LoginUsers.h"
+
+#include "Sql.h"
+
+QList<LoginUser> ValidLoginUsers()
+{
+    QList<LoginUser> out;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FUserName, FIfAdmin FROM cq_user WHERE FValid = 1 ORDER BY FUserID"));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toInt() == 1});
+    return out;
+}
+
+QString OfferedLoginName(const QString& wanted, const QList<LoginUser>& users)
+{
+    const QString w = wanted.trimmed();
+    for (const LoginUser& u : users) {
+        // The login compares names without regard to letter case.
+        if (u.name.trimmed().compare(w, Qt::CaseInsensitive) == 0)
+            return wanted;
+    }
+    for (const LoginUser& u : users) {
+        if (u.admin)
+            return u.name;
+    }
+    return users.isEmpty() ? wanted : users.first().name;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The names the login offers: the valid users of cq_user, and the one name
+// the user box starts with.
+
+#include <QList>
+#include <QString>
+
+struct LoginUser {
+    QString name;
+    bool admin = false;
+};
+
+// The valid users (FValid = 1) in FUserID order.
+QList<LoginUser> ValidLoginUsers();
+
+// The name the user box starts with: `wanted` (the last user, or the
+// setting's default) when it names a valid user, letter case aside, blanks
+// trimmed; otherwise the first valid administrator, else the first valid
+// user. With no valid user at all `wanted` stays.
+QString OfferedLoginName(const QString& wanted, const QList<LoginUser>& users);
