@@ -326,7 +326,7 @@ bool keepPreviousDatabase(QString* copy, QString* error)
         if (isPostgres())
             ok = pgtools::dump(ConnectionString, work, error) && pgtools::checkDump(work, error);
         else
-            ok = sqliteCopy(DatabasePath, work, error) && sqliteCheck(work, error);
+            ok = sqliteCopy(DatabasePath, work, AfterCopy::OneFile, error) && sqliteCheck(work, error);
         bool exists = false;
         if (ok)
             ok = workfile::moveIntoPlace(work, target, false, error, &exists);

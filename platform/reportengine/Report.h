@@ -21,8 +21,8 @@
 // ReportError with a message for the user.
 
 #include "ReportData.h"
-#include "ReportError.h"
-#include "ReportTemplate.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QPageLayout>
 #include <QSqlDatabase>

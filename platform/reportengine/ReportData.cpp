@@ -1,6 +1,6 @@
 #include "ReportData.h"
 
-#include "ReportError.h"
+#include "reportengine/ReportError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -11,7 +11,7 @@
 // show the first record of their page (the report footer the last record).
 
 #include "ReportData.h"
-#include "ReportTemplate.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QHash>
 #include <QImage>

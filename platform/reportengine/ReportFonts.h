@@ -5,7 +5,7 @@
 // draw every radical with a glyph of its own, which keeps a PDF's text layer
 // true to the characters printed.
 
-#include "ReportTemplate.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QFont>
 

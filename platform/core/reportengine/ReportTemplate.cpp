@@ -1,6 +1,6 @@
-#include "ReportTemplate.h"
+#include "reportengine/ReportTemplate.h"
 
-#include "ReportError.h"
+#include "reportengine/ReportError.h"
 
 #include <QFile>
 #include <QImage>
