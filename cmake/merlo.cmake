@@ -7,6 +7,13 @@ function(merlo_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  # A sub-folder with its own CMakeLists.txt is a library of its own
+  # (bills/editor beside the widget-free bills).
+  file(GLOB_RECURSE sublists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub ${sublists})
+    get_filename_component(subdir ${sub} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${subdir}/")
+  endforeach()
   if(NOT srcs)
     # A folder whose windows are not built yet still gives a target.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
