@@ -5,6 +5,7 @@
 #include "Password.h"
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
+#include "SeedBillLayouts.h"
 #include "SeedPartnerLayouts.h"
 #include "SeedProductLayouts.h"
 #include "SysParas.h"
@@ -139,4 +140,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     writeGridRows(db);
     SeedPartnerLayouts(db);
     SeedProductLayouts(db);
+    SeedBillLayouts(db);
 }

@@ -116,8 +116,11 @@ public:
 
 protected:
     // --- variation points, empty by default
-    // Extra controls of a kind beside the header fields.
+    // Extra controls of a kind beside the header fields (built once, when
+    // the window is first shown).
     virtual void extraHeaderControls() {}
+    // After the store saved the bill (the receipt prompt, a new bill).
+    virtual void afterSave() {}
     // After a product was written into grid row `row`.
     virtual void productChosen(int row) { Q_UNUSED(row); }
     // Loads the stored bill l_InterID into the window (the store's part).
@@ -154,7 +157,7 @@ private:
     QWidget* m_bottom = nullptr;
     bool m_shown = false;
     bool m_dirty = false;
-    bool m_inHandler = false;
+    bool m_extrasBuilt = false;
 };
 
 } // namespace bills

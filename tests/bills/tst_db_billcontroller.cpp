@@ -7,11 +7,14 @@
 #include "BillFields.h"
 #include "BillKinds.h"
 #include "BillNumbers.h"
+#include "DatabaseUpgrade.h"
+#include "GridLayouts.h"
 #include "BillParas.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
 
+#include <QSet>
 #include <QtTest>
 
 using namespace bills;
@@ -52,6 +55,39 @@ private slots:
         QCOMPARE(dn->autoStock.autoTypeId, 103);
         QCOMPARE(dn->header.size(), 25);
         QVERIFY(!bills::billKind(99999));
+    }
+
+    void aNewDatabaseHoldsTheLineLayout()
+    {
+        TestDb db;
+        const QList<TCols> cols = gridlayouts::LoadLayout(QStringLiteral("cqsalebill"));
+        QSet<QString> fields;
+        QSet<int> ids;
+        for (const TCols& c : cols) {
+            fields.insert(c.ffieldname.toUpper());
+            ids.insert(c.FCOLID);
+            // Every saved column is a column of the table.
+            if (c.FIsSave == 0)
+                QVERIFY2(sql::isKnownColumn(QStringLiteral("cqsalebill"), c.ffieldname), qPrintable(c.ffieldname));
+        }
+        QCOMPARE(ids.size(), cols.size());
+        for (const QString& f : {fld::FBIANMA, fld::FNAME, fld::FXINGHAO, fld::FGUIGE, fld::FQTY, fld::FPRICE,
+                                 fld::FAMOUNT, fld::FQTY2, fld::FPRICE2, fld::FZHEKOU, fld::FZHEKOUAMOUNT,
+                                 fld::FAMOUNTBEFORE, fld::FWEIGHT, fld::FJIANQTY, fld::FGRCB, fld::FSHUILV,
+                                 fld::FQUOTEINTERID, fld::FQUOTEENTRYID, fld::colourQty(10), fld::derivedQty(4),
+                                 fld::guigePart(5), fld::linkProperty(5), QStringLiteral("FDESCRIPTION9")})
+            QVERIFY2(fields.contains(f), qPrintable(f));
+        // The product code opens the picker; the keys are never typed.
+        for (const TCols& c : cols) {
+            if (c.ffieldname.toUpper() == fld::FBIANMA)
+                QCOMPARE(c.FEDITORTYPE, QStringLiteral("edEditBtn"));
+            if (c.ffieldname.toUpper() == QLatin1String("FINTERID"))
+                QVERIFY(c.FReadOnly == 0 && c.FIsSave != 0);
+        }
+        // The start-up upgrade finds nothing to add.
+        const int before = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting")).toInt();
+        UpgradeDatabase();
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting")).toInt(), before);
     }
 
     void lockRefusals_data()
