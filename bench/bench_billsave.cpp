@@ -137,17 +137,17 @@ void generate()
         sql::exec(QStringLiteral("ANALYZE"));
 }
 
-// A note of 200 lines quoting the lines of orders 1..20.
-bills::BillDocument bigNote()
+// A note of 200 lines quoting the lines of orders first..first+19.
+bills::BillDocument bigNote(int first = 1)
 {
     QList<billkit::Line> lines;
     for (int i = 0; i < kLines; ++i)
         lines.append({QStringLiteral("型号%1").arg(1 + i % kOrderLines), "2.5", QString::number(1 + i % 7), "3.5",
                       QString::number((1 + i % 7) * 3.5, 'f', 2), "电线", "0.5", QStringLiteral("第%1行").arg(i)});
     bills::BillDocument d = billkit::note(QStringLiteral("客户1"), lines);
-    d.setHeader("forderno", QStringLiteral("XD-000001"));
+    d.setHeader("forderno", QStringLiteral("XD-%1").arg(first, 6, 10, QLatin1Char('0')));
     for (int i = 0; i < kLines; ++i) {
-        d.lines()[i].setText("FQuoteInterID", QString::number(1 + i / kOrderLines));
+        d.lines()[i].setText("FQuoteInterID", QString::number(first + i / kOrderLines));
         d.lines()[i].setText("FQuoteEntryID", QString::number(1 + i % kOrderLines));
     }
     return d;
@@ -173,16 +173,15 @@ double rawInserts()
 {
     const bills::GridColumns cols = billkit::noteColumns();
     QStringList names = bills::BillStore::headerColumns();
-    int lineCols = 0;
     for (const TCols& c : cols) {
         if (c.FIsSave == 0 && c.ffieldname != "fstock") {
             names << c.ffieldname;
-            ++lineCols;
         }
     }
+    names << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
     const bills::BillDocument d = bigNote();
     const qint64 id = sql::scalar("SELECT MAX(FInterID) FROM cqsalebill").toLongLong() + 1;
-    return timed([&] {
+    const double ms = timed([&] {
         Transaction t;
         QSqlQuery q(sql::defaultDb());
         q.prepare(QStringLiteral("INSERT INTO cqsalebill (%1) VALUES (%2)")
@@ -214,11 +213,16 @@ double rawInserts()
                 else
                     q.bindValue(p++, v);
             }
+            q.bindValue(p++, 1000.0);
+            q.bindValue(p++, 300.0);
             if (!q.exec())
                 throw DbError(q.lastError().text(), QStringLiteral("raw"));
         }
-        // rolled back: the next run inserts the same rows again
+        q.finish();
+        t.commit();
     });
+    sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :id"), {{QStringLiteral("id"), id}});
+    return ms;
 }
 
 void run(const QString& engine)
@@ -238,7 +242,8 @@ void run(const QString& engine)
     QList<double> fresh, again, raw;
     bills::BillDocument last;
     for (int r = 0; r < kRuns; ++r) {
-        bills::BillDocument d = bigNote();
+        // each new note draws on orders of its own
+        bills::BillDocument d = bigNote(1 + r * kLines / kOrderLines);
         fresh << timed([&] {
             if (!bills::BillStore::saveBill(kind, d, cols, opts).saved)
                 throw DbError(QStringLiteral("save refused"), QString());
@@ -274,7 +279,8 @@ int main(int argc, char** argv)
     try {
         const QByteArray pg = qgetenv("MERLO_TEST_PG");
         qunsetenv("MERLO_TEST_PG");
-        run(QStringLiteral("SQLite"));
+        if (qEnvironmentVariableIsEmpty("BENCH_PG_ONLY"))
+            run(QStringLiteral("SQLite"));
         if (!pg.isEmpty()) {
             qputenv("MERLO_TEST_PG", pg);
             run(QStringLiteral("PostgreSQL"));

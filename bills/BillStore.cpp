@@ -32,13 +32,14 @@ const QString kReceiptDate = QStringLiteral("FSelfShoukuanDate");
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool isHeaderColumn(const QString& field)
+// Columns the save writes itself: the header, and the order figures.
+bool isWrittenBySave(const QString& field)
 {
     for (const QString& h : BillStore::headerColumns()) {
         if (sameName(h, field))
             return true;
     }
-    return false;
+    return sameName(field, QStringLiteral("FOrderQty")) || sameName(field, QStringLiteral("FOrderOutQty"));
 }
 
 // How a column of the kind's table is bound: 'n' number, 'i' whole number,
@@ -145,32 +146,67 @@ Kept keptOf(const QString& table, qint64 id)
     return k;
 }
 
+// The rows of a bill go in through one prepared statement. On the server
+// each statement carries up to 50 rows: a 200-line bill is four round trips,
+// not two hundred; SQLite, in the same process, is quickest one row at a time.
 class LineInserter {
 public:
-    LineInserter(const QString& table, const QList<SavedColumn>& lineColumns) : m_query(sql::defaultDb())
+    LineInserter(const QString& table, const QList<SavedColumn>& lineColumns, const QStringList& extra)
+        : m_table(table), m_dialect(sql::dialectOf(sql::defaultDb())), kRows(m_dialect == Dialect::SQLite ? 1 : 50)
     {
-        QStringList cols = BillStore::headerColumns();
+        m_columns = BillStore::headerColumns();
         for (const SavedColumn& c : lineColumns)
-            cols << c.field;
-        m_statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, cols.join(QLatin1Char(',')), QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        if (!m_query.prepare(m_statement))
-            throw DbError(m_query.lastError().text(), m_statement);
-        m_dialect = sql::dialectOf(sql::defaultDb());
+            m_columns << c.field;
+        m_columns << extra;
     }
 
-    void insert(const QVariantList& values)
+    void add(const QVariantList& values)
     {
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, dayValue(values[i], m_dialect));
-        if (!m_query.exec())
-            throw DbError(m_query.lastError().text(), m_statement);
+        m_pending << values;
+        if (m_pending.size() == kRows)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const int rows = int(m_pending.size());
+        QSqlQuery& q = rows == kRows ? m_full : m_tail;
+        const QString statement = statementFor(rows);
+        if (rows != kRows || !m_fullReady) {
+            q = QSqlQuery(sql::defaultDb());
+            if (!q.prepare(statement))
+                throw DbError(q.lastError().text(), statement);
+            m_fullReady = m_fullReady || rows == kRows;
+        }
+        int i = 0;
+        for (const QVariantList& row : std::as_const(m_pending)) {
+            for (const QVariant& v : row)
+                q.bindValue(i++, dayValue(v, m_dialect));
+        }
+        m_pending.clear();
+        if (!q.exec())
+            throw DbError(q.lastError().text(), statement);
     }
 
 private:
-    QSqlQuery m_query;
-    QString m_statement;
+    QString statementFor(int rows) const
+    {
+        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+            + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, m_columns.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
+    }
+
+    QString m_table;
     Dialect m_dialect;
+    const int kRows;
+    QStringList m_columns;
+    QList<QVariantList> m_pending;
+    QSqlQuery m_full;
+    QSqlQuery m_tail;
+    bool m_fullReady = false;
 };
 
 // The refusal of saving a bill stored in a locked state ("...并保存！").
@@ -252,7 +288,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     // The saved line columns, in grid order, checked against the table.
     QList<SavedColumn> lineColumns;
     for (const TCols& c : columns) {
-        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isHeaderColumn(c.ffieldname))
+        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isWrittenBySave(c.ffieldname))
             continue;
         const char k = columnKind(kind.table, c.ffieldname.trimmed());
         if (k == 0)
@@ -333,15 +369,38 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
                       {{QStringLiteral("id"), work.interId}});
         }
 
+        // The order figures go in with the rows: what the order asked for,
+        // and what was delivered up to and including this note.
+        QStringList extra;
+        if (kind.followUps.orderQuantities) {
+            extra << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
+            const QString orderNo = work.header(QStringLiteral("forderno")).trimmed();
+            const OrderFigures figures = ReadOrderFigures(orderNo, work.interId, options.orderByOwnNumber);
+            QHash<QString, double> own;
+            QStringList keys;
+            for (const BillLine& l : kept) {
+                keys << productKey(l.text(fld::FNAME), l.text(fld::FXINGHAO), l.text(fld::FGUIGE));
+                own[keys.last()] += savechecks::cellValue(l.text(fld::FQTY), 'n', &ok).toDouble();
+            }
+            const QVariant none(QMetaType::fromType<double>());
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                if (orderNo.isEmpty())
+                    lineValues[i] << none << none;
+                else
+                    lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0) + own[keys[i]];
+            }
+        }
+
         QVariantList header = headerValues(kind, work, amount, receiptDay);
-        LineInserter inserter(kind.table, lineColumns);
+        LineInserter inserter(kind.table, lineColumns, extra);
         for (qsizetype i = 0; i < kept.size(); ++i) {
             header[0] = work.interId;
             header[1] = int(i + 1);
-            inserter.insert(header + lineValues[i]);
+            inserter.add(header + lineValues[i]);
             kept[i].setText(fld::FINTERID, QString::number(work.interId));
             kept[i].setText(fld::FENTRYID, QString::number(i + 1));
         }
+        inserter.flush();
         if (!stored.printedAt.trimmed().isEmpty()) {
             sql::exec(QStringLiteral("UPDATE %1 SET fdayin = :by, fdayintime = :at WHERE FInterID = :id").arg(kind.table),
                       {{QStringLiteral("by"), stored.printedBy},
@@ -354,7 +413,6 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         if (options.autoStock && kind.autoStock.autoTypeId != 0)
             autostock::Write(kind, work.interId, work.billNo, options.autoStockPrice, user, now.date());
         if (kind.followUps.orderQuantities) {
-            UpdateOrderQty(work.header(QStringLiteral("forderno")), work.interId, options.orderByOwnNumber);
             orders += OrdersQuotedBy(work.interId);
             UpdateOrderOutQty(orders);
         }

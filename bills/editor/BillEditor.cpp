@@ -94,6 +94,7 @@ BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
     buildBottom();
     v->addWidget(m_bottom);
     buildMenus();
+    installStore();
 
     connect(advgrid, &StringGrid::cellValidate, this, &BillEditor::advgridCellValidate);
     connect(advgrid, &StringGrid::ellipsClick, this, &BillEditor::advgridEllipsClick);
@@ -261,7 +262,8 @@ void BillEditor::buildMenus()
     if (m_kind->layoutCommands)
         add(pm1, QStringLiteral("表格属性设置"), &BillEditor::ngripropertysetClick);
     add(pm1, QStringLiteral("保存表格宽度和列顺序"), &BillEditor::nsavegridpropertyClick);
-    // Caption settings, copy and the state commands come with the store.
+    // Caption settings wait for their window; copy and the state commands
+    // open when the store is installed.
     for (const char* text : {"单据标题文字设置", "拷贝", "反审本单", "作废本单"}) {
         pm1->addSeparator();
         QAction* a = pm1->addAction(QString::fromUtf8(text));
@@ -360,17 +362,7 @@ void BillEditor::LoadBill()
     const std::optional<BillDocument> doc = store->load(*m_kind, l_InterID);
     if (!doc)
         return;
-    for (auto it = doc->headerValues().begin(); it != doc->headerValues().end(); ++it)
-        ptitle->setValue(it.key(), it.value());
-    lBillStatus->setText(doc->status);
-    advgrid->resetLines(qMax(m_controller->settings().defRowCount, doc->lineCount() + 1));
-    for (int i = 0; i < doc->lineCount(); ++i) {
-        const BillLine& l = doc->lines().at(i);
-        LineValues& target = advgrid->lines().line(i);
-        for (auto it = l.values().begin(); it != l.values().end(); ++it)
-            target.setText(it.key(), it.value());
-    }
-    RefreshTotals();
+    showDocument(*doc);
 }
 
 void BillEditor::GetBillStatus()

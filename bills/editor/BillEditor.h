@@ -14,6 +14,8 @@
 #include "BillDocument.h"
 #include "BillGrid.h"
 #include "BillHeader.h"
+#include "BillStates.h"
+#include "BillStore.h"
 #include "BillTotals.h"
 #include "ProductLookup.h"
 
@@ -106,6 +108,16 @@ public:
     void tiaomasearch(const QString& text);
     void edtiaomaChange();
 
+    // --- the store's commands (BillEditorCommands.cpp)
+    void spsavebillClick();
+    void spauditClick();
+    void sbqianhuiClick();
+    void nfanshenClick();
+    void nzuofeiClick();
+    void ncopyClick();
+    // The bill on screen: header, labels and every grid row.
+    BillDocument documentFromWindow() const;
+
     // The totals under the grid, computed from the grid now.
     void RefreshTotals();
     // Unsaved edits since the bill was started, loaded or saved.
@@ -121,6 +133,9 @@ protected:
     virtual void extraHeaderControls() {}
     // After the store saved the bill (the receipt prompt, a new bill).
     virtual void afterSave() {}
+    // Offered after a save stored the bill (the receipt taken on it);
+    // b_IfFirstSave tells a first save.
+    virtual void receiptPrompt() {}
     // After a product was written into grid row `row`.
     virtual void productChosen(int row) { Q_UNUSED(row); }
     // Loads the stored bill l_InterID into the window (the store's part).
@@ -135,6 +150,8 @@ protected:
     const BillKind& kind() const { return *m_kind; }
     ProductLookup& products() { return *m_products; }
     void setDirty(bool on) { m_dirty = on; }
+    // Puts a stored or saved bill on screen: header, labels, lines, totals.
+    void showDocument(const BillDocument& d);
     // The permission test of a command, with the refusal box; true: allowed.
     bool allowed(int action);
     bool gridHasFocus() const;
@@ -150,9 +167,12 @@ private:
     void newBillNumber();
     void keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow);
     void notYet(QToolButton* b);
+    void installStore();
+    void runStateCommand(StateCommand command);
 
     const BillKind* m_kind;
     std::unique_ptr<ProductLookup> m_products;
+    std::unique_ptr<BillStore> m_store;
     QWidget* m_banner = nullptr;
     QWidget* m_bottom = nullptr;
     bool m_shown = false;
