@@ -7,6 +7,7 @@
 #include "uniLinker.h"
 #include "uniProduct.h"
 #include "unigridsetting.h"
+#include "uniSaleBill.h"
 
 void RegisterBuiltWindows()
 {
@@ -14,6 +15,7 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

@@ -11,17 +11,15 @@
 
 namespace {
 
-QString deliveredOf(const QString& orderLine)
-{
-    return QStringLiteral("COALESCE((SELECT SUM(s.fqty) FROM cqsalebill s WHERE s.FQuoteInterID = %1.FInterID "
-                          "AND s.FQuoteEntryID = %1.FEntryID AND %2), 0)")
-        .arg(orderLine, funclib::notVoid(QStringLiteral("s")));
-}
-
+// Delivered and open quantity in one pass: the sum is taken once per order
+// line (a second copy of it in the same update costs the server ten times
+// the first, and a second update doubles the dead rows of every refresh).
 QString orderUpdate()
 {
-    const QString delivered = deliveredOf(QStringLiteral("cqorderbill"));
-    return QStringLiteral("UPDATE cqorderbill SET FOutQty = %1, FNoOutQty = COALESCE(fqty, 0) - %1").arg(delivered);
+    return QStringLiteral("UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT COALESCE(SUM(s.fqty), 0), "
+                          "COALESCE(cqorderbill.fqty, 0) - COALESCE(SUM(s.fqty), 0) FROM cqsalebill s "
+                          "WHERE s.FQuoteInterID = cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID AND %1)")
+        .arg(funclib::notVoid(QStringLiteral("s")));
 }
 
 QString shippedUpdate()

@@ -13,6 +13,7 @@
 #include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniMain.h"
+#include "uniSaleBill.h"
 #include "uniUSER_FIRST_SETTING.h"
 
 #include <QComboBox>
@@ -27,13 +28,6 @@
 #include <QtTest>
 
 #include <functional>
-
-// A business window standing in for the delivery-note editor of a later issue.
-class TfrmSaleBill : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
 
 namespace {
 
@@ -100,7 +94,6 @@ private slots:
     void initTestCase()
     {
         RegisterBuiltWindows();
-        RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
     }
 
     void init()
@@ -311,6 +304,12 @@ private slots:
         QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QVERIFY(w.mdiArea()->subWindowList().first()->isMaximized());
+        // The delivery-note editor on a new note, the user as its maker.
+        auto* note = qobject_cast<TfrmSaleBill*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(note);
+        QVERIFY(note->pResult->text().endsWith(QStringLiteral(" - 编辑")));
+        QCOMPARE(note->header(QStringLiteral("fzhidan")), QStringLiteral("系统管理员"));
+        QCOMPARE(note->advgrid->rowCount(), SysParas.DefRowCount.toInt());
         QCOMPARE(logRows(QStringLiteral("开送货单")), 2);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '开送货单' LIMIT 1")).toString(),
                  QStringLiteral("进入功能"));

@@ -26,6 +26,9 @@ namespace kit {
 // A class row of picuslink or piperlink with the given id and order.
 inline void addClass(const QString& table, int id, const QString& name, int index = 0, int hide = 0)
 {
+    // The tests lay out their own classes: the new database's starting
+    // class "未分类" gives way.
+    sql::exec(QStringLiteral("delete from %1 where FParentID = 0 and FName = '未分类'").arg(table));
     sql::exec(QStringLiteral("insert into %1 (FItemID, FParentID, FName, FHide, FIndex) values (:id, 0, :n, :h, :i)")
                   .arg(table),
               {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}, {QStringLiteral("h"), hide},

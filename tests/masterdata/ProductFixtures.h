@@ -20,6 +20,9 @@ namespace fx {
 
 inline void productClass(int id, int parent, const QString& name, int index, int hide = 0)
 {
+    // The tests lay out their own classes: the new database's starting
+    // class "未分类" gives way.
+    sql::exec(QStringLiteral("DELETE FROM cqproductclass WHERE FParentID = 0 AND FName = '未分类'"));
     sql::exec(QStringLiteral("INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) VALUES (:id, :p, :n, :h, :i)"),
               {{QStringLiteral("id"), id}, {QStringLiteral("p"), parent}, {QStringLiteral("n"), name},
                {QStringLiteral("h"), hide}, {QStringLiteral("i"), index}});

@@ -208,6 +208,8 @@ private slots:
     void classNames()
     {
         TestDb db;
+        // Numbering from an empty class table: the starting class goes.
+        sql::exec(QStringLiteral("DELETE FROM cqproductclass"));
         using productclasses::SaveResult;
         qint32 id = 0;
         QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral("  "), &id), SaveResult::BlankName);

@@ -1,0 +1,193 @@
+// The commands of a bill editor that go through the store: save, the state
+// commands (audit, sign back, un-audit, void) and copy. Each handler reads
+// the window, asks the logic and shows what it answered.
+#include "BillEditor.h"
+
+#include "BillFields.h"
+#include "BillStates.h"
+#include "BillStore.h"
+#include "HandlerGuard.h"
+#include "MsgBox.h"
+#include "SysParas.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace bills {
+
+namespace {
+
+// The grid's columns in their current order, as the save reads them.
+GridColumns gridColumns(const BillGrid& grid)
+{
+    GridColumns cols;
+    for (int c = 1; c < grid.colCount(); ++c) {
+        if (const TCols* r = grid.colRecord(c))
+            cols << *r;
+    }
+    return cols;
+}
+
+} // namespace
+
+void BillEditor::installStore()
+{
+    m_store = std::make_unique<BillStore>(m_controller->settings(), SaveOptions::fromSysParas(*m_kind));
+    m_controller->setPersistence(m_store.get());
+    for (QToolButton* b : {spsavebill, spaudit, sbqianhui}) {
+        b->setEnabled(true);
+        b->setToolTip(QString());
+    }
+    sbqianhui->setToolTip(QStringLiteral("送货单签回"));
+    connect(spsavebill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { spsavebillClick(); }); });
+    connect(spaudit, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { spauditClick(); }); });
+    connect(sbqianhui, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { sbqianhuiClick(); }); });
+    const QList<QPair<QString, void (BillEditor::*)()>> items{{QStringLiteral("拷贝"), &BillEditor::ncopyClick},
+                                                              {QStringLiteral("反审本单"), &BillEditor::nfanshenClick},
+                                                              {QStringLiteral("作废本单"), &BillEditor::nzuofeiClick}};
+    for (QAction* a : pm1->actions()) {
+        for (const auto& item : items) {
+            if (a->text() != item.first)
+                continue;
+            a->setEnabled(true);
+            a->setToolTip(QString());
+            const auto slot = item.second;
+            connect(a, &QAction::triggered, this, [this, slot] { RunHandler(this, [this, slot] { (this->*slot)(); }); });
+        }
+    }
+}
+
+BillDocument BillEditor::documentFromWindow() const
+{
+    BillDocument d(m_kind->typeId);
+    d.interId = l_InterID;
+    for (const HeaderField& f : m_kind->header)
+        d.setHeader(f.column, ptitle->value(f.column));
+    d.billNo = ptitle->value(fld::FBILLNO);
+    d.date = QDate::fromString(ptitle->value(fld::FDATE), QStringLiteral("yyyy-MM-dd"));
+    d.status = lBillStatus->text();
+    d.setHeader(QStringLiteral("fzhidantime"), lzhidantime->text());
+    d.setHeader(QStringLiteral("fdayintime"), ldayintime->text());
+    QStringList fields;
+    for (int c = 1; c < advgrid->colCount(); ++c)
+        fields << advgrid->fieldOf(c);
+    d.setLineFields(fields);
+    GridLines& grid = advgrid->lines();
+    for (int i = 0; i < grid.lineCount(); ++i) {
+        BillLine& l = d.addLine();
+        for (const QString& f : fields)
+            l.setText(f, grid.text(i, f));
+    }
+    return d;
+}
+
+void BillEditor::showDocument(const BillDocument& d)
+{
+    for (auto it = d.headerValues().begin(); it != d.headerValues().end(); ++it)
+        ptitle->setValue(it.key(), it.value());
+    ptitle->setValue(fld::FBILLNO, d.billNo);
+    lBillStatus->setText(d.status);
+    lzhidantime->setText(d.header(QStringLiteral("fzhidantime")));
+    ldayintime->setText(d.header(QStringLiteral("fdayintime")));
+    advgrid->resetLines(qMax(m_controller->settings().defRowCount, d.lineCount() + 1));
+    for (int i = 0; i < d.lineCount(); ++i) {
+        const BillLine& l = d.lines().at(i);
+        LineValues& target = advgrid->lines().line(i);
+        for (auto it = l.values().begin(); it != l.values().end(); ++it)
+            target.setText(it.key(), it.value());
+    }
+    RefreshTotals();
+}
+
+void BillEditor::spsavebillClick()
+{
+    if (!allowed(action::Edit))
+        return;
+    if (!b_IfEdit) {
+        MsgBox::information(this, QStringLiteral("本单不在编辑状态，不能保存！"));
+        return;
+    }
+    // The control that has the focus (a grid cell, the customer box) ends
+    // its input before anything is read.
+    if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
+        own->setFocus();
+    BillDocument doc = documentFromWindow();
+    const SaveOutcome r = BillStore::saveBill(*m_kind, doc, gridColumns(*advgrid), m_store->options());
+    if (!r.saved) {
+        if (r.refusal.warning)
+            MsgBox::warning(this, r.refusal.text);
+        else
+            MsgBox::information(this, r.refusal.text);
+        if (QWidget* w = ptitle->control(r.refusal.focus))
+            w->setFocus();
+        return;
+    }
+    l_InterID = doc.interId;
+    b_IfFirstSave = r.firstSave;
+    showDocument(doc);
+    m_dirty = false;
+    if (!r.hint.isEmpty())
+        MsgBox::information(this, r.hint);
+    receiptPrompt();
+    SetEditMode(1);
+    afterSave();
+    if (SysParas.AutoNewBill.trimmed() == QLatin1String("1"))
+        spnewbillClick();
+}
+
+void BillEditor::runStateCommand(StateCommand command)
+{
+    const StateTarget target = stateTargetOf(m_kind->typeId);
+    const StateCheck c = check(target, command, l_InterID);
+    if (!c.allowed) {
+        if (!c.refusal.isEmpty())
+            MsgBox::information(this, c.refusal);
+        return;
+    }
+    if (!c.question.isEmpty() && !MsgBox::question(this, c.question))
+        return;
+    const StateResult r = run(target, command, l_InterID, ptitle->value(fld::FBILLNO));
+    if (!r.done) {
+        MsgBox::information(this, r.refusal);
+        return;
+    }
+    lBillStatus->setText(r.newState);
+    if (command == StateCommand::Audit) {
+        SetEditMode(1);
+        MsgBox::information(this, QStringLiteral("本单已被成功审核！"));
+    }
+}
+
+void BillEditor::spauditClick() { runStateCommand(StateCommand::Audit); }
+void BillEditor::sbqianhuiClick() { runStateCommand(StateCommand::SignBack); }
+void BillEditor::nfanshenClick() { runStateCommand(StateCommand::UnAudit); }
+void BillEditor::nzuofeiClick() { runStateCommand(StateCommand::Void); }
+
+void BillEditor::ncopyClick()
+{
+    if (!allowed(action::Edit))
+        return;
+    BillDocument d = documentFromWindow();
+    const Refusal r = BillStore::copyBill(*m_kind, d, SysParas.UserName);
+    if (!r.text.isEmpty()) {
+        MsgBox::warning(this, r.text);
+        return;
+    }
+    // A new bill: no state to test before edit mode.
+    l_InterID = 0;
+    SetEditMode(0);
+    pResult->setText(m_controller->title(QStringLiteral("新增")));
+    ptitle->setValue(fld::FZHIDAN, d.header(fld::FZHIDAN));
+    ptitle->setValue(QStringLiteral("fdayin"), QString());
+    ptitle->setValue(fld::FDATE, d.date.toString(QStringLiteral("yyyy-MM-dd")));
+    ptitle->setValue(fld::FBILLNO, d.billNo);
+    lzhidantime->setText(d.header(QStringLiteral("fzhidantime")));
+    ldayintime->clear();
+    lBillStatus->setText(d.status);
+    m_dirty = true;
+}
+
+} // namespace bills

@@ -1,0 +1,203 @@
+// The line-grid side of the bill editor: row commands, export, layout,
+// the cell edit running the line arithmetic, and products reaching lines
+// from the picker, the barcode box and the add-product event.
+
+#include "BillEditor.h"
+
+#include "BillFields.h"
+#include "GridLayouts.h"
+#include "GridSettingOpener.h"
+#include "HandlerGuard.h"
+#include "LineArithmetic.h"
+#include "MsgBox.h"
+#include "Permissions.h"
+#include "ProductEvents.h"
+#include "ProductToLine.h"
+#include "uniProductSelect.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace bills {
+
+// --- the grid
+
+void BillEditor::naddrowClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->addLine();
+}
+
+void BillEditor::ndeleterowClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->deleteCurrentLine();
+    m_dirty = true;
+    RefreshTotals();
+}
+
+void BillEditor::nmoveupClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->moveSelectionUp();
+    m_dirty = true;
+}
+
+void BillEditor::nmovedownClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->moveSelectionDown();
+    m_dirty = true;
+}
+
+void BillEditor::mni1Click()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->copyCellDown();
+    m_dirty = true;
+}
+
+void BillEditor::mni2Click()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->copyRowDown();
+    m_dirty = true;
+}
+
+void BillEditor::nexcelClick()
+{
+    if (!allowed(action::Print))
+        return;
+    advgrid->setEnabled(false);
+    try {
+        ExportGridToExcel(*advgrid, {QString(), m_kind->displayNameText()}, this);
+    } catch (...) {
+        advgrid->setEnabled(true);
+        throw;
+    }
+    advgrid->setEnabled(true);
+    AddOperationLog(m_kind->displayNameText(), QStringLiteral("导出"), header(QStringLiteral("fbillno")));
+}
+
+void BillEditor::ngripropertysetClick()
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, BillController::noPermissionText());
+        return;
+    }
+    OpenGridSetting(this, QStringLiteral("表格设置-") + m_kind->displayNameText(), m_kind->lineLayout, QString());
+}
+
+void BillEditor::nsavegridpropertyClick()
+{
+    try {
+        SaveGridSetting(*advgrid);
+        AddOperationLog(m_kind->displayNameText(), QStringLiteral("其它"), QStringLiteral("保存表格宽度和列顺序"));
+    } catch (const DbError&) {
+        MsgBox::warning(this, QStringLiteral("表格的宽度和列顺序保存失败。"));
+        return;
+    }
+    MsgBox::information(this, QStringLiteral("表格的宽度和列顺序保存成功。"));
+}
+
+void BillEditor::advgridCellValidate(int col, int row)
+{
+    if (col < 1 || row < 1)
+        return;
+    RunHandler(this, [&] {
+        m_dirty = true;
+        GridRow line = advgrid->lines().row(row);
+        const EditOutcome out =
+            CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
+                       ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math);
+        if (!out.warning.isEmpty())
+            MsgBox::warning(this, out.warning);
+        if (out.totals)
+            RefreshTotals();
+    });
+}
+
+void BillEditor::advgridEllipsClick(int col, int row)
+{
+    Q_UNUSED(row);
+    if (!allowed(action::Edit))
+        return;
+    if (advgrid->fieldOf(col).toUpper() != fld::FBIANMA)
+        return;
+    if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
+        own->setFocus();
+    advgrid->view()->setFocus();
+    TfrmProductSelect::Open(this);
+}
+
+void BillEditor::advgridDblClickCell(int col, int row)
+{
+    if (row == 0 && col > 0 && m_kind->layoutCommands)
+        ngripropertysetClick();
+}
+
+void BillEditor::RefreshTotals()
+{
+    const BillTotals t = ComputeTotals(advgrid->lines(), m_controller->settings());
+    pqty->setText(t.qty);
+    pamount->setText(t.amount);
+    pweight->setText(t.weight);
+    pdaxie->setText(t.words);
+}
+
+// --- products into lines
+
+bool BillEditor::event(QEvent* e)
+{
+    if (e->type() == ProductAddEvent::eventType()) {
+        const qint32 id = static_cast<ProductAddEvent*>(e)->modelId();
+        RunHandler(this, [&] { WMAddProduct(id); });
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void BillEditor::WMAddProduct(qint32 modelId)
+{
+    // A product chosen meanwhile never reaches a bill that is only viewed.
+    if (!b_IfEdit)
+        return;
+    const int line = TargetLine(advgrid->lines());
+    FillLineFromProduct(advgrid->lines().line(line), m_products->byId(modelId), m_controller->settings(), *m_products,
+                        ptitle->value(QStringLiteral("fcs")).trimmed());
+    m_dirty = true;
+    productChosen(line + 1);
+    RefreshTotals();
+}
+
+void BillEditor::edtiaomaChange()
+{
+    if (m_controller->settings().barcode && !edtiaoma->isReadOnly())
+        tiaomasearch(edtiaoma->text().trimmed());
+}
+
+void BillEditor::tiaomasearch(const QString& text)
+{
+    if (!allowed(action::Edit))
+        return;
+    if (!m_controller->settings().barcode)
+        return;
+    RunHandler(this, [&] {
+        const std::optional<qint32> id = FindBarcode(text, m_controller->settings(), *m_products);
+        if (!id)
+            return;
+        PostAddProduct(this, *id);
+        const QSignalBlocker block(edtiaoma);
+        edtiaoma->clear();
+        edtiaoma->setFocus();
+    });
+}
+
+} // namespace bills

@@ -1,0 +1,100 @@
+#include "SeedBillLayouts.h"
+
+#include "Sql.h"
+
+#include <QList>
+#include <QString>
+
+namespace {
+
+struct Column {
+    int colId;
+    QString field;
+    QString caption;
+    int width;
+    QString editor;
+    int align = -1;    // -1 left, 0 centred, 1 right
+    bool readOnly = false;
+    bool saved = true; // FIsSave 0
+};
+
+// Columns 45-49 (link properties) and 60 (pieces) are the upgrade's rows.
+QList<Column> saleBillColumns()
+{
+    const QString fl = QStringLiteral("edFloat");
+    const QString combo = QStringLiteral("edComboEdit");
+    QList<Column> c{
+        // The keys are written by the save itself, never from the grid.
+        {1, QStringLiteral("FInterID"), QStringLiteral("单据内码"), 0, {}, -1, true, false},
+        {2, QStringLiteral("FEntryID"), QStringLiteral("序号"), 0, {}, 0, true, false},
+        {3, QStringLiteral("fbianma"), QStringLiteral("产品编码"), 70, QStringLiteral("edEditBtn")},
+        {4, QStringLiteral("fname"), QStringLiteral("产品名称"), 90, combo},
+        {5, QStringLiteral("fxinghao"), QStringLiteral("型号"), 90, combo},
+        {6, QStringLiteral("fguige"), QStringLiteral("规格"), 80, combo},
+        {7, QStringLiteral("fcolor"), QStringLiteral("颜色"), 50, combo},
+        {8, QStringLiteral("fpack"), QStringLiteral("包装"), 50, combo},
+        {9, QStringLiteral("funit"), QStringLiteral("单位"), 40, combo, 0},
+        {10, QStringLiteral("fqty"), QStringLiteral("数量"), 70, fl, 1},
+        {11, QStringLiteral("fprice"), QStringLiteral("单价"), 60, fl, 1},
+        {12, QStringLiteral("famount"), QStringLiteral("金额"), 80, fl, 1},
+        {13, QStringLiteral("FWeight"), QStringLiteral("重量"), 0, fl, 1},
+        {14, QStringLiteral("fdescription"), QStringLiteral("备注"), 120, {}},
+        {15, QStringLiteral("ffenduan"), QStringLiteral("分段"), 0, {}},
+        {16, QStringLiteral("FBatchNo"), QStringLiteral("批号"), 0, {}},
+        {17, QStringLiteral("funit2"), QStringLiteral("单位2"), 0, combo, 0},
+        {18, QStringLiteral("FQty2"), QStringLiteral("数量2"), 0, fl, 1},
+        {19, QStringLiteral("FPrice2"), QStringLiteral("单价2"), 0, fl, 1},
+        {20, QStringLiteral("FZhekou"), QStringLiteral("折扣"), 0, fl, 1},
+        {21, QStringLiteral("FZhekouAmount"), QStringLiteral("折扣额"), 0, fl, 1},
+        // Derived from quantity and price: shown, never typed.
+        {22, QStringLiteral("FAmountBefore"), QStringLiteral("折前金额"), 0, fl, 1, true},
+        {23, QStringLiteral("FShuilv"), QStringLiteral("税率"), 0, fl, 1},
+        {24, QStringLiteral("FGRCB"), QStringLiteral("成本价"), 0, fl, 1},
+        {25, QStringLiteral("fcompany"), QStringLiteral("生产厂家"), 0, combo},
+    };
+    for (int i = 1; i <= 5; ++i)
+        c.append({25 + i, QStringLiteral("fguige%1").arg(i), QStringLiteral("规格%1").arg(i), 0, {}});
+    for (int i = 1; i <= 4; ++i)
+        c.append({30 + i, QStringLiteral("FTDQty%1").arg(i), QStringLiteral("推导性数量%1").arg(i), 0, fl, 1});
+    for (int i = 1; i <= 10; ++i)
+        c.append({34 + i, QStringLiteral("FCQty%1").arg(i), QStringLiteral("颜色数量%1").arg(i), 0, fl, 1});
+    // The order line a line was drawn from: kept, never typed.
+    c.append({50, QStringLiteral("FQuoteInterID"), QStringLiteral("订单内码"), 0, {}, 0, true});
+    c.append({51, QStringLiteral("FQuoteEntryID"), QStringLiteral("订单行号"), 0, {}, 0, true});
+    for (int i = 2; i <= 9; ++i)
+        c.append({50 + i, QStringLiteral("fdescription%1").arg(i), QStringLiteral("备注%1").arg(i), 0, {}});
+    return c;
+}
+
+void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
+{
+    for (const Column& c : cols) {
+        if (sql::scalar(db,
+                        QStringLiteral("select count(*) from picxGridsetting where %1 and %2")
+                            .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t")),
+                                 sql::ciEq(QStringLiteral("ffieldname"), QStringLiteral("f"))),
+                        {{QStringLiteral("t"), layout}, {QStringLiteral("f"), c.field}})
+                .toInt() > 0)
+            continue;
+        sql::exec(db,
+                  QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, falign, "
+                                 "FIsSave, FReadOnly, FEDITORTYPE, FNULL, FCOLID, findex) "
+                                 "values (:t, :f, :c, :c, :w, :a, :s, :r, :e, 0, :n, :n)"),
+                  {{QStringLiteral("t"), layout},
+                   {QStringLiteral("f"), c.field},
+                   {QStringLiteral("c"), c.caption},
+                   {QStringLiteral("w"), c.width},
+                   {QStringLiteral("a"), c.align},
+                   {QStringLiteral("s"), c.saved ? 0 : 1},
+                   {QStringLiteral("r"), c.readOnly ? 0 : -1},
+                   {QStringLiteral("e"), c.editor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.editor)},
+                   {QStringLiteral("n"), c.colId}});
+    }
+}
+
+} // namespace
+
+void SeedBillLayouts(const QSqlDatabase& db)
+{
+    seedLayout(db, QStringLiteral("cqsalebill"), saleBillColumns());
+}

@@ -1,0 +1,11 @@
+#pragma once
+// "销售(送货)单": the delivery-note editor, the bill-editor framework on the
+// delivery note's kind (103, cqsalebill ftype 1, layout "cqsalebill").
+
+#include "BillEditor.h"
+
+class TfrmSaleBill : public bills::BillEditor {
+    Q_OBJECT
+public:
+    explicit TfrmSaleBill(QWidget* parent = nullptr);
+};

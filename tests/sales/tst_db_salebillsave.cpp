@@ -1,0 +1,167 @@
+// The delivery-note window through the store: save, load, the state
+// commands and copy, driven as a user drives them.
+#include "SaleBillKit.h"
+
+#include "BillFields.h"
+#include "MsgBox.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+#include <QMenu>
+
+using namespace salekit;
+namespace fld = bills::fld;
+
+namespace {
+
+int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+
+QAction* menuItem(TfrmSaleBill* w, const QString& text)
+{
+    for (QAction* a : w->pm1->actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+// Two products on rows 1 and 3 of a new note for 张记, row 2 left empty.
+void typeNote(Editor& e)
+{
+    e.w->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
+    e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+    e.type(fld::FGUIGE, 1, QStringLiteral("2.5"));
+    e.type(fld::FQTY, 1, QStringLiteral("5"));
+    e.type(fld::FPRICE, 1, QStringLiteral("20"));
+    e.type(fld::FXINGHAO, 3, QStringLiteral("RVV"));
+    e.type(fld::FQTY, 3, QStringLiteral("2"));
+    e.type(fld::FPRICE, 3, QStringLiteral("1.5"));
+}
+
+} // namespace
+
+class TestSaleBillSave : public QObject {
+    Q_OBJECT
+private slots:
+    void saveStoresTheNoteAndShowsIt()
+    {
+        Db db;
+        SysParas.DefRowCount = QStringLiteral("5");
+        customer(2, QStringLiteral("张记"), QStringLiteral("ZJ"));
+        Editor e;
+        QVERIFY(e.w->spsavebill->isEnabled());
+        typeNote(e);
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("送货单保存成功。"));
+        QVERIFY(e.w->l_InterID > 0);
+        QVERIFY(e.w->b_IfFirstSave);
+        QVERIFY(!e.w->b_IfEdit);
+        QCOMPARE(e.w->pResult->text(), QStringLiteral(" 送货单 - 查看"));
+        QCOMPARE(e.w->lBillStatus->text(), QStringLiteral("未审核"));
+        QVERIFY(!e.w->lzhidantime->text().isEmpty());
+        const QString number = sql::scalar("SELECT DISTINCT fbillno FROM cqsalebill").toString();
+        QCOMPARE(e.header(fld::FBILLNO), number);
+        // Row 2 was dropped: the grid shows the stored lines 1 and 2.
+        QCOMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("RVV"));
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FEntryID = 2 AND fxinghao = 'RVV' AND fqty = 2"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i", {{"i", e.w->l_InterID}}), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FFunction = '保存' AND FMemo = :n", {{"n", number}}), 1);
+        QVERIFY(!e.w->isDirty());
+
+        // Saving in view mode is refused.
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("本单不在编辑状态，不能保存！"));
+
+        // The stored note opens again in a new window.
+        Editor again;
+        again.w->l_InterID = e.w->l_InterID;
+        again.w->GetBillStatus();
+        QCOMPARE(again.header(fld::FCS), QStringLiteral("张记"));
+        QCOMPARE(again.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+        QCOMPARE(again.cell(fld::FAMOUNT, 1), QStringLiteral("100.00"));
+        QCOMPARE(again.w->pamount->text(), QStringLiteral("103.00"));
+        QCOMPARE(again.w->lzhidantime->text(), e.w->lzhidantime->text());
+        QVERIFY(!again.w->b_IfEdit);
+    }
+
+    void aRefusedSaveChangesNothing()
+    {
+        Db db;
+        Editor e;
+        e.w->ptitle->setValue(fld::FCS, QString());
+        e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("必须输入【客户名称】！"));
+        QCOMPARE(e.w->l_InterID, qint64(0));
+        QVERIFY(e.w->b_IfEdit);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill"), 0);
+    }
+
+    void stateCommandsAndCopy()
+    {
+        Db db;
+        SysParas.DefRowCount = QStringLiteral("5");
+        customer(2, QStringLiteral("张记"), QStringLiteral("ZJ"));
+        SysParas.savehint = QStringLiteral("0"); // read when the editor opens
+        Editor e;
+        typeNote(e);
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        const qint64 id = e.w->l_InterID;
+        QVERIFY(id > 0);
+        QVERIFY(boxes.shown.empty());
+
+        QTest::mouseClick(e.w->spaudit, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("本单已被成功审核！"));
+        QCOMPARE(e.w->lBillStatus->text(), QStringLiteral("已审核"));
+        QTest::mouseClick(e.w->spaudit, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能重复审核！"));
+        menuItem(e.w.get(), QStringLiteral("作废本单"))->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能作废！请先执行反审操作！"));
+
+        // No to the question changes nothing.
+        boxes.answer(false);
+        menuItem(e.w.get(), QStringLiteral("反审本单"))->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
+        QCOMPARE(sql::scalar("SELECT DISTINCT FBillStatus FROM cqsalebill").toString(), QStringLiteral("已审核"));
+        boxes.answer(true);
+        menuItem(e.w.get(), QStringLiteral("反审本单"))->trigger();
+        QCOMPARE(e.w->lBillStatus->text(), QStringLiteral("未审核"));
+
+        // Sign back asks nothing.
+        const size_t shown = boxes.shown.size();
+        QTest::mouseClick(e.w->sbqianhui, Qt::LeftButton);
+        QCOMPARE(boxes.shown.size(), shown);
+        QCOMPARE(sql::scalar("SELECT DISTINCT FBillStatus FROM cqsalebill").toString(), QStringLiteral("已签回"));
+
+        // A copy of the signed-back note is a new note of today.
+        const QString oldNumber = e.header(fld::FBILLNO);
+        menuItem(e.w.get(), QStringLiteral("拷贝"))->trigger();
+        QCOMPARE(e.w->l_InterID, qint64(0));
+        QVERIFY(e.w->b_IfEdit);
+        QCOMPARE(e.w->lBillStatus->text(), QStringLiteral("未审核"));
+        QCOMPARE(e.header(fld::FDATE), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(e.header(fld::FBILLNO) != oldNumber);
+        QCOMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+        QCOMPARE(e.w->pResult->text(), QStringLiteral(" 送货单 - 新增"));
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY(e.w->l_InterID != id);
+        QCOMPARE(count("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill"), 2);
+
+        // Void of the copy voids its stock rows too.
+        boxes.answer(true);
+        menuItem(e.w.get(), QStringLiteral("作废本单"))->trigger();
+        QCOMPARE(e.w->lBillStatus->text(), QStringLiteral("已作废"));
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已作废'",
+                       {{"i", e.w->l_InterID}}),
+                 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已审核'", {{"i", id}}), 2);
+    }
+};
+
+QTEST_MAIN(TestSaleBillSave)
+#include "tst_db_salebillsave.moc"
