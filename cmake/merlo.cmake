@@ -7,6 +7,13 @@ function(merlo_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  # A sub-folder with a CMakeLists.txt of its own is a library of its own
+  # (reports/window/ beside reports/), so its units stay out of this one.
+  file(GLOB_RECURSE sublists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sublist ${sublists})
+    get_filename_component(subdir ${sublist} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${subdir}/")
+  endforeach()
   if(NOT srcs)
     # A folder whose windows are not built yet still gives a target.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
