@@ -288,7 +288,7 @@ void ReportWindow::exportGrid(int permission, const QString& sheetName, const QS
             button->setEnabled(true);
         advgrid->setEnabled(true);
     });
-    ExportGridToExcel(*advgrid, {QString(), sheetName}, this);
+    ExportGridToExcel(*advgrid, {exportFile, sheetName}, this);
     AddOperationLog(logModule, QStringLiteral("导出"), logMemo);
 }
 

@@ -83,8 +83,9 @@ public:
 
     // --- commands every report window has
     // Export with its permission and log row; the button and grid stay
-    // disabled while it runs.
+    // disabled while it runs. The file is asked for unless exportFile names it.
     void exportGrid(int permission, const QString& sheetName, const QString& logModule, const QString& logMemo);
+    QString exportFile;
     // The layout editor for a layout (administrators only).
     void openGridSetting(const QString& caption, const QString& layout);
     // Column widths and order back to the layout of the last search.

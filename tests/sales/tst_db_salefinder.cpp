@@ -8,6 +8,7 @@
 #include "TestDb.h"
 #include "TestUsers.h"
 #include "grid/StringGrid.h"
+#include "workbook/WorkbookReader.h"
 #include "unisalebillmanagement.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -97,6 +99,8 @@ private slots:
     void summaryStyleAndUnknownStyle();
     void actionsOnSubtotalAndFooterRowsDoNothing();
     void commandsNotBuiltAreOffered();
+    void billsOpenByKeyOfTheirOwnKind();
+    void exportWritesTheListAndItsLogRow();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -306,6 +310,75 @@ void TestSaleFinder::commandsNotBuiltAreOffered()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("您没有权限进行此操作！请咨询系统管理员。")});
     QCOMPARE(logRows(QStringLiteral("导出")), 0);
     QVERIFY(f.w->sbexcel->isEnabled());
+}
+
+void TestSaleFinder::billsOpenByKeyOfTheirOwnKind()
+{
+    const QDate d = QDate::currentDate();
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2);
+    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2, 2);
+    QList<QPair<QString, QVariantMap>> opened;
+    SetWindowOpener({[&](QWidget*, const QString& key, const QVariantMap& args) {
+                         opened.append({key, args});
+                         return true;
+                     },
+                     [](const QString& key) {
+                         return key == QLatin1String("TfrmSaleBill") || key == QLatin1String("TfrmSaleBillTuihuo");
+                     }});
+    {
+        Finder f;
+        QVERIFY(f.w->sbnewbill->isEnabled());
+        f.doubleClick(1);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].first, QStringLiteral("TfrmSaleBill"));
+        QCOMPARE(opened[0].second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("1"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = '编辑'")).toString(),
+                 QStringLiteral("SS-1"));
+
+        // A return opens in the return editor, never in the delivery note's.
+        f.w->edtype->setCurrentIndex(1);
+        f.search(QString());
+        f.doubleClick(1);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[1].first, QStringLiteral("TfrmSaleBillTuihuo"));
+
+        // Orders: no editor yet, so "新增" waits.
+        f.w->edtype->setCurrentIndex(2);
+        QVERIFY(!f.w->sbnewbill->isEnabled());
+        QCOMPARE(f.w->sbnewbill->toolTip(), QStringLiteral("尚未提供"));
+
+        f.w->edtype->setCurrentIndex(0);
+        QTest::mouseClick(f.w->sbnewbill, Qt::LeftButton);
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[2].second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("0"));
+        QCOMPARE(logRows(QStringLiteral("新增")), 1);
+    }
+    SetWindowOpener({});
+}
+
+void TestSaleFinder::exportWritesTheListAndItsLogRow()
+{
+    noteLine(1, 1, QDate::currentDate(), QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"),
+             QStringLiteral("BV"), 3, 2);
+    QTemporaryDir dir;
+    Finder f;
+    f.w->exportFile = dir.filePath(QStringLiteral("list.xlsx"));
+    QTest::mouseClick(f.w->sbexcel, Qt::LeftButton);
+    WorkbookReader reader;
+    QVERIFY2(reader.open(f.w->exportFile), qPrintable(reader.errorText()));
+    QCOMPARE(reader.sheetNames(), QStringList{QStringLiteral("销售送货单单据列表")});
+    TextMatrix m;
+    QVERIFY(reader.readSheet(0, &m));
+    bool found = false;
+    for (const QStringList& row : m)
+        found = found || row.contains(QStringLiteral("甲公司"));
+    QVERIFY(found);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FFunction = '导出'")).toString(),
+             QStringLiteral("销售送货单"));
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = '导出'")).toString(),
+             QStringLiteral("单据查询界面导出查询结果"));
+    QVERIFY(f.w->sbexcel->isEnabled());
+    QVERIFY(f.w->advgrid->isEnabled());
 }
 
 QTEST_MAIN(TestSaleFinder)
