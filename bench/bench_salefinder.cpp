@@ -6,6 +6,9 @@
 //
 //   bench_salefinder [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
+//   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
+//   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_ALL=1               also a month without words (every line)
 
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
@@ -20,11 +23,16 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <memory>
 #include <QSqlError>
 #include <QTableView>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -80,14 +88,33 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
 
-    TestDb db;
-    testusers::loginAdmin();
-    SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+    // MERLO_BENCH_DB: a SQLite file kept by an earlier run (MERLO_BENCH_KEEP),
+    // opened as it is instead of generating again.
+    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
+    std::unique_ptr<TestDb> db;
+    TfrmData kept;
+    QTemporaryDir home;
     QElapsedTimer t;
     t.start();
-    generate(notes);
-    std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                testOnPostgres() ? "PostgreSQL" : "SQLite");
+    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QString error;
+        if (!kept.Open(reuse, &error))
+            qFatal("%s", qPrintable(error));
+        frmData = &kept;
+        std::printf("reusing %s\n", qPrintable(reuse));
+    } else {
+        db = std::make_unique<TestDb>();
+        generate(notes);
+        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
+                    testOnPostgres() ? "PostgreSQL" : "SQLite");
+        // A copy of the SQLite database to study plans with the sqlite3 shell.
+        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
+        if (!keep.isEmpty() && !testOnPostgres())
+            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+    }
+    testusers::loginAdmin();
+    SysParas.BILLSHOWSTYLE = QStringLiteral("0");
 
     report::Filters f;
     f.from = QDate(2024, 6, 1);
@@ -97,7 +124,10 @@ int main(int argc, char** argv)
 
     for (int round = 0; round < 3; ++round) {
         t.restart();
+        std::clock_t cpu = std::clock();
         const report::Query query = def.query(f);
+        if (round == 0 && qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
+            std::printf("%s\n", qPrintable(query.statement));
         QSqlQuery q = sql::exec(query.statement, query.binds);
         int rows = 0;
         while (q.next()) {
@@ -106,12 +136,15 @@ int main(int argc, char** argv)
             ++rows;
         }
         const qint64 rawMs = t.elapsed();
+        const long rawCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
 
         t.restart();
+        cpu = std::clock();
         const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
         const qint64 runMs = t.elapsed();
-        std::printf("round %d: raw query %lld ms (%d rows), runner %lld ms (%lld rows)\n", round, rawMs, rows, runMs,
-                    qint64(table.rows.size()));
+        const long runCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+        std::printf("round %d: raw query %lld ms (processor %ld ms, %d rows), runner %lld ms (processor %ld ms, %lld rows)\n",
+                    round, rawMs, rawCpu, rows, runMs, runCpu, qint64(table.rows.size()));
     }
 
     // The window: words typed, the search clicked, the first page painted.
@@ -123,13 +156,18 @@ int main(int argc, char** argv)
         w.setDates(f.from, f.to);
         w.edcs->setEditText(f.words);
         t.restart();
+        const std::clock_t cpu = std::clock();
         w.sbsearchClick();
         w.advgrid->view()->viewport()->repaint();
         app.processEvents();
-        std::printf("round %d: window search to first painted page %lld ms (%d grid rows)\n", round, t.elapsed(),
-                    w.advgrid->rowCount());
+        // Processor time beside the wall clock: on a shared machine the wall
+        // clock counts the waits for a processor too.
+        std::printf("round %d: window search to first painted page %lld ms (processor %ld ms, %d grid rows)\n",
+                    round, t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount());
     }
 
+    if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))
+        return 0;
     // Without words: every line of the month.
     w.edcs->setEditText(QString());
     t.restart();

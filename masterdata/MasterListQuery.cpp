@@ -45,7 +45,7 @@ WordSearch BuildWordSearch(const QString& text, const QStringList& columns, cons
         out.binds.insert(param, QLatin1Char('%') + word + QLatin1Char('%'));
         QStringList ors;
         for (const QString& c : columns)
-            ors << QStringLiteral("UPPER(%1) LIKE UPPER(:%2) ESCAPE '!'").arg(c, param);
+            ors << sql::ciLike(c, param);
         groups << QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     out.condition = groups.join(QStringLiteral(" AND "));

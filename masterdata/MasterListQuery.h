@@ -24,7 +24,7 @@ QString SelectList(const QStringList& fields);
 // The condition of a search box: the trimmed text is cut at runs of blanks
 // into words, and every word must be found, as a plain piece of text in any
 // letter case, in at least one of the columns:
-//   (UPPER(c1) LIKE UPPER(:w0) ESCAPE '!' OR UPPER(c2) LIKE ...) AND (... :w1 ...)
+//   (c1 LIKE :w0 ESCAPE '!' OR c2 LIKE ...) AND (... :w1 ...)   (ILIKE on PostgreSQL)
 // The words are bound ('%' word '%', with % and _ taken literally). Columns
 // come from the caller's code. An empty condition for a blank text.
 struct WordSearch {

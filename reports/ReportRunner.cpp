@@ -95,6 +95,13 @@ QString cellText(const Field& f, const QVariant& v, const Patterns& patterns)
     case CellKind::Date: {
         if (v.isNull())
             return {};
+        // Stored days read back as "yyyy-MM-dd..." text on SQLite: the day is
+        // its first ten characters, without a parse per row.
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-'))
+                return s.left(10);
+        }
         const QDate d = sql::toDate(v);
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
     }

@@ -3,6 +3,7 @@
 
 #include "MasterListQuery.h"
 #include "PartnerStore.h"
+#include "Sql.h"
 
 #include <QtTest>
 
@@ -34,13 +35,20 @@ private slots:
         QStringList groups;
         for (int i = 0; i < patterns.size(); ++i) {
             QCOMPARE(s.binds.value(QStringLiteral("w%1").arg(i)).toString(), patterns[i]);
-            groups << QStringLiteral("(UPPER(fname) LIKE UPPER(:w%1) ESCAPE '!' OR UPPER(fphone) LIKE UPPER(:w%1) ESCAPE '!')")
-                          .arg(i);
+            const QString w = QStringLiteral("w%1").arg(i);
+            groups << QStringLiteral("(%1 OR %2)").arg(sql::ciLike(QStringLiteral("fname"), w),
+                                                      sql::ciLike(QStringLiteral("fphone"), w));
         }
         QCOMPARE(s.condition, groups.join(QStringLiteral(" AND ")));
         // No typed text ever reaches the statement itself.
         if (!text.trimmed().isEmpty())
             QVERIFY(!s.condition.contains(text.trimmed().split(' ').first()));
+    }
+
+    void caseBlindLikeByEngine()
+    {
+        // Without a PostgreSQL connection the statements are SQLite's.
+        QCOMPARE(sql::ciLike(QStringLiteral("fname"), QStringLiteral("w0")), QStringLiteral("fname LIKE :w0 ESCAPE '!'"));
     }
 
     void latinUpper_data()
