@@ -7,11 +7,11 @@ function(merlo_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  # A sub-folder with a CMakeLists.txt of its own is a library of its own
-  # (reports/window/ beside reports/), so its units stay out of this one.
-  file(GLOB_RECURSE sublists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(sublist ${sublists})
-    get_filename_component(subdir ${sublist} DIRECTORY)
+  # A sub-folder with its own CMakeLists.txt is a library of its own
+  # (bills/editor beside the widget-free bills, reports/window beside reports).
+  file(GLOB_RECURSE sublists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub ${sublists})
+    get_filename_component(subdir ${sub} DIRECTORY)
     list(FILTER srcs EXCLUDE REGEX "^${subdir}/")
   endforeach()
   if(NOT srcs)

@@ -41,6 +41,7 @@ index UPPER(fcs)
 index UPPER(fxinghao),UPPER(fguige)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
+index forderno
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t

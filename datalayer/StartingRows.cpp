@@ -89,6 +89,12 @@ void writeLists(const QSqlDatabase& db)
                 {2, QStringLiteral("原材仓库"), QStringLiteral("材料类型")}});
     insertRows(db, QStringLiteral("cqstandard"), {"FItemID", "FName", "fhide", "FDefault"},
                {{1, QStringLiteral("国标"), 0, 1}});
+    // One class each, so that a bill saved on a new database can record the
+    // customers and products it names.
+    insertRows(db, QStringLiteral("picuslink"), {"FItemID", "FParentID", "FName", "fhide", "findex"},
+               {{1, 0, QStringLiteral("未分类"), 0, 1}});
+    insertRows(db, QStringLiteral("cqproductclass"), {"FClassID", "FParentID", "FName", "FHide", "FIndex"},
+               {{1, 0, QStringLiteral("未分类"), 0, 1}});
 }
 
 // Every grid row that the upgrade and the settings window's seeds would add.

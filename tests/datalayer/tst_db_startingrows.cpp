@@ -2,6 +2,7 @@
 // auxiliary lists and the default standard.
 
 #include "PermissionCatalog.h"
+#include "Prices.h"
 #include "TestDb.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@ private slots:
     void auditItemsStandWhereTheSeedPutsThem();
     void moduleTreeHasTwoLevels();
     void listsAndStandard();
+    void quickAddsFindAClass();
 };
 
 void TestStartingRows::catalogueHoldsEveryTestedPermission()
@@ -144,6 +146,20 @@ void TestStartingRows::listsAndStandard()
     QCOMPARE(sql::scalar("select count(distinct FName) from cqunit").toInt(), sql::scalar("select count(*) from cqunit").toInt());
     QCOMPARE(sql::scalar("select count(*) from cqstandard where fhide = 0 and FDefault = 1").toInt(), 1);
     QCOMPARE(sql::scalar("select FUserName from cq_user where FIfAdmin = 1").toString(), QStringLiteral("系统管理员"));
+}
+
+void TestStartingRows::quickAddsFindAClass()
+{
+    // A bill saved on a new database records the customer and products it names.
+    TestDb db;
+    QCOMPARE(sql::scalar("select FName from picuslink where FParentID = 0").toString(), QStringLiteral("未分类"));
+    QCOMPARE(sql::scalar("select FName from cqproductclass where FParentID = 0").toString(), QStringLiteral("未分类"));
+    QVERIFY(SaveCustomerQuick(QStringLiteral("新客户"), QStringLiteral("X1"), QString(), QString(), QString(), QString()));
+    QVERIFY(SaveProductQuick(QString(), QStringLiteral("电线"), QStringLiteral("BV"), QStringLiteral("1.5"), QStringLiteral("米")));
+    QCOMPARE(sql::scalar("select count(*) from picuslink p join picuslink c on c.FItemID = p.FParentID "
+                         "where p.FName = '新客户' and c.FName = '未分类'").toInt(), 1);
+    QCOMPARE(sql::scalar("select count(*) from cqproduct p join cqproductclass c on c.FClassID = p.FClassID "
+                         "where p.FXinghao = 'BV' and c.FName = '未分类'").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStartingRows)

@@ -1,0 +1,287 @@
+// Times the save of a 200-line delivery note (new, and saved again) with its
+// automatic stock rows and the refresh of the order lines it quotes, on a
+// database of 100,000 stored notes, beside the same 200 inserts run as raw
+// prepared statements in one transaction. SQLite always; PostgreSQL too when
+// MERLO_TEST_PG names a server. Goal: under 50 ms on SQLite and 100 ms on
+// PostgreSQL, within 2x of the raw inserts. Not a test.
+
+#include "../tests/bills/BillTestKit.h"
+#include "BillStore.h"
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kNotes = 100000;
+constexpr int kNoteLines = 2;
+constexpr int kOrders = 1000;
+constexpr int kOrderLines = 10;
+constexpr int kLines = 200;
+constexpr int kRuns = 11;
+
+QTextStream out(stdout);
+
+// Loads rows quickly: on SQLite one prepared statement through the library,
+// on PostgreSQL statements of 100 rows through Qt.
+class Loader {
+public:
+    Loader(const QString& table, const QStringList& columns) : m_table(table), m_columns(columns)
+    {
+        const QSqlDatabase db = sql::defaultDb();
+        if (sql::dialectOf(db) == Dialect::SQLite) {
+            m_sqlite = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+            const QByteArray text = statement(1).toUtf8();
+            sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_stmt, nullptr);
+        }
+    }
+    ~Loader()
+    {
+        flush();
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+    }
+    void add(const QVariantList& row)
+    {
+        if (m_stmt) {
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant& v = row[i];
+                if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                else if (v.typeId() == QMetaType::Double)
+                    sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                else {
+                    const QByteArray t = v.toString().toUtf8();
+                    sqlite3_bind_text(m_stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(m_stmt) != SQLITE_DONE)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(m_sqlite)), m_table);
+            sqlite3_reset(m_stmt);
+            return;
+        }
+        m_values += row;
+        if (m_values.size() == 100 * m_columns.size())
+            flush();
+    }
+    void flush()
+    {
+        if (m_values.isEmpty())
+            return;
+        QSqlQuery q(sql::defaultDb());
+        const int rows = int(m_values.size() / m_columns.size());
+        if (!q.prepare(statement(rows)))
+            throw DbError(q.lastError().text(), m_table);
+        for (const QVariant& v : m_values)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw DbError(q.lastError().text(), m_table);
+        m_values.clear();
+    }
+
+private:
+    QString statement(int rows) const
+    {
+        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(',') + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_table, m_columns.join(','), QStringList(rows, one).join(','));
+    }
+    QString m_table;
+    QStringList m_columns;
+    QVariantList m_values;
+    sqlite3* m_sqlite = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void generate()
+{
+    Transaction t;
+    {
+        Loader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige", "fqty",
+                                 "FOutQty", "FNoOutQty", "FBillStatus"});
+        for (int n = 1; n <= kOrders; ++n)
+            for (int e = 1; e <= kOrderLines; ++e)
+                o.add({n, e, QStringLiteral("XD-%1").arg(n, 6, 10, QLatin1Char('0')), "2025-01-01",
+                       QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 1000.0, 0.0,
+                       1000.0, "已审核"});
+    }
+    {
+        Loader s("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
+                                "fqty", "fprice", "famount", "FBillStatus", "forderno", "FQuoteInterID", "FQuoteEntryID"});
+        Loader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
+                                 "FBillStatus", "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
+        for (int n = 1; n <= kNotes; ++n) {
+            const int order = 1 + n % kOrders;
+            const QString day = QDate(2025, 1, 1).addDays(n / 100).toString(QStringLiteral("yyyy-MM-dd"));
+            for (int e = 1; e <= kNoteLines; ++e) {
+                s.add({n, e, 1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')), day, QStringLiteral("客户%1").arg(n % 100),
+                       "电线", QStringLiteral("型号%1").arg(e), "2.5", 2.0, 3.0, 6.0, "已审核",
+                       QStringLiteral("XD-%1").arg(order, 6, 10, QLatin1Char('0')), order, e});
+                k.add({n, e, 2, QStringLiteral("CC-%1").arg(n, 7, 10, QLatin1Char('0')), day, QStringLiteral("型号%1").arg(e),
+                       "2.5", -2.0, "已审核", 103, n, n, e, "销售出库"});
+            }
+        }
+    }
+    t.commit();
+    if (sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL)
+        sql::exec(QStringLiteral("ANALYZE"));
+    else
+        sql::exec(QStringLiteral("ANALYZE"));
+}
+
+// A note of 200 lines quoting the lines of orders 1..20.
+bills::BillDocument bigNote()
+{
+    QList<billkit::Line> lines;
+    for (int i = 0; i < kLines; ++i)
+        lines.append({QStringLiteral("型号%1").arg(1 + i % kOrderLines), "2.5", QString::number(1 + i % 7), "3.5",
+                      QString::number((1 + i % 7) * 3.5, 'f', 2), "电线", "0.5", QStringLiteral("第%1行").arg(i)});
+    bills::BillDocument d = billkit::note(QStringLiteral("客户1"), lines);
+    d.setHeader("forderno", QStringLiteral("XD-000001"));
+    for (int i = 0; i < kLines; ++i) {
+        d.lines()[i].setText("FQuoteInterID", QString::number(1 + i / kOrderLines));
+        d.lines()[i].setText("FQuoteEntryID", QString::number(1 + i % kOrderLines));
+    }
+    return d;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timed(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The inserts of the save alone: the same columns and values, one prepared
+// statement, one transaction.
+double rawInserts()
+{
+    const bills::GridColumns cols = billkit::noteColumns();
+    QStringList names = bills::BillStore::headerColumns();
+    int lineCols = 0;
+    for (const TCols& c : cols) {
+        if (c.FIsSave == 0 && c.ffieldname != "fstock") {
+            names << c.ffieldname;
+            ++lineCols;
+        }
+    }
+    const bills::BillDocument d = bigNote();
+    const qint64 id = sql::scalar("SELECT MAX(FInterID) FROM cqsalebill").toLongLong() + 1;
+    return timed([&] {
+        Transaction t;
+        QSqlQuery q(sql::defaultDb());
+        q.prepare(QStringLiteral("INSERT INTO cqsalebill (%1) VALUES (%2)")
+                      .arg(names.join(','), QStringList(names.size(), QStringLiteral("?")).join(',')));
+        for (int i = 0; i < kLines; ++i) {
+            int p = 0;
+            for (const QString& h : bills::BillStore::headerColumns()) {
+                if (h == "FInterID")
+                    q.bindValue(p++, id);
+                else if (h == "FEntryID")
+                    q.bindValue(p++, i + 1);
+                else if (h == "ftype")
+                    q.bindValue(p++, 1);
+                else if (h == "FSelfShoukuanAmount")
+                    q.bindValue(p++, 0.0);
+                else if (h == "FDate")
+                    q.bindValue(p++, QStringLiteral("2026-12-01"));
+                else if (h == "FSelfShoukuanDate")
+                    q.bindValue(p++, QVariant(QMetaType::fromType<QString>()));
+                else
+                    q.bindValue(p++, d.header(h));
+            }
+            for (const TCols& c : cols) {
+                if (c.FIsSave != 0 || c.ffieldname == "fstock")
+                    continue;
+                const QString v = d.lines()[i].text(c.ffieldname);
+                if (c.FEDITORTYPE == "edFloat" || c.ffieldname.startsWith("FQuote"))
+                    q.bindValue(p++, v.toDouble());
+                else
+                    q.bindValue(p++, v);
+            }
+            if (!q.exec())
+                throw DbError(q.lastError().text(), QStringLiteral("raw"));
+        }
+        // rolled back: the next run inserts the same rows again
+    });
+}
+
+void run(const QString& engine)
+{
+    TestDb db;
+    testusers::loginAdmin();
+    LoadBillTypes();
+    QElapsedTimer gen;
+    gen.start();
+    generate();
+    out << engine << ": " << kNotes << " notes loaded in " << gen.elapsed() / 1000.0 << " s\n";
+    out.flush();
+
+    const bills::BillKind& kind = billkit::deliveryNote();
+    const bills::GridColumns cols = billkit::noteColumns();
+    const bills::SaveOptions opts = billkit::options();
+    QList<double> fresh, again, raw;
+    bills::BillDocument last;
+    for (int r = 0; r < kRuns; ++r) {
+        bills::BillDocument d = bigNote();
+        fresh << timed([&] {
+            if (!bills::BillStore::saveBill(kind, d, cols, opts).saved)
+                throw DbError(QStringLiteral("save refused"), QString());
+        });
+        last = d;
+    }
+    for (int r = 0; r < kRuns; ++r) {
+        last.lines()[r].setText("fqty", QStringLiteral("9"));
+        again << timed([&] {
+            if (!bills::BillStore::saveBill(kind, last, cols, opts).saved)
+                throw DbError(QStringLiteral("save refused"), QString());
+        });
+    }
+    for (int r = 0; r < kRuns; ++r)
+        raw << rawInserts();
+    out << QStringLiteral("%1: save of a new 200-line note %2 ms, saved again %3 ms; raw prepared inserts %4 ms "
+                          "(medians of %5; ratio %6 / %7)\n")
+               .arg(engine)
+               .arg(median(fresh), 0, 'f', 1)
+               .arg(median(again), 0, 'f', 1)
+               .arg(median(raw), 0, 'f', 1)
+               .arg(kRuns)
+               .arg(median(fresh) / median(raw), 0, 'f', 2)
+               .arg(median(again) / median(raw), 0, 'f', 2);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const QByteArray pg = qgetenv("MERLO_TEST_PG");
+        qunsetenv("MERLO_TEST_PG");
+        run(QStringLiteral("SQLite"));
+        if (!pg.isEmpty()) {
+            qputenv("MERLO_TEST_PG", pg);
+            run(QStringLiteral("PostgreSQL"));
+        }
+    } catch (const DbError& e) {
+        out << "failed: " << e.message() << " " << e.statement() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "BillKinds.h"
+
+#include "BillFields.h"
+
+namespace bills {
+
+namespace {
+
+QList<HeaderField> deliveryNoteHeader()
+{
+    using C = HeaderControl;
+    return {
+        {"edBillNo", "fbillno", 1, "送货单号:", C::FixedEdit, 1},
+        {"edcs", "fcs", 2, "客户名称:", C::Combo, 1},
+        {"edcsbianma", "fcsbianma", 0, "客户编码", C::Combo, 1},
+        {"edcsaddress", "fcsaddress", 3, "客户地址:", C::Edit, 1},
+        {"edcsphone", "fcsphone", 4, "联系电话:", C::Edit, 1},
+        {"edcslinker", "fcslinker", 5, "联系人:", C::Edit, 1},
+        {"edzbbillno", "fzbbillno", 6, "自编单号:", C::Edit, 1},
+        {"edorderno", "forderno", 7, "订单号码:", C::Edit, 1},
+        {"edcontractno", "fcontractno", 8, "合同号码:", C::Edit, 1},
+        {"edinvoiceno", "finvoiceno", 9, "发票号码:", C::Edit, 1},
+        {"eddate", "fdate", 10, "送货日期:", C::Date, 1},
+        {"edstock", "fstock", 11, "出货仓库:", C::List, 1},
+        {"edmemo", "fmemo", 12, "单据备注:", C::Edit, 1},
+        {"eddayin", "fdayin", 13, "打印人员:", C::DisabledEdit, 1},
+        {"edcsfax", "fcsfax", 14, "客户传真:", C::Edit, 2},
+        {"edzhidan", "fzhidan", 15, "制单人员:", C::DisabledEdit, 2},
+        {"edpaystyle", "fpaystyle", 16, "付款方式:", C::Combo, 2},
+        {"edyewuyuan", "fyewuyuan", 17, "业务人员:", C::Combo, 2},
+        {"edsiji", "fsiji", 18, "送货司机:", C::Combo, 2},
+        {"edchepai", "fchepai", 20, "车牌:", C::Combo, 2},
+        {"edaddress", "faddress", 19, "送货地址:", C::Combo, 2},
+        {"edmemo2", "FMemo2", 21, "备注1:", C::Edit, 3},
+        {"edmemo3", "FMemo3", 22, "备注2:", C::Edit, 3},
+        {"edmemo4", "FMemo4", 23, "备注3:", C::Edit, 3},
+        {"edmemo5", "FMemo5", 24, "备注4:", C::Edit, 3},
+    };
+}
+
+BillKind deliveryNote()
+{
+    BillKind k;
+    k.typeId = DeliveryNote;
+    k.windowKey = QStringLiteral("TfrmSaleBill");
+    k.table = QStringLiteral("cqsalebill");
+    k.ftype = 1;
+    k.lineLayout = QStringLiteral("cqsalebill");
+    k.captionLayout = QStringLiteral("送货单表头文字");
+    k.module = 1102;
+    k.displayName = &TBillParas::BillName_ss;
+    k.stockMemoryKey = QStringLiteral("103");
+    k.defaultWarehouse = QStringLiteral("成品仓库");
+    k.numberWithCustomerCode = true;
+    k.newBillTitle = QStringLiteral("编辑");
+    k.hasDefaultCustomer = true;
+    k.foldingHeader = true;
+    k.signBack = true;
+    k.copyCommands = true;
+    k.layoutCommands = true;
+    k.math = LineMath::Discounted;
+    k.prices = PriceFrom::Sales;
+    k.listTable = QStringLiteral("cqsalebill");
+    k.listSwitch = &TSysParas::xsdqslzy;
+    k.memoMemory = &TSysParas::REMSALEMEMO;
+    k.followUps = {true, true, true, true};
+    k.autoStock = {103, 2, 2, QStringLiteral("销售出库"), QStringLiteral("由销售送货单:"), -1,
+                   &TSysParas::SSHAUTO, &TSysParas::SSHAUTOPRICE};
+    k.header = deliveryNoteHeader();
+    return k;
+}
+
+} // namespace
+
+const QList<BillKind>& billKinds()
+{
+    static const QList<BillKind> kinds{deliveryNote()};
+    return kinds;
+}
+
+const BillKind* billKind(int typeId)
+{
+    for (const BillKind& k : billKinds())
+        if (k.typeId == typeId)
+            return &k;
+    return nullptr;
+}
+
+} // namespace bills
+
+namespace bills::fld {
+
+QString guigePart(int i) { return QStringLiteral("FGUIGE%1").arg(i); }
+QString colourQty(int i) { return QStringLiteral("FCQTY%1").arg(i); }
+QString derivedQty(int i) { return QStringLiteral("FTDQTY%1").arg(i); }
+QString linkProperty(int i) { return QStringLiteral("FLINKPROPERTY%1").arg(i); }
+
+} // namespace bills::fld

@@ -1,0 +1,116 @@
+#pragma once
+// The bill kinds that the line-grid editors serve, as plain data: one row per
+// kind says which table and layout it uses, which permissions guard it, which
+// arithmetic and price source its lines take, what follows a save and how its
+// header is laid out. A new plain kind is a row here; a kind that behaves
+// differently adds a thin subclass of the editor with its own hooks.
+
+#include "BillParas.h"
+#include "SysParas.h"
+
+#include <QList>
+#include <QString>
+
+namespace bills {
+
+// How a line's amounts are derived.
+enum class LineMath {
+    Discounted, // amount with discount, second quantity and price (delivery note, return)
+    Simple,     // amount = quantity x price (order)
+    Stock,      // stock bills: no discount
+};
+
+// Where a product entered on a line takes its default prices from.
+enum class PriceFrom { Sales, Purchase, None };
+
+// The control a header field is edited with.
+enum class HeaderControl {
+    Edit,         // free text
+    FixedEdit,    // shown, never typed into (the bill number of a delivery note)
+    DisabledEdit, // shown greyed (maker, printed by)
+    Combo,        // free text with a list of earlier values
+    List,         // a choice of the list only (warehouse)
+    Date,
+};
+
+struct HeaderField {
+    QString control;  // widget name as the Parts give it ("edcs")
+    QString column;   // the bill table's column ("fcs")
+    int captionId;    // FCOLID in the caption layout; 0 none
+    QString caption;  // the default label (the hint of a field without a label)
+    HeaderControl kind;
+    int block;        // 1..3, the folding header's blocks
+};
+
+// Rows that a save derives in the stock tables (part of the save transaction).
+struct AutoStockRule {
+    int autoTypeId = 0;        // fautotypeid of the derived rows; 0: the kind writes none
+    int stockFtype = 0;        // ftype of the derived cqstockbill rows (2 out, 1 in)
+    int numberKind = 0;        // bill kind their numbers are drawn for
+    QString style;             // FStyle
+    QString memoPrefix;        // memo = prefix + bill number + "自动生成"
+    int sign = 1;              // -1: quantities, amounts and weights negated
+    QString TSysParas::*enabled = nullptr;    // "1" writes the rows
+    QString TSysParas::*withPrices = nullptr; // "0" leaves price and amount out
+};
+
+// What a save does after writing the lines.
+struct FollowUps {
+    bool orderQuantities = false;   // refresh quoted order lines
+    bool quickMasterData = false;   // record new customers and products
+    bool costUpdate = false;        // keep the line cost
+    bool receiptPrompt = false;     // offer to take a receipt
+};
+
+struct BillKind {
+    int typeId = 0;               // cqStockBillType.FTypeID: number kind, print function, INI key
+    QString windowKey;            // the editor class that opens it
+    QString table;                // lines and header live here, one row per line
+    int ftype = 0;                // the rows' ftype; 0 for a table of one kind
+    QString lineLayout;           // picxGridsetting layout of the line grid
+    QString captionLayout;        // header-caption layout; empty: fixed captions
+    int module = 0;               // permission module (1102: ids 110210, 110211, ...)
+    QString TBillParas::*displayName = nullptr;
+    QString stockMemoryKey;       // [STOCKSELECTED] key; empty: no warehouse memory
+    QString defaultWarehouse;     // when the key is missing
+    bool numberWithCustomerCode = false; // GetNewBillNo with the customer's code
+    QString newBillTitle;         // title suffix of a new bill opened by its way in ("编辑" / "新增")
+    bool hasDefaultCustomer = false;
+    bool foldingHeader = false;
+    bool signBack = false;
+    bool copyCommands = false;    // "复制上一格" / "复制上一行" and the grid's own menu
+    bool layoutCommands = true;   // "表格属性设置", header double click
+    LineMath math = LineMath::Discounted;
+    PriceFrom prices = PriceFrom::Sales;
+    QString listTable;            // table the line lists read earlier values from
+    QString TSysParas::*listSwitch = nullptr; // "1" lists from cqproduct, "2" from listTable
+    QString TSysParas::*memoMemory = nullptr; // "1": memo columns list earlier memos
+    FollowUps followUps;
+    AutoStockRule autoStock;
+    QList<HeaderField> header;
+
+    qint32 permission(int action) const { return module * 100 + action; }
+    QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
+};
+
+// Actions of a module's permission ids (module * 100 + action).
+namespace action {
+inline constexpr int Open = 10;
+inline constexpr int Edit = 11;      // edit, save, new, copy, row commands
+inline constexpr int Print = 13;     // print and export
+inline constexpr int UnAudit = 14;
+inline constexpr int Void = 15;
+inline constexpr int SignBack = 16;
+inline constexpr int Receipt = 17;
+inline constexpr int Salesman = 20;
+inline constexpr int Audit = 30;
+} // namespace action
+
+// Every kind the editors serve, in type-id order.
+const QList<BillKind>& billKinds();
+// nullptr for a kind without an editor.
+const BillKind* billKind(int typeId);
+
+inline constexpr int DeliveryNote = 103;
+
+} // namespace bills

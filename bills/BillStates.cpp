@@ -1,0 +1,212 @@
+#include "BillStates.h"
+
+#include "AutoStockRows.h"
+#include "BillParas.h"
+#include "DeliveredQty.h"
+#include "Permissions.h"
+#include "Sql.h"
+
+namespace bills {
+
+namespace {
+
+const QString kOpen = QStringLiteral("未审核");
+const QString kAudited = QStringLiteral("已审核");
+const QString kSignedBack = QStringLiteral("已签回");
+const QString kVoid = QStringLiteral("已作废");
+
+QList<StateCommandDef> makeCommands()
+{
+    return {
+        {StateCommand::Audit, 30, kAudited, QStringLiteral("审核"), QString(), QStringLiteral("单据还未有保存，不能审核！"),
+         {{kAudited, QStringLiteral("本单已在【已审核】状态，不能重复审核！")},
+          {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能审核！请先执行反审操作！")},
+          {kVoid, QStringLiteral("本单已经作废，不能审核！")}}},
+        {StateCommand::SignBack, 16, kSignedBack, QStringLiteral("签回"), QString(),
+         QStringLiteral("本单还未有保存，不能签回！"),
+         {{kSignedBack, QStringLiteral("本单已经在【已签回】，无须再次签回！")},
+          {kVoid, QStringLiteral("本单在【已作废】状态，不能签回！")}}},
+        {StateCommand::UnAudit, 14, kOpen, QStringLiteral("反审"), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"),
+         QStringLiteral("单据还未有保存，不能反审！"),
+         {{kVoid, QStringLiteral("本单已经作废，不能反审！")},
+          {kOpen, QStringLiteral("本单还在【未审核】状态，不能反审！")}}},
+        {StateCommand::Void, 15, kVoid, QStringLiteral("作废"), QStringLiteral("确实要要将本单设置为【已作废】状态吗？"),
+         QStringLiteral("单据还未有保存，不能作废！"),
+         {{kAudited, QStringLiteral("本单已在【已审核】状态，不能作废！请先执行反审操作！")},
+          {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能作废！请先执行反审操作！")},
+          {kVoid, QStringLiteral("本单已经作废，不能再次作废！")}}},
+        {StateCommand::Delete, 12, QString(), QStringLiteral("删除"), QString(), QStringLiteral("单据还未有保存，不能删除！"),
+         {{kAudited, QStringLiteral("本单已在【已审核】状态，不能删除！请先执行反审操作！")},
+          {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能删除！请先执行反审操作！")}}},
+    };
+}
+
+QString refusalFor(const StateCommandDef& def, const QString& state)
+{
+    for (const auto& r : def.refused) {
+        if (r.first == state)
+            return r.second;
+    }
+    return QString();
+}
+
+// The first line's values, as a loader reads the header.
+struct Stored {
+    bool exists = false;
+    QString state;
+    QString billNo;
+    QString customer;
+};
+
+Stored readStored(const QString& table, qint64 interId)
+{
+    Stored s;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, fcs FROM %1 WHERE FInterID = :id "
+                                           "ORDER BY FEntryID LIMIT 1")
+                                .arg(table),
+                            {{QStringLiteral("id"), interId}});
+    if (q.next()) {
+        s.exists = true;
+        s.state = q.value(0).toString().trimmed();
+        s.billNo = q.value(1).toString();
+        s.customer = q.value(2).toString();
+    }
+    return s;
+}
+
+} // namespace
+
+const QList<StateCommandDef>& stateCommands()
+{
+    static const QList<StateCommandDef> commands = makeCommands();
+    return commands;
+}
+
+const StateCommandDef& stateCommand(StateCommand c)
+{
+    for (const StateCommandDef& d : stateCommands()) {
+        if (d.command == c)
+            return d;
+    }
+    return stateCommands().first();
+}
+
+StateTarget stateTargetOf(qint32 kind)
+{
+    // What the commands need of each kind that has them; table and display
+    // name come from the kind's row of the data layer.
+    struct Row {
+        qint32 kind;
+        int module;
+        bool signBack;
+        int autoTypeId;
+        bool quotesOrders;
+        const char* deleteWord;
+    };
+    static const Row rows[] = {
+        {103, 1102, true, 103, true, "销售(送货)单"},
+        {105, 1103, false, 105, false, "销售退货单"},
+        {102, 1101, false, 0, false, "销售订单"},
+    };
+    StateTarget t;
+    const BillKindDef* def = ::billKind(kind);
+    for (const Row& r : rows) {
+        if (r.kind != kind || !def)
+            continue;
+        t.kind = kind;
+        t.table = def->table;
+        t.permissionModule = r.module;
+        t.logModule = BillParas.*(def->nameField);
+        t.signBack = r.signBack;
+        t.autoTypeId = r.autoTypeId;
+        t.quotesOrders = r.quotesOrders;
+        t.deleteWord = QString::fromUtf8(r.deleteWord);
+    }
+    return t;
+}
+
+QString storedState(const QString& table, qint64 interId)
+{
+    if (!sql::isKnownTable(table))
+        return QString();
+    return readStored(table, interId).state;
+}
+
+StateCheck check(const StateTarget& target, StateCommand command, qint64 interId)
+{
+    StateCheck c;
+    const StateCommandDef& def = stateCommand(command);
+    if (target.kind == 0 || (command == StateCommand::SignBack && !target.signBack))
+        return c; // not a command of this kind: nothing to say
+    if (!HasPermission(target.permissionModule * 100 + def.action)) {
+        c.refusal = NoPermission;
+        return c;
+    }
+    if (interId <= 0) {
+        c.refusal = def.notSaved;
+        return c;
+    }
+    const Stored s = readStored(target.table, interId);
+    if (!s.exists) {
+        c.refusal = def.notSaved;
+        return c;
+    }
+    c.storedState = s.state;
+    c.billNo = s.billNo;
+    c.refusal = refusalFor(def, s.state);
+    if (!c.refusal.isEmpty())
+        return c;
+    c.allowed = true;
+    c.question = command == StateCommand::Delete
+                     ? QStringLiteral("确实要删除%1【%2-%3】吗？").arg(target.deleteWord, s.billNo, s.customer)
+                     : def.question;
+    return c;
+}
+
+StateResult run(const StateTarget& target, StateCommand command, qint64 interId, const QString& billNo)
+{
+    StateResult r;
+    const StateCommandDef& def = stateCommand(command);
+    if (target.kind == 0 || interId <= 0 || !sql::isKnownTable(target.table)) {
+        r.refusal = def.notSaved;
+        return r;
+    }
+    try {
+        Transaction t;
+        // Saves of the same table hold this lock too: between this reading
+        // and the update nobody changes the bill.
+        t.lock(target.table);
+        const Stored s = readStored(target.table, interId);
+        if (!s.exists) {
+            r.refusal = def.notSaved;
+            return r;
+        }
+        r.refusal = refusalFor(def, s.state);
+        if (!r.refusal.isEmpty())
+            return r;
+        const Binds id{{QStringLiteral("id"), interId}};
+        const bool refresh = target.quotesOrders
+            && (command == StateCommand::Void || command == StateCommand::UnAudit || command == StateCommand::Delete);
+        const QSet<qint64> orders = refresh ? OrdersQuotedBy(interId) : QSet<qint64>();
+        if (command == StateCommand::Delete) {
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(target.table), id);
+            if (target.autoTypeId != 0)
+                autostock::Delete(target.autoTypeId, interId);
+        } else {
+            sql::exec(QStringLiteral("UPDATE %1 SET FBillStatus = :to WHERE FInterID = :id").arg(target.table),
+                      {{QStringLiteral("id"), interId}, {QStringLiteral("to"), def.to}});
+            if (command == StateCommand::Void && target.autoTypeId != 0)
+                autostock::SetStatus(target.autoTypeId, interId, kVoid);
+        }
+        UpdateOrderOutQty(orders);
+        AddOperationLog(target.logModule, def.logWord, billNo.isEmpty() ? s.billNo : billNo);
+        t.commit();
+        r.done = true;
+        r.newState = def.to;
+    } catch (const DbError& e) {
+        r.refusal = QStringLiteral("数据库操作失败，本单没有任何改动：") + e.message();
+    }
+    return r;
+}
+
+} // namespace bills

@@ -1,0 +1,79 @@
+#pragma once
+// The states of a stored bill and the commands that move it between them,
+// as one table: which permission, from which states (every other state is
+// refused with its own text), to which state, the question asked first and
+// the log word. The editors and the finders run the same commands: check()
+// says whether a command may run and what to ask; run() does it in one
+// transaction, reading the state again under the bill table's write lock, so
+// a bill changed meanwhile by someone else is refused, not overwritten.
+// Voiding and deleting take the bill's automatic stock rows along and
+// refresh the order lines it quoted.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace bills {
+
+enum class StateCommand { Audit, SignBack, UnAudit, Void, Delete };
+
+struct StateCommandDef {
+    StateCommand command;
+    int action;         // permission: the kind's module * 100 + action
+    QString to;         // the new FBillStatus; empty for delete
+    QString logWord;    // function text of the operation-log row
+    QString question;   // asked before running; empty: none (delete builds its own)
+    QString notSaved;   // refusal for a bill that was never stored
+    QList<QPair<QString, QString>> refused; // stored state -> refusal, tested in this order
+};
+
+// The five commands; a test walks them.
+const QList<StateCommandDef>& stateCommands();
+const StateCommandDef& stateCommand(StateCommand c);
+
+// What a bill kind gives the commands.
+struct StateTarget {
+    qint32 kind = 0;               // the bill kind (103 delivery note)
+    QString table;                 // the kind's table
+    int permissionModule = 0;      // 1102
+    QString logModule;             // display name of the kind (BillName_ss)
+    bool signBack = false;         // only delivery notes are signed back
+    int autoTypeId = 0;            // its automatic stock rows, voided and deleted with it; 0 none
+    bool quotesOrders = false;     // its lines quote order lines (delivered quantities)
+    QString deleteWord;            // "销售(送货)单" in the delete question
+};
+
+// The target of a kind of the kinds table, or of the finder's other kinds
+// (105 sales return, 102 sales order) until they have editors. Kind 0 of the
+// result: a kind without state commands.
+StateTarget stateTargetOf(qint32 kind);
+
+struct StateCheck {
+    bool allowed = false;
+    QString refusal;      // shown when not allowed (empty: stop silently)
+    QString question;     // when allowed: ask first, Yes runs the command
+    QString storedState;  // as read, trimmed
+    QString billNo;       // the stored bill number
+};
+
+struct StateResult {
+    bool done = false;
+    QString refusal;      // a refusal found at the second reading, or the database's error
+    QString newState;
+};
+
+// Permission, a stored bill, the stored state (never the label on screen).
+StateCheck check(const StateTarget& target, StateCommand command, qint64 interId);
+
+// Runs the command after check() (and a Yes): the state is read again under
+// the lock and refused when it no longer allows the command; then the update
+// (or delete), the automatic stock rows, the order refresh and the log row,
+// all or nothing. A database error is returned as a refusal text.
+StateResult run(const StateTarget& target, StateCommand command, qint64 interId, const QString& billNo);
+
+// The stored state of a bill (trimmed; empty when it has no row).
+QString storedState(const QString& table, qint64 interId);
+
+inline const QString NoPermission = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
+
+} // namespace bills

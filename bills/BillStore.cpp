@@ -1,0 +1,438 @@
+#include "BillStore.h"
+
+#include "AutoStock.h"
+#include "BillController.h"
+#include "BillFields.h"
+#include "BillNumbers.h"
+#include "BillStates.h"
+#include "CellNumbers.h"
+#include "DeliveredQty.h"
+#include "Lookups.h"
+#include "OrderQuantities.h"
+#include "Permissions.h"
+#include "Prices.h"
+#include "SaveChecks.h"
+#include "Schema.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace bills {
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// Header columns whose values are not the header's texts.
+const QString kAmountColumn = QStringLiteral("FSelfShoukuanAmount");
+const QString kReceiptDate = QStringLiteral("FSelfShoukuanDate");
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool isHeaderColumn(const QString& field)
+{
+    for (const QString& h : BillStore::headerColumns()) {
+        if (sameName(h, field))
+            return true;
+    }
+    return false;
+}
+
+// How a column of the kind's table is bound: 'n' number, 'i' whole number,
+// 'd' date, 't' text; 0 when the table has no such column.
+char columnKind(const QString& table, const QString& column)
+{
+    const TableDef* t = schema::table(table);
+    if (!t)
+        return 0;
+    for (const ColumnDef& c : t->columns) {
+        if (!sameName(c.name, column))
+            continue;
+        switch (c.type) {
+        case ColType::Number: return 'n';
+        case ColType::Integer: return 'i';
+        case ColType::Date: return 'd';
+        case ColType::Blob: return 0;
+        case ColType::Text: return 't';
+        }
+    }
+    return 0;
+}
+
+struct SavedColumn {
+    QString field;
+    QString caption;
+    char kind;
+};
+
+// SQLite keeps days as "yyyy-MM-dd" texts; the server takes the date itself.
+QVariant dayValue(const QVariant& v, Dialect d)
+{
+    if (d != Dialect::SQLite || v.typeId() != QMetaType::QDate)
+        return v;
+    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// The values of the header columns for every row of the bill, in order;
+// FInterID and FEntryID are set per row.
+QVariantList headerValues(const BillKind& kind, const BillDocument& doc, double amount, const QVariant& receiptDay)
+{
+    QVariantList v;
+    for (const QString& h : BillStore::headerColumns()) {
+        if (sameName(h, fld::FINTERID) || sameName(h, fld::FENTRYID))
+            v << QVariant();
+        else if (sameName(h, QStringLiteral("ftype")))
+            v << kind.ftype;
+        else if (sameName(h, fld::FBILLNO))
+            v << doc.billNo.trimmed();
+        else if (sameName(h, fld::FDATE))
+            v << (doc.date.isValid() ? QVariant(doc.date) : QVariant(QMetaType::fromType<QDate>()));
+        else if (sameName(h, fld::FBILLSTATUS))
+            v << doc.status.trimmed();
+        else if (sameName(h, kAmountColumn))
+            v << amount;
+        else if (sameName(h, kReceiptDate))
+            v << receiptDay;
+        else
+            v << doc.header(h).trimmed();
+    }
+    return v;
+}
+
+QString customerCode(const QString& customer)
+{
+    if (customer.trimmed().isEmpty())
+        return QString();
+    return sql::scalar(QStringLiteral("SELECT fbianma FROM picuslink WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
+                           .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("name"))),
+                       {{QStringLiteral("name"), customer.trimmed()}})
+        .toString();
+}
+
+bool numberUsed(const QString& table, const QString& billNo, qint64 otherThan)
+{
+    Binds b{{QStringLiteral("no"), billNo}};
+    QString where = QStringLiteral("fbillno = :no");
+    if (otherThan > 0) {
+        where += QStringLiteral(" AND FInterID <> :id");
+        b.insert(QStringLiteral("id"), otherThan);
+    }
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), b).toInt() > 0;
+}
+
+// The stored values a re-save keeps: creation time and who printed when.
+struct Kept {
+    QString createdAt;
+    QString printedBy;
+    QString printedAt;
+};
+
+Kept keptOf(const QString& table, qint64 id)
+{
+    Kept k;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT fzhidantime, fdayin, fdayintime FROM %1 WHERE FInterID = :id "
+                                           "ORDER BY FEntryID LIMIT 1")
+                                .arg(table),
+                            {{QStringLiteral("id"), id}});
+    if (q.next()) {
+        k.createdAt = q.value(0).toString();
+        k.printedBy = q.value(1).toString();
+        k.printedAt = q.value(2).toString();
+    }
+    return k;
+}
+
+class LineInserter {
+public:
+    LineInserter(const QString& table, const QList<SavedColumn>& lineColumns) : m_query(sql::defaultDb())
+    {
+        QStringList cols = BillStore::headerColumns();
+        for (const SavedColumn& c : lineColumns)
+            cols << c.field;
+        m_statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, cols.join(QLatin1Char(',')), QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (!m_query.prepare(m_statement))
+            throw DbError(m_query.lastError().text(), m_statement);
+        m_dialect = sql::dialectOf(sql::defaultDb());
+    }
+
+    void insert(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, dayValue(values[i], m_dialect));
+        if (!m_query.exec())
+            throw DbError(m_query.lastError().text(), m_statement);
+    }
+
+private:
+    QSqlQuery m_query;
+    QString m_statement;
+    Dialect m_dialect;
+};
+
+// The refusal of saving a bill stored in a locked state ("...并保存！").
+QString lockedText(const BillKind& kind, qint64 interId)
+{
+    const std::optional<Refusal> r = LockRefusal(storedState(kind.table, interId), QStringLiteral("并保存"));
+    return r ? r->text : QString();
+}
+
+} // namespace
+
+const QStringList& BillStore::headerColumns()
+{
+    static const QStringList cols{
+        QStringLiteral("FInterID"),   QStringLiteral("FEntryID"),   QStringLiteral("ftype"),
+        QStringLiteral("fbillno"),    QStringLiteral("fzbbillno"),  QStringLiteral("FDate"),
+        QStringLiteral("fcs"),        QStringLiteral("faddress"),   QStringLiteral("fzhidan"),
+        QStringLiteral("fyewuyuan"),  QStringLiteral("fmemo"),      QStringLiteral("fcsaddress"),
+        QStringLiteral("fcsphone"),   QStringLiteral("fcsfax"),     QStringLiteral("fcslinker"),
+        QStringLiteral("forderno"),   QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),
+        QStringLiteral("fpaystyle"),  QStringLiteral("fsiji"),      QStringLiteral("fchepai"),
+        QStringLiteral("fdayin"),     QStringLiteral("FBillStatus"), QStringLiteral("fzhidantime"),
+        QStringLiteral("fstock"),     QStringLiteral("fcsbianma"),  QStringLiteral("FMemo2"),
+        QStringLiteral("FMemo3"),     QStringLiteral("FMemo4"),     QStringLiteral("FMemo5"),
+        QStringLiteral("FSelfShoukuanStyle"), QStringLiteral("FSelfShoukuanAmount"),
+        QStringLiteral("FSelfShoukuanDate")};
+    return cols;
+}
+
+SaveOptions SaveOptions::fromSysParas(const BillKind& kind)
+{
+    const auto on = [](const QString& v) { return v.trimmed() == QLatin1String("1"); };
+    SaveOptions o;
+    o.savepanduan = SysParas.savepanduan;
+    o.costFromPrice = on(SysParas.GRCBZERO);
+    o.quickProducts = kind.followUps.quickMasterData && on(SysParas.AUTOSAVEMODEL);
+    o.quickCustomer = kind.followUps.quickMasterData && on(SysParas.AUTOSAVECSINFO);
+    o.keepCost = kind.followUps.costUpdate && on(SysParas.AutoSaveCB);
+    o.autoStock = kind.autoStock.enabled && on(SysParas.*kind.autoStock.enabled);
+    o.autoStockPrice = !kind.autoStock.withPrices || SysParas.*kind.autoStock.withPrices != QLatin1String("0");
+    o.orderByOwnNumber = on(SysParas.GENERALORDERNO);
+    o.saveHint = on(SysParas.savehint);
+    o.userName = SysParas.UserName;
+    return o;
+}
+
+QString BillStore::provisionalNumber(const BillKind& kind, const QString& customer)
+{
+    return kind.numberWithCustomerCode ? GetNewBillNo(kind.typeId, customerCode(customer)) : GetNewBillNo(kind.typeId);
+}
+
+SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
+                            const SaveOptions& options, bool editing)
+{
+    SaveOutcome out;
+    const auto refuse = [&](const QString& text, const QString& field = QString(), bool warning = false) {
+        out.refusal = {text, field, warning};
+        return out;
+    };
+    if (!HasPermission(kind.permission(action::Edit)))
+        return refuse(NoPermission);
+    if (!editing)
+        return refuse(QStringLiteral("本单不在编辑状态，不能保存！"));
+    if (!sql::isKnownTable(kind.table))
+        return refuse(QStringLiteral("未知的单据表：") + kind.table, QString(), true);
+
+    BillDocument work(doc);
+    const bool isNew = work.interId <= 0;
+    if (!isNew) {
+        const QString locked = lockedText(kind, work.interId);
+        if (!locked.isEmpty())
+            return refuse(locked);
+    }
+    if (work.header(fld::FCS).trimmed().isEmpty())
+        return refuse(QStringLiteral("必须输入【客户名称】！"), fld::FCS);
+    if (work.billNo.trimmed().isEmpty())
+        return refuse(QStringLiteral("必须输入【单号】！"), fld::FBILLNO);
+
+    // The saved line columns, in grid order, checked against the table.
+    QList<SavedColumn> lineColumns;
+    for (const TCols& c : columns) {
+        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isHeaderColumn(c.ffieldname))
+            continue;
+        const char k = columnKind(kind.table, c.ffieldname.trimmed());
+        if (k == 0)
+            return refuse(QStringLiteral("表格列【%1】(%2)不是本单据的字段，请在表格属性设置中更正！")
+                              .arg(c.fshowname, c.ffieldname),
+                          QString(), true);
+        lineColumns.append({c.ffieldname.trimmed(), c.fshowname, k});
+    }
+
+    // Lines: the rows that count, in order; the others are dropped.
+    QList<BillLine> kept;
+    for (const BillLine& l : work.lines()) {
+        if (savechecks::lineCounts(l, options.savepanduan))
+            kept.append(l);
+    }
+    if (kept.isEmpty())
+        return refuse(QStringLiteral("必须在表格至少录入一个产品！"));
+    QList<const LineValues*> keptView;
+    for (const BillLine& l : kept)
+        keptView << &l;
+    const Refusal required = savechecks::requiredColumns(keptView, columns);
+    if (!required.text.isEmpty()) {
+        out.refusal = required;
+        return out;
+    }
+
+    // Every value the statements carry, parsed before any of them runs.
+    bool ok = true;
+    const double amount = savechecks::cellValue(work.header(kAmountColumn), 'n', &ok).toDouble();
+    if (!ok)
+        return refuse(QStringLiteral("【收款金额】输入错误！"), kAmountColumn);
+    const QVariant receiptDay = savechecks::cellValue(work.header(kReceiptDate), 'd', &ok);
+    if (!ok)
+        return refuse(QStringLiteral("【收款日期】输入错误！"), kReceiptDate);
+    QList<QVariantList> lineValues;
+    for (BillLine& l : kept) {
+        if (options.costFromPrice && l.has(fld::FGRCB)) {
+            // An empty or "0" cost takes the unit price, on screen too.
+            const QString cost = l.text(fld::FGRCB).trimmed();
+            if (cost.isEmpty() || cost == QLatin1String("0"))
+                l.setText(fld::FGRCB, l.text(fld::FPRICE));
+        }
+        QVariantList v;
+        for (const SavedColumn& c : lineColumns) {
+            v << savechecks::cellValue(l.text(c.field), c.kind, &ok);
+            if (!ok)
+                return refuse(savechecks::incompleteColumn(c.caption), c.field, true);
+        }
+        lineValues << v;
+    }
+
+    const QString user = options.userName;
+    const QDateTime now = QDateTime::currentDateTime();
+    try {
+        Transaction t;
+        QSet<qint64> orders;
+        Kept stored;
+        if (isNew) {
+            work.interId = t.nextKey(kind.table, QStringLiteral("FInterID"));
+            work.billNo = provisionalNumber(kind, work.header(fld::FCS));
+            work.setHeader(QStringLiteral("fzhidantime"), now.toString(kTimeFormat));
+            work.status = fld::StateOpen;
+            if (numberUsed(kind.table, work.billNo, 0))
+                return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
+        } else {
+            t.lock(kind.table);
+            // Read again under the lock: nobody audits it between here and the commit.
+            const QString locked = lockedText(kind, work.interId);
+            if (!locked.isEmpty())
+                return refuse(locked);
+            stored = keptOf(kind.table, work.interId);
+            work.setHeader(QStringLiteral("fzhidantime"), stored.createdAt);
+            if (numberUsed(kind.table, work.billNo.trimmed(), work.interId))
+                return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
+            if (kind.followUps.orderQuantities)
+                orders = OrdersQuotedBy(work.interId);
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table),
+                      {{QStringLiteral("id"), work.interId}});
+        }
+
+        QVariantList header = headerValues(kind, work, amount, receiptDay);
+        LineInserter inserter(kind.table, lineColumns);
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            header[0] = work.interId;
+            header[1] = int(i + 1);
+            inserter.insert(header + lineValues[i]);
+            kept[i].setText(fld::FINTERID, QString::number(work.interId));
+            kept[i].setText(fld::FENTRYID, QString::number(i + 1));
+        }
+        if (!stored.printedAt.trimmed().isEmpty()) {
+            sql::exec(QStringLiteral("UPDATE %1 SET fdayin = :by, fdayintime = :at WHERE FInterID = :id").arg(kind.table),
+                      {{QStringLiteral("by"), stored.printedBy},
+                       {QStringLiteral("at"), stored.printedAt},
+                       {QStringLiteral("id"), work.interId}});
+            work.setHeader(QStringLiteral("fdayin"), stored.printedBy);
+            work.setHeader(QStringLiteral("fdayintime"), stored.printedAt);
+        }
+
+        if (options.autoStock && kind.autoStock.autoTypeId != 0)
+            autostock::Write(kind, work.interId, work.billNo, options.autoStockPrice, user, now.date());
+        if (kind.followUps.orderQuantities) {
+            UpdateOrderQty(work.header(QStringLiteral("forderno")), work.interId, options.orderByOwnNumber);
+            orders += OrdersQuotedBy(work.interId);
+            UpdateOrderOutQty(orders);
+        }
+        for (const BillLine& l : kept) {
+            if (options.quickProducts)
+                SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),
+                                 l.trimmed(fld::FGUIGE), l.trimmed(fld::FUNIT));
+            if (options.keepCost) {
+                bool isNumber = false;
+                const double cost = savechecks::cellValue(l.text(fld::FGRCB), 'n', &isNumber).toDouble();
+                if (isNumber && cost != 0)
+                    sql::exec(QStringLiteral("UPDATE cqproduct SET FCBPrice = :cost WHERE %1 AND %2")
+                                  .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
+                                       sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
+                              {{QStringLiteral("cost"), cost},
+                               {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
+                               {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
+            }
+        }
+        if (options.quickCustomer)
+            SaveCustomerQuick(work.header(fld::FCS).trimmed(), work.header(fld::FCSBIANMA).trimmed(),
+                              work.header(QStringLiteral("fcsaddress")).trimmed(),
+                              work.header(QStringLiteral("fcsphone")).trimmed(),
+                              work.header(QStringLiteral("fcsfax")).trimmed(),
+                              work.header(QStringLiteral("fcslinker")).trimmed());
+        AddOperationLog(kind.displayNameText(), QStringLiteral("保存"), work.billNo);
+        t.commit();
+    } catch (const DbError& e) {
+        return refuse(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+    }
+
+    out.saved = true;
+    out.firstSave = isNew;
+    if (options.saveHint)
+        out.hint = kind.displayNameText() + QStringLiteral("保存成功。");
+    work.lines() = kept;
+    doc = work;
+    return out;
+}
+
+Refusal BillStore::copyBill(const BillKind& kind, BillDocument& doc, const QString& user, const QDateTime& now)
+{
+    if (!HasPermission(kind.permission(action::Edit)))
+        return {NoPermission, QString(), false};
+    BillDocument copy(doc);
+    copy.interId = 0;
+    copy.status = fld::StateOpen;
+    copy.date = now.date();
+    copy.setHeader(fld::FZHIDAN, user);
+    copy.setHeader(QStringLiteral("fzhidantime"), now.toString(kTimeFormat));
+    copy.setHeader(QStringLiteral("fdayin"), QString());
+    copy.setHeader(QStringLiteral("fdayintime"), QString());
+    try {
+        copy.billNo = provisionalNumber(kind, copy.header(fld::FCS));
+    } catch (const DbError& e) {
+        return {QStringLiteral("拷贝失败：") + e.message(), QString(), true};
+    }
+    doc = copy;
+    return {};
+}
+
+std::optional<BillDocument> BillStore::load(const BillKind& kind, qint64 interId)
+{
+    LoadOutcome r = loadBill(kind, interId, m_settings);
+    if (!r.found)
+        return std::nullopt;
+    return r.document;
+}
+
+SaveResult BillStore::save(const BillKind& kind, BillDocument& doc)
+{
+    m_last = saveBill(kind, doc, m_columns, m_options);
+    SaveResult r;
+    if (!m_last.saved)
+        r.refusal = m_last.refusal;
+    r.interId = doc.interId;
+    r.billNo = doc.billNo;
+    return r;
+}
+
+} // namespace bills

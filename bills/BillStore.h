@@ -1,0 +1,105 @@
+#pragma once
+// Loading and saving a bill of the line-grid family: one row per line in the
+// kind's table, the header repeated on every row.
+//
+// A save checks everything first (lock, header, line counting, required
+// columns, every number) and refuses with a text and the field to focus
+// instead of showing a box; then it writes in one transaction under the
+// table's write lock: id and number drawn inside it, the old rows deleted,
+// every line inserted, then the follow-ups the kind asks for (automatic
+// stock rows, order quantities, quick master data, cost update) and the log
+// row. Any failure rolls all of it back and leaves the document as it was.
+
+#include "BillDocument.h"
+#include "BillKinds.h"
+#include "BillPersistence.h"
+#include "BillSettings.h"
+
+#include "grid/TCols.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace bills {
+
+// The parameters a save reads, taken with the editor's settings snapshot.
+struct SaveOptions {
+    QString savepanduan = QStringLiteral("1"); // which grid rows are lines
+    bool costFromPrice = false;     // GRCBZERO: an empty cost takes the unit price
+    bool quickProducts = false;     // AUTOSAVEMODEL
+    bool keepCost = false;          // AutoSaveCB: the line cost becomes the product's cost price
+    bool quickCustomer = false;     // AUTOSAVECSINFO
+    bool autoStock = false;         // the kind's switch (SSHAUTO for delivery notes)
+    bool autoStockPrice = true;     // the kind's price switch ("0" leaves price and amount out)
+    bool orderByOwnNumber = false;  // GENERALORDERNO "1"
+    bool saveHint = false;          // savehint "1"
+    QString userName;
+
+    static SaveOptions fromSysParas(const BillKind& kind);
+};
+
+struct SaveOutcome {
+    bool saved = false;
+    Refusal refusal;
+    bool firstSave = false; // b_IfFirstSave
+    QString hint;           // BillName + "保存成功。" when savehint is "1"
+};
+
+struct LoadOutcome {
+    bool found = false;
+    Refusal refusal;        // a bill of another kind in the same table
+    BillDocument document;
+};
+
+// The columns of a bill's grid in their current order (or a layout's rows):
+// which are saved (FIsSave 0), required (FNULL not 0), numeric editors.
+using GridColumns = QList<TCols>;
+
+// The store of the bill editors: the controller's persistence, with the
+// settings snapshot and the save's parameters taken when the editor opened,
+// and the grid's columns as they stand at the save.
+class BillStore : public BillPersistence {
+public:
+    BillStore(const BillSettings& settings, const SaveOptions& options, const GridColumns& columns = {})
+        : m_settings(settings), m_options(options), m_columns(columns)
+    {
+    }
+    void setColumns(const GridColumns& columns) { m_columns = columns; }
+    const SaveOptions& options() const { return m_options; }
+    // What the last save() found: first save, hint, refusal.
+    const SaveOutcome& lastOutcome() const { return m_last; }
+
+    std::optional<BillDocument> load(const BillKind& kind, qint64 interId) override;
+    SaveResult save(const BillKind& kind, BillDocument& doc) override;
+
+    // The rows of bill `interId`, lines in fentryid order, header from the
+    // first. Numbers are shown in the settings' patterns, zero as "".
+    static LoadOutcome loadBill(const BillKind& kind, qint64 interId, const BillSettings& settings);
+
+    // Stores `doc`. `editing`: the editor is in edit mode. On success `doc`
+    // becomes the stored bill (id, number, creation time, lines renumbered
+    // without the empty rows); on refusal it is untouched.
+    static SaveOutcome saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
+                            const SaveOptions& options, bool editing = true);
+
+    // The bill on screen as a new bill: id 0, "未审核", made now by `user`,
+    // today's date, not printed, a new provisional number; lines (and their
+    // order references) kept.
+    static Refusal copyBill(const BillKind& kind, BillDocument& doc, const QString& user,
+                        const QDateTime& now = QDateTime::currentDateTime());
+
+    // The provisional number of a new bill of the kind for this customer.
+    static QString provisionalNumber(const BillKind& kind, const QString& customer);
+
+    // The header columns every row carries, in their stored order.
+    static const QStringList& headerColumns();
+
+private:
+    BillSettings m_settings;
+    SaveOptions m_options;
+    GridColumns m_columns;
+    SaveOutcome m_last;
+};
+
+} // namespace bills

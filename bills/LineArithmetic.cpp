@@ -1,0 +1,387 @@
+#include "LineArithmetic.h"
+
+#include "BillFields.h"
+#include "CellNumbers.h"
+#include "Lookups.h"
+
+#include <cmath>
+
+namespace bills {
+
+using namespace fld;
+
+namespace {
+
+std::optional<double> num(const LineValues& line, const QString& field, const QString& def = cellnum::ZeroDefault)
+{
+    return cellnum::read(line.text(field), def);
+}
+
+bool isOne(const QString& v) { return v == QLatin1String("1"); }
+
+// A divisor of 0 (or one that is no number) divides by 1, never into inf.
+double divisorOf(const BillSettings& s) { return std::isfinite(s.divisor) && s.divisor != 0 ? s.divisor : 1; }
+
+void clear(LineValues& line, std::initializer_list<QString> fields)
+{
+    for (const QString& f : fields)
+        line.setText(f, QString());
+}
+
+void writeProductProperties(LineValues& line, const std::optional<ProductRow>& p)
+{
+    for (int i = 1; i <= 5; ++i)
+        line.setText(linkProperty(i), p ? p->linkProperty[i - 1] : QString());
+}
+
+// Pieces times a quantity per piece, then amount and weight; a failure empties
+// the derived cells. The totals step follows either way.
+void piecesTimes(LineValues& line, const QString& piecesText, const QString& perText, const BillSettings& s,
+                 ProductLookup& lookup)
+{
+    const auto pieces = cellnum::read(piecesText);
+    const auto per = cellnum::read(perText);
+    if (pieces && per) {
+        const QString qty = cellnum::write(*pieces * *per, s.qtyround);
+        line.setText(FQTY, qty);
+        if (step::amount(line, s)) {
+            step::weight(line, *cellnum::read(qty), s, lookup);
+            return;
+        }
+    }
+    clear(line, {FQTY, FQTY2, FAMOUNT, FAMOUNTBEFORE, FZHEKOUAMOUNT});
+}
+
+// The edited cell in its pattern, unless it is empty.
+void reformat(LineValues& line, const QString& field, const QString& pattern)
+{
+    const QString t = line.trimmed(field);
+    if (t.isEmpty())
+        return;
+    if (const auto v = cellnum::read(t))
+        line.setText(field, cellnum::write(*v, pattern));
+}
+
+EditOutcome stop() { return {false, QString()}; }
+
+EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& lookup, const QString& customer)
+{
+    const QString code = line.trimmed(FBIANMA);
+    if (code.isEmpty())
+        return stop();
+    if (lookup.countByCode(code) != 1)
+        return {};
+    const std::optional<ProductRow> p = lookup.byCode(code);
+    if (!p)
+        return {};
+    line.setText(FNAME, p->name);
+    line.setText(FXINGHAO, p->xinghao);
+    line.setText(FGUIGE, p->guige);
+    line.setText(FUNIT, p->unit);
+    line.setText(FUNIT2, p->unit2);
+    line.setText(FSHUILV, s.DEFAULTSHUILV);
+    writeProductProperties(line, p);
+    if (!isOne(s.AutoFillPrice))
+        return {};
+    const QString model = p->xinghao.trimmed();
+    const QString spec = p->guige.trimmed();
+    step::cost(line, model, spec, p->cbPrice, s, lookup);
+    QString price, price2;
+    if (!model.isEmpty() || !spec.isEmpty()) {
+        price = lookup.price(model, spec, customer);
+        price2 = lookup.lastPrice2(model, spec);
+    }
+    line.setText(FPRICE, price);
+    line.setText(FPRICE2, price2);
+    if (!step::amount(line, s))
+        return stop();
+    return {};
+}
+
+EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
+                    const QString& customer)
+{
+    const QString edited = line.trimmed(field);
+    const QString model = line.trimmed(FXINGHAO);
+    const QString spec = line.trimmed(FGUIGE);
+    std::optional<ProductRow> p;
+    bool looked = false;
+    const auto product = [&]() -> const std::optional<ProductRow>& {
+        if (!looked) {
+            p = lookup.byModel(model, spec);
+            looked = true;
+        }
+        return p;
+    };
+    if (!edited.isEmpty()) {
+        line.setText(FSHUILV, s.DEFAULTSHUILV);
+        if (product()) {
+            if (!p->unit.isEmpty())
+                line.setText(FUNIT, p->unit);
+            if (!p->unit2.isEmpty())
+                line.setText(FUNIT2, p->unit2);
+            if (!p->bianma.isEmpty())
+                line.setText(FBIANMA, p->bianma);
+        }
+        writeProductProperties(line, product());
+    }
+    if (isOne(s.AutoFillPrice)) {
+        QString price, price2;
+        const QString productCost = [&] { return product() ? p->cbPrice : QString(); }();
+        if (s.PRICEZHEKOU == QLatin1String("0")) {
+            if (!edited.isEmpty()) {
+                price = lookup.price(model, spec, customer);
+                price2 = lookup.lastPrice2(model, spec);
+                step::cost(line, model, spec, productCost, s, lookup);
+            }
+        } else if (s.PRICEZHEKOU == QLatin1String("1")) {
+            if (customer.isEmpty())
+                return stop();
+            double factor = 1;
+            if (const auto f = cellnum::read(lookup.customerFactor(customer)); f && *f != 0)
+                factor = *f;
+            if (!edited.isEmpty()) {
+                price = lookup.price(model, spec, customer);
+                if (const auto v = cellnum::read(price); v && !price.trimmed().isEmpty())
+                    price = cellnum::general(factor * *v);
+                step::cost(line, model, spec, productCost, s, lookup);
+            }
+        }
+        line.setText(FPRICE, price);
+        line.setText(FPRICE2, price2);
+        if (!step::amount(line, s))
+            return stop();
+    }
+    if (field.compare(FGUIGE, Qt::CaseInsensitive) == 0 && isOne(s.GuigeToQty))
+        return step::quantityFromSpecification(line, s);
+    return {};
+}
+
+bool startsWith(const QString& field, const QString& head, int from, int to, int* n)
+{
+    if (!field.startsWith(head, Qt::CaseInsensitive))
+        return false;
+    bool ok = false;
+    const int i = field.mid(head.size()).toInt(&ok);
+    if (!ok || i < from || i > to)
+        return false;
+    *n = i;
+    return true;
+}
+
+} // namespace
+
+QString badSpecificationText(const QString& separator)
+{
+    return QStringLiteral("规格必须由数字和分隔符号[") + separator + QStringLiteral("]组成！");
+}
+
+namespace step {
+
+bool amount(LineValues& line, const BillSettings& s)
+{
+    const auto q = num(line, FQTY);
+    const auto p = num(line, FPRICE);
+    const auto q2 = num(line, FQTY2);
+    const auto p2 = num(line, FPRICE2);
+    const auto z = num(line, FZHEKOU, cellnum::DiscountDefault);
+    if (!q || !p || !q2 || !p2 || !z)
+        return false;
+    const QString amountText = cellnum::write(*q * *p * *z / 10 + *q2 * *p2, s.jineround);
+    const QString beforeText = cellnum::write(*q * *p + *q2 * *p2, s.jineround);
+    line.setText(FAMOUNT, amountText);
+    line.setText(FAMOUNTBEFORE, beforeText);
+    line.setText(FZHEKOUAMOUNT, cellnum::write(*cellnum::read(beforeText) - *cellnum::read(amountText), s.jineround));
+    return true;
+}
+
+void weight(LineValues& line, double q, const BillSettings& s, ProductLookup& lookup)
+{
+    if (!line.has(FWEIGHT))
+        return;
+    const std::optional<ProductRow> p = lookup.byModel(line.trimmed(FXINGHAO), line.trimmed(FGUIGE));
+    const QString w = p ? p->weight.trimmed() : QString();
+    if (w.isEmpty()) {
+        line.setText(FWEIGHT, QString());
+        return;
+    }
+    if (const auto v = cellnum::read(w))
+        line.setText(FWEIGHT, cellnum::write(q * *v, s.weighrround));
+}
+
+void cost(LineValues& line, const QString& model, const QString& specification, const QString& productCost,
+          const BillSettings& s, ProductLookup& lookup)
+{
+    if (s.CBPRICEFROM == QLatin1String("0")) {
+        line.setText(FGRCB, productCost);
+    } else if (s.CBPRICEFROM == QLatin1String("1") || s.CBPRICEFROM == QLatin1String("2")) {
+        const CostSource src = s.CBPRICEFROM == QLatin1String("1") ? CostSource::Purchases : CostSource::StockIn;
+        const QString avg = lookup.averageCost(src, model, specification, s.stockPriceTop).trimmed();
+        line.setText(FGRCB, avg.isEmpty() ? productCost : avg);
+    }
+}
+
+EditOutcome quantityFromSpecification(LineValues& line, const BillSettings& s)
+{
+    clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY});
+    const QStringList parts = SplitByString(line.trimmed(FGUIGE), s.GuigeToQtyFG);
+    double product = 1;
+    for (const QString& part : parts) {
+        if (!IsNumeric(part))
+            return {false, badSpecificationText(s.GuigeToQtyFG)};
+        product *= part.trimmed().toDouble();
+    }
+    const double q = product / divisorOf(s);
+    if (!std::isfinite(q))
+        return {false, badSpecificationText(s.GuigeToQtyFG)};
+    line.setText(FQTY, cellnum::write(q, s.qtyround));
+    const QString price = line.trimmed(FPRICE);
+    if (!price.isEmpty()) {
+        const auto p = cellnum::read(price);
+        if (!p)
+            return {false, badSpecificationText(s.GuigeToQtyFG)};
+        line.setText(FAMOUNT, cellnum::write(q * *p, s.jineround));
+    }
+    for (int i = 0; i < parts.size() && i < 5; ++i)
+        line.setText(guigePart(i + 1), parts[i]);
+    return {};
+}
+
+bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings& s)
+{
+    clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY, FQTY2});
+    const auto price = num(line, FPRICE);
+    if (!price)
+        return false;
+    const bool product = s.TUIDAOSUANFA == QLatin1String("0");
+    double f[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString field = derivedQty(i + 1);
+        const bool isEdited = field.compare(edited, Qt::CaseInsensitive) == 0;
+        const QString def = product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault;
+        const auto v = num(line, field, def);
+        if (!v)
+            return false;
+        f[i] = *v;
+    }
+    const auto [a, b, c, d] = f;
+    double x = 0;
+    const QString& t = s.TUIDAOSUANFA;
+    if (t == QLatin1String("0"))
+        x = a * b * c * d;
+    else if (t == QLatin1String("1"))
+        x = a + b + c + d;
+    else if (t == QLatin1String("2"))
+        x = a - b - c - d;
+    else if (t == QLatin1String("3"))
+        x = a + b - c - d;
+    else if (t == QLatin1String("4"))
+        x = a * b + c * d;
+    else if (t == QLatin1String("5"))
+        x = a * b + c + d;
+    else
+        return true; // no formula: the quantity stays empty
+    const QString qty = cellnum::write(x / divisorOf(s), s.qtyround);
+    line.setText(FQTY, qty);
+    line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * *price, s.jineround));
+    return true;
+}
+
+bool colourQuantities(LineValues& line, const BillSettings& s)
+{
+    clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY});
+    double sum = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const auto v = num(line, colourQty(i));
+        if (!v)
+            return false;
+        sum += *v;
+    }
+    if (s.AUTOCALQTY == QLatin1String("0")) {
+        line.setText(FQTY, cellnum::write(sum, s.qtyround));
+    } else if (s.AUTOCALQTY == QLatin1String("1")) {
+        const QString pack = line.trimmed(FPACK);
+        if (IsNumeric(pack)) {
+            line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
+            line.setText(FQTY, cellnum::write(sum * pack.toDouble(), s.qtyround));
+        }
+    }
+    return amount(line, s);
+}
+
+} // namespace step
+
+EditOutcome CellEdited(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
+                       const QString& customer, LineMath math)
+{
+    Q_UNUSED(math); // the one arithmetic built so far; other kinds add their dispatch here
+    const QString f = field.toUpper();
+    int n = 0;
+    if (f == FBIANMA)
+        return byCode(line, s, lookup, customer);
+    if (f == FXINGHAO || f == FGUIGE)
+        return byModel(line, f, s, lookup, customer);
+    if (f == FJIANQTY) {
+        const QString pieces = line.trimmed(FJIANQTY);
+        if (s.AUTOCALQTY == QLatin1String("0")) {
+            const std::optional<ProductRow> p = lookup.byModel(line.trimmed(FXINGHAO), line.trimmed(FGUIGE));
+            piecesTimes(line, pieces, p ? p->jianQty.trimmed() : QString(), s, lookup);
+        } else if (s.AUTOCALQTY == QLatin1String("1")) {
+            const QString pack = line.trimmed(FPACK);
+            if (IsNumeric(pack))
+                piecesTimes(line, pieces, pack, s, lookup);
+        }
+        return {};
+    }
+    if (f == FPACK) {
+        const QString pack = line.trimmed(FPACK);
+        if (s.AUTOCALQTY == QLatin1String("1") && IsNumeric(pack))
+            piecesTimes(line, line.trimmed(FJIANQTY), pack, s, lookup);
+        return {};
+    }
+    if (f == FQTY) {
+        if (!step::amount(line, s))
+            return stop();
+        step::weight(line, *num(line, FQTY), s, lookup);
+        reformat(line, FQTY, s.qtyround);
+        return {};
+    }
+    if (f == FPRICE) {
+        if (!step::amount(line, s))
+            return stop();
+        reformat(line, FPRICE, s.priceround);
+        return {};
+    }
+    if (f == FQTY2 || f == FPRICE2 || f == FZHEKOU) {
+        if (!step::amount(line, s))
+            return stop();
+        if (f == FQTY2) {
+            if (const auto q = num(line, FQTY))
+                step::weight(line, *q, s, lookup);
+        }
+        return {};
+    }
+    if (f == FZHEKOUAMOUNT) {
+        const auto before = num(line, FAMOUNTBEFORE);
+        const auto off = num(line, FZHEKOUAMOUNT);
+        if (!before || !off)
+            return stop();
+        line.setText(FAMOUNT, cellnum::write(*before - *off, s.jineround));
+        reformat(line, FZHEKOUAMOUNT, s.jineround);
+        return {};
+    }
+    if (startsWith(f, QStringLiteral("FTDQTY"), 1, 4, &n)) {
+        if (!step::derivedQuantity(line, f, s))
+            return stop();
+        reformat(line, f, s.qtyround);
+        return {};
+    }
+    if (startsWith(f, QStringLiteral("FCQTY"), 1, 10, &n)) {
+        if (!step::colourQuantities(line, s))
+            return stop();
+        return {};
+    }
+    return {};
+}
+
+} // namespace bills

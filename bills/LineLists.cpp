@@ -1,0 +1,101 @@
+#include "LineLists.h"
+
+#include "Lookups.h"
+#include "Sql.h"
+
+#include <QSqlQuery>
+
+namespace bills {
+
+namespace {
+
+QStringList values(const QString& statement, const Binds& binds = {})
+{
+    QStringList out;
+    try {
+        QSqlQuery q = sql::exec(statement, binds);
+        while (q.next()) {
+            const QString v = FieldText(q.value(0));
+            if (!v.isEmpty())
+                out << v;
+        }
+    } catch (const DbError&) {
+        return {};
+    }
+    return out;
+}
+
+// '%' + text + '%' with the wildcards of the text taken literally.
+QString containing(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    t.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+bool isMemoField(const QString& f)
+{
+    if (f == QLatin1String("FDESCRIPTION"))
+        return true;
+    for (int i = 2; i <= 9; ++i)
+        if (f == QStringLiteral("FDESCRIPTION%1").arg(i))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool HasMemoList(const BillSettings& s, const QString& field) { return s.memoMemory && isMemoField(field.toUpper()); }
+
+QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QString& field, const QString& name,
+                          const QString& model)
+{
+    const QString f = field.toUpper();
+    // Table and columns below come from this code and the kinds table only.
+    QString source;
+    if (s.listSwitch == QLatin1String("1"))
+        source = QStringLiteral("cqproduct");
+    else if (s.listSwitch == QLatin1String("2"))
+        source = kind.listTable;
+    if (f == QLatin1String("FNAME")) {
+        if (source.isEmpty())
+            return {};
+        return values(QStringLiteral("SELECT DISTINCT fname FROM %1 ORDER BY fname").arg(source));
+    }
+    if (f == QLatin1String("FXINGHAO")) {
+        if (source.isEmpty())
+            return {};
+        const QString n = name.trimmed();
+        if (n.isEmpty())
+            return values(QStringLiteral("SELECT DISTINCT fxinghao FROM %1 ORDER BY fxinghao").arg(source));
+        return values(QStringLiteral("SELECT DISTINCT fxinghao FROM %1 WHERE UPPER(fname) LIKE UPPER(:n) ESCAPE '!' "
+                                     "ORDER BY fxinghao")
+                          .arg(source),
+                      {{QStringLiteral("n"), containing(n)}});
+    }
+    if (f == QLatin1String("FGUIGE")) {
+        if (source.isEmpty())
+            return {};
+        const QString m = model.trimmed();
+        if (m.isEmpty())
+            return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 ORDER BY fguige").arg(source));
+        return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE %2 ORDER BY fguige")
+                          .arg(source, sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m"))),
+                      {{QStringLiteral("m"), m}});
+    }
+    if (f == QLatin1String("FUNIT") || f == QLatin1String("FUNIT2"))
+        return values(QStringLiteral("SELECT FName FROM cqUnit ORDER BY FItemID"));
+    if (f == QLatin1String("FCOLOR"))
+        return values(QStringLiteral("SELECT FName FROM cqColor ORDER BY FItemID"));
+    if (f == QLatin1String("FPACK"))
+        return values(QStringLiteral("SELECT FName FROM cqPack ORDER BY FItemID"));
+    if (f == QLatin1String("FCOMPANY"))
+        return values(QStringLiteral("SELECT DISTINCT fcompany FROM %1 ORDER BY fcompany").arg(kind.listTable));
+    if (HasMemoList(s, f))
+        return values(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1").arg(f, kind.listTable));
+    return {};
+}
+
+} // namespace bills

@@ -1,0 +1,784 @@
+#include "BillEditor.h"
+
+#include "BillFields.h"
+#include "HandlerGuard.h"
+#include "IniFile.h"
+#include "MsgBox.h"
+#include "ProductEvents.h"
+#include "Settings.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "Lookups.h"
+#include "GridLayouts.h"
+#include "GridSettingOpener.h"
+#include "Permissions.h"
+#include "ProductToLine.h"
+#include "LineArithmetic.h"
+#include "uniProductSelect.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGridLayout>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bills {
+
+namespace {
+
+constexpr int kBlock1 = 100;
+constexpr int kBlocks12 = 156;
+constexpr int kBlocks123 = 188;
+const QString kNotYet = QStringLiteral("尚未提供");
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint = QString())
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QLabel* plainLabel(QWidget* parent, const char* name, const QString& text = QString())
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QStringList listOf(const QString& statement)
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(statement);
+    while (q.next())
+        out << FieldText(q.value(0));
+    return out;
+}
+
+void fillCombo(QComboBox* c, const QStringList& items)
+{
+    if (!c)
+        return;
+    const QString text = c->currentText();
+    c->clear();
+    c->addItems(items);
+    if (c->isEditable())
+        c->setEditText(text);
+}
+
+} // namespace
+
+BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
+    : QWidget(parent), m_controller(std::make_unique<BillController>(kind, BillSettings::fromSysParas())),
+      l_InterID(m_controller->l_InterID), b_IfEdit(m_controller->b_IfEdit), b_IfFirstSave(m_controller->b_IfFirstSave),
+      m_kind(&kind), m_products(std::make_unique<DbProductLookup>())
+{
+    setMinimumSize(900, 550);
+    resize(918, 550);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    buildBanner();
+    v->addWidget(m_banner);
+    buildHeaderPanel();
+    v->addWidget(ptitleBox);
+    advgrid = new BillGrid(kind, this);
+    advgrid->setSettings(m_controller->settings());
+    v->addWidget(advgrid, 1);
+    buildBottom();
+    v->addWidget(m_bottom);
+    buildMenus();
+
+    connect(advgrid, &StringGrid::cellValidate, this, &BillEditor::advgridCellValidate);
+    connect(advgrid, &StringGrid::ellipsClick, this, &BillEditor::advgridEllipsClick);
+    connect(advgrid, &StringGrid::dblClickCell, this, &BillEditor::advgridDblClickCell);
+    connect(ptitle, &BillHeader::edited, this, [this] { m_dirty = true; });
+    qApp->installEventFilter(this);
+}
+
+BillEditor::~BillEditor() { qApp->removeEventFilter(this); }
+
+void BillEditor::notYet(QToolButton* b)
+{
+    b->setEnabled(false);
+    b->setToolTip(kNotYet);
+}
+
+void BillEditor::buildBanner()
+{
+    m_banner = new QWidget(this);
+    m_banner->setObjectName(QStringLiteral("aptitle"));
+    m_banner->setFixedHeight(41);
+    auto* h = new QHBoxLayout(m_banner);
+    h->setContentsMargins(6, 0, 6, 0);
+    pResult = plainLabel(m_banner, "pResult");
+    QFont f = pResult->font();
+    f.setFamily(QStringLiteral("黑体"));
+    f.setPixelSize(21);
+    f.setBold(true);
+    pResult->setFont(f);
+    h->addWidget(pResult, 1);
+    auto* bar = new QWidget(m_banner);
+    bar->setObjectName(QStringLiteral("aptitlechild"));
+    auto* bh = new QHBoxLayout(bar);
+    bh->setContentsMargins(0, 0, 0, 0);
+    bh->setSpacing(2);
+    spImport = toolButton(bar, "spImport", QStringLiteral("引入"), QStringLiteral("从订单引入"));
+    spnewbill = toolButton(bar, "spnewbill", QStringLiteral("新增F2"));
+    speditbill = toolButton(bar, "speditbill", QStringLiteral("编辑"));
+    spsavebill = toolButton(bar, "spsavebill", QStringLiteral("保存F3"));
+    sppreviewbill = toolButton(bar, "sppreviewbill", QStringLiteral("预览F7"));
+    sbprintbill = toolButton(bar, "sbprintbill", QStringLiteral("打印F8"));
+    spaudit = toolButton(bar, "spaudit", QStringLiteral("审核"));
+    sbqianhui = toolButton(bar, "sbqianhui", QStringLiteral("签回"), QStringLiteral("送货单签回"));
+    spmore = toolButton(bar, "spmore", QStringLiteral("更多..."), QStringLiteral("更多功能"));
+    for (QToolButton* b : {spImport, spnewbill, speditbill, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui, spmore})
+        bh->addWidget(b);
+    sbqianhui->setVisible(m_kind->signBack);
+    // Saving, printing, the state commands and the order import belong to
+    // the store and the printing; they open when those are plugged in.
+    for (QToolButton* b : {spImport, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui})
+        notYet(b);
+    h->addWidget(bar);
+    connect(spnewbill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { spnewbillClick(); }); });
+    connect(speditbill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { speditbillClick(); }); });
+    connect(spmore, &QToolButton::clicked, this, &BillEditor::spmoreClick);
+}
+
+void BillEditor::buildHeaderPanel()
+{
+    ptitleBox = new QWidget(this);
+    ptitleBox->setObjectName(QStringLiteral("ptitlepanel"));
+    auto* v = new QVBoxLayout(ptitleBox);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    ptitle = new BillHeader(*m_kind, ptitleBox);
+    v->addWidget(ptitle);
+    ptitleBox->setFixedHeight(kBlock1);
+
+    if (QLineEdit* no = ptitle->edit(QStringLiteral("edBillNo"))) {
+        QFont f = no->font();
+        f.setBold(true);
+        f.setPixelSize(16);
+        no->setFont(f);
+        no->setStyleSheet(QStringLiteral("color: #800000"));
+    }
+    // Block 1 ends with the state, the barcode box and the folding button.
+    QGridLayout* g1 = ptitle->blockLayout(1);
+    const int row = g1->rowCount();
+    lBillStatus = plainLabel(ptitle->block(1), "lBillStatus");
+    QFont sf = lBillStatus->font();
+    sf.setFamily(QStringLiteral("黑体"));
+    sf.setPixelSize(19);
+    sf.setBold(true);
+    lBillStatus->setFont(sf);
+    lBillStatus->setStyleSheet(QStringLiteral("color: #800000"));
+    tiaomaBox = new QWidget(ptitle->block(1));
+    auto* th = new QHBoxLayout(tiaomaBox);
+    th->setContentsMargins(0, 0, 0, 0);
+    QLabel* tl = plainLabel(tiaomaBox, "ltiaoma", QStringLiteral("条码(F9):"));
+    tl->setStyleSheet(QStringLiteral("background: yellow"));
+    edtiaoma = new QLineEdit(tiaomaBox);
+    edtiaoma->setObjectName(QStringLiteral("edtiaoma"));
+    edtiaoma->setToolTip(QStringLiteral("请录入或扫入条码"));
+    edtiaoma->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    th->addWidget(tl);
+    th->addWidget(edtiaoma);
+    sbmore = toolButton(ptitle->block(1), "sbmore", QStringLiteral("▼"), QStringLiteral("更多项目"));
+    sbmore2 = toolButton(ptitle->block(2) ? ptitle->block(2) : ptitle->block(1), "sbmore2", QStringLiteral("▼"),
+                         QStringLiteral("更多项目"));
+    const int lastRow = qMax(0, row - 1);
+    g1->addWidget(tiaomaBox, lastRow, 5, 1, 2);
+    g1->addWidget(lBillStatus, 0, 8);
+    g1->addWidget(sbmore, lastRow, 8);
+    if (ptitle->block(2))
+        ptitle->blockLayout(2)->addWidget(sbmore2, 0, 8);
+    sbmore->setVisible(m_kind->foldingHeader);
+    sbmore2->setVisible(m_kind->foldingHeader && ptitle->block(2));
+    ldayintime = plainLabel(ptitle->block(1), "ldayintime");
+    lzhidantime = plainLabel(ptitle->block(2) ? ptitle->block(2) : ptitle->block(1), "lzhidantime");
+    ldayintime->setVisible(false);
+    lzhidantime->setVisible(false);
+    connect(sbmore, &QToolButton::clicked, this, &BillEditor::sbmoreClick);
+    connect(sbmore2, &QToolButton::clicked, this, &BillEditor::sbmore2Click);
+    connect(edtiaoma, &QLineEdit::textChanged, this, &BillEditor::edtiaomaChange);
+    extraHeaderControls();
+}
+
+void BillEditor::buildBottom()
+{
+    m_bottom = new QWidget(this);
+    m_bottom->setObjectName(QStringLiteral("apbottom"));
+    m_bottom->setFixedHeight(52);
+    auto* h = new QHBoxLayout(m_bottom);
+    h->setContentsMargins(8, 2, 8, 2);
+    const auto pair = [&](const QString& caption, const char* name, const char* color, QWidget** parentOut) {
+        auto* w = new QWidget(m_bottom);
+        auto* ph = new QHBoxLayout(w);
+        ph->setContentsMargins(0, 0, 0, 0);
+        ph->addWidget(plainLabel(w, "", caption));
+        QLabel* l = plainLabel(w, name);
+        l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(QString::fromLatin1(color)));
+        ph->addWidget(l);
+        h->addWidget(w);
+        if (parentOut)
+            *parentOut = w;
+        return l;
+    };
+    pqty = pair(QStringLiteral("合计数量:"), "pqty", "#006400", nullptr);
+    pamount = pair(QStringLiteral("合计金额:"), "pamount", "#800000", nullptr);
+    pweight = pair(QStringLiteral("合计重量:"), "pweight", "#000080", &pweightparent);
+    pdaxie = pair(QStringLiteral("大写金额:"), "pdaxie", "black", &pdaxieparent);
+    pweightparent->setObjectName(QStringLiteral("pweightparent"));
+    pdaxieparent->setObjectName(QStringLiteral("pdaxieparent"));
+    h->addStretch();
+}
+
+void BillEditor::buildMenus()
+{
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    const auto add = [this](QMenu* m, const QString& text, void (BillEditor::*slot)()) {
+        QAction* a = m->addAction(text);
+        connect(a, &QAction::triggered, this, [this, slot] { RunHandler(this, [this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+    add(pm1, QStringLiteral("增加行(&A)"), &BillEditor::naddrowClick);
+    add(pm1, QStringLiteral("删除当前行(&D)"), &BillEditor::ndeleterowClick);
+    add(pm1, QStringLiteral("上移当前行(&S)"), &BillEditor::nmoveupClick);
+    add(pm1, QStringLiteral("下移当前行(&X)"), &BillEditor::nmovedownClick);
+    if (m_kind->copyCommands) {
+        add(pm1, QStringLiteral("复制上一格(&F)"), &BillEditor::mni1Click);
+        add(pm1, QStringLiteral("复制上一行(&H)"), &BillEditor::mni2Click);
+    }
+    pm1->addSeparator();
+    add(pm1, QStringLiteral("导出表格数据"), &BillEditor::nexcelClick);
+    if (m_kind->layoutCommands)
+        add(pm1, QStringLiteral("表格属性设置"), &BillEditor::ngripropertysetClick);
+    add(pm1, QStringLiteral("保存表格宽度和列顺序"), &BillEditor::nsavegridpropertyClick);
+    // Caption settings, copy and the state commands come with the store.
+    for (const char* text : {"单据标题文字设置", "拷贝", "反审本单", "作废本单"}) {
+        pm1->addSeparator();
+        QAction* a = pm1->addAction(QString::fromUtf8(text));
+        a->setEnabled(false);
+        a->setToolTip(kNotYet);
+    }
+
+    if (m_kind->copyCommands) {
+        pmgrid = new QMenu(this);
+        pmgrid->setObjectName(QStringLiteral("pmgrid"));
+        add(pmgrid, QStringLiteral("增加行"), &BillEditor::naddrowClick);
+        add(pmgrid, QStringLiteral("删除当前行"), &BillEditor::ndeleterowClick);
+        add(pmgrid, QStringLiteral("复制上一格"), &BillEditor::mni1Click);
+        add(pmgrid, QStringLiteral("复制上一行"), &BillEditor::mni2Click);
+        advgrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(advgrid->view(), &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& p) { pmgrid->popup(advgrid->view()->viewport()->mapToGlobal(p)); });
+    }
+}
+
+bool BillEditor::allowed(int action)
+{
+    if (m_controller->may(action))
+        return true;
+    MsgBox::information(this, BillController::noPermissionText());
+    return false;
+}
+
+// --- showing and the way in
+
+void BillEditor::FormShow()
+{
+    const BillSettings& s = m_controller->settings();
+    advgrid->setSettings(s);
+    advgrid->loadLayout(2);
+    ptitle->applyCaptions();
+    if (QDateEdit* d = ptitle->date(QStringLiteral("fdate")))
+        d->setDate(QDate::currentDate());
+    lBillStatus->clear();
+    ldayintime->clear();
+    lzhidantime->clear();
+    if (m_kind->foldingHeader) {
+        int h = kBlock1;
+        if (settings::Read(settings::FormShowSaleBillPanel).trimmed() != QLatin1String("1")) {
+            h = kBlocks12;
+            if (settings::Read(settings::FormShowSaleBillPanel2).trimmed() == QLatin1String("2"))
+                h = kBlocks123;
+        }
+        setHeaderHeight(h);
+    }
+    fillLists();
+    if (QWidget* salesman = ptitle->control(QStringLiteral("edyewuyuan")))
+        salesman->setEnabled(m_controller->may(action::Salesman));
+    pdaxieparent->setVisible(s.showWords);
+    pweightparent->setVisible(s.showWeight);
+    tiaomaBox->setVisible(s.barcode);
+    advgrid->resetLines(s.defRowCount);
+    ptitle->setValue(QStringLiteral("fzhidan"), SysParas.UserName);
+    GetBillStatus();
+}
+
+void BillEditor::fillLists()
+{
+    if (QComboBox* stock = ptitle->combo(QStringLiteral("edstock"))) {
+        stock->clear();
+        stock->addItems(listOf(QStringLiteral("SELECT fname FROM cqstock")));
+        stock->setCurrentIndex(stock->count() > 0 ? 0 : -1);
+        const QString remembered = m_controller->rememberedWarehouse();
+        if (!remembered.isEmpty())
+            stock->setCurrentIndex(stock->findText(remembered));
+    }
+    const QString t = m_kind->table;
+    const auto earlier = [&](const char* column) {
+        return listOf(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t));
+    };
+    fillCombo(ptitle->combo(QStringLiteral("edyewuyuan")), earlier("fyewuyuan"));
+    const QString customers =
+        QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = '客户' AND FParentID <> 0 AND FHide = 0");
+    fillCombo(ptitle->combo(QStringLiteral("edcs")), listOf(customers.arg(QStringLiteral("fname"))));
+    fillCombo(ptitle->combo(QStringLiteral("edcsbianma")), listOf(customers.arg(QStringLiteral("fbianma"))));
+    fillCombo(ptitle->combo(QStringLiteral("edpaystyle")), earlier("fpaystyle"));
+    fillCombo(ptitle->combo(QStringLiteral("edsiji")), earlier("fsiji"));
+    fillCombo(ptitle->combo(QStringLiteral("edchepai")), earlier("fchepai"));
+}
+
+void BillEditor::LoadBill()
+{
+    BillPersistence* store = m_controller->persistence();
+    if (!store)
+        return;
+    const std::optional<BillDocument> doc = store->load(*m_kind, l_InterID);
+    if (!doc)
+        return;
+    for (auto it = doc->headerValues().begin(); it != doc->headerValues().end(); ++it)
+        ptitle->setValue(it.key(), it.value());
+    lBillStatus->setText(doc->status);
+    advgrid->resetLines(qMax(m_controller->settings().defRowCount, doc->lineCount() + 1));
+    for (int i = 0; i < doc->lineCount(); ++i) {
+        const BillLine& l = doc->lines().at(i);
+        LineValues& target = advgrid->lines().line(i);
+        for (auto it = l.values().begin(); it != l.values().end(); ++it)
+            target.setText(it.key(), it.value());
+    }
+    RefreshTotals();
+}
+
+void BillEditor::GetBillStatus()
+{
+    if (l_InterID != 0) {
+        if (const auto r = m_controller->wrongKindRefusal()) {
+            MsgBox::information(this, r->text);
+            l_InterID = 0;
+        }
+    }
+    if (l_InterID != 0) {
+        LoadBill();
+        if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
+            own->setFocus();
+        b_IfFirstSave = false;
+        SetEditMode(1);
+        m_dirty = false;
+        return;
+    }
+    if (m_kind->hasDefaultCustomer)
+        ptitle->setValue(QStringLiteral("fcs"), m_controller->settings().DefaultCS);
+    newBillNumber();
+    if (QWidget* cs = ptitle->control(QStringLiteral("fcs")))
+        cs->setFocus();
+    b_IfFirstSave = true;
+    SetEditMode(0);
+    pResult->setText(m_controller->title(m_kind->newBillTitle));
+    m_dirty = false;
+}
+
+void BillEditor::newBillNumber()
+{
+    ptitle->setValue(QStringLiteral("fbillno"), m_controller->provisionalNumber(ptitle->value(QStringLiteral("fcs"))));
+}
+
+void BillEditor::SetEditMode(int mode)
+{
+    if (mode == 0) {
+        if (const auto r = m_controller->editRefusal()) {
+            MsgBox::information(this, r->text);
+            return;
+        }
+    }
+    const bool edit = mode == 0;
+    ptitle->setEditable(edit);
+    if (QWidget* salesman = ptitle->control(QStringLiteral("edyewuyuan")))
+        salesman->setEnabled(edit && m_controller->may(action::Salesman));
+    // Without the edit permission the barcode box never takes text.
+    edtiaoma->setReadOnly(!edit || !m_controller->may(action::Edit));
+    advgrid->setEditable(edit);
+    b_IfEdit = edit;
+    pResult->setText(m_controller->title(edit ? QStringLiteral("编辑") : QStringLiteral("查看")));
+}
+
+void BillEditor::spnewbillClick()
+{
+    if (!allowed(action::Edit))
+        return;
+    if (b_IfEdit && m_dirty &&
+        !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张") +
+                                    m_kind->displayNameText() + QStringLiteral("吗？")))
+        return;
+    l_InterID = 0;
+    SetEditMode(0);
+    if (QWidget* cs = ptitle->control(QStringLiteral("fcs")))
+        cs->setFocus();
+    ptitle->setValue(QStringLiteral("fzhidan"), SysParas.UserName);
+    lzhidantime->clear();
+    ptitle->setValue(QStringLiteral("fdayin"), QString());
+    ldayintime->clear();
+    lBillStatus->setText(fld::StateOpen);
+    pResult->setText(m_controller->title(QStringLiteral("新增")));
+    advgrid->resetLines(m_controller->settings().defRowCount);
+    for (const HeaderField& f : m_kind->header) {
+        if (f.kind == HeaderControl::Edit || f.kind == HeaderControl::Combo)
+            ptitle->setValue(f.column, QString());
+    }
+    if (m_kind->hasDefaultCustomer)
+        ptitle->setValue(QStringLiteral("fcs"), m_controller->settings().DefaultCS);
+    ptitle->setValue(QStringLiteral("fdate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    newBillNumber();
+    pqty->clear();
+    pamount->clear();
+    pweight->clear();
+    pdaxie->clear();
+    m_dirty = false;
+}
+
+void BillEditor::speditbillClick()
+{
+    if (!allowed(action::Edit))
+        return;
+    SetEditMode(0);
+    if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
+        own->setFocus();
+}
+
+void BillEditor::spmoreClick() { pm1->popup(QCursor::pos()); }
+
+int BillEditor::headerHeight() const { return ptitleBox->height(); }
+
+void BillEditor::setHeaderHeight(int h)
+{
+    ptitleBox->setFixedHeight(h);
+    if (ptitle->block(2))
+        ptitle->block(2)->setVisible(h >= kBlocks12);
+    if (ptitle->block(3))
+        ptitle->block(3)->setVisible(h >= kBlocks123);
+}
+
+void BillEditor::sbmoreClick()
+{
+    if (headerHeight() == kBlock1) {
+        setHeaderHeight(settings::Read(settings::FormShowSaleBillPanel2).trimmed() == QLatin1String("2") ? kBlocks123
+                                                                                                         : kBlocks12);
+        settings::Write(settings::FormShowSaleBillPanel, QStringLiteral("2"));
+    } else {
+        setHeaderHeight(kBlock1);
+        settings::Write(settings::FormShowSaleBillPanel, QStringLiteral("1"));
+    }
+}
+
+void BillEditor::sbmore2Click()
+{
+    if (headerHeight() == kBlocks12) {
+        setHeaderHeight(kBlocks123);
+        settings::Write(settings::FormShowSaleBillPanel2, QStringLiteral("2"));
+    } else {
+        setHeaderHeight(kBlocks12);
+        settings::Write(settings::FormShowSaleBillPanel2, QStringLiteral("1"));
+    }
+}
+
+void BillEditor::FormClose()
+{
+    if (QComboBox* stock = ptitle->combo(QStringLiteral("edstock")))
+        m_controller->rememberWarehouse(stock->currentText());
+}
+
+void BillEditor::closeEvent(QCloseEvent* e)
+{
+    if (b_IfEdit && m_dirty &&
+        !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    QWidget::closeEvent(e);
+}
+
+void BillEditor::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+void BillEditor::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    m_shown = true;
+}
+
+// --- keys: the window sees every key before the focused control
+
+bool BillEditor::gridHasFocus() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == advgrid)
+            return true;
+    return false;
+}
+
+bool BillEditor::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+        return QWidget::eventFilter(watched, e);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != this && !isAncestorOf(w)) || w->window() != window())
+        return QWidget::eventFilter(watched, e);
+    bool swallow = false;
+    RunHandler(this, [&] { keyPreview(watched, static_cast<QKeyEvent*>(e), &swallow); });
+    return swallow;
+}
+
+void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
+{
+    Q_UNUSED(receiver);
+    switch (k->key()) {
+    case Qt::Key_F2:
+        spnewbillClick();
+        return;
+    case Qt::Key_F3:
+        spsavebill->click();
+        return;
+    case Qt::Key_F7:
+        sppreviewbill->click();
+        return;
+    case Qt::Key_F8:
+        sbprintbill->click();
+        return;
+    case Qt::Key_F9:
+        if (edtiaoma->isVisibleTo(this) && tiaomaBox->isVisibleTo(this))
+            edtiaoma->setFocus();
+        return;
+    case Qt::Key_Down:
+        if (gridHasFocus() && b_IfEdit && advgrid->row() == advgrid->lastDataRow()) {
+            advgrid->view()->setFocus(); // ends a cell edit in progress
+            advgrid->addLine();
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        *swallow = true;
+        if (gridHasFocus()) {
+            advgrid->view()->setFocus(); // commits the cell being typed
+            advgrid->enterNavigation();
+        } else {
+            focusNextChild();
+        }
+        return;
+    default:
+        break;
+    }
+    // "{" starts a new bill; the character itself is dropped, so the new
+    // bill does not begin with a "{" typed into whatever box had the focus.
+    if (k->text() == QLatin1String("{")) {
+        *swallow = true;
+        spnewbillClick();
+    }
+}
+
+// --- the grid
+
+void BillEditor::naddrowClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->addLine();
+}
+
+void BillEditor::ndeleterowClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->deleteCurrentLine();
+    m_dirty = true;
+    RefreshTotals();
+}
+
+void BillEditor::nmoveupClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->moveSelectionUp();
+    m_dirty = true;
+}
+
+void BillEditor::nmovedownClick()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->moveSelectionDown();
+    m_dirty = true;
+}
+
+void BillEditor::mni1Click()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->copyCellDown();
+    m_dirty = true;
+}
+
+void BillEditor::mni2Click()
+{
+    if (!b_IfEdit || !allowed(action::Edit))
+        return;
+    advgrid->copyRowDown();
+    m_dirty = true;
+}
+
+void BillEditor::nexcelClick()
+{
+    if (!allowed(action::Print))
+        return;
+    advgrid->setEnabled(false);
+    try {
+        ExportGridToExcel(*advgrid, {QString(), m_kind->displayNameText()}, this);
+    } catch (...) {
+        advgrid->setEnabled(true);
+        throw;
+    }
+    advgrid->setEnabled(true);
+    AddOperationLog(m_kind->displayNameText(), QStringLiteral("导出"), header(QStringLiteral("fbillno")));
+}
+
+void BillEditor::ngripropertysetClick()
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, BillController::noPermissionText());
+        return;
+    }
+    OpenGridSetting(this, QStringLiteral("表格设置-") + m_kind->displayNameText(), m_kind->lineLayout, QString());
+}
+
+void BillEditor::nsavegridpropertyClick()
+{
+    try {
+        SaveGridSetting(*advgrid);
+        AddOperationLog(m_kind->displayNameText(), QStringLiteral("其它"), QStringLiteral("保存表格宽度和列顺序"));
+    } catch (const DbError&) {
+        MsgBox::warning(this, QStringLiteral("表格的宽度和列顺序保存失败。"));
+        return;
+    }
+    MsgBox::information(this, QStringLiteral("表格的宽度和列顺序保存成功。"));
+}
+
+void BillEditor::advgridCellValidate(int col, int row)
+{
+    if (col < 1 || row < 1)
+        return;
+    RunHandler(this, [&] {
+        m_dirty = true;
+        GridRow line = advgrid->lines().row(row);
+        const EditOutcome out =
+            CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
+                       ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math);
+        if (!out.warning.isEmpty())
+            MsgBox::warning(this, out.warning);
+        if (out.totals)
+            RefreshTotals();
+    });
+}
+
+void BillEditor::advgridEllipsClick(int col, int row)
+{
+    Q_UNUSED(row);
+    if (!allowed(action::Edit))
+        return;
+    if (advgrid->fieldOf(col).toUpper() != fld::FBIANMA)
+        return;
+    if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
+        own->setFocus();
+    advgrid->view()->setFocus();
+    TfrmProductSelect::Open(this);
+}
+
+void BillEditor::advgridDblClickCell(int col, int row)
+{
+    if (row == 0 && col > 0 && m_kind->layoutCommands)
+        ngripropertysetClick();
+}
+
+void BillEditor::RefreshTotals()
+{
+    const BillTotals t = ComputeTotals(advgrid->lines(), m_controller->settings());
+    pqty->setText(t.qty);
+    pamount->setText(t.amount);
+    pweight->setText(t.weight);
+    pdaxie->setText(t.words);
+}
+
+// --- products into lines
+
+bool BillEditor::event(QEvent* e)
+{
+    if (e->type() == ProductAddEvent::eventType()) {
+        const qint32 id = static_cast<ProductAddEvent*>(e)->modelId();
+        RunHandler(this, [&] { WMAddProduct(id); });
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void BillEditor::WMAddProduct(qint32 modelId)
+{
+    // A product chosen meanwhile never reaches a bill that is only viewed.
+    if (!b_IfEdit)
+        return;
+    const int line = TargetLine(advgrid->lines());
+    FillLineFromProduct(advgrid->lines().line(line), m_products->byId(modelId), m_controller->settings(), *m_products,
+                        ptitle->value(QStringLiteral("fcs")).trimmed());
+    m_dirty = true;
+    productChosen(line + 1);
+    RefreshTotals();
+}
+
+void BillEditor::edtiaomaChange()
+{
+    if (m_controller->settings().barcode && !edtiaoma->isReadOnly())
+        tiaomasearch(edtiaoma->text().trimmed());
+}
+
+void BillEditor::tiaomasearch(const QString& text)
+{
+    if (!allowed(action::Edit))
+        return;
+    if (!m_controller->settings().barcode)
+        return;
+    RunHandler(this, [&] {
+        const std::optional<qint32> id = FindBarcode(text, m_controller->settings(), *m_products);
+        if (!id)
+            return;
+        PostAddProduct(this, *id);
+        const QSignalBlocker block(edtiaoma);
+        edtiaoma->clear();
+        edtiaoma->setFocus();
+    });
+}
+
+} // namespace bills

@@ -1,0 +1,160 @@
+#pragma once
+// The window of every line-grid bill editor: banner with the title and the
+// command buttons, the header built from the kind's fields, the line grid,
+// the totals under it. Handlers keep the names the windows have always had
+// (FormShow, GetBillStatus, spnewbillClick, advgridCellValidate, ...) and each
+// is a few lines calling the controller and the bill logic.
+//
+// A concrete editor is a thin subclass: it hands in its kind and fills the
+// variation points below. The store that saves, loads and changes states
+// plugs into the controller (setPersistence); until it does, the commands
+// that need it stay disabled with the tip "尚未提供".
+
+#include "BillController.h"
+#include "BillDocument.h"
+#include "BillGrid.h"
+#include "BillHeader.h"
+#include "BillTotals.h"
+#include "ProductLookup.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QAction;
+class QKeyEvent;
+
+namespace bills {
+
+class BillEditor : public QWidget {
+    Q_OBJECT
+    // First of the members: the public fields below refer into it.
+    std::unique_ptr<BillController> m_controller;
+
+public:
+    BillEditor(const BillKind& kind, QWidget* parent = nullptr);
+    ~BillEditor() override;
+
+    BillController& controller() { return *m_controller; }
+    // The way in of openers: set l_InterID, call GetBillStatus, show.
+    qint64& l_InterID;
+    bool& b_IfEdit;
+    bool& b_IfFirstSave;
+
+    // --- controls the Parts name
+    QLabel* pResult = nullptr;        // banner title
+    QToolButton* spImport = nullptr;
+    QToolButton* spnewbill = nullptr;
+    QToolButton* speditbill = nullptr;
+    QToolButton* spsavebill = nullptr;
+    QToolButton* sppreviewbill = nullptr;
+    QToolButton* sbprintbill = nullptr;
+    QToolButton* spaudit = nullptr;
+    QToolButton* sbqianhui = nullptr;
+    QToolButton* spmore = nullptr;
+    QWidget* ptitleBox = nullptr;     // the folding header panel
+    BillHeader* ptitle = nullptr;
+    QToolButton* sbmore = nullptr;
+    QToolButton* sbmore2 = nullptr;
+    QLabel* lBillStatus = nullptr;
+    QLabel* ldayintime = nullptr;
+    QLabel* lzhidantime = nullptr;
+    QLineEdit* edtiaoma = nullptr;    // barcode box
+    QWidget* tiaomaBox = nullptr;
+    BillGrid* advgrid = nullptr;
+    QLabel* pqty = nullptr;
+    QLabel* pamount = nullptr;
+    QLabel* pweight = nullptr;
+    QLabel* pdaxie = nullptr;
+    QWidget* pweightparent = nullptr;
+    QWidget* pdaxieparent = nullptr;
+    QMenu* pm1 = nullptr;
+    QMenu* pmgrid = nullptr;
+
+    // --- the window (Parts' handler names)
+    void FormShow();
+    void GetBillStatus();
+    void SetEditMode(int mode); // 1 view, 0 edit
+    void spnewbillClick();
+    void speditbillClick();
+    void spmoreClick();
+    void sbmoreClick();
+    void sbmore2Click();
+    void FormClose();
+
+    // --- the grid
+    void naddrowClick();
+    void ndeleterowClick();
+    void nmoveupClick();
+    void nmovedownClick();
+    void mni1Click();
+    void mni2Click();
+    void nexcelClick();
+    void ngripropertysetClick();
+    void nsavegridpropertyClick();
+    void advgridCellValidate(int col, int row);
+    void advgridEllipsClick(int col, int row);
+    void advgridDblClickCell(int col, int row);
+
+    // --- products into lines
+    void WMAddProduct(qint32 modelId);
+    void tiaomasearch(const QString& text);
+    void edtiaomaChange();
+
+    // The totals under the grid, computed from the grid now.
+    void RefreshTotals();
+    // Unsaved edits since the bill was started, loaded or saved.
+    bool isDirty() const { return m_dirty; }
+
+    // The provisional number and the header of a new bill.
+    QString header(const QString& column) const { return ptitle->value(column); }
+
+protected:
+    // --- variation points, empty by default
+    // Extra controls of a kind beside the header fields.
+    virtual void extraHeaderControls() {}
+    // After a product was written into grid row `row`.
+    virtual void productChosen(int row) { Q_UNUSED(row); }
+    // Loads the stored bill l_InterID into the window (the store's part).
+    virtual void LoadBill();
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+    const BillKind& kind() const { return *m_kind; }
+    ProductLookup& products() { return *m_products; }
+    void setDirty(bool on) { m_dirty = on; }
+    // The permission test of a command, with the refusal box; true: allowed.
+    bool allowed(int action);
+    bool gridHasFocus() const;
+
+private:
+    void buildBanner();
+    void buildHeaderPanel();
+    void buildBottom();
+    void buildMenus();
+    void fillLists();
+    void setHeaderHeight(int h);
+    int headerHeight() const;
+    void newBillNumber();
+    void keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow);
+    void notYet(QToolButton* b);
+
+    const BillKind* m_kind;
+    std::unique_ptr<ProductLookup> m_products;
+    QWidget* m_banner = nullptr;
+    QWidget* m_bottom = nullptr;
+    bool m_shown = false;
+    bool m_dirty = false;
+    bool m_inHandler = false;
+};
+
+} // namespace bills

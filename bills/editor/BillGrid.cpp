@@ -1,0 +1,154 @@
+#include "BillGrid.h"
+
+#include "GridLayouts.h"
+#include "LineLists.h"
+
+#include <QTableView>
+
+namespace bills {
+
+BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), m_kind(&kind), m_lines(*this)
+{
+    setObjectName(QStringLiteral("advgrid"));
+    setDefaultRowHeight(21);
+    setActiveCellColor(QColor(182, 202, 234), true);
+    setCellHints(true);
+    setColumnsMovable(true);
+
+    const auto readOnly = [this](int col) {
+        const TCols* rec = col > 0 ? colRecord(col) : nullptr;
+        return rec && rec->FReadOnly == 0;
+    };
+    setCanEditCellHook([readOnly](int col, int) -> std::optional<bool> {
+        if (readOnly(col))
+            return false;
+        return std::nullopt;
+    });
+    setCellColorHook([readOnly](int col, int row) -> std::optional<QColor> {
+        if (row > 0 && readOnly(col))
+            return readOnlyColor();
+        return std::nullopt;
+    });
+    setAlignmentHook([](int col, int row) -> std::optional<Qt::Alignment> {
+        if (row == 0 && col > 0)
+            return Qt::AlignCenter;
+        return std::nullopt;
+    });
+    setEditorTypeHook([this](int col, int) -> std::optional<CellEditor> {
+        if (col > 0 && HasMemoList(m_settings, fieldOf(col)))
+            return CellEditor::ComboEdit;
+        return std::nullopt;
+    });
+    setComboItemsHook([this](int col, int row) {
+        return LineListItems(*m_kind, m_settings, fieldOf(col), m_lines.row(row).text(QStringLiteral("FNAME")),
+                             m_lines.row(row).text(QStringLiteral("FXINGHAO")));
+    });
+    connect(this, &StringGrid::columnMoved, this, [this] { m_lines.remap(); });
+}
+
+QString BillGrid::fieldOf(int col) const
+{
+    const TCols* rec = col > 0 && col < colCount() ? colRecord(col) : nullptr;
+    return rec ? rec->ffieldname : QString();
+}
+
+void BillGrid::loadLayout(int rows)
+{
+    LoadGridSetting(*this, m_kind->lineLayout, 2);
+    setColWidth(0, 0);
+    setRowCount(qMax(2, rows));
+    renumber();
+    m_lines.remap();
+}
+
+void BillGrid::addLine()
+{
+    addRow();
+    renumber();
+}
+
+void BillGrid::deleteCurrentLine()
+{
+    const int r = row();
+    if (r < 1 || r > lastDataRow())
+        return;
+    clearRow(r);
+    if (rowCount() > 2) {
+        removeRows(r, 1);
+        renumber();
+    }
+}
+
+void BillGrid::moveSelectionUp()
+{
+    const int top = selectionTop();
+    const int bottom = selectionBottom();
+    if (top <= 1 || bottom < top)
+        return;
+    moveRow(top - 1, bottom);
+    selectRows(top - 1, bottom - 1);
+}
+
+void BillGrid::moveSelectionDown()
+{
+    const int top = selectionTop();
+    const int bottom = selectionBottom();
+    if (top < 1 || bottom >= lastDataRow())
+        return;
+    moveRow(bottom + 1, top);
+    selectRows(top + 1, bottom + 1);
+}
+
+void BillGrid::copyCellDown()
+{
+    const int r = row();
+    const int c = col();
+    if (r < 1 || c < 1)
+        return;
+    if (r == lastDataRow())
+        addRow();
+    setCells(c, r + 1, cells(c, r));
+}
+
+void BillGrid::copyRowDown()
+{
+    const int r = row();
+    if (r < 1)
+        return;
+    if (r == lastDataRow())
+        addRow();
+    for (int c = 1; c < colCount(); ++c)
+        setCells(c, r + 1, cells(c, r));
+}
+
+void BillGrid::resetLines(int rows)
+{
+    beginUpdate();
+    clearNormalCells();
+    setRowCount(qMax(2, rows));
+    renumber();
+    endUpdate();
+}
+
+void BillGrid::enterNavigation()
+{
+    const int last = colCount() - 1;
+    int c = col();
+    int r = row();
+    if (r < 1)
+        return;
+    if (c < last) {
+        do
+            ++c;
+        while (c < last && colWidth(c) < 5);
+        setCurrentCell(c, r);
+        return;
+    }
+    if (r == lastDataRow())
+        addLine();
+    ++r;
+    c = colWidth(4) < 5 ? 5 : 4;
+    setCurrentCell(qMin(c, last), r);
+}
+
+} // namespace bills

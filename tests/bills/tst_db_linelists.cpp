@@ -1,0 +1,130 @@
+// The drop-down lists of line cells and the product lookups behind the line
+// arithmetic, on both engines: typed texts reach SQL only as bound values,
+// and the wildcards of a typed name are taken literally.
+
+#include "BillKinds.h"
+#include "LineLists.h"
+#include "ProductLookup.h"
+#include "Sql.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+using namespace bills;
+
+namespace {
+
+void product(int id, const QString& code, const QString& name, const QString& model, const QString& spec,
+             const QString& barcode = QString())
+{
+    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FCBPrice, FWeight, FHide) "
+                             "VALUES (:id, 1, :c, :n, :m, :s, :b, 6.5, 0.25, 0)"),
+              {{QStringLiteral("id"), id}, {QStringLiteral("c"), code}, {QStringLiteral("n"), name},
+               {QStringLiteral("m"), model}, {QStringLiteral("s"), spec}, {QStringLiteral("b"), barcode}});
+}
+
+void rows()
+{
+    product(1, QStringLiteral("A"), QStringLiteral("铜芯线"), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("111"));
+    product(2, QStringLiteral("B"), QStringLiteral("铜芯线"), QStringLiteral("BVR"), QStringLiteral("4"));
+    product(3, QStringLiteral("C"), QStringLiteral("O'Neil%_线"), QStringLiteral("ON"), QStringLiteral("1"));
+    product(4, QStringLiteral("D"), QStringLiteral("O'Neilxx线"), QStringLiteral("OX"), QStringLiteral("1"));
+    product(5, QStringLiteral("E"), QStringLiteral("护套线"), QStringLiteral("bv"), QStringLiteral("6"));
+    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fxinghao, fguige, fdescription2) "
+                             "VALUES (1, 1, 1, '旧单线', 'OLD', '9', '上次备注')"));
+}
+
+BillSettings withSwitch(const QString& sw)
+{
+    BillSettings s;
+    s.listSwitch = sw;
+    return s;
+}
+
+} // namespace
+
+class TestLineLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lists_data()
+    {
+        QTest::addColumn<QString>("sw");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("names from products") << "1" << "fname" << "" << "" << QStringList{"O'Neil%_线", "O'Neilxx线", "护套线", "铜芯线"};
+        QTest::newRow("names from bills") << "2" << "FNAME" << "" << "" << QStringList{"旧单线"};
+        QTest::newRow("no source") << "0" << "FNAME" << "" << "" << QStringList{};
+        QTest::newRow("models of a name") << "1" << "FXINGHAO" << "铜芯" << "" << QStringList{"BV", "BVR"};
+        QTest::newRow("wildcards are literal") << "1" << "FXINGHAO" << "O'Neil%_" << "" << QStringList{"ON"};
+        QTest::newRow("every model without a name") << "1" << "FXINGHAO" << " " << ""
+                                                    << QStringList{"BV", "BVR", "ON", "OX", "bv"};
+        QTest::newRow("specifications of a model, any case") << "1" << "FGUIGE" << "" << "BV" << QStringList{"2.5", "6"};
+        QTest::newRow("specifications from bills") << "2" << "FGUIGE" << "" << "old" << QStringList{"9"};
+        QTest::newRow("units") << "0" << "FUNIT2" << "" << "" << QStringList{"米", "卷", "盘", "箱", "千克", "个"};
+        QTest::newRow("a column without a list") << "1" << "FQTY" << "" << "" << QStringList{};
+    }
+
+    void lists()
+    {
+        QFETCH(QString, sw);
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(QString, model);
+        QFETCH(QStringList, items);
+        TestDb db;
+        rows();
+        QStringList got = LineListItems(*bills::billKind(DeliveryNote), withSwitch(sw), field, name, model);
+        const QString f = field.toUpper();
+        if (f == QLatin1String("FNAME") || f == QLatin1String("FXINGHAO") || f == QLatin1String("FGUIGE"))
+            got.sort(Qt::CaseSensitive); // the engines' collations order these differently
+        QCOMPARE(got, items);
+    }
+
+    void memoMemory()
+    {
+        TestDb db;
+        rows();
+        BillSettings s;
+        QVERIFY(!HasMemoList(s, QStringLiteral("fdescription2")));
+        s.memoMemory = true;
+        QVERIFY(HasMemoList(s, QStringLiteral("fdescription2")));
+        QVERIFY(!HasMemoList(s, QStringLiteral("fdescription10")));
+        QCOMPARE(LineListItems(*bills::billKind(DeliveryNote), s, QStringLiteral("FDescription2"), {}, {}), QStringList{"上次备注"});
+    }
+
+    void lookups()
+    {
+        TestDb db;
+        rows();
+        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, FZHEKOU, fhide) VALUES (9, 1, :n, '客户', '0.95', 0)"),
+                  {{QStringLiteral("n"), QStringLiteral("O'Neil")}});
+        DbProductLookup l;
+        QCOMPARE(l.countByCode(QStringLiteral("A")), 1);
+        QCOMPARE(l.countByCode(QStringLiteral("A' OR '1'='1")), 0);
+        QCOMPARE(l.byCode(QStringLiteral("B"))->xinghao, QStringLiteral("BVR"));
+        const auto p = l.byModel(QStringLiteral("bv"), QStringLiteral("2.5"));
+        QVERIFY(p);
+        QCOMPARE(p->modelId, 1);
+        QCOMPARE(p->cbPrice, QStringLiteral("6.5"));
+        QCOMPARE(p->weight, QStringLiteral("0.25"));
+        QVERIFY(!l.byModel(QStringLiteral("BV"), QStringLiteral("9")));
+        QCOMPARE(*l.byBarcode(QStringLiteral("111")), 1);
+        QVERIFY(!l.byBarcode(QStringLiteral("11")));
+        QCOMPARE(l.customerFactor(QStringLiteral("o'neil")), QStringLiteral("0.95"));
+        QVERIFY(!l.byId(99));
+        // The average of the latest purchase receipts; none gives "".
+        QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 3), QString());
+        for (int id = 1; id <= 3; ++id)
+            sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fxinghao, fguige, fqty, famount) "
+                                     "VALUES (:id, 1, 1, 'BV', '2.5', 10, :a)"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("a"), id * 10}});
+        QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 2), QStringLiteral("2.5"));
+        QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 0), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineLists)
+#include "tst_db_linelists.moc"

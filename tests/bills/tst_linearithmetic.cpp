@@ -1,0 +1,265 @@
+// The line arithmetic of the bill editors on document lines: each row is one
+// cell edit written like the worked examples (settings, the line before, the
+// edited cell, the cells after). The product master is held in memory.
+
+#include "BillDocument.h"
+#include "BillFields.h"
+#include "BillTotals.h"
+#include "FakeProducts.h"
+#include "LineArithmetic.h"
+
+#include <QtTest>
+
+using namespace bills;
+
+namespace {
+
+// "KEY=value;KEY=value" into pairs; a value may be empty.
+QList<QPair<QString, QString>> pairs(const QString& text)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        out.append({item.left(eq), item.mid(eq + 1)});
+    }
+    return out;
+}
+
+BillSettings settingsFrom(const QString& text)
+{
+    BillSettings s;
+    s.AutoFillPrice = QStringLiteral("0");
+    s.PRICEZHEKOU = QStringLiteral("0");
+    s.CBPRICEFROM = QStringLiteral("0");
+    s.AUTOCALQTY = QStringLiteral("0");
+    s.TUIDAOSUANFA = QStringLiteral("0");
+    s.GuigeToQty = QStringLiteral("0");
+    s.GuigeToQtyFG = QStringLiteral("*");
+    for (const auto& [k, v] : pairs(text)) {
+        if (k == QLatin1String("AutoFillPrice")) s.AutoFillPrice = v;
+        else if (k == QLatin1String("PRICEZHEKOU")) s.PRICEZHEKOU = v;
+        else if (k == QLatin1String("CBPRICEFROM")) s.CBPRICEFROM = v;
+        else if (k == QLatin1String("AUTOCALQTY")) s.AUTOCALQTY = v;
+        else if (k == QLatin1String("TUIDAOSUANFA")) s.TUIDAOSUANFA = v;
+        else if (k == QLatin1String("GuigeToQty")) s.GuigeToQty = v;
+        else if (k == QLatin1String("qtyround")) s.qtyround = v;
+        else if (k == QLatin1String("DEFAULTSHUILV")) s.DEFAULTSHUILV = v;
+        else if (k == QLatin1String("divisor")) s.divisor = v.toDouble();
+        else qFatal("unknown setting %s", qPrintable(k));
+    }
+    return s;
+}
+
+ProductRow product(qint32 id, const QString& code, const QString& model, const QString& spec, const QString& perPiece,
+                   const QString& weight)
+{
+    ProductRow p;
+    p.modelId = id;
+    p.bianma = code;
+    p.name = QStringLiteral("铜芯线");
+    p.xinghao = model;
+    p.guige = spec;
+    p.unit = QStringLiteral("米");
+    p.unit2 = QStringLiteral("卷");
+    p.linkProperty[0] = QStringLiteral("国标");
+    p.cbPrice = QStringLiteral("7.5");
+    p.jianQty = perPiece;
+    p.weight = weight;
+    return p;
+}
+
+test::FakeProducts master()
+{
+    test::FakeProducts m;
+    m.products << product(1, QStringLiteral("A1"), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("50"), QStringLiteral("0.5"))
+               << product(2, QStringLiteral("B2"), QStringLiteral("BVR"), QStringLiteral("4"), QStringLiteral("100"), QString())
+               << product(3, QStringLiteral("C3"), QStringLiteral("RVV"), QStringLiteral("2*1"), QStringLiteral("20"), QStringLiteral("abc"))
+               << product(4, QStringLiteral("C3"), QStringLiteral("RVV"), QStringLiteral("3*1"), QString(), QString());
+    m.prices.insert(test::FakeProducts::key(QStringLiteral("BV"), QStringLiteral("2.5")), QStringLiteral("100"));
+    m.prices2.insert(test::FakeProducts::key(QStringLiteral("BV"), QStringLiteral("2.5")), QStringLiteral("8"));
+    m.factors.insert(QStringLiteral("甲"), QStringLiteral("0.9"));
+    m.factors.insert(QStringLiteral("乙"), QStringLiteral("0"));
+    return m;
+}
+
+} // namespace
+
+class TestLineArithmetic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cellEdits_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("before");   // the line with the typed text in its cell
+        QTest::addColumn<QString>("edited");   // the field edited
+        QTest::addColumn<QString>("after");    // cells expected afterwards
+        QTest::addColumn<bool>("totals");
+        QTest::addColumn<QString>("warning");
+
+        const QString none;
+        QTest::newRow("quantity with thousands separator")
+            << none << none << "FQTY=1,200;FPRICE=2.5" << "FQTY"
+            << "FAMOUNT=3000.00;FAMOUNTBEFORE=3000.00;FZHEKOUAMOUNT=0.00;FQTY=1200.00" << true << none;
+        QTest::newRow("discount with second quantity")
+            << none << none << "FQTY=10;FPRICE=10;FZHEKOU=9;FQTY2=3;FPRICE2=2" << "FZHEKOU"
+            << "FAMOUNT=96.00;FAMOUNTBEFORE=106.00;FZHEKOUAMOUNT=10.00;FZHEKOU=9" << true << none;
+        QTest::newRow("price rounded after the amount")
+            << none << none << "FQTY=100;FPRICE=3.14159" << "FPRICE" << "FAMOUNT=314.16;FPRICE=3.14" << true << none;
+        QTest::newRow("discount amount")
+            << none << none << "FAMOUNTBEFORE=100.00;FZHEKOU=9;FZHEKOUAMOUNT=5" << "FZHEKOUAMOUNT"
+            << "FAMOUNT=95.00;FZHEKOUAMOUNT=5.00;FZHEKOU=9" << true << none;
+        QTest::newRow("quantity not a number recomputes nothing")
+            << none << none << "FQTY=abc;FPRICE=2;FAMOUNT=7.00" << "FQTY" << "FQTY=abc;FAMOUNT=7.00" << false << none;
+        QTest::newRow("second quantity typed stays as typed and weighs the main quantity")
+            << none << none << "FXINGHAO=BV;FGUIGE=2.5;FQTY=4;FPRICE=1;FQTY2=2;FPRICE2=1.5" << "FQTY2"
+            << "FAMOUNT=7.00;FQTY2=2;FWEIGHT=2.00" << true << none;
+        QTest::newRow("customer factor on the proposed price")
+            << "AutoFillPrice=1;PRICEZHEKOU=1" << "甲" << "FXINGHAO=BV;FGUIGE=2.5;FPRICE2=9" << "FXINGHAO"
+            << "FPRICE=90;FPRICE2=;FGRCB=7.5;FUNIT=米;FBIANMA=A1;FLINKPROPERTY1=国标" << true << none;
+        QTest::newRow("customer factor 0 counts as full price")
+            << "AutoFillPrice=1;PRICEZHEKOU=1" << "乙" << "FXINGHAO=BV;FGUIGE=2.5" << "FGUIGE" << "FPRICE=100" << true << none;
+        QTest::newRow("customer factor without a customer stops")
+            << "AutoFillPrice=1;PRICEZHEKOU=1" << none << "FXINGHAO=BV;FGUIGE=2.5;FPRICE=5" << "FXINGHAO"
+            << "FPRICE=5;FUNIT=米" << false << none;
+        QTest::newRow("prices without factor")
+            << "AutoFillPrice=1" << "甲" << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2" << "FGUIGE"
+            << "FPRICE=100;FPRICE2=8;FAMOUNT=200.00;FSHUILV=" << true << none;
+        QTest::newRow("unknown model keeps units and code, empties properties")
+            << none << none << "FXINGHAO=ZZ;FGUIGE=9;FUNIT=卷;FBIANMA=K;FLINKPROPERTY1=旧" << "FXINGHAO"
+            << "FUNIT=卷;FBIANMA=K;FLINKPROPERTY1=" << true << none;
+        QTest::newRow("quantity from the specification")
+            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=2*3*50;FZHEKOU=9;FAMOUNTBEFORE=5" << "FGUIGE"
+            << "FQTY=300.00;FGUIGE1=2;FGUIGE2=3;FGUIGE3=50;FZHEKOU=;FZHEKOUAMOUNT=;FAMOUNTBEFORE=;FAMOUNT=" << true << none;
+        QTest::newRow("specification with a price")
+            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=2*50;FPRICE=2" << "FGUIGE"
+            << "FQTY=100.00;FGUIGE1=2;FGUIGE2=50;FAMOUNT=200.00" << true << none;
+        QTest::newRow("bad specification warns")
+            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=3*x;FQTY=5" << "FGUIGE" << "FQTY=" << false
+            << "规格必须由数字和分隔符号[*]组成！";
+        QTest::newRow("specification emptied")
+            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=" << "FGUIGE" << "FQTY=1.00" << true << none;
+        QTest::newRow("derived quantity, product, empty factors count 1")
+            << "TUIDAOSUANFA=0" << none << "FTDQTY1=2;FQTY2=4" << "FTDQTY1" << "FQTY=2.00;FQTY2=;FTDQTY1=2.00;FAMOUNT=0.00"
+            << true << none;
+        QTest::newRow("derived quantity, formula 4")
+            << "TUIDAOSUANFA=4" << none << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FTDQTY4=5;FPRICE=2" << "FTDQTY4"
+            << "FQTY=26.00;FAMOUNT=52.00" << true << none;
+        QTest::newRow("derived quantity, divisor 0 reads 1")
+            << "TUIDAOSUANFA=1;divisor=0" << none << "FTDQTY1=1;FTDQTY2=2" << "FTDQTY2" << "FQTY=3.00" << true << none;
+        QTest::newRow("colour quantities")
+            << "AUTOCALQTY=0" << none << "FCQTY1=10;FCQTY2=20;FZHEKOU=9;FPRICE=2" << "FCQTY2"
+            << "FQTY=30.00;FZHEKOU=;FAMOUNT=60.00;FAMOUNTBEFORE=60.00" << true << none;
+        QTest::newRow("colour quantities count pieces of a pack")
+            << "AUTOCALQTY=1" << none << "FPACK=100;FCQTY1=2;FCQTY3=3" << "FCQTY3" << "FJIANQTY=5.00;FQTY=500.00"
+            << true << none;
+        QTest::newRow("colour quantities with a pack that is not a number")
+            << "AUTOCALQTY=1" << none << "FPACK=箱;FCQTY1=2;FQTY=9" << "FCQTY1" << "FJIANQTY=;FQTY=" << true << none;
+        QTest::newRow("pieces times the product's quantity per piece, and weight")
+            << "AUTOCALQTY=0" << none << "FXINGHAO=BV;FGUIGE=2.5;FJIANQTY=4;FPRICE=1" << "FJIANQTY"
+            << "FQTY=200.00;FWEIGHT=100.00;FAMOUNT=200.00" << true << none;
+        QTest::newRow("pieces, product without weight empties the weight")
+            << "AUTOCALQTY=0" << none << "FXINGHAO=BVR;FGUIGE=4;FJIANQTY=2;FWEIGHT=9" << "FJIANQTY"
+            << "FQTY=200.00;FWEIGHT=" << true << none;
+        QTest::newRow("pieces, weight not a number keeps the weight")
+            << "AUTOCALQTY=0" << none << "FXINGHAO=RVV;FGUIGE=2*1;FJIANQTY=1;FWEIGHT=9" << "FJIANQTY"
+            << "FQTY=20.00;FWEIGHT=9" << true << none;
+        QTest::newRow("pieces times the line's pack")
+            << "AUTOCALQTY=1" << none << "FPACK=100;FJIANQTY=3" << "FJIANQTY" << "FQTY=300.00" << true << none;
+        QTest::newRow("pieces not a number empty the quantities")
+            << "AUTOCALQTY=1" << none << "FPACK=100;FJIANQTY=x;FQTY=5;FQTY2=1;FAMOUNT=3" << "FJIANQTY"
+            << "FQTY=;FQTY2=;FAMOUNT=" << true << none;
+        QTest::newRow("product code fills the line")
+            << "AutoFillPrice=1;DEFAULTSHUILV=13" << none << "FBIANMA=A1;FQTY=3" << "FBIANMA"
+            << "FNAME=铜芯线;FXINGHAO=BV;FGUIGE=2.5;FUNIT=米;FUNIT2=卷;FSHUILV=13;FGRCB=7.5;FPRICE=100;FPRICE2=8;FAMOUNT=300.00"
+            << true << none;
+        QTest::newRow("a code two products share fills nothing")
+            << "AutoFillPrice=1" << none << "FBIANMA=C3;FNAME=旧" << "FBIANMA" << "FNAME=旧;FXINGHAO=" << true << none;
+        QTest::newRow("code emptied does nothing, not even totals")
+            << none << none << "FBIANMA= " << "FBIANMA" << "FNAME=" << false << none;
+        QTest::newRow("thousands pattern")
+            << "qtyround=#,##0.00" << none << "FQTY=1234.5;FPRICE=1" << "FQTY" << "FQTY=1,234.50;FAMOUNT=1234.50" << true
+            << none;
+        QTest::newRow("memo column only refreshes totals")
+            << none << none << "FCOLOR=红;FQTY=2" << "FCOLOR" << "FCOLOR=红;FQTY=2;FAMOUNT=" << true << none;
+    }
+
+    void cellEdits()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, customer);
+        QFETCH(QString, before);
+        QFETCH(QString, edited);
+        QFETCH(QString, after);
+        QFETCH(bool, totals);
+        QFETCH(QString, warning);
+
+        BillDocument doc;
+        BillLine& line = doc.addLine();
+        for (const auto& [k, v] : pairs(before))
+            line.setText(k, v);
+        test::FakeProducts m = master();
+        const EditOutcome out = CellEdited(line, edited, settingsFrom(settings), m, customer);
+        for (const auto& [k, v] : pairs(after))
+            QCOMPARE(line.text(k), v);
+        QCOMPARE(out.totals, totals);
+        QCOMPARE(out.warning, warning);
+    }
+
+    void aMissingColumnIsNeitherReadNorWritten()
+    {
+        BillDocument doc;
+        doc.setLineFields({QStringLiteral("FQTY"), QStringLiteral("FPRICE"), QStringLiteral("FAMOUNT")});
+        BillLine& line = doc.addLine();
+        line.setText(fld::FQTY, QStringLiteral("2"));
+        line.setText(fld::FPRICE, QStringLiteral("3"));
+        line.setText(fld::FZHEKOU, QStringLiteral("5")); // not a column: dropped, reads as full price
+        test::FakeProducts m = master();
+        CellEdited(line, fld::FQTY, settingsFrom(QString()), m, QString());
+        QCOMPARE(line.text(fld::FAMOUNT), QStringLiteral("6.00"));
+        QVERIFY(!line.has(fld::FAMOUNTBEFORE));
+        QCOMPARE(line.text(fld::FAMOUNTBEFORE), QString());
+        QCOMPARE(line.values().size(), 3);
+    }
+
+    void totalsAndWords_data()
+    {
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("jineround");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("plain") << QStringList{"1", "", "2.5"} << QStringList{"1000", "", "234.5"} << "#0.00" << "3.50"
+                               << "1234.50" << "壹仟贰佰叁拾肆元伍角整";
+        QTest::newRow("grouped") << QStringList{"1,000"} << QStringList{"1,234.5"} << "#,##0.00" << "1000.00"
+                                 << "1,234.50" << "壹仟贰佰叁拾肆元伍角整";
+        QTest::newRow("text cells count nothing") << QStringList{"abc", "2"} << QStringList{"x", "1"} << "#0.00"
+                                                  << "2.00" << "1.00" << "壹元整";
+        QTest::newRow("empty") << QStringList{""} << QStringList{""} << "#0.00" << "0.00" << "0.00" << "零元";
+    }
+
+    void totalsAndWords()
+    {
+        QFETCH(QStringList, quantities);
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, jineround);
+        BillSettings s;
+        s.jineround = jineround;
+        BillDocument doc;
+        for (int i = 0; i < quantities.size(); ++i) {
+            BillLine& l = doc.addLine();
+            l.setText(fld::FQTY, quantities[i]);
+            l.setText(fld::FAMOUNT, amounts[i]);
+        }
+        const BillTotals t = ComputeTotals(doc, s);
+        QTEST(t.qty, "qty");
+        QTEST(t.amount, "amount");
+        QTEST(t.words, "words");
+        QCOMPARE(t.weight, QStringLiteral("0.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineArithmetic)
+#include "tst_linearithmetic.moc"
