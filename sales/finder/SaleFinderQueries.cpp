@@ -313,7 +313,7 @@ const KindRow& kindRow(Kind kind)
          QStringLiteral("TfrmSaleBillTuihuo"), 105, {QStringLiteral("销售查单-退货单"), QStringLiteral("销售查单-退货单2")},
          {QStringLiteral("表格设置 - 查询退货单"), QStringLiteral("表格设置 - 查询退货单2")},
          {&QueryReturnDetail, &QueryReturnSummary}, QStringLiteral("确实要删除销售退货单【")},
-        {Kind::Order, QStringLiteral("销售订单"), QStringLiteral("cqorderbill"), 1101, QStringLiteral("TfrmOrderBill"), 0,
+        {Kind::Order, QStringLiteral("销售订单"), QStringLiteral("cqorderbill"), 1101, QStringLiteral("TfrmOrderBill"), 102,
          {QStringLiteral("销售查单-订单"), QStringLiteral("销售查单-订单2")},
          {QStringLiteral("表格设置 - 查询订单"), QStringLiteral("表格设置 - 查询订单2")},
          {&QueryOrderDetail, &QueryOrderSummary}, QStringLiteral("确实要删除销售订单【")},

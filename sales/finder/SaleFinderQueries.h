@@ -25,7 +25,7 @@ struct KindRow {
     QString table;        // where the bill's rows live
     int module;           // permission ids are module * 100 + action
     QString editorKey;    // the window that opens a bill of the kind
-    int autoStockKind;    // fautotypeid of its automatic stock rows, 0 for none
+    int billKind;         // 103, 105, 102: the kind its state commands and prints work by
     QString layouts[2];   // by BILLSHOWSTYLE "0" / "1"
     QString settingCaptions[2];
     const report::Definition& (*builders[2])();

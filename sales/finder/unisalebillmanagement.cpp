@@ -33,6 +33,22 @@ ReportWindow::Options finderOptions()
 // Actions of a permission id: module * 100 + action.
 enum Action { Search = 10, New = 11, Delete = 12, Export = 13, UnAudit = 14, Void = 15, SignBack = 16, Audit = 30 };
 
+// A state that changed meanwhile is refused like at the first reading; a
+// database failure (nothing changed) is a warning the user must heed.
+void showRunRefusal(QWidget* parent, bills::StateCommand command, const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return;
+    const bills::StateCommandDef& def = bills::stateCommand(command);
+    bool stateText = refusal == def.notSaved;
+    for (const auto& r : def.refused)
+        stateText = stateText || r.second == refusal;
+    if (stateText)
+        MsgBox::information(parent, refusal);
+    else
+        MsgBox::warning(parent, refusal);
+}
+
 const QString kPrintChooser = QStringLiteral("Tfrmbillprintselect");
 const QString kBatchWindow = QStringLiteral("TfrmSaleBatch");
 
@@ -140,11 +156,35 @@ void Tfrmsalebillmanagement::updateCommands()
     offer(nprint, !delivery || CanOpenWindow(kPrintChooser));
     offer(nbatchprint, !delivery || CanOpenWindow(kBatchWindow));
     offer(nbatchqianhui, !delivery || CanOpenWindow(kBatchWindow));
-    // The state commands and the delete belong to the bill framework's
-    // state table, which is not built yet.
-    for (QAction* a : {nAUDIT, nfanshen, nzuofei, nqianhui})
-        markNotProvided(a);
-    markNotProvided(sbdelete);
+}
+
+void Tfrmsalebillmanagement::runStateCommand(bills::StateCommand command)
+{
+    const bills::StateTarget target = bills::stateTargetOf(kindRow().billKind);
+    const std::optional<QString> id = selectedId();
+    if (!id)
+        return;
+    if (id->isEmpty()) {
+        // A subtotal, footer or empty row: only the permission speaks.
+        if (!HasPermission(target.permissionModule * 100 + bills::stateCommand(command).action))
+            MsgBox::information(this, bills::NoPermission);
+        return;
+    }
+    const qint64 interId = id->toLongLong();
+    const bills::StateCheck c = bills::check(target, command, interId);
+    if (!c.allowed) {
+        if (!c.refusal.isEmpty())
+            MsgBox::information(this, c.refusal);
+        return;
+    }
+    if (!c.question.isEmpty() && !MsgBox::question(this, c.question))
+        return;
+    const bills::StateResult r = bills::run(target, command, interId, c.billNo);
+    if (!r.done) {
+        showRunRefusal(this, command, r.refusal);
+        return;
+    }
+    setSelectedCell(QStringLiteral("FBillStatus"), r.newState);
 }
 
 void Tfrmsalebillmanagement::FormShow()
@@ -209,8 +249,25 @@ void Tfrmsalebillmanagement::sbnewbillClick()
 
 void Tfrmsalebillmanagement::sbdeleteClick()
 {
-    // Waits for the bill framework's delete (its stock rows and order
-    // quantities in one transaction); the button stays disabled till then.
+    const std::optional<QString> id = selectedId();
+    if (!id || id->isEmpty())
+        return;
+    const bills::StateTarget target = bills::stateTargetOf(kindRow().billKind);
+    const qint64 interId = id->toLongLong();
+    const bills::StateCheck c = bills::check(target, bills::StateCommand::Delete, interId);
+    if (!c.allowed) {
+        if (!c.refusal.isEmpty())
+            MsgBox::information(this, c.refusal);
+        return;
+    }
+    // The bill, its automatic stock rows and the order quantities it quoted
+    // go in one transaction; the list is searched again whatever the answer.
+    if (MsgBox::question(this, c.question)) {
+        const bills::StateResult r = bills::run(target, bills::StateCommand::Delete, interId, c.billNo);
+        if (!r.done)
+            showRunRefusal(this, bills::StateCommand::Delete, r.refusal);
+    }
+    sbsearchClick();
 }
 
 void Tfrmsalebillmanagement::sbexcelClick()
@@ -244,7 +301,9 @@ void Tfrmsalebillmanagement::nprintClick()
 
 void Tfrmsalebillmanagement::nqianhuiClick()
 {
-    // Signing back goes through the bill framework's state table; disabled till then.
+    if (kind() != Kind::Delivery)
+        return;
+    runStateCommand(bills::StateCommand::SignBack);
 }
 
 void Tfrmsalebillmanagement::nbatchprintClick()
@@ -283,9 +342,20 @@ void Tfrmsalebillmanagement::nsavegridpropertyClick()
     saveGridWidths(QStringLiteral("销售查单"));
 }
 
-void Tfrmsalebillmanagement::nAUDITClick() {}
-void Tfrmsalebillmanagement::nfanshenClick() {}
-void Tfrmsalebillmanagement::nzuofeiClick() {}
+void Tfrmsalebillmanagement::nAUDITClick()
+{
+    runStateCommand(bills::StateCommand::Audit);
+}
+
+void Tfrmsalebillmanagement::nfanshenClick()
+{
+    runStateCommand(bills::StateCommand::UnAudit);
+}
+
+void Tfrmsalebillmanagement::nzuofeiClick()
+{
+    runStateCommand(bills::StateCommand::Void);
+}
 
 void Tfrmsalebillmanagement::aptitleDblClick()
 {

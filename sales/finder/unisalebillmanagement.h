@@ -5,6 +5,7 @@
 // The lists are the six definitions of SaleFinderQueries; the window is the
 // report window with the finder's own buttons.
 
+#include "BillStates.h"
 #include "SaleFinderQueries.h"
 #include "window/ReportWindow.h"
 
@@ -68,6 +69,9 @@ private:
     QString editorFor(const QString& id) const;
     QString storedField(const QString& field, const QString& id) const;
     void updateCommands();
+    // Audit, un-audit, void and sign back through the bill framework's state
+    // table: permission, the state read again, the question, one transaction.
+    void runStateCommand(bills::StateCommand command);
 
     bool m_shown = false;
 };

@@ -39,6 +39,22 @@ void noteLine(int id, int entry, const QDate& day, const QString& customer, cons
                {QStringLiteral("a"), qty * price}});
 }
 
+// An automatic stock-out row of delivery note `note`.
+void stockRow(int id, int note)
+{
+    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, fautotypeid, fautoid, "
+                             "FBillStatus) VALUES (:i, 1, 2, :no, -1, 103, :n, '已审核')"),
+              {{QStringLiteral("i"), id}, {QStringLiteral("no"), QStringLiteral("PO-%1").arg(id)},
+               {QStringLiteral("n"), note}});
+}
+
+QString billState(int id)
+{
+    return sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqsalebill WHERE FInterID = :i ORDER BY FEntryID LIMIT 1"),
+                       {{QStringLiteral("i"), id}})
+        .toString();
+}
+
 int logRows(const QString& function)
 {
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FFunction = :f"),
@@ -99,6 +115,8 @@ private slots:
     void summaryStyleAndUnknownStyle();
     void actionsOnSubtotalAndFooterRowsDoNothing();
     void commandsNotBuiltAreOffered();
+    void stateCommandsReadTheStoredState();
+    void deleteTakesStockRowsAndOrderQuantities();
     void billsOpenByKeyOfTheirOwnKind();
     void exportWritesTheListAndItsLogRow();
 
@@ -108,7 +126,7 @@ private:
 
 void TestSaleFinder::init()
 {
-    for (const char* t : {"cqsalebill", "cqorderbill", "piOperation"})
+    for (const char* t : {"cqsalebill", "cqorderbill", "cqstockbill", "piOperation"})
         sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     testusers::loginAdmin();
     SysParas.AutoSearchDay = QStringLiteral("7");
@@ -292,15 +310,16 @@ void TestSaleFinder::actionsOnSubtotalAndFooterRowsDoNothing()
 void TestSaleFinder::commandsNotBuiltAreOffered()
 {
     Finder f;
-    for (QAction* a : {f.w->nAUDIT, f.w->nfanshen, f.w->nzuofei, f.w->nqianhui, f.w->nprint}) {
+    // The print chooser and the batch window are not built yet.
+    for (QAction* a : {f.w->nprint, f.w->nbatchprint, f.w->nbatchqianhui}) {
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         QCOMPARE(a->toolTip(), QStringLiteral("尚未提供"));
     }
-    QVERIFY(!f.w->sbdelete->isEnabled());
-    QCOMPARE(f.w->sbdelete->toolTip(), QStringLiteral("尚未提供"));
     QVERIFY(!f.w->sbnewbill->isEnabled());
-    QVERIFY(f.w->ngridsetting->isEnabled());
-    QVERIFY(f.w->nsavegridproperty->isEnabled());
+    for (QAction* a : {f.w->nAUDIT, f.w->nfanshen, f.w->nzuofei, f.w->nqianhui, f.w->ngridsetting,
+                       f.w->nsavegridproperty})
+        QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    QVERIFY(f.w->sbdelete->isEnabled());
     QVERIFY(f.w->sbexcel->isEnabled());
 
     // Export without its permission is refused and writes no row.
@@ -310,6 +329,106 @@ void TestSaleFinder::commandsNotBuiltAreOffered()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("您没有权限进行此操作！请咨询系统管理员。")});
     QCOMPARE(logRows(QStringLiteral("导出")), 0);
     QVERIFY(f.w->sbexcel->isEnabled());
+}
+
+void TestSaleFinder::stateCommandsReadTheStoredState()
+{
+    const QDate d = QDate::currentDate();
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2);
+    noteLine(1, 2, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("RVV"), 1, 2);
+    stockRow(50, 1);
+    Finder f;
+    f.w->cbshowxiaoji->setChecked(true);
+    f.search(QString());
+    MsgBoxRecorder boxes;
+
+    // The second line of the bill (status cell blank) audits the whole bill.
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 2);
+    f.w->nAUDIT->trigger();
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(f.cell("FBillStatus", 2), QStringLiteral("已审核"));
+    QCOMPARE(f.cell("FBillStatus", 1), QStringLiteral("未审核"));
+    QCOMPARE(billState(1), QStringLiteral("已审核"));
+    QCOMPARE(logRows(QStringLiteral("审核")), 1);
+
+    // The first line still says "未审核": the stored state decides.
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 1);
+    f.w->nAUDIT->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能重复审核！"));
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能删除！请先执行反审操作！"));
+    QCOMPARE(billState(1), QStringLiteral("已审核"));
+
+    // Un-audit and void ask first; No changes nothing.
+    boxes.answer(false);
+    f.w->nfanshen->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
+    QCOMPARE(billState(1), QStringLiteral("已审核"));
+    boxes.answer(true);
+    f.w->nfanshen->trigger();
+    QCOMPARE(billState(1), QStringLiteral("未审核"));
+    boxes.answer(true);
+    f.w->nzuofei->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单设置为【已作废】状态吗？"));
+    QCOMPARE(billState(1), QStringLiteral("已作废"));
+    QCOMPARE(f.cell("FBillStatus", 1), QStringLiteral("已作废"));
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqstockbill WHERE fautoid = 1")).toString(),
+             QStringLiteral("已作废"));
+    f.w->nqianhui->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("本单在【已作废】状态，不能签回！"));
+
+    // On a subtotal row an action does nothing, but a refused permission still speaks.
+    const int shown = int(boxes.shown.size());
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 3);
+    f.w->nAUDIT->trigger();
+    QCOMPARE(int(boxes.shown.size()), shown);
+    testusers::loginUser({110210});
+    f.w->nAUDIT->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(int(boxes.shown.size()), shown + 1);
+}
+
+void TestSaleFinder::deleteTakesStockRowsAndOrderQuantities()
+{
+    const QDate d = QDate::currentDate();
+    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fqty, FOutQty, FNoOutQty, "
+                             "FBillStatus) VALUES (7, 1, 'SD-7', :d, '甲公司', 100, 30, 70, '未审核')"),
+              {{QStringLiteral("d"), d}});
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("BV"), 30, 2);
+    sql::exec(QStringLiteral("UPDATE cqsalebill SET FQuoteInterID = 7, FQuoteEntryID = 1 WHERE FInterID = 1"));
+    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 5, 2);
+    stockRow(50, 1);
+    stockRow(51, 2);
+    Finder f;
+    QCOMPARE(f.column("fbillno"), (QStringList{QStringLiteral("SS-2"), QStringLiteral("SS-1"), QString()}));
+    MsgBoxRecorder boxes;
+
+    // No: nothing goes, the list is searched again.
+    const int searches = logRows(QStringLiteral("查询"));
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 2);
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除销售(送货)单【SS-1-甲公司】吗？"));
+    QCOMPARE(logRows(QStringLiteral("查询")), searches + 1);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = 1")).toInt(), 1);
+
+    boxes.answer(true);
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 2);
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = 1")).toInt(), 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = 1")).toInt(), 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = 2")).toInt(), 1);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FOutQty FROM cqorderbill WHERE FInterID = 7")).toDouble(), 0.0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FNoOutQty FROM cqorderbill WHERE FInterID = 7")).toDouble(), 100.0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = '删除'")).toString(),
+             QStringLiteral("SS-1"));
+    QCOMPARE(f.column("fbillno"), (QStringList{QStringLiteral("SS-2"), QString()}));
+
+    // Sign back is for delivery notes only: on returns it does nothing at all.
+    f.w->edtype->setCurrentIndex(1);
+    const int shown = int(boxes.shown.size());
+    f.w->nqianhui->trigger();
+    QCOMPARE(int(boxes.shown.size()), shown);
 }
 
 void TestSaleFinder::billsOpenByKeyOfTheirOwnKind()
