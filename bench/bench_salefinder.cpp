@@ -9,6 +9,7 @@
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
 //   MERLO_BENCH_ALL=1               also a month without words (every line)
+//   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
@@ -20,6 +21,7 @@
 #include "unisalebillmanagement.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -166,6 +168,13 @@ int main(int argc, char** argv)
                     round, t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount());
     }
 
+    // MERLO_BENCH_GRAB=file.png: a picture of the window after the search.
+    if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {
+        w.cbshowxiaoji->setChecked(true);
+        w.sbsearchClick();
+        app.processEvents();
+        w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
+    }
     if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))
         return 0;
     // Without words: every line of the month.

@@ -1,12 +1,14 @@
 #pragma once
-// Report cases as folders: each folder under tests/fixtures/reports/ holds
-//   case.ini      [case] definition, from, to, words, subtotals, user
-//                 ("admin" or a list of granted permission ids), patterns
-//                 (qty, price, amount, weight), seed (a folder of seeds/ to
-//                 use when the case has no seed files of its own), fields
+// Report cases as folders: each folder under tests/fixtures/reports/cases/ holds
+//   case.ini      [case] definition, from, to, words, subtotals (1), user
+//                 ("admin", the default, or the granted permission ids
+//                 separated by blanks), the patterns qty, price, amount,
+//                 weight, and seed: a folder of reports/seeds/ to use when
+//                 the case has no seed files of its own
 //   seed-<table>.csv   rows to insert, a header of column names; an empty
 //                 cell is NULL
-//   expected.csv  kind (D, S, F), number, then the listed fields
+//   expected.csv  a header "kind,number,<field>,...", then one line a row:
+//                 kind (D data, S subtotal, F footer), number, the fields' cells
 // A new case is a folder, not code.
 
 #include "IniFile.h"

@@ -3,6 +3,7 @@
 // the refusals, and the commands that wait for windows not built yet.
 
 #include "GridLayouts.h"
+#include "GridSettingOpener.h"
 #include "MsgBox.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -118,6 +119,7 @@ private slots:
     void stateCommandsReadTheStoredState();
     void deleteTakesStockRowsAndOrderQuantities();
     void billsOpenByKeyOfTheirOwnKind();
+    void layoutCommands();
     void exportWritesTheListAndItsLogRow();
 
 private:
@@ -498,6 +500,50 @@ void TestSaleFinder::exportWritesTheListAndItsLogRow()
              QStringLiteral("单据查询界面导出查询结果"));
     QVERIFY(f.w->sbexcel->isEnabled());
     QVERIFY(f.w->advgrid->isEnabled());
+}
+
+void TestSaleFinder::layoutCommands()
+{
+    QList<QStringList> calls;
+    SetGridSettingOpener([&](QWidget*, const QString& caption, const QString& layout, const QString& flag) {
+        calls << QStringList{caption, layout, flag};
+    });
+    {
+        Finder f;
+        MsgBoxRecorder boxes;
+        f.w->ngridsetting->trigger();
+        f.w->edtype->setCurrentIndex(2);
+        SysParas.BILLSHOWSTYLE = QStringLiteral("1");
+        f.w->ngridsetting->trigger();
+        SysParas.BILLSHOWSTYLE = QStringLiteral("9");
+        f.w->ngridsetting->trigger();
+        QCOMPARE(calls, (QList<QStringList>{
+                            {QStringLiteral("表格设置 - 查询送货单"), QStringLiteral("销售查单-送货单"), QStringLiteral("REPORT")},
+                            {QStringLiteral("表格设置 - 查询订单2"), QStringLiteral("销售查单-订单2"), QStringLiteral("REPORT")}}));
+        QVERIFY(boxes.shown.empty());
+
+        // Widths go back to the layout of the last search, with a log row.
+        f.w->edtype->setCurrentIndex(0);
+        SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+        f.search(QString());
+        f.w->advgrid->setColWidth(f.col("fcs"), 99);
+        f.w->nsavegridproperty->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("表格的宽度和列顺序保存成功。"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fwidth FROM picxGridsetting WHERE ftablename = :t AND "
+                                            "UPPER(ffieldname) = 'FCS'"),
+                             {{QStringLiteral("t"), QStringLiteral("销售查单-送货单")}})
+                     .toInt(),
+                 99);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'")).toString(),
+                 QStringLiteral("销售查单"));
+
+        // Administrators only.
+        testusers::loginUser({110210});
+        f.w->ngridsetting->trigger();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+    }
+    SetGridSettingOpener({});
 }
 
 QTEST_MAIN(TestSaleFinder)
