@@ -8,6 +8,7 @@
 #include "uniProduct.h"
 #include "unigridsetting.h"
 #include "uniSaleBill.h"
+#include "unisalebillmanagement.h"
 
 void RegisterBuiltWindows()
 {
@@ -16,6 +17,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
+    RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
+                   [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

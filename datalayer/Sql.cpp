@@ -438,6 +438,14 @@ QString ciEq(const QString& column, const QString& param)
     return QStringLiteral("UPPER(%1) = UPPER(:%2)").arg(column, param);
 }
 
+QString ciLike(const QString& column, const QString& param)
+{
+    // Statements composed before any connection exists are SQLite's.
+    const bool pg = frmData && dialectOf(frmData->connection()) == Dialect::PostgreSQL;
+    const char* like = pg ? "ILIKE" : "LIKE";
+    return QStringLiteral("%1 %2 :%3 ESCAPE '!'").arg(column, QLatin1String(like), param);
+}
+
 QString dayRange(const QString& column, const QString& param)
 {
     return QStringLiteral("(%1 >= :%2_from AND %1 < :%2_to)").arg(column, param);

@@ -70,6 +70,13 @@ int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& 
 // specifications, codes and user names.
 QString ciEq(const QString& column, const QString& param);
 
+// "col LIKE :param ESCAPE '!'" without regard to letter case, for the
+// default connection. SQLite's LIKE already ignores the case of a to z, which
+// is all its UPPER() folds, so the column is compared bare there: a search
+// over tens of thousands of rows and dozens of columns runs three times
+// faster than through UPPER(). PostgreSQL says ILIKE.
+QString ciLike(const QString& column, const QString& param);
+
 // "(col >= :p_from and col < :p_to)" and its values: one whole day, or the
 // days from..to inclusive, compared as ranges so an index on col serves.
 QString dayRange(const QString& column, const QString& param);

@@ -1,6 +1,7 @@
 #include "WordSearch.h"
 
 #include "Lookups.h"
+#include "Sql.h"
 
 namespace sql {
 
@@ -23,7 +24,7 @@ WordSearch BuildWordSearch(const QString& text, const QStringList& columns, cons
         out.binds.insert(param, QLatin1Char('%') + word + QLatin1Char('%'));
         QStringList ors;
         for (const QString& c : columns)
-            ors << QStringLiteral("UPPER(%1) LIKE UPPER(:%2) ESCAPE '!'").arg(c, param);
+            ors << ciLike(c, param);
         groups << QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     out.condition = groups.join(QStringLiteral(" AND "));

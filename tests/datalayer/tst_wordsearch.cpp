@@ -1,6 +1,7 @@
 // The condition of a search box that the lists and finders share, without a
 // database.
 
+#include "Sql.h"
 #include "WordSearch.h"
 
 #include <QtTest>
@@ -33,8 +34,9 @@ private slots:
         QStringList groups;
         for (int i = 0; i < patterns.size(); ++i) {
             QCOMPARE(s.binds.value(QStringLiteral("w%1").arg(i)).toString(), patterns[i]);
-            groups << QStringLiteral("(UPPER(fname) LIKE UPPER(:w%1) ESCAPE '!' OR UPPER(fphone) LIKE UPPER(:w%1) ESCAPE '!')")
-                          .arg(i);
+            const QString w = QStringLiteral("w%1").arg(i);
+            groups << QStringLiteral("(%1 OR %2)").arg(sql::ciLike(QStringLiteral("fname"), w),
+                                                      sql::ciLike(QStringLiteral("fphone"), w));
         }
         QCOMPARE(s.condition, groups.join(QStringLiteral(" AND ")));
         // No typed text ever reaches the statement itself.

@@ -1,6 +1,7 @@
 // The partner name rule and column lists, without a database.
 
 #include "PartnerStore.h"
+#include "Sql.h"
 
 #include <QtTest>
 

@@ -2,6 +2,7 @@
 // the five product columns with bound words, the select list from the layout.
 
 #include "ProductQueries.h"
+#include "Sql.h"
 
 #include <QtTest>
 
@@ -18,7 +19,7 @@ private slots:
         QCOMPARE(s.binds.value(QStringLiteral("w0")).toString(), QStringLiteral("%a'b%"));
         // One condition per word over the five columns, all required.
         for (const char* col : {"FName", "FBianma", "ftiaoma", "FXinghao", "FGuige"})
-            QCOMPARE(s.text.count(QStringLiteral("UPPER(%1) LIKE UPPER(:w1)").arg(QLatin1String(col))), 1);
+            QCOMPARE(s.text.count(sql::ciLike(QLatin1String(col), QStringLiteral("w1"))), 1);
         QVERIFY(s.text.contains(QStringLiteral(") AND (")));
         QVERIFY(s.text.startsWith(QStringLiteral("select FModelID,FName from cqproduct where fhide=0 and (")));
         QVERIFY(s.text.endsWith(QStringLiteral("order by fxinghao asc,fguige asc,FModelID asc")));

@@ -1,0 +1,188 @@
+// The sales finder over a year of delivery notes: N notes of 10 lines each
+// (default 100,000 notes, 1,000,000 lines), a search with two words over one
+// month. Prints the raw query (statement run and every row read), the runner
+// (rows formatted, subtotals, footer) and the window's search up to its first
+// painted page (goal: under 300 ms). Asserts nothing.
+//
+//   bench_salefinder [notes]        a small count for trying changes
+//   MERLO_TEST_PG=...               the same on PostgreSQL
+//   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
+//   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_ALL=1               also a month without words (every line)
+//   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
+
+#include "ReportRunner.h"
+#include "SaleFinderQueries.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "grid/StringGrid.h"
+#include "unisalebillmanagement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <QSqlError>
+#include <QTableView>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+void generate(int notes)
+{
+    QRandomGenerator rnd(20240501);
+    const QStringList models = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22"};
+    const QStringList specs = {"1.5", "2.5", "4", "6", "10", "3*2.5", "3*4+1*2.5", "4*16"};
+    const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
+    const QStringList makers = {"张三", "李四", "王五", "赵六"};
+    const QDate first(2024, 1, 1);
+    Transaction t;
+    QSqlQuery q(sql::defaultDb());
+    q.prepare("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fcsbianma, fcsphone, "
+              "faddress, fzhidan, fyewuyuan, fmemo, FBillStatus, fname, fxinghao, fguige, fcolor, funit, fqty, "
+              "fprice, famount, FGRCB, fweight, fdescription) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int n = 1; n <= notes; ++n) {
+        const int customer = int(rnd.bounded(500));
+        const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
+        const QString cs = QStringLiteral("客户%1线缆公司").arg(customer);
+        const QString status = statuses[int(rnd.bounded(statuses.size()))];
+        const QString maker = makers[int(rnd.bounded(makers.size()))];
+        for (int e = 1; e <= 10; ++e) {
+            const double qty = 1 + rnd.bounded(500);
+            const double price = 0.5 + rnd.bounded(2000) / 100.0;
+            const QVariantList values = {n, e, QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')), day, cs,
+                                         QStringLiteral("C%1").arg(customer), QStringLiteral("138%1").arg(customer, 8, 10, QLatin1Char('0')),
+                                         QStringLiteral("工业区%1号").arg(customer), maker, maker, QString(), status,
+                                         QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
+                                         specs[int(rnd.bounded(specs.size()))], QStringLiteral("红"),
+                                         QStringLiteral("米"), qty, price, qty * price, price * 0.8, qty * 0.02,
+                                         QString()};
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+    }
+    t.commit();
+    if (sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL)
+        sql::exec(QStringLiteral("ANALYZE cqsalebill"));
+    else
+        sql::exec(QStringLiteral("ANALYZE"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+
+    // MERLO_BENCH_DB: a SQLite file kept by an earlier run (MERLO_BENCH_KEEP),
+    // opened as it is instead of generating again.
+    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
+    std::unique_ptr<TestDb> db;
+    TfrmData kept;
+    QTemporaryDir home;
+    QElapsedTimer t;
+    t.start();
+    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QString error;
+        if (!kept.Open(reuse, &error))
+            qFatal("%s", qPrintable(error));
+        frmData = &kept;
+        std::printf("reusing %s\n", qPrintable(reuse));
+    } else {
+        db = std::make_unique<TestDb>();
+        generate(notes);
+        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
+                    testOnPostgres() ? "PostgreSQL" : "SQLite");
+        // A copy of the SQLite database to study plans with the sqlite3 shell.
+        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
+        if (!keep.isEmpty() && !testOnPostgres())
+            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+    }
+    testusers::loginAdmin();
+    SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+
+    report::Filters f;
+    f.from = QDate(2024, 6, 1);
+    f.to = QDate(2024, 6, 30);
+    f.words = QStringLiteral("客户12  BV");
+    const report::Definition& def = salefinder::QueryDeliveryDetail();
+
+    for (int round = 0; round < 3; ++round) {
+        t.restart();
+        std::clock_t cpu = std::clock();
+        const report::Query query = def.query(f);
+        if (round == 0 && qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
+            std::printf("%s\n", qPrintable(query.statement));
+        QSqlQuery q = sql::exec(query.statement, query.binds);
+        int rows = 0;
+        while (q.next()) {
+            for (int i = 0; i < 20; ++i)
+                q.value(i);
+            ++rows;
+        }
+        const qint64 rawMs = t.elapsed();
+        const long rawCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+
+        t.restart();
+        cpu = std::clock();
+        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+        const qint64 runMs = t.elapsed();
+        const long runCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+        std::printf("round %d: raw query %lld ms (processor %ld ms, %d rows), runner %lld ms (processor %ld ms, %lld rows)\n",
+                    round, rawMs, rawCpu, rows, runMs, runCpu, qint64(table.rows.size()));
+    }
+
+    // The window: words typed, the search clicked, the first page painted.
+    Tfrmsalebillmanagement w;
+    w.resize(1200, 800);
+    w.show();
+    app.processEvents();
+    for (int round = 0; round < 3; ++round) {
+        w.setDates(f.from, f.to);
+        w.edcs->setEditText(f.words);
+        t.restart();
+        const std::clock_t cpu = std::clock();
+        w.sbsearchClick();
+        w.advgrid->view()->viewport()->repaint();
+        app.processEvents();
+        // Processor time beside the wall clock: on a shared machine the wall
+        // clock counts the waits for a processor too.
+        std::printf("round %d: window search to first painted page %lld ms (processor %ld ms, %d grid rows)\n",
+                    round, t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount());
+    }
+
+    // MERLO_BENCH_GRAB=file.png: a picture of the window after the search.
+    if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {
+        w.cbshowxiaoji->setChecked(true);
+        w.sbsearchClick();
+        app.processEvents();
+        w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
+    }
+    if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))
+        return 0;
+    // Without words: every line of the month.
+    w.edcs->setEditText(QString());
+    t.restart();
+    w.sbsearchClick();
+    w.advgrid->view()->viewport()->repaint();
+    app.processEvents();
+    std::printf("month without words: %lld ms (%d grid rows)\n", t.elapsed(), w.advgrid->rowCount());
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The field table of a definition written the way the tables of a report's
+// description read: which fields are text, which formatted with which
+// pattern, which summed in the footer, subtotalled, or shown on a block's
+// first line only. Names use the "a{1-3}" shorthand of Columns().
+
+#include "ReportDef.h"
+
+namespace report {
+
+class FieldList {
+public:
+    FieldList& texts(const QString& spec);
+    FieldList& dates(const QString& spec);
+    FieldList& formatted(const QString& spec, Pattern p);
+    FieldList& plain(const QString& spec);
+    // A field worked out from the row (not selected by the statement).
+    FieldList& computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f);
+
+    // Marks fields added before.
+    FieldList& footer(const QString& spec);
+    FieldList& subtotal(const QString& spec, Pattern p);
+    FieldList& header(const QString& spec);
+
+    QList<Field> fields() const { return m_fields; }
+
+private:
+    FieldList& add(const QString& spec, CellKind kind, Pattern p = Pattern::None);
+    Field& find(const QString& name);
+
+    QList<Field> m_fields;
+};
+
+} // namespace report

@@ -1,0 +1,89 @@
+#pragma once
+// A finder or report as a value: what its query is, which fields it shows and
+// how, where its footer sums go and how its rows are grouped. The runner
+// (ReportRunner.h) turns a definition and the filter values into a table; the
+// one window (window/ReportWindow.h) lays that table onto a grid layout.
+// A new report is a new Definition; only what truly differs is code (the
+// query function, a computed field).
+
+#include "Sql.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace report {
+
+// The precision patterns of SysParas a field may be written with.
+enum class Pattern { None, Qty, Price, Amount, Weight };
+
+enum class CellKind {
+    Text,      // the value as text, always written (empty stays empty)
+    Date,      // a day, yyyy-MM-dd
+    Formatted, // written with its pattern, left empty when 0
+    Plain,     // written in its own number form, left empty when 0
+};
+
+struct Field {
+    QString name;                      // result field; the layout column with this ffieldname shows it
+    CellKind kind = CellKind::Text;
+    Pattern pattern = Pattern::None;   // for Formatted cells
+    bool footer = false;               // summed into the footer row
+    std::optional<Pattern> subtotal;   // summed into the subtotal rows, written with this pattern
+    bool header = false;               // a bill-header cell: shown on a block's first line only
+    // A field the statement does not select but the row gives (profit).
+    std::function<QVariant(const QSqlQuery&)> compute;
+};
+
+// Shorthands that keep the definitions' field tables readable.
+Field makeField(const QString& name, CellKind kind, Pattern pattern = Pattern::None);
+Field text(const QString& name);
+Field date(const QString& name);
+Field formatted(const QString& name, Pattern p);
+Field plain(const QString& name);
+
+// Rows of one key (a bill) form a block; with subtotals on, a subtotal row
+// follows each block and the header fields show on the block's first line only.
+struct Grouping {
+    QString keyField = QStringLiteral("FInterID");
+    QString captionField = QStringLiteral("fcs");
+    QString caption = QStringLiteral("本单小计");
+    QColor colour = QColor(255, 128, 255);
+};
+
+// The values of a window's filter panel.
+struct Filters {
+    QDate from;
+    QDate to;
+    QString words;          // the search box, split at blanks by the query
+    bool subtotals = false; // "显示小计"
+    QVariantMap extra;      // anything else a definition reads (customer, kind, ...)
+};
+
+// A statement with its bound values.
+struct Query {
+    QString statement;
+    Binds binds;
+};
+
+struct Definition {
+    QString key;    // the builder's name, used in tests and logs of errors
+    QString layout; // the picxGridsetting layout the window lays the grid out with
+    QList<Field> fields;
+    std::function<Query(const Filters&)> query;
+    std::optional<Grouping> grouping;   // only definitions with a grouping honour Filters::subtotals
+    QString idField = QStringLiteral("FInterID");
+    bool needsIdColumn = false;         // nothing is listed when the layout has no id column
+    QString footerCaptionField = QStringLiteral("fcs");
+    QString footerCaption = QStringLiteral("所有合计");
+
+    const Field* field(const QString& name) const; // case-blind
+};
+
+} // namespace report

@@ -1,0 +1,81 @@
+#include "SelectBuilder.h"
+
+#include "MasterListQuery.h"
+
+#include <QRegularExpression>
+
+namespace report {
+
+SelectBuilder::SelectBuilder(const QString& selectList, const QString& table)
+    : m_select(selectList)
+    , m_table(table)
+{
+}
+
+SelectBuilder& SelectBuilder::where(const QString& condition, const Binds& binds)
+{
+    m_where << condition;
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        m_binds.insert(it.key(), it.value());
+    return *this;
+}
+
+SelectBuilder& SelectBuilder::days(const QString& column, const QDate& from, const QDate& to)
+{
+    const QString param = QStringLiteral("d%1").arg(m_params++);
+    m_where << sql::dayRange(column, param);
+    sql::bindDayRange(m_binds, param, from, to);
+    return *this;
+}
+
+SelectBuilder& SelectBuilder::words(const QString& text, const QStringList& columns)
+{
+    const masterlist::WordSearch w =
+        masterlist::BuildWordSearch(text, columns, QStringLiteral("w%1_").arg(m_params++));
+    if (!w.isEmpty())
+        where(w.condition, w.binds);
+    return *this;
+}
+
+SelectBuilder& SelectBuilder::groupBy(const QString& list)
+{
+    m_groupBy = list;
+    return *this;
+}
+
+SelectBuilder& SelectBuilder::orderBy(const QString& list)
+{
+    m_orderBy = list;
+    return *this;
+}
+
+Query SelectBuilder::query() const
+{
+    QString s = QStringLiteral("SELECT ") + m_select + QStringLiteral("\nFROM ") + m_table;
+    if (!m_where.isEmpty())
+        s += QStringLiteral("\nWHERE ") + m_where.join(QStringLiteral("\n  AND "));
+    if (!m_groupBy.isEmpty())
+        s += QStringLiteral("\nGROUP BY ") + m_groupBy;
+    if (!m_orderBy.isEmpty())
+        s += QStringLiteral("\nORDER BY ") + m_orderBy;
+    return Query{s, m_binds};
+}
+
+QStringList Columns(const QString& spec)
+{
+    static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)-(\\d+)\\}$"));
+    QStringList out;
+    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = part.trimmed();
+        const QRegularExpressionMatch m = range.match(item);
+        if (!m.hasMatch()) {
+            out << item;
+            continue;
+        }
+        for (int i = m.captured(2).toInt(); i <= m.captured(3).toInt(); ++i)
+            out << m.captured(1) + QString::number(i);
+    }
+    return out;
+}
+
+} // namespace report

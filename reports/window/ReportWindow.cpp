@@ -1,0 +1,411 @@
+#include "ReportWindow.h"
+
+#include "WindowRegistry.h"
+
+#include "AppHome.h"
+#include "GridLayouts.h"
+#include "GridSettingOpener.h"
+#include "HandlerGuard.h"
+#include "MsgBox.h"
+#include "Permissions.h"
+#include "grid/StringGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
+
+} // namespace
+
+bool CanOpenWindow(const QString& key)
+{
+    return bool(WindowFactoryFor(key));
+}
+
+bool OpenWindowByKey(QWidget*, const QString& key, const QVariantMap& args)
+{
+    if (!CanOpenWindow(key))
+        return false;
+    WindowArgs a;
+    a.id = args.value(QStringLiteral("l_InterID")).toLongLong();
+    a.values = args;
+    return (a.id != 0 ? OpenFurtherWindow(key, a) : OpenWindow(key, a)) != nullptr;
+}
+
+ReportWindow::ReportWindow(const Options& options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(options)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(options.caption);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+
+    aptitle = new QLabel(options.bannerTitle, this);
+    aptitle->setObjectName(QStringLiteral("aptitle"));
+    aptitle->setTextFormat(Qt::PlainText);
+    aptitle->setMinimumHeight(40);
+    aptitle->setStyleSheet(QStringLiteral("QLabel#aptitle { font-size: 16pt; font-weight: bold; padding-left: 8px; }"));
+    aptitle->installEventFilter(this);
+    outer->addWidget(aptitle);
+
+    outer->addLayout(buildFilterPanel());
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setObjectName(QStringLiteral("buttons"));
+    outer->addLayout(m_buttons);
+    sbsearch = addButton(QStringLiteral("sbsearch"), QStringLiteral("搜索(刷新)"), QString(), [this] {
+        emit searchRequested();
+    });
+
+    auto* gridTitle = new QLabel(options.gridTitle, this);
+    gridTitle->setTextFormat(Qt::PlainText);
+    outer->addWidget(gridTitle);
+
+    advgrid = new StringGrid(this);
+    advgrid->setObjectName(QStringLiteral("advgrid"));
+    advgrid->setEditable(false);
+    advgrid->setColumnsMovable(true);
+    advgrid->setSortOnHeaderClick(true);
+    advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid->setFloatingFooter(true);
+    advgrid->setFooterColor(options.footerColour);
+    // Header row centred; the data rows follow their column's layout alignment.
+    advgrid->setAlignmentHook([this](int col, int row) -> std::optional<Qt::Alignment> {
+        if (row == 0)
+            return Qt::AlignCenter;
+        if (col == 0)
+            return std::nullopt;
+        const TCols* rec = advgrid->colRecord(col);
+        if (!rec)
+            return std::nullopt;
+        if (rec->falign < 0)
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        if (rec->falign == 0)
+            return Qt::AlignCenter;
+        return Qt::AlignRight | Qt::AlignVCenter;
+    });
+    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
+        if (row > 0)
+            emit rowActivated(row);
+    });
+    outer->addWidget(advgrid, 1);
+
+    loadBanner();
+    setMinimumWidth(options.minimumWidth);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+QHBoxLayout* ReportWindow::buildFilterPanel()
+{
+    auto* row = new QHBoxLayout;
+    if (!m_options.kinds.isEmpty()) {
+        row->addWidget(new QLabel(m_options.kindLabel, this));
+        edtype = new QComboBox(this);
+        edtype->setObjectName(QStringLiteral("edtype"));
+        edtype->addItems(m_options.kinds);
+        connect(edtype, &QComboBox::activated, this, [this] { emit searchRequested(); });
+        row->addWidget(edtype);
+    }
+    if (m_options.wordBox) {
+        row->addWidget(new QLabel(QStringLiteral("检索内容:"), this));
+        edcs = new QComboBox(this);
+        edcs->setObjectName(QStringLiteral("edcs"));
+        edcs->setEditable(true);
+        edcs->setInsertPolicy(QComboBox::NoInsert);
+        edcs->setMinimumWidth(180);
+        edcs->setToolTip(m_options.wordHint);
+        row->addWidget(edcs, 1);
+    }
+    row->addWidget(new QLabel(QStringLiteral("从"), this));
+    dtpfrom = new QDateEdit(this);
+    dtpfrom->setObjectName(QStringLiteral("dtpfrom"));
+    dtpfrom->setCalendarPopup(true);
+    dtpfrom->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    row->addWidget(dtpfrom);
+    row->addWidget(new QLabel(QStringLiteral("到"), this));
+    dtpto = new QDateEdit(this);
+    dtpto->setObjectName(QStringLiteral("dtpto"));
+    dtpto->setCalendarPopup(true);
+    dtpto->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpto->installEventFilter(this);
+    row->addWidget(dtpto);
+
+    spkuaijie = new QPushButton(QStringLiteral("快捷日期"), this);
+    spkuaijie->setObjectName(QStringLiteral("spkuaijie"));
+    pmdate = new QMenu(this);
+    pmdate->setObjectName(QStringLiteral("pmdate"));
+    for (report::QuickDate q : report::FinderQuickDates()) {
+        QAction* a = pmdate->addAction(report::QuickCaption(q));
+        connect(a, &QAction::triggered, this, [this, q] { applyQuickDate(q); });
+    }
+    connect(spkuaijie, &QPushButton::clicked, this, [this] { pmdate->popup(QCursor::pos()); });
+    row->addWidget(spkuaijie);
+
+    if (m_options.subtotalBox) {
+        cbshowxiaoji = new QCheckBox(QStringLiteral("显示小计"), this);
+        cbshowxiaoji->setObjectName(QStringLiteral("cbshowxiaoji"));
+        row->addWidget(cbshowxiaoji);
+    }
+    return row;
+}
+
+report::Filters ReportWindow::filters() const
+{
+    report::Filters f;
+    f.from = dtpfrom->date();
+    f.to = dtpto->date();
+    f.words = edcs ? edcs->currentText().trimmed() : QString();
+    f.subtotals = cbshowxiaoji && cbshowxiaoji->isChecked();
+    return f;
+}
+
+void ReportWindow::setDates(const QDate& from, const QDate& to)
+{
+    dtpfrom->setDate(from);
+    dtpto->setDate(to);
+}
+
+int ReportWindow::kindIndex() const
+{
+    return edtype ? edtype->currentIndex() : 0;
+}
+
+void ReportWindow::setKindIndex(int index)
+{
+    if (edtype)
+        edtype->setCurrentIndex(index);
+}
+
+void ReportWindow::applyQuickDate(report::QuickDate which)
+{
+    const report::DateRange r = report::QuickRange(which, QDate::currentDate());
+    setDates(r.from, r.to);
+    emit searchRequested();
+}
+
+void ReportWindow::showDefinition(const report::Definition* def)
+{
+    if (!def)
+        return;
+    LoadGridSetting(*advgrid, def->layout, 3);
+    QStringList layoutFields;
+    for (int c = 1; c < advgrid->colCount(); ++c) {
+        if (const TCols* rec = advgrid->colRecord(c))
+            layoutFields << rec->ffieldname.trimmed();
+    }
+    m_table = report::Run(*def, filters(), report::Patterns::fromSysParas(), layoutFields);
+    fillGrid(m_table);
+}
+
+void ReportWindow::fillGrid(const report::Table& table)
+{
+    if (table.stopped)
+        return;
+    // Each layout column finds its field once; a field the layout lacks is
+    // not shown, a column the definition lacks stays empty.
+    QList<QPair<int, int>> columns;
+    for (int c = 1; c < advgrid->colCount(); ++c) {
+        const TCols* rec = advgrid->colRecord(c);
+        const int i = rec ? table.fieldIndex(rec->ffieldname.trimmed()) : -1;
+        if (i >= 0)
+            columns.append({c, i});
+    }
+    advgrid->beginUpdate();
+    advgrid->setRowCount(int(table.rows.size()) + 1);
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const report::Row& row = table.rows[r];
+        const int g = r + 1;
+        if (row.kind != report::Row::Kind::Footer)
+            advgrid->setCells(0, g, row.number);
+        for (const auto& [c, i] : columns)
+            advgrid->setCells(c, g, row.cells[i]);
+        if (row.colour.isValid())
+            advgrid->setRowColor(g, row.colour);
+    }
+    advgrid->endUpdate();
+}
+
+std::optional<QString> ReportWindow::selectedId(const QString& idField) const
+{
+    const int col = GetColIndex(*advgrid, idField);
+    if (col <= 0)
+        return std::nullopt;
+    const int row = advgrid->row();
+    if (row <= 0 || row == advgrid->footerRow())
+        return QString();
+    return advgrid->cells(col, row).trimmed();
+}
+
+void ReportWindow::setSelectedCell(const QString& field, const QString& text)
+{
+    const int col = GetColIndex(*advgrid, field);
+    const int row = advgrid->row();
+    if (col > 0 && row > 0)
+        advgrid->setCells(col, row, text);
+}
+
+void ReportWindow::exportGrid(int permission, const QString& sheetName, const QString& logModule,
+                              const QString& logMemo)
+{
+    if (!HasPermission(permission)) {
+        MsgBox::information(this, kRefused);
+        return;
+    }
+    QPushButton* button = sbexcel;
+    if (button)
+        button->setEnabled(false);
+    advgrid->setEnabled(false);
+    const auto enable = qScopeGuard([this, button] {
+        if (button)
+            button->setEnabled(true);
+        advgrid->setEnabled(true);
+    });
+    ExportGridToExcel(*advgrid, {exportFile, sheetName}, this);
+    AddOperationLog(logModule, QStringLiteral("导出"), logMemo);
+}
+
+void ReportWindow::openGridSetting(const QString& caption, const QString& layout)
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, kRefused);
+        return;
+    }
+    OpenGridSetting(this, caption, layout, QStringLiteral("REPORT"));
+}
+
+void ReportWindow::saveGridWidths(const QString& logModule)
+{
+    try {
+        SaveGridSetting(*advgrid);
+        AddOperationLog(logModule, QStringLiteral("其它"), QStringLiteral("保存表格宽度和列顺序"));
+    } catch (const std::exception&) {
+        MsgBox::warning(this, QStringLiteral("表格的宽度和列顺序保存失败。"));
+        return;
+    }
+    MsgBox::information(this, QStringLiteral("表格的宽度和列顺序保存成功。"));
+}
+
+void ReportWindow::loadBanner()
+{
+    const QString file = AppHome::file(QStringLiteral("resource/querytop.jpg"));
+    if (!QFileInfo::exists(file))
+        return;
+    const QPixmap pix(file);
+    if (pix.isNull())
+        return;
+    aptitle->setStyleSheet(aptitle->styleSheet()
+                           + QStringLiteral(" QLabel#aptitle { border-image: url(%1); }").arg(file));
+}
+
+void ReportWindow::changeBannerPicture()
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, kRefused);
+        return;
+    }
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JPG图片格式 (*.jpg *.JPG)"));
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+        return;
+    const QString target = AppHome::file(QStringLiteral("resource/querytop.jpg"));
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    const QString temp = target + QStringLiteral(".new");
+    QFile::remove(temp);
+    // The old picture goes only once the new one is copied whole.
+    if (!QFile::copy(chosen, temp) || (QFile::exists(target) && !QFile::remove(target))
+        || !QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        MsgBox::warning(this, QStringLiteral("图片保存失败。"));
+        return;
+    }
+    loadBanner();
+}
+
+QPushButton* ReportWindow::addButton(const QString& objectName, const QString& caption, const QString& hint,
+                                     std::function<void()> handler)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(objectName);
+    b->setToolTip(hint);
+    connect(b, &QPushButton::clicked, this, [this, handler = std::move(handler)] { guarded(handler); });
+    m_buttons->addWidget(b);
+    return b;
+}
+
+QAction* ReportWindow::addMenuItem(QMenu* menu, const QString& caption, std::function<void()> handler)
+{
+    QAction* a = menu->addAction(caption);
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] { guarded(handler); });
+    return a;
+}
+
+void ReportWindow::markNotProvided(QWidget* w)
+{
+    w->setEnabled(false);
+    w->setToolTip(kNotProvided);
+}
+
+void ReportWindow::markNotProvided(QAction* a)
+{
+    a->setEnabled(false);
+    a->setToolTip(kNotProvided);
+    a->setStatusTip(kNotProvided);
+}
+
+void ReportWindow::guarded(const std::function<void()>& handler)
+{
+    try {
+        RunHandler(this, handler);
+    } catch (const std::exception& e) {
+        MsgBox::error(this, QString::fromStdString(e.what()));
+    } catch (...) {
+        MsgBox::error(this, QStringLiteral("操作失败。"));
+    }
+}
+
+void ReportWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (width() < m_options.minimumWidth)
+        resize(m_options.minimumWidth, height());
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dtpto && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit searchRequested();
+            return true;
+        }
+    }
+    if (watched == aptitle && event->type() == QEvent::MouseButtonDblClick) {
+        guarded([this] { changeBannerPicture(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The one window of the report family (finders, statements, reports): a
+// banner, a filter panel (kind, search words, date range with the quick-date
+// menu, "显示小计"), a row of buttons, and the grid laid out by a layout and
+// filled from a definition's table, with its floating footer. What a window
+// adds (its own buttons and what they do) it adds through the few hooks
+// here; the search, export, layout commands, banner picture and opening a
+// bill by window key are done once, here.
+
+#include "QuickDates.h"
+#include "ReportRunner.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class StringGrid;
+
+// Opens a window by its registry key with arguments; the report windows
+// never link the windows they open. "l_InterID" names the bill: a bill opens
+// in a further window of its own, a new one (id 0) in the key's window.
+bool CanOpenWindow(const QString& key);
+bool OpenWindowByKey(QWidget* parent, const QString& key, const QVariantMap& args);
+
+// The tip of a command whose window or logic is not built yet.
+inline const QString kNotProvided = QStringLiteral("尚未提供");
+
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString caption;          // window title
+        QString bannerTitle;      // the banner's text
+        QString gridTitle;        // the caption above the grid
+        QStringList kinds;        // the kind box's items; none: no kind box
+        QString kindLabel = QStringLiteral("单据类型:");
+        bool wordBox = true;      // "检索内容:"
+        QString wordHint;
+        bool subtotalBox = true;  // "显示小计"
+        int minimumWidth = 794;
+        QColor footerColour = QColor(0xF4, 0xC6, 0xD8);
+    };
+
+    explicit ReportWindow(const Options& options, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    // --- the filter panel
+    report::Filters filters() const;
+    void setDates(const QDate& from, const QDate& to);
+    int kindIndex() const;
+    void setKindIndex(int index); // without running a search
+
+    // --- searching: lays the grid out from the definition's layout (three
+    // rows), runs it and fills the grid in one pass. nullptr lays nothing out.
+    void showDefinition(const report::Definition* def);
+    const report::Table& lastTable() const { return m_table; }
+
+    // Quick dates: set both dates, then searchRequested().
+    void applyQuickDate(report::QuickDate which);
+
+    // --- the selected row
+    // The trimmed id cell of the current row: nullopt when the layout has no
+    // id column; empty text on subtotal, footer and empty rows.
+    std::optional<QString> selectedId(const QString& idField = QStringLiteral("FInterID")) const;
+    // Writes a new state into the status cell of the current row only.
+    void setSelectedCell(const QString& field, const QString& text);
+
+    // --- commands every report window has
+    // Export with its permission and log row; the button and grid stay
+    // disabled while it runs. The file is asked for unless exportFile names it.
+    void exportGrid(int permission, const QString& sheetName, const QString& logModule, const QString& logMemo);
+    QString exportFile;
+    // The layout editor for a layout (administrators only).
+    void openGridSetting(const QString& caption, const QString& layout);
+    // Column widths and order back to the layout of the last search.
+    void saveGridWidths(const QString& logModule);
+    // A new banner picture, copied over resource/querytop.jpg (administrators only).
+    void changeBannerPicture();
+
+    // --- building the button row and the "更多" menu
+    QPushButton* addButton(const QString& objectName, const QString& caption, const QString& hint,
+                           std::function<void()> handler);
+    QAction* addMenuItem(QMenu* menu, const QString& caption, std::function<void()> handler);
+    // Disables a button or menu item whose window or logic is not there yet.
+    static void markNotProvided(QWidget* w);
+    static void markNotProvided(QAction* a);
+
+    // Runs a handler: a database error or any other failure ends it with an
+    // error box and never leaves the event loop's call.
+    void guarded(const std::function<void()>& handler);
+
+    // Controls, named as the window's handlers read them.
+    QLabel* aptitle = nullptr;
+    QComboBox* edtype = nullptr;
+    QComboBox* edcs = nullptr;
+    QDateEdit* dtpfrom = nullptr;
+    QDateEdit* dtpto = nullptr;
+    QPushButton* spkuaijie = nullptr;
+    QMenu* pmdate = nullptr;
+    QCheckBox* cbshowxiaoji = nullptr;
+    QPushButton* sbsearch = nullptr;
+    QPushButton* sbexcel = nullptr;
+    StringGrid* advgrid = nullptr;
+
+signals:
+    // The search button, Enter in the to-date, a quick date, a change of kind.
+    void searchRequested();
+    // A double-click on a grid row (never the header).
+    void rowActivated(int row);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QHBoxLayout* buildFilterPanel();
+    void loadBanner();
+    void fillGrid(const report::Table& table);
+
+    Options m_options;
+    QHBoxLayout* m_buttons = nullptr;
+    report::Table m_table;
+};

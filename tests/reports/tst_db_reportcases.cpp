@@ -1,0 +1,81 @@
+// Every report case folder under fixtures/reports/cases, run on this engine:
+// seed the rows, run the definition with the case's filters, compare the
+// whole table (row kinds, numbers, the listed cells) with expected.csv.
+#include "ReportCases.h"
+#include "SaleFinderQueries.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kRoot = QStringLiteral(MERLO_FIXTURES "/reports");
+
+// The definitions the cases may name.
+const report::Definition* definition(const QString& key)
+{
+    static const QList<std::function<const report::Definition&()>> all = {
+        salefinder::QueryDeliveryDetail, salefinder::QueryDeliverySummary, salefinder::QueryReturnDetail,
+        salefinder::QueryReturnSummary,  salefinder::QueryOrderDetail,     salefinder::QueryOrderSummary,
+    };
+    for (const auto& d : all) {
+        if (d().key == key)
+            return &d();
+    }
+    return nullptr;
+}
+
+QString show(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& r : rows)
+        lines << r.join(QLatin1Char('|'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestReportCases : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDb>(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void runCase_data();
+    void runCase();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestReportCases::runCase_data()
+{
+    QTest::addColumn<QString>("folder");
+    const QDir cases(kRoot + QStringLiteral("/cases"));
+    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(names.size() >= 10);
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << cases.filePath(name);
+}
+
+void TestReportCases::runCase()
+{
+    QFETCH(QString, folder);
+    for (const char* t : {"cqsalebill", "cqorderbill", "cqstockbill"})
+        sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    const reportcases::Case c = reportcases::prepare(folder, kRoot + QStringLiteral("/seeds"));
+    const report::Definition* def = definition(c.definition);
+    QVERIFY2(def, qPrintable(QStringLiteral("unknown definition ") + c.definition));
+    QVERIFY(!c.expected.isEmpty());
+
+    const report::Table t = report::Run(*def, c.filters, c.patterns);
+    const QList<QStringList> got = report::Dump(t, c.fields);
+    QVERIFY2(got == c.expected,
+             qPrintable(QStringLiteral("\nexpected:\n") + show(c.expected) + QStringLiteral("\ngot:\n") + show(got)));
+}
+
+QTEST_GUILESS_MAIN(TestReportCases)
+#include "tst_db_reportcases.moc"

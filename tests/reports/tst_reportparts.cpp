@@ -1,0 +1,108 @@
+// The pure pieces of the report family: quick-date ranges, footer decimals,
+// column-list shorthand and the statement a builder composes.
+#include "QuickDates.h"
+#include "ReportRunner.h"
+#include "SelectBuilder.h"
+
+#include <QtTest>
+
+using report::QuickDate;
+
+class TestReportParts : public QObject {
+    Q_OBJECT
+private slots:
+    void quickRanges_data();
+    void quickRanges();
+    void footerDecimals_data();
+    void footerDecimals();
+    void columnShorthand();
+    void statementBindsEveryValue();
+};
+
+void TestReportParts::quickRanges_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    const QDate wed(2025, 3, 12);
+    QTest::newRow("今日") << wed << int(QuickDate::Today) << wed << wed;
+    QTest::newRow("昨天") << wed << int(QuickDate::Yesterday) << QDate(2025, 3, 11) << QDate(2025, 3, 11);
+    QTest::newRow("近两日") << wed << int(QuickDate::TwoDays) << QDate(2025, 3, 11) << wed;
+    QTest::newRow("近三日") << wed << int(QuickDate::ThreeDays) << QDate(2025, 3, 10) << wed;
+    QTest::newRow("今周") << wed << int(QuickDate::Week) << QDate(2025, 3, 10) << QDate(2025, 3, 16);
+    QTest::newRow("今周 on Sunday") << QDate(2025, 3, 16) << int(QuickDate::Week) << QDate(2025, 3, 10)
+                                  << QDate(2025, 3, 16);
+    QTest::newRow("今周 over new year") << QDate(2025, 1, 1) << int(QuickDate::Week) << QDate(2024, 12, 30)
+                                      << QDate(2025, 1, 5);
+    QTest::newRow("今月") << wed << int(QuickDate::Month) << QDate(2025, 3, 1) << QDate(2025, 3, 31);
+    QTest::newRow("今月 February of a leap year") << QDate(2024, 2, 10) << int(QuickDate::Month)
+                                                 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("今年") << QDate(2024, 3, 15) << int(QuickDate::Year) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("去年") << wed << int(QuickDate::LastYear) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+}
+
+void TestReportParts::quickRanges()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, which);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    const report::DateRange r = report::QuickRange(QuickDate(which), today);
+    QCOMPARE(r.from, from);
+    QCOMPARE(r.to, to);
+    QCOMPARE(report::QuickCaption(QuickDate(which)), QString::fromUtf8(QTest::currentDataTag()).section(' ', 0, 0));
+}
+
+void TestReportParts::footerDecimals_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("both #0.00") << "#0.00" << "#0.00" << 3;
+    QTest::newRow("#0.00 and #0.000") << "#0.00" << "#0.000" << 4;
+    QTest::newRow("#0 and #0.0") << "#0" << "#0.0" << 2;
+    QTest::newRow("#,##0.00") << "#,##0.00" << "#0" << 6;
+}
+
+void TestReportParts::footerDecimals()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(int, decimals);
+    QCOMPARE(report::FooterDecimals(qty, price), decimals);
+    QCOMPARE(report::FooterDecimals(price, qty), decimals);
+}
+
+void TestReportParts::columnShorthand()
+{
+    QCOMPARE(report::Columns(QStringLiteral("FCS, fmemo{2-4},FBillNo")),
+             (QStringList{"FCS", "fmemo2", "fmemo3", "fmemo4", "FBillNo"}));
+}
+
+void TestReportParts::statementBindsEveryValue()
+{
+    const QString evil = QStringLiteral("x%') or (1=1 or fcs like '%");
+    const report::Query q = report::SelectBuilder(QStringLiteral("FInterID"), QStringLiteral("cqsalebill"))
+                                .where(QStringLiteral("ftype = :t"), {{QStringLiteral("t"), 1}})
+                                .days(QStringLiteral("FDate"), QDate(2024, 5, 1), QDate(2024, 5, 31))
+                                .words(QStringLiteral("a  ") + evil, {QStringLiteral("FCS"), QStringLiteral("FName")})
+                                .orderBy(QStringLiteral("FInterID DESC"))
+                                .query();
+    // The typed text never reaches the statement. It is cut at blanks into
+    // eight words ("a", "x%')", "or", ...): eight OR-groups, AND between them.
+    QVERIFY(!q.statement.contains(QStringLiteral("1=1")));
+    QCOMPARE(q.statement.count(QStringLiteral(" OR ")), 8);
+    QCOMPARE(q.statement.count(QStringLiteral(") AND (")), 7);
+    QVERIFY(q.statement.endsWith(QStringLiteral("ORDER BY FInterID DESC")));
+    QStringList values;
+    for (const QVariant& v : q.binds)
+        values << v.toString();
+    QVERIFY(values.contains(QStringLiteral("%a%")));
+    QVERIFY(values.contains(QStringLiteral("%x!%')%")));
+    QVERIFY(values.contains(QStringLiteral("%'!%%")));
+    QVERIFY(values.contains(QStringLiteral("2024-06-01")));
+}
+
+QTEST_GUILESS_MAIN(TestReportParts)
+#include "tst_reportparts.moc"
