@@ -1,3 +1,4 @@
+#include "RegisterWindows.h"
 #include "WindowRegistry.h"
 
 #include "GridSettingOpener.h"
@@ -14,7 +15,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
-    RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

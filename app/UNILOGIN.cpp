@@ -140,23 +140,8 @@ void TFRMLOGIN::btnLoginClick()
 
     const QString name = edUser->currentText().trimmed();
     const QString typed = edPassword->text(); // as typed, never trimmed
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FIfAdmin, FUserID, FUserName, FPassword FROM cq_user "
-                                           "WHERE FValid = 1 AND ")
-                                + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("name")),
-                            {{QStringLiteral("name"), name}});
-    QVariant userId;
-    QString stored;
-    QString ifAdmin;
-    while (q.next()) {
-        if (CheckPassword(typed, q.value(3).toString())) {
-            ifAdmin = q.value(0).toString();
-            userId = q.value(1);
-            stored = q.value(3).toString();
-            break;
-        }
-    }
-    q.finish();
-    if (!userId.isValid()) {
+    const LoginOutcome login = Authenticate(name, typed);
+    if (!login.ok) {
         MsgBox::error(this, QStringLiteral(" 用户名或密码不正确！"));
         edUser->setFocus();
         return;
@@ -164,10 +149,10 @@ void TFRMLOGIN::btnLoginClick()
 
     LoginOK = true;
     settings::Write(settings::DataUserName, name);
-    SysParas.Password = RehashPasswordAfterLogin(userId, typed, stored);
+    SysParas.Password = login.stored;
     SysParas.UserName = name;
-    SysParas.UserID = userId.toString();
-    SysParas.IfAdmin = ifAdmin;
+    SysParas.UserID = login.userId.toString();
+    SysParas.IfAdmin = login.ifAdmin;
     accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include "AppHome.h"
 #include "DatabaseCreator.h"
+#include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniData.h"
 #include "uniMain.h"

@@ -55,6 +55,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     m_mdi = new QMdiArea;
     m_mdi->setViewMode(QMdiArea::SubWindowView);
+    SetWindowArea(m_mdi);
 
     buildNavigation();
 
@@ -391,29 +392,8 @@ QList<QMdiSubWindow*> TfrmMain::childWindows() const
 
 QWidget* TfrmMain::OpenMDIChild(const QString& windowClass)
 {
-    for (QMdiSubWindow* sw : childWindows()) {
-        QWidget* w = sw->widget();
-        if (w && QString::fromLatin1(w->metaObject()->className()) == windowClass) {
-            sw->show();
-            sw->showMaximized();
-            m_mdi->setActiveSubWindow(sw);
-            sw->raise();
-            w->setFocus();
-            return w;
-        }
-    }
-    const WindowFactory make = WindowFactoryFor(windowClass);
-    if (!make)
-        return nullptr;
-    QWidget* w = make(this);
-    MarkWindow(w);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sw = m_mdi->addSubWindow(w);
-    sw->setAttribute(Qt::WA_DeleteOnClose);
-    sw->showMaximized();
-    m_mdi->setActiveSubWindow(sw);
-    sw->raise();
-    return w;
+    // The dispatch rows name their windows by the key they are registered under.
+    return OpenWindow(windowClass);
 }
 
 void TfrmMain::dispatch(const QString& control)
@@ -432,7 +412,7 @@ void TfrmMain::dispatch(const QString& control)
         const WindowFactory make = WindowFactoryFor(row->windowClass);
         if (!make)
             return;
-        QWidget* w = make(this);
+        QWidget* w = make(this, WindowArgs());
         if (auto* dlg = qobject_cast<QDialog*>(w))
             dlg->exec();
         delete w;

@@ -28,8 +28,8 @@ public:
     QToolButton* button(const QString& control) const { return m_buttons.value(control); }
     QAction* menuItem(const QString& control) const { return m_actions.value(control); }
 
-    // Opens or activates the one MDI child of that class; nullptr when the
-    // class is not built.
+    // Opens or activates the one MDI child registered under that key (the
+    // window class of a dispatch row); nullptr when it is not built.
     QWidget* OpenMDIChild(const QString& windowClass);
 
     // Runs a dispatch row as a click on its button or menu item would.

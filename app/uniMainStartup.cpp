@@ -87,10 +87,7 @@ void TfrmMain::FormShow()
     // The start counter; a failed write is ignored, the count still goes to setting.ini at close.
     SysParas.USEDCOUNT = QString::number(SysParas.USEDCOUNT.trimmed().toLongLong() + 1);
     try {
-        Transaction t;
-        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = :v WHERE fname = :n"),
-                  {{QStringLiteral("v"), SysParas.USEDCOUNT}, {QStringLiteral("n"), QStringLiteral("软件使用次数")}});
-        t.commit();
+        SaveSysParameter(QStringLiteral("软件使用次数"), SysParas.USEDCOUNT);
     } catch (const DbError&) {
     }
 

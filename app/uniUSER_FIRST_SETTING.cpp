@@ -2,7 +2,7 @@
 
 #include "DialogKeys.h"
 #include "MsgBox.h"
-#include "Sql.h"
+#include "Letterhead.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,16 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QString LetterheadContactLine(const QString& phone, const QString& fax)
-{
-    QString line;
-    if (!phone.trimmed().isEmpty())
-        line = QStringLiteral("电话：") + phone.trimmed();
-    if (!fax.trimmed().isEmpty())
-        line += QStringLiteral("  传真：") + fax.trimmed();
-    return line.trimmed();
-}
 
 TfrmUSER_FIRST_SETTING::TfrmUSER_FIRST_SETTING(QWidget* parent) : QDialog(parent)
 {
@@ -54,12 +44,9 @@ TfrmUSER_FIRST_SETTING::TfrmUSER_FIRST_SETTING(QWidget* parent) : QDialog(parent
 
 void TfrmUSER_FIRST_SETTING::FormShow()
 {
-    // The boxes are filled by display order; saving writes by row number.
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FHide = 0 ORDER BY FIndex ASC"));
-    if (q.next()) {
-        edCName->setText(q.value(0).toString());
-        edCAddress->setText(q.next() ? q.value(0).toString() : edCName->text());
-    }
+    const Letterhead l = LoadLetterhead();
+    edCName->setText(l.name);
+    edCAddress->setText(l.address);
 }
 
 void TfrmUSER_FIRST_SETTING::btnOKClick()
@@ -70,13 +57,7 @@ void TfrmUSER_FIRST_SETTING::btnOKClick()
         edCName->setFocus();
         return;
     }
-    const QString update = QStringLiteral("UPDATE cqprintpara SET FValue = :v WHERE FItemID = :id");
-    Transaction t;
-    sql::exec(update, {{QStringLiteral("v"), name}, {QStringLiteral("id"), 1}});
-    sql::exec(update, {{QStringLiteral("v"), edCAddress->text().trimmed()}, {QStringLiteral("id"), 2}});
-    sql::exec(update, {{QStringLiteral("v"), LetterheadContactLine(edCPhone->text(), edCFax->text())},
-                       {QStringLiteral("id"), 3}});
-    t.commit();
+    SaveLetterhead(name, edCAddress->text().trimmed(), LetterheadContactLine(edCPhone->text(), edCFax->text()));
     MsgBox::information(this, QStringLiteral("打印抬头设置成功。\n送货单打印时，将按照上面的设置进行打印。"));
     accept();
 }

@@ -2,13 +2,12 @@
 // Asks once, at the first start of a new database, for the company letterhead
 // that printed bills carry.
 
+#include "Letterhead.h"
+
 #include <QDialog>
 
 class QLineEdit;
 class QPushButton;
-
-// Row 3 of the letterhead: "电话：" + phone, then "  传真：" + fax, each only when given.
-QString LetterheadContactLine(const QString& phone, const QString& fax);
 
 class TfrmUSER_FIRST_SETTING : public QDialog {
     Q_OBJECT

@@ -1,14 +1,15 @@
 # merlo_library(<name> DEPS <targets...>)
 # One library per source folder: every .cpp/.h in the folder (and its
-# sub-folders) belongs to it, so adding a unit needs no CMake change.
+# sub-folders, except those with a CMakeLists.txt of their own) belongs to it,
+# so adding a unit needs no CMake change.
 function(merlo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  # A sub-folder with its own CMakeLists.txt is a library of its own
-  # (bills/editor beside the widget-free bills).
+  # A sub-folder with a CMakeLists.txt of its own is a library of its own
+  # (platform/core beside platform, bills/editor beside bills).
   file(GLOB_RECURSE sublists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(sub ${sublists})
     get_filename_component(subdir ${sub} DIRECTORY)

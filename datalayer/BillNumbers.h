@@ -12,15 +12,6 @@
 #include <QDateTime>
 #include <QString>
 
-// The bill tables and id columns of the thirteen bill kinds.
-struct BillKindTable {
-    qint32 kind;
-    const char* table;
-    const char* idColumn;
-    int ftype; // the rows' ftype, 0 for a table that holds one kind only
-};
-const BillKindTable* billKindTable(qint32 kind); // nullptr for an unknown kind
-
 // callerPrefix: the head of styles 9 and 10 (the customer code of a delivery
 // note); blanks trimmed; empty means "!!" and the kind's prefix.
 QString GetNewBillNo(qint32 billKind, const QString& callerPrefix = QString());

@@ -1,7 +1,8 @@
 #pragma once
 // Numbers as the program shows them: the precision patterns "#0", "#0.0", ...
 // "#,##0.0000", rounding half away from zero on the decimal value the user
-// sees (1.005 with "#0.00" is "1.01", not the binary 1.00).
+// sees (1.005 with "#0.00" is "1.01", not the binary 1.00). Thin calls to
+// platform's NumberText, which the report engine formats through as well.
 
 #include <QString>
 

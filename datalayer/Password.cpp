@@ -202,3 +202,26 @@ QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, c
         {{QStringLiteral("fresh"), fresh}, {QStringLiteral("id"), userId}, {QStringLiteral("old"), stored}});
     return changed > 0 ? fresh : stored;
 }
+
+LoginOutcome Authenticate(const QString& name, const QString& typed)
+{
+    LoginOutcome out;
+    {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT FIfAdmin, FUserID, FUserName, FPassword FROM cq_user "
+                                               "WHERE FValid = 1 AND ")
+                                    + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("name")),
+                                {{QStringLiteral("name"), name}});
+        while (q.next()) {
+            if (CheckPassword(typed, q.value(3).toString())) {
+                out.ifAdmin = q.value(0).toString();
+                out.userId = q.value(1);
+                out.stored = q.value(3).toString();
+                out.ok = true;
+                break;
+            }
+        }
+    }
+    if (out.ok)
+        out.stored = RehashPasswordAfterLogin(out.userId, typed, out.stored);
+    return out;
+}

@@ -19,6 +19,21 @@ QString MakeStoredPassword(const QString& password);
 // An empty or unrecognised stored value matches nothing.
 bool CheckPassword(const QString& typed, const QString& stored);
 
+// The outcome of a login.
+struct LoginOutcome {
+    bool ok = false;
+    QVariant userId;    // cq_user.FUserID
+    QString ifAdmin;    // cq_user.FIfAdmin as stored
+    QString stored;     // the password value stored now (after any re-hash)
+};
+
+// The login's check: among the valid users whose name equals `name` without
+// regard to letter case, the first whose stored value the typed password
+// (taken as typed) matches. On success an old digest or a weaker hash of that
+// user is replaced at once (RehashPasswordAfterLogin). The name reaches SQL
+// only as a bound value. Throws DbError.
+LoginOutcome Authenticate(const QString& name, const QString& typed);
+
 // A stored value in the old digest form (32 hexadecimal digits).
 bool IsLegacyPasswordValue(const QString& stored);
 

@@ -1,7 +1,5 @@
 #include "SeedLayouts.h"
 
-#include "DatabaseUpgrade.h"
-
 namespace {
 
 const QString kHeaderLayout = QStringLiteral("送货单表头文字");
@@ -181,20 +179,3 @@ int SeedGridProcureReturnQuery(const QSqlDatabase& db) { return runLayout(db, "�
 int SeedGridProcureReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单2"); }
 int SeedGridSaleStatement(const QSqlDatabase& db) { return runLayout(db, "销售对账单"); }
 int SeedAuditPermissions(const QSqlDatabase& db) { return run(db, [&] { return seed::auditPermissions(db); }); }
-
-void UpgradeDatabaseAndSeeds(const QSqlDatabase& db)
-{
-    UpgradeDatabase(db);
-    SeedSaleBillHeaderTexts(db);
-    using Proc = int (*)(const QSqlDatabase&);
-    static const Proc layouts[] = {
-        SeedGridSaleBillQuery,     SeedGridSaleBillQuery2,     SeedGridSaleReturnQuery,  SeedGridSaleReturnQuery2,
-        SeedGridOrderQuery,        SeedGridOrderQuery2,        SeedGridProductOutQuery,  SeedGridProductOutQuery2,
-        SeedGridProductInQuery,    SeedGridProductInQuery2,    SeedGridMaterialOutQuery, SeedGridMaterialOutQuery2,
-        SeedGridMaterialInQuery,   SeedGridMaterialInQuery2,   SeedGridProcureInQuery,   SeedGridProcureInQuery2,
-        SeedGridProcureReturnQuery, SeedGridProcureReturnQuery2, SeedGridSaleStatement,
-    };
-    for (Proc p : layouts)
-        p(db);
-    SeedAuditPermissions(db);
-}

@@ -51,10 +51,6 @@ int SeedGridProcureReturnQuery2(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleStatement(const QSqlDatabase& db = sql::defaultDb());
 int SeedAuditPermissions(const QSqlDatabase& db = sql::defaultDb());
 
-// What "升级数据库" runs, in its order: UpgradeDatabase, the header captions,
-// the nineteen layouts, the audit permissions. Stops at the first error.
-void UpgradeDatabaseAndSeeds(const QSqlDatabase& db = sql::defaultDb());
-
 // The pieces that the upgrade and the database creator share; they run
 // inside the caller's transaction.
 namespace seed {

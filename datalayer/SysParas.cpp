@@ -240,3 +240,11 @@ double SysParaNumber(QString TSysParas::*member)
         return v;
     return d ? ParseNumber(d->fallback) : 0.0;
 }
+
+void SaveSysParameter(const QString& name, const QString& value)
+{
+    Transaction t;
+    sql::exec(t.db(), QStringLiteral("UPDATE pisysparameter SET fparameter = :v WHERE fname = :n"),
+              {{QStringLiteral("v"), value}, {QStringLiteral("n"), name}});
+    t.commit();
+}

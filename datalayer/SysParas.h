@@ -145,6 +145,10 @@ const SysParamDef* sysParamByField(const QString& field);
 void LoadSysParas(const QSqlDatabase& db);
 void LoadSysParas();
 
+// Writes the value of the parameter row named `name` (pisysparameter.fname),
+// in a transaction of its own. Throws DbError.
+void SaveSysParameter(const QString& name, const QString& value);
+
 // A numeric parameter field read as a number; a value that is not a number
 // (the settings window or another writer may have stored one since the load)
 // gives the parameter's fallback.

@@ -1,9 +1,10 @@
 #pragma once
 // Pieces that the master-data lists share: the select list that a grid layout
-// asks for, the several-word search condition, and finding a list grid's
-// columns by field name.
+// asks for, the several-word search condition (datalayer), and finding a list
+// grid's columns by field name.
 
 #include "Sql.h"
+#include "WordSearch.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,18 +22,10 @@ QStringList LayoutFields(const QString& layout, const QString& table);
 // column in place of an unknown one.
 QString SelectList(const QStringList& fields);
 
-// The condition of a search box: the trimmed text is cut at runs of blanks
-// into words, and every word must be found, as a plain piece of text in any
-// letter case, in at least one of the columns:
-//   (UPPER(c1) LIKE UPPER(:w0) ESCAPE '!' OR UPPER(c2) LIKE ...) AND (... :w1 ...)
-// The words are bound ('%' word '%', with % and _ taken literally). Columns
-// come from the caller's code. An empty condition for a blank text.
-struct WordSearch {
-    QString condition;
-    Binds binds;
-    bool isEmpty() const { return condition.isEmpty(); }
-};
-WordSearch BuildWordSearch(const QString& text, const QStringList& columns, const QString& prefix = QStringLiteral("w"));
+// The condition of a search box: datalayer/WordSearch.h, named here too for
+// the lists that call it by this name.
+using sql::BuildWordSearch;
+using sql::WordSearch;
 
 // A grid filled by FillGridFromQuery carries no field names; this puts them
 // on its column records (column j+1 gets fields[j]) so GetColIndex finds them.

@@ -286,9 +286,9 @@ void ProductBrowser::tvproductChange()
     ShowClass();
 }
 
-void ProductBrowser::fill(const QString& statement, const Binds& binds)
+void ProductBrowser::fill(const products::Statement& statement)
 {
-    QSqlQuery q = sql::exec(statement, binds);
+    QSqlQuery q = products::Run(statement);
     FillGridFromQuery(*advgrid, q, products::kLayout);
     if (advgrid->colCount() > 1)
         advgrid->setCurrentCell(1, 1);
@@ -301,7 +301,7 @@ void ProductBrowser::ShowClass()
     if (!cls)
         return;
     const products::Statement s = products::ClassProducts(products::GridFieldList(), cls->FClassID);
-    fill(s.text, s.binds);
+    fill(s);
 }
 
 void ProductBrowser::Search()
@@ -309,7 +309,7 @@ void ProductBrowser::Search()
     const products::Statement s = products::SearchProducts(products::GridFieldList(), edsearch->text());
     if (s.text.isEmpty())
         return;
-    fill(s.text, s.binds);
+    fill(s);
     advgrid->setFocus();
 }
 

@@ -6,6 +6,7 @@
 // actions. A profile holds the texts in which the two differ.
 
 #include "ProductClasses.h"
+#include "ProductQueries.h"
 
 #include <QString>
 #include <QWidget>
@@ -101,7 +102,7 @@ signals:
     void gridDoubleClicked();
 
 private:
-    void fill(const QString& statement, const Binds& binds);
+    void fill(const products::Statement& statement);
     void openClassDialog(bool isNew, bool topClass, const std::optional<TBases>& cls);
     bool m_reloading = false;
     ProductBrowserProfile m_profile;

@@ -40,4 +40,9 @@ Statement SearchProducts(const QString& fields, const QString& text)
             s.binds};
 }
 
+QSqlQuery Run(const Statement& statement)
+{
+    return sql::exec(statement.text, statement.binds);
+}
+
 } // namespace products

@@ -32,4 +32,7 @@ Statement ClassProducts(const QString& fields, qint32 classId);
 // ordered by model and then specification. An empty text for a blank search.
 Statement SearchProducts(const QString& fields, const QString& text);
 
+// Runs one of these statements; the rows are ready to be read.
+QSqlQuery Run(const Statement& statement);
+
 } // namespace products

@@ -4,7 +4,7 @@
 // row the footer when the grid shows one. The view sees only the data rows;
 // the header row and column 0 reach it as header data.
 
-#include "TCols.h"
+#include "grid/TCols.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -8,7 +8,7 @@
 // stays visible under the data.
 
 #include "GridModel.h"
-#include "TCols.h"
+#include "grid/TCols.h"
 
 #include <QColor>
 #include <QWidget>

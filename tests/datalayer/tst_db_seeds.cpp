@@ -4,6 +4,7 @@
 
 #include "DatabaseUpgrade.h"
 #include "SeedLayouts.h"
+#include "UpgradeAndSeeds.h"
 #include "TestDb.h"
 
 #include <QtTest>

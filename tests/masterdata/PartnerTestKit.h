@@ -3,6 +3,7 @@
 // tables, the logged-in user, the operation log, and answering the modal
 // windows a handler opens.
 
+#include "GridLayouts.h"
 #include "TestUsers.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -131,5 +132,23 @@ inline QStringList column(const StringGrid* g, int col)
         out << g->cells(col, r);
     return out;
 }
+
+// A partner or staff browser window shown offscreen, with its list grid read
+// by field name.
+template <class W>
+struct BrowserOf {
+    W* w = new W;
+    BrowserOf()
+    {
+        w->resize(1000, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    ~BrowserOf() { delete w; }
+    BrowserOf(const BrowserOf&) = delete;
+    BrowserOf& operator=(const BrowserOf&) = delete;
+    int col(const char* field) const { return GetColIndex(*w->advgrid, QString::fromLatin1(field)); }
+    QStringList names() const { return column(w->advgrid, col("FName")); }
+};
 
 } // namespace kit

@@ -39,17 +39,7 @@ void twoClasses()
     kit::addRecord(T, 2, QStringLiteral("北京线缆"), 1, {{QStringLiteral("FTYPE"), partners::Customer}});
 }
 
-struct Browser {
-    TfrmCustomer* w = new TfrmCustomer;
-    Browser()
-    {
-        w->resize(1000, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    ~Browser() { delete w; }
-    int col(const char* field) const { return GetColIndex(*w->advgrid, QString::fromLatin1(field)); }
-    QStringList names() const { return kit::column(w->advgrid, col("FName")); }
+struct Browser : kit::BrowserOf<TfrmCustomer> {
     // Makes the row that shows `name` current.
     int rowOf(const QString& name) const
     {

@@ -35,18 +35,7 @@ QString writeJpeg(const QTemporaryDir& dir, const QString& name, QColor colour)
     return path;
 }
 
-struct Browser {
-    TfrmLinker* w = new TfrmLinker;
-    Browser()
-    {
-        w->resize(1000, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    ~Browser() { delete w; }
-    int col(const char* field) const { return GetColIndex(*w->advgrid, QString::fromLatin1(field)); }
-    QStringList names() const { return kit::column(w->advgrid, col("FName")); }
-};
+using Browser = kit::BrowserOf<TfrmLinker>;
 
 } // namespace
 

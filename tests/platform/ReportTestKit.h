@@ -19,8 +19,9 @@ namespace reporttest {
 
 inline QString fixture(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-           + QStringLiteral("/../fixtures/reportengine/") + name;
+    // From the build's fixture folder: __FILE__ may be a relative path when
+    // the compiler cache rewrites them.
+    return QStringLiteral(MERLO_FIXTURES "/reportengine/") + name;
 }
 
 inline QStringList billFields()

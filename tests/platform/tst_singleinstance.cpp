@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 #include <QtTest>
@@ -17,9 +18,12 @@
 
 namespace {
 
+// An application home of its own per case, inside a temporary folder that
+// goes away with the test.
 QString newKey()
 {
-    return QStringLiteral("/tmp/merlo-test-home-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    static QTemporaryDir homes;
+    return homes.filePath(QStringLiteral("home-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
 int exitCodeOf(SingleInstance::Outcome o)

@@ -317,6 +317,19 @@ private slots:
         QVERIFY(e.w->edtiaoma->isReadOnly());
     }
 
+    void openedByKeyWithAnId()
+    {
+        Db db;
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (9, 1, 1, 'N9', '未审核')"));
+        TfrmSaleBill w(nullptr, 9);
+        QCOMPARE(w.l_InterID, qint64(9));
+        QCOMPARE(w.pResult->text(), QStringLiteral(" 送货单 - 查看"));
+        // An open note may be edited.
+        w.speditbillClick();
+        QCOMPARE(w.pResult->text(), QStringLiteral(" 送货单 - 编辑"));
+        QVERIFY(w.b_IfEdit);
+    }
+
     void aReturnIsRefused()
     {
         Db db;

@@ -4,40 +4,17 @@
 // role Qt::UserRole) that says which class row it stands for; its picture
 // numbers sit in the roles ImageIndexRole and SelectedImageIndexRole.
 
+#include "ClassRows.h"
+
 #include <QList>
-#include <QMetaType>
 #include <QString>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
-struct TBases {
-    qint32 FClassID = 0;
-    qint32 FParentID = 0;
-    QString FName;
-    QString TableName;
-    QString STR1;
-    QString STR2;
-    QString STR3;
-};
-Q_DECLARE_METATYPE(TBases)
-
 namespace classtrees {
 
 enum Role { BasesRole = 0x0100, ImageIndexRole = 0x0101, SelectedImageIndexRole = 0x0102 };
-
-// The class tables a tree is made of.
-enum class ClassTable { Customer, Linker, Product, Doc, Module };
-
-struct ClassNode {
-    TBases bases;
-    int image = 0;
-    int selectedImage = 0;
-};
-
-// The rows under one parent (0: the top level) in FIndex order; hidden
-// classes are left out where the table has a hidden flag.
-QList<ClassNode> ClassRows(ClassTable table, qint32 parentId);
 
 // The record of a node; an empty record for a node without one.
 TBases BasesOf(const QTreeWidgetItem* item);

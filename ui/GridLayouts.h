@@ -1,8 +1,9 @@
 #pragma once
-// Grid layouts: the rows of picxGridsetting that lay out a grid, one row per
-// column, found by layout name. The database part is plain functions on
-// TCols lists; the grid functions apply them to a StringGrid.
+// The layout binding of a grid: applies the layout rows of picxGridsetting
+// (datalayer/LayoutColumns.h, included here for the windows that read them)
+// to a StringGrid, fills grids from queries, sums and exports them.
 
+#include "LayoutColumns.h"
 #include "grid/StringGrid.h"
 #include "grid/TCols.h"
 #include "workbook/WorkbookWriter.h"
@@ -20,37 +21,6 @@ struct TSAVEGRID {
     QString SHEETNAME; // empty: the writer's default sheet name
 };
 
-namespace gridlayouts {
-
-// The visible rows (fhide = 0) of a layout in findex order.
-QList<TCols> LoadLayout(const QString& layout);
-
-// Where a column stands now: written back as FIndex and FWidth of its row.
-struct ColumnPlace {
-    qint32 itemId = 0;
-    int index = 0;
-    int width = 0;
-};
-// All places in one transaction.
-void SaveLayoutPlaces(const QList<ColumnPlace>& places);
-
-// The values of one column of picxGridsetting over a layout's visible rows,
-// in findex order. Table and column must be known to the schema.
-QStringList LayoutValues(const QString& layout, const QString& table, const QString& column);
-
-// The pattern of a sum kind: 1 quantity, 2 price, 3 amount, 4 weight; empty
-// for any other kind.
-QString PatternOfKind(int kind);
-
-// The sum of cell texts: blanks trimmed, "," removed; empty cells and cells
-// that are not numbers count 0. Formatted with `pattern`.
-QString SumTexts(const QStringList& cells, const QString& pattern);
-
-// Text of a query value as a grid cell shows it (days as yyyy-MM-dd).
-QString CellText(const QVariant& v);
-
-} // namespace gridlayouts
-
 // Lays the grid out from a layout: one column per visible row plus column 0,
 // `rowCount` rows, each column's TCols on its header cell, caption, width,
 // alignment (falign), editor (FEDITORTYPE) and read-only flag (FReadOnly = 0).
@@ -65,9 +35,6 @@ int GetColIndex(const StringGrid& grid, const QString& name);
 
 // ffieldname of every column whose FIsSave is 0, in column order.
 QStringList GetSaveFields(const StringGrid& grid);
-
-// LayoutValues joined by ",".
-QString GetGridSettingList(const QString& layout, const QString& table, const QString& column);
 
 // Lays the grid out from the layout's captions, widths and alignments and
 // fills it with the query's rows, the query's j-th field under the layout's

@@ -1,0 +1,171 @@
+#include "NumberText.h"
+
+#include <cmath>
+
+namespace numbertext {
+
+namespace {
+
+bool isDigitChar(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+// Decimal digits of |value| rounded half away from zero to `decimals` places,
+// as an integer-part text (no leading zeros, at least "0") and a fraction
+// text of exactly `decimals` digits.
+void roundedDigits(double value, int decimals, QString* intPart, QString* fracPart)
+{
+    // The 15 significant digits a double holds exactly in decimal, correctly
+    // rounded by the exponent form: 1.005 is "1.00500000000000e+00" there,
+    // where a fixed form would show the binary 1.00499999999999989. Rounding
+    // on these digits as text adds no error of its own, even at 1e15.
+    const QString e = QString::number(std::fabs(value), 'e', 14);
+    const int ePos = int(e.indexOf(QLatin1Char('e')));
+    const QString digits = e.left(1) + e.mid(2, ePos - 2);
+    const int point = e.mid(ePos + 1).toInt() + 1; // digits before the decimal point
+    QString ip, fp;
+    if (point <= 0) {
+        ip = QStringLiteral("0");
+        fp = QString(-point, QLatin1Char('0')) + digits;
+    } else if (point >= digits.size()) {
+        ip = digits + QString(point - digits.size(), QLatin1Char('0'));
+    } else {
+        ip = digits.left(point);
+        fp = digits.mid(point);
+    }
+    if (fp.size() < decimals)
+        fp += QString(decimals - fp.size(), QLatin1Char('0'));
+    const bool roundUp = fp.size() > decimals && fp[decimals] >= QLatin1Char('5');
+    fp = fp.left(decimals);
+    if (roundUp) {
+        QString all = ip + fp;
+        int i = int(all.size()) - 1;
+        while (i >= 0) {
+            if (all[i] == QLatin1Char('9')) {
+                all[i] = QLatin1Char('0');
+                --i;
+            } else {
+                all[i] = QChar(all[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            all.prepend(QLatin1Char('1'));
+        ip = all.left(all.size() - decimals);
+        fp = all.right(decimals);
+    }
+    while (ip.size() > 1 && ip[0] == QLatin1Char('0'))
+        ip.remove(0, 1);
+    if (ip.isEmpty())
+        ip = QStringLiteral("0");
+    *intPart = ip;
+    *fracPart = fp;
+}
+
+QString grouped(const QString& digits)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
+bool allZero(const QString& s)
+{
+    for (QChar c : s) {
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int PatternDecimals(const QString& pattern)
+{
+    int start = 0;
+    while (start < pattern.size() && !isDigitChar(pattern[start]))
+        ++start;
+    int end = start;
+    while (end < pattern.size() && isDigitChar(pattern[end]))
+        ++end;
+    const QString body = pattern.mid(start, end - start);
+    const int dot = int(body.indexOf(QLatin1Char('.')));
+    if (dot < 0)
+        return 0;
+    const QString frac = body.mid(dot + 1);
+    return int(frac.count(QLatin1Char('0')) + frac.count(QLatin1Char('#')));
+}
+
+double RoundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    QString ip, fp;
+    roundedDigits(value, std::max(decimals, 0), &ip, &fp);
+    const double r = (fp.isEmpty() ? ip : ip + QLatin1Char('.') + fp).toDouble();
+    return value < 0 ? -r : r;
+}
+
+QString Format(double value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        return QString();
+    int start = 0;
+    while (start < pattern.size() && !isDigitChar(pattern[start]))
+        ++start;
+    int end = start;
+    while (end < pattern.size() && isDigitChar(pattern[end]))
+        ++end;
+    const QString prefix = pattern.left(start);
+    const QString suffix = pattern.mid(end);
+    const QString body = pattern.mid(start, end - start);
+    if (body.isEmpty())
+        return prefix + QString::number(value, 'g', 15) + suffix;
+
+    const int dot = int(body.indexOf(QLatin1Char('.')));
+    const QString intPattern = dot < 0 ? body : body.left(dot);
+    const QString fracPattern = dot < 0 ? QString() : body.mid(dot + 1);
+    const bool groups = intPattern.contains(QLatin1Char(','));
+    const int minInt = int(intPattern.count(QLatin1Char('0')));
+    const int minDec = int(fracPattern.count(QLatin1Char('0')));
+    const int maxDec = minDec + int(fracPattern.count(QLatin1Char('#')));
+
+    QString ip, fp;
+    roundedDigits(value, maxDec, &ip, &fp);
+    const bool negative = value < 0 && !allZero(ip + fp);
+    while (fp.size() > minDec && fp.endsWith(QLatin1Char('0')))
+        fp.chop(1);
+    // "#.##" shows 0.5 as ".5"; a pattern with "0" before the point keeps it.
+    if (minInt == 0 && ip == QLatin1String("0") && !fp.isEmpty())
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(QLatin1Char('0'));
+    if (groups)
+        ip = grouped(ip);
+    QString number = ip;
+    if (!fp.isEmpty())
+        number += QLatin1Char('.') + fp;
+    if (number.isEmpty())
+        number = QStringLiteral("0");
+    return (negative ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+}
+
+double Parse(const QString& text, bool* ok)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    bool good = false;
+    const double v = t.isEmpty() ? 0.0 : t.toDouble(&good);
+    good = good && std::isfinite(v);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+} // namespace numbertext

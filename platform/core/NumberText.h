@@ -1,0 +1,34 @@
+#pragma once
+// The one number formatter and parser of the program: grid cells, footers,
+// finders and printed reports all go through it, so a total on the screen and
+// the same total on paper are the same text.
+//
+// A pattern is a literal prefix and suffix around "#", "0", "," and "."
+// ("#,##0.00", "#0.0", "￥#,##0.00", "#0元"): the count of "0" before the
+// point is the least number of integer digits, the "0" and "#" after it the
+// least and most decimals, a "," groups thousands. Rounding is half away
+// from zero on the value written with 15 significant digits, so 1.005 with
+// "#0.00" is "1.01" (not the binary 1.00499... below it).
+
+#include <QString>
+
+namespace numbertext {
+
+// `value` through `pattern`. A pattern without digit characters gives the
+// plain number (15 significant digits) between its texts; an infinite or
+// undefined value gives an empty text. A negative value whose rounded digits
+// are all zero loses its sign; otherwise the sign stands before the prefix.
+QString Format(double value, const QString& pattern);
+
+// The most decimals of a pattern ("#,##0.00" gives 2, "#0.0##" gives 3).
+int PatternDecimals(const QString& pattern);
+
+// Rounds to `decimals` places, half away from zero, on the 15-digit form.
+double RoundHalfAway(double value, int decimals);
+
+// Reads a typed or stored number: blanks trimmed, "," removed. ok is false
+// (and the result 0) for an empty text, anything that is not a number, and
+// infinity or NaN: such a text never reaches a sum or SQL as a number.
+double Parse(const QString& text, bool* ok = nullptr);
+
+} // namespace numbertext
