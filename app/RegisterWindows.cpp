@@ -16,7 +16,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
-    RegisterWindow(QStringLiteral("TfrmSaleBill"), [](QWidget* owner) { return new TfrmSaleBill(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
 

@@ -2,11 +2,18 @@
 
 #include "HandlerGuard.h"
 
-TfrmSaleBill::TfrmSaleBill(QWidget* parent) : bills::BillEditor(*bills::billKind(bills::DeliveryNote), parent)
+TfrmSaleBill::TfrmSaleBill(QWidget* parent, qint64 interId)
+    : bills::BillEditor(*bills::billKind(bills::DeliveryNote), parent)
 {
     setObjectName(QStringLiteral("frmSaleBill"));
     setWindowTitle(QStringLiteral("销售(送货)单"));
     // As a visible child window it shows while it is created; openers then
     // set l_InterID and call GetBillStatus again.
-    RunHandler(this, [this] { FormShow(); });
+    RunHandler(this, [this, interId] {
+        FormShow();
+        if (interId != 0) {
+            l_InterID = interId;
+            GetBillStatus();
+        }
+    });
 }

@@ -7,5 +7,6 @@
 class TfrmSaleBill : public bills::BillEditor {
     Q_OBJECT
 public:
-    explicit TfrmSaleBill(QWidget* parent = nullptr);
+    // interId 0: a new note; otherwise the stored note of that id.
+    explicit TfrmSaleBill(QWidget* parent = nullptr, qint64 interId = 0);
 };

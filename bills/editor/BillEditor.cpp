@@ -194,6 +194,9 @@ void BillEditor::buildHeaderPanel()
     sbmore = toolButton(ptitle->block(1), "sbmore", QStringLiteral("▼"), QStringLiteral("更多项目"));
     sbmore2 = toolButton(ptitle->block(2) ? ptitle->block(2) : ptitle->block(1), "sbmore2", QStringLiteral("▼"),
                          QStringLiteral("更多项目"));
+    for (QWidget* w : {static_cast<QWidget*>(lBillStatus), static_cast<QWidget*>(tiaomaBox),
+                       static_cast<QWidget*>(sbmore), static_cast<QWidget*>(sbmore2)})
+        w->setFixedHeight(22);
     const int lastRow = qMax(0, row - 1);
     g1->addWidget(tiaomaBox, lastRow, 5, 1, 2);
     g1->addWidget(lBillStatus, 0, 8);
@@ -237,6 +240,10 @@ void BillEditor::buildBottom()
     pdaxie = pair(QStringLiteral("大写金额:"), "pdaxie", "black", &pdaxieparent);
     pweightparent->setObjectName(QStringLiteral("pweightparent"));
     pdaxieparent->setObjectName(QStringLiteral("pdaxieparent"));
+    // Room for the largest totals, so a figure is never cut.
+    for (QLabel* l : {pqty, pamount, pweight})
+        l->setMinimumWidth(110);
+    pdaxie->setMinimumWidth(300);
     h->addStretch();
 }
 

@@ -17,6 +17,7 @@ namespace bills {
 namespace {
 
 constexpr int kPairsPerRow = 4;
+constexpr int kRowHeight = 22;
 
 QWidget* makeControl(const HeaderField& f, QWidget* parent)
 {
@@ -58,7 +59,7 @@ BillHeader::BillHeader(const BillKind& kind, QWidget* parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("ptitle"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 2, 4, 2);
+    outer->setContentsMargins(4, 0, 4, 0);
     outer->setSpacing(0);
     int blocks = 1;
     for (const HeaderField& f : kind.header)
@@ -68,7 +69,7 @@ BillHeader::BillHeader(const BillKind& kind, QWidget* parent) : QWidget(parent),
         auto* w = new QWidget(this);
         w->setObjectName(QStringLiteral("block%1").arg(b + 1));
         auto* g = new QGridLayout(w);
-        g->setContentsMargins(0, 2, 0, 2);
+        g->setContentsMargins(0, 2, 0, 1);
         g->setHorizontalSpacing(4);
         g->setVerticalSpacing(2);
         outer->addWidget(w);
@@ -82,6 +83,8 @@ BillHeader::BillHeader(const BillKind& kind, QWidget* parent) : QWidget(parent),
         QGridLayout* g = m_layouts[f.block - 1];
         QWidget* c = makeControl(f, block);
         c->setObjectName(f.control);
+        // Four rows of 22 pixels fill the 100 pixels of the first block.
+        c->setFixedHeight(kRowHeight);
         m_controls.insert(f.control.toLower(), c);
         m_controls.insert(f.column.toLower(), c);
         if (f.captionId == 0 && previous) {

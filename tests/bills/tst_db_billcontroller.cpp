@@ -8,7 +8,7 @@
 #include "BillKinds.h"
 #include "BillNumbers.h"
 #include "DatabaseUpgrade.h"
-#include "GridLayouts.h"
+#include "LayoutColumns.h"
 #include "BillParas.h"
 #include "Sql.h"
 #include "TestDb.h"

@@ -6,10 +6,13 @@
 #include "BillNumbers.h"
 #include "IniFile.h"
 #include "MsgBox.h"
+#include "ProductBrowser.h"
 #include "SaleBillKit.h"
 #include "Settings.h"
+#include "uniProductSelect.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace salekit;
@@ -162,6 +165,41 @@ private slots:
         QCOMPARE(e.w->pamount->text(), QStringLiteral("81.00"));
     }
 
+    void threePickerDoubleClicksFillThreeLines()
+    {
+        Db db;
+        // The picker opens on its first class when it has more than one.
+        sql::exec(QStringLiteral("INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) "
+                                 "VALUES (1, 0, '电线', 0, 1), (2, 0, '电缆', 0, 2)"));
+        product(1, QStringLiteral("A1"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("1.5"));
+        product(2, QStringLiteral("A2"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("2.5"));
+        product(3, QStringLiteral("A3"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("4"));
+        Editor e;
+        QPointer<TfrmProductSelect> picker = new TfrmProductSelect(e.w.get());
+        picker->l_Select = true;
+        picker->l_BILLHANDLE = e.w.get();
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        StringGrid* list = picker->browser->advgrid;
+        QTRY_COMPARE(list->lastDataRow(), 3);
+        QStringList chosen;
+        for (int r : {3, 1, 2}) {
+            const QPoint at = list->cellRect(2, r).center();
+            QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+            chosen << list->cells(1, r);
+        }
+        QTRY_VERIFY(!e.cell(bills::fld::FGUIGE, 3).isEmpty());
+        QStringList filled;
+        for (int r = 1; r <= 3; ++r)
+            filled << e.cell(bills::fld::FBIANMA, r);
+        QStringList expected;
+        for (const QString& id : chosen)
+            expected << QStringLiteral("A") + id;
+        QCOMPARE(filled, expected);
+        delete picker;
+    }
+
     void targetLines()
     {
         Db db;
@@ -277,6 +315,19 @@ private slots:
         QCOMPARE(e.grid()->rowCount(), rows);
         QCOMPARE(boxes.shown.size(), shown);
         QVERIFY(e.w->edtiaoma->isReadOnly());
+    }
+
+    void openedByKeyWithAnId()
+    {
+        Db db;
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (9, 1, 1, 'N9', '未审核')"));
+        TfrmSaleBill w(nullptr, 9);
+        QCOMPARE(w.l_InterID, qint64(9));
+        QCOMPARE(w.pResult->text(), QStringLiteral(" 送货单 - 查看"));
+        // An open note may be edited.
+        w.speditbillClick();
+        QCOMPARE(w.pResult->text(), QStringLiteral(" 送货单 - 编辑"));
+        QVERIFY(w.b_IfEdit);
     }
 
     void aReturnIsRefused()
