@@ -10,6 +10,7 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "UNILOGIN.h"
+#include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniMain.h"
 
