@@ -140,17 +140,20 @@ private slots:
         QCOMPARE(QFile::exists(settings::File()), testOnPostgres());
         TfrmMain w;
         bool offered = false;
-        onModal<TFRMLOGIN>([&offered](TFRMLOGIN* d) {
+        bool movedOn = false;
+        onModal<TFRMLOGIN>([&offered, &movedOn](TFRMLOGIN* d) {
+            // Nothing here may return early: the dialog must close for the test to go on.
             offered = d->edUser->currentText() == QStringLiteral("系统管理员");
             // A newcomer follows the hint: Enter in the name box, Enter in the password box.
             d->edUser->setFocus();
             QTest::keyClick(d->edUser, Qt::Key_Return);
-            QVERIFY(d->edPassword->hasFocus());
+            movedOn = d->focusWidget() == d->edPassword;
             QTest::keyClick(d->edPassword, Qt::Key_Return);
         });
         w.show();
         QTRY_VERIFY(LoginOK);
         QVERIFY(offered);
+        QVERIFY(movedOn);
         QCOMPARE(SysParas.UserName, QStringLiteral("系统管理员"));
         QCOMPARE(SysParas.IfAdmin, QStringLiteral("1"));
         w.TimerFirst->stop();

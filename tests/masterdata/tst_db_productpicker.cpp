@@ -175,10 +175,9 @@ private slots:
         MsgBoxRecorder boxes;
         QTreeWidgetItem* sub = p.b->tvproduct->topLevelItem(0)->child(0);
         QTest::mouseClick(p.b->tvproduct->viewport(), Qt::LeftButton, {}, p.b->tvproduct->visualItemRect(sub).center());
-        boxes.answer(true);
         QTest::mouseClick(p.b->sbdelete, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("确实要删除产品分类【子类】吗？"),
-                                             QStringLiteral("产品分类【子类】下存在产品规格，不能删除此产品分类！")}));
+        // Refused before the question: the user is not asked about a delete that cannot happen.
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("产品分类【子类】下存在产品规格，不能删除此产品分类！")});
         // The product goes, then the sub-class, then even the last top class.
         p.b->advgrid->setCurrentCell(2, 1);
         boxes.answer(true);
