@@ -35,6 +35,8 @@ QSet<QString>& lostConnections()
 
 bool reopen(QSqlDatabase db)
 {
+    // Statements prepared on the lost session are gone with it.
+    sql::forgetStatements(db);
     db.close();
     if (!db.open())
         return false;
@@ -300,8 +302,11 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
         p = std::make_shared<Prepared>();
         p->query = QSqlQuery(db);
         p->query.setForwardOnly(true);
-        if (!p->query.prepare(statement))
-            throw DbError(p->query.lastError().text(), statement);
+        if (!p->query.prepare(statement)) {
+            const QString text = p->query.lastError().text();
+            p->query = QSqlQuery();
+            throw DbError(explainFailure(db, text), statement);
+        }
         if (conn->byText.size() >= kMaxStatements) {
             // The least recently used one goes.
             auto oldest = conn->byText.begin();
@@ -335,7 +340,8 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
             if (retry && ::openDepth().value(db.connectionName()) == 0)
                 return runCached(db, statement, binds, false);
         }
-        throw DbError(e.text(), statement);
+        conn->byText.remove(statement);
+        throw DbError(explainFailure(db, e.text()), statement);
     }
     auto* result = new BufferedResult(db.driver(), statement);
     if (result->take(q, d)) {
@@ -374,9 +380,13 @@ void forgetStatements(const QSqlDatabase& db)
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
     if (!db.isOpen()) {
-        const bool lost = lostConnections().contains(db.connectionName());
-        if (!lost || !reopen(db))
+        // The PostgreSQL driver closes a connection whose server went away.
+        const bool lost = lostConnections().contains(db.connectionName()) || dialectOf(db) == Dialect::PostgreSQL;
+        if (!lost || !reopen(db)) {
+            if (lost)
+                lostConnections().insert(db.connectionName());
             throw DbError(lost ? lostText() : QStringLiteral("数据库尚未连接。"), statement);
+        }
     }
     if (observer())
         observer()(statement, binds);

@@ -80,8 +80,15 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     // Write-ahead log: readers never wait for a writer, and a commit costs one
     // flush of the log. FULL flushes it at every commit, so a saved bill
     // survives a power cut. The mode is kept in the file; a file that cannot
-    // take it (a read-only folder) stays in its own mode.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // take it (a read-only folder) stays in its own mode. An empty or foreign
+    // file is not ours to change: the login refuses it as it is.
+    QSqlQuery ours(db);
+    if (createFile
+        || (ours.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'cq_user'"))
+            && ours.next())) {
+        ours.finish();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return true;
 }

@@ -49,7 +49,7 @@ bool OpenWindowByKey(QWidget*, const QString& key, const QVariantMap& args)
     WindowArgs a;
     a.id = args.value(QStringLiteral("l_InterID")).toLongLong();
     a.values = args;
-    return (a.id != 0 ? OpenFurtherWindow(key, a) : OpenWindow(key, a)) != nullptr;
+    return OpenFurtherWindow(key, a) != nullptr;
 }
 
 ReportWindow::ReportWindow(const Options& options, QWidget* parent)

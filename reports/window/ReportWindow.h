@@ -28,8 +28,8 @@ class QPushButton;
 class StringGrid;
 
 // Opens a window by its registry key with arguments; the report windows
-// never link the windows they open. "l_InterID" names the bill: a bill opens
-// in a further window of its own, a new one (id 0) in the key's window.
+// never link the windows they open. Each call opens a window of its own
+// ("l_InterID" names the bill, 0 a new one), as a finder's drill-down does.
 bool CanOpenWindow(const QString& key);
 bool OpenWindowByKey(QWidget* parent, const QString& key, const QVariantMap& args);
 

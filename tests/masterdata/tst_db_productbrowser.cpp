@@ -183,7 +183,8 @@ private slots:
     {
         TestDb db;
         Browser w;
-        QCOMPARE(w.b->tvproduct->topLevelItemCount(), 0);
+        // A new database holds the starting class "未分类" and no product.
+        QCOMPARE(w.b->tvproduct->topLevelItemCount(), 1);
         QCOMPARE(w.b->advgrid->cells(4, 0), QStringLiteral("物料名称"));
         QCOMPARE(w.b->advgrid->cells(5, 0), QStringLiteral("物料型号"));
         // 新增 without a class says which class to choose; no editor opens.

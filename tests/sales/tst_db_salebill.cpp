@@ -168,7 +168,9 @@ private slots:
     void threePickerDoubleClicksFillThreeLines()
     {
         Db db;
-        // The picker opens on its first class when it has more than one.
+        // The picker opens on its first class when it has more than one; the
+        // starting class "未分类" gives way to the test's own.
+        sql::exec(QStringLiteral("DELETE FROM cqproductclass"));
         sql::exec(QStringLiteral("INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) "
                                  "VALUES (1, 0, '电线', 0, 1), (2, 0, '电缆', 0, 2)"));
         product(1, QStringLiteral("A1"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("1.5"));
