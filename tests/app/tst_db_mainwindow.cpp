@@ -360,7 +360,7 @@ private slots:
             RegisterWindow(key, [&ids, &owners](QWidget* owner, const WindowArgs& a) {
                 ids << a.id;
                 owners << owner;
-                return new TfrmSaleBill(owner);
+                return new QWidget(owner); // any window class serves for the registry
             });
         }
         TfrmMain w;
