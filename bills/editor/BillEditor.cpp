@@ -143,7 +143,7 @@ void BillEditor::buildBanner()
         bh->addWidget(b);
     sbqianhui->setVisible(m_kind->signBack);
     // Saving, printing, the state commands and the order import belong to
-    // the store and the printing; they open when those are plugged in.
+    // the store and the kind's print path; they open when those are plugged in.
     for (QToolButton* b : {spImport, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui})
         notYet(b);
     h->addWidget(bar);

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -147,6 +148,19 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
+    // What a kind's print path reports back to the editor: whether
+    // anything was printed or previewed, and the printed-by pair it stored.
+    struct PrintOutcome {
+        bool printed = false;
+        bool printedByWritten = false;
+        QString printedBy;
+        QString printedAt;
+    };
+    using PrintRunner =
+        std::function<PrintOutcome(QWidget* parent, qint64 interId, const QString& billNo, bool preview)>;
+    // Opens "预览F7" and "打印F8" on the kind's own print path.
+    void installPrinting(PrintRunner run);
+
     const BillKind& kind() const { return *m_kind; }
     ProductLookup& products() { return *m_products; }
     void setDirty(bool on) { m_dirty = on; }
@@ -169,10 +183,12 @@ private:
     void notYet(QToolButton* b);
     void installStore();
     void runStateCommand(StateCommand command);
+    void printBill(bool preview);
 
     const BillKind* m_kind;
     std::unique_ptr<ProductLookup> m_products;
     std::unique_ptr<BillStore> m_store;
+    PrintRunner m_print;
     QWidget* m_banner = nullptr;
     QWidget* m_bottom = nullptr;
     bool m_shown = false;

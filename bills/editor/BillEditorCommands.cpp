@@ -191,3 +191,30 @@ void BillEditor::ncopyClick()
 }
 
 } // namespace bills
+
+namespace bills {
+
+void BillEditor::installPrinting(PrintRunner run)
+{
+    m_print = std::move(run);
+    const QString name = m_kind->displayNameText();
+    sppreviewbill->setToolTip(QStringLiteral("预览") + name);
+    sbprintbill->setToolTip(QStringLiteral("打印") + name);
+    for (QToolButton* b : {sppreviewbill, sbprintbill})
+        b->setEnabled(true);
+    connect(sppreviewbill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { printBill(true); }); });
+    connect(sbprintbill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { printBill(false); }); });
+}
+
+void BillEditor::printBill(bool preview)
+{
+    // The print path tests the permission and the unsaved bill itself, and
+    // writes the log row and the printed-by pair.
+    const PrintOutcome r = m_print(this, l_InterID, ptitle->value(fld::FBILLNO), preview);
+    if (!r.printedByWritten)
+        return;
+    ptitle->setValue(QStringLiteral("fdayin"), r.printedBy);
+    ldayintime->setText(r.printedAt);
+}
+
+} // namespace bills

@@ -2,8 +2,14 @@
 // commands and copy, driven as a user drives them.
 #include "SaleBillKit.h"
 
+#include "../printing/PrintTestKit.h"
+
 #include "BillFields.h"
 #include "MsgBox.h"
+
+#include <QCoreApplication>
+#include <QPrinterInfo>
+#include <QRandomGenerator>
 
 #include <QAction>
 #include <QLabel>
@@ -160,6 +166,58 @@ private slots:
                        {{"i", e.w->l_InterID}}),
                  2);
         QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已审核'", {{"i", id}}), 2);
+    }
+
+    // F7 and F8 reach the delivery note's print path: the unsaved refusal,
+    // the missing designated template, then a print on the default form
+    // through the test queue that shows who printed the note.
+    void printKeysPrintTheSavedNote()
+    {
+        Db db;
+        QVERIFY2(!printtest::testPrinter().isEmpty(), "MERLO_TEST_PRINTER is not set: source the test printer settings");
+        QVERIFY(QPrinterInfo::availablePrinterNames().contains(printtest::testPrinter()));
+        // A customer of this run only: several programs print on the queue.
+        QString name = QStringLiteral("滨江电料");
+        const QString digits = QStringLiteral("零一二三四五六七八九");
+        for (const QChar c : QString::number(QCoreApplication::applicationPid()) +
+                                 QString::number(QRandomGenerator::global()->bounded(1000)))
+            name += digits.at(c.digitValue());
+        customer(2, name, QStringLiteral("BJ"));
+        Editor e;
+        e.w->ptitle->setValue(fld::FCS, name);
+        e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+        e.type(fld::FQTY, 1, QStringLiteral("5"));
+        e.type(fld::FPRICE, 1, QStringLiteral("20"));
+        MsgBoxRecorder boxes;
+        e.w->advgrid->view()->setFocus();
+        e.press(Qt::Key_F8);
+        QCOMPARE(boxes.lastText(), QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
+
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY(e.w->l_InterID > 0);
+        const auto printLogs = [] { return count("SELECT COUNT(*) FROM piOperation WHERE FFunction = '打印'"); };
+
+        SysParas.ONLYMODULE = QStringLiteral("没有这个模板");
+        e.w->advgrid->view()->setFocus();
+        e.press(Qt::Key_F7);
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"));
+        QCOMPARE(printLogs(), 0);
+        QCOMPARE(e.header(QStringLiteral("fdayin")), QString());
+
+        SysParas.ONLYMODULE = QStringLiteral("送货单(三联241x93)");
+        SysParas.PRINTERNAME = printtest::testPrinter();
+        QTest::mouseClick(e.w->sbprintbill, Qt::LeftButton);
+        QVERIFY2(!printtest::waitForPrintedFile(name).isEmpty(), "the print queue wrote no PDF of this note");
+        QCOMPARE(printLogs(), 1);
+        QCOMPARE(e.header(QStringLiteral("fdayin")), SysParas.UserName);
+        QVERIFY(!e.w->ldayintime->text().isEmpty());
+        QCOMPARE(sql::scalar("SELECT fdayin FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
+                 SysParas.UserName);
+        QCOMPARE(sql::scalar("SELECT fdayintime FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
+                 e.w->ldayintime->text());
+        SysParas.ONLYMODULE.clear();
+        SysParas.PRINTERNAME.clear();
     }
 };
 
