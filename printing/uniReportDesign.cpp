@@ -73,8 +73,11 @@ bool TReportDesignForm::FormShow()
         MsgBox::warning(this, e.message());
         return false;
     }
+    m_saved = myGridppReport.templ();
     QStringList fields;
-    if (!l_SQL.trimmed().isEmpty() && myGridppReport.DetailGrid()) {
+    // The field list also serves a template that has no grid yet: the
+    // designer is where the grid gets made.
+    if (!l_SQL.trimmed().isEmpty()) {
         // The constants every print carries first, then the query's columns.
         QVariantMap constants{{QStringLiteral("空白内容"), QString()}};
         fields << QStringLiteral("空白内容");
@@ -104,6 +107,7 @@ bool TReportDesignForm::SaveTemplate()
     try {
         myGRDesigner->Post();
         myGridppReport.SaveToFile(l_FilePath + l_FileName);
+        m_saved = myGridppReport.templ();
         return true;
     } catch (const std::exception&) {
         MsgBox::warning(this, QStringLiteral("打印模板【") + l_FileName + QStringLiteral("】保存失败！！！"));
@@ -123,7 +127,8 @@ void TReportDesignForm::btnSaveCloseClick()
 
 void TReportDesignForm::reject()
 {
-    if (m_loaded && myGRDesigner->Dirty()) {
+    // Edits posted by a save that failed are still unsaved.
+    if (m_loaded && (myGRDesigner->Dirty() || !(myGridppReport.templ() == m_saved))) {
         if (MsgBox::question(this, QStringLiteral("打印模板【") + l_FileName
                                        + QStringLiteral("】已修改，是否保存？"))) {
             if (!SaveTemplate()) return;

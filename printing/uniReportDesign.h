@@ -53,6 +53,7 @@ protected:
 private:
     bool m_shown = false;
     bool m_loaded = false;
+    report::ReportTemplate m_saved; // the template as the file holds it
 };
 
 // Points the window at the working file of template `name` and the detail

@@ -101,13 +101,6 @@ void setComboText(QComboBox* c, const QString& text)
         c->setEditText(text);
 }
 
-// The spin box's value, or the old one when the box only shows it rounded.
-double keep(double old, const QDoubleSpinBox* s)
-{
-    const double shown = std::round(old * std::pow(10.0, s->decimals())) / std::pow(10.0, s->decimals());
-    return qFuzzyCompare(1.0 + shown, 1.0 + s->value()) ? old : s->value();
-}
-
 QColor colorFrom(const QString& text, const QColor& fallback)
 {
     const QColor c = QColor::fromString(text.trimmed());
@@ -294,6 +287,9 @@ void PropertyPanel::load()
     chBorder->setChecked(c->border);
     spPen->setValue(c->pen);
     edFill->setText(c->fill.isValid() ? c->fill.name() : QString());
+    m_shown.clear();
+    for (const QDoubleSpinBox* s : {spX, spY, spW, spH, spFontSize, spPen})
+        m_shown.insert(s, s->value());
 
     const bool textLike = c->kind == Control::Kind::Text || c->kind == Control::Kind::Field
                           || c->kind == Control::Kind::Parameter;
@@ -313,6 +309,14 @@ void PropertyPanel::load()
     m_form->setRowVisible(m_form->itemAt(18, QFormLayout::FieldRole)->layout(), c->kind == Control::Kind::Rect);
     m_form->setRowVisible(m_form->itemAt(19, QFormLayout::FieldRole)->layout(), c->kind == Control::Kind::Picture);
     m_loading = false;
+}
+
+double PropertyPanel::keep(double old, const QDoubleSpinBox* s) const
+{
+    // The box shows the control's value rounded: unless the user changed
+    // what it shows, the control keeps its exact value.
+    const auto it = m_shown.constFind(s);
+    return it != m_shown.constEnd() && *it == s->value() ? old : s->value();
 }
 
 Control PropertyPanel::fromEditors() const
@@ -463,6 +467,8 @@ void GridPanel::load()
     if (current >= 0 && current < table->rowCount()) table->setCurrentCell(current, 0);
     spHeader->setValue(g.headerHeight);
     spRow->setValue(g.rowHeight);
+    m_shownHeader = spHeader->value();
+    m_shownRow = spRow->value();
     chLines->setChecked(g.lines);
     edTotalCaption->setText(g.totalCaption);
     for (QWidget* w : std::initializer_list<QWidget*>{table, spHeader, spRow, chLines, edTotalCaption, btnAdd,
@@ -482,17 +488,18 @@ void GridPanel::commit()
         GridColumn col = r < g.columns.size() ? g.columns[r] : GridColumn();
         col.field = text(ColField);
         col.caption = text(ColCaption);
+        // The cell shows the width rounded; unchanged text keeps the exact width.
         bool ok = false;
         const double w = text(ColWidth).toDouble(&ok);
-        if (ok && w > 0) col.width = w;
+        if (ok && w > 0 && text(ColWidth) != QString::number(col.width)) col.width = w;
         col.align = alignFromText(text(ColAlign));
         col.format = text(ColFormat);
         col.total = table->item(r, ColTotal) && table->item(r, ColTotal)->checkState() == Qt::Checked;
         cols.append(col);
     }
     g.columns = cols;
-    g.headerHeight = spHeader->value();
-    g.rowHeight = spRow->value();
+    if (spHeader->value() != m_shownHeader) g.headerHeight = spHeader->value();
+    if (spRow->value() != m_shownRow) g.rowHeight = spRow->value();
     g.lines = chLines->isChecked();
     g.totalCaption = edTotalCaption->text();
     m_doc->applyTemplate(t, QStringLiteral("明细表格"));

@@ -18,6 +18,7 @@
 #include "DesignerDocument.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -89,8 +90,10 @@ private:
     Control fromEditors() const;
     void pickPicture();
     void pickColor(QLineEdit* target);
+    double keep(double old, const QDoubleSpinBox* s) const;
 
     DesignerDocument* m_doc;
+    QHash<const QDoubleSpinBox*, double> m_shown; // what the boxes showed after load
     QFormLayout* m_form = nullptr;
     QWidget* m_editors = nullptr;
     QLabel* m_none = nullptr;
@@ -125,6 +128,8 @@ public:
 private:
     void load();
     DesignerDocument* m_doc;
+    double m_shownHeader = 0; // what the boxes showed after load
+    double m_shownRow = 0;
     bool m_loading = false;
 };
 

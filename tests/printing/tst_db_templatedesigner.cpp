@@ -89,6 +89,15 @@ private:
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, canvas->toWidget(band, to));
     }
 
+    // The first static text of the page header.
+    static report::ControlRef firstText(report::ReportDesigner& d)
+    {
+        const report::Band& b = d.document()->band(BandId::PageHeader);
+        for (int i = 0; i < b.controls.size(); ++i)
+            if (b.controls[i].kind == report::Control::Kind::Text) return {BandId::PageHeader, i};
+        return {};
+    }
+
     static void typeInto(QLineEdit* e, const QString& text)
     {
         e->setText(text);
@@ -347,9 +356,11 @@ void TestTemplateDesigner::closeWithEditsAsks()
     MsgBoxRecorder boxes;
     boxes.answer(yes);
     QByteArray onDisk;
+    int index = -1;
     m_drive = [&](TReportDesignForm& f) {
         report::ReportDesigner& d = *f.myGRDesigner;
-        d.document()->setSelection({{BandId::PageHeader, 0}});
+        index = firstText(d).index;
+        d.document()->setSelection({firstText(d)});
         // Typed but not yet finished: still an edit the close must not lose silently.
         d.properties()->edText->setText(QStringLiteral("出库单"));
         QTest::keyClick(&f, Qt::Key_Escape);
@@ -363,7 +374,7 @@ void TestTemplateDesigner::closeWithEditsAsks()
     QCOMPARE(stored, onDisk);
     if (yes) {
         const auto t = report::ReportTemplate::fromText(stored, kDeliveryNote);
-        QCOMPARE(t.pageHeader.controls[0].text, QStringLiteral("出库单"));
+        QCOMPARE(t.pageHeader.controls[index].text, QStringLiteral("出库单"));
     } else {
         QCOMPARE(stored, original);
     }
@@ -371,9 +382,11 @@ void TestTemplateDesigner::closeWithEditsAsks()
 
 void TestTemplateDesigner::secondSaveIsWhatIsStored()
 {
+    int index = -1;
     m_drive = [&](TReportDesignForm& f) {
         report::ReportDesigner& d = *f.myGRDesigner;
-        d.document()->setSelection({{BandId::PageHeader, 0}});
+        index = firstText(d).index;
+        d.document()->setSelection({firstText(d)});
         typeInto(d.properties()->edText, QStringLiteral("第一次"));
         f.btnSave->click();
         typeInto(d.properties()->edText, QStringLiteral("第二次"));
@@ -385,7 +398,7 @@ void TestTemplateDesigner::secondSaveIsWhatIsStored()
     design(kDeliveryNote);
     QVERIFY(boxes.shown.empty());
     const auto t = report::ReportTemplate::fromText(templates::TemplateContent(kDeliveryNote), kDeliveryNote);
-    QCOMPARE(t.pageHeader.controls[0].text, QStringLiteral("第二次"));
+    QCOMPARE(t.pageHeader.controls[index].text, QStringLiteral("第二次"));
 }
 
 QTEST_MAIN(TestTemplateDesigner)

@@ -60,6 +60,13 @@ void TestTemplateRoundTrip::defaultTemplates()
     d.parameters()->commit();
     QCOMPARE(d.document()->undoStack()->count(), 0);
     QVERIFY(!d.grab().isNull());
+    // MERLO_SHOT_DIR: a picture of each template in the designer, to look at.
+    const QString shots = qEnvironmentVariable("MERLO_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        if (!d.document()->allControls().isEmpty())
+            d.document()->setSelection({d.document()->allControls().constFirst()});
+        f.grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     f.btnSaveClose->click();
     QVERIFY(boxes.shown.empty());
     QVERIFY(!f.isVisible());
