@@ -13,7 +13,8 @@ namespace report {
 
 namespace {
 
-constexpr int kPad = 16;           // px of grey around the paper
+constexpr int kPad = 16;           // px of grey above and below the paper
+constexpr int kGutter = 56;        // px of grey left and right: the band captions stand there
 constexpr double kLeastBand = 5.0; // mm an empty band still shows, to place into
 constexpr int kHandle = 7;         // px of the resize handle
 
@@ -89,7 +90,9 @@ DesignCanvas::DesignCanvas(DesignerDocument* doc, QWidget* parent) : QWidget(par
 
 double DesignCanvas::pixelsPerMm() const
 {
-    return m_zoom * 96.0 / 25.4;
+    // The screen's own resolution, so that text (sized in points) and the
+    // boxes (in millimetres) keep the proportions they print with.
+    return m_zoom * logicalDpiY() / 25.4;
 }
 
 void DesignCanvas::setZoom(double zoom)
@@ -122,6 +125,10 @@ QList<DesignCanvas::BandArea> DesignCanvas::bandAreas() const
         y += g.headerHeight + g.rowHeight + (g.hasTotals() ? g.rowHeight : 0);
     }
     add(BandId::ReportFooter);
+    // The page footer sits at the foot of the sheet, as it prints, when the
+    // bands above leave room for it.
+    const double footer = qMax(m_doc->band(BandId::PageFooter).height, kLeastBand);
+    y = qMax(y, t.page.pageSize().height() - t.page.margins.bottom() - footer);
     add(BandId::PageFooter);
     return areas;
 }
@@ -139,7 +146,7 @@ double DesignCanvas::toPx(double mm) const
 
 QPointF DesignCanvas::toMm(const QPoint& p) const
 {
-    return QPointF((p.x() - kPad) / pixelsPerMm(), (p.y() - kPad) / pixelsPerMm());
+    return QPointF((p.x() - kGutter) / pixelsPerMm(), (p.y() - kPad) / pixelsPerMm());
 }
 
 QPoint DesignCanvas::toWidget(BandId band, const QPointF& mm) const
@@ -148,7 +155,7 @@ QPoint DesignCanvas::toWidget(BandId band, const QPointF& mm) const
     for (const BandArea& a : bandAreas())
         if (a.band == band) top = a.top;
     const double left = m_doc->templ().page.margins.left();
-    return QPoint(int(std::lround(kPad + toPx(left + mm.x()))), int(std::lround(kPad + toPx(top + mm.y()))));
+    return QPoint(int(std::lround(kGutter + toPx(left + mm.x()))), int(std::lround(kPad + toPx(top + mm.y()))));
 }
 
 QRectF DesignCanvas::paperRect(const ControlRef& ref) const
@@ -164,7 +171,7 @@ QRectF DesignCanvas::paperRect(const ControlRef& ref) const
 QRect DesignCanvas::controlRect(const ControlRef& ref) const
 {
     const QRectF r = paperRect(ref);
-    return QRectF(kPad + toPx(r.x()), kPad + toPx(r.y()), toPx(r.width()), toPx(r.height()))
+    return QRectF(kGutter + toPx(r.x()), kPad + toPx(r.y()), toPx(r.width()), toPx(r.height()))
         .toAlignedRect();
 }
 
@@ -175,7 +182,7 @@ void DesignCanvas::updateSize()
     const double laid = a.last().top + a.last().height + t.page.margins.bottom();
     const QSizeF page = t.page.pageSize();
     const double width = qMax(page.width(), t.page.margins.left() + t.detailGrid.width());
-    setFixedSize(int(toPx(width)) + 2 * kPad, int(toPx(qMax(page.height(), laid))) + 2 * kPad);
+    setFixedSize(int(toPx(width)) + 2 * kGutter, int(toPx(qMax(page.height(), laid))) + 2 * kPad);
 }
 
 std::optional<ControlRef> DesignCanvas::controlAt(const QPoint& p) const
@@ -409,9 +416,9 @@ void DesignCanvas::paintGrid(QPainter& p, double top) const
     const ReportTemplate& t = m_doc->templ();
     const DetailGrid& g = t.detailGrid;
     const double s = pixelsPerMm();
-    const double left = kPad + toPx(t.page.margins.left());
+    const double left = kGutter + toPx(t.page.margins.left());
     double y = kPad + toPx(top);
-    p.fillRect(QRectF(kPad + toPx(t.page.margins.left()), y,
+    p.fillRect(QRectF(kGutter + toPx(t.page.margins.left()), y,
                       toPx(t.page.contentRect().width()),
                       toPx(g.headerHeight + g.rowHeight + (g.hasTotals() ? g.rowHeight : 0))),
                QColor(0xf2, 0xf7, 0xff));
@@ -470,16 +477,16 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const ReportTemplate& t = m_doc->templ();
     const QList<BandArea> areas = bandAreas();
-    const QRectF paper(kPad, kPad, width() - 2 * kPad, height() - 2 * kPad);
+    const QRectF paper(kGutter, kPad, width() - 2 * kGutter, height() - 2 * kPad);
     p.fillRect(paper.translated(3, 3), QColor(0x60, 0x68, 0x70));
     p.fillRect(paper, Qt::white);
     const QSizeF page = t.page.pageSize();
     // The sheet's real bottom edge, when the bands reach further.
     if (toPx(page.height()) + kPad < height() - kPad - 1) {
         p.setPen(QPen(Qt::red, 1, Qt::DashLine));
-        p.drawLine(QPointF(kPad, kPad + toPx(page.height())), QPointF(paper.right(), kPad + toPx(page.height())));
+        p.drawLine(QPointF(kGutter, kPad + toPx(page.height())), QPointF(paper.right(), kPad + toPx(page.height())));
     }
-    const QRectF content(kPad + toPx(t.page.margins.left()), kPad + toPx(t.page.margins.top()),
+    const QRectF content(kGutter + toPx(t.page.margins.left()), kPad + toPx(t.page.margins.top()),
                          toPx(t.page.contentRect().width()), toPx(t.page.contentRect().height()));
     p.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 1, Qt::DashLine));
     p.drawRect(content);
@@ -493,10 +500,18 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(0x90, 0xa0, 0xb0), 1, Qt::DashLine));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.setFont(caption);
-        p.setPen(QColor(0xa0, 0xa8, 0xb0));
-        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignTop, bandCaption(a.band));
+        p.setPen(QColor(0xf4, 0xf6, 0xf8));
+        p.drawText(QRectF(2, r.top(), kGutter - 6, qMax(r.height(), 14.0)), Qt::AlignRight | Qt::AlignTop,
+                   bandCaption(a.band));
+        p.setPen(QPen(QColor(0x90, 0xa0, 0xb0), 1, Qt::DotLine));
+        p.drawLine(QPointF(kGutter - 4, r.top()), QPointF(paper.left(), r.top()));
     }
-    if (t.hasDetailGrid) paintGrid(p, gridTop());
+    if (t.hasDetailGrid) {
+        p.setPen(QColor(0xf4, 0xf6, 0xf8));
+        p.drawText(QRectF(2, kPad + toPx(gridTop()), kGutter - 6, 14), Qt::AlignRight | Qt::AlignTop,
+                   QStringLiteral("明细表格"));
+        paintGrid(p, gridTop());
+    }
 
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPointF moveBy = m_mode == Mode::Move ? snappedDelta() * pixelsPerMm() : QPointF();
@@ -506,7 +521,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         QRectF box = QRectF(controlRect(ref));
         if (c.kind == Control::Kind::Line) {
             const QRectF r = paperRect(ref);
-            box = QRectF(kPad + toPx(r.x()), kPad + toPx(r.y()), toPx(r.width()), toPx(r.height()));
+            box = QRectF(kGutter + toPx(r.x()), kPad + toPx(r.y()), toPx(r.width()), toPx(r.height()));
         }
         if (m_doc->isSelected(ref)) {
             box.translate(moveBy);

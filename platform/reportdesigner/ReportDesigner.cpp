@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +91,16 @@ QString kindCaption(Control::Kind k)
     case Control::Kind::Rect: return QStringLiteral("矩形框");
     }
     return QString();
+}
+
+// Sets a cell's text, reusing its item: the editors reload while a cell's
+// change is still being signalled, and that item must stay alive.
+void setCell(QTableWidget* t, int row, int col, const QString& text)
+{
+    if (QTableWidgetItem* it = t->item(row, col))
+        it->setText(text);
+    else
+        t->setItem(row, col, new QTableWidgetItem(text));
 }
 
 void setComboText(QComboBox* c, const QString& text)
@@ -454,15 +465,18 @@ void GridPanel::load()
     table->setRowCount(int(g.columns.size()));
     for (int r = 0; r < g.columns.size(); ++r) {
         const GridColumn& c = g.columns[r];
-        table->setItem(r, ColField, new QTableWidgetItem(c.field));
-        table->setItem(r, ColCaption, new QTableWidgetItem(c.caption));
-        table->setItem(r, ColWidth, new QTableWidgetItem(QString::number(c.width)));
-        table->setItem(r, ColAlign, new QTableWidgetItem(alignText(c.align)));
-        table->setItem(r, ColFormat, new QTableWidgetItem(c.format));
-        auto* total = new QTableWidgetItem;
-        total->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        setCell(table, r, ColField, c.field);
+        setCell(table, r, ColCaption, c.caption);
+        setCell(table, r, ColWidth, QString::number(c.width));
+        setCell(table, r, ColAlign, alignText(c.align));
+        setCell(table, r, ColFormat, c.format);
+        QTableWidgetItem* total = table->item(r, ColTotal);
+        if (!total) {
+            total = new QTableWidgetItem;
+            total->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            table->setItem(r, ColTotal, total);
+        }
         total->setCheckState(c.total ? Qt::Checked : Qt::Unchecked);
-        table->setItem(r, ColTotal, total);
     }
     if (current >= 0 && current < table->rowCount()) table->setCurrentCell(current, 0);
     spHeader->setValue(g.headerHeight);
@@ -580,11 +594,11 @@ void ParameterPanel::load()
     table->setRowCount(int(ps.size()));
     for (int r = 0; r < ps.size(); ++r) {
         const Parameter& p = ps[r];
-        table->setItem(r, ColName, new QTableWidgetItem(p.name));
-        table->setItem(r, ColType, new QTableWidgetItem(p.type == Parameter::Type::Number ? QStringLiteral("数字")
-                                                                                          : QStringLiteral("文本")));
-        table->setItem(r, ColValue, new QTableWidgetItem(p.value.toString()));
-        table->setItem(r, ColFormat, new QTableWidgetItem(p.format));
+        setCell(table, r, ColName, p.name);
+        setCell(table, r, ColType,
+                p.type == Parameter::Type::Number ? QStringLiteral("数字") : QStringLiteral("文本"));
+        setCell(table, r, ColValue, p.value.toString());
+        setCell(table, r, ColFormat, p.format);
     }
     if (current >= 0 && current < table->rowCount()) table->setCurrentCell(current, 0);
     m_loading = false;
@@ -803,7 +817,9 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
         a->setObjectName(name);
         if (!key.isEmpty()) {
             a->setShortcut(key);
+            // Active wherever the focus is inside the designer, not only on its toolbar.
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
         }
         connect(a, &QAction::triggered, this, [this, slot] {
             try {
@@ -891,6 +907,17 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
 }
 
 ReportDesigner::~ReportDesigner() = default;
+
+void ReportDesigner::keyPressEvent(QKeyEvent* e)
+{
+    // Enter finishes a value in the editors and goes no further: a dialog
+    // around the designer would press its default button with it.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 QAction* ReportDesigner::action(const QString& objectName) const
 {

@@ -214,6 +214,9 @@ public:
 signals:
     void saveRequested();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     Report* m_report = nullptr;
     DesignerDocument* m_doc = nullptr;

@@ -216,8 +216,11 @@ void TestReportDesigner::undoRestoresExactlyAndRedoReapplies()
     for (int i = 0; i < 4; ++i)
         redo->trigger();
     QCOMPARE(doc().templ().toText(), edited);
-    // Undo one step: the deleted control is back at its place.
-    undo->trigger();
+    // Undo one step with Ctrl+Z on the page: the deleted control is back at its place.
+    m_designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+    canvas().setFocus();
+    QTest::keyClick(&canvas(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(control(BandId::PageHeader, 1).rect, QRectF(67, 13, 41, 6));
     QCOMPARE(control(BandId::PageHeader, 1).name, QStringLiteral("客户"));
 }

@@ -389,7 +389,12 @@ void TestTemplateDesigner::secondSaveIsWhatIsStored()
         d.document()->setSelection({firstText(d)});
         typeInto(d.properties()->edText, QStringLiteral("第一次"));
         f.btnSave->click();
-        typeInto(d.properties()->edText, QStringLiteral("第二次"));
+        // Enter in an editor finishes the value and leaves the window open.
+        d.properties()->edText->setFocus();
+        d.properties()->edText->setText(QStringLiteral("第二次"));
+        QTest::keyClick(d.properties()->edText, Qt::Key_Return);
+        QVERIFY(f.isVisible());
+        QCOMPARE(d.document()->control(firstText(d))->text, QStringLiteral("第二次"));
         d.action(QStringLiteral("actSave"))->trigger(); // the designer's own save button
         QVERIFY(!d.Dirty());
         f.reject();
