@@ -6,6 +6,8 @@
 #include "uniCustomer.h"
 #include "uniLinker.h"
 #include "uniProduct.h"
+#include "uniBillPrintSelect.h"
+#include "uniReportDesign.h"
 #include "unigridsetting.h"
 #include "uniSaleBill.h"
 #include "unisalebillmanagement.h"
@@ -30,4 +32,6 @@ void RegisterBuiltWindows()
         dlg.l_flag = flag;
         dlg.exec();
     });
+    // The print chooser's "设计" opens the template designer.
+    Tfrmbillprintselect::setDesignerOpener(&OpenTemplateDesigner);
 }

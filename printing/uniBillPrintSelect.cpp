@@ -401,5 +401,13 @@ void Tfrmbillprintselect::ndesignClick()
         MsgBox::warning(this, QStringLiteral("此打印模板不存在，请检查！"));
         return;
     }
-    designerOpener()(this, name, l_GongnengID, templates::WorkFile(name));
+    // The first bill of the print (or none) makes the field list known.
+    QString firstId = l_InterID.trimmed();
+    if (firstId.isEmpty()) firstId = l_IDs.section(QLatin1Char(','), 0, 0).trimmed();
+    if (firstId.isEmpty()) firstId = QStringLiteral("0");
+    const billprint::DetailSource detail = billprint::DetailFor(l_GongnengID, billprint::AllData, firstId, l_DATASQL);
+    const QString workFile = templates::WorkFile(name);
+    designerOpener()(this, name, l_GongnengID, workFile, detail);
+    // Whatever the designer saved last (or the staged file as it was).
+    FileToTemplate(name, workFile);
 }

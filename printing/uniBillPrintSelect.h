@@ -74,10 +74,12 @@ public:
     std::function<bool(class TfrmAddPrintModule&)> runRecordDialog;
 
     // The template designer, when the program has one: it edits the staged
-    // working file of the template (name, print function, working file).
+    // working file of the template (name, print function, working file, the
+    // function's detail query for the first bill so its fields are known).
+    // The chooser stores the file back into the record afterwards.
     // Without it "设计" stays disabled.
     using DesignerOpener = std::function<void(QWidget* parent, const QString& name, int gongneng,
-                                              const QString& workFile)>;
+                                              const QString& workFile, const billprint::DetailSource& detail)>;
     static void setDesignerOpener(DesignerOpener opener);
 
     // The report of the last print (tests read its data and parameters).
