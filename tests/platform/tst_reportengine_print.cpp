@@ -59,17 +59,18 @@ private:
         return m_out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     }
 
-    // Waits for the queue to write a file that was not there before.
-    QString waitForNewFile(const QStringList& before) const
+    // Waits for the queue to write a file that was not there before and
+    // holds `marker`: other test programs print on the same queue, and a
+    // file may be seen while it is still being written, so a file that does
+    // not read yet is looked at again.
+    QString waitForNewFile(const QStringList& before, const QString& marker) const
     {
         QDeadlineTimer deadline(120000);
         while (!deadline.hasExpired()) {
             for (const QString& f : printedFiles()) {
                 if (before.contains(f)) continue;
                 const QString path = m_out.filePath(f);
-                // cups-pdf writes the file in one go after the job is done;
-                // a readable page count says it is complete.
-                if (pdfPages(path) > 0) return path;
+                if (pdfPages(path) > 0 && squeezed(pdfText(path)).contains(marker)) return path;
             }
             QTest::qWait(250);
         }
@@ -112,7 +113,7 @@ void TestReportEnginePrint::printWithoutDialog()
     const QStringList before = printedFiles();
     QVERIFY(r.Print(false));
 
-    const QString file = waitForNewFile(before);
+    const QString file = waitForNewFile(before, QStringLiteral("禾岚线缆打印测试"));
     QVERIFY2(!file.isEmpty(), "the printer queue wrote no PDF file");
     QCOMPARE(pdfPages(file), 2);
     // The queue's converters keep the Chinese text as text but turn some
@@ -142,9 +143,8 @@ void TestReportEnginePrint::printDialogAccepted()
     const auto seen = answerNextDialog<QPrintDialog>(true);
     QVERIFY(r.Print(true));
     QVERIFY(*seen);
-    const QString file = waitForNewFile(before);
-    QVERIFY2(!file.isEmpty(), "the printer queue wrote no PDF file");
-    QVERIFY(squeezed(pdfText(file)).contains(QStringLiteral("对话框确认打印")));
+    const QString file = waitForNewFile(before, QStringLiteral("对话框确认打印"));
+    QVERIFY2(!file.isEmpty(), "the printer queue wrote no PDF file of this job");
 }
 
 // The preview's print button through a cancelled dialog prints nothing, and
@@ -203,17 +203,9 @@ void TestReportEnginePrint::textLayerThroughTheQueue()
     Report r;
     r.setTemplate(radicalTextTemplate(marker));
     r.Printer().setPrinterName(m_queue);
-    QStringList seen = printedFiles();
+    const QStringList before = printedFiles();
     QVERIFY(r.Print(false));
-    QString file;
-    // Other programs may print on the queue meanwhile: wait for this page.
-    while (file.isEmpty()) {
-        const QString next = waitForNewFile(seen);
-        if (next.isEmpty()) break;
-        seen << QFileInfo(next).fileName();
-        if (pdfText(next).contains(marker))
-            file = next;
-    }
+    const QString file = waitForNewFile(before, marker);
     QVERIFY2(!file.isEmpty(), "the printer queue wrote no PDF of this page");
     const QString text = pdfText(file);
     QCOMPARE(int(text.count(QStringLiteral("禾岚科技 金额 页 大 角 行 金 目 人"))), 3);

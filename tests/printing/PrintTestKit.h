@@ -83,6 +83,7 @@ inline QString waitForPrintedFile(const QString& marker)
     while (!deadline.hasExpired()) {
         for (const QString& f : out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
             const QString path = out.filePath(f);
+            // A file that does not read yet may still be being written.
             if (checked.contains(path) || reporttest::pdfPages(path) <= 0)
                 continue;
             if (reporttest::pdfText(path).contains(marker))
