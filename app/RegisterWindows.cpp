@@ -11,6 +11,8 @@
 #include "uniSaleBill.h"
 #include "unisalebillmanagement.h"
 
+#include <QDateEdit>
+
 void RegisterBuiltWindows()
 {
     RegisterWindow(QStringLiteral("TFRMABOUT"), [](QWidget* owner) { return new TFRMABOUT(owner); });

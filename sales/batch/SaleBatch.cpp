@@ -78,7 +78,7 @@ int SignBack(const QList<qint64>& ids)
     t.lock(QStringLiteral("cqsalebill"));
     for (qint64 id : ids) {
         const QString state = bills::storedState(QStringLiteral("cqsalebill"), id);
-        if (state != QLatin1String("未审核") && state != QLatin1String("已审核"))
+        if (state != QStringLiteral("未审核") && state != QStringLiteral("已审核"))
             continue;
         sql::exec(QStringLiteral("UPDATE cqsalebill SET FBillStatus = '已签回' WHERE FInterID = :id"),
                   {{QStringLiteral("id"), id}});

@@ -21,7 +21,9 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QPrinterInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -342,8 +344,11 @@ void TestSaleBatch::batchPrintThroughTheQueue()
     for (const QChar c : QString::number(QCoreApplication::applicationPid()) + QString::number(QRandomGenerator::global()->bounded(1000)))
         run += digits.at(c.digitValue());
     const QList<double> totals{1234.5, 7, 56.1};
-    const QStringList boxesOf{QStringLiteral("金额栏:-----壹贰叁肆.伍零"), QStringLiteral("金额栏:--------柒.零零"),
-                              QStringLiteral("金额栏:-------伍陆.壹零")};
+    // The queue's text keeps the Chinese characters only: the boxes of a
+    // note, then its words. A digit left over from the note before would
+    // show up between "金额栏" and "大写".
+    const QStringList boxesOf{QStringLiteral("金额栏壹贰叁肆伍零大写"), QStringLiteral("金额栏柒零零大写"),
+                              QStringLiteral("金额栏伍陆壹零大写")};
     const QStringList wordsOf{QStringLiteral("壹仟贰佰叁拾肆元伍角整"), QStringLiteral("柒元整"),
                               QStringLiteral("伍拾陆元壹角整")};
     QStringList markers;
@@ -364,7 +369,11 @@ void TestSaleBatch::batchPrintThroughTheQueue()
         const QString pdf = printtest::waitForPrintedFile(markers[i]);
         QVERIFY2(!pdf.isEmpty(), qPrintable(QStringLiteral("no job of note %1").arg(i + 1)));
         const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
-        QVERIFY2(text.contains(boxesOf[i]), qPrintable(text));
+        QString chinese;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+                chinese += c;
+        QVERIFY2(chinese.contains(boxesOf[i]), qPrintable(text));
         QVERIFY2(text.contains(wordsOf[i]), qPrintable(text));
         for (int j = 0; j < 3; ++j)
             QCOMPARE(text.contains(markers[j]), i == j); // one job per note
