@@ -215,7 +215,10 @@ void TfrmSaleBatch::fitColumns()
             continue;
         }
         view->resizeColumnToContents(c);
-        advgrid->setColWidth(c, qMax(view->columnWidth(c), 24));
+        // The footer lies outside the view: its sums must fit too.
+        const int footer = advgrid->footerRow();
+        const int sums = footer > 0 ? view->fontMetrics().horizontalAdvance(advgrid->cells(c, footer)) + 12 : 0;
+        advgrid->setColWidth(c, qMax(qMax(view->columnWidth(c), sums), 24));
     }
 }
 
