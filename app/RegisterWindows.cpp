@@ -9,8 +9,11 @@
 #include "uniBillPrintSelect.h"
 #include "uniReportDesign.h"
 #include "unigridsetting.h"
+#include "uniSaleBatch.h"
 #include "uniSaleBill.h"
 #include "unisalebillmanagement.h"
+
+#include <QDateEdit>
 
 void RegisterBuiltWindows()
 {
@@ -22,6 +25,16 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {
+        auto* w = new TfrmSaleBatch(owner);
+        w->l_TYPE = a.values.value(QStringLiteral("l_TYPE"), 1).toInt();
+        w->l_cs = a.values.value(QStringLiteral("l_cs")).toString();
+        if (a.values.contains(QStringLiteral("from")))
+            w->dtpfrom->setDate(a.values.value(QStringLiteral("from")).toDate());
+        if (a.values.contains(QStringLiteral("to")))
+            w->dtpto->setDate(a.values.value(QStringLiteral("to")).toDate());
+        return w;
+    });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

@@ -1,0 +1,91 @@
+#include "SaleBatch.h"
+
+#include "BillStates.h"
+#include "Lookups.h"
+#include "Permissions.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+#include <QSqlQuery>
+
+namespace salebatch {
+
+namespace {
+constexpr int kSeeAllDeliveryNotes = 110218;
+}
+
+QString Title(Mode mode)
+{
+    return mode == Mode::Print ? QStringLiteral("批量打印 - 送货单") : QStringLiteral("批量签回 - 送货单");
+}
+
+QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const QString& customer)
+{
+    Binds binds;
+    QString where = QStringLiteral("COALESCE(FBillStatus, '') <> '已作废' AND FType = 1 AND ")
+        + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
+    sql::bindDayRange(binds, QStringLiteral("d"), from, to);
+    if (mode == Mode::SignBack)
+        where += QStringLiteral(" AND COALESCE(FBillStatus, '') <> '已签回'");
+    const QString cs = customer.trimmed();
+    if (!cs.isEmpty()) {
+        where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("cs"));
+        binds.insert(QStringLiteral("cs"), cs);
+    }
+    if (!HasPermission(kSeeAllDeliveryNotes)) {
+        where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fzhidan"), QStringLiteral("maker"));
+        binds.insert(QStringLiteral("maker"), SysParas.UserName);
+    }
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FInterID, FDate, FBillNo, FBillStatus, FCS, SUM(FQty), SUM(FAmount), FMemo "
+                       "FROM cqsalebill WHERE %1 "
+                       "GROUP BY FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo ORDER BY FInterID")
+            .arg(where),
+        binds);
+    QList<BatchBill> out;
+    while (q.next()) {
+        BatchBill b;
+        b.interId = q.value(0).toLongLong();
+        b.date = sql::toDate(q.value(1));
+        b.billNo = FieldText(q.value(2));
+        b.status = FieldText(q.value(3));
+        b.customer = FieldText(q.value(4));
+        b.qty = q.value(5).toDouble();
+        b.amount = q.value(6).toDouble();
+        b.memo = FieldText(q.value(7));
+        out << b;
+    }
+    return out;
+}
+
+QStringList CustomerNames()
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fcs FROM cqsalebill WHERE fcs <> '' ORDER BY fcs"));
+    while (q.next())
+        out << FieldText(q.value(0));
+    return out;
+}
+
+int SignBack(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return 0;
+    int signedBack = 0;
+    Transaction t;
+    // Saves and the state commands hold the same lock: between the reading
+    // and the update nobody changes the note.
+    t.lock(QStringLiteral("cqsalebill"));
+    for (qint64 id : ids) {
+        const QString state = bills::storedState(QStringLiteral("cqsalebill"), id);
+        if (state != QStringLiteral("未审核") && state != QStringLiteral("已审核"))
+            continue;
+        sql::exec(QStringLiteral("UPDATE cqsalebill SET FBillStatus = '已签回' WHERE FInterID = :id"),
+                  {{QStringLiteral("id"), id}});
+        ++signedBack;
+    }
+    t.commit();
+    return signedBack;
+}
+
+} // namespace salebatch

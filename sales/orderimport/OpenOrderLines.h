@@ -1,0 +1,68 @@
+#pragma once
+// The open lines of the sales orders, for the order-line picker: the lines
+// whose ordered quantity is more than what has gone out against them, and
+// the picker's rows (lines grouped by order with a subtotal row per order
+// and the footer). No widgets.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orderimport {
+
+struct OrderLine {
+    qint64 interId = 0;
+    qint64 entryId = 0;
+    QString customer;
+    QDate date;
+    QString billNo;
+    QString ownNo;
+    QString contractNo;
+    QString model;
+    QString spec;
+    QString colour;
+    QString pack;
+    double qty = 0;
+    QString fenduan;
+    QDate deliveryDate;
+    QString unit;
+    double open = 0; // fqty - foutqty; a delivered quantity never recorded counts 0
+};
+
+// The columns the search words are looked for in, in the picker's order.
+const QStringList& SearchColumns();
+
+// Open lines of the orders dated from..to (inclusive) whose every search
+// word appears in one of SearchColumns(); by order and line. Orders of any
+// state are listed.
+QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const QString& words);
+
+// The picker's grid has 18 columns.
+enum Column {
+    ColNo = 0, ColInterId, ColEntryId, ColCheck, ColCustomer, ColDate, ColBillNo, ColOwnNo, ColContract,
+    ColModel, ColSpec, ColColour, ColPack, ColQty, ColFenduan, ColDeliveryDate, ColUnit, ColOpen, ColumnCount
+};
+const QStringList& Captions(); // row 0
+
+struct PickerRow {
+    enum class Kind { Line, Subtotal, Empty, Footer };
+    Kind kind = Kind::Line;
+    QStringList cells; // ColumnCount texts
+};
+
+// The rows from grid row 1 to the footer: each order's lines (its customer,
+// date and numbers on its first line only), then its subtotal row ("本单小
+// 计", the sums in the quantity and the price pattern, a zero sum left
+// blank); the footer "所有合计" with the sums in `footerDecimals` decimals.
+// Without lines: one empty row and the footer.
+QList<PickerRow> LayOutRows(const QList<OrderLine>& lines, const QString& qtyPattern, const QString& pricePattern,
+                            int footerDecimals);
+
+// The distinct customers of the orders `interIds`.
+QStringList CustomersOf(const QList<qint64>& interIds);
+
+// The visible customers' names, for the search box's list.
+QStringList CustomerNames();
+
+} // namespace orderimport
