@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -50,6 +51,10 @@ TfrmSaleBill::TfrmSaleBill(QWidget* parent, qint64 interId)
 void TfrmSaleBill::extraHeaderControls()
 {
     pkuan = new bills::ReceiptPanel(bottomPanel());
+    // Its boxes are never cut: the totals give way (the capital words are
+    // the widest of them).
+    pkuan->setMinimumWidth(pkuan->sizeHint().width());
+    pdaxie->setMinimumWidth(180);
     if (auto* h = qobject_cast<QHBoxLayout*>(bottomPanel()->layout()))
         h->addWidget(pkuan);
     pkuan->setVisible(controller().may(bills::action::Receipt));

@@ -34,7 +34,13 @@ bool CustomerFillIn::eventFilter(QObject* watched, QEvent* e)
 {
     // The combo box itself sees its focus leave (its line edit is handed the
     // event directly); the double-click lands on the line edit.
-    if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+    // Its own list opening, or another window coming to the front, is not
+    // leaving the box.
+    const auto leaving = [e] {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason;
+    };
+    if (e->type() == QEvent::FocusOut && leaving()) {
         if (m_name && watched == m_name)
             RunHandler(m_header, [this] { edcsExit(); });
         else if (m_code && watched == m_code)

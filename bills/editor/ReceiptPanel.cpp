@@ -55,9 +55,9 @@ ReceiptPanel::ReceiptPanel(QWidget* parent) : QFrame(parent)
     for (QWidget* w : {static_cast<QWidget*>(edstyle), static_cast<QWidget*>(edwei), static_cast<QWidget*>(edskdate),
                        static_cast<QWidget*>(btnshoukuan)})
         w->setFixedHeight(22);
-    edstyle->setFixedWidth(80);
-    edwei->setFixedWidth(90);
-    edskdate->setFixedWidth(100);
+    edstyle->setFixedWidth(70);
+    edwei->setFixedWidth(80);
+    edskdate->setFixedWidth(96);
     g->addWidget(caption(QStringLiteral("收款方式:"), this), 0, 0);
     g->addWidget(edstyle, 0, 1);
     g->addWidget(caption(QStringLiteral("本次收款:"), this), 0, 2);

@@ -9,6 +9,7 @@
 #include "ReceiptFromBill.h"
 #include "ReceiptPanel.h"
 #include "RecentPricePanel.h"
+#include "WindowRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -394,6 +395,64 @@ private slots:
         QVERIFY(e.w->pjinqijiage->height() < 40);
         QTest::mouseClick(e.w->pjinqijiage->closeButton, Qt::LeftButton);
         QVERIFY(!e.w->pjinqijiage->isVisible());
+    }
+
+    void stockPopUp_data()
+    {
+        QTest::addColumn<QString>("eject");
+        QTest::addColumn<bool>("mayQuery");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opens") << "1" << true << true << true;
+        QTest::newRow("switched off") << "0" << true << true << false;
+        QTest::newRow("without 130710") << "1" << false << true << false;
+        QTest::newRow("stock window not there") << "1" << true << false << false;
+    }
+
+    void stockPopUp()
+    {
+        QFETCH(QString, eject);
+        QFETCH(bool, mayQuery);
+        QFETCH(bool, registered);
+        QFETCH(bool, opens);
+        Db db;
+        SysParas.EJECTSTOCKINFO = eject;
+        if (!mayQuery)
+            testusers::loginUser({110210, 110211});
+        QVariantMap asked;
+        int opened = 0;
+        if (registered) {
+            RegisterWindow(QStringLiteral("TfrmCPCStock"), [&](QWidget*, const WindowArgs& a) -> QWidget* {
+                ++opened;
+                asked = a.values;
+                return nullptr;
+            });
+        } else {
+            RegisterWindow(QStringLiteral("TfrmCPCStock"), WindowFactory());
+        }
+        Editor e;
+        MsgBoxRecorder boxes;
+        auto* grid = e.grid();
+        grid->setCells(e.col(fld::FXINGHAO), 1, QStringLiteral("BV'%"));
+        // In view mode a double-click reaches the line (in edit mode the
+        // first click already opens the cell's editor).
+        e.w->SetEditMode(1);
+        // A line without model and specification opens nothing.
+        const auto doubleClick = [&](int row) {
+            const QPoint p = grid->cellRect(e.col(fld::FNAME), row).center();
+            QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, p);
+        };
+        doubleClick(2);
+        QCOMPARE(opened, 0);
+        doubleClick(1);
+        QCOMPARE(opened, opens ? 1 : 0);
+        if (opens) {
+            QCOMPARE(asked.value(QStringLiteral("edxinghao")).toString(), QStringLiteral("BV'%"));
+            QCOMPARE(asked.value(QStringLiteral("edguige")).toString(), QString());
+        }
+        QVERIFY(boxes.shown.empty());
+        RegisterWindow(QStringLiteral("TfrmCPCStock"), WindowFactory());
     }
 
     void recentPricesSwitchedOff()
