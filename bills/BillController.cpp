@@ -68,7 +68,8 @@ QString BillController::customerCode(const QString& customer) const
     if (!m_kind->numberWithCustomerCode || name.isEmpty())
         return QString();
     return GetFieldValue(QStringLiteral("picuslink"), QStringLiteral("FBianma"),
-                         QStringLiteral(" where FParentID <> 0 and FName = :n"), {{QStringLiteral("n"), name}});
+                         QStringLiteral(" where FParentID <> 0 and ") + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
+                         {{QStringLiteral("n"), name}});
 }
 
 QString BillController::provisionalNumber(const QString& customer) const

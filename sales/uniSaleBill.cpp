@@ -1,9 +1,38 @@
 #include "uniSaleBill.h"
 
+#include "BannerPicture.h"
+#include "BillFields.h"
+#include "BillStates.h"
+#include "CustomerFillIn.h"
+#include "RecentPricePanel.h"
+#include "WindowRegistry.h"
+#include "uniTitleSetting.h"
 #include "HandlerGuard.h"
+#include "MsgBox.h"
+#include "Permissions.h"
+#include "ReceiptFromBill.h"
+#include "ReceiptPanel.h"
 #include "SaleBillPrint.h"
+#include "SysParas.h"
 
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+constexpr qint32 kReceiveMoney = 110411; // the receipt module's edit right
+constexpr qint32 kStockQuery = 130710;   // opening the product stock window
+const QString kStockWindow = QStringLiteral("TfrmCPCStock");
+
+} // namespace
 
 TfrmSaleBill::TfrmSaleBill(QWidget* parent, qint64 interId)
     : bills::BillEditor(*bills::billKind(bills::DeliveryNote), parent)
@@ -26,4 +55,203 @@ TfrmSaleBill::TfrmSaleBill(QWidget* parent, qint64 interId)
             GetBillStatus();
         }
     });
+}
+
+void TfrmSaleBill::extraHeaderControls()
+{
+    pkuan = new bills::ReceiptPanel(bottomPanel());
+    // Its boxes are never cut: the totals give way (the capital words are
+    // the widest of them).
+    pkuan->setMinimumWidth(pkuan->sizeHint().width());
+    pdaxie->setMinimumWidth(180);
+    if (auto* h = qobject_cast<QHBoxLayout*>(bottomPanel()->layout()))
+        h->addWidget(pkuan);
+    pkuan->setVisible(controller().may(bills::action::Receipt));
+    pkuan->setEnabled(b_IfEdit);
+    connect(pkuan, &bills::ReceiptPanel::receiveClicked, this, [this] { RunHandler(this, [this] { btnshoukuanClick(); }); });
+    connect(pkuan, &bills::ReceiptPanel::amountDoubleClicked, this,
+            [this] { RunHandler(this, [this] { edweiDblClick(); }); });
+    connect(pkuan, &bills::ReceiptPanel::edited, this, [this] { setDirty(true); });
+
+    customerFill = new bills::CustomerFillIn(ptitle, kind().table, this);
+    customerFill->editing = [this] { return b_IfEdit; };
+    customerFill->nameLeft = [this](const QString& name) {
+        if (l_InterID == 0)
+            ptitle->setValue(bills::fld::FBILLNO, controller().provisionalNumber(name));
+    };
+    connect(customerFill, &bills::CustomerFillIn::filled, this, [this] { setDirty(true); });
+
+    pjinqijiage = new bills::RecentPricePanel(advgrid, kind().table, [this] { return header(bills::fld::FCS); });
+    pjinqijiage->setVisible(controller().settings().showRecentPrices);
+    pjinqijiage->place();
+    connect(advgrid, &StringGrid::currentCellChanged, this,
+            [this](int col, int row, int, int) { advgridCellChanging(col, row); });
+    // After the line arithmetic of the edited cell (connected before this).
+    connect(advgrid, &StringGrid::cellValidate, this, [this](int col, int row) { advgridCellChanging(col, row); });
+    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) { stockPopup(row); });
+
+    for (QAction* a : pm1->actions()) {
+        if (a->text() != QStringLiteral("单据标题文字设置"))
+            continue;
+        a->setEnabled(true);
+        a->setToolTip(QString());
+        connect(a, &QAction::triggered, this, [this] { RunHandler(this, [this] { N5Click(); }); });
+    }
+    if (QWidget* banner = findChild<QWidget*>(QStringLiteral("aptitle")))
+        banner->installEventFilter(this);
+    pickBannerFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JPG图片格式 (*.jpg *.JPG *.jpeg)"));
+    };
+}
+
+// --- header captions and the banner
+
+void TfrmSaleBill::ShowBillTitle() { ptitle->applyCaptions(); }
+
+void TfrmSaleBill::N5Click()
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, bills::NoPermission);
+        return;
+    }
+    Tfrmtitlesetting dialog(this);
+    dialog.setWindowTitle(QStringLiteral("单据标题文字设置-") + kind().displayNameText());
+    dialog.l_tn = kind().captionLayout;
+    dialog.exec();
+    ShowBillTitle();
+}
+
+void TfrmSaleBill::aptitleDblClick()
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, bills::NoPermission);
+        return;
+    }
+    const QString picked = pickBannerFile ? pickBannerFile() : QString();
+    if (picked.isEmpty() || !QFileInfo(picked).isFile())
+        return;
+    QString why;
+    if (!bills::ReplaceBannerPicture(picked, &why)) {
+        MsgBox::warning(this, QStringLiteral("标题图片保存失败！") + why);
+        return;
+    }
+    bills::ShowBannerPicture(findChild<QWidget*>(QStringLiteral("aptitle")));
+}
+
+bool TfrmSaleBill::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && watched && watched == findChild<QWidget*>(QStringLiteral("aptitle"))) {
+        RunHandler(this, [this] { aptitleDblClick(); });
+        return true;
+    }
+    return BillEditor::eventFilter(watched, e);
+}
+
+// --- recent prices and the stock pop-up
+
+void TfrmSaleBill::advgridCellChanging(int newCol, int newRow)
+{
+    Q_UNUSED(newCol);
+    if (!pjinqijiage || !controller().settings().showRecentPrices)
+        return;
+    pjinqijiage->showForRow(newRow);
+}
+
+void TfrmSaleBill::stockPopup(int row)
+{
+    if (row < 1 || row - 1 >= advgrid->lines().lineCount())
+        return;
+    if (!HasPermission(kStockQuery) || SysParas.EJECTSTOCKINFO.trimmed() != QLatin1String("1"))
+        return;
+    const QString model = advgrid->lines().text(row - 1, bills::fld::FXINGHAO).trimmed();
+    const QString spec = advgrid->lines().text(row - 1, bills::fld::FGUIGE).trimmed();
+    if (model.isEmpty() && spec.isEmpty())
+        return;
+    // The stock window opens once it is built; until then nothing happens.
+    if (!WindowFactoryFor(kStockWindow))
+        return;
+    WindowArgs a;
+    a.values.insert(QStringLiteral("edxinghao"), model);
+    a.values.insert(QStringLiteral("edguige"), spec);
+    OpenFurtherWindow(kStockWindow, a);
+}
+
+void TfrmSaleBill::extraToDocument(bills::BillDocument& d) const
+{
+    if (pkuan)
+        pkuan->toDocument(d);
+}
+
+void TfrmSaleBill::extraFromDocument(const bills::BillDocument& d)
+{
+    if (pkuan)
+        pkuan->fromDocument(d);
+}
+
+void TfrmSaleBill::extraEditMode(bool edit)
+{
+    if (pkuan)
+        pkuan->setEnabled(edit);
+}
+
+void TfrmSaleBill::extraNewBill()
+{
+    if (pkuan)
+        pkuan->reset();
+}
+
+// --- the receipt taken on the note
+
+void TfrmSaleBill::btnshoukuanClick()
+{
+    if (!HasPermission(kReceiveMoney)) {
+        MsgBox::information(this, bills::NoPermission);
+        return;
+    }
+    SaveShoukuanFromBill(l_InterID);
+}
+
+void TfrmSaleBill::edweiDblClick()
+{
+    pkuan->setAmount(bills::receipt::OpenBalance(bills::receipt::StoredBillNo(l_InterID)));
+}
+
+void TfrmSaleBill::SaveShoukuanFromBill(qint64 interId)
+{
+    const bills::ReceiptCheck c = bills::receipt::CheckReceipt(interId, pkuan->amount());
+    if (!c.refusal.isEmpty()) {
+        MsgBox::information(this, c.refusal);
+        if (c.focusAmount)
+            pkuan->edwei->setFocus();
+        return;
+    }
+    if (!c.question.isEmpty() && !MsgBox::question(this, c.question)) {
+        pkuan->edwei->setFocus();
+        return;
+    }
+    const bills::ReceiptWritten w = bills::receipt::WriteReceipt(interId, c.amount, pkuan->style(), SysParas.UserName);
+    MsgBox::information(this, w.text);
+    if (w.done)
+        AddOperationLog(kind().displayNameText(), QStringLiteral("其它"), QStringLiteral("送货单界面收款操作"));
+}
+
+void TfrmSaleBill::receiptPrompt()
+{
+    if (pkuan->amount().trimmed().isEmpty())
+        pkuan->setAmount(QStringLiteral("0.00"));
+    const bills::receipt::PromptDecision d = bills::receipt::DecidePrompt(
+        SysParas.AUTOHINTSKOUKUAN, pkuan->amount(), header(bills::fld::FBILLNO), HasPermission(kReceiveMoney),
+        controller().may(bills::action::Receipt), b_IfFirstSave);
+    pkuan->setAmount(d.amount);
+    switch (d.action) {
+    case bills::receipt::PromptAction::None:
+        return;
+    case bills::receipt::PromptAction::NoRight:
+        MsgBox::information(this, bills::receipt::NoReceiptRight);
+        return;
+    case bills::receipt::PromptAction::Ask:
+        if (MsgBox::question(this, d.question))
+            SaveShoukuanFromBill(l_InterID);
+        return;
+    }
 }

@@ -1,5 +1,6 @@
 #include "BillEditor.h"
 
+#include "BannerPicture.h"
 #include "BillFields.h"
 #include "HandlerGuard.h"
 #include "Lookups.h"
@@ -147,6 +148,7 @@ void BillEditor::buildBanner()
     for (QToolButton* b : {spImport, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui})
         notYet(b);
     h->addWidget(bar);
+    ShowBannerPicture(m_banner);
     connect(spnewbill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { spnewbillClick(); }); });
     connect(speditbill, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { speditbillClick(); }); });
     connect(spmore, &QToolButton::clicked, this, &BillEditor::spmoreClick);
@@ -421,6 +423,7 @@ void BillEditor::SetEditMode(int mode)
     edtiaoma->setReadOnly(!edit || !m_controller->may(action::Edit));
     advgrid->setEditable(edit);
     b_IfEdit = edit;
+    extraEditMode(edit);
     pResult->setText(m_controller->title(edit ? QStringLiteral("编辑") : QStringLiteral("查看")));
 }
 
@@ -455,6 +458,7 @@ void BillEditor::spnewbillClick()
     pamount->clear();
     pweight->clear();
     pdaxie->clear();
+    extraNewBill();
     m_dirty = false;
 }
 

@@ -139,6 +139,13 @@ protected:
     virtual void receiptPrompt() {}
     // After a product was written into grid row `row`.
     virtual void productChosen(int row) { Q_UNUSED(row); }
+    // Values a kind keeps outside the header fields (the receipt panel):
+    // into the bill read from the window, back from a bill shown, opened or
+    // closed with the edit mode, reset for a new bill.
+    virtual void extraToDocument(BillDocument& d) const { Q_UNUSED(d); }
+    virtual void extraFromDocument(const BillDocument& d) { Q_UNUSED(d); }
+    virtual void extraEditMode(bool edit) { Q_UNUSED(edit); }
+    virtual void extraNewBill() {}
     // Loads the stored bill l_InterID into the window (the store's part).
     virtual void LoadBill();
 
@@ -162,6 +169,8 @@ protected:
     void installPrinting(PrintRunner run);
 
     const BillKind& kind() const { return *m_kind; }
+    // The panel under the grid with the totals; kinds add their own panels.
+    QWidget* bottomPanel() const { return m_bottom; }
     ProductLookup& products() { return *m_products; }
     void setDirty(bool on) { m_dirty = on; }
     // Puts a stored or saved bill on screen: header, labels, lines, totals.

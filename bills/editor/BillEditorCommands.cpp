@@ -81,6 +81,7 @@ BillDocument BillEditor::documentFromWindow() const
         for (const QString& f : fields)
             l.setText(f, grid.text(i, f));
     }
+    extraToDocument(d);
     return d;
 }
 
@@ -99,6 +100,7 @@ void BillEditor::showDocument(const BillDocument& d)
         for (auto it = l.values().begin(); it != l.values().end(); ++it)
             target.setText(it.key(), it.value());
     }
+    extraFromDocument(d);
     RefreshTotals();
 }
 

@@ -1,7 +1,9 @@
 #include "BillHeader.h"
 
+#include "HeaderCaptions.h"
 #include "Sql.h"
 #include "Lookups.h"
+#include "reportengine/ReportFonts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -166,15 +168,25 @@ void BillHeader::applyCaptions()
 {
     if (m_kind->captionLayout.isEmpty())
         return;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FCOLID, fshowname FROM picxGridsetting WHERE ftablename = :t"),
-                            {{QStringLiteral("t"), m_kind->captionLayout}});
-    QHash<int, QString> captions;
-    while (q.next())
-        captions.insert(q.value(0).toInt(), FieldText(q.value(1)));
+    QHash<int, QLabel*> byId;
     for (const HeaderField& f : m_kind->header) {
-        QLabel* l = m_labels.value(f.control);
-        if (l && captions.contains(f.captionId) && !captions.value(f.captionId).isEmpty())
-            l->setText(captions.value(f.captionId));
+        if (QLabel* l = m_labels.value(f.control))
+            byId.insert(f.captionId, l);
+    }
+    for (const CaptionStyle& s : CaptionStyles(m_kind->captionLayout)) {
+        QLabel* l = byId.value(s.colId);
+        if (!l)
+            continue;
+        l->setText(s.caption);
+        QFont font(report::installedFamily(s.fontName));
+        font.setPointSize(s.size);
+        font.setBold(s.bold);
+        font.setItalic(s.italic);
+        font.setUnderline(s.underline);
+        l->setFont(font);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor::fromRgb(s.rgb));
+        l->setPalette(p);
     }
 }
 

@@ -42,7 +42,8 @@ public:
     // Room after the last pair of a block's rows for extra controls.
     QGridLayout* blockLayout(int n) const { return m_layouts.value(n - 1); }
 
-    // Captions from the caption layout by FCOLID (fshowname, blanks kept).
+    // Captions, fonts and colours from the caption layout by FCOLID (the
+    // labels keep their own captions without rows).
     void applyCaptions();
     // Edit mode: Edit, Combo, List and Date controls open; view mode: closed.
     void setEditable(bool on);

@@ -1,0 +1,79 @@
+#pragma once
+// Money received on the spot, recorded from the delivery note itself: one
+// receipt row in cqsaleshoukuan that names the note by its number. The
+// checks come first and change nothing; the row is written in one
+// transaction with its id and number drawn inside it, from the note as it is
+// stored (not from unsaved edits on screen).
+
+#include <QDate>
+#include <QString>
+
+namespace bills {
+
+// What the checks found. Exactly one of refusal / question / neither:
+// refusal: show it and stop (focusAmount: put the cursor in the amount box);
+// question: ask it, record only on Yes; neither: record at once.
+struct ReceiptCheck {
+    QString refusal;
+    bool focusAmount = false;
+    QString question;
+    double amount = 0;
+};
+
+struct ReceiptWritten {
+    bool done = false;
+    QString text;        // the success text with the balance left, or "收款失败！"
+    qint64 receiptId = 0;
+    QString receiptNo;
+};
+
+namespace receipt {
+
+inline const QString NotSaved = QStringLiteral("单据保存后才能进行收款！");
+inline const QString NoAmount = QStringLiteral("必须输入【收款金额】！");
+inline const QString BadAmount = QStringLiteral("【收款金额】输入错误！");
+inline const QString NotPositive = QStringLiteral("【收款金额】必须大于零！");
+inline const QString Settled = QStringLiteral("此单已经收款完毕，不能继续收款了！");
+inline const QString TooMuch = QStringLiteral("本次收款金额过大，已超出本单剩余未收款，继续吗?");
+inline const QString Failed = QStringLiteral("收款失败！");
+inline const QString Succeeded = QStringLiteral("成功收款！本次收款后，本单剩余未收款:");
+inline const QString NoReceiptRight = QStringLiteral("您没有收款的权限，收款失败！");
+inline const QString Memo = QStringLiteral("由送货单生成");
+
+// The number stored on delivery note `interId`; "" when it has no row.
+QString StoredBillNo(qint64 interId);
+
+// The open balance of the note numbered `billNo`: its non-void amounts less
+// the non-void receipts naming it, in the amount pattern ("0" for no number).
+QString OpenBalance(const QString& billNo);
+
+// The amount box read as the receipt reads it: trimmed, "," removed; false
+// when it is empty or not a number.
+bool ParseAmount(const QString& text, double* value);
+
+// The checks of a receipt of `amountText` on the stored note `interId`
+// (0: not saved).
+ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText);
+
+// Writes the receipt row: today's date, a new kind-104 number, the note's
+// stored number, customer, contract, salesman and invoice number, the
+// trimmed style, "未审核", ftype 1. Any failure leaves no row.
+ReceiptWritten WriteReceipt(qint64 interId, double amount, const QString& style, const QString& user,
+                            const QDate& today = QDate::currentDate());
+
+// What a save offers (AUTOHINTSKOUKUAN "1" or "2"): nothing, the refusal
+// text for a user without the right to receive money, or the question.
+enum class PromptAction { None, NoRight, Ask };
+struct PromptDecision {
+    PromptAction action = PromptAction::None;
+    QString amount;   // the amount box after the decision ("2" fills the balance)
+    QString question; // "本次收款金额【" + amount + "】，继续吗?"
+};
+// mayReceive: 110411; mayFromBill: 110217. The refusal shows only when a
+// receipt would have been offered.
+PromptDecision DecidePrompt(const QString& mode, const QString& amountText, const QString& billNo, bool mayReceive,
+                            bool mayFromBill, bool firstSave);
+
+} // namespace receipt
+
+} // namespace bills
