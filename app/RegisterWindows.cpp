@@ -9,6 +9,10 @@
 #include "unigridsetting.h"
 #include "uniSaleBill.h"
 #include "unisalebillmanagement.h"
+#include "uniModPWD.h"
+#include "uniOperationRecord.h"
+#include "uniUser.h"
+#include "unigg.h"
 
 void RegisterBuiltWindows()
 {
@@ -20,6 +24,10 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TfrmUser"), [](QWidget* owner) { return new TfrmUser(owner); });
+    RegisterWindow(QStringLiteral("TfrmModPWD"), [](QWidget* owner) { return new TfrmModPWD(owner); });
+    RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
+    RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
