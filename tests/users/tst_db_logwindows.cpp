@@ -1,5 +1,6 @@
 // The announcement list and editor and the operation-log viewer, driven as a
 // user drives them.
+#include "AnnouncementStore.h"
 #include "CheckListEdit.h"
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
@@ -44,7 +45,8 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
     void init()
     {
-        sql::exec(QStringLiteral("DELETE FROM cq_user WHERE FUserName <> '系统管理员'"));
+        sql::exec(QStringLiteral("DELETE FROM cq_user"));
+        addUser(QStringLiteral("系统管理员"), true);
         for (const char* table : {"cq_UserPermission", "cq_gg", "cq_gg_user", "piOperation"})
             sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         SysParas = TSysParas();
@@ -71,7 +73,7 @@ private slots:
             QCOMPARE(d->edusers->count(), 2);
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
             QCOMPARE(boxes.lastText(), QStringLiteral("必须输入【标题】！"));
-            QTest::keyClicks(d->edCaption, QStringLiteral("盘点通知"));
+            d->edCaption->setText(QStringLiteral("盘点通知"));
             d->edcontent->setPlainText(QStringLiteral("周五下午<b>盘点</b>"));
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });

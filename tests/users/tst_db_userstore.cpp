@@ -22,8 +22,8 @@ private slots:
     void init()
     {
         // Back to the new database's one administrator.
-        sql::exec(QStringLiteral("DELETE FROM cq_user WHERE FUserName <> '系统管理员'"));
-        sql::exec(QStringLiteral("UPDATE cq_user SET FValid = 1, FIfAdmin = 1"));
+        sql::exec(QStringLiteral("DELETE FROM cq_user"));
+        addUser(QStringLiteral("系统管理员"), true);
         for (const char* table : {"cq_UserPermission", "cq_gg", "cq_gg_user", "piOperation"})
             sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         SysParas = TSysParas();

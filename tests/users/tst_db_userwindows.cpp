@@ -3,6 +3,7 @@
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
 #include "Password.h"
+#include "PermissionStore.h"
 #include "RegisterWindows.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -41,7 +42,7 @@ enum UserCol { ColId = 1, ColCode, ColName, ColValid, ColType, ColDescription };
 
 void fillEditor(TfrmUserEdit* d, const QString& name, const QString& pw1, const QString& pw2, const QString& type = QString())
 {
-    QTest::keyClicks(d->edusername, name);
+    d->edusername->setText(name);
     d->edpw1->setText(pw1);
     d->edpw2->setText(pw2);
     if (!type.isEmpty())
@@ -98,7 +99,7 @@ private slots:
         // Both boxes empty: the clerk logs in with an empty password.
         onModal<TfrmUserEdit>([&](TfrmUserEdit* d) {
             fillEditor(d, QStringLiteral("张三"), QString(), QString(), QStringLiteral("普通用户"));
-            QTest::keyClicks(d->eddescription, QStringLiteral("门市"));
+            d->eddescription->setText(QStringLiteral("门市"));
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });
         QTest::mouseClick(w.snnew, Qt::LeftButton);
