@@ -79,15 +79,16 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
         P[i]->setObjectName(QStringLiteral("P%1").arg(10 + i));
         edP[i] = new QLineEdit(QString::fromUtf8(kActions[i].startName));
         edP[i]->setObjectName(QStringLiteral("edP%1").arg(10 + i));
-        g->addWidget(P[i], i, 0);
-        g->addWidget(edP[i], i, 1);
+        // Two pairs a line keep the panel low beside the grid.
+        g->addWidget(P[i], i / 2, (i % 2) * 2);
+        g->addWidget(edP[i], i / 2, (i % 2) * 2 + 1);
     }
     Button1 = new QPushButton(QStringLiteral("生成(&S)"));
     Button1->setObjectName(QStringLiteral("Button1"));
     auto* closePanel = new QPushButton(QStringLiteral("关闭"));
     closePanel->setAutoDefault(false);
-    g->addWidget(Button1, 9, 0);
-    g->addWidget(closePanel, 9, 1);
+    g->addWidget(Button1, 4, 2);
+    g->addWidget(closePanel, 4, 3);
     pqxgn->setVisible(false);
 
     auto* buttons = new QHBoxLayout;
