@@ -12,6 +12,10 @@
 #include "uniSaleBatch.h"
 #include "uniSaleBill.h"
 #include "unisalebillmanagement.h"
+#include "uniModPWD.h"
+#include "uniOperationRecord.h"
+#include "uniUser.h"
+#include "unigg.h"
 
 #include <QDateEdit>
 
@@ -35,6 +39,10 @@ void RegisterBuiltWindows()
             w->dtpto->setDate(a.values.value(QStringLiteral("to")).toDate());
         return w;
     });
+    RegisterWindow(QStringLiteral("TfrmUser"), [](QWidget* owner) { return new TfrmUser(owner); });
+    RegisterWindow(QStringLiteral("TfrmModPWD"), [](QWidget* owner) { return new TfrmModPWD(owner); });
+    RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
+    RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
