@@ -8,6 +8,7 @@
 #include "uniProduct.h"
 #include "unigridsetting.h"
 #include "uniSaleBill.h"
+#include "uniSaleReport.h"
 #include "unisalebillmanagement.h"
 
 void RegisterBuiltWindows()
@@ -20,6 +21,7 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
