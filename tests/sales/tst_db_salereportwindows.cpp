@@ -324,7 +324,7 @@ void TestSaleReportWindows::quickDateBuildsTheCurrentPage()
     QCOMPARE(w.ptitle->text(), QStringLiteral("   销售统计报表 - 送货-汇总表"));
     QAction* year = nullptr;
     for (QAction* a : w.pmdate->actions()) {
-        if (a->text() == QLatin1String("今年"))
+        if (a->text() == QStringLiteral("今年"))
             year = a;
     }
     QVERIFY(year);
