@@ -11,6 +11,7 @@
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
 //   MERLO_BENCH_ROUNDS=n            rounds per measurement (default 2)
+//   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
@@ -20,6 +21,7 @@
 #include "TestUsers.h"
 #include "grid/StringGrid.h"
 #include "uniSaleReport.h"
+#include "uniSaleReportShoukuanDetail.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -214,6 +216,23 @@ int main(int argc, char** argv)
         w.summaryButtons[int(salereport::Summary::CustomerProduct)]->setChecked(true);
         w.edcs->setEditText(QString());
         window(app, w, "按客户-产品, a year", w.advgrid2);
+    }
+    const QString grab = qEnvironmentVariable("MERLO_BENCH_GRAB");
+    if (!grab.isEmpty()) {
+        w.grab().save(grab + QStringLiteral("-summary.png"));
+        w.setCurrentPage(TfrmSaleReport::DeliveryPage);
+        w.setDates(customerYear.from, customerYear.to);
+        w.edcs->setEditText(customerYear.words);
+        w.sbsearchClick();
+        app.processEvents();
+        w.grab().save(grab + QStringLiteral("-page0.png"));
+        auto* s = TfrmSaleReportShoukuanDetail::create(salereport::StatementKey::Customer,
+                                                      QStringLiteral("客户123线缆公司"), QDate(2024, 6, 1),
+                                                      QDate(2024, 12, 31));
+        s->show();
+        app.processEvents();
+        s->grab().save(grab + QStringLiteral("-statement.png"));
+        delete s;
     }
     return 0;
 }

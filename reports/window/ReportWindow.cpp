@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,6 +288,17 @@ void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int r
     }
     grid.setRowCount(std::max(rowCount, 2));
     grid.endUpdate();
+}
+
+void FitColumns(StringGrid& grid)
+{
+    QTableView* view = grid.view();
+    for (int c = 1; c < grid.colCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        view->resizeColumnToContents(c);
+        grid.setColWidth(c, std::clamp(view->columnWidth(c) + 6, 30, 400));
+    }
 }
 
 void ReportWindow::showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid)

@@ -164,3 +164,7 @@ private:
 // column per entry with its caption, width and alignment, and the field
 // name on the column's record so the fill and GetColIndex find it.
 void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int rowCount);
+
+// Sizes every shown column to its header and the rows in sight; columns of
+// width 0 stay out of sight.
+void FitColumns(StringGrid& grid);

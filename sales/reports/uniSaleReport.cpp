@@ -197,6 +197,7 @@ void TfrmSaleReport::FillDeliveryRecords()
     f.subtotals = true;
     const report::Definition& def = salereport::DeliveryRecords();
     showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()), advgrid1);
+    FitColumns(*advgrid1);
 }
 
 void TfrmSaleReport::FillSummary(Summary which)
@@ -206,6 +207,7 @@ void TfrmSaleReport::FillSummary(Summary which)
     const report::Definition& def = salereport::SummaryDefinition(which);
     advgrid2->setSortOnHeaderClick(salereport::SummarySortable(which));
     showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()), advgrid2);
+    FitColumns(*advgrid2);
 }
 
 void TfrmSaleReport::FillReceiptRecords()
@@ -232,6 +234,7 @@ void TfrmSaleReport::FillReceivables(bool byContract)
 {
     const report::Definition& def = byContract ? salereport::ContractReceivables() : salereport::CustomerReceivables();
     showTable(def.columns, report::Run(def, filters(), report::Patterns::fromSysParas()), advgrid7);
+    FitColumns(*advgrid7);
     // A button on every listed row (an empty contract number is a row too).
     const int buttonCol = GetColIndex(*advgrid7, QStringLiteral("fbutton"));
     const report::Table& t = lastTable();

@@ -130,6 +130,7 @@ void TfrmSaleReportShoukuanDetail::FillStatement(const QDate& from, const QDate&
     const int day = GetColIndex(*advgrid, QStringLiteral("FDate"));
     advgrid->view()->setSpan(GridModel::toModelRow(1), day, 1, 3);
     advgrid->setCellAlignment(day, 1, Qt::AlignCenter);
+    FitColumns(*advgrid);
 }
 
 void TfrmSaleReportShoukuanDetail::advgridDblClick()
