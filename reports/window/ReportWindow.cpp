@@ -293,6 +293,9 @@ void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int r
 void FitColumns(StringGrid& grid)
 {
     QTableView* view = grid.view();
+    // The rows in sight and a few more tell the width; reading thousands of
+    // rows per column would delay the first page.
+    view->horizontalHeader()->setResizeContentsPrecision(100);
     for (int c = 1; c < grid.colCount(); ++c) {
         if (grid.isColumnHidden(c))
             continue;

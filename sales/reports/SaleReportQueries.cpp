@@ -63,17 +63,8 @@ SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, bool days)
     return b;
 }
 
-double number(const QSqlQuery& q, const char* field)
-{
-    return q.value(QString::fromLatin1(field)).toDouble();
-}
-
 // The profit of a line: (price - cost) * quantity; an empty cost counts 0.
-QVariant lineProfit(const QSqlQuery& q)
-{
-    return (number(q, "fprice") - number(q, "FGRCB")) * number(q, "fqty");
-}
-
+const QString kLineProfit = QStringLiteral("fqty * (fprice - COALESCE(FGRCB, 0)) AS flirun");
 const QString kProfitSum = QStringLiteral("SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun");
 const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, ") + kProfitSum;
 
@@ -109,7 +100,7 @@ Definition deliveryRecords()
                    .numbers(QStringLiteral("fprice"), Pattern::Price)
                    .texts(QStringLiteral("funit"))
                    .numbers(QStringLiteral("famount"), Pattern::Amount)
-                   .computed(QStringLiteral("flirun"), Pattern::Amount, lineProfit, CellKind::Number)
+                   .numbers(QStringLiteral("flirun"), Pattern::Amount)
                    .texts(QStringLiteral("fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo"))
                    .footer(QStringLiteral("fqty, famount, flirun"))
                    .subtotal(QStringLiteral("fqty"), Pattern::Qty)
@@ -119,8 +110,9 @@ Definition deliveryRecords()
                    .fields();
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("FInterID, FEntryID, fbillno, FDate, fcontractno, finvoiceno, fcs, fname, "
-                                       "fxinghao, fguige, fcolor, fpack, fqty, fprice, FGRCB, funit, famount, "
-                                       "fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo"),
+                                       "fxinghao, fguige, fcolor, fpack, fqty, fprice, funit, famount, "
+                                       "fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo, ")
+                            + kLineProfit,
                         QStringLiteral("cqsalebill"));
         customerAndState(b, f, true);
         // Without the right to see every user's notes a user sees his own.
