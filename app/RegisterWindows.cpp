@@ -11,6 +11,7 @@
 #include "unigridsetting.h"
 #include "uniSaleBatch.h"
 #include "uniSaleBill.h"
+#include "uniSaleReport.h"
 #include "unisalebillmanagement.h"
 #include "uniModPWD.h"
 #include "uniOperationRecord.h"
@@ -43,6 +44,7 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmModPWD"), [](QWidget* owner) { return new TfrmModPWD(owner); });
     RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
     RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

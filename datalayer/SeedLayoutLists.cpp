@@ -57,6 +57,13 @@ const ListText kOrder2 = {"1, 12-14",
     "FInterID=ID; fbillno=单号; FBillStatus=状态; Fdate=日期; fcs=客户名称; fqty=数量; famount=金额; fzhidan=制单人; "
     "fyewuyuan=业务员; fzbbillno=自编单号; fmemo=单据备注; FOUTQTY=已送货数量; FNOOUTQTY=未送货数量; FJIANQTY=件数"};
 
+// cqsaleshoukuan: the receipt lists; the id first and the amount seventh,
+// where the lists read them.
+const ListText kSaleReceipts = {"1",
+    "FInterID=ID; fbillno=单号; fdate=收款日期; fcs=客户名称; faccount=收款帐户; fstyle=收款方式; famount=收款金额; "
+    "FBillStatus=状态; foutstockno=送货单号; fcontractno=合同号; FInvoiceNo=发票号; fyewuyuan=业务员; fjingshou=经手人; "
+    "fzhidan=制单人; fmemo=备注"};
+
 // 仓存查单-材料出库单, 仓存查单-材料进库单, 仓存查单-产品出仓单, 仓存查单-产品进仓单
 const ListText kStock = {"1, 11-12, 24-25",
     "FInterID=ID; fbillno=单号; FBillStatus=状态; Fdate=日期; fstock=仓库; fdepartment=部门; fuse=用途; fname=产品描述; "
@@ -141,6 +148,7 @@ const QList<SeedLayout>& seedLayouts()
         build("采购查单-采购退货单", kProcure),
         build("采购查单-采购退货单2", kProcure2),
         build("销售对账单", kStatement),
+        build("cqsaleshoukuan", kSaleReceipts),
     };
     return layouts;
 }

@@ -17,10 +17,21 @@ FieldList& FieldList::texts(const QString& spec) { return add(spec, CellKind::Te
 FieldList& FieldList::dates(const QString& spec) { return add(spec, CellKind::Date); }
 FieldList& FieldList::formatted(const QString& spec, Pattern p) { return add(spec, CellKind::Formatted, p); }
 FieldList& FieldList::plain(const QString& spec) { return add(spec, CellKind::Plain); }
-
-FieldList& FieldList::computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f)
+FieldList& FieldList::late(const QString& name,
+                           std::function<QString(const std::function<QString(const QString&)>&)> f)
 {
-    Field field = makeField(name, CellKind::Formatted, p);
+    Field field = makeField(name, CellKind::Text);
+    field.late = std::move(f);
+    m_fields << field;
+    return *this;
+}
+
+FieldList& FieldList::numbers(const QString& spec, Pattern p) { return add(spec, CellKind::Number, p); }
+
+FieldList& FieldList::computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f,
+                               CellKind kind)
+{
+    Field field = makeField(name, kind, p);
     field.compute = std::move(f);
     m_fields << field;
     return *this;

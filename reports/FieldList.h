@@ -14,8 +14,14 @@ public:
     FieldList& dates(const QString& spec);
     FieldList& formatted(const QString& spec, Pattern p);
     FieldList& plain(const QString& spec);
+    // Written with the pattern also when 0.
+    FieldList& numbers(const QString& spec, Pattern p);
     // A field worked out from the row (not selected by the statement).
-    FieldList& computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f);
+    FieldList& computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f,
+                        CellKind kind = CellKind::Formatted);
+
+    // A field worked out after the rows are read (see Field::late).
+    FieldList& late(const QString& name, std::function<QString(const std::function<QString(const QString&)>&)> f);
 
     // Marks fields added before.
     FieldList& footer(const QString& spec);

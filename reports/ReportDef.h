@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -28,6 +29,7 @@ enum class CellKind {
     Date,      // a day, yyyy-MM-dd
     Formatted, // written with its pattern, left empty when 0
     Plain,     // written in its own number form, left empty when 0
+    Number,    // written with its pattern, 0 included ("0.00")
 };
 
 struct Field {
@@ -39,6 +41,11 @@ struct Field {
     bool header = false;               // a bill-header cell: shown on a block's first line only
     // A field the statement does not select but the row gives (profit).
     std::function<QVariant(const QSqlQuery&)> compute;
+    // A field worked out once every row is read, from the row's other cells
+    // (a balance that runs a statement of its own: on PostgreSQL a second
+    // statement on the connection would drop the rows not yet fetched). Its
+    // text is written as returned.
+    std::function<QString(const std::function<QString(const QString& field)>& cellOf)> late;
 };
 
 // Shorthands that keep the definitions' field tables readable.
@@ -52,9 +59,26 @@ Field plain(const QString& name);
 // follows each block and the header fields show on the block's first line only.
 struct Grouping {
     QString keyField = QStringLiteral("FInterID");
+    // A block keyed by several fields (a product: name, model, specification):
+    // their values joined with kKeySeparator, which no stored text holds, so
+    // "AB"+"C" and "A"+"BC" stay two blocks. Empty: the definition's idField.
+    QStringList keyFields;
     QString captionField = QStringLiteral("fcs");
     QString caption = QStringLiteral("本单小计");
     QColor colour = QColor(255, 128, 255);
+};
+
+// The separator of a composite block key (the unit separator, U+001F).
+inline const QChar kKeySeparator = QChar(0x1F);
+
+// A column of a grid that no layout lays out (statements, statistics): the
+// field it shows, its caption, width and alignment (-1 left, 0 centre,
+// 1 right). Width 0 keeps the column out of sight (a key the code reads).
+struct Column {
+    QString field;
+    QString caption;
+    int align = -1;
+    int width = 80;
 };
 
 // The values of a window's filter panel.
@@ -75,6 +99,7 @@ struct Query {
 struct Definition {
     QString key;    // the builder's name, used in tests and logs of errors
     QString layout; // the picxGridsetting layout the window lays the grid out with
+    QList<Column> columns; // the fixed columns when no layout names them
     QList<Field> fields;
     std::function<Query(const Filters&)> query;
     std::optional<Grouping> grouping;   // only definitions with a grouping honour Filters::subtotals

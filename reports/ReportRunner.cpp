@@ -109,6 +109,8 @@ QString cellText(const Field& f, const QVariant& v, const Patterns& patterns)
         const double d = number(v);
         return d == 0 ? QString() : FormatNumber(d, patterns.of(f.pattern));
     }
+    case CellKind::Number:
+        return FormatNumber(number(v), patterns.of(f.pattern));
     case CellKind::Plain: {
         const double d = number(v);
         return d == 0 ? QString() : plainNumber(d);
@@ -140,10 +142,26 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
     const QSqlRecord rec = query.record();
     QList<int> source(n, -1);
     for (int i = 0; i < n; ++i) {
-        if (!def.fields[i].compute)
+        if (!def.fields[i].compute && !def.fields[i].late)
             source[i] = rec.indexOf(def.fields[i].name);
     }
-    const int keySource = rec.indexOf(def.idField);
+    QList<int> keySources;
+    const QStringList keyFields =
+        def.grouping && !def.grouping->keyFields.isEmpty() ? def.grouping->keyFields : QStringList{def.idField};
+    for (const QString& k : keyFields)
+        keySources << rec.indexOf(k);
+    const auto keyOf = [&query, &keySources]() {
+        if (keySources.size() == 1)
+            return keySources[0] >= 0 ? query.value(keySources[0]).toString().trimmed() : QString();
+        QString key;
+        for (int i = 0; i < keySources.size(); ++i) {
+            if (i > 0)
+                key += kKeySeparator;
+            if (keySources[i] >= 0)
+                key += query.value(keySources[i]).toString().trimmed();
+        }
+        return key;
+    };
 
     QList<int> headerFields;
     for (int i = 0; i < n; ++i) {
@@ -160,8 +178,9 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
 
     QString previousKey;
     bool first = true;
+    QList<bool> continued; // per result row: a further line of its block
     while (query.next()) {
-        const QString key = keySource >= 0 ? query.value(keySource).toString().trimmed() : QString();
+        const QString key = keyOf();
         const bool sameBlock = !first && key == previousKey;
         if (subtotals && !first && !sameBlock)
             t.rows << blankRow(Row::Kind::Subtotal);
@@ -171,16 +190,40 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
         for (int i = 0; i < n; ++i) {
             const Field& f = def.fields[i];
             const QVariant v = f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant());
-            r.cells << cellText(f, v, patterns);
+            r.cells << (f.late ? QString() : cellText(f, v, patterns));
         }
-        if (subtotals && sameBlock) {
-            for (int i : headerFields)
-                r.cells[i].clear();
-        }
+        continued << (subtotals && sameBlock);
         t.rows << r;
         previousKey = key;
         first = false;
     }
+    // Late fields from the whole row, then the header fields cleared on a
+    // block's further lines.
+    QList<int> lateFields;
+    for (int i = 0; i < n; ++i) {
+        if (def.fields[i].late)
+            lateFields << i;
+    }
+    for (int r = 0; r < t.rows.size(); ++r) {
+        Row& row = t.rows[r];
+        if (row.kind != Row::Kind::Data)
+            continue;
+        for (int i : lateFields) {
+            row.cells[i] = def.fields[i].late([&t, &row](const QString& field) {
+                const int at = t.fieldIndex(field);
+                return at < 0 ? QString() : row.cells[at];
+            });
+        }
+    }
+    for (int r = 0, d = 0; r < t.rows.size(); ++r) {
+        if (t.rows[r].kind != Row::Kind::Data)
+            continue;
+        if (continued.value(d++)) {
+            for (int i : headerFields)
+                t.rows[r].cells[i].clear();
+        }
+    }
+
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
     if (subtotals)

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -70,35 +72,71 @@ ReportWindow::ReportWindow(const Options& options, QWidget* parent)
     aptitle->setStyleSheet(QStringLiteral("QLabel#aptitle { font-size: 16pt; font-weight: bold; padding-left: 8px; }"));
     aptitle->installEventFilter(this);
     outer->addWidget(aptitle);
+    aptitle->setVisible(options.banner);
 
     outer->addLayout(buildFilterPanel());
 
     m_buttons = new QHBoxLayout;
     m_buttons->setObjectName(QStringLiteral("buttons"));
     outer->addLayout(m_buttons);
-    sbsearch = addButton(QStringLiteral("sbsearch"), QStringLiteral("搜索(刷新)"), QString(), [this] {
+    sbsearch = addButton(QStringLiteral("sbsearch"), options.searchCaption, QString(), [this] {
         emit searchRequested();
     });
 
     auto* gridTitle = new QLabel(options.gridTitle, this);
     gridTitle->setTextFormat(Qt::PlainText);
+    gridTitle->setVisible(!options.gridTitle.isEmpty());
     outer->addWidget(gridTitle);
 
-    advgrid = new StringGrid(this);
-    advgrid->setObjectName(QStringLiteral("advgrid"));
+    if (options.pages.isEmpty()) {
+        advgrid = makeGrid(this);
+        advgrid->setObjectName(QStringLiteral("advgrid"));
+        outer->addWidget(advgrid, 1);
+    } else {
+        pc = new QTabWidget(this);
+        pc->setObjectName(QStringLiteral("pc"));
+        for (int i = 0; i < options.pages.size(); ++i) {
+            auto* page = new QWidget(pc);
+            auto* v = new QVBoxLayout(page);
+            v->setContentsMargins(2, 2, 2, 2);
+            auto* strip = new QHBoxLayout;
+            v->addLayout(strip);
+            StringGrid* g = makeGrid(page);
+            g->setObjectName(QStringLiteral("advgrid%1").arg(i + 1));
+            v->addWidget(g, 1);
+            m_grids << g;
+            m_strips << strip;
+            pc->addTab(page, options.pages[i]);
+        }
+        advgrid = m_grids.first();
+        connect(pc, &QTabWidget::currentChanged, this, [this](int page) {
+            advgrid = m_grids.value(page, m_grids.first());
+            emit pageChanged(page);
+        });
+        outer->addWidget(pc, 1);
+    }
+
+    loadBanner();
+    setMinimumWidth(options.minimumWidth);
+}
+
+StringGrid* ReportWindow::makeGrid(QWidget* parent)
+{
+    auto* grid = new StringGrid(parent);
+    StringGrid* advgrid = grid;
     advgrid->setEditable(false);
     advgrid->setColumnsMovable(true);
     advgrid->setSortOnHeaderClick(true);
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->setFloatingFooter(true);
-    advgrid->setFooterColor(options.footerColour);
+    advgrid->setFooterColor(m_options.footerColour);
     // Header row centred; the data rows follow their column's layout alignment.
-    advgrid->setAlignmentHook([this](int col, int row) -> std::optional<Qt::Alignment> {
+    advgrid->setAlignmentHook([grid](int col, int row) -> std::optional<Qt::Alignment> {
         if (row == 0)
             return Qt::AlignCenter;
         if (col == 0)
             return std::nullopt;
-        const TCols* rec = advgrid->colRecord(col);
+        const TCols* rec = grid->colRecord(col);
         if (!rec)
             return std::nullopt;
         if (rec->falign < 0)
@@ -107,14 +145,11 @@ ReportWindow::ReportWindow(const Options& options, QWidget* parent)
             return Qt::AlignCenter;
         return Qt::AlignRight | Qt::AlignVCenter;
     });
-    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
-        if (row > 0)
+    connect(advgrid, &StringGrid::dblClickCell, this, [this, grid](int, int row) {
+        if (row > 0 && grid == this->advgrid)
             emit rowActivated(row);
     });
-    outer->addWidget(advgrid, 1);
-
-    loadBanner();
-    setMinimumWidth(options.minimumWidth);
+    return grid;
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -131,7 +166,9 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
         row->addWidget(edtype);
     }
     if (m_options.wordBox) {
-        row->addWidget(new QLabel(QStringLiteral("检索内容:"), this));
+        lcscaption = new QLabel(m_options.wordLabel, this);
+        lcscaption->setObjectName(QStringLiteral("lcscaption"));
+        row->addWidget(lcscaption);
         edcs = new QComboBox(this);
         edcs->setObjectName(QStringLiteral("edcs"));
         edcs->setEditable(true);
@@ -164,6 +201,7 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
     }
     connect(spkuaijie, &QPushButton::clicked, this, [this] { pmdate->popup(QCursor::pos()); });
     row->addWidget(spkuaijie);
+    spkuaijie->setVisible(m_options.quickDates);
 
     if (m_options.subtotalBox) {
         cbshowxiaoji = new QCheckBox(QStringLiteral("显示小计"), this);
@@ -211,6 +249,12 @@ void ReportWindow::showDefinition(const report::Definition* def)
 {
     if (!def)
         return;
+    if (def->layout.isEmpty()) {
+        m_table = report::Run(*def, filters(), report::Patterns::fromSysParas());
+        LayOutColumns(*advgrid, def->columns, 3);
+        fillGrid(*advgrid, m_table);
+        return;
+    }
     LoadGridSetting(*advgrid, def->layout, 3);
     QStringList layoutFields;
     for (int c = 1; c < advgrid->colCount(); ++c) {
@@ -218,11 +262,70 @@ void ReportWindow::showDefinition(const report::Definition* def)
             layoutFields << rec->ffieldname.trimmed();
     }
     m_table = report::Run(*def, filters(), report::Patterns::fromSysParas(), layoutFields);
-    fillGrid(m_table);
+    fillGrid(*advgrid, m_table);
 }
 
-void ReportWindow::fillGrid(const report::Table& table)
+void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int rowCount)
 {
+    grid.beginUpdate();
+    grid.clear();
+    grid.setColCount(1);
+    grid.setColCount(int(columns.size()) + 1);
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = i + 1;
+        const report::Column& col = columns[i];
+        grid.resetColumn(c);
+        TCols rec;
+        rec.FCOLID = c;
+        rec.findex = c;
+        rec.ffieldname = col.field;
+        rec.fshowname = col.caption;
+        rec.fwidth = col.width;
+        rec.falign = col.align;
+        grid.setColRecord(c, rec);
+        grid.setColWidth(c, col.width);
+        grid.setCells(c, 0, col.caption);
+    }
+    grid.setRowCount(std::max(rowCount, 2));
+    grid.endUpdate();
+}
+
+void FitColumns(StringGrid& grid)
+{
+    QTableView* view = grid.view();
+    // The rows in sight and a few more tell the width; reading thousands of
+    // rows per column would delay the first page.
+    view->horizontalHeader()->setResizeContentsPrecision(100);
+    for (int c = 1; c < grid.colCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        view->resizeColumnToContents(c);
+        grid.setColWidth(c, std::clamp(view->columnWidth(c) + 6, 30, 400));
+    }
+}
+
+void ReportWindow::showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid)
+{
+    StringGrid& g = grid ? *grid : *advgrid;
+    LayOutColumns(g, columns, 3);
+    m_table = table;
+    fillGrid(g, m_table);
+}
+
+int ReportWindow::currentPage() const
+{
+    return pc ? pc->currentIndex() : 0;
+}
+
+void ReportWindow::setCurrentPage(int page)
+{
+    if (pc)
+        pc->setCurrentIndex(page);
+}
+
+void ReportWindow::fillGrid(StringGrid& grid, const report::Table& table)
+{
+    StringGrid* advgrid = &grid;
     if (table.stopped)
         return;
     // Each layout column finds its field once; a field the layout lacks is

@@ -25,6 +25,7 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTabWidget;
 class StringGrid;
 
 // Opens a window by its registry key with arguments; the report windows
@@ -45,9 +46,16 @@ public:
         QString gridTitle;        // the caption above the grid
         QStringList kinds;        // the kind box's items; none: no kind box
         QString kindLabel = QStringLiteral("单据类型:");
-        bool wordBox = true;      // "检索内容:"
+        bool wordBox = true;      // the search (or customer) box
+        QString wordLabel = QStringLiteral("检索内容:");
         QString wordHint;
         bool subtotalBox = true;  // "显示小计"
+        bool quickDates = true;   // "快捷日期"
+        bool banner = true;       // the banner above the filter panel
+        QString searchCaption = QStringLiteral("搜索(刷新)");
+        // Pages of grids (a report of several lists): each caption a page
+        // with a grid of its own; advgrid is the grid of the page shown.
+        QStringList pages;
         int minimumWidth = 794;
         QColor footerColour = QColor(0xF4, 0xC6, 0xD8);
     };
@@ -65,6 +73,18 @@ public:
     // rows), runs it and fills the grid in one pass. nullptr lays nothing out.
     void showDefinition(const report::Definition* def);
     const report::Table& lastTable() const { return m_table; }
+    // Lays the grid out with fixed columns (rowCount rows) and fills it with
+    // a table: what the statements and the statistics pages show.
+    // grid: one of the pages' grids; nullptr the grid shown.
+    void showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid = nullptr);
+
+    // --- pages (Options::pages)
+    int pageCount() const { return int(m_grids.size()); }
+    int currentPage() const;
+    void setCurrentPage(int page);
+    StringGrid* pageGrid(int page) const { return m_grids.value(page); }
+    // The strip above a page's grid, for the page's own controls.
+    QHBoxLayout* pageStrip(int page) const { return m_strips.value(page); }
 
     // Quick dates: set both dates, then searchRequested().
     void applyQuickDate(report::QuickDate which);
@@ -103,6 +123,8 @@ public:
     // Controls, named as the window's handlers read them.
     QLabel* aptitle = nullptr;
     QComboBox* edtype = nullptr;
+    QLabel* lcscaption = nullptr; // the label of edcs
+    QTabWidget* pc = nullptr;     // with pages only
     QComboBox* edcs = nullptr;
     QDateEdit* dtpfrom = nullptr;
     QDateEdit* dtpto = nullptr;
@@ -118,6 +140,8 @@ signals:
     void searchRequested();
     // A double-click on a grid row (never the header).
     void rowActivated(int row);
+    // Another page is shown (Options::pages).
+    void pageChanged(int page);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -125,10 +149,22 @@ protected:
 
 private:
     QHBoxLayout* buildFilterPanel();
+    StringGrid* makeGrid(QWidget* parent);
     void loadBanner();
-    void fillGrid(const report::Table& table);
+    void fillGrid(StringGrid& grid, const report::Table& table);
 
     Options m_options;
     QHBoxLayout* m_buttons = nullptr;
     report::Table m_table;
+    QList<StringGrid*> m_grids;
+    QList<QHBoxLayout*> m_strips;
 };
+
+// Lays a grid out with fixed columns: column 0 the row number, then one
+// column per entry with its caption, width and alignment, and the field
+// name on the column's record so the fill and GetColIndex find it.
+void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int rowCount);
+
+// Sizes every shown column to its header and the rows in sight; columns of
+// width 0 stay out of sight.
+void FitColumns(StringGrid& grid);

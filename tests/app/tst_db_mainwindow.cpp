@@ -14,6 +14,7 @@
 #include "WindowRegistry.h"
 #include "uniMain.h"
 #include "uniSaleBill.h"
+#include "uniSaleReport.h"
 #include "uniUSER_FIRST_SETTING.h"
 
 #include <QComboBox>
@@ -292,6 +293,31 @@ private slots:
             w.AutoShowTimer->stop();
             boxes.answer(true);
         }
+    }
+
+    void statisticsWindowOpensWithoutTestAndLogsItsEntry()
+    {
+        TestDb db;
+        addUser(QStringLiteral("丙"), QStringLiteral("pw"), false);
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("丙"), QStringLiteral("pw"));
+        // Its button is never shown, yet it opens the window for any user.
+        QToolButton* sr11 = w.button(QStringLiteral("sr11"));
+        QVERIFY(sr11->isEnabled());
+        QVERIFY(sr11->isHidden());
+        sr11->click();
+        sr11->click();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(qobject_cast<TfrmSaleReport*>(w.mdiArea()->subWindowList().first()->widget()));
+        QVERIFY(boxes.shown.empty());
+        QCOMPARE(logRows(QStringLiteral("送货单收款情况表(X)")), 2);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '送货单收款情况表(X)' LIMIT 1"))
+                     .toString(),
+                 QStringLiteral("进入报表"));
+        w.mdiArea()->closeAllSubWindows();
+        w.AutoShowTimer->stop();
     }
 
     void openingTwiceGivesOneWindowAndTwoLogRows()

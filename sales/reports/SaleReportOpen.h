@@ -1,0 +1,21 @@
+#pragma once
+// Opening the bill behind a row of the statements and the statistics window:
+// a delivery note or a return in the editor of its own kind, a receipt in
+// the receipt editor, each after that editor's open permission. An editor
+// that is not built yet opens nothing and says so.
+
+#include <QString>
+
+class QWidget;
+
+namespace salereport {
+
+// A bill of cqsalebill by its FInterID: ftype 1 in the delivery-note editor
+// (110210), ftype 2 in the sales-return editor (110310).
+void OpenSaleBill(QWidget* parent, const QString& id);
+// A receipt of cqsaleshoukuan by its FInterID (110410).
+void OpenSaleReceipt(QWidget* parent, const QString& id);
+
+inline constexpr int ExportPermission = 110513;
+
+} // namespace salereport

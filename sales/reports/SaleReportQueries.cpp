@@ -1,0 +1,507 @@
+#include "SaleReportQueries.h"
+
+#include "Balances.h"
+#include "FieldList.h"
+#include "FuncLibCommon.h"
+#include "MasterListQuery.h"
+#include "NumberFormat.h"
+#include "Permissions.h"
+#include "SaleFinderQueries.h"
+#include "SelectBuilder.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+using report::CellKind;
+using report::Column;
+using report::Definition;
+using report::FieldList;
+using report::Filters;
+using report::Pattern;
+using report::Query;
+using report::SelectBuilder;
+
+namespace salereport {
+
+namespace {
+
+constexpr int Left = -1;
+constexpr int Centre = 0;
+constexpr int Right = 1;
+
+Column col(const char* field, const char* caption, int align = Left, int width = 80)
+{
+    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
+}
+
+// A hidden column: the block key or an id the code reads.
+Column hidden(const char* field, const char* caption)
+{
+    return col(field, caption, Left, 0);
+}
+
+// The typed text as a LIKE value that matches it anywhere, "%", "_" and "!"
+// taken literally.
+QString containing(const QString& text)
+{
+    QString w = text;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + w + QLatin1Char('%');
+}
+
+// The conditions every list of this window puts on a table: void rows out,
+// the customer text as a substring of the name when one is given, the days
+// when asked.
+SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, bool days)
+{
+    b.where(funclib::notVoid());
+    if (days)
+        b.days(QStringLiteral("FDate"), f.from, f.to);
+    if (!f.words.isEmpty())
+        b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("cs")), {{QStringLiteral("cs"), containing(f.words)}});
+    return b;
+}
+
+// The profit of a line: (price - cost) * quantity; an empty cost counts 0.
+const QString kLineProfit = QStringLiteral("fqty * (fprice - COALESCE(FGRCB, 0)) AS flirun");
+const QString kProfitSum = QStringLiteral("SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun");
+const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, ") + kProfitSum;
+
+report::Grouping grouping(const QStringList& keys, const QString& captionField, const QString& caption)
+{
+    report::Grouping g;
+    g.keyFields = keys;
+    g.keyField = keys.first();
+    g.captionField = captionField;
+    g.caption = caption;
+    g.colour = kSubtotalColour;
+    return g;
+}
+
+Definition deliveryRecords()
+{
+    Definition d;
+    d.key = QStringLiteral("DeliveryRecords");
+    d.grouping = grouping({QStringLiteral("FInterID")}, QStringLiteral("finvoiceno"), QStringLiteral("本单小计"));
+    d.footerCaptionField = QStringLiteral("finvoiceno");
+    d.columns = {hidden("FInterID", "ID"), col("fbillno", "单号"), col("FDate", "日期"), col("fcontractno", "合同号"),
+                 col("finvoiceno", "发票号"), col("fcs", "客户名称"), col("fname", "产品描述"),
+                 col("fxinghao", "产品名称"), col("fguige", "规格"), col("fcolor", "颜色"), col("fpack", "包装"),
+                 col("fqty", "数量", Right), col("fprice", "单价", Right), col("funit", "单位", Centre),
+                 col("famount", "金额", Right), col("flirun", "利润", Right), col("fdescription", "备注"),
+                 col("fzhidan", "制单人"), col("fjingshou", "经手人"), col("fyewuyuan", "业务员"),
+                 col("faddress", "送货地址"), col("fmemo", "单据备注")};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("FInterID, fbillno"))
+                   .dates(QStringLiteral("FDate"))
+                   .texts(QStringLiteral("fcontractno, finvoiceno, fcs, fname, fxinghao, fguige, fcolor, fpack"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .numbers(QStringLiteral("fprice"), Pattern::Price)
+                   .texts(QStringLiteral("funit"))
+                   .numbers(QStringLiteral("famount"), Pattern::Amount)
+                   .numbers(QStringLiteral("flirun"), Pattern::Amount)
+                   .texts(QStringLiteral("fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo"))
+                   .footer(QStringLiteral("fqty, famount, flirun"))
+                   .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+                   .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .header(QStringLiteral("fbillno, FDate, fcontractno, finvoiceno, fcs, fzhidan, fjingshou, fyewuyuan, "
+                                          "faddress, fmemo"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        SelectBuilder b(QStringLiteral("FInterID, FEntryID, fbillno, FDate, fcontractno, finvoiceno, fcs, fname, "
+                                       "fxinghao, fguige, fcolor, fpack, fqty, fprice, funit, famount, "
+                                       "fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo, ")
+                            + kLineProfit,
+                        QStringLiteral("cqsalebill"));
+        customerAndState(b, f, true);
+        // Without the right to see every user's notes a user sees his own.
+        if (!HasPermission(salefinder::SeeAllDeliveryNotes))
+            b.where(sql::ciEq(QStringLiteral("fzhidan"), QStringLiteral("maker")),
+                    {{QStringLiteral("maker"), SysParas.UserName}});
+        return b.orderBy(QStringLiteral("FInterID ASC, FEntryID ASC")).query();
+    };
+    return d;
+}
+
+// ---- the seven summaries
+
+// The receivable figures of a contract or invoice number over all time.
+FieldList& withReceipts(FieldList& l, const QString& keyField, int kind)
+{
+    l.late(QStringLiteral("fshoukuan"),
+           [keyField, kind](const auto& cell) { return GetSaleShoukuanSum(cell(keyField), kind, kAnyDay); })
+        .late(QStringLiteral("fyingshou"),
+              [keyField, kind](const auto& cell) { return GetSaleBalance(cell(keyField), kind, kAnyDay); });
+    return l;
+}
+
+Definition summary(Summary which)
+{
+    Definition d;
+    d.key = QStringLiteral("Summary%1").arg(int(which));
+    const QString customerKey = QStringLiteral("fcs AS fkey, ");
+    switch (which) {
+    case Summary::Customer:
+        d.footerCaptionField = QStringLiteral("fcs");
+        d.footerCaption = QStringLiteral("合计");
+        d.columns = {col("fcs", "客户名称"), col("fqty", "数量", Right), col("famount", "金额", Right),
+                     col("flirun", "利润", Right)};
+        d.fields = FieldList()
+                       .texts(QStringLiteral("fcs"))
+                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .footer(QStringLiteral("fqty, famount, flirun"))
+                       .fields();
+        d.query = [](const Filters& f) {
+            SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
+            return customerAndState(b, f, true).groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("fcs ASC")).query();
+        };
+        break;
+    case Summary::Product:
+        d.footerCaptionField = QStringLiteral("fname");
+        d.footerCaption = QStringLiteral("合计");
+        d.columns = {col("fname", "产品描述"), col("fxinghao", "产品名称"), col("fguige", "规格"),
+                     col("fqty", "数量", Right), col("famount", "金额", Right), col("flirun", "利润", Right)};
+        d.fields = FieldList()
+                       .texts(QStringLiteral("fname, fxinghao, fguige"))
+                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .footer(QStringLiteral("fqty, famount, flirun"))
+                       .fields();
+        d.query = [](const Filters& f) {
+            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, QStringLiteral("cqsalebill"));
+            return customerAndState(b, f, true)
+                .groupBy(QStringLiteral("fname, fxinghao, fguige"))
+                .orderBy(QStringLiteral("fname, fxinghao, fguige ASC"))
+                .query();
+        };
+        break;
+    case Summary::CustomerProduct:
+        d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+        d.footerCaptionField = QStringLiteral("fcs");
+        d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("fname", "产品描述"),
+                     col("fxinghao", "产品名称"), col("fguige", "规格"), col("fqty", "数量", Right),
+                     col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
+        d.fields = FieldList()
+                       .texts(QStringLiteral("fkey, fcs, fname, fxinghao, fguige"))
+                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                       .texts(QStringLiteral("funit"))
+                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .footer(QStringLiteral("fqty, famount, flirun"))
+                       .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+                       .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .header(QStringLiteral("fcs"))
+                       .fields();
+        d.query = [customerKey](const Filters& f) {
+            SelectBuilder b(customerKey + QStringLiteral("fcs, fname, fxinghao, fguige, funit, ") + kSums,
+                            QStringLiteral("cqsalebill"));
+            return customerAndState(b, f, true)
+                .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
+                .orderBy(QStringLiteral("fcs ASC, fname, fxinghao, fguige, funit"))
+                .query();
+        };
+        break;
+    case Summary::ProductCustomer:
+        // The block of a product: name, model and specification as three
+        // parts, never one run-together text.
+        d.grouping = grouping({QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
+                              QStringLiteral("fname"), QStringLiteral("产品小计"));
+        d.footerCaptionField = QStringLiteral("fname");
+        d.columns = {hidden("fkey", "产品名称"), col("fname", "产品描述"), col("fxinghao", "产品名称"),
+                     col("fguige", "规格"), col("fcs", "客户名称"), col("fqty", "数量", Right),
+                     col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
+        d.fields = FieldList()
+                       .computed(QStringLiteral("fkey"), Pattern::None,
+                                 [](const QSqlQuery& q) {
+                                     return QStringList{q.value(QStringLiteral("fname")).toString(),
+                                                        q.value(QStringLiteral("fxinghao")).toString(),
+                                                        q.value(QStringLiteral("fguige")).toString()}
+                                         .join(report::kKeySeparator);
+                                 },
+                                 CellKind::Text)
+                       .texts(QStringLiteral("fname, fxinghao, fguige, fcs"))
+                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                       .texts(QStringLiteral("funit"))
+                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .footer(QStringLiteral("fqty, famount, flirun"))
+                       .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+                       .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .header(QStringLiteral("fname, fxinghao, fguige"))
+                       .fields();
+        d.query = [](const Filters& f) {
+            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
+            return customerAndState(b, f, true)
+                .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+                .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+                .query();
+        };
+        break;
+    case Summary::CustomerContract:
+    case Summary::CustomerInvoiceNo: {
+        const bool contract = which == Summary::CustomerContract;
+        const QString keyField = contract ? QStringLiteral("fcontractno") : QStringLiteral("finvoiceno");
+        d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+        d.footerCaptionField = QStringLiteral("fcs");
+        d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"),
+                     contract ? col("fcontractno", "合同号") : col("finvoiceno", "发票号"),
+                     col("famount", "出货金额", Right), col("flirun", "利润", Right),
+                     col("fshoukuan", "已付款", Right), col("fyingshou", "应收款", Right)};
+        FieldList l;
+        l.texts(QStringLiteral("fkey, fcs, ") + keyField).numbers(QStringLiteral("famount, flirun"), Pattern::Amount);
+        withReceipts(l, keyField, contract ? BalanceContract : BalanceInvoice);
+        d.fields = l.footer(QStringLiteral("famount, flirun, fshoukuan, fyingshou"))
+                       .subtotal(QStringLiteral("famount, flirun, fshoukuan, fyingshou"), Pattern::Amount)
+                       .header(QStringLiteral("fcs"))
+                       .fields();
+        d.query = [customerKey, keyField](const Filters& f) {
+            // A number never written and an empty one are the same row.
+            const QString number = QStringLiteral("COALESCE(%1, '')").arg(keyField);
+            SelectBuilder b(customerKey + QStringLiteral("fcs, %1 AS %2, SUM(famount) AS famount, ").arg(number, keyField)
+                                + kProfitSum,
+                            QStringLiteral("cqsalebill"));
+            return customerAndState(b, f, false)
+                .groupBy(QStringLiteral("fcs, ") + number)
+                .orderBy(QStringLiteral("fcs ASC, ") + number)
+                .query();
+        };
+        break;
+    }
+    case Summary::CustomerInvoicing:
+        d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+        d.footerCaptionField = QStringLiteral("fcs");
+        d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("finvoice", "开票情况"),
+                     col("famount", "出货金额", Right), col("flirun", "利润", Right)};
+        d.fields = FieldList()
+                       .texts(QStringLiteral("fkey, fcs, finvoice"))
+                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .footer(QStringLiteral("famount, flirun"))
+                       .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                       .header(QStringLiteral("fcs"))
+                       .fields();
+        d.query = [customerKey](const Filters& f) {
+            SelectBuilder b(customerKey + QStringLiteral("fcs, COALESCE(finvoice, '') AS finvoice, SUM(famount) AS famount, ")
+                                + kProfitSum,
+                            QStringLiteral("cqsalebill"));
+            return customerAndState(b, f, false)
+                .groupBy(QStringLiteral("fcs, COALESCE(finvoice, '')"))
+                .orderBy(QStringLiteral("fcs ASC, COALESCE(finvoice, '')"))
+                .query();
+        };
+        break;
+    }
+    return d;
+}
+
+// ---- receivables
+
+Definition receivables(bool byContract)
+{
+    Definition d;
+    d.key = byContract ? QStringLiteral("ContractReceivables") : QStringLiteral("CustomerReceivables");
+    const QString keyField = byContract ? QStringLiteral("fcontractno") : QStringLiteral("fname");
+    d.footerCaptionField = keyField;
+    d.columns = {byContract ? col("fcontractno", "合同号") : col("fname", "客户名称"),
+                 col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
+    const int kind = byContract ? BalanceContract : BalanceCustomer;
+    d.fields = FieldList()
+                   .texts(keyField)
+                   .late(QStringLiteral("fyingshou"),
+                         [keyField, kind](const auto& cell) { return GetSaleBalance(cell(keyField), kind, kAnyDay); })
+                   .texts(QStringLiteral("fbutton"))
+                   .footer(QStringLiteral("fyingshou"))
+                   .fields();
+    if (byContract) {
+        d.query = [](const Filters& f) {
+            Query q;
+            q.statement = QStringLiteral("SELECT DISTINCT COALESCE(fcontractno, '') AS fcontractno FROM cqsalebill");
+            if (!f.words.isEmpty()) {
+                q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("fcontractno"), QStringLiteral("k"));
+                q.binds.insert(QStringLiteral("k"), containing(f.words));
+            }
+            q.statement += QStringLiteral(" ORDER BY 1");
+            return q;
+        };
+    } else {
+        // Every customer (hidden ones too) and every name that stands only
+        // in bills or receipts.
+        d.query = [](const Filters& f) {
+            Query q;
+            const bool filtered = !f.words.isEmpty();
+            const QString likeName = filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))
+                                              : QString();
+            const QString likeCs = filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
+                                            : QString();
+            q.statement = QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
+                + likeName
+                + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
+                + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
+                + QStringLiteral(" ORDER BY 1");
+            q.binds.insert(QStringLiteral("t"), QStringLiteral("客户"));
+            if (filtered)
+                q.binds.insert(QStringLiteral("k"), containing(f.words));
+            return q;
+        };
+    }
+    return d;
+}
+
+} // namespace
+
+const Definition& DeliveryRecords()
+{
+    static const Definition d = deliveryRecords();
+    return d;
+}
+
+const Definition& SummaryDefinition(Summary which)
+{
+    static const QList<Definition> all = [] {
+        QList<Definition> out;
+        for (int i = 0; i < SummaryCount; ++i)
+            out << summary(Summary(i));
+        return out;
+    }();
+    return all[int(which)];
+}
+
+QString SummaryCaption(Summary which)
+{
+    static const QStringList captions = {QStringLiteral("按客户"),      QStringLiteral("按产品"),
+                                         QStringLiteral("按客户-产品"), QStringLiteral("按产品-客户"),
+                                         QStringLiteral("按客户-合同"), QStringLiteral("按客户-开票情况"),
+                                         QStringLiteral("按客户-发票号")};
+    return captions.value(int(which));
+}
+
+bool SummarySortable(Summary which)
+{
+    return which == Summary::Customer || which == Summary::Product;
+}
+
+const Definition& CustomerReceivables()
+{
+    static const Definition d = receivables(false);
+    return d;
+}
+
+const Definition& ContractReceivables()
+{
+    static const Definition d = receivables(true);
+    return d;
+}
+
+Query ReceiptRecordsQuery(const Filters& f, const QStringList& fields)
+{
+    SelectBuilder b(masterlist::SelectList(fields), QStringLiteral("cqsaleshoukuan"));
+    b.where(QStringLiteral("ftype = 1"));
+    customerAndState(b, f, true);
+    return b.orderBy(QStringLiteral("FInterID ASC")).query();
+}
+
+// ---- statements
+
+QList<Column> StatementColumns()
+{
+    return {hidden("TYPE", "TYPE"), hidden("ID", "ID"), col("FDate", "日期", Left, 90), col("fbillno", "单号", Left, 110),
+            col("finvoiceno", "发票号"), col("fout", "出库(送货)金额", Right, 100), col("fin", "收款金额", Right, 90),
+            col("fbalance", "余额(滚动)", Right, 100)};
+}
+
+QString StatementKeyMissing(StatementKey kind)
+{
+    return kind == StatementKey::Customer ? QStringLiteral("必须选择【客户名称】！") : QStringLiteral("必须选择【合同号】！");
+}
+
+report::Table BuildStatement(StatementKey kind, const QString& key, const QDate& from, const QDate& to,
+                             const report::Patterns& patterns)
+{
+    using report::Row;
+    report::Table t;
+    for (const Column& c : StatementColumns())
+        t.fields << c.field;
+    t.footerDecimals = report::FooterDecimals(patterns.qty, patterns.price);
+    const int n = int(t.fields.size());
+    enum { Type, Id, Day, BillNo, InvoiceNo, Out, In, Balance };
+    const auto blank = [n](Row::Kind k) {
+        Row r;
+        r.kind = k;
+        r.cells = QStringList(n, QString());
+        return r;
+    };
+
+    const bool byCustomer = kind == StatementKey::Customer;
+    Row opening = blank(Row::Kind::Data);
+    opening.number = QStringLiteral("1");
+    opening.cells[Type] = QStringLiteral("1");
+    opening.cells[Day] = QStringLiteral(" 期初(截至") + from.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+    // The balance functions write the stored amount pattern; the table's own
+    // pattern writes the figure (the same one in the program).
+    const QString brought = byCustomer ? GetCustomerBalanceAt(key, from) : GetContractBalance(key, from);
+    bool known = false;
+    const double broughtValue = ParseNumber(brought, &known);
+    opening.cells[Out] = known ? FormatNumber(broughtValue, patterns.amount) : QString();
+    opening.colour = kOpeningColour;
+    t.rows << opening;
+
+    // Bills (returns with their negative amount) and then receipts, each by date.
+    const QString keyCondition =
+        byCustomer ? sql::ciEq(QStringLiteral("fcs"), QStringLiteral("k")) : QStringLiteral("fcontractno = :k");
+    const auto rowsOf = [&](const QString& table, const QString& invoiceColumn, const QString& extra, bool receipt) {
+        SelectBuilder b(QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount").arg(invoiceColumn),
+                        table);
+        b.where(funclib::notVoid());
+        if (!extra.isEmpty())
+            b.where(extra);
+        b.days(QStringLiteral("FDate"), from, to);
+        b.where(keyCondition, {{QStringLiteral("k"), key}});
+        const Query q = b.groupBy(QStringLiteral("FInterID, fbillno, %1, FDate").arg(invoiceColumn))
+                            .orderBy(QStringLiteral("FDate ASC, FInterID ASC"))
+                            .query();
+        QSqlQuery r = sql::exec(q.statement, q.binds);
+        while (r.next()) {
+            Row row = blank(Row::Kind::Data);
+            row.number = QString::number(t.rows.size() + 1);
+            row.cells[Type] = receipt ? QStringLiteral("2") : QStringLiteral("1");
+            row.cells[Id] = r.value(0).toString();
+            row.cells[BillNo] = r.value(1).toString();
+            row.cells[InvoiceNo] = r.value(2).toString();
+            const QDate day = sql::toDate(r.value(3));
+            row.cells[Day] = day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : r.value(3).toString();
+            row.cells[receipt ? In : Out] = FormatNumber(r.value(4).toDouble(), patterns.amount);
+            if (receipt)
+                row.colour = kReceiptColour;
+            t.rows << row;
+        }
+    };
+    rowsOf(QStringLiteral("cqsalebill"), QStringLiteral("finvoiceno"), QString(), false);
+    rowsOf(QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInvoiceNo"), QStringLiteral("ftype = 1"), true);
+
+    // The rolling balance in grid order: "1" rows add column 6, "2" rows
+    // take column 7 away; separators ignored, an empty cell counts 0.
+    const auto amount = [](const QString& cell) {
+        bool ok = false;
+        const double d = ParseNumber(cell, &ok);
+        return ok ? d : 0.0;
+    };
+    double balance = 0, out = 0, in = 0;
+    for (Row& r : t.rows) {
+        if (r.cells[Type] == QLatin1String("1"))
+            balance += amount(r.cells[Out]);
+        else if (r.cells[Type] == QLatin1String("2"))
+            balance -= amount(r.cells[In]);
+        out += amount(r.cells[Out]);
+        in += amount(r.cells[In]);
+        r.cells[Balance] = FormatNumber(balance, patterns.amount);
+    }
+    Row footer = blank(Row::Kind::Footer);
+    footer.cells[Day] = QStringLiteral("合计");
+    const auto fixed = [&t](double v) { return QString::number(RoundHalfAway(v, t.footerDecimals), 'f', t.footerDecimals); };
+    footer.cells[Out] = fixed(out);
+    footer.cells[In] = fixed(in);
+    footer.cells[Balance] = fixed(balance);
+    t.rows << footer;
+    return t;
+}
+
+} // namespace salereport

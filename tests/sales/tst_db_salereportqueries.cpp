@@ -1,0 +1,414 @@
+// The statistics lists and the receivable statements without widgets: the
+// statement's rows, rolling balance and footer; page 0's blocks, profit and
+// maker filter; the receivables; the summaries' blocks and figures.
+
+#include "NumberFormat.h"
+#include "SaleReportKit.h"
+#include "SaleReportQueries.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace salereportkit;
+using report::Row;
+using salereport::StatementKey;
+using salereport::Summary;
+
+namespace {
+
+const QDate kFrom(2024, 3, 1);
+const QDate kTo(2024, 3, 31);
+
+report::Filters range(const QDate& from, const QDate& to, const QString& customer = {})
+{
+    report::Filters f;
+    f.from = from;
+    f.to = to;
+    f.words = customer;
+    f.subtotals = true;
+    return f;
+}
+
+report::Patterns patterns(const QString& amount = QStringLiteral("#0.00"))
+{
+    report::Patterns p;
+    p.amount = amount;
+    return p;
+}
+
+double num(const QString& cell)
+{
+    bool ok = false;
+    const double d = ParseNumber(cell, &ok);
+    return ok ? d : qQNaN();
+}
+
+QStringList column(const report::Table& t, const QString& field)
+{
+    QStringList out;
+    for (int r = 0; r < t.rows.size(); ++r)
+        out << t.cell(r, field);
+    return out;
+}
+
+QString kinds(const report::Table& t)
+{
+    QString out;
+    for (const Row& r : t.rows)
+        out += r.kind == Row::Kind::Data ? QLatin1Char('D') : r.kind == Row::Kind::Subtotal ? QLatin1Char('S') : QLatin1Char('F');
+    return out;
+}
+
+} // namespace
+
+class TestSaleReportQueries : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDb>(); }
+    void init();
+    void cleanupTestCase() { m_db.reset(); }
+
+    void statementRowsAndRollingBalance_data();
+    void statementRowsAndRollingBalance();
+    void statementOfUnknownKey();
+    void deliveryRecordsOfAnEmptyRange();
+    void deliveryRecordsInBlocks();
+    void deliveryRecordsOfOwnNotesOnly();
+    void receivablesIgnoreDates();
+    void customerProductBlocks();
+    void productBlocksKeepRunTogetherTextsApart();
+    void returnOnlyGivesNegativeFigures();
+    void contractAndInvoiceSummariesIgnoreDates_data();
+    void contractAndInvoiceSummariesIgnoreDates();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestSaleReportQueries::init()
+{
+    clearRows();
+    testusers::loginAdmin();
+}
+
+void TestSaleReportQueries::statementRowsAndRollingBalance_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("customer") << int(StatementKey::Customer) << "#0.00" << 1.0;
+    QTest::newRow("contract") << int(StatementKey::Contract) << "#0.00" << 1.0;
+    QTest::newRow("customer, thousands") << int(StatementKey::Customer) << "#,##0.00" << 10.0;
+    QTest::newRow("contract, thousands") << int(StatementKey::Contract) << "#,##0.00" << 10.0;
+}
+
+void TestSaleReportQueries::statementRowsAndRollingBalance()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, pattern);
+    QFETCH(double, scale);
+    const QString cs = QStringLiteral("甲公司");
+    const QString ht = QStringLiteral("HT-1");
+    // The opening: a note the day before the range; void rows count nowhere.
+    addBill(1, kFrom.addDays(-1), 1000 * scale, cs, ht);
+    addBill(2, kFrom.addDays(-2), 777, cs, ht, 1, QStringLiteral("已作废"));
+    addBill(3, kFrom, 500 * scale, cs, ht);                 // on the first day: a row
+    addBill(4, kTo, -100 * scale, cs, ht, 2);               // a return on the last day
+    addBill(5, kFrom.addDays(3), 999, cs, ht, 1, QStringLiteral("已作废"));
+    addBill(6, kTo.addDays(1), 50, cs, ht);                 // after the range
+    addBill(7, kFrom.addDays(2), 40, QStringLiteral("乙商行"), QStringLiteral("HT-2"));
+    addReceipt(1, kFrom.addDays(5), 300 * scale, cs, ht);
+    addReceipt(2, kFrom.addDays(6), 888, cs, ht, QStringLiteral("已作废"));
+
+    const QString key = kind == int(StatementKey::Customer) ? cs : ht;
+    const report::Table t =
+        salereport::BuildStatement(StatementKey(kind), key, kFrom, kTo, patterns(pattern));
+    QCOMPARE(kinds(t), QStringLiteral("DDDDF"));
+    QCOMPARE(column(t, "TYPE"), (QStringList{"1", "1", "1", "2", ""}));
+    QCOMPARE(column(t, "ID"), (QStringList{"", "3", "4", "1", ""}));
+    QCOMPARE(t.rows[0].number, QStringLiteral("1"));
+    QCOMPARE(t.rows[3].number, QStringLiteral("4"));
+    QCOMPARE(t.cell(0, "FDate"), QStringLiteral(" 期初(截至2024-03-01)"));
+    QCOMPARE(t.cell(1, "FDate"), QStringLiteral("2024-03-01"));
+    QCOMPARE(t.cell(0, "fout"), FormatNumber(1000 * scale, pattern));
+    QCOMPARE(t.cell(2, "fout"), FormatNumber(-100 * scale, pattern));
+    QCOMPARE(t.cell(3, "fin"), FormatNumber(300 * scale, pattern));
+    const QStringList balances = column(t, "fbalance").mid(0, 4);
+    QCOMPARE(balances, (QStringList{FormatNumber(1000 * scale, pattern), FormatNumber(1500 * scale, pattern),
+                                    FormatNumber(1400 * scale, pattern), FormatNumber(1100 * scale, pattern)}));
+    QCOMPARE(num(t.footer().cells[t.fieldIndex("fout")]), 1400 * scale);
+    QCOMPARE(num(t.footer().cells[t.fieldIndex("fin")]), 300 * scale);
+    QCOMPARE(num(t.footer().cells[t.fieldIndex("fbalance")]), 1100 * scale);
+    QCOMPARE(t.footer().cells[t.fieldIndex("fout")], QString::number(1400 * scale, 'f', 3));
+    QCOMPARE(t.cell(4, "FDate"), QStringLiteral("合计"));
+    QCOMPARE(t.rows[0].colour, salereport::kOpeningColour);
+    QCOMPARE(t.rows[3].colour, salereport::kReceiptColour);
+    QVERIFY(!t.rows[1].colour.isValid());
+}
+
+void TestSaleReportQueries::statementOfUnknownKey()
+{
+    addBill(1, kFrom, 500, QStringLiteral("甲公司"), QStringLiteral("HT-1"));
+    const report::Table t = salereport::BuildStatement(StatementKey::Customer, QStringLiteral("无此客户"), kFrom, kTo,
+                                                       patterns());
+    QCOMPARE(kinds(t), QStringLiteral("DF"));
+    QCOMPARE(t.cell(0, "fout"), QStringLiteral("0.00"));
+    QCOMPARE(t.cell(0, "fbalance"), QStringLiteral("0.00"));
+    QCOMPARE(t.footer().cells[t.fieldIndex("fbalance")], QStringLiteral("0.000"));
+}
+
+void TestSaleReportQueries::deliveryRecordsOfAnEmptyRange()
+{
+    addBill(1, kFrom, 500, QStringLiteral("甲公司"), QString());
+    const report::Table t =
+        report::Run(salereport::DeliveryRecords(), range(QDate(2020, 1, 1), QDate(2020, 1, 2)), patterns());
+    QCOMPARE(kinds(t), QStringLiteral("SF"));
+    QCOMPARE(t.cell(0, "finvoiceno"), QStringLiteral("本单小计"));
+    QCOMPARE(t.cell(0, "famount"), QString());
+    QCOMPARE(t.rows[0].colour, salereport::kSubtotalColour);
+    QCOMPARE(t.cell(1, "finvoiceno"), QStringLiteral("所有合计"));
+    QCOMPARE(t.cell(1, "fqty"), QStringLiteral("0.000"));
+    QCOMPARE(t.cell(1, "famount"), QStringLiteral("0.000"));
+    QCOMPARE(t.cell(1, "flirun"), QStringLiteral("0.000"));
+}
+
+void TestSaleReportQueries::deliveryRecordsInBlocks()
+{
+    for (int e = 1; e <= 3; ++e) {
+        Line l;
+        l.id = 5;
+        l.entry = e;
+        l.day = kFrom.addDays(1);
+        l.qty = e;
+        l.price = 10;
+        l.cost = 7;
+        l.contract = QStringLiteral("HT-5");
+        l.invoice = QStringLiteral("FP-5");
+        addLine(l);
+    }
+    Line other;
+    other.id = 6;
+    other.day = kFrom.addDays(2);
+    other.qty = 4;
+    other.price = 2.5;
+    other.cost = 3; // sold below cost: a negative profit
+    addLine(other);
+    Line voided = other;
+    voided.id = 7;
+    voided.status = QStringLiteral("已作废");
+    addLine(voided);
+
+    const report::Table t = report::Run(salereport::DeliveryRecords(), range(kFrom, kTo), patterns());
+    QCOMPARE(kinds(t), QStringLiteral("DDDSDSF"));
+    QCOMPARE(column(t, "FInterID"), (QStringList{"5", "5", "5", "", "6", "", ""}));
+    // The bill's header on its first line only.
+    QCOMPARE(column(t, "fbillno"), (QStringList{"SS-5", "", "", "", "SS-6", "", ""}));
+    QCOMPARE(column(t, "fcontractno"), (QStringList{"HT-5", "", "", "", "", "", ""}));
+    QCOMPARE(column(t, "fcs"), (QStringList{"甲公司", "", "", "", "甲公司", "", ""}));
+    QCOMPARE(column(t, "fzhidan"), (QStringList{"张三", "", "", "", "张三", "", ""}));
+    QCOMPARE(column(t, "fname").mid(0, 3), (QStringList{"电线", "电线", "电线"}));
+    QCOMPARE(column(t, "fqty"), (QStringList{"1.00", "2.00", "3.00", "6.00", "4.00", "4.00", "10.000"}));
+    // (price - cost) x quantity
+    QCOMPARE(column(t, "flirun"), (QStringList{"3.00", "6.00", "9.00", "18.00", "-2.00", "-2.00", "16.000"}));
+    QCOMPARE(column(t, "famount"), (QStringList{"10.00", "20.00", "30.00", "60.00", "10.00", "10.00", "70.000"}));
+    QCOMPARE(column(t, "finvoiceno"), (QStringList{"FP-5", "", "", "本单小计", "", "本单小计", "所有合计"}));
+    // Numbers skip the subtotal rows.
+    QCOMPARE(t.rows[4].number, QStringLiteral("5"));
+}
+
+void TestSaleReportQueries::deliveryRecordsOfOwnNotesOnly()
+{
+    Line mine;
+    mine.id = 1;
+    mine.day = kFrom;
+    mine.qty = 2;
+    mine.price = 1;
+    addLine(mine);
+    Line theirs = mine;
+    theirs.id = 2;
+    theirs.maker = QStringLiteral("李四");
+    addLine(theirs);
+
+    testusers::loginUser({});
+    QCOMPARE(column(report::Run(salereport::DeliveryRecords(), range(kFrom, kTo), patterns()), "FInterID"),
+             (QStringList{"1", "", ""}));
+    testusers::loginUser({110218});
+    QCOMPARE(column(report::Run(salereport::DeliveryRecords(), range(kFrom, kTo), patterns()), "FInterID"),
+             (QStringList{"1", "", "2", "", ""}));
+}
+
+void TestSaleReportQueries::receivablesIgnoreDates()
+{
+    sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, FHide) VALUES "
+                             "(901, 1, '甲公司', '客户', 0), (902, 1, '丙工厂', '客户', 1)"));
+    addBill(1, QDate(2020, 5, 1), 1000, QStringLiteral("甲公司"), QStringLiteral("HT-1"));
+    addBill(2, QDate(2024, 5, 1), 200, QStringLiteral("乙甲商行"), QStringLiteral("HT-2")); // only in bills
+    addBill(3, QDate(2024, 5, 1), 5000, QStringLiteral("甲公司"), QStringLiteral("HT-1"), 1, QStringLiteral("已作废"));
+    addBill(4, QDate(2024, 5, 2), 70, QStringLiteral("丁"), QString());
+    addReceipt(1, QDate(2022, 1, 1), 300, QStringLiteral("甲公司"), QStringLiteral("HT-1"));
+
+    for (const auto& days : {range(QDate(2000, 1, 1), QDate(2000, 1, 1)), range(kFrom, kTo)}) {
+        report::Filters f = days;
+        f.words = QStringLiteral("甲");
+        const report::Table t = report::Run(salereport::CustomerReceivables(), f, patterns());
+        QCOMPARE(column(t, "fname"), (QStringList{"乙甲商行", "甲公司", "所有合计"}));
+        QCOMPARE(column(t, "fyingshou").mid(0, 2), (QStringList{"200.00", "700.00"}));
+        QCOMPARE(num(t.footer().cells[t.fieldIndex("fyingshou")]), 900.0);
+
+        // Every customer, hidden ones too, when nothing is typed.
+        f.words.clear();
+        QCOMPARE(column(report::Run(salereport::CustomerReceivables(), f, patterns()), "fname"),
+                 (QStringList{"丁", "丙工厂", "乙甲商行", "甲公司", "所有合计"}));
+
+        // Contracts: the empty contract number is a row of its own.
+        const report::Table c = report::Run(salereport::ContractReceivables(), f, patterns());
+        QCOMPARE(column(c, "fcontractno"), (QStringList{"", "HT-1", "HT-2", "所有合计"}));
+        QCOMPARE(column(c, "fyingshou").mid(0, 3), (QStringList{"0", "700.00", "200.00"}));
+    }
+}
+
+void TestSaleReportQueries::customerProductBlocks()
+{
+    Line a;
+    a.id = 1;
+    a.day = kFrom;
+    a.qty = 2;
+    a.price = 10;
+    a.cost = 8;
+    addLine(a);
+    Line b = a;
+    b.entry = 2;
+    b.model = QStringLiteral("RVV");
+    b.qty = 3;
+    addLine(b);
+    Line c = a;
+    c.id = 2;
+    c.customer = QStringLiteral("乙商行");
+    addLine(c);
+
+    const report::Table t =
+        report::Run(salereport::SummaryDefinition(Summary::CustomerProduct), range(kFrom, kTo), patterns());
+    QCOMPARE(kinds(t), QStringLiteral("DSDDSF"));
+    QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "客户小计", "甲公司", "", "客户小计", "所有合计"}));
+    QCOMPARE(column(t, "fxinghao"), (QStringList{"BV", "", "BV", "RVV", "", ""}));
+    QCOMPARE(column(t, "fqty"), (QStringList{"2.00", "2.00", "2.00", "3.00", "5.00", "7.000"}));
+    QCOMPARE(column(t, "famount"), (QStringList{"20.00", "20.00", "20.00", "30.00", "50.00", "70.000"}));
+    QCOMPARE(column(t, "flirun"), (QStringList{"4.00", "4.00", "4.00", "6.00", "10.00", "14.000"}));
+    QCOMPARE(t.rows[1].colour, salereport::kSubtotalColour);
+}
+
+void TestSaleReportQueries::productBlocksKeepRunTogetherTextsApart()
+{
+    Line a;
+    a.id = 1;
+    a.day = kFrom;
+    a.name = QStringLiteral("AB");
+    a.model = QStringLiteral("C");
+    a.spec = QString();
+    a.qty = 1;
+    a.price = 1;
+    addLine(a);
+    Line b = a;
+    b.id = 2;
+    b.name = QStringLiteral("A");
+    b.model = QStringLiteral("BC");
+    b.qty = 2;
+    addLine(b);
+    Line c = b;
+    c.id = 3;
+    c.customer = QStringLiteral("乙商行");
+    c.qty = 4;
+    addLine(c);
+
+    const report::Table t =
+        report::Run(salereport::SummaryDefinition(Summary::ProductCustomer), range(kFrom, kTo), patterns());
+    QCOMPARE(kinds(t), QStringLiteral("DDSDSF"));
+    QCOMPARE(column(t, "fname"), (QStringList{"A", "", "产品小计", "AB", "产品小计", "所有合计"}));
+    QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "甲公司", "", "甲公司", "", ""}));
+    QCOMPARE(column(t, "fqty"), (QStringList{"4.00", "2.00", "6.00", "1.00", "1.00", "7.000"}));
+}
+
+void TestSaleReportQueries::returnOnlyGivesNegativeFigures()
+{
+    Line r;
+    r.id = 1;
+    r.day = kFrom;
+    r.ftype = 2;
+    r.qty = -3;
+    r.price = 10;
+    r.cost = 6;
+    addLine(r);
+    addBill(2, kFrom.addDays(-5), 100, QStringLiteral("甲公司"), QString()); // before the range
+
+    const report::Table t =
+        report::Run(salereport::SummaryDefinition(Summary::Customer), range(kFrom, kTo), patterns());
+    QCOMPARE(kinds(t), QStringLiteral("DF"));
+    QCOMPARE(t.cell(0, "fcs"), QStringLiteral("甲公司"));
+    QCOMPARE(t.cell(0, "fqty"), QStringLiteral("-3.00"));
+    QCOMPARE(t.cell(0, "famount"), QStringLiteral("-30.00"));
+    QCOMPARE(t.cell(0, "flirun"), QStringLiteral("-12.00"));
+    QCOMPARE(t.cell(1, "fcs"), QStringLiteral("合计"));
+    QCOMPARE(t.cell(1, "famount"), QStringLiteral("-30.000"));
+}
+
+void TestSaleReportQueries::contractAndInvoiceSummariesIgnoreDates_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("keyField");
+    QTest::newRow("按客户-合同") << int(Summary::CustomerContract) << "fcontractno";
+    QTest::newRow("按客户-发票号") << int(Summary::CustomerInvoiceNo) << "finvoiceno";
+}
+
+void TestSaleReportQueries::contractAndInvoiceSummariesIgnoreDates()
+{
+    QFETCH(int, which);
+    QFETCH(QString, keyField);
+    const bool contract = keyField == QLatin1String("fcontractno");
+    Line a;
+    a.id = 1;
+    a.day = QDate(2020, 1, 1);
+    a.qty = 1;
+    a.price = 1000;
+    a.cost = 900;
+    a.contract = QStringLiteral("K-1");
+    a.invoice = QStringLiteral("K-1");
+    addLine(a);
+    Line b = a;
+    b.id = 2;
+    b.day = QDate(2024, 6, 1);
+    b.price = 200;
+    b.cost = 200;
+    b.contract.clear();
+    b.invoice.clear();
+    addLine(b);
+    // Another customer on the same number: the receivable is the number's.
+    Line c = a;
+    c.id = 3;
+    c.customer = QStringLiteral("乙商行");
+    c.price = 50;
+    c.cost = 50;
+    addLine(c);
+    sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, ftype, "
+                             "FBillStatus, famount) VALUES (1, :d, 'SK-1', '甲公司', 'K-1', 'K-1', 1, '未审核', 400)"),
+              {{QStringLiteral("d"), QDate(2021, 1, 1)}});
+
+    for (const auto& days : {range(QDate(2000, 1, 1), QDate(2000, 1, 1)), range(kFrom, kTo)}) {
+        const report::Table t = report::Run(salereport::SummaryDefinition(Summary(which)), days, patterns());
+        QCOMPARE(kinds(t), QStringLiteral("DSDDSF"));
+        QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "客户小计", "甲公司", "", "客户小计", "所有合计"}));
+        QCOMPARE(column(t, keyField), (QStringList{"K-1", "", "", "K-1", "", ""}));
+        QCOMPARE(column(t, "famount"), (QStringList{"50.00", "50.00", "200.00", "1000.00", "1200.00", "1250.000"}));
+        QCOMPARE(column(t, "flirun"), (QStringList{"0.00", "", "0.00", "100.00", "100.00", "100.000"}));
+        // An empty number gives "0"; the shared number the same figures on both rows.
+        QCOMPARE(column(t, "fshoukuan"), (QStringList{"400.00", "400.00", "0", "400.00", "400.00", "800.000"}));
+        QCOMPARE(column(t, "fyingshou"), (QStringList{"650.00", "650.00", "0", "650.00", "650.00", "1300.000"}));
+    }
+    Q_UNUSED(contract);
+}
+
+QTEST_GUILESS_MAIN(TestSaleReportQueries)
+#include "tst_db_salereportqueries.moc"
