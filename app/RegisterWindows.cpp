@@ -8,6 +8,8 @@
 #include "uniProduct.h"
 #include "unigridsetting.h"
 #include "uniSaleBill.h"
+#include "uniClearData.h"
+#include "uniSysSetting.h"
 #include "unisalebillmanagement.h"
 
 void RegisterBuiltWindows()
@@ -20,6 +22,8 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
+    RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
