@@ -150,6 +150,7 @@ void TFRMSYSSETTING::buildBillNumberPage()
 void TFRMSYSSETTING::LoadPrintParaGrid()
 {
     const QList<syssetting::PrintParaRow> rows = syssetting::LoadShownPrintParas();
+    const int current = pntgrid->row();
     pntgrid->beginUpdate();
     pntgrid->setColCount(4);
     pntgrid->setRowCount(2);
@@ -174,11 +175,15 @@ void TFRMSYSSETTING::LoadPrintParaGrid()
         return std::nullopt;
     });
     pntgrid->endUpdate();
+    if (current > 0 && current <= pntgrid->lastDataRow())
+        pntgrid->setCurrentCell(2, current);
 }
 
 void TFRMSYSSETTING::LoadBillTypeGrid()
 {
     const QList<billtypes::BillTypeRow> rows = billtypes::LoadBillTypeRows();
+    // The row edited stays selected after the list is read again.
+    const int current = billgrid->row();
     billgrid->beginUpdate();
     billgrid->setRowCount(2);
     billgrid->clearNormalCells();
@@ -192,6 +197,8 @@ void TFRMSYSSETTING::LoadBillTypeGrid()
     billgrid->renumber();
     billgrid->setColWidth(1, 0);
     billgrid->endUpdate();
+    if (current > 0 && current <= billgrid->lastDataRow())
+        billgrid->setCurrentCell(2, current);
 }
 
 void TFRMSYSSETTING::sbpntnewClick()

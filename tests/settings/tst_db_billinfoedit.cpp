@@ -149,12 +149,14 @@ private slots:
         });
         QTest::mouseClick(w.sbbilledit, Qt::LeftButton);
         QCOMPARE(g->cells(4, at), QStringLiteral("XS-"));
-        onModal<TfrmBillInfoEdit>([](TfrmBillInfoEdit* d) {
-            QCOMPARE(d->TYPEID, QStringLiteral("103"));
+        QString opened;
+        onModal<TfrmBillInfoEdit>([&opened](TfrmBillInfoEdit* d) {
+            opened = d->TYPEID;
             d->edcaptionname->setText(QStringLiteral("出货单"));
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });
         QTest::mouseClick(w.sbbilledit, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("103"));
         QCOMPARE(g->cells(3, at), QStringLiteral("出货单"));
         QCOMPARE(row(103).value(0), QStringLiteral("出货单"));
     }

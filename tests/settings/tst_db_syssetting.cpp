@@ -88,6 +88,15 @@ struct Window {
     std::unique_ptr<TFRMSYSSETTING> w;
     QLineEdit* edit(const char* name) const { return w->control<QLineEdit>(QString::fromLatin1(name)); }
     QRadioButton* radio(const char* name) const { return w->control<QRadioButton>(QString::fromLatin1(name)); }
+    // Clicks a choice as a user does: its tab first.
+    void choose(int tab, const char* name) const
+    {
+        w->pc->setCurrentIndex(tab);
+        QRadioButton* b = radio(name);
+        QTRY_VERIFY(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(b->isChecked());
+    }
 };
 
 Window open()
@@ -169,9 +178,9 @@ private slots:
         LoadSysParas();
         Window x = open();
         TFRMSYSSETTING* w = x.w.get();
-        QTest::mouseClick(x.radio("showdaxie_no"), Qt::LeftButton);
-        QTest::mouseClick(x.radio("USESKIN_yes"), Qt::LeftButton);
-        QTest::mouseClick(x.radio("TUIDAOSUANFA_2"), Qt::LeftButton);
+        x.choose(0, "showdaxie_no");
+        x.choose(0, "USESKIN_yes");
+        x.choose(1, "TUIDAOSUANFA_2");
         x.edit("eddefaultcs")->setText(QStringLiteral("  王五电料  "));
         x.edit("edDefRowCount")->setText(QStringLiteral("6"));
         auto* ud = w->control<UpDown>(QStringLiteral("uddefrowcount"));
@@ -281,7 +290,7 @@ private slots:
         storeFixture();
         Window x = open();
         TFRMSYSSETTING* w = x.w.get();
-        QTest::mouseClick(x.radio("GuigeToQty_no"), Qt::LeftButton);
+        x.choose(1, "GuigeToQty_no");
         for (const char* name : {"edBEGINBILLNO", "edGuigeToQtyFG", "edGuigeToQtyFM", "edSTOCKPRICETOP", "edDefRowCount"})
             x.edit(name)->clear();
         w->edqtyround->setEditText(QString());
@@ -307,7 +316,7 @@ private slots:
         Window x = open();
         QVERIFY(x.radio("AUTOBACKUP_yes")->isChecked());
         QCOMPARE(x.edit("AUTOBACKUPDirectory")->text(), dir.path());
-        QTest::mouseClick(x.radio("AUTOBACKUP_no"), Qt::LeftButton);
+        x.choose(0, "AUTOBACKUP_no");
         MsgBoxRecorder rec;
         QTest::mouseClick(x.w->btnsave, Qt::LeftButton);
         QVERIFY(rec.shown.empty());
@@ -371,7 +380,7 @@ private slots:
         TFRMSYSSETTING* w = x.w.get();
         x.edit("edDefRowCount")->setText(QStringLiteral("9"));
         x.edit("eddefaultcs")->setText(QStringLiteral("半途而废"));
-        QTest::mouseClick(x.radio("USESKIN_yes"), Qt::LeftButton);
+        x.choose(0, "USESKIN_yes");
         // The company row is written after every parameter: without its
         // table the save fails at the end.
         sql::exec(QStringLiteral("DROP TABLE cqcompanyinfo"));
@@ -394,7 +403,7 @@ private slots:
         Window x = open();
         x.edit("edDefRowCount")->setText(QStringLiteral("9"));
         x.edit("edCName")->setText(QStringLiteral("另一家"));
-        QTest::mouseClick(x.radio("showdaxie_no"), Qt::LeftButton);
+        x.choose(0, "showdaxie_no");
         MsgBoxRecorder rec;
         QTest::mouseClick(x.w->btnclose, Qt::LeftButton);
         QVERIFY(!x.w->isVisible());
@@ -415,10 +424,10 @@ private slots:
         StringGrid* g = w->pntgrid;
         int row = 0;
         for (int r = 1; r <= g->lastDataRow(); ++r) {
-            if (g->cells(2, r) == QLatin1String("开户行"))
+            if (g->cells(2, r) == QStringLiteral("开户行"))
                 row = r;
         }
-        QVERIFY(row > 0);
+        QVERIFY2(row > 0, qPrintable(QStringLiteral("%1 rows: %2 %3 %4 %5").arg(g->lastDataRow()).arg(g->cells(2, 1), g->cells(2, 2), g->cells(2, 3), g->cells(2, 4))));
         QCOMPARE(g->cells(3, row), QStringLiteral("工商银行"));
         QVERIFY(g->isColumnHidden(1));
         g->setCurrentCell(2, row);
@@ -433,7 +442,7 @@ private slots:
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqprintpara WHERE FItemID = 901")).toInt(), 0);
         QCOMPARE(g->lastDataRow(), rows - 1);
         for (int r = 1; r <= g->lastDataRow(); ++r)
-            QVERIFY(g->cells(2, r) != QLatin1String("开户行"));
+            QVERIFY(g->cells(2, r) != QStringLiteral("开户行"));
     }
 
     void logoIsStoredAtOnceAndKeptOnClose()
