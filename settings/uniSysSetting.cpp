@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -485,7 +486,9 @@ void TFRMSYSSETTING::buildCompanyPage()
         m_company.append(e);
     }
     h->addLayout(form, 1);
-    auto* right = new QVBoxLayout;
+    h->addStretch(0);
+    // The logo stands left of its two notes, which say so.
+    auto* right = new QHBoxLayout;
     APLOGO = new QLabel;
     APLOGO->setObjectName(QStringLiteral("APLOGO"));
     APLOGO->setFixedSize(200, 180);
@@ -493,14 +496,18 @@ void TFRMSYSSETTING::buildCompanyPage()
     APLOGO->setFrameShape(QFrame::Box);
     APLOGO->setToolTip(QStringLiteral("双击更换图片,GIF格式,200*180"));
     APLOGO->installEventFilter(this);
-    right->addWidget(APLOGO);
-    right->addWidget(plainLabel(QStringLiteral("双击左边的公司LOGO图即可进行更换\n公司LOGO图像大小建议为:200*180")));
+    right->addWidget(APLOGO, 0, Qt::AlignTop);
+    auto* notes = new QVBoxLayout;
+    auto* change = plainLabel(QStringLiteral("双击左边的公司LOGO图即可进行更换\n公司LOGO图像大小建议为:200*180"));
+    change->setWordWrap(true);
+    notes->addWidget(change);
     auto* hint = plainLabel(QStringLiteral("提示：此LOGO图可通过设置，在打印模板中打印出来。"));
     hint->setWordWrap(true);
-    right->addWidget(hint);
-    right->addStretch(1);
-    h->addLayout(right);
+    notes->addWidget(hint);
+    notes->addStretch(1);
+    right->addLayout(notes);
     page->addLayout(h);
+    page->addLayout(right);
     page->addStretch(1);
 }
 
@@ -539,6 +546,10 @@ void TFRMSYSSETTING::FormShow()
 bool TFRMSYSSETTING::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
+        // A box that opens (this warning included) or a window switch is not leaving the box.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
         for (QComboBox* box : {edqtyround, edpriceround, edjineround, edweightround}) {
             // The box's own edit loses the focus to its list while it drops down.
             if (box && (watched == box || watched == box->lineEdit()) && !box->hasFocus() && !box->view()->isVisible()) {
