@@ -206,7 +206,9 @@ private slots:
         salesFixture();
         // The delivery notes are cleared last: without their table the
         // quotes and orders cleared before must come back.
-        sql::exec(QStringLiteral("DROP TABLE cqsalebill"));
+        // PostgreSQL keeps the print views on it unless they go too.
+        sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("DROP TABLE cqsalebill CASCADE")
+                                                                          : QStringLiteral("DROP TABLE cqsalebill"));
         bool failed = false;
         try {
             clearing::Clear(Group::Sales, kCutOff);

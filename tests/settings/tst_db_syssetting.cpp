@@ -383,7 +383,9 @@ private slots:
         x.choose(0, "USESKIN_yes");
         // The company row is written after every parameter: without its
         // table the save fails at the end.
-        sql::exec(QStringLiteral("DROP TABLE cqcompanyinfo"));
+        // PostgreSQL keeps the print views on it unless they go too.
+        sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("DROP TABLE cqcompanyinfo CASCADE")
+                                                                          : QStringLiteral("DROP TABLE cqcompanyinfo"));
         MsgBoxRecorder rec;
         QTest::mouseClick(w->btnsave, Qt::LeftButton);
         QCOMPARE(rec.shown.size(), size_t(1));
