@@ -12,6 +12,8 @@
 #include "uniSaleBatch.h"
 #include "uniSaleBill.h"
 #include "uniSaleReport.h"
+#include "uniClearData.h"
+#include "uniSysSetting.h"
 #include "unisalebillmanagement.h"
 #include "uniModPWD.h"
 #include "uniOperationRecord.h"
@@ -45,6 +47,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
     RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
+    RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
+    RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
