@@ -178,4 +178,5 @@ int SeedGridProcureInQuery2(const QSqlDatabase& db) { return runLayout(db, "采�
 int SeedGridProcureReturnQuery(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单"); }
 int SeedGridProcureReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单2"); }
 int SeedGridSaleStatement(const QSqlDatabase& db) { return runLayout(db, "销售对账单"); }
+int SeedGridSaleReceipts(const QSqlDatabase& db) { return runLayout(db, "cqsaleshoukuan"); }
 int SeedAuditPermissions(const QSqlDatabase& db) { return run(db, [&] { return seed::auditPermissions(db); }); }

@@ -25,7 +25,7 @@ struct SeedLayout {
     QList<SeedColumn> columns; // position n (from 1) is FColID and findex
 };
 
-// The nineteen layouts, in the order the settings window seeds them.
+// The twenty layouts, in the order the settings window seeds them.
 const QList<SeedLayout>& seedLayouts();
 const SeedLayout* seedLayout(const QString& name);
 
@@ -49,6 +49,7 @@ int SeedGridProcureInQuery2(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridProcureReturnQuery(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridProcureReturnQuery2(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleStatement(const QSqlDatabase& db = sql::defaultDb());
+int SeedGridSaleReceipts(const QSqlDatabase& db = sql::defaultDb());
 int SeedAuditPermissions(const QSqlDatabase& db = sql::defaultDb());
 
 // The pieces that the upgrade and the database creator share; they run

@@ -4,6 +4,6 @@
 
 #include "Sql.h"
 
-// In its order: UpgradeDatabase, the header captions, the nineteen layouts,
+// In its order: UpgradeDatabase, the header captions, the twenty layouts,
 // the audit permissions. Stops at the first error.
 void UpgradeDatabaseAndSeeds(const QSqlDatabase& db = sql::defaultDb());

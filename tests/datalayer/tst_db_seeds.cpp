@@ -40,6 +40,7 @@ const Procedure kProcedures[] = {
     {"采购查单-采购退货单", SeedGridProcureReturnQuery, 21},
     {"采购查单-采购退货单2", SeedGridProcureReturnQuery2, 13},
     {"销售对账单", SeedGridSaleStatement, 72},
+    {"cqsaleshoukuan", SeedGridSaleReceipts, 15},
 };
 
 int rowsOf(const QString& layout)
