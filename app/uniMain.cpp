@@ -120,6 +120,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(outer);
 
     buildMenus();
+    chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
 
     auto* sb = statusBar();
     sb->setObjectName(QStringLiteral("SB"));
@@ -330,11 +331,35 @@ void TfrmMain::buildMenus()
     connect(hideshow, &QAction::triggered, this, &TfrmMain::nhideshowClick);
     sys->addSeparator();
     QMenu* skins = sys->addMenu(QStringLiteral("界面皮肤"));
-    for (const char* s : {"银装素裹", "蓝色妖娆", "现代节奏", "田野风光", "钢铁战士", "绿色快车", "蓝色情调", "蔚蓝天空", "略施粉黛"})
-        notYet(skins->addAction(QString::fromUtf8(s)));
+    skins->setObjectName(QStringLiteral("mskin"));
+    int skin = 0;
+    for (const char* s : {"银装素裹", "蓝色妖娆", "现代节奏", "田野风光", "钢铁战士", "绿色快车", "蓝色情调", "蔚蓝天空", "略施粉黛"}) {
+        const int n = ++skin;
+        QAction* a = skins->addAction(QString::fromUtf8(s));
+        a->setObjectName(QStringLiteral("skin%1").arg(n, 2, 10, QLatin1Char('0')));
+        m_actions.insert(a->objectName(), a);
+        connect(a, &QAction::triggered, this, [this, n] { skinClick(n); });
+    }
+    // A skin whose style sheet is not there cannot be chosen.
+    const auto markSkins = [this, skins] {
+        for (QAction* a : skins->actions()) {
+            const bool there = !SkinSheetFor(a->objectName().mid(4).toInt()).isEmpty();
+            a->setEnabled(there);
+            a->setToolTip(there ? QString() : kNotYet);
+        }
+    };
+    markSkins();
+    connect(skins, &QMenu::aboutToShow, this, markSkins);
     sys->addSeparator();
-    notYet(sys->addAction(QStringLiteral("数据备份")));
-    notYet(sys->addAction(QStringLiteral("数据恢复")));
+    const auto tool = [this](QMenu* m, const QString& control, const QString& caption, void (TfrmMain::*handler)()) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(control);
+        m_actions.insert(control, a);
+        connect(a, &QAction::triggered, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    tool(sys, QStringLiteral("nbackup"), QStringLiteral("数据备份"), &TfrmMain::nbackupClick);
+    tool(sys, QStringLiteral("nrestore"), QStringLiteral("数据恢复"), &TfrmMain::nrestoreClick);
     QAction* repair = sys->addAction(QStringLiteral("压缩和修复数据(X)"));
     repair->setVisible(false);
     sys->addSeparator();
@@ -358,7 +383,7 @@ void TfrmMain::buildMenus()
     closew->setShortcut(Qt::Key_F12);
     connect(closew, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
     win->addSeparator();
-    notYet(win->addAction(QStringLiteral("显示/隐藏状态栏")));
+    tool(win, QStringLiteral("mshowstautsbar"), QStringLiteral("显示/隐藏状态栏"), &TfrmMain::mshowstautsbarClick);
     win->addSeparator();
     // The open child windows are listed below the items.
     connect(win, &QMenu::aboutToShow, this, [this, win] {

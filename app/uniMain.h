@@ -3,6 +3,8 @@
 // every business window through the permission test and the operation log.
 
 #include <QHash>
+
+#include <functional>
 #include <QMainWindow>
 
 class QAction;
@@ -14,6 +16,20 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 struct DispatchRow;
+class QDate;
+
+// The file name a manual backup proposes: the program's name, today in the
+// short date format, ".mlo".
+QString ProposedBackupName(const QDate& today);
+
+// Qt's own file dialog with the backup filter and extension ".mlo" (added
+// to a name typed without one); empty on cancel.
+QString AskBackupFile(QWidget* owner, bool save, const QString& proposed);
+
+// The style sheet of skin n (1-9) that the skin menu may choose: skin/skinNN.qss
+// of the application home, for skins 7-9 also skinNN.qss in the home itself;
+// empty when neither is there.
+QString SkinSheetFor(int n);
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -45,6 +61,19 @@ public:
     void AutoShowTimerTimer();
 
     QLabel* statusPanel(int i) const { return m_status[i]; }
+
+    // Tools of the menus (uniMainTools.cpp): backup and restore of the whole
+    // database, administrators only.
+    void nbackupClick();
+    void nrestoreClick();
+    // Skins 1-9 of the menu "界面皮肤": writes skin0N.skn to setting.ini
+    // when our style sheet of that name is there; applied at the next start.
+    void skinClick(int n);
+    // Shows or hides the status bar and keeps the choice for the next start.
+    void mshowstautsbarClick();
+    // The file chooser of backup (save: true, with the proposed name) and
+    // restore; Qt's own file dialog unless a test puts its own answer here.
+    std::function<QString(bool save, const QString& proposed)> chooseBackupFile;
 
     // Announcement strip of a page: caption and text shown, and its stepping.
     QString announcementTitle(int page) const;
