@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,6 +122,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
+    choosePictureFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG格式 (*.PNG *.png)"));
+    };
+    ilogo->installEventFilter(this);
+    for (QLabel* a : AP)
+        a->installEventFilter(this);
 
     auto* sb = statusBar();
     sb->setObjectName(QStringLiteral("SB"));
@@ -304,11 +311,6 @@ void TfrmMain::wireButton(QToolButton* b, const DispatchRow& row)
 void TfrmMain::buildMenus()
 {
     auto* mb = menuBar();
-    const auto notYet = [](QAction* a) {
-        a->setEnabled(false);
-        a->setToolTip(kNotYet);
-        a->setStatusTip(kNotYet);
-    };
     const auto dispatchAction = [this](QMenu* m, const QString& control) {
         const DispatchRow* row = dispatchRow(control);
         QAction* a = m->addAction(row->caption);
@@ -405,12 +407,18 @@ void TfrmMain::buildMenus()
     });
 
     QMenu* help = mb->addMenu(QStringLiteral("帮助(&H)"));
-    notYet(help->addAction(QStringLiteral("帮助文档")));
+    tool(help, QStringLiteral("nhelpfile"), QStringLiteral("帮助文档"), &TfrmMain::nhelpfileClick);
     dispatchAction(help, QStringLiteral("nabout"));
     help->addSeparator();
-    notYet(help->addAction(QStringLiteral("计算器")));
+    tool(help, QStringLiteral("ncalc"), QStringLiteral("计算器"), &TfrmMain::ncalcClick);
     help->addSeparator();
-    notYet(help->addAction(QStringLiteral("在线升级")));
+    // The program never downloads and runs code of its own accord.
+    QAction* update = help->addAction(QStringLiteral("在线升级"));
+    update->setObjectName(QStringLiteral("NUPDATE"));
+    update->setEnabled(false);
+    update->setToolTip(QStringLiteral("本程序不提供在线升级，请向经销商索取新版本。"));
+    update->setStatusTip(update->toolTip());
+    m_actions.insert(update->objectName(), update);
 
     NCJL = mb->addAction(QStringLiteral("|"));
     NCJL->setEnabled(false);
@@ -664,6 +672,15 @@ bool TfrmMain::eventFilter(QObject* o, QEvent* e)
         }
     } else if (e->type() == QEvent::Leave) {
         markPageShown();
+    }
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        static const char* names[5] = {"10.PNG", "11.PNG", "12.PNG", "13.PNG", "14.PNG"};
+        if (o == ilogo)
+            catchDbError(this, [this] { pictureDblClick(ilogo, QStringLiteral("mainlogo.PNG")); });
+        for (int i = 0; i < 5; ++i) {
+            if (o == AP[i])
+                catchDbError(this, [this, i] { pictureDblClick(AP[i], QString::fromLatin1(names[i])); });
+        }
     }
     if (o == pMain && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
                        e->type() == QEvent::ShowToParent))

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 #include <QMainWindow>
 
 class QAction;
@@ -21,6 +22,9 @@ class QDate;
 // The file name a manual backup proposes: the program's name, today in the
 // short date format, ".mlo".
 QString ProposedBackupName(const QDate& today);
+
+// The calculator programs looked for on PATH, in this order.
+QStringList CalculatorPrograms();
 
 // Qt's own file dialog with the backup filter and extension ".mlo" (added
 // to a name typed without one); empty on cancel.
@@ -71,6 +75,18 @@ public:
     void skinClick(int n);
     // Shows or hides the status bar and keeps the choice for the next start.
     void mshowstautsbarClick();
+    // Opens our help page resource/help.html in the desktop's viewer.
+    void nhelpfileClick();
+    // Starts the desktop's calculator (one of a fixed list of programs).
+    void ncalcClick();
+    // Double-click on the logo or a page picture (administrators): a PNG
+    // file replaces the stored picture `name` and is shown at once.
+    void pictureDblClick(QLabel* label, const QString& name);
+    std::function<QString()> choosePictureFile;
+    // Loads the plug-ins of plugins/ in the application home into the menu
+    // "插件", which shows only when one was loaded.
+    void LoadPlugins();
+    void PluginMenuClick(int index);
     // The file chooser of backup (save: true, with the proposed name) and
     // restore; Qt's own file dialog unless a test puts its own answer here.
     std::function<QString(bool save, const QString& proposed)> chooseBackupFile;
@@ -146,6 +162,7 @@ public:
     QTimer* GONGGAO = nullptr;
     QTimer* TimerFirst = nullptr;
     QMenu* MenuExtplugins = nullptr;
+    std::shared_ptr<class PluginHost> m_plugins;
     QAction* NCJL = nullptr;
     QAction* NPN = nullptr;
     QAction* NPRE = nullptr;

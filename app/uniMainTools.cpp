@@ -1,5 +1,6 @@
 // The main window's tools that open no business window: backup and restore
-// of the whole database, the skin choice, the status-bar switch.
+// of the whole database, the skin choice, the status-bar switch, help and
+// calculator, the plug-ins.
 
 #include "uniMain.h"
 
@@ -8,18 +9,29 @@
 #include "DbMaintenance.h"
 #include "MsgBox.h"
 #include "Permissions.h"
+#include "Pictures.h"
+#include "PluginHost.h"
 #include "Settings.h"
 #include "ShortDate.h"
+#include "SmallFile.h"
+#include "uniData.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QUrl>
 
 namespace {
 
@@ -169,4 +181,76 @@ void TfrmMain::mshowstautsbarClick()
     statusBar()->setVisible(show);
     if (!settings::Write(settings::FormShowStatusBar, show ? QStringLiteral("1") : QStringLiteral("0")))
         MsgBox::error(this, QStringLiteral("无法写入设置文件：%1").arg(QDir::toNativeSeparators(settings::File())));
+}
+
+void TfrmMain::nhelpfileClick()
+{
+    const QString page = AppHome::file(QStringLiteral("resource/help.html"));
+    if (!QFileInfo(page).isFile())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        MsgBox::information(this, QStringLiteral("无法打开帮助文档：%1").arg(QDir::toNativeSeparators(page)));
+}
+
+QStringList CalculatorPrograms()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+}
+
+void TfrmMain::ncalcClick()
+{
+    // A fixed program with no arguments, started directly (no shell).
+    for (const QString& name : CalculatorPrograms()) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (program.isEmpty())
+            continue;
+        if (QProcess::startDetached(program, {}))
+            return;
+    }
+    MsgBox::information(this, QStringLiteral("没有找到可以启动的计算器程序（%1）。").arg(CalculatorPrograms().join(QStringLiteral("、"))));
+}
+
+void TfrmMain::pictureDblClick(QLabel* label, const QString& name)
+{
+    if (!HasPermission(AdminOnly)) { // administrators pass without a statement
+        MsgBox::information(this, kRefused);
+        return;
+    }
+    const QString file = choosePictureFile ? choosePictureFile() : QString();
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    QByteArray bytes;
+    QPixmap picture;
+    // A picture of the main window is small; anything far larger is no logo.
+    if (ReadSmallFile(file, 8 << 20, &bytes) != SmallFileResult::Ok || !picture.loadFromData(bytes, "PNG")) {
+        MsgBox::error(this, QStringLiteral("所选文件不是可以读取的PNG图片：%1").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    // Shown only once it is stored, so what is seen is what every machine gets.
+    if (!SavePhoto(name, bytes)) {
+        MsgBox::error(this, QStringLiteral("图片保存失败。"));
+        return;
+    }
+    label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TfrmMain::LoadPlugins()
+{
+    m_plugins = std::make_shared<PluginHost>();
+    QStringList problems;
+    m_plugins->LoadPlugins(AppHome::file(QStringLiteral("plugins")), this, &problems);
+    for (const QString& p : problems)
+        qWarning("插件没有加载：%s", qPrintable(p));
+    for (int i = 0; i < m_plugins->count(); ++i) {
+        QAction* a = MenuExtplugins->addAction(m_plugins->caption(i));
+        a->setData(i);
+        connect(a, &QAction::triggered, this, [this, i] { PluginMenuClick(i); });
+    }
+}
+
+void TfrmMain::PluginMenuClick(int index)
+{
+    if (!m_plugins || !m_plugins->show(index, this, ConnectionString))
+        MsgBox::information(this, QStringLiteral("加载插件错误！"));
 }

@@ -6,6 +6,7 @@
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
 #include "Password.h"
+#include "Pictures.h"
 #include "RegisterWindows.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -15,8 +16,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,6 +116,15 @@ QByteArray liveBytes()
 }
 
 } // namespace
+
+// Takes the place of the desktop's viewer for file addresses.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class TestMainTools : public QObject {
     Q_OBJECT
@@ -447,6 +460,125 @@ private slots:
         QVERIFY(checked > 0);
         QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
         QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
+    }
+
+    void helpOpensOurPageInTheDesktopViewer()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        UrlCatcher viewer;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+        MsgBoxRecorder boxes;
+        // Without the page nothing happens.
+        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+        QVERIFY(viewer.opened.isEmpty());
+        QDir().mkpath(AppHome::file(QStringLiteral("resource")));
+        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"), AppHome::file(QStringLiteral("resource/help.html"))));
+        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(AppHome::file(QStringLiteral("resource/help.html")))});
+        QVERIFY(boxes.shown.empty());
+    }
+
+    void calculatorStartsAnInstalledProgramOrSaysThereIsNone()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir bin;
+        QTemporaryDir empty;
+        const QString started = bin.filePath(QStringLiteral("started"));
+        {
+            QFile fake(bin.filePath(QStringLiteral("xcalc")));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write("#!/bin/sh\necho \"$#\" > \"${0%/*}/started\"\n"); // builtins only: PATH is ours
+            fake.close();
+            fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        MsgBoxRecorder boxes;
+        qputenv("PATH", empty.path().toUtf8());
+        w.menuItem(QStringLiteral("ncalc"))->trigger();
+        qputenv("PATH", bin.path().toUtf8());
+        w.menuItem(QStringLiteral("ncalc"))->trigger();
+        qputenv("PATH", path);
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("没有找到可以启动的计算器程序")));
+        QTRY_VERIFY(QFileInfo(started).size() > 0);
+        QFile out(started);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll().trimmed(), QByteArray("0")); // no arguments
+    }
+
+    void onlineUpdateStaysOff()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QAction* a = w.menuItem(QStringLiteral("NUPDATE"));
+        QVERIFY(a);
+        QVERIFY(!a->isEnabled());
+        QCOMPARE(a->toolTip(), QStringLiteral("本程序不提供在线升级，请向经销商索取新版本。"));
+    }
+
+    void pictureReplacement_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("content"); // "png", "text"
+        QTest::addColumn<int>("target");      // -1 logo, 0-4 page pictures
+        QTest::addColumn<QString>("box");     // expected message start; empty: none
+        QTest::newRow("administrator, logo") << "系统管理员" << "png" << -1 << "";
+        QTest::newRow("administrator, page 5") << "系统管理员" << "png" << 4 << "";
+        QTest::newRow("administrator, not a picture") << "系统管理员" << "text" << -1 << "所选文件不是可以读取的PNG图片";
+        QTest::newRow("plain user") << "张三" << "png" << 0 << "您没有权限进行此操作！";
+    }
+    void pictureReplacement()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, content);
+        QFETCH(int, target);
+        QFETCH(QString, box);
+        TestDb db;
+        addUser(QStringLiteral("张三"), QString(), false);
+        TfrmMain w;
+        logIn(w, db, user);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("图.png"));
+        if (content == QLatin1String("png")) {
+            QImage img(160, 45, QImage::Format_RGB32);
+            img.fill(QColor(12, 34, 56));
+            QVERIFY(img.save(file, "PNG"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        bool asked = false;
+        w.choosePictureFile = [&asked, file] {
+            asked = true;
+            return file;
+        };
+        const QString name = target < 0 ? QStringLiteral("mainlogo.PNG") : QStringLiteral("1%1.PNG").arg(target);
+        QLabel* label = target < 0 ? w.ilogo : w.AP[target];
+        MsgBoxRecorder boxes;
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &dbl);
+        const bool stored = box.isEmpty();
+        QCOMPARE(asked, user == QStringLiteral("系统管理员"));
+        if (stored) {
+            QVERIFY(boxes.shown.empty());
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(LoadPhoto(name), f.readAll());
+            QCOMPARE(label->pixmap().toImage().pixelColor(label->pixmap().width() / 2, label->pixmap().height() / 2),
+                     QColor(12, 34, 56));
+        } else {
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QVERIFY2(boxes.shown[0].text.startsWith(box), qPrintable(boxes.shown[0].text));
+            QVERIFY(LoadPhoto(name).isNull());
+        }
     }
 };
 
