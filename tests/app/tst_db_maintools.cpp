@@ -28,6 +28,7 @@
 #include <QToolTip>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -579,6 +580,30 @@ private slots:
             QVERIFY2(boxes.shown[0].text.startsWith(box), qPrintable(boxes.shown[0].text));
             QVERIFY(LoadPhoto(name).isNull());
         }
+    }
+
+    void aFailingUpgradeEndsTheStartWithoutWritingSettings()
+    {
+        TestDb db;
+        // Parameters cannot be read or brought up to date without their table.
+        sql::exec(testOnPostgres() ? QStringLiteral("DROP TABLE pisysparameter CASCADE") : QStringLiteral("DROP TABLE pisysparameter"));
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        settings::Write(settings::DataUserName, QStringLiteral("系统管理员"));
+        settings::Write(settings::SystemUsedCount, QStringLiteral("7"));
+        const QByteArray before = bytesOf(settings::File());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        QSignalSpy ended(&w, &TfrmMain::endRequested);
+        onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
+            d->edUser->setEditText(QStringLiteral("系统管理员"));
+            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+        });
+        w.show();
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("数据库升级或读取系统参数失败，程序将退出。")), qPrintable(boxes.lastText()));
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(bytesOf(settings::File()), before);
     }
 };
 
