@@ -1,9 +1,13 @@
 #include "DatabaseUpgrade.h"
 
+#include "DefaultTemplates.h"
 #include "Schema.h"
 #include "SeedLayouts.h"
 #include "SysParas.h"
 
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -143,11 +147,62 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
     return c;
 }
 
+namespace {
+
+QSet<QString> lowerNames(const QSqlDatabase& db, const QString& statement)
+{
+    QSet<QString> out;
+    QSqlQuery q = sql::exec(db, statement);
+    while (q.next())
+        out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
+} // namespace
+
+int AddMissingIndexes(const QSqlDatabase& db)
+{
+    const Dialect d = sql::dialectOf(db);
+    const QSet<QString> tables = lowerNames(
+        db, d == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                                 : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                  "WHERE table_schema = current_schema()"));
+    const QSet<QString> indexes = lowerNames(
+        db, d == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                                 : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    // Unique keys are left alone: an older file may hold rows that break one.
+    static const QRegularExpression plainIndex(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
+    int added = 0;
+    for (const QString& s : schema::createStatements(d)) {
+        const QRegularExpressionMatch m = plainIndex.match(s);
+        if (!m.hasMatch() || indexes.contains(m.captured(1).toLower()) || !tables.contains(m.captured(2).toLower()))
+            continue;
+        sql::exec(db, s);
+        ++added;
+    }
+    return added;
+}
+
+int AddMissingTemplates(const QSqlDatabase& db)
+{
+    const QSet<QString> served = lowerNames(db, QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
+    int added = 0;
+    for (const DefaultTemplate& t : DefaultTemplates()) {
+        if (served.contains(QString::number(t.gongneng)))
+            continue;
+        WriteDefaultTemplate(db, t);
+        ++added;
+    }
+    return added;
+}
+
 UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
 {
     Transaction t(db);
     t.lock(seed::lockName());
-    const UpgradeCounts c = RunUpgradeSteps(db);
+    UpgradeCounts c = RunUpgradeSteps(db);
+    c.indexes = AddMissingIndexes(db);
+    c.templates = AddMissingTemplates(db);
     t.commit();
     return c;
 }

@@ -12,8 +12,10 @@ struct UpgradeCounts {
     int gridRows = 0;
     int modules = 0;
     int permissions = 0;
+    int indexes = 0;
+    int templates = 0;
 
-    int total() const { return parameters + columns + gridRows + modules + permissions; }
+    int total() const { return parameters + columns + gridRows + modules + permissions + indexes + templates; }
 };
 
 // The whole run is one transaction under the run-wide upgrade lock, so two
@@ -24,6 +26,14 @@ UpgradeCounts UpgradeDatabase();
 
 // The steps alone, inside the caller's transaction.
 UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db);
+
+// After the steps: every index of the schema that an older file lacks (a
+// table's new indexes are appended to its list, so an index's name is its
+// place), and the default print templates of each print function that has
+// no template at all (a function without one cannot print). A function the
+// user has given templates of his own gets nothing.
+int AddMissingIndexes(const QSqlDatabase& db);
+int AddMissingTemplates(const QSqlDatabase& db);
 
 // The grid-layout rows the upgrade adds (fshowname and FStr1 = caption,
 // fwidth 0, FCOLID and findex = colId), in its order.

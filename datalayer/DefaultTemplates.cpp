@@ -436,15 +436,19 @@ QList<DefaultTemplate> DefaultTemplates()
     };
 }
 
+void WriteDefaultTemplate(const QSqlDatabase& db, const DefaultTemplate& d)
+{
+    sql::exec(db,
+              QStringLiteral("insert into cq_doc_template (FName, FContent, FGongneng, FDescription, FDefault) "
+                             "values (:n, :c, :g, :d, 0)"),
+              {{QStringLiteral("n"), d.name},
+               {QStringLiteral("c"), d.tmpl.toText()},
+               {QStringLiteral("g"), d.gongneng},
+               {QStringLiteral("d"), d.description}});
+}
+
 void WriteDefaultTemplates(const QSqlDatabase& db)
 {
-    for (const DefaultTemplate& d : DefaultTemplates()) {
-        sql::exec(db,
-                  QStringLiteral("insert into cq_doc_template (FName, FContent, FGongneng, FDescription, FDefault) "
-                                 "values (:n, :c, :g, :d, 0)"),
-                  {{QStringLiteral("n"), d.name},
-                   {QStringLiteral("c"), d.tmpl.toText()},
-                   {QStringLiteral("g"), d.gongneng},
-                   {QStringLiteral("d"), d.description}});
-    }
+    for (const DefaultTemplate& d : DefaultTemplates())
+        WriteDefaultTemplate(db, d);
 }

@@ -20,6 +20,8 @@ struct DefaultTemplate {
 
 QList<DefaultTemplate> DefaultTemplates();
 
+void WriteDefaultTemplate(const QSqlDatabase& db, const DefaultTemplate& t);
+
 // Writes every default template into cq_doc_template (inside the creator's
 // transaction).
 void WriteDefaultTemplates(const QSqlDatabase& db);

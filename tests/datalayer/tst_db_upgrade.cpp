@@ -70,6 +70,7 @@ private slots:
     void captionUnderAnotherIdIsPresent();
     void gridRowIsProbedByLayoutAndField();
     void droppedColumnComesBack();
+    void missingIndexAndTemplatesAreAdded();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
 };
@@ -78,7 +79,10 @@ void TestUpgrade::newDatabaseOnlyProbes()
 {
     TestDb db;
     const RowCounts before = rowCounts();
-    compareCounts(UpgradeDatabase(), 0, 0, 0, 0, 0);
+    const UpgradeCounts c = UpgradeDatabase();
+    compareCounts(c, 0, 0, 0, 0, 0);
+    QCOMPARE(c.indexes, 0);
+    QCOMPARE(c.templates, 0);
     QCOMPARE(rowCounts(), before);
 }
 
@@ -98,6 +102,40 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
 
     compareCounts(UpgradeDatabase(), 0, 0, 0, 0, 0);
     QCOMPARE(rowCounts(), after);
+}
+
+void TestUpgrade::missingIndexAndTemplatesAreAdded()
+{
+    TestDb db;
+    // A file from before the order-number index and the print templates;
+    // its user has drawn a delivery-note template of his own.
+    QString orderNoIndex;
+    for (const QString& s : schema::createStatements(sql::dialectOf(db.db()))) {
+        if (s.startsWith("CREATE INDEX") && s.endsWith("ON cqsalebill (forderno)"))
+            orderNoIndex = s.section(' ', 2, 2);
+    }
+    QVERIFY(!orderNoIndex.isEmpty());
+    sql::exec("DROP INDEX " + orderNoIndex);
+    sql::exec("delete from cq_doc_template where FGongneng in (102, 103)");
+    sql::exec("insert into cq_doc_template (FName, FContent, FGongneng, FDescription, FDefault) "
+              "values ('我的送货单', '', 103, '', 1)");
+    const int otherTemplates = count("cq_doc_template");
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.indexes, 1);
+    QCOMPARE(c.templates, 1);
+    const QString indexQuery = sql::dialectOf(db.db()) == Dialect::SQLite
+        ? "select count(*) from sqlite_master where type = 'index' and name = :n"
+        : "select count(*) from pg_indexes where indexname = lower(:n)";
+    QCOMPARE(sql::scalar(indexQuery, {{"n", orderNoIndex}}).toInt(), 1);
+    QCOMPARE(sql::scalar("select FName from cq_doc_template where FGongneng = 102").toString(),
+             QStringLiteral("销售订单(241x93)"));
+    QCOMPARE(sql::scalar("select count(*) from cq_doc_template where FGongneng = 103").toInt(), 1);
+    QCOMPARE(count("cq_doc_template"), otherTemplates + 1);
+
+    const UpgradeCounts again = UpgradeDatabase();
+    QCOMPARE(again.indexes, 0);
+    QCOMPARE(again.templates, 0);
 }
 
 void TestUpgrade::addedRowsCarryTheirValues()
