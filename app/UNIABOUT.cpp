@@ -37,7 +37,7 @@ void TFRMABOUT::FormShow()
     linfo2->setText(QStringLiteral("  系统版本: ") + SysParas.Version);
     linfo3->setText(QStringLiteral("  使用范围: 中小微型企业商户、个体户或个人用来\n") + QString(21, QLatin1Char(' '))
                     + QStringLiteral("管理送货单以及管理商品进出、收款"));
-    const QString logo = AppHome::file(QStringLiteral("resource/logo.gif"));
+    const QString logo = AppHome::shipped(QStringLiteral("resource/logo.gif"));
     if (QFile::exists(logo))
         ilogo->setPixmap(QPixmap(logo));
     luser->setText(QStringLiteral("【") + SysParas.UserName + QStringLiteral("】"));

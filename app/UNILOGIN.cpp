@@ -65,8 +65,8 @@ QString ApplySkinFromSettings()
     // A skin name names a file of ours only: no folders.
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
         return QString();
-    for (const QString& path : {AppHome::file(QStringLiteral("skin/") + name + QStringLiteral(".qss")),
-                                AppHome::file(name + QStringLiteral(".qss"))}) {
+    for (const QString& path : {AppHome::shipped(QStringLiteral("skin/") + name + QStringLiteral(".qss")),
+                                AppHome::shipped(name + QStringLiteral(".qss"))}) {
         QByteArray sheet;
         switch (ReadSmallFile(path, kMaxSkinBytes, &sheet)) {
         case SmallFileResult::Ok:

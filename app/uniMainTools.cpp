@@ -154,9 +154,9 @@ QString SkinSheetFor(int n)
     if (n < 1 || n > 9)
         return QString();
     const QString name = QStringLiteral("skin%1.qss").arg(n, 2, 10, QLatin1Char('0'));
-    QStringList places{AppHome::file(QStringLiteral("skin/") + name)};
+    QStringList places{AppHome::shipped(QStringLiteral("skin/") + name)};
     if (n >= 7)
-        places << AppHome::file(name);
+        places << AppHome::shipped(name);
     for (const QString& p : places) {
         if (QFileInfo(p).isFile())
             return p;
@@ -185,7 +185,7 @@ void TfrmMain::mshowstautsbarClick()
 
 void TfrmMain::nhelpfileClick()
 {
-    const QString page = AppHome::file(QStringLiteral("resource/help.html"));
+    const QString page = AppHome::shipped(QStringLiteral("resource/help.html"));
     if (!QFileInfo(page).isFile())
         return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))

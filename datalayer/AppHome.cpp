@@ -23,6 +23,15 @@ QString file(const QString& relative)
     return path() + QLatin1Char('/') + relative;
 }
 
+QString shipped(const QString& relative)
+{
+    const QString own = file(relative);
+    if (QFileInfo::exists(own) || !QCoreApplication::instance())
+        return own;
+    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath()) + QLatin1Char('/') + relative;
+    return QFileInfo::exists(beside) ? beside : own;
+}
+
 QString defaultDatabase()
 {
     return file(QStringLiteral("data/merlo.db"));

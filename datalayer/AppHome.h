@@ -13,6 +13,12 @@ QString path();
 // A folder or file inside the home ("data", "template", "setting.ini", ...).
 QString file(const QString& relative);
 
+// A file the program ships beside itself (skin/, resource/): the home's copy
+// when there is one, else the one in the program folder. An installed
+// program's folder is read-only, so its home is elsewhere and holds only
+// what the user put there.
+QString shipped(const QString& relative);
+
 // The default SQLite database: data/merlo.db in the home.
 QString defaultDatabase();
 

@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QToolTip>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -310,11 +311,12 @@ private slots:
     void skinChoiceWritesTheNameForTheNextStart_data()
     {
         QTest::addColumn<int>("skin");
-        QTest::addColumn<QString>("file"); // the style sheet put into the home
+        QTest::addColumn<QString>("file"); // the style sheet put into the home ("program:": beside the program)
         QTest::addColumn<QString>("written"); // [DATA] SKINNAME afterwards; empty: unchanged
         QTest::newRow("skin/ holds it") << 8 << "skin/skin08.qss" << "skin08.skn";
         QTest::newRow("skin 7 found in the home itself") << 7 << "skin07.qss" << "skin07.skn";
         QTest::newRow("skin 3 looks in skin/ only") << 3 << "skin03.qss" << "";
+        QTest::newRow("shipped beside the program") << 5 << "program:skin/skin05.qss" << "skin05.skn";
         QTest::newRow("missing") << 2 << "" << "";
     }
     void skinChoiceWritesTheNameForTheNextStart()
@@ -323,9 +325,18 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, written);
         TestDb db;
-        if (!file.isEmpty()) {
-            QDir().mkpath(AppHome::file(QStringLiteral("skin")));
-            QFile f(AppHome::file(file));
+        QString placed;
+        if (file.startsWith(QStringLiteral("program:")))
+            placed = QCoreApplication::applicationDirPath() + QLatin1Char('/') + file.mid(8);
+        else if (!file.isEmpty())
+            placed = AppHome::file(file);
+        const auto removePlaced = qScopeGuard([&placed] {
+            if (!placed.isEmpty())
+                QFile::remove(placed);
+        });
+        if (!placed.isEmpty()) {
+            QDir().mkpath(QFileInfo(placed).absolutePath());
+            QFile f(placed);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("QWidget { color: #123456; }");
         }
