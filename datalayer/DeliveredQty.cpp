@@ -39,23 +39,27 @@ QSet<qint64> idSet(const QString& statement, const Binds& binds)
     return out;
 }
 
-// Every order line at once: the non-void quoting lines are joined to the
-// order lines once and summed grouped by order line (a line that nobody
-// quotes, 0), and every order line whose figures differ takes its sum from
-// there; a line already right is not written again (on PostgreSQL every
-// written row is a new row version and index entries). Asking the sum line
-// by line is a subquery for each of them, which PostgreSQL runs per line.
+// Every order line at once: the non-void quoting lines are summed once,
+// grouped by the order line they quote, and every order line whose figures
+// differ takes its sum from there (a line that nobody quotes, 0); a line
+// already right is not written again (on PostgreSQL every written row is a
+// new row version and index entries). Only quoting lines are read, from
+// their own index that holds what the sum needs, so the recompute does not
+// read the whole delivery-note table; asking the sum line by line instead is
+// a subquery for each order line, which PostgreSQL runs per line. An order
+// id of 0 is nobody's: 0 is what a line that quotes nothing carries.
 QString allOrdersUpdate()
 {
     return QStringLiteral(
                "UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
-               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(SUM(s.fqty), 0) AS q FROM cqorderbill o "
-               "LEFT JOIN cqsalebill s ON s.FQuoteInterID = o.FInterID AND s.FQuoteEntryID = o.FEntryID AND %1 "
-               "GROUP BY o.FInterID, o.FEntryID) d "
+               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(s.q, 0) AS q FROM cqorderbill o "
+               "LEFT JOIN (SELECT FQuoteInterID AS qi, FQuoteEntryID AS qe, SUM(fqty) AS q FROM cqsalebill "
+               "WHERE FQuoteInterID <> 0 AND %1 GROUP BY FQuoteInterID, FQuoteEntryID) s "
+               "ON s.qi = o.FInterID AND s.qe = o.FEntryID) d "
                "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe "
                "AND (cqorderbill.FOutQty IS DISTINCT FROM d.q "
                "OR cqorderbill.FNoOutQty IS DISTINCT FROM COALESCE(cqorderbill.fqty, 0) - d.q)")
-        .arg(funclib::notVoid(QStringLiteral("s")));
+        .arg(funclib::notVoid());
 }
 
 } // namespace

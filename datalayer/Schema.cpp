@@ -42,6 +42,7 @@ index UPPER(fxinghao),UPPER(fguige)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
 index forderno
+index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
