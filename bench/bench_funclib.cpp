@@ -473,8 +473,11 @@ void run(const QString& engine)
         sql::exec("PRAGMA threads = 4");
     }
     generate();
+    // A shop's database has been vacuumed by the server long since; right
+    // after a bulk load no page is marked all-visible yet, and every
+    // index-only read would still visit the table.
     if (testOnPostgres())
-        sql::exec("ANALYZE");
+        sql::exec("VACUUM ANALYZE");
     out << "== " << engine;
     if (testOnPostgres())
         out << " (fsync " << sql::scalar("SHOW fsync").toString() << ", synchronous_commit "
