@@ -286,6 +286,19 @@ void FinanceEditor::buildForm()
     }
     outer->addWidget(form);
 
+    // Enter and Tab walk the header in the order the users know.
+    QList<QWidget*> order;
+    if (receipt)
+        order = {edzhidan, edjingshou, edyewuyuan, edcontractno, edoutstockno, edInvoiceNo, eddate, edBillNo,
+                 edzbbillno, edstyle, edmemo, edamount, edaccount, edcs, edcsbianma};
+    else if (partner)
+        order = {edcs, edamount, edmemo, edoutstockno, edzhidan, edjingshou, edyewuyuan, eddate, edBillNo,
+                 edInvoiceNo, edzbbillno, edaccount, edstyle, edcsbianma};
+    else
+        order = {edamount, edmemo, edzhidan, edjingshou, eddate, edBillNo, edzbbillno, edaccount, edstyle};
+    for (int k = 1; k < order.size(); ++k)
+        QWidget::setTabOrder(order[k - 1], order[k]);
+
     // The recent list.
     auto* strip = new QHBoxLayout;
     auto* bar = new QLabel(m_kind.listBar, this);
