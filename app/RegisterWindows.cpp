@@ -15,6 +15,9 @@
 #include "uniClearData.h"
 #include "uniSysSetting.h"
 #include "unisalebillmanagement.h"
+#include "FinanceEditor.h"
+#include "uniINIyingshou.h"
+#include "unifinancebillmanagement.h"
 #include "uniModPWD.h"
 #include "uniOperationRecord.h"
 #include "uniUser.h"
@@ -49,6 +52,17 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
     RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
     RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
+    RegisterWindow(QStringLiteral("TfrmSaleShoukuan"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleShoukuan(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmProcureFukuan"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureFukuan(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmShouRuDan"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmShouRuDan(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmZhiChuDan"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmZhiChuDan(owner, a.id); });
+    RegisterWindow(QStringLiteral("Tfrmfinancebillmanagement"),
+                   [](QWidget* owner) { return new Tfrmfinancebillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TfrmINIyingshou"), [](QWidget* owner) { return new TfrmINIyingshou(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

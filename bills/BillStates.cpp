@@ -58,12 +58,14 @@ struct Stored {
     QString customer;
 };
 
-Stored readStored(const QString& table, qint64 interId)
+// Names come from the code's own kind rows, never from input.
+Stored readStored(const QString& table, qint64 interId, const QString& keyColumn = QStringLiteral("FInterID"),
+                  bool lines = true, const QString& secondWord = QStringLiteral("fcs"))
 {
     Stored s;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, fcs FROM %1 WHERE FInterID = :id "
-                                           "ORDER BY FEntryID LIMIT 1")
-                                .arg(table),
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, %2 FROM %1 WHERE %3 = :id%4 LIMIT 1")
+                                .arg(table, secondWord, keyColumn,
+                                     lines ? QStringLiteral(" ORDER BY FEntryID") : QString()),
                             {{QStringLiteral("id"), interId}});
     if (q.next()) {
         s.exists = true;
@@ -102,11 +104,18 @@ StateTarget stateTargetOf(qint32 kind)
         int autoTypeId;
         bool quotesOrders;
         const char* deleteWord;
+        bool lines = true;
+        const char* secondWord = "fcs";
     };
     static const Row rows[] = {
         {103, 1102, true, 103, true, "销售(送货)单"},
         {105, 1103, false, 105, false, "销售退货单"},
         {102, 1101, false, 0, false, "销售订单"},
+        // One-row finance bills: no lines, no automatic rows.
+        {104, 1104, false, 0, false, "销售收款单", false},
+        {113, 1204, false, 0, false, "采购付款单", false},
+        {150, 1600, false, 0, false, "收入单", false, "faccount"},
+        {151, 1601, false, 0, false, "支出单", false, "faccount"},
     };
     StateTarget t;
     const BillKindDef* def = ::billKind(kind);
@@ -121,6 +130,9 @@ StateTarget stateTargetOf(qint32 kind)
         t.autoTypeId = r.autoTypeId;
         t.quotesOrders = r.quotesOrders;
         t.deleteWord = QString::fromUtf8(r.deleteWord);
+        t.keyColumn = def->idField;
+        t.lines = r.lines;
+        t.secondWord = QString::fromLatin1(r.secondWord);
     }
     return t;
 }
@@ -146,7 +158,7 @@ StateCheck check(const StateTarget& target, StateCommand command, qint64 interId
         c.refusal = def.notSaved;
         return c;
     }
-    const Stored s = readStored(target.table, interId);
+    const Stored s = readStored(target.table, interId, target.keyColumn, target.lines, target.secondWord);
     if (!s.exists) {
         c.refusal = def.notSaved;
         return c;
@@ -176,7 +188,7 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
         // Saves of the same table hold this lock too: between this reading
         // and the update nobody changes the bill.
         t.lock(target.table);
-        const Stored s = readStored(target.table, interId);
+        const Stored s = readStored(target.table, interId, target.keyColumn, target.lines, target.secondWord);
         if (!s.exists) {
             r.refusal = def.notSaved;
             return r;
@@ -189,11 +201,11 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
             && (command == StateCommand::Void || command == StateCommand::UnAudit || command == StateCommand::Delete);
         const QSet<qint64> orders = refresh ? OrdersQuotedBy(interId) : QSet<qint64>();
         if (command == StateCommand::Delete) {
-            sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(target.table), id);
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(target.table, target.keyColumn), id);
             if (target.autoTypeId != 0)
                 autostock::Delete(target.autoTypeId, interId);
         } else {
-            sql::exec(QStringLiteral("UPDATE %1 SET FBillStatus = :to WHERE FInterID = :id").arg(target.table),
+            sql::exec(QStringLiteral("UPDATE %1 SET FBillStatus = :to WHERE %2 = :id").arg(target.table, target.keyColumn),
                       {{QStringLiteral("id"), interId}, {QStringLiteral("to"), def.to}});
             if (command == StateCommand::Void && target.autoTypeId != 0)
                 autostock::SetStatus(target.autoTypeId, interId, kVoid);

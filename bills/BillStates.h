@@ -41,11 +41,15 @@ struct StateTarget {
     int autoTypeId = 0;            // its automatic stock rows, voided and deleted with it; 0 none
     bool quotesOrders = false;     // its lines quote order lines (delivered quantities)
     QString deleteWord;            // "销售(送货)单" in the delete question
+    QString keyColumn = QStringLiteral("FInterID"); // the bill's key (FItemID for vouchers)
+    bool lines = true;             // rows per bill line (FEntryID); the one-row finance bills have none
+    QString secondWord = QStringLiteral("fcs"); // the column after the number in the delete question
 };
 
 // The target of a kind of the kinds table, or of the finder's other kinds
-// (105 sales return, 102 sales order) until they have editors. Kind 0 of the
-// result: a kind without state commands.
+// (105 sales return, 102 sales order) until they have editors, or of the
+// one-row finance bills (104, 113, 150, 151). Kind 0 of the result: a kind
+// without state commands.
 StateTarget stateTargetOf(qint32 kind);
 
 struct StateCheck {

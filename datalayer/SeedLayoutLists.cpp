@@ -64,6 +64,16 @@ const ListText kSaleReceipts = {"1",
     "FBillStatus=状态; foutstockno=送货单号; fcontractno=合同号; FInvoiceNo=发票号; fyewuyuan=业务员; fjingshou=经手人; "
     "fzhidan=制单人; fmemo=备注"};
 
+// cqcgfukuan: the payment lists; the id first and the amount eighth.
+const ListText kSupplierPayments = {"1",
+    "FInterID=ID; fbillno=单号; fdate=付款日期; fcs=供方名称; faccount=付款帐户; fstyle=付款方式; FBillStatus=状态; "
+    "famount=付款金额; finstockno=采购单号; FInvoiceNo=发票号; fyewuyuan=业务员; fjingshou=经手人; fzhidan=制单人; fmemo=备注"};
+
+// piperfinance: the income and expense voucher lists; the id first and the amount sixth.
+const ListText kVouchers = {"1",
+    "FItemID=ID; fbillno=单号; fdate=日期; fstyle=收支项目; faccount=银行账号; famount=金额; FBillStatus=状态; "
+    "fjingshou=经手人; fzhidan=制单人; fzbbillno=自编单号; fmemo=备注"};
+
 // 仓存查单-材料出库单, 仓存查单-材料进库单, 仓存查单-产品出仓单, 仓存查单-产品进仓单
 const ListText kStock = {"1, 11-12, 24-25",
     "FInterID=ID; fbillno=单号; FBillStatus=状态; Fdate=日期; fstock=仓库; fdepartment=部门; fuse=用途; fname=产品描述; "
@@ -149,6 +159,8 @@ const QList<SeedLayout>& seedLayouts()
         build("采购查单-采购退货单2", kProcure2),
         build("销售对账单", kStatement),
         build("cqsaleshoukuan", kSaleReceipts),
+        build("cqcgfukuan", kSupplierPayments),
+        build("piperfinance", kVouchers),
     };
     return layouts;
 }

@@ -179,4 +179,6 @@ int SeedGridProcureReturnQuery(const QSqlDatabase& db) { return runLayout(db, "�
 int SeedGridProcureReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单2"); }
 int SeedGridSaleStatement(const QSqlDatabase& db) { return runLayout(db, "销售对账单"); }
 int SeedGridSaleReceipts(const QSqlDatabase& db) { return runLayout(db, "cqsaleshoukuan"); }
+int SeedGridSupplierPayments(const QSqlDatabase& db) { return runLayout(db, "cqcgfukuan"); }
+int SeedGridVouchers(const QSqlDatabase& db) { return runLayout(db, "piperfinance"); }
 int SeedAuditPermissions(const QSqlDatabase& db) { return run(db, [&] { return seed::auditPermissions(db); }); }

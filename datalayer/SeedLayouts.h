@@ -50,6 +50,8 @@ int SeedGridProcureReturnQuery(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridProcureReturnQuery2(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleStatement(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleReceipts(const QSqlDatabase& db = sql::defaultDb());
+int SeedGridSupplierPayments(const QSqlDatabase& db = sql::defaultDb());
+int SeedGridVouchers(const QSqlDatabase& db = sql::defaultDb());
 int SeedAuditPermissions(const QSqlDatabase& db = sql::defaultDb());
 
 // The pieces that the upgrade and the database creator share; they run

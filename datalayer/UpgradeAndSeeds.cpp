@@ -14,7 +14,7 @@ void UpgradeDatabaseAndSeeds(const QSqlDatabase& db)
         SeedGridProductInQuery,    SeedGridProductInQuery2,    SeedGridMaterialOutQuery, SeedGridMaterialOutQuery2,
         SeedGridMaterialInQuery,   SeedGridMaterialInQuery2,   SeedGridProcureInQuery,   SeedGridProcureInQuery2,
         SeedGridProcureReturnQuery, SeedGridProcureReturnQuery2, SeedGridSaleStatement,
-        SeedGridSaleReceipts,
+        SeedGridSaleReceipts,      SeedGridSupplierPayments,   SeedGridVouchers,
     };
     for (Proc p : layouts)
         p(db);

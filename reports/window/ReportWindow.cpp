@@ -325,6 +325,11 @@ void ReportWindow::setCurrentPage(int page)
 
 void ReportWindow::fillGrid(StringGrid& grid, const report::Table& table)
 {
+    FillGridFromTable(grid, table);
+}
+
+void FillGridFromTable(StringGrid& grid, const report::Table& table)
+{
     StringGrid* advgrid = &grid;
     if (table.stopped)
         return;

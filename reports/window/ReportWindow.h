@@ -165,6 +165,11 @@ private:
 // name on the column's record so the fill and GetColIndex find it.
 void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int rowCount);
 
+// Fills a laid-out grid with a runner's table in one pass: each column shows
+// the field its record names (the one-row finance editors' recent lists use
+// it beside their own header form).
+void FillGridFromTable(StringGrid& grid, const report::Table& table);
+
 // Sizes every shown column to its header and the rows in sight; columns of
 // width 0 stay out of sight.
 void FitColumns(StringGrid& grid);

@@ -275,9 +275,12 @@ private slots:
             QCOMPARE(logRows(QStringLiteral("开送货单")), 0);
 
             // A window that is not built keeps its button, disabled, with the tip.
-            QToolButton* f1 = w.button(QStringLiteral("f1"));
-            QVERIFY(!f1->isEnabled());
-            QCOMPARE(f1->toolTip(), QStringLiteral("尚未提供"));
+            QToolButton* j5 = w.button(QStringLiteral("j5"));
+            QVERIFY(!j5->isEnabled());
+            QCOMPARE(j5->toolTip(), QStringLiteral("尚未提供"));
+            // The finance windows are built: their buttons are offered.
+            for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
+                QVERIFY2(w.button(QString::fromLatin1(name))->isEnabled(), name);
             w.AutoShowTimer->stop();
             boxes.answer(true);
         }

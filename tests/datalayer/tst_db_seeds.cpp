@@ -41,6 +41,8 @@ const Procedure kProcedures[] = {
     {"采购查单-采购退货单2", SeedGridProcureReturnQuery2, 13},
     {"销售对账单", SeedGridSaleStatement, 72},
     {"cqsaleshoukuan", SeedGridSaleReceipts, 15},
+    {"cqcgfukuan", SeedGridSupplierPayments, 14},
+    {"piperfinance", SeedGridVouchers, 11},
 };
 
 int rowsOf(const QString& layout)

@@ -1,0 +1,153 @@
+#pragma once
+// The window of a one-row finance bill: a header form bound to one row, the
+// status commands, print and export, and the list of recent bills under it.
+// One class for the four kinds; what differs comes from the kind's row
+// (FinanceKinds.h), and the receipt and payment add their partner lookups
+// and debt panels. Handlers keep the names the windows are known by
+// (spsavebillClick, edcsExit...) and are a few lines each over
+// FinanceStore / FinanceLookups.
+
+#include "BillStates.h"
+#include "FinanceKinds.h"
+#include "FinanceStore.h"
+#include "QuickDates.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class StringGrid;
+class Tfrmbillprintselect;
+
+namespace finance {
+
+class FinanceEditor : public QWidget {
+    Q_OBJECT
+public:
+    FinanceEditor(const FinanceKind& kind, qint64 id, QWidget* parent = nullptr);
+    ~FinanceEditor() override;
+
+    const FinanceKind& kind() const { return m_kind; }
+
+    // The way in: "0" a new bill, otherwise the key of the stored one.
+    QString l_InterID = QStringLiteral("0");
+    void GetBillStatus();
+
+    // ---- handlers
+    void FormShow();
+    void spnewbillClick();
+    void spsavebillClick();
+    void sppreviewbillClick();
+    void sbprintbillClick();
+    void spauditClick();
+    void spmoreClick();
+    void nfanshenClick();
+    void nzuofeiClick();
+    void nexcelClick();
+    void sbsearchClick();
+    void applyQuickDate(report::QuickDate which);
+    void advgridDblClickCell(int col, int row);
+    void edcsExit();
+    void edcsbianmaExit();
+    void edcontractnoExit();
+    void edInvoiceNoExit();
+    void edoutstocknoDblClick(); // the payment's purchase-number box too
+    void pcsDblClick();
+    void phtDblClick();
+    void pfpDblClick();
+
+    // ---- controls (those a kind does not use stay hidden)
+    QLabel* aptitle = nullptr;
+    QPushButton* spnewbill = nullptr;
+    QPushButton* spsavebill = nullptr;
+    QPushButton* sppreviewbill = nullptr;
+    QPushButton* sbprintbill = nullptr;
+    QPushButton* spaudit = nullptr;
+    QPushButton* spmore = nullptr;
+    QMenu* pmmore = nullptr;
+    QComboBox* edcs = nullptr;
+    QComboBox* edcsbianma = nullptr;
+    QComboBox* edaccount = nullptr;
+    QLineEdit* edamount = nullptr;
+    QComboBox* edstyle = nullptr;
+    QLineEdit* edBillNo = nullptr;
+    QLineEdit* edzbbillno = nullptr;
+    QLineEdit* edmemo = nullptr;
+    QDateEdit* eddate = nullptr;
+    QComboBox* edInvoiceNo = nullptr;
+    QComboBox* edcontractno = nullptr;
+    QComboBox* edoutstockno = nullptr; // "edinstockno" in the payment
+    QComboBox* edzhidan = nullptr;
+    QComboBox* edjingshou = nullptr;
+    QComboBox* edyewuyuan = nullptr;
+    QLabel* pcs = nullptr;
+    QLabel* pht = nullptr;
+    QLabel* pfp = nullptr;
+    QPushButton* spkuaijie = nullptr;
+    QMenu* pmdate = nullptr;
+    QDateEdit* dtpfrom = nullptr;
+    QDateEdit* dtpto = nullptr;
+    QPushButton* sbsearch = nullptr;
+    StringGrid* advgrid = nullptr;
+
+    // Tests drive the print chooser and name the export file through these.
+    std::function<void(Tfrmbillprintselect&)> runChooser;
+    QString exportFile;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    QWidget* boxOf(const QString& column) const;
+    Values values() const;
+    void setValues(const Values& v);
+    void setTitle(bool isNew);
+    void fillPickLists(bool withCode);
+    bool permitted(int action);
+    void runState(bills::StateCommand command);
+    void print(bool preview);
+    bool SaveBill();
+    void LoadBill();
+    void afterSaveLookups();
+    void guarded(const std::function<void()>& handler);
+
+    const FinanceKind& m_kind;
+    bool m_shown = false;
+    QString m_lookedUpPartner; // the partner name the panels and lists were last filled for
+};
+
+} // namespace finance
+
+// The windows by the names the program opens them with.
+class TfrmSaleShoukuan : public finance::FinanceEditor {
+    Q_OBJECT
+public:
+    explicit TfrmSaleShoukuan(QWidget* parent = nullptr, qint64 id = 0);
+};
+
+class TfrmProcureFukuan : public finance::FinanceEditor {
+    Q_OBJECT
+public:
+    explicit TfrmProcureFukuan(QWidget* parent = nullptr, qint64 id = 0);
+};
+
+class TfrmShouRuDan : public finance::FinanceEditor {
+    Q_OBJECT
+public:
+    explicit TfrmShouRuDan(QWidget* parent = nullptr, qint64 id = 0);
+};
+
+class TfrmZhiChuDan : public finance::FinanceEditor {
+    Q_OBJECT
+public:
+    explicit TfrmZhiChuDan(QWidget* parent = nullptr, qint64 id = 0);
+};

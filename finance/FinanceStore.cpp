@@ -1,0 +1,209 @@
+#include "FinanceStore.h"
+
+#include "BillNumbers.h"
+#include "FieldList.h"
+#include "Lookups.h"
+#include "MasterListQuery.h"
+#include "Permissions.h"
+#include "SelectBuilder.h"
+#include "Sql.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace finance {
+
+namespace {
+
+const QString kOpen = QStringLiteral("未审核");
+
+QString storedState(const FinanceKind& kind, qint64 id)
+{
+    // Table and key column come from the kinds table.
+    return FieldText(sql::scalar(QStringLiteral("SELECT FBillStatus FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
+                                 {{QStringLiteral("id"), id}}))
+        .trimmed();
+}
+
+SaveResult refuse(const QString& text, const QString& focus = QString())
+{
+    SaveResult r;
+    r.refusal = text;
+    r.focus = focus;
+    return r;
+}
+
+} // namespace
+
+QString LockText(const QString& state)
+{
+    if (state == QStringLiteral("已审核"))
+        return QStringLiteral("本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！");
+    if (state == QStringLiteral("已签回"))
+        return QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！");
+    if (state == QStringLiteral("已作废"))
+        return QStringLiteral("本单在【已作废】状态，不能再次编辑并保存！");
+    return QString();
+}
+
+bool ParseAmount(const QString& text, double* value)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values)
+{
+    const auto value = [&](const QString& column) { return values.value(column).trimmed(); };
+    if (id != 0) {
+        const QString lock = LockText(storedState(kind, id));
+        if (!lock.isEmpty())
+            return refuse(lock);
+    }
+    if (kind.partner != Partner::None && value(QStringLiteral("fcs")).isEmpty())
+        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.partnerWord), QStringLiteral("fcs"));
+    if (value(QStringLiteral("fbillno")).isEmpty())
+        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.numberWord), QStringLiteral("fbillno"));
+    if (value(QStringLiteral("famount")).isEmpty())
+        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.amountWord), QStringLiteral("famount"));
+    double amount = 0;
+    if (!ParseAmount(value(QStringLiteral("famount")), &amount))
+        return refuse(QStringLiteral("【%1】输入有误！").arg(kind.amountWord), QStringLiteral("famount"));
+    if (kind.negate)
+        amount = -std::fabs(amount);
+
+    SaveResult r;
+    try {
+        Transaction t;
+        // State commands of the same table hold this lock: between the
+        // reading below and the insert nobody audits or voids the bill.
+        t.lock(kind.table);
+        QString billNo = value(QStringLiteral("fbillno"));
+        if (id != 0) {
+            const QString lock = LockText(storedState(kind, id));
+            if (!lock.isEmpty())
+                return refuse(lock);
+            // A stored bill keeps its number; one deleted meanwhile is
+            // written again under the number on screen.
+            const QVariant storedNo = sql::scalar(
+                QStringLiteral("SELECT fbillno FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
+                {{QStringLiteral("id"), id}});
+            if (storedNo.isValid() && !FieldText(storedNo).isEmpty())
+                billNo = FieldText(storedNo);
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
+                      {{QStringLiteral("id"), id}});
+        } else {
+            id = t.nextKey(kind.table, kind.keyColumn);
+            billNo = GetNewBillNo(kind.billKind, QString());
+        }
+        Binds binds;
+        QStringList names;
+        for (int i = 0; i < kind.columns.size(); ++i) {
+            const QString& c = kind.columns[i];
+            const QString p = QStringLiteral("v%1").arg(i);
+            names << QLatin1Char(':') + p;
+            if (i == 0)
+                binds.insert(p, id);
+            else if (c == QLatin1String("fdate"))
+                binds.insert(p, QDate::fromString(value(c), QStringLiteral("yyyy-MM-dd")));
+            else if (c == QLatin1String("fbillno"))
+                binds.insert(p, billNo);
+            else if (c == QLatin1String("ftype"))
+                binds.insert(p, kind.ftype);
+            else if (c == QLatin1String("FBillStatus"))
+                binds.insert(p, kOpen);
+            else if (c == QLatin1String("famount"))
+                binds.insert(p, amount);
+            else
+                binds.insert(p, value(c));
+        }
+        sql::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(kind.table, kind.columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
+                  binds);
+        AddOperationLog(kind.billName(), QStringLiteral("保存"), billNo);
+        t.commit();
+        r.saved = true;
+        r.id = id;
+        r.billNo = billNo;
+    } catch (const DbError& e) {
+        r = SaveResult{};
+        r.failed = true;
+        r.refusal = QStringLiteral("保存失败，本单没有任何改动：") + e.message();
+    }
+    return r;
+}
+
+Loaded Load(const FinanceKind& kind, qint64 id)
+{
+    Loaded l;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                                .arg(kind.columns.join(QStringLiteral(", ")), kind.table, kind.keyColumn),
+                            {{QStringLiteral("id"), id}});
+    if (!q.next())
+        return l;
+    l.found = true;
+    for (int i = 1; i < kind.columns.size(); ++i) {
+        const QString& c = kind.columns[i];
+        if (c == QLatin1String("famount") && kind.negate)
+            l.values.insert(c, FieldText(std::fabs(q.value(i).toDouble())));
+        else if (c == QLatin1String("fdate"))
+            l.values.insert(c, sql::toDate(q.value(i)).toString(QStringLiteral("yyyy-MM-dd")));
+        else
+            l.values.insert(c, FieldText(q.value(i)));
+    }
+    l.state = l.values.value(QStringLiteral("FBillStatus")).trimmed();
+    return l;
+}
+
+report::Definition RecentList(const FinanceKind& kind, bool finderOrder)
+{
+    const QStringList fields = masterlist::LayoutFields(kind.layout, kind.table);
+    report::FieldList list;
+    QStringList select;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString& f = fields[i];
+        if (f.isEmpty()) {
+            select << QStringLiteral("'' AS blank%1").arg(i + 1);
+        } else if (f.compare(QLatin1String("famount"), Qt::CaseInsensitive) == 0) {
+            // The lists show what was received or paid: expense vouchers
+            // (stored negative) and refunds count with their size.
+            select << QStringLiteral("ABS(famount) AS famount");
+            list.numbers(f, report::Pattern::Amount).footer(f);
+        } else if (f.compare(QLatin1String("fdate"), Qt::CaseInsensitive) == 0) {
+            select << f;
+            list.dates(f);
+        } else {
+            select << f;
+            list.texts(f);
+        }
+    }
+    report::Definition d;
+    d.key = QStringLiteral("finance-") + kind.table + QString::number(kind.ftype);
+    d.layout = kind.layout;
+    d.idField = kind.keyColumn;
+    d.fields = list.fields();
+    d.footerCaptionField = QString();
+    const QString order = finderOrder
+        ? (kind.partner == Partner::None ? QStringLiteral("fdate DESC") : QStringLiteral("fdate DESC, fcs ASC"))
+        : kind.listOrder;
+    const QString selectList = select.join(QStringLiteral(", "));
+    const QString table = kind.table;
+    const int ftype = kind.ftype;
+    d.query = [selectList, table, ftype, order](const report::Filters& f) {
+        return report::SelectBuilder(selectList.isEmpty() ? QStringLiteral("''") : selectList, table)
+            .where(QStringLiteral("ftype = :ftype"), {{QStringLiteral("ftype"), ftype}})
+            .days(QStringLiteral("fdate"), f.from, f.to)
+            .orderBy(order)
+            .query();
+    };
+    return d;
+}
+
+} // namespace finance

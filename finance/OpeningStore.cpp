@@ -1,0 +1,104 @@
+#include "OpeningStore.h"
+
+#include "Lookups.h"
+#include "Sql.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace finance {
+
+QString OpeningTable(OpeningSide side)
+{
+    return side == OpeningSide::Customer ? QStringLiteral("cqsaleshoukuan") : QStringLiteral("cqcgfukuan");
+}
+
+namespace {
+
+OpeningRow rowOf(const QSqlQuery& q)
+{
+    OpeningRow r;
+    r.id = q.value(0).toLongLong();
+    r.name = FieldText(q.value(1));
+    r.salesman = FieldText(q.value(2));
+    r.amount = -q.value(3).toDouble();
+    r.date = sql::toDate(q.value(4));
+    r.memo = FieldText(q.value(5));
+    return r;
+}
+
+const QString kColumns = QStringLiteral("FInterID, fcs, fyewuyuan, famount, fdate, fmemo");
+
+} // namespace
+
+QList<OpeningRow> LoadOpenings(OpeningSide side)
+{
+    QList<OpeningRow> rows;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ftype = 2 ORDER BY FInterID").arg(kColumns, OpeningTable(side)));
+    while (q.next())
+        rows << rowOf(q);
+    return rows;
+}
+
+OpeningRow LoadOpening(OpeningSide side, qint64 id)
+{
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE FInterID = :id AND ftype = 2").arg(kColumns, OpeningTable(side)),
+                            {{QStringLiteral("id"), id}});
+    return q.next() ? rowOf(q) : OpeningRow{};
+}
+
+OpeningSaveResult SaveOpening(OpeningSide side, qint64 id, const QString& name, const QString& salesman,
+                              const QString& amountText, const QDate& date, const QString& memo)
+{
+    OpeningSaveResult r;
+    if (name.trimmed().isEmpty()) {
+        r.refusal = side == OpeningSide::Customer ? QStringLiteral("必须输入【客户名称】！")
+                                                  : QStringLiteral("必须输入【供方名称】！");
+        return r;
+    }
+    // Unlike the editors, the dialog takes the number as typed: "1,000" is refused.
+    bool ok = false;
+    const double amount = amountText.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(amount)) {
+        r.refusal = QStringLiteral("【初始余额】输入有误！");
+        r.focusAmount = true;
+        return r;
+    }
+    const QString table = OpeningTable(side);
+    try {
+        Transaction t;
+        t.lock(table);
+        if (id != 0)
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id AND ftype = 2").arg(table),
+                      {{QStringLiteral("id"), id}});
+        else
+            id = t.nextKey(table, QStringLiteral("FInterID"));
+        sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, fdate, fcs, famount, ftype, fmemo, fyewuyuan, FBillStatus) "
+                                 "VALUES (:id, :d, :cs, :a, 2, :memo, :sales, :st)")
+                      .arg(table),
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("d"), date},
+                   {QStringLiteral("cs"), name.trimmed()},
+                   {QStringLiteral("a"), -amount},
+                   {QStringLiteral("memo"), memo.trimmed()},
+                   {QStringLiteral("sales"), salesman.trimmed()},
+                   {QStringLiteral("st"), QStringLiteral("未审核")}});
+        t.commit();
+    } catch (const DbError& e) {
+        r.failed = true;
+        r.refusal = QStringLiteral("保存失败，没有任何改动：") + e.message();
+        return r;
+    }
+    r.saved = true;
+    r.id = id;
+    return r;
+}
+
+void DeleteOpening(OpeningSide side, qint64 id)
+{
+    sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id AND ftype = 2").arg(OpeningTable(side)),
+              {{QStringLiteral("id"), id}});
+}
+
+} // namespace finance

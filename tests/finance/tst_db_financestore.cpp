@@ -1,0 +1,542 @@
+// The one-row finance bills without windows: saving, loading and the locks of
+// receipts, payments and vouchers, the recent lists, the lookups of the debt
+// panels, the state commands on their tables and the opening balances.
+
+#include "Balances.h"
+#include "BillNumbers.h"
+#include "BillParas.h"
+#include "BillStates.h"
+#include "FinanceKinds.h"
+#include "FinanceLookups.h"
+#include "FinanceStore.h"
+#include "FinanceTestKit.h"
+#include "Lookups.h"
+#include "OpeningStore.h"
+#include "ReportRunner.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+using namespace finance;
+using namespace fintest;
+
+namespace {
+
+Values receiptValues(const QString& customer, const QString& amount, const QString& memo = QString())
+{
+    return {{QStringLiteral("fdate"), QStringLiteral("2024-05-10")}, {QStringLiteral("fbillno"), QStringLiteral("SK-X")},
+            {QStringLiteral("fcs"), customer},                      {QStringLiteral("famount"), amount},
+            {QStringLiteral("fmemo"), memo},                        {QStringLiteral("fstyle"), QStringLiteral("现金")}};
+}
+
+QVariant stored(const QString& table, const QString& column, qint64 id, const QString& key = QStringLiteral("FInterID"))
+{
+    return sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(column, table, key), {{QStringLiteral("id"), id}});
+}
+
+double amount(const QString& formatted)
+{
+    QString t = formatted;
+    t.remove(QLatin1Char(','));
+    return t.toDouble();
+}
+
+// Forces the next insert of a row whose memo is "FAIL" to fail, on either engine.
+void failInsertsOf(const QString& table)
+{
+    if (testOnPostgres())
+        sql::exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT forced_failure CHECK (fmemo IS NULL OR fmemo <> 'FAIL')")
+                      .arg(table));
+    else
+        sql::exec(QStringLiteral("CREATE TRIGGER forced_failure BEFORE INSERT ON %1 WHEN NEW.fmemo = 'FAIL' "
+                                 "BEGIN SELECT RAISE(ABORT, 'forced'); END")
+                      .arg(table));
+}
+
+} // namespace
+
+class TestFinanceStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        LoadSysParas();
+        LoadBillTypes();
+        testusers::loginAdmin();
+        SysParas.jineround = QStringLiteral("#0.00");
+    }
+    void cleanup() { m_db.reset(); }
+
+    void newReceiptTakesKeyNumberAndState();
+    void receiptValidationInOrder_data();
+    void receiptValidationInOrder();
+    void amountsStoredAsTyped_data();
+    void amountsStoredAsTyped();
+    void auditedReceiptIsLocked();
+    void stateCommandsOnFinanceTables_data();
+    void stateCommandsOnFinanceTables();
+    void failedResaveKeepsTheStoredRow();
+    void quotesAndWildcardsRoundTrip();
+    void voucherSigns_data();
+    void voucherSigns();
+    void vouchersShareOneKeySequence();
+    void paymentWritesItsSeventeenColumns();
+    void recentListListsVoidAndAbsoluteAmounts();
+    void receiptLookups();
+    void paymentLookups();
+    void finderDeleteOfReceipts();
+    void openings();
+    void openingAmountTexts_data();
+    void openingAmountTexts();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestFinanceStore::newReceiptTakesKeyNumberAndState()
+{
+    // An opening receivable holds the largest key: receipts share its sequence.
+    money(QStringLiteral("cqsaleshoukuan"), 5, 2, QStringLiteral("甲"), -100);
+    const QString expected = GetNewBillNo(104);
+    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("1,234.50")));
+    QVERIFY2(r.saved, qPrintable(r.refusal));
+    QCOMPARE(r.id, qint64(6));
+    QCOMPARE(r.billNo, expected); // drawn at the save, not the number typed
+
+    QCOMPARE(stored("cqsaleshoukuan", "fbillno", 6).toString(), r.billNo);
+    QCOMPARE(stored("cqsaleshoukuan", "famount", 6).toDouble(), 1234.5);
+    QCOMPARE(stored("cqsaleshoukuan", "ftype", 6).toInt(), 1);
+    QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", 6).toString(), QStringLiteral("未审核"));
+    QCOMPARE(stored("cqsaleshoukuan", "fstyle", 6).toString(), QStringLiteral("现金"));
+    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 1);
+    // A second receipt draws the next number, not the same one.
+    const SaveResult second = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("1")));
+    QCOMPARE(second.id, qint64(7));
+    QVERIFY(second.billNo != r.billNo);
+}
+
+void TestFinanceStore::receiptValidationInOrder_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("nothing") << "" << "" << "必须输入【客户名称】！" << "fcs";
+    QTest::newRow("no customer") << " " << "100" << "必须输入【客户名称】！" << "fcs";
+    QTest::newRow("no amount") << "甲" << "  " << "必须输入【收款金额】！" << "famount";
+    QTest::newRow("not a number") << "甲" << "12a" << "【收款金额】输入有误！" << "famount";
+    QTest::newRow("only commas") << "甲" << ",," << "【收款金额】输入有误！" << "famount";
+}
+
+void TestFinanceStore::receiptValidationInOrder()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(customer, typed));
+    QVERIFY(!r.saved);
+    QCOMPARE(r.refusal, message);
+    QCOMPARE(r.focus, focus);
+    QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 0);
+    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 0);
+}
+
+void TestFinanceStore::amountsStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("separator") << "1,234.50" << 1234.5;
+    QTest::newRow("negative") << "-100" << -100.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("blanks") << "  12.25 " << 12.25;
+}
+
+void TestFinanceStore::amountsStoredAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), typed));
+    QVERIFY(r.saved);
+    QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), value);
+}
+
+void TestFinanceStore::auditedReceiptIsLocked()
+{
+    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("100")));
+    const bills::StateTarget t = bills::stateTargetOf(104);
+    QCOMPARE(t.table, QStringLiteral("cqsaleshoukuan"));
+    QVERIFY(bills::run(t, bills::StateCommand::Audit, r.id, r.billNo).done);
+    const SaveResult locked = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")));
+    QVERIFY(!locked.saved);
+    QCOMPARE(locked.refusal, QStringLiteral("本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
+    QCOMPARE(stored("cqsaleshoukuan", "fcs", r.id).toString(), QStringLiteral("甲"));
+    QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), 100.0);
+
+    const bills::StateCheck unAudit = bills::check(t, bills::StateCommand::UnAudit, r.id);
+    QVERIFY(unAudit.allowed);
+    QCOMPARE(unAudit.question, QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
+    QVERIFY(bills::run(t, bills::StateCommand::UnAudit, r.id, r.billNo).done);
+    const SaveResult again = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")));
+    QVERIFY(again.saved);
+    QCOMPARE(again.id, r.id);
+    QCOMPARE(again.billNo, r.billNo); // a saved receipt keeps its number
+    QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), 999.0);
+    QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", r.id).toString(), QStringLiteral("未审核"));
+
+    QVERIFY(bills::run(t, bills::StateCommand::Void, r.id, r.billNo).done);
+    QCOMPARE(Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("1"))).refusal,
+             QStringLiteral("本单在【已作废】状态，不能再次编辑并保存！"));
+    QCOMPARE(bills::check(t, bills::StateCommand::Void, r.id).refusal, QStringLiteral("本单已经作废，不能再次作废！"));
+    QCOMPARE(LockText(QStringLiteral("已签回")), QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
+    // A status outside the four passes.
+    QVERIFY(LockText(QString()).isEmpty());
+    QVERIFY(LockText(QStringLiteral("其它")).isEmpty());
+}
+
+void TestFinanceStore::stateCommandsOnFinanceTables_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("refusal");
+    using C = bills::StateCommand;
+    for (int k : {104, 113, 150, 151}) {
+        const QByteArray n = QByteArray::number(k);
+        QTest::newRow(n + " audit unsaved") << k << int(C::Audit) << "" << "单据还未有保存，不能审核！";
+        QTest::newRow(n + " unaudit unsaved") << k << int(C::UnAudit) << "" << "单据还未有保存，不能反审！";
+        QTest::newRow(n + " void unsaved") << k << int(C::Void) << "" << "单据还未有保存，不能作废！";
+        QTest::newRow(n + " audit audited") << k << int(C::Audit) << "已审核" << "本单已在【已审核】状态，不能重复审核！";
+        QTest::newRow(n + " unaudit open") << k << int(C::UnAudit) << "未审核" << "本单还在【未审核】状态，不能反审！";
+        QTest::newRow(n + " unaudit void") << k << int(C::UnAudit) << "已作废" << "本单已经作废，不能反审！";
+        QTest::newRow(n + " void audited") << k << int(C::Void) << "已审核"
+                                           << "本单已在【已审核】状态，不能作废！请先执行反审操作！";
+        QTest::newRow(n + " delete audited") << k << int(C::Delete) << "已审核"
+                                             << "本单已在【已审核】状态，不能删除！请先执行反审操作！";
+        QTest::newRow(n + " audit odd state") << k << int(C::Audit) << "其它" << "";
+    }
+}
+
+void TestFinanceStore::stateCommandsOnFinanceTables()
+{
+    QFETCH(int, kind);
+    QFETCH(int, command);
+    QFETCH(QString, state);
+    QFETCH(QString, refusal);
+    const bills::StateTarget t = bills::stateTargetOf(kind);
+    qint64 id = 0;
+    if (!state.isEmpty()) {
+        id = 3;
+        if (kind == 150 || kind == 151)
+            voucher(id, kind == 150 ? 1 : 2, 10, QDate(2024, 5, 1), state);
+        else
+            money(t.table, id, 1, QStringLiteral("甲"), 10, QString(), QDate(2024, 5, 1), state);
+    }
+    const bills::StateCheck c = bills::check(t, bills::StateCommand(command), id);
+    QCOMPARE(c.refusal, refusal);
+    QCOMPARE(c.allowed, refusal.isEmpty());
+    if (c.allowed) {
+        QVERIFY(bills::run(t, bills::StateCommand(command), id, c.billNo).done);
+        QCOMPARE(stored(t.table, "FBillStatus", id, t.keyColumn).toString(), QStringLiteral("已审核"));
+        QCOMPARE(logRows(financeKind(kind)->billName(), QStringLiteral("审核")), 1);
+    }
+}
+
+void TestFinanceStore::failedResaveKeepsTheStoredRow()
+{
+    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("1,234.50"), QStringLiteral("首次")));
+    QVERIFY(r.saved);
+    failInsertsOf(QStringLiteral("cqsaleshoukuan"));
+    const SaveResult failed = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("5"), QStringLiteral("FAIL")));
+    QVERIFY(!failed.saved);
+    QVERIFY(failed.failed);
+    QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 1);
+    QCOMPARE(stored("cqsaleshoukuan", "fcs", r.id).toString(), QStringLiteral("甲"));
+    QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), 1234.5);
+    QCOMPARE(stored("cqsaleshoukuan", "fmemo", r.id).toString(), QStringLiteral("首次"));
+    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 1);
+}
+
+void TestFinanceStore::quotesAndWildcardsRoundTrip()
+{
+    const QString customer = QStringLiteral("O'Neil");
+    const QString memo = QStringLiteral("100% 的_货 ' \" ;--");
+    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(customer, QStringLiteral("5"), memo));
+    QVERIFY(r.saved);
+    const Loaded l = Load(SaleReceipt(), r.id);
+    QVERIFY(l.found);
+    QCOMPARE(l.values.value(QStringLiteral("fcs")), customer);
+    QCOMPARE(l.values.value(QStringLiteral("fmemo")), memo.trimmed());
+    QCOMPARE(l.values.value(QStringLiteral("famount")), QStringLiteral("5"));
+    QCOMPARE(l.values.value(QStringLiteral("fdate")), QStringLiteral("2024-05-10"));
+    QCOMPARE(l.state, QStringLiteral("未审核"));
+}
+
+void TestFinanceStore::voucherSigns_data()
+{
+    QTest::addColumn<bool>("income");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("expense separator") << false << "1,234.50" << -1234.5 << "1234.5";
+    QTest::newRow("expense negative") << false << "-80" << -80.0 << "80";
+    QTest::newRow("expense zero") << false << "0" << 0.0 << "0";
+    QTest::newRow("income negative") << true << "-80" << -80.0 << "-80";
+    QTest::newRow("income positive") << true << "1,000" << 1000.0 << "1000";
+}
+
+void TestFinanceStore::voucherSigns()
+{
+    QFETCH(bool, income);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    const FinanceKind& k = income ? IncomeVoucher() : ExpenseVoucher();
+    const SaveResult r = Save(k, 0,
+                              {{QStringLiteral("fdate"), QStringLiteral("2024-05-10")},
+                               {QStringLiteral("fbillno"), QStringLiteral("V")},
+                               {QStringLiteral("famount"), typed},
+                               {QStringLiteral("faccount"), QStringLiteral("6222")}});
+    QVERIFY2(r.saved, qPrintable(r.refusal));
+    QCOMPARE(stored("piperfinance", "famount", r.id, "FItemID").toDouble(), value);
+    QCOMPARE(stored("piperfinance", "ftype", r.id, "FItemID").toInt(), income ? 1 : 2);
+    QCOMPARE(Load(k, r.id).values.value(QStringLiteral("famount")), shown);
+    // No partner is asked of a voucher; its own texts are.
+    const SaveResult noAmount = Save(k, 0, {{QStringLiteral("fbillno"), QStringLiteral("V")}});
+    QCOMPARE(noAmount.refusal, income ? QStringLiteral("必须输入【收入金额】！") : QStringLiteral("必须输入【支出金额】！"));
+    const SaveResult noNumber = Save(k, 0, {{QStringLiteral("famount"), QStringLiteral("1")}});
+    QCOMPARE(noNumber.refusal, income ? QStringLiteral("必须输入【收入单号】！") : QStringLiteral("必须输入【支出单号】！"));
+    const SaveResult bad = Save(k, 0, {{QStringLiteral("fbillno"), QStringLiteral("V")}, {QStringLiteral("famount"), QStringLiteral("x")}});
+    QCOMPARE(bad.refusal, income ? QStringLiteral("【收入金额】输入有误！") : QStringLiteral("【支出金额】输入有误！"));
+}
+
+void TestFinanceStore::vouchersShareOneKeySequence()
+{
+    voucher(7, 2, -50, QDate(2024, 5, 1));
+    const QString expected = GetNewBillNo(150);
+    const SaveResult r = Save(IncomeVoucher(), 0,
+                              {{QStringLiteral("fdate"), QStringLiteral("2024-05-10")},
+                               {QStringLiteral("fbillno"), QStringLiteral("V")},
+                               {QStringLiteral("famount"), QStringLiteral("10")}});
+    QCOMPARE(r.id, qint64(8));
+    QCOMPARE(r.billNo, expected);
+}
+
+void TestFinanceStore::paymentWritesItsSeventeenColumns()
+{
+    const QStringList expected = {"FInterID", "fdate", "fbillno", "fzbbillno", "faccount", "finstockno",
+                                  "fcs", "fcsbianma", "FInvoiceNo", "fzhidan", "fjingshou", "fyewuyuan",
+                                  "fmemo", "ftype", "fstyle", "FBillStatus", "famount"};
+    QCOMPARE(SupplierPayment().columns, expected);
+    QVERIFY(!SupplierPayment().columns.contains(QStringLiteral("fcontractno")));
+    money(QStringLiteral("cqcgfukuan"), 9, 1, QStringLiteral("乙"), 1);
+    Values v;
+    for (const QString& c : expected)
+        v.insert(c, c + QStringLiteral("值"));
+    v[QStringLiteral("fdate")] = QStringLiteral("2024-05-11");
+    v[QStringLiteral("famount")] = QStringLiteral("2,500");
+    const QString expectedNo = GetNewBillNo(113);
+    const SaveResult r = Save(SupplierPayment(), 0, v);
+    QVERIFY2(r.saved, qPrintable(r.refusal));
+    QCOMPARE(r.id, qint64(10));
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM cqcgfukuan WHERE FInterID = 10").arg(expected.join(',')));
+    QVERIFY(q.next());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString& c = expected[i];
+        if (c == QLatin1String("FInterID"))
+            QCOMPARE(q.value(i).toLongLong(), qint64(10));
+        else if (c == QLatin1String("fdate"))
+            QCOMPARE(sql::toDate(q.value(i)), QDate(2024, 5, 11));
+        else if (c == QLatin1String("fbillno"))
+            QCOMPARE(q.value(i).toString(), r.billNo);
+        else if (c == QLatin1String("ftype"))
+            QCOMPARE(q.value(i).toInt(), 1);
+        else if (c == QLatin1String("FBillStatus"))
+            QCOMPARE(q.value(i).toString(), QStringLiteral("未审核"));
+        else if (c == QLatin1String("famount"))
+            QCOMPARE(q.value(i).toDouble(), 2500.0);
+        else
+            QCOMPARE(q.value(i).toString(), c + QStringLiteral("值"));
+    }
+    QCOMPARE(r.billNo, expectedNo);
+    QCOMPARE(Save(SupplierPayment(), 0, {}).refusal, QStringLiteral("必须输入【供方名称】！"));
+    QCOMPARE(Save(SupplierPayment(), 0, {{QStringLiteral("fcs"), QStringLiteral("乙")}}).refusal,
+             QStringLiteral("必须输入【收款单号】！"));
+    QCOMPARE(Save(SupplierPayment(), 0, {{QStringLiteral("fcs"), QStringLiteral("乙")}, {QStringLiteral("fbillno"), QStringLiteral("F")}}).refusal,
+             QStringLiteral("必须输入【付款金额】！"));
+}
+
+void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
+{
+    money(QStringLiteral("cqsaleshoukuan"), 1, 1, QStringLiteral("乙"), 300, QString(), QDate(2024, 5, 10));
+    money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), -50, QString(), QDate(2024, 5, 10), QStringLiteral("已作废"));
+    money(QStringLiteral("cqsaleshoukuan"), 3, 1, QStringLiteral("丙"), 20, QString(), QDate(2024, 5, 2), QStringLiteral("已审核"));
+    money(QStringLiteral("cqsaleshoukuan"), 4, 2, QStringLiteral("甲"), -1000, QString(), QDate(2024, 5, 3)); // opening
+    money(QStringLiteral("cqsaleshoukuan"), 5, 1, QStringLiteral("甲"), 7, QString(), QDate(2024, 6, 1));      // next month
+    report::Filters f;
+    f.from = QDate(2024, 5, 1);
+    f.to = QDate(2024, 5, 31);
+    const report::Definition d = RecentList(SaleReceipt());
+    const report::Table t = report::Run(d, f, report::Patterns{});
+    QCOMPARE(t.rows.size(), 4); // three receipts and the footer
+    const auto dump = report::Dump(t, {QStringLiteral("FInterID"), QStringLiteral("fcs"), QStringLiteral("famount")});
+    QCOMPARE(dump[0], QStringList({"D", "1", "3", "丙", "20.00"}));
+    // Same day: by customer name (乙 sorts before 甲).
+    QCOMPARE(dump[1], QStringList({"D", "2", "1", "乙", "300.00"}));
+    QCOMPARE(dump[2], QStringList({"D", "3", "2", "甲", "50.00"}));
+    QCOMPARE(amount(t.cell(3, QStringLiteral("famount"))), 370.0);
+    // The finder lists newest first.
+    const report::Table newest = report::Run(RecentList(SaleReceipt(), true), f, report::Patterns{});
+    QCOMPARE(newest.cell(0, QStringLiteral("FInterID")), QStringLiteral("1"));
+    QCOMPARE(newest.cell(2, QStringLiteral("FInterID")), QStringLiteral("3"));
+    // A range without receipts: one empty row, a footer of 0.
+    f.from = f.to = QDate(2023, 1, 1);
+    const report::Table none = report::Run(d, f, report::Patterns{});
+    QCOMPARE(none.rows.size(), 2);
+    QVERIFY(none.cell(0, QStringLiteral("FInterID")).isEmpty());
+    QCOMPARE(amount(none.footer().cells.value(none.fieldIndex(QStringLiteral("famount")))), 0.0);
+
+    // Expense vouchers show positive amounts and a positive sum, void ones too.
+    voucher(1, 2, -80, QDate(2024, 5, 4));
+    voucher(2, 2, -20, QDate(2024, 5, 5), QStringLiteral("已作废"));
+    voucher(3, 1, 999, QDate(2024, 5, 5));
+    f.from = QDate(2024, 5, 1);
+    f.to = QDate(2024, 5, 31);
+    const report::Table e = report::Run(RecentList(ExpenseVoucher()), f, report::Patterns{});
+    QCOMPARE(e.rows.size(), 3);
+    QCOMPARE(e.cell(0, QStringLiteral("famount")), QStringLiteral("80.00"));
+    QCOMPARE(e.cell(1, QStringLiteral("famount")), QStringLiteral("20.00"));
+    QCOMPARE(amount(e.cell(2, QStringLiteral("famount"))), 100.0);
+}
+
+void TestFinanceStore::receiptLookups()
+{
+    customerFixture();
+    // A second note fully received drops from the list; one overpaid too.
+    billLine(QStringLiteral("cqsalebill"), 3, 1, QStringLiteral("SD002"), QStringLiteral("甲"), 100, QString(), QStringLiteral("FP2"));
+    money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), 100, QStringLiteral("SD002"));
+    sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET FInvoiceNo = 'FP2' WHERE FInterID = 2"));
+    QCOMPARE(OpenBalance(Partner::Customer, QStringLiteral("甲"), BalanceCustomer), QStringLiteral("500.00"));
+    QCOMPARE(OpenBalance(Partner::Customer, QStringLiteral("SD001"), BalanceBill), QStringLiteral("700.00"));
+    QCOMPARE(OpenBalance(Partner::Customer, QString(), BalanceBill), QStringLiteral("0"));
+    QCOMPARE(OpenBillNumbers(Partner::Customer, QStringLiteral("甲")), QStringList({"SD001"}));
+    QCOMPARE(OpenInvoices(Partner::Customer, QStringLiteral("甲")), QStringList({"FP1"}));
+    QCOMPARE(OpenContracts(QStringLiteral("甲")), QStringList({"HT1"}));
+    QCOMPARE(OpenBillNumbersOfContract(QStringLiteral("HT1")), QStringList({"SD001"}));
+    QCOMPARE(OpenContractsOfInvoice(QStringLiteral("甲"), QStringLiteral("FP1")), QStringList({"HT1"}));
+    // Empty entries stay; numbers without money open go.
+    QCOMPARE(Pruned({"", "SD002", "SD001"}, Partner::Customer, BalanceBill), QStringList({"", "SD001"}));
+    const PartnerRow p = PartnerByName(QStringLiteral("甲"));
+    QVERIFY(p.found);
+    QCOMPARE(p.salesman, QStringLiteral("王五"));
+    QCOMPARE(p.code, QStringLiteral("C001"));
+    QCOMPARE(PartnerByCode(QStringLiteral("C001")).name, QStringLiteral("甲"));
+    QVERIFY(!PartnerByName(QStringLiteral("无此人")).found);
+    // A customer whose invoices are all paid gets an empty list.
+    money(QStringLiteral("cqsaleshoukuan"), 3, 1, QStringLiteral("甲"), 1000, QString());
+    sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET FInvoiceNo = 'FP1' WHERE FInterID = 3"));
+    QVERIFY(OpenInvoices(Partner::Customer, QStringLiteral("甲")).isEmpty());
+}
+
+void TestFinanceStore::paymentLookups()
+{
+    supplierFixture();
+    QCOMPARE(OpenBalance(Partner::Supplier, QStringLiteral("乙"), BalanceCustomer), QStringLiteral("500.00"));
+    QCOMPARE(OpenBalance(Partner::Supplier, QStringLiteral("PI001"), BalanceBill), QStringLiteral("600.00"));
+    QCOMPARE(OpenBillNumbers(Partner::Supplier, QStringLiteral("乙")), QStringList({"PI001"}));
+    QCOMPARE(OpenInvoices(Partner::Supplier, QStringLiteral("乙")), QStringList({"FPX"}));
+    QCOMPARE(OpenBalance(Partner::Supplier, QStringLiteral("FPX"), BalanceInvoice), QStringLiteral("1000.00"));
+    money(QStringLiteral("cqcgfukuan"), 2, 1, QStringLiteral("乙"), 600, QStringLiteral("PI001"));
+    QVERIFY(OpenBillNumbers(Partner::Supplier, QStringLiteral("乙")).isEmpty());
+}
+
+void TestFinanceStore::finderDeleteOfReceipts()
+{
+    customerFixture();
+    const bills::StateTarget t = bills::stateTargetOf(104);
+    const double before = amount(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate::currentDate()));
+    bills::StateCheck c = bills::check(t, bills::StateCommand::Delete, 1);
+    QVERIFY(c.allowed);
+    QCOMPARE(c.question, QStringLiteral("确实要删除销售收款单【M-1-甲】吗？"));
+    QVERIFY(bills::run(t, bills::StateCommand::Delete, 1, c.billNo).done);
+    QCOMPARE(amount(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate::currentDate())) - before, 300.0);
+    QCOMPARE(count(QStringLiteral("cqsalebill")), 2); // nothing else touched
+    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("删除")), 1);
+    // Void may go, audited may not; vouchers name their account.
+    money(QStringLiteral("cqsaleshoukuan"), 4, 1, QStringLiteral("甲"), 5, QString(), QDate(2024, 5, 1), QStringLiteral("已作废"));
+    QVERIFY(bills::check(t, bills::StateCommand::Delete, 4).allowed);
+    voucher(6, 1, 5, QDate(2024, 5, 1));
+    QCOMPARE(bills::check(bills::stateTargetOf(150), bills::StateCommand::Delete, 6).question,
+             QStringLiteral("确实要删除收入单【V-6-6222】吗？"));
+    QCOMPARE(bills::check(bills::stateTargetOf(151), bills::StateCommand::Delete, 6).allowed, true);
+}
+
+void TestFinanceStore::openings()
+{
+    customerFixture();
+    money(QStringLiteral("cqsaleshoukuan"), 9, 1, QStringLiteral("乙"), 1);
+    const double before = amount(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate::currentDate()));
+    const OpeningSaveResult r = SaveOpening(OpeningSide::Customer, 0, QStringLiteral("甲"), QStringLiteral("王五"),
+                                            QStringLiteral("1000"), QDate(2024, 1, 1), QStringLiteral("旧账"));
+    QVERIFY(r.saved);
+    QCOMPARE(r.id, qint64(10));
+    QCOMPARE(stored("cqsaleshoukuan", "famount", 10).toDouble(), -1000.0);
+    QCOMPARE(stored("cqsaleshoukuan", "ftype", 10).toInt(), 2);
+    QVERIFY(stored("cqsaleshoukuan", "FBillStatus", 10).toString() != QLatin1String("已作废"));
+    QCOMPARE(amount(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate::currentDate())) - before, 1000.0);
+    const QList<OpeningRow> rows = LoadOpenings(OpeningSide::Customer);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].amount, 1000.0);
+    QCOMPARE(rows[0].name, QStringLiteral("甲"));
+    // Editing keeps the key; the opening never shows in the receipts' lists.
+    QVERIFY(SaveOpening(OpeningSide::Customer, 10, QStringLiteral("甲"), QString(), QStringLiteral("-200"),
+                        QDate(2024, 1, 1), QStringLiteral("改"))
+                .saved);
+    QCOMPARE(stored("cqsaleshoukuan", "famount", 10).toDouble(), 200.0);
+    QCOMPARE(LoadOpening(OpeningSide::Customer, 10).amount, -200.0);
+    QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 3);
+    // The supplier side keeps its own table.
+    QVERIFY(SaveOpening(OpeningSide::Supplier, 0, QStringLiteral("乙"), QString(), QStringLiteral("50"), QDate(2024, 1, 1),
+                        QString())
+                .saved);
+    QCOMPARE(count(QStringLiteral("cqcgfukuan"), QStringLiteral("ftype = 2")), 1);
+    DeleteOpening(OpeningSide::Customer, 10);
+    QCOMPARE(count(QStringLiteral("cqsaleshoukuan"), QStringLiteral("ftype = 2")), 0);
+    // Delete of an opening never touches a receipt under that key.
+    DeleteOpening(OpeningSide::Customer, 9);
+    QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 2);
+}
+
+void TestFinanceStore::openingAmountTexts_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("separator") << 0 << "甲" << "1,000" << "【初始余额】输入有误！";
+    QTest::newRow("empty amount") << 0 << "甲" << "" << "【初始余额】输入有误！";
+    QTest::newRow("no customer") << 0 << " " << "10" << "必须输入【客户名称】！";
+    QTest::newRow("no supplier") << 1 << "" << "10" << "必须输入【供方名称】！";
+}
+
+void TestFinanceStore::openingAmountTexts()
+{
+    QFETCH(int, side);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    const OpeningSaveResult r =
+        SaveOpening(OpeningSide(side), 0, name, QString(), typed, QDate(2024, 1, 1), QString());
+    QVERIFY(!r.saved);
+    QCOMPARE(r.refusal, refusal);
+    QCOMPARE(count(OpeningTable(OpeningSide(side))), 0);
+}
+
+QTEST_GUILESS_MAIN(TestFinanceStore)
+#include "tst_db_financestore.moc"
