@@ -353,6 +353,17 @@ void ReportWindow::fillGrid(StringGrid& grid, const report::Table& table)
     advgrid->endUpdate();
 }
 
+void ReportWindow::setHeaderBands(const QList<HeaderBand>& bands)
+{
+    auto* row = advgrid->findChild<GridHeaderBands*>();
+    if (!row && bands.isEmpty())
+        return;
+    if (!row)
+        row = new GridHeaderBands(*advgrid);
+    row->setBands(bands);
+    row->setVisible(!bands.isEmpty());
+}
+
 int ReportWindow::addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler)
 {
     const int col = GetColIndex(*advgrid, field);

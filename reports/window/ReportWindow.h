@@ -8,6 +8,7 @@
 // bill by window key are done once, here.
 
 #include "QuickDates.h"
+#include "grid/GridBands.h"
 #include "ReportRunner.h"
 
 #include <QDate>
@@ -99,6 +100,10 @@ public:
     int addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler);
     // The button of a grid row, nullptr when it has none.
     QPushButton* rowButton(const QString& field, int row) const;
+
+    // A second header row over the grid shown: bands spanning columns
+    // (an empty list takes the row away).
+    void setHeaderBands(const QList<HeaderBand>& bands);
 
     // --- the selected row
     // The trimmed id cell of the current row: nullopt when the layout has no

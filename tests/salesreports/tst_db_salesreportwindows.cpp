@@ -245,6 +245,19 @@ void TestSalesReportWindows::detailOpensBillByKindAndPermission()
     d.advgridDblClick();
     QCOMPARE(rec.lastText(), QStringLiteral("尚未提供"));
     QCOMPARE(m_opened.size(), 1);
+    // Once the return editor is there, a return line opens it after 110310.
+    RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"), [this](QWidget*, const WindowArgs& a) {
+        m_opened << qMakePair(QStringLiteral("TfrmSaleBillTuihuo"), a.id);
+        return new QWidget;
+    });
+    testusers::loginUser({110210});
+    d.advgridDblClick();
+    QCOMPARE(rec.lastText(), kRefused);
+    QCOMPARE(m_opened.size(), 1);
+    testusers::loginUser({110310});
+    d.advgridDblClick();
+    QCOMPARE(m_opened.last(), qMakePair(QStringLiteral("TfrmSaleBillTuihuo"), qint64(2)));
+    RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"), WindowFactory());
     // The one empty row of an empty result opens nothing.
     d.edcs->setEditText(QStringLiteral("nobody"));
     d.sbsearchClick();
