@@ -266,7 +266,7 @@ void TestSalesReportWindows::detailOpensBillByKindAndPermission()
     d.advgrid->setCurrentCell(2, 1);
     d.advgridDblClick();
     QVERIFY(rec.shown.empty());
-    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.size(), 2);
 }
 
 void TestSalesReportWindows::exportNeedsItsPermission()
