@@ -12,6 +12,7 @@
 #include "uniSaleBatch.h"
 #include "uniSaleBill.h"
 #include "uniSaleReport.h"
+#include "uniRptSales.h"
 #include "uniClearData.h"
 #include "uniSysSetting.h"
 #include "unisalebillmanagement.h"
@@ -50,6 +51,7 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
     RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
+    salesrpt::RegisterSalesReportWindows();
     RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
     RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleShoukuan"),

@@ -52,7 +52,7 @@ const QStringList& OptionCaptions()
     return captions;
 }
 
-DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql)
+DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql, const Binds& dataBinds)
 {
     DetailSource s;
     const ViewSet* set = nullptr;
@@ -62,6 +62,7 @@ DetailSource DetailFor(int gongneng, int option, const QString& interId, const Q
     }
     if (!set) {
         s.sql = dataSql;
+        s.binds = dataBinds;
         return s;
     }
     const QString id = interId.trimmed();

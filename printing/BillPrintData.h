@@ -32,7 +32,9 @@ struct DetailSource {
 // The detail query of print function `gongneng` for the bill `interId`
 // under `option`. Functions without a print view of their own (1001, 11, 12,
 // 112, 113, 114) print `dataSql`, the ready query their caller composed.
-DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql);
+// `dataBinds` are the values bound into `dataSql`.
+DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql,
+                       const Binds& dataBinds = {});
 
 // The bill total of a source: 0 when it has none or the bill has no rows.
 double BillTotal(const DetailSource& source);

@@ -45,7 +45,8 @@ void BillPrinter::afterLoad()
     }
 }
 
-void BillPrinter::PrepareBill(int gongneng, int option, const QString& interId, const QString& dataSql)
+void BillPrinter::PrepareBill(int gongneng, int option, const QString& interId, const QString& dataSql,
+                              const Binds& dataBinds)
 {
     QVariantMap constants{{QStringLiteral("空白内容"), QString()}};
     for (const auto& [name, value] : GetPrintParas())
@@ -55,7 +56,7 @@ void BillPrinter::PrepareBill(int gongneng, int option, const QString& interId, 
         m_report.setDetailQuery(sql::defaultDb(), QString());
         return;
     }
-    const billprint::DetailSource source = billprint::DetailFor(gongneng, option, interId, dataSql);
+    const billprint::DetailSource source = billprint::DetailFor(gongneng, option, interId, dataSql, dataBinds);
     m_report.setDetailQuery(sql::defaultDb(), source.sql, source.binds);
     const double total = billprint::BillTotal(source);
     billprint::FillAmountDigits(m_report, total, m_defaults);

@@ -40,7 +40,8 @@ public:
 
     // Detail records and parameters of one bill of print function
     // `gongneng`. A template without a detail grid gets neither.
-    void PrepareBill(int gongneng, int option, const QString& interId, const QString& dataSql);
+    void PrepareBill(int gongneng, int option, const QString& interId, const QString& dataSql,
+                     const Binds& dataBinds = {});
 
     // 0 prints (through the printer dialog when asked), 1 previews, any
     // other value does nothing. True when something was printed or the

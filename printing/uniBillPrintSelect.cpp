@@ -256,7 +256,7 @@ void Tfrmbillprintselect::btnyesClick()
 
     bool printed = false;
     if (l_IDs.trimmed().isEmpty()) {
-        m_printer.PrepareBill(l_GongnengID, option, l_InterID, l_DATASQL);
+        m_printer.PrepareBill(l_GongnengID, option, l_InterID, l_DATASQL, l_DATABINDS);
         printed = m_printer.Output(l_IfPreview, cbshowdialog->isChecked(), this);
     } else {
         printed = m_printer.PrintBatch(SplitComma(l_IDs), option) > 0;
@@ -405,7 +405,7 @@ void Tfrmbillprintselect::ndesignClick()
     QString firstId = l_InterID.trimmed();
     if (firstId.isEmpty()) firstId = l_IDs.section(QLatin1Char(','), 0, 0).trimmed();
     if (firstId.isEmpty()) firstId = QStringLiteral("0");
-    const billprint::DetailSource detail = billprint::DetailFor(l_GongnengID, billprint::AllData, firstId, l_DATASQL);
+    const billprint::DetailSource detail = billprint::DetailFor(l_GongnengID, billprint::AllData, firstId, l_DATASQL, l_DATABINDS);
     const QString workFile = templates::WorkFile(name);
     designerOpener()(this, name, l_GongnengID, workFile, detail);
     // Whatever the designer saved last (or the staged file as it was).

@@ -31,6 +31,7 @@ public:
     int l_IfPreview = 0;   // 0 print, 1 preview, other values print nothing
     QString l_IDs;         // comma-separated delivery-note keys of a batch
     QString l_DATASQL;     // ready detail query of the functions without a print view
+    Binds l_DATABINDS;     // the values bound into l_DATASQL
 
     // ---- read by the caller after exec()
     bool l_Printed = false;

@@ -26,6 +26,10 @@ DateRange QuickRange(QuickDate which, const QDate& today)
         return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
     case QuickDate::LastYear:
         return {QDate(today.year() - 1, 1, 1), QDate(today.year() - 1, 12, 31)};
+    case QuickDate::LastMonth: {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {first, first.addMonths(1).addDays(-1)};
+    }
     }
     return {today, today};
 }
@@ -41,6 +45,7 @@ QString QuickCaption(QuickDate which)
     case QuickDate::Month: return QStringLiteral("今月");
     case QuickDate::Year: return QStringLiteral("今年");
     case QuickDate::LastYear: return QStringLiteral("去年");
+    case QuickDate::LastMonth: return QStringLiteral("上月");
     }
     return {};
 }
@@ -49,6 +54,11 @@ QList<QuickDate> FinderQuickDates()
 {
     return {QuickDate::Today, QuickDate::Yesterday, QuickDate::TwoDays, QuickDate::ThreeDays,
             QuickDate::Week, QuickDate::Month, QuickDate::Year};
+}
+
+QList<QuickDate> LongQuickDates()
+{
+    return FinderQuickDates() << QuickDate::LastMonth << QuickDate::LastYear;
 }
 
 } // namespace report

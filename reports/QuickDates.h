@@ -14,7 +14,9 @@ struct DateRange {
     bool operator==(const DateRange&) const = default;
 };
 
-enum class QuickDate { Today, Yesterday, TwoDays, ThreeDays, Week, Month, Year, LastYear };
+// LastMonth: the whole month before today's; LastYear: 1 January to
+// 31 December of the year before.
+enum class QuickDate { Today, Yesterday, TwoDays, ThreeDays, Week, Month, Year, LastYear, LastMonth };
 
 DateRange QuickRange(QuickDate which, const QDate& today);
 
@@ -23,5 +25,8 @@ QString QuickCaption(QuickDate which);
 
 // The seven items of the finders' menu, in menu order.
 QList<QuickDate> FinderQuickDates();
+
+// The finders' seven, then "上月" and "去年" (the vehicle report's menu).
+QList<QuickDate> LongQuickDates();
 
 } // namespace report

@@ -107,6 +107,9 @@ struct Definition {
     bool needsIdColumn = false;         // nothing is listed when the layout has no id column
     QString footerCaptionField = QStringLiteral("fcs");
     QString footerCaption = QStringLiteral("所有合计");
+    // A result row's own colour (a return line among delivery lines); an
+    // invalid colour keeps the grid's.
+    std::function<QColor(const QSqlQuery&)> rowColour;
 
     const Field* field(const QString& name) const; // case-blind
 };

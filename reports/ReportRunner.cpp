@@ -192,6 +192,8 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
             const QVariant v = f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant());
             r.cells << (f.late ? QString() : cellText(f, v, patterns));
         }
+        if (def.rowColour)
+            r.colour = def.rowColour(query);
         continued << (subtotals && sameBlock);
         t.rows << r;
         previousKey = key;

@@ -74,7 +74,8 @@ ReportWindow::ReportWindow(const Options& options, QWidget* parent)
     outer->addWidget(aptitle);
     aptitle->setVisible(options.banner);
 
-    outer->addLayout(buildFilterPanel());
+    m_filters = buildFilterPanel();
+    outer->addLayout(m_filters);
 
     m_buttons = new QHBoxLayout;
     m_buttons->setObjectName(QStringLiteral("buttons"));
@@ -195,7 +196,7 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
     spkuaijie->setObjectName(QStringLiteral("spkuaijie"));
     pmdate = new QMenu(this);
     pmdate->setObjectName(QStringLiteral("pmdate"));
-    for (report::QuickDate q : report::FinderQuickDates()) {
+    for (report::QuickDate q : m_options.longQuickDates ? report::LongQuickDates() : report::FinderQuickDates()) {
         QAction* a = pmdate->addAction(report::QuickCaption(q));
         connect(a, &QAction::triggered, this, [this, q] { applyQuickDate(q); });
     }
@@ -355,6 +356,45 @@ void FillGridFromTable(StringGrid& grid, const report::Table& table)
             advgrid->setRowColor(g, row.colour);
     }
     advgrid->endUpdate();
+}
+
+void ReportWindow::setHeaderBands(const QList<HeaderBand>& bands)
+{
+    auto* row = advgrid->findChild<GridHeaderBands*>();
+    if (!row && bands.isEmpty())
+        return;
+    if (!row)
+        row = new GridHeaderBands(*advgrid);
+    row->setBands(bands);
+    row->setVisible(!bands.isEmpty());
+}
+
+int ReportWindow::addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler)
+{
+    const int col = GetColIndex(*advgrid, field);
+    if (col <= 0)
+        return 0;
+    int made = 0;
+    const int footer = advgrid->footerRow();
+    for (int r = 1; r <= m_table.rows.size() && (footer < 0 || r < footer); ++r) {
+        const report::Row& row = m_table.rows[r - 1];
+        if (row.kind != report::Row::Kind::Data || row.number.isEmpty())
+            continue;
+        auto* b = new QPushButton(caption);
+        b->setObjectName(QStringLiteral("%1%2").arg(field).arg(r));
+        connect(b, &QPushButton::clicked, this, [this, r, handler] { guarded([r, handler] { handler(r); }); });
+        advgrid->view()->setIndexWidget(advgrid->model()->index(GridModel::toModelRow(r), col), b);
+        ++made;
+    }
+    return made;
+}
+
+QPushButton* ReportWindow::rowButton(const QString& field, int row) const
+{
+    const int col = GetColIndex(*advgrid, field);
+    if (col <= 0 || row <= 0)
+        return nullptr;
+    return qobject_cast<QPushButton*>(advgrid->view()->indexWidget(advgrid->model()->index(GridModel::toModelRow(row), col)));
 }
 
 std::optional<QString> ReportWindow::selectedId(const QString& idField) const

@@ -8,6 +8,7 @@
 // bill by window key are done once, here.
 
 #include "QuickDates.h"
+#include "grid/GridBands.h"
 #include "ReportRunner.h"
 
 #include <QDate>
@@ -51,6 +52,7 @@ public:
         QString wordHint;
         bool subtotalBox = true;  // "显示小计"
         bool quickDates = true;   // "快捷日期"
+        bool longQuickDates = false; // the menu adds "上月" and "去年"
         bool banner = true;       // the banner above the filter panel
         QString searchCaption = QStringLiteral("搜索(刷新)");
         // Pages of grids (a report of several lists): each caption a page
@@ -86,8 +88,22 @@ public:
     // The strip above a page's grid, for the page's own controls.
     QHBoxLayout* pageStrip(int page) const { return m_strips.value(page); }
 
+    // The row of filter controls, for a window's own boxes.
+    QHBoxLayout* filterRow() const { return m_filters; }
+
     // Quick dates: set both dates, then searchRequested().
     void applyQuickDate(report::QuickDate which);
+
+    // --- button cells: a button in the field's column of every data row of
+    // the last table shown (never on subtotal, footer or the one empty row);
+    // a click calls the handler with the grid row. Returns how many.
+    int addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler);
+    // The button of a grid row, nullptr when it has none.
+    QPushButton* rowButton(const QString& field, int row) const;
+
+    // A second header row over the grid shown: bands spanning columns
+    // (an empty list takes the row away).
+    void setHeaderBands(const QList<HeaderBand>& bands);
 
     // --- the selected row
     // The trimmed id cell of the current row: nullopt when the layout has no
@@ -155,6 +171,7 @@ private:
 
     Options m_options;
     QHBoxLayout* m_buttons = nullptr;
+    QHBoxLayout* m_filters = nullptr;
     report::Table m_table;
     QList<StringGrid*> m_grids;
     QList<QHBoxLayout*> m_strips;

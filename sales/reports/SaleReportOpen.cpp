@@ -35,6 +35,11 @@ void OpenSaleBill(QWidget* parent, const QString& id)
     }
 }
 
+void OpenOrderBill(QWidget* parent, const QString& id)
+{
+    openIn(parent, QStringLiteral("TfrmOrderBill"), 110110, id);
+}
+
 void OpenSaleReceipt(QWidget* parent, const QString& id)
 {
     openIn(parent, QStringLiteral("TfrmSaleShoukuan"), 110410, id);

@@ -2,6 +2,7 @@
 
 #include "Balances.h"
 #include "FieldList.h"
+#include "Ledger.h"
 #include "FuncLibCommon.h"
 #include "MasterListQuery.h"
 #include "NumberFormat.h"
@@ -416,33 +417,20 @@ QString StatementKeyMissing(StatementKey kind)
 report::Table BuildStatement(StatementKey kind, const QString& key, const QDate& from, const QDate& to,
                              const report::Patterns& patterns)
 {
-    using report::Row;
-    report::Table t;
+    report::LedgerLayout layout;
     for (const Column& c : StatementColumns())
-        t.fields << c.field;
-    t.footerDecimals = report::FooterDecimals(patterns.qty, patterns.price);
-    const int n = int(t.fields.size());
-    enum { Type, Id, Day, BillNo, InvoiceNo, Out, In, Balance };
-    const auto blank = [n](Row::Kind k) {
-        Row r;
-        r.kind = k;
-        r.cells = QStringList(n, QString());
-        return r;
-    };
+        layout.fields << c.field;
+    layout.openingColour = kOpeningColour;
+    layout.lowerColour = kReceiptColour;
+    report::LedgerBuilder ledger(layout, patterns);
 
     const bool byCustomer = kind == StatementKey::Customer;
-    Row opening = blank(Row::Kind::Data);
-    opening.number = QStringLiteral("1");
-    opening.cells[Type] = QStringLiteral("1");
-    opening.cells[Day] = QStringLiteral(" 期初(截至") + from.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
     // The balance functions write the stored amount pattern; the table's own
     // pattern writes the figure (the same one in the program).
     const QString brought = byCustomer ? GetCustomerBalanceAt(key, from) : GetContractBalance(key, from);
     bool known = false;
     const double broughtValue = ParseNumber(brought, &known);
-    opening.cells[Out] = known ? FormatNumber(broughtValue, patterns.amount) : QString();
-    opening.colour = kOpeningColour;
-    t.rows << opening;
+    ledger.opening(from, broughtValue, known);
 
     // Bills (returns with their negative amount) and then receipts, each by date.
     const QString keyCondition =
@@ -460,48 +448,19 @@ report::Table BuildStatement(StatementKey kind, const QString& key, const QDate&
                             .query();
         QSqlQuery r = sql::exec(q.statement, q.binds);
         while (r.next()) {
-            Row row = blank(Row::Kind::Data);
-            row.number = QString::number(t.rows.size() + 1);
-            row.cells[Type] = receipt ? QStringLiteral("2") : QStringLiteral("1");
-            row.cells[Id] = r.value(0).toString();
-            row.cells[BillNo] = r.value(1).toString();
-            row.cells[InvoiceNo] = r.value(2).toString();
             const QDate day = sql::toDate(r.value(3));
-            row.cells[Day] = day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : r.value(3).toString();
-            row.cells[receipt ? In : Out] = FormatNumber(r.value(4).toDouble(), patterns.amount);
-            if (receipt)
-                row.colour = kReceiptColour;
-            t.rows << row;
+            ledger.add(receipt ? QStringLiteral("2") : QStringLiteral("1"),
+                       {{QStringLiteral("ID"), r.value(0).toString()},
+                        {QStringLiteral("fbillno"), r.value(1).toString()},
+                        {QStringLiteral("finvoiceno"), r.value(2).toString()},
+                        {QStringLiteral("FDate"),
+                         day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : r.value(3).toString()}},
+                       r.value(4).toDouble());
         }
     };
     rowsOf(QStringLiteral("cqsalebill"), QStringLiteral("finvoiceno"), QString(), false);
     rowsOf(QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInvoiceNo"), QStringLiteral("ftype = 1"), true);
-
-    // The rolling balance in grid order: "1" rows add column 6, "2" rows
-    // take column 7 away; separators ignored, an empty cell counts 0.
-    const auto amount = [](const QString& cell) {
-        bool ok = false;
-        const double d = ParseNumber(cell, &ok);
-        return ok ? d : 0.0;
-    };
-    double balance = 0, out = 0, in = 0;
-    for (Row& r : t.rows) {
-        if (r.cells[Type] == QLatin1String("1"))
-            balance += amount(r.cells[Out]);
-        else if (r.cells[Type] == QLatin1String("2"))
-            balance -= amount(r.cells[In]);
-        out += amount(r.cells[Out]);
-        in += amount(r.cells[In]);
-        r.cells[Balance] = FormatNumber(balance, patterns.amount);
-    }
-    Row footer = blank(Row::Kind::Footer);
-    footer.cells[Day] = QStringLiteral("合计");
-    const auto fixed = [&t](double v) { return QString::number(RoundHalfAway(v, t.footerDecimals), 'f', t.footerDecimals); };
-    footer.cells[Out] = fixed(out);
-    footer.cells[In] = fixed(in);
-    footer.cells[Balance] = fixed(balance);
-    t.rows << footer;
-    return t;
+    return ledger.finish();
 }
 
 } // namespace salereport

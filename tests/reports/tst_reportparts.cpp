@@ -40,6 +40,14 @@ void TestReportParts::quickRanges_data()
                                                  << QDate(2024, 2, 1) << QDate(2024, 2, 29);
     QTest::newRow("今年") << QDate(2024, 3, 15) << int(QuickDate::Year) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
     QTest::newRow("去年") << wed << int(QuickDate::LastYear) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("去年 on new year's eve") << QDate(2025, 12, 31) << int(QuickDate::LastYear) << QDate(2024, 1, 1)
+                                          << QDate(2024, 12, 31);
+    QTest::newRow("上月") << QDate(2025, 3, 31) << int(QuickDate::LastMonth) << QDate(2025, 2, 1)
+                        << QDate(2025, 2, 28);
+    QTest::newRow("上月 in January") << QDate(2025, 1, 15) << int(QuickDate::LastMonth) << QDate(2024, 12, 1)
+                                   << QDate(2024, 12, 31);
+    QTest::newRow("上月 into a leap February") << QDate(2024, 3, 31) << int(QuickDate::LastMonth)
+                                             << QDate(2024, 2, 1) << QDate(2024, 2, 29);
 }
 
 void TestReportParts::quickRanges()

@@ -1,0 +1,216 @@
+// The sales reports over a year of data: N delivery notes of 10 lines each
+// (default 100,000 notes, 1,000,000 lines), a receipt for every fifth note
+// and N/10 orders of 10 lines. For each report: the raw query (statement
+// run, every row read) and the runner (rows formatted, blocks, footer);
+// then the summary windows to their first painted page (goal: under 1 s).
+// Asserts nothing.
+//
+//   bench_salesreports [notes]      a small count for trying changes
+//   MERLO_TEST_PG=...               the same on PostgreSQL
+
+#include "ReportRunner.h"
+#include "SalesMembers.h"
+#include "SalesReportDefs.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "grid/StringGrid.h"
+#include "uniRptSale08.h"
+#include "uniRptSale11.h"
+#include "uniRptSales.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTableView>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace salesrpt;
+
+namespace {
+
+void generate(int notes)
+{
+    QRandomGenerator rnd(20240501);
+    const QStringList models = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22"};
+    const QStringList specs = {"1.5", "2.5", "4", "6", "10", "3*2.5", "3*4+1*2.5", "4*16"};
+    const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
+    const QDate first(2024, 1, 1);
+    Transaction t;
+    QSqlQuery q(sql::defaultDb());
+    q.prepare("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fyewuyuan, fsiji, fchepai, "
+              "FBillStatus, fname, fxinghao, fguige, funit, fqty, fprice, famount, FGRCB, fdescription) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '米', ?, ?, ?, ?, ?)");
+    QSqlQuery r(sql::defaultDb());
+    r.prepare("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, ftype, FBillStatus, famount) "
+              "VALUES (?, ?, ?, ?, 1, '未审核', ?)");
+    QSqlQuery o(sql::defaultDb());
+    o.prepare("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, fguige, "
+              "funit, fqty, fprice, famount, FGRCB, FOutQty) VALUES (?, ?, ?, ?, ?, '未审核', '电线', ?, ?, '米', ?, ?, ?, ?, ?)");
+    const auto run = [](QSqlQuery& s, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            s.bindValue(i, values[i]);
+        if (!s.exec())
+            qFatal("insert failed: %s", qPrintable(s.lastError().text()));
+    };
+    for (int n = 1; n <= notes; ++n) {
+        const int customer = int(rnd.bounded(500));
+        const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
+        const QString cs = QStringLiteral("客户%1线缆公司").arg(customer);
+        const int ftype = n % 20 == 0 ? 2 : 1;
+        const QString status = statuses[int(rnd.bounded(statuses.size()))];
+        const QString billNo = QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0'));
+        double total = 0;
+        for (int e = 1; e <= 10; ++e) {
+            const double qty = (1 + rnd.bounded(500)) * (ftype == 2 ? -1 : 1);
+            const double price = 0.5 + rnd.bounded(2000) / 100.0;
+            total += qty * price;
+            run(q, {n, e, ftype, billNo, day, cs, QStringLiteral("业务员%1").arg(customer % 12),
+                    QStringLiteral("司机%1").arg(customer % 20), QStringLiteral("粤A%1").arg(customer % 30, 5, 10, QLatin1Char('0')),
+                    status, QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
+                    specs[int(rnd.bounded(specs.size()))], qty, price, qty * price, price * 0.8,
+                    e == 1 ? QStringLiteral("红") : QString()});
+        }
+        if (n % 5 == 0)
+            run(r, {n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, total / 2});
+        if (n % 10 == 0) {
+            for (int e = 1; e <= 10; ++e) {
+                const double qty = 10 + rnd.bounded(100);
+                run(o, {n / 10, e, QStringLiteral("DD%1").arg(n / 10), day, cs, models[int(rnd.bounded(models.size()))],
+                        specs[int(rnd.bounded(specs.size()))], qty, 5.0, qty * 5, 4.0,
+                        e % 3 == 0 ? QVariant() : QVariant(qty / 2)});
+            }
+        }
+    }
+    t.commit();
+    sql::exec(QStringLiteral("ANALYZE"));
+}
+
+void raw(const char* what, const report::Definition& def, const report::Filters& f)
+{
+    QElapsedTimer t;
+    t.start();
+    const report::Query query = def.query(f);
+    QSqlQuery q = sql::exec(query.statement, query.binds);
+    const int fields = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            q.value(i);
+        ++rows;
+    }
+    std::printf("  %-40s raw query %6lld ms (%d rows)\n", what, t.elapsed(), rows);
+}
+
+void runner(const char* what, const report::Definition& def, const report::Filters& f)
+{
+    QElapsedTimer t;
+    t.start();
+    const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+    std::printf("  %-40s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
+}
+
+void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
+{
+    QElapsedTimer t;
+    t.start();
+    StringGrid* grid = search();
+    grid->view()->viewport()->repaint();
+    app.processEvents();
+    std::printf("  %-40s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
+}
+
+report::Filters period(int fromMonth, int toMonth, const QString& words = {})
+{
+    report::Filters f;
+    f.from = QDate(2024, fromMonth, 1);
+    f.to = QDate(2024, toMonth, 1).addMonths(1).addDays(-1);
+    f.words = words;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QElapsedTimer t;
+    t.start();
+    TestDb db;
+    generate(notes);
+    std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
+                testOnPostgres() ? "PostgreSQL" : "SQLite");
+    testusers::loginAdmin();
+
+    const report::Filters year = period(1, 12);
+    const report::Filters month = period(6, 6);
+    report::Filters product = year;
+    product.extra.insert(QStringLiteral("xinghao"), QStringLiteral("BV"));
+    product.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
+    report::Filters cross = year;
+    cross.subtotals = true;
+
+    struct Case {
+        const char* what;
+        const report::Definition* def;
+        report::Filters filters;
+    };
+    const QList<Case> cases = {
+        {"customer summary, year", &KeySummary(Key::Customer, Source::Sales), year},
+        {"customer detail, year, one customer", &KeyDetail(Key::Customer, Source::Sales), period(1, 12, QStringLiteral("客户123线缆公司"))},
+        {"product summary, year, BV 2.5", &ProductSummary(Source::Sales), product},
+        {"product detail, year, BV 2.5", &ProductDetail(Source::Sales), product},
+        {"customer-product, year", &CustomerProduct(), cross},
+        {"product-customer, year", &ProductCustomer(), cross},
+        {"salesman summary, year", &KeySummary(Key::Salesman, Source::Sales), year},
+        {"driver detail, month, one driver", &KeyDetail(Key::Driver, Source::Sales), period(6, 6, QStringLiteral("司机7"))},
+        {"vehicle summary, year", &KeySummary(Key::Vehicle, Source::Sales), year},
+        {"order summary by customer, year", &KeySummary(Key::Customer, Source::Orders), year},
+        {"open order lines, year", &OpenOrderLines(), year},
+        {"receivables at year end", &Receivables(), year},
+        {"statement, month, all lines", &Statement(), month},
+        {"statement, year, words \"BV 红\"", &Statement(), period(1, 12, QStringLiteral("BV 红"))},
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::printf("round %d\n", round);
+        for (const Case& c : cases) {
+            raw(c.what, *c.def, c.filters);
+            runner(c.what, *c.def, c.filters);
+        }
+        QElapsedTimer l;
+        l.start();
+        const report::Table ledger = BuildReceivableLedger(QStringLiteral("客户123线缆公司"), QDate(2024, 6, 1),
+                                                           QDate(2024, 6, 30), report::Patterns::fromSysParas());
+        std::printf("  %-40s builder   %6lld ms (%lld rows)\n", "receivable ledger, month", l.elapsed(),
+                    qint64(ledger.rows.size()));
+    }
+
+    std::printf("windows\n");
+    TfrmRptSummary customers(*MemberOf(QStringLiteral("TfrmRptSale01")));
+    customers.resize(1200, 800);
+    customers.setDates(year.from, year.to);
+    timed(app, "customer summary, year", [&] { customers.sbsearchClick(); return customers.advgrid; });
+    TfrmRptSummary cp(*MemberOf(QStringLiteral("TfrmRptSale03")));
+    cp.resize(1200, 800);
+    cp.setDates(year.from, year.to);
+    timed(app, "customer-product, year", [&] { cp.sbsearchClick(); return cp.advgrid; });
+    TfrmRptSale08 receivables;
+    receivables.resize(1200, 800);
+    receivables.setDates(year.from, year.to);
+    timed(app, "receivables at year end", [&] { receivables.sbsearchClick(); return receivables.advgrid; });
+    TfrmRptSale11 statement;
+    statement.resize(1200, 800);
+    statement.setDates(month.from, month.to);
+    timed(app, "statement, month", [&] { statement.sbsearchClick(); return statement.advgrid; });
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A ledger as a table: the opening row (the balance brought forward), rows
+// of two kinds — "1" raises the balance by its out-amount, "2" lowers it by
+// its in-amount — a running balance in the order the rows stand, and the
+// footer with the sums of both amount columns and the final balance. The
+// receivable statements of customers, contracts and suppliers and the
+// account ledgers are all this one shape.
+
+#include "ReportRunner.h"
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+struct LedgerLayout {
+    QStringList fields;                                  // every field of the table, in order
+    QString typeField = QStringLiteral("TYPE");          // "1" or "2"; the opening row is "1"
+    QString captionField = QStringLiteral("FDate");      // the opening caption stands here
+    QString outField = QStringLiteral("fout");           // raises the balance; the opening amount too
+    QString inField = QStringLiteral("fin");             // lowers the balance
+    QString balanceField = QStringLiteral("fbalance");   // the running balance
+    QString footerCaptionField = QStringLiteral("FDate");
+    QString footerCaption = QStringLiteral("合计");
+    QColor openingColour = QColor(153, 249, 170);
+    QColor lowerColour = QColor(216, 216, 216);          // rows of kind "2"; invalid: the grid's own
+};
+
+class LedgerBuilder {
+public:
+    LedgerBuilder(LedgerLayout layout, Patterns patterns);
+
+    // The opening row: " 期初(截至<day>)" and the amount brought forward
+    // (known false leaves the amount cell empty: a figure that did not read).
+    void opening(const QDate& day, double amount, bool known = true);
+    // A row of kind "1" (amount into the out column) or "2" (into the in
+    // column); the other cells by field name, the amount written with the
+    // amount pattern.
+    void add(const QString& type, const QMap<QString, QString>& cells, double amount);
+    // The running balance and the footer; the builder is spent after it.
+    Table finish();
+
+private:
+    Row blank(Row::Kind kind) const;
+
+    LedgerLayout m_layout;
+    Patterns m_patterns;
+    Table m_table;
+};
+
+// The balance of a ledger's rows as they stand: "1" rows add the out cell,
+// "2" rows take the in cell away, separators ignored, empty cells 0; rows
+// of any other kind are passed over. Written into the balance cells; the
+// final balance is returned.
+double RunningBalance(Table& table, const LedgerLayout& layout, const Patterns& patterns);
+
+} // namespace report

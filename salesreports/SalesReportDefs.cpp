@@ -1,0 +1,589 @@
+#include "SalesReportDefs.h"
+
+#include "Balances.h"
+#include "FieldList.h"
+#include "FuncLibCommon.h"
+#include "NumberFormat.h"
+#include "PrintParaFields.h"
+#include "SelectBuilder.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+
+using report::CellKind;
+using report::Column;
+using report::Definition;
+using report::FieldList;
+using report::Filters;
+using report::Pattern;
+using report::Query;
+using report::SelectBuilder;
+
+namespace salesrpt {
+
+namespace {
+
+constexpr int Left = -1;
+constexpr int Centre = 0;
+constexpr int Right = 1;
+
+Column col(const char* field, const char* caption, int align = Left, int width = 80)
+{
+    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
+}
+
+Column hidden(const char* field, const char* caption)
+{
+    return col(field, caption, Left, 0);
+}
+
+QString tableOf(Source s)
+{
+    return s == Source::Sales ? QStringLiteral("cqsalebill") : QStringLiteral("cqorderbill");
+}
+
+// The typed text as a LIKE value that matches it anywhere, "%", "_" and "!"
+// taken literally.
+QString containing(const QString& text)
+{
+    QString w = text;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + w + QLatin1Char('%');
+}
+
+QString extra(const Filters& f, const char* name)
+{
+    return f.extra.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+// The profit of a line: (price - cost) * quantity; an empty cost counts 0.
+const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, "
+                                     "SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun");
+const QString kLineProfit = QStringLiteral("fqty * (fprice - COALESCE(FGRCB, 0)) AS flirun");
+
+// Void bills out and the days of the period.
+SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
+{
+    b.where(funclib::notVoid());
+    b.days(QStringLiteral("FDate"), f.from, f.to);
+    return b;
+}
+
+// Model and specification as substrings, both always tested (a NULL column
+// matches neither).
+SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
+{
+    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")), {{QStringLiteral("xh"), containing(extra(f, "xinghao"))}});
+    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")), {{QStringLiteral("gg"), containing(extra(f, "guige"))}});
+    return b;
+}
+
+FieldList& sumFields(FieldList& l)
+{
+    return l.numbers(QStringLiteral("fqty"), Pattern::Qty)
+        .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+        .footer(QStringLiteral("fqty, famount, flirun"));
+}
+
+Definition keySummary(Key key, Source source)
+{
+    Definition d;
+    const QString k = KeyColumn(key);
+    d.key = QStringLiteral("KeySummary_%1_%2").arg(k, tableOf(source));
+    d.footerCaptionField = k;
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {Column{k, KeyHeader(key), Left, 80}, col("fqty", "数量", Right), col("famount", "金额", Right),
+                 col("flirun", "利润", Right), col("fbutton", "明细报表", Centre, 90)};
+    FieldList l;
+    l.texts(k);
+    sumFields(l).texts(QStringLiteral("fbutton"));
+    d.fields = l.fields();
+    d.query = [k, source](const Filters& f) {
+        SelectBuilder b(k + QStringLiteral(", ") + kSums, tableOf(source));
+        periodOf(b, f);
+        if (!f.words.trimmed().isEmpty())
+            b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), containing(f.words.trimmed())}});
+        // Empty names first on both engines.
+        return b.groupBy(k).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(k)).query();
+    };
+    return d;
+}
+
+// The detail columns of a sales line, then those a report adds.
+QList<Column> saleDetailColumns(Key key)
+{
+    QList<Column> c = {hidden("FInterID", "ID"),      col("FDate", "日期"),          col("fbillno", "单号"),
+                       col("fzbbillno", "自编单号"),  col("fcs", "客户名称"),        col("fxinghao", "型号"),
+                       col("fguige", "规格"),         hidden("fcolor", "颜色"),      hidden("fpack", "包装"),
+                       col("fqty", "数量", Right),    hidden("ffenduan", "分段"),    col("funit", "单位", Centre),
+                       col("fprice", "单价", Right),  col("famount", "金额", Right), col("flirun", "利润", Right),
+                       col("fcompany", "进货厂家"),   col("fdescription", "说明"),   col("finvoice", "开票状态"),
+                       col("finvoiceno", "发票号"),   col("fcontractno", "合同号"),  col("faddress", "送货地址"),
+                       col("fmemo", "备注"),          col("fzhidan", "制单"),        col("fjingshou", "经手"),
+                       col("fyewuyuan", "业务员")};
+    if (key == Key::Vehicle)
+        c[5].caption = QStringLiteral("产品名称"); // the column still shows the model
+    if (key == Key::Driver || key == Key::Vehicle)
+        c << col("fsiji", "司机");
+    if (key == Key::Vehicle)
+        c << col("fchepai", "车牌号码");
+    return c;
+}
+
+QList<Column> orderDetailColumns()
+{
+    return {hidden("FInterID", "ID"),     col("FDate", "日期"),         col("fbillno", "单号"),
+            col("fzbbillno", "自编单号"), col("fcs", "客户名称"),       col("fxinghao", "产品名称"),
+            col("fguige", "规格"),        hidden("fcolor", "颜色"),     hidden("fpack", "包装"),
+            col("fqty", "数量", Right),   hidden("ffenduan", "分段"),   col("funit", "单位", Centre),
+            col("famount", "金额", Right), col("fjhdate", "交货日期"),  col("fcompany", "进货厂家"),
+            col("fdescription", "说明"),  col("fcontractno", "合同号"), col("faddress", "送货地址"),
+            col("fmemo", "备注")};
+}
+
+// A detail definition over the columns given; `match` adds the key test.
+Definition detail(const QString& name, Source source, const QList<Column>& columns,
+                  std::function<void(SelectBuilder&, const Filters&)> match)
+{
+    Definition d;
+    d.key = name;
+    d.columns = columns;
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.footerCaption = QStringLiteral("合计");
+    FieldList l;
+    QStringList select;
+    for (const Column& c : columns) {
+        const QString& f = c.field;
+        if (f == QLatin1String("fqty"))
+            l.numbers(f, Pattern::Qty);
+        else if (f == QLatin1String("fprice"))
+            l.numbers(f, Pattern::Price);
+        else if (f == QLatin1String("famount") || f == QLatin1String("flirun"))
+            l.numbers(f, Pattern::Amount);
+        else if (f == QLatin1String("FDate") || f == QLatin1String("fjhdate"))
+            l.dates(f);
+        else
+            l.texts(f);
+        if (f != QLatin1String("flirun"))
+            select << f;
+    }
+    bool profit = false;
+    for (const Column& c : columns)
+        profit = profit || c.field == QLatin1String("flirun");
+    l.footer(profit ? QStringLiteral("fqty, famount, flirun") : QStringLiteral("fqty, famount"));
+    d.fields = l.fields();
+    const QString list = select.join(QStringLiteral(", ")) + (profit ? QStringLiteral(", ") + kLineProfit : QString());
+    d.query = [list, source, match](const Filters& f) {
+        SelectBuilder b(list, tableOf(source));
+        periodOf(b, f);
+        match(b, f);
+        return b.orderBy(QStringLiteral("FDate ASC, FInterID ASC, FEntryID ASC")).query();
+    };
+    return d;
+}
+
+Definition keyDetail(Key key, Source source)
+{
+    const QString k = KeyColumn(key);
+    const QList<Column> columns = source == Source::Sales ? saleDetailColumns(key) : orderDetailColumns();
+    Definition d = detail(QStringLiteral("KeyDetail_%1_%2").arg(k, tableOf(source)), source, columns,
+                          [k](SelectBuilder& b, const Filters& f) {
+                              b.where(k + QStringLiteral(" = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
+                          });
+    return d;
+}
+
+Definition productSummary(Source source)
+{
+    Definition d;
+    d.key = QStringLiteral("ProductSummary_") + tableOf(source);
+    const bool sales = source == Source::Sales;
+    d.footerCaptionField = QStringLiteral("fname");
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {sales ? col("fname", "产品描述") : col("fname", "产品名称"),
+                 sales ? col("fxinghao", "产品名称") : col("fxinghao", "型号"),
+                 col("fguige", "规格"),
+                 col("fqty", "数量", Right),
+                 col("famount", "金额", Right),
+                 col("flirun", "利润", Right),
+                 col("fbutton", "明细报表", Centre, 90)};
+    FieldList l;
+    l.texts(QStringLiteral("fname, fxinghao, fguige"));
+    sumFields(l).texts(QStringLiteral("fbutton"));
+    d.fields = l.fields();
+    d.query = [source](const Filters& f) {
+        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, tableOf(source));
+        periodOf(b, f);
+        productLike(b, f);
+        return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
+            .orderBy(QStringLiteral("fname, fxinghao, fguige ASC"))
+            .query();
+    };
+    return d;
+}
+
+Definition productDetail(Source source)
+{
+    const QList<Column> columns = source == Source::Sales ? saleDetailColumns(Key::Customer) : orderDetailColumns();
+    return detail(QStringLiteral("ProductDetail_") + tableOf(source), source, columns,
+                  [](SelectBuilder& b, const Filters& f) {
+                      b.where(QStringLiteral("fxinghao = :xh AND fguige = :gg"),
+                              {{QStringLiteral("xh"), extra(f, "xinghao")}, {QStringLiteral("gg"), extra(f, "guige")}});
+                  });
+}
+
+report::Grouping groupOf(const QStringList& keys, const QString& captionField, const QString& caption)
+{
+    report::Grouping g;
+    g.keyFields = keys;
+    g.keyField = keys.first();
+    g.captionField = captionField;
+    g.caption = caption;
+    g.colour = kSubtotalColour;
+    return g;
+}
+
+Definition crossStatistics(bool customerFirst)
+{
+    Definition d;
+    d.key = customerFirst ? QStringLiteral("CustomerProduct") : QStringLiteral("ProductCustomer");
+    d.footerCaptionField = customerFirst ? QStringLiteral("fcs") : QStringLiteral("fname");
+    d.footerCaption = QStringLiteral("所有合计");
+    FieldList l;
+    if (customerFirst) {
+        d.grouping = groupOf({QStringLiteral("fcs")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+        d.columns = {hidden("fkey", "客户名称"),   col("fcs", "客户名称"),     col("fname", "产品描述"),
+                     col("fxinghao", "产品名称"),  col("fguige", "规格"),      col("fqty", "数量", Right),
+                     col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
+        l.texts(QStringLiteral("fkey, fcs, fname, fxinghao, fguige"));
+    } else {
+        // A product's block: description, model and specification as three
+        // parts, so "AB"+"C" and "A"+"BC" stay two products.
+        d.grouping = groupOf({QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
+                             QStringLiteral("fname"), QStringLiteral("产品小计"));
+        d.columns = {hidden("fkey", "产品名称"),   col("fname", "产品名称"),   col("fxinghao", "型号"),
+                     col("fguige", "规格"),        col("fcs", "客户名称"),     col("fqty", "数量", Right),
+                     col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
+        l.computed(QStringLiteral("fkey"), Pattern::None,
+                   [](const QSqlQuery& q) {
+                       return QStringList{q.value(QStringLiteral("fname")).toString(),
+                                          q.value(QStringLiteral("fxinghao")).toString(),
+                                          q.value(QStringLiteral("fguige")).toString()}
+                           .join(QString());
+                   },
+                   CellKind::Text)
+            .texts(QStringLiteral("fname, fxinghao, fguige, fcs"));
+    }
+    l.numbers(QStringLiteral("fqty"), Pattern::Qty)
+        .texts(QStringLiteral("funit"))
+        .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+        .footer(QStringLiteral("fqty, famount, flirun"))
+        .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+        .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+        .header(customerFirst ? QStringLiteral("fcs") : QStringLiteral("fname, fxinghao, fguige"));
+    d.fields = l.fields();
+    if (customerFirst) {
+        d.query = [](const Filters& f) {
+            SelectBuilder b(QStringLiteral("fcs AS fkey, fcs, fname, fxinghao, fguige, funit, ") + kSums,
+                            QStringLiteral("cqsalebill"));
+            periodOf(b, f);
+            if (!f.words.trimmed().isEmpty())
+                b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
+                        {{QStringLiteral("k"), containing(f.words.trimmed())}});
+            return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
+                .orderBy(QStringLiteral("COALESCE(fcs, '') ASC, fname, fxinghao, fguige, funit"))
+                .query();
+        };
+    } else {
+        d.query = [](const Filters& f) {
+            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
+            periodOf(b, f);
+            productLike(b, f);
+            return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+                .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, COALESCE(fcs, '')"))
+                .query();
+        };
+    }
+    return d;
+}
+
+Definition openOrderLines()
+{
+    Definition d;
+    d.key = QStringLiteral("OpenOrderLines");
+    d.footerCaptionField = QString(); // the sums carry no label
+    d.columns = {hidden("FInterID", "FInterID"), hidden("FEntryID", "FEntryID"), col("fbillno", "订单号码"),
+                 col("FDate", "订单日期", Centre),  col("fcs", "客户名称"),       col("fxinghao", "产品名称"),
+                 col("fguige", "规格"),            col("funit", "单位", Centre),  col("fqty", "订单数量", Right),
+                 col("leftqty", "未送货数量", Right), col("famount", "订单金额", Right), col("fjhdate", "交货日期", Centre),
+                 col("fzbbillno", "自编单号"),      col("FDescription", "备注")};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("FInterID, FEntryID, fbillno"))
+                   .dates(QStringLiteral("FDate"))
+                   .texts(QStringLiteral("fcs, fxinghao, fguige, funit"))
+                   .plain(QStringLiteral("fqty, leftqty, famount"))
+                   .dates(QStringLiteral("fjhdate"))
+                   .texts(QStringLiteral("fzbbillno, FDescription"))
+                   .footer(QStringLiteral("fqty, leftqty, famount"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        // A line never delivered has no delivered quantity yet: fully open.
+        SelectBuilder b(QStringLiteral("FInterID, FEntryID, fcs, FDate, fbillno, fzbbillno, fcontractno, fxinghao, "
+                                       "fguige, fqty, fjhdate, famount, funit, "
+                                       "(fqty - COALESCE(foutqty, 0)) AS leftqty, FDescription"),
+                        QStringLiteral("cqorderbill"));
+        periodOf(b, f);
+        b.where(QStringLiteral("(fqty - COALESCE(foutqty, 0)) > 0"));
+        if (!f.words.trimmed().isEmpty())
+            b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")), {{QStringLiteral("k"), containing(f.words.trimmed())}});
+        return b.orderBy(QStringLiteral("FInterID ASC, FEntryID ASC")).query();
+    };
+    return d;
+}
+
+Definition receivables()
+{
+    Definition d;
+    d.key = QStringLiteral("Receivables");
+    d.footerCaptionField = QStringLiteral("fname");
+    d.footerCaption = QStringLiteral("所有合计");
+    d.columns = {col("fname", "客户名称"), col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fname"))
+                   .numbers(QStringLiteral("fyingshou"), Pattern::Amount)
+                   .texts(QStringLiteral("fbutton"))
+                   .footer(QStringLiteral("fyingshou"))
+                   .fields();
+    // Every balance in two grouped sums merged by name (bills minus all
+    // money rows up to the end day; openings are stored negated), never a
+    // pair of statements per customer. Names meet without letter case, as
+    // the balance functions compare them.
+    d.query = [](const Filters& f) {
+        Query q;
+        const bool filtered = !f.words.trimmed().isEmpty();
+        const QString likeName =
+            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k")) : QString();
+        const QString likeCs =
+            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")) : QString();
+        const QString nv = funclib::notVoid();
+        q.statement =
+            QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS fyingshou FROM ("
+                           "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
+            + likeName + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
+            + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
+            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE ") + nv
+            + QStringLiteral(" AND fdate < :e1 GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname)"
+                             " LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE ")
+            + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY n.fname");
+        q.binds.insert(QStringLiteral("t"), QStringLiteral("客户"));
+        q.binds.insert(QStringLiteral("e1"), f.to.addDays(1));
+        q.binds.insert(QStringLiteral("e2"), f.to.addDays(1));
+        if (filtered)
+            q.binds.insert(QStringLiteral("k"), containing(f.words.trimmed()));
+        return q;
+    };
+    return d;
+}
+
+// The columns a statement word is looked for in.
+const QStringList& statementSearchColumns()
+{
+    static const QStringList c = report::Columns(QStringLiteral(
+        "FCS, fcsbianma, fcsaddress, fcsphone, fcsfax, fcslinker, fmemo, fmemo{2-9}, fdescription, "
+        "fdescription{2-9}, FLinkProperty{1-5}, faddress, fchepai, fsiji, fstyle, fpaystyle, fdayin, forderno, "
+        "fcontractno, finvoiceno, fzbbillno, fyewuyuan, fzhidan, FBillNo, FName, FBianma, FXinghao, FBillStatus, FGuige"));
+    return c;
+}
+
+const QString kStatementSelect = QStringLiteral(
+    "FInterID, FEntryID, FBillNo, FBillStatus, fdate, fcs, fbianma, FName, fxinghao, fguige, "
+    "COALESCE(fxinghao, '') || '/' || COALESCE(fguige, '') AS FXinghaoguige, FQty, FUnit, fprice, famount, forderno, "
+    "finvoiceno, fcontractno, fdescription, ftype, fyewuyuan, fzbbillno, fzhidantime, fcsbianma, fcsphone, fcsfax, "
+    "fcslinker, FOrderQty, FOrderOutQty, fdayin, fdayintime, fweight, fpaystyle, fstyle, fzhidan, fmemo, fcsaddress, "
+    "faddress, fsiji, fchepai, fmemo2, fmemo3, fmemo4, fmemo5, fmemo6, fmemo7, fmemo8, fmemo9, fdescription2, "
+    "fdescription3, fdescription4, fdescription5, fdescription6, fdescription7, fdescription8, fdescription9, FQty2, "
+    "FPrice2, FUnit2, FTDQty1, FTDQty2, FTDQty3, FTDQty4, fcompany, FGRCB, FZhekou, FZhekouAmount, FAmountBefore, "
+    "FShuilv, fcolor, FPack, FLinkProperty1, FLinkProperty2, FLinkProperty3, FLinkProperty4, FLinkProperty5, FJIANQTY, "
+    "fguige1, fguige2, fguige3, fguige4, fguige5, "
+    "CASE WHEN ftype = 1 THEN '送货' ELSE '退货' END AS fsalesyle");
+
+SelectBuilder statementBuilder(const QString& head, const Filters& f)
+{
+    SelectBuilder b(head + kStatementSelect, QStringLiteral("cqsalebill"));
+    periodOf(b, f);
+    b.words(f.words, statementSearchColumns());
+    b.orderBy(QStringLiteral("fcs, ftype, fdate, FBillNo, FEntryID ASC"));
+    return b;
+}
+
+Definition statement()
+{
+    Definition d;
+    d.key = QStringLiteral("Statement");
+    d.layout = kStatementLayout;
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.footerCaption = QStringLiteral("合计");
+    d.fields = FieldList()
+                   .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))
+                   .dates(QStringLiteral("FDate"))
+                   .texts(QStringLiteral("fcs, fname, fxinghao, fguige, funit, FZhekou, fdescription, faddress, fsiji, "
+                                         "fchepai, forderno, fcontractno, finvoiceno, fzbbillno, fzhidan, fyewuyuan, "
+                                         "fmemo, fmemo{2-9}, fdescription{2-9}, FLinkProperty{1-5}, fcsbianma, "
+                                         "fcsaddress, fcsphone, fcsfax, fcslinker, FJIANQTY, ftype, fzhidantime, "
+                                         "FBIANMA, fdayin, fdayintime, fguige{1-5}, fsalesyle"))
+                   .formatted(QStringLiteral("fqty, FOrderQty, FOrderOutQty, FTDQty{1-4}"), Pattern::Qty)
+                   .formatted(QStringLiteral("fprice"), Pattern::Price)
+                   .formatted(QStringLiteral("famount, FZhekouAmount, FAmountBefore"), Pattern::Amount)
+                   .formatted(QStringLiteral("fweight"), Pattern::Weight)
+                   .plain(QStringLiteral("fshuilv"))
+                   .footer(QStringLiteral("fqty, famount, fweight, FTDQty{1-4}, FZhekouAmount, FAmountBefore"))
+                   .fields();
+    // Return lines stand out in the button-shadow colour.
+    d.rowColour = [](const QSqlQuery& q) {
+        return q.value(QStringLiteral("ftype")).toInt() == 2 ? kReturnColour : QColor();
+    };
+    d.query = [](const Filters& f) { return statementBuilder(QString(), f).query(); };
+    return d;
+}
+
+} // namespace
+
+QString KeyColumn(Key key)
+{
+    switch (key) {
+    case Key::Customer: return QStringLiteral("fcs");
+    case Key::Salesman: return QStringLiteral("fyewuyuan");
+    case Key::Driver: return QStringLiteral("fsiji");
+    case Key::Vehicle: return QStringLiteral("fchepai");
+    }
+    return {};
+}
+
+QString KeyHeader(Key key)
+{
+    switch (key) {
+    case Key::Customer: return QStringLiteral("客户名称");
+    case Key::Salesman: return QStringLiteral("业务员");
+    case Key::Driver: return QStringLiteral("司机姓名");
+    case Key::Vehicle: return QStringLiteral("车牌号码");
+    }
+    return {};
+}
+
+namespace {
+
+template <typename Make>
+const Definition& cached(int slot, Make make)
+{
+    static QHash<int, Definition> all;
+    auto it = all.find(slot);
+    if (it == all.end())
+        it = all.insert(slot, make());
+    return *it;
+}
+
+} // namespace
+
+const Definition& KeySummary(Key key, Source source)
+{
+    return cached(100 + int(key) * 2 + int(source), [=] { return keySummary(key, source); });
+}
+
+const Definition& KeyDetail(Key key, Source source)
+{
+    return cached(200 + int(key) * 2 + int(source), [=] { return keyDetail(key, source); });
+}
+
+const Definition& ProductSummary(Source source)
+{
+    return cached(300 + int(source), [=] { return productSummary(source); });
+}
+
+const Definition& ProductDetail(Source source)
+{
+    return cached(310 + int(source), [=] { return productDetail(source); });
+}
+
+const Definition& CustomerProduct()
+{
+    return cached(400, [] { return crossStatistics(true); });
+}
+
+const Definition& ProductCustomer()
+{
+    return cached(401, [] { return crossStatistics(false); });
+}
+
+const Definition& OpenOrderLines()
+{
+    return cached(500, [] { return openOrderLines(); });
+}
+
+const Definition& Receivables()
+{
+    return cached(600, [] { return receivables(); });
+}
+
+const Definition& Statement()
+{
+    return cached(700, [] { return statement(); });
+}
+
+report::Query StatementPrintQuery(const Filters& f)
+{
+    const QString head = GetPrintParaFields()
+        + QStringLiteral(":pbeg AS FBegDate, :pend AS FEndDate, :puser AS FUserName, ");
+    report::Query q = statementBuilder(head, f).query();
+    q.binds.insert(QStringLiteral("pbeg"), f.from.toString(QStringLiteral("yyyy-MM-dd")));
+    q.binds.insert(QStringLiteral("pend"), f.to.toString(QStringLiteral("yyyy-MM-dd")));
+    q.binds.insert(QStringLiteral("puser"), SysParas.UserName);
+    return q;
+}
+
+report::LedgerLayout ReceivableLedgerLayout()
+{
+    report::LedgerLayout l;
+    l.fields = {QStringLiteral("TYPE"), QStringLiteral("ID"),  QStringLiteral("FDate"),    QStringLiteral("fbillno"),
+                QStringLiteral("finvoiceno"), QStringLiteral("fout"), QStringLiteral("fin"), QStringLiteral("fbalance"),
+                QStringLiteral("fmemo")};
+    return l;
+}
+
+report::Table BuildReceivableLedger(const QString& customer, const QDate& from, const QDate& to,
+                                    const report::Patterns& patterns)
+{
+    report::LedgerBuilder ledger(ReceivableLedgerLayout(), patterns);
+    bool known = false;
+    const double brought = ParseNumber(GetCustomerBalanceAt(customer, from), &known);
+    ledger.opening(from, brought, known);
+    const auto rowsOf = [&](const QString& table, const QString& invoice, bool receipt) {
+        SelectBuilder b(QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount, fmemo").arg(invoice),
+                        table);
+        b.where(funclib::notVoid());
+        if (receipt)
+            b.where(QStringLiteral("ftype = 1"));
+        b.days(QStringLiteral("FDate"), from, to);
+        b.where(QStringLiteral("fcs = :k"), {{QStringLiteral("k"), customer}});
+        const Query q = b.groupBy(QStringLiteral("FInterID, fbillno, %1, FDate, fmemo").arg(invoice))
+                            .orderBy(QStringLiteral("FDate ASC, FInterID ASC"))
+                            .query();
+        QSqlQuery r = sql::exec(q.statement, q.binds);
+        while (r.next()) {
+            const QDate day = sql::toDate(r.value(3));
+            ledger.add(receipt ? QStringLiteral("2") : QStringLiteral("1"),
+                       {{QStringLiteral("ID"), r.value(0).toString()},
+                        {QStringLiteral("fbillno"), r.value(1).toString()},
+                        {QStringLiteral("finvoiceno"), r.value(2).toString()},
+                        {QStringLiteral("FDate"), day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
+                        {QStringLiteral("fmemo"), r.value(5).toString()}},
+                       r.value(4).toDouble());
+        }
+    };
+    rowsOf(QStringLiteral("cqsalebill"), QStringLiteral("finvoiceno"), false);
+    rowsOf(QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInvoiceNo"), true);
+    return ledger.finish();
+}
+
+} // namespace salesrpt

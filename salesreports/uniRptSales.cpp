@@ -1,0 +1,419 @@
+#include "uniRptSales.h"
+#include "uniRptSale07.h"
+#include "uniRptSale08.h"
+#include "uniRptSale11.h"
+
+#include "GridLayouts.h"
+#include "MsgBox.h"
+#include "Permissions.h"
+#include "SaleReportOpen.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "WindowRegistry.h"
+#include "grid/StringGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+
+using salesrpt::Filter;
+using salesrpt::Member;
+
+namespace {
+
+ReportWindow::Options summaryOptions(const Member& m)
+{
+    ReportWindow::Options o;
+    o.caption = m.caption;
+    o.bannerTitle = m.title;
+    o.wordBox = m.filter == Filter::Key;
+    o.wordLabel = m.filterLabel;
+    o.subtotalBox = false;
+    o.longQuickDates = m.longQuickDates;
+    o.searchCaption = QStringLiteral("生成报表");
+    o.minimumWidth = 794;
+    return o;
+}
+
+ReportWindow::Options detailOptions(const Member& m)
+{
+    ReportWindow::Options o;
+    o.caption = m.detailCaption;
+    o.banner = false;
+    o.wordBox = m.filter == Filter::Key;
+    o.wordLabel = m.detailLabel;
+    o.subtotalBox = false;
+    o.quickDates = false;
+    o.searchCaption = QStringLiteral("生成报表");
+    o.minimumWidth = 520;
+    return o;
+}
+
+QString tableOf(const Member& m)
+{
+    return m.source == salesrpt::Source::Sales ? QStringLiteral("cqsalebill") : QStringLiteral("cqorderbill");
+}
+
+// "SELECT DISTINCT <column> FROM <table>": both names from this file's own lists.
+QString distinctList(const QString& column, const QString& table)
+{
+    return QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1").arg(column, table);
+}
+
+QComboBox* makeBox(QWidget* parent, const char* name)
+{
+    auto* b = new QComboBox(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    b->setMinimumWidth(120);
+    return b;
+}
+
+} // namespace
+
+// ---- summary
+
+TfrmRptSummary::TfrmRptSummary(const Member& member, QWidget* parent)
+    : ReportWindow(summaryOptions(member), parent)
+    , m_member(member)
+{
+    setObjectName(QStringLiteral("frm") + member.windowKey.mid(4));
+    ptitle = aptitle;
+    m_listTable = tableOf(member);
+    if (edcs)
+        edcs->setObjectName(member.objectName);
+    if (member.filter == Filter::Product)
+        addProductBoxes(m_listTable);
+    sbsearch->setToolTip(QStringLiteral("搜索"));
+    sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
+                        [this] { sbexcelClick(); });
+    advgrid->setSortOnHeaderClick(member.sortable);
+    connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
+    const report::Definition& def = currentDefinition();
+    LayOutColumns(*advgrid, def.columns, 3);
+}
+
+void TfrmRptSummary::addProductBoxes(const QString& table)
+{
+    QHBoxLayout* row = filterRow();
+    lxinghao = new QLabel(QStringLiteral("产品名称:"), this);
+    lxinghao->setObjectName(QStringLiteral("lxinghao"));
+    edxinghao = makeBox(this, "edxinghao");
+    lguige = new QLabel(QStringLiteral("规格:"), this);
+    lguige->setObjectName(QStringLiteral("lguige"));
+    edguige = makeBox(this, "edguige");
+    row->insertWidget(0, lxinghao);
+    row->insertWidget(1, edxinghao, 1);
+    row->insertWidget(2, lguige);
+    row->insertWidget(3, edguige, 1);
+    // Leaving the model box narrows the specification list.
+    connect(edxinghao->lineEdit(), &QLineEdit::editingFinished, this, [this] { guarded([this] { edxinghaoExit(); }); });
+    m_listTable = table;
+}
+
+QString TfrmRptSummary::cellOf(const QString& field, int row) const
+{
+    const int col = GetColIndex(*advgrid, field);
+    return col > 0 ? advgrid->cells(col, row).trimmed() : QString();
+}
+
+void TfrmRptSummary::fillList(QComboBox* box, const QString& statement)
+{
+    if (!box)
+        return;
+    QSqlQuery q = sql::exec(statement);
+    QStringList items;
+    while (q.next())
+        items << q.value(0).toString();
+    const QString typed = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+}
+
+void TfrmRptSummary::showEvent(QShowEvent* e)
+{
+    ReportWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        guarded([this] { FormShow(); });
+    }
+}
+
+void TfrmRptSummary::FormShow()
+{
+    if (width() < 794)
+        resize(794, height());
+    if (edcs)
+        fillList(edcs, distinctList(salesrpt::KeyColumn(m_member.key), m_listTable));
+    fillList(edxinghao, distinctList(QStringLiteral("fxinghao"), m_listTable));
+    fillList(edguige, distinctList(QStringLiteral("fguige"), m_listTable));
+    const QDate today = QDate::currentDate();
+    setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),
+             QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    sbsearchClick();
+}
+
+void TfrmRptSummary::edxinghaoExit()
+{
+    const QString model = edxinghao->currentText().trimmed();
+    if (model.isEmpty())
+        return;
+    QString w = model;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_listTable)
+                                + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
+                            {{QStringLiteral("m"), QLatin1Char('%') + w + QLatin1Char('%')}});
+    QStringList items;
+    while (q.next())
+        items << q.value(0).toString();
+    edguige->clear();
+    edguige->addItems(items);
+    edguige->setCurrentIndex(-1);
+    edguige->clearEditText();
+}
+
+const report::Definition& TfrmRptSummary::currentDefinition() const
+{
+    return salesrpt::SummaryOf(m_member);
+}
+
+report::Filters TfrmRptSummary::currentFilters() const
+{
+    report::Filters f = filters();
+    f.words = edcs ? edcs->currentText().trimmed() : QString();
+    if (edxinghao)
+        f.extra.insert(QStringLiteral("xinghao"), edxinghao->currentText().trimmed());
+    if (edguige)
+        f.extra.insert(QStringLiteral("guige"), edguige->currentText().trimmed());
+    f.subtotals = m_member.crossTable;
+    return f;
+}
+
+void TfrmRptSummary::sbsearchClick()
+{
+    sbsearch->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        sbsearch->setEnabled(true);
+    });
+    FillReport();
+    AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("报表查询"));
+}
+
+void TfrmRptSummary::FillReport()
+{
+    const report::Definition& def = currentDefinition();
+    showTable(def.columns, report::Run(def, currentFilters(), report::Patterns::fromSysParas()));
+    FitColumns(*advgrid);
+    if (def.field(QStringLiteral("fbutton")))
+        addRowButtons(QStringLiteral("fbutton"), QStringLiteral("点击查看"), [this](int row) { advgridButtonClick(row); });
+}
+
+void TfrmRptSummary::advgridButtonClick(int row)
+{
+    if (m_member.detailKey.isEmpty())
+        return;
+    auto* w = new TfrmRptDetail(m_member, nullptr);
+    if (m_member.filter == Filter::Key) {
+        const QString key = cellOf(salesrpt::KeyColumn(m_member.key), row);
+        if (key.isEmpty()) {
+            delete w;
+            return;
+        }
+        w->l_key = key;
+    } else {
+        w->l_xinghao = cellOf(QStringLiteral("fxinghao"), row);
+        w->l_guige = cellOf(QStringLiteral("fguige"), row);
+        if (w->l_xinghao.isEmpty() && w->l_guige.isEmpty()) {
+            delete w;
+            return;
+        }
+    }
+    w->setDates(dtpfrom->date(), dtpto->date());
+    m_lastDetail = w;
+    w->show();
+    w->raise();
+}
+
+void TfrmRptSummary::sbexcelClick()
+{
+    exportGrid(m_member.exportId, ptitle->text(), ptitle->text(), QStringLiteral("报表数据导出"));
+}
+
+// ---- detail
+
+TfrmRptDetail::TfrmRptDetail(const Member& member, QWidget* parent)
+    : ReportWindow(detailOptions(member), parent)
+    , m_member(member)
+    , m_table(tableOf(member))
+{
+    setObjectName(QStringLiteral("frm") + member.detailKey.mid(4));
+    // Not an MDI child: a window of its own that stays above the others.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    if (edcs)
+        edcs->setObjectName(member.objectName);
+    if (member.filter == Filter::Product) {
+        QHBoxLayout* row = filterRow();
+        edxinghao = makeBox(this, "edxinghao");
+        edguige = makeBox(this, "edguige");
+        row->insertWidget(0, new QLabel(QStringLiteral("型号:"), this));
+        row->insertWidget(1, edxinghao, 1);
+        row->insertWidget(2, new QLabel(QStringLiteral("规格:"), this));
+        row->insertWidget(3, edguige, 1);
+        connect(edxinghao->lineEdit(), &QLineEdit::editingFinished, this, [this] { guarded([this] { edxinghaoExit(); }); });
+    }
+    sbsearch->setToolTip(QStringLiteral("搜索"));
+    sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
+                        [this] { sbexcelClick(); });
+    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(), [this] { SpeedButton1Click(); });
+    advgrid->setSortOnHeaderClick(false);
+    connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
+    connect(this, &ReportWindow::rowActivated, this, [this] { guarded([this] { advgridDblClick(); }); });
+    LayOutColumns(*advgrid, salesrpt::DetailOf(member).columns, 3);
+    resize(member.key == salesrpt::Key::Vehicle ? 842 : 676, member.key == salesrpt::Key::Vehicle ? 473 : 395);
+}
+
+void TfrmRptDetail::showEvent(QShowEvent* e)
+{
+    ReportWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        guarded([this] { FormShow(); });
+    }
+}
+
+void TfrmRptDetail::FormShow()
+{
+    const auto fill = [](QComboBox* box, const QString& statement, const QString& text) {
+        if (!box)
+            return;
+        QSqlQuery q = sql::exec(statement);
+        QStringList items;
+        while (q.next())
+            items << q.value(0).toString();
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    };
+    if (edcs)
+        fill(edcs, distinctList(salesrpt::KeyColumn(m_member.key), m_table), l_key);
+    fill(edxinghao, distinctList(QStringLiteral("fxinghao"), m_table), l_xinghao);
+    fill(edguige, distinctList(QStringLiteral("fguige"), m_table), l_guige);
+    sbsearchClick();
+}
+
+void TfrmRptDetail::edxinghaoExit()
+{
+    const QString model = edxinghao->currentText().trimmed();
+    if (model.isEmpty())
+        return;
+    QString w = model;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_table)
+                                + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
+                            {{QStringLiteral("m"), QLatin1Char('%') + w + QLatin1Char('%')}});
+    QStringList items;
+    while (q.next())
+        items << q.value(0).toString();
+    edguige->clear();
+    edguige->addItems(items);
+    edguige->setCurrentIndex(-1);
+    edguige->clearEditText();
+}
+
+void TfrmRptDetail::sbsearchClick()
+{
+    LayOutColumns(*advgrid, salesrpt::DetailOf(m_member).columns, 3);
+    if (FillReport())
+        AddOperationLog(windowTitle(), QStringLiteral("查询"), QStringLiteral("报表查询"));
+}
+
+bool TfrmRptDetail::FillReport()
+{
+    report::Filters f = filters();
+    if (m_member.filter == Filter::Key) {
+        f.words = edcs->currentText().trimmed();
+        if (f.words.isEmpty()) {
+            MsgBox::information(this, m_member.emptyKey);
+            edcs->setFocus();
+            return false;
+        }
+    } else {
+        const QString model = edxinghao->currentText().trimmed();
+        const QString spec = edguige->currentText().trimmed();
+        if (m_member.source == salesrpt::Source::Orders && model.isEmpty()) {
+            MsgBox::information(this, QStringLiteral("必须输入【产品名称】！"));
+            edxinghao->setFocus();
+            return false;
+        }
+        if (m_member.source == salesrpt::Source::Orders && spec.isEmpty()) {
+            MsgBox::information(this, QStringLiteral("必须输入【规格】！"));
+            edguige->setFocus();
+            return false;
+        }
+        if (model.isEmpty() && spec.isEmpty()) {
+            MsgBox::information(this, m_member.emptyKey);
+            edxinghao->setFocus();
+            return false;
+        }
+        f.extra.insert(QStringLiteral("xinghao"), model);
+        f.extra.insert(QStringLiteral("guige"), spec);
+    }
+    const report::Definition& def = salesrpt::DetailOf(m_member);
+    showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()));
+    FitColumns(*advgrid);
+    return true;
+}
+
+void TfrmRptDetail::advgridDblClick()
+{
+    const std::optional<QString> id = selectedId(QStringLiteral("FInterID"));
+    if (!id || id->isEmpty())
+        return;
+    if (m_member.source == salesrpt::Source::Orders)
+        salereport::OpenOrderBill(this, *id);
+    else
+        salereport::OpenSaleBill(this, *id);
+}
+
+void TfrmRptDetail::sbexcelClick()
+{
+    const QString key = m_member.filter == Filter::Key
+        ? edcs->currentText()
+        : edxinghao->currentText() + QLatin1Char('-') + edguige->currentText();
+    exportGrid(m_member.exportId, salesrpt::DetailSheet(key, dtpfrom->date(), dtpto->date()), windowTitle(),
+               QStringLiteral("报表数据导出"));
+}
+
+void TfrmRptDetail::SpeedButton1Click()
+{
+    close();
+}
+
+namespace salesrpt {
+
+void RegisterSalesReportWindows()
+{
+    for (const Member& m : Members()) {
+        const Member* member = &m;
+        RegisterWindow(m.windowKey, [member](QWidget* owner) { return new TfrmRptSummary(*member, owner); });
+    }
+    RegisterWindow(QStringLiteral("TfrmRptSale07"), [](QWidget* owner) { return new TfrmRptSale07(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptSale08"), [](QWidget* owner) { return new TfrmRptSale08(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptSale11"), [](QWidget* owner) { return new TfrmRptSale11(owner); });
+}
+
+} // namespace salesrpt

@@ -1,0 +1,407 @@
+// The sales report windows driven offscreen: a summary's search, footer and
+// "点击查看" opening a detail with the same key and dates, the detail's empty
+// key and its drill-down into the bill's editor by kind and permission,
+// export permission, the order analysis views, the receivables ledger
+// window and the statement's print through the chooser.
+
+#include "GridLayouts.h"
+#include "MsgBox.h"
+#include "Sql.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "WindowRegistry.h"
+#include "grid/StringGrid.h"
+#include "uniBillPrintSelect.h"
+#include "uniRptSale07.h"
+#include "uniRptSale08.h"
+#include "uniRptSale11.h"
+#include "uniRptSales.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QDate kFrom(2024, 5, 1);
+const QDate kTo(2024, 5, 31);
+const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
+
+void addLine(int id, int entry, int ftype, const QDate& day, const QString& customer, double qty, double price,
+             double cost, const QString& status = QStringLiteral("未审核"))
+{
+    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, "
+                             "fxinghao, fguige, funit, fqty, fprice, famount, FGRCB) VALUES (:i, :e, :t, :no, :d, :c, "
+                             ":s, 'WIRE', 'BV', '2.5', '米', :q, :p, :a, :cost)"),
+              {{QStringLiteral("i"), id}, {QStringLiteral("e"), entry}, {QStringLiteral("t"), ftype},
+               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)}, {QStringLiteral("d"), day},
+               {QStringLiteral("c"), customer}, {QStringLiteral("s"), status}, {QStringLiteral("q"), qty},
+               {QStringLiteral("p"), price}, {QStringLiteral("a"), qty * price}, {QStringLiteral("cost"), cost}});
+}
+
+QStringList columnOf(const StringGrid& g, const char* field)
+{
+    QStringList out;
+    const int c = GetColIndex(g, QString::fromLatin1(field));
+    for (int r = 1; r < g.rowCount(); ++r)
+        out << g.cells(c, r);
+    return out;
+}
+
+int logRows(const QString& module, const QString& function)
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = :f"),
+                       {{QStringLiteral("m"), module}, {QStringLiteral("f"), function}})
+        .toInt();
+}
+
+const salesrpt::Member& member(const char* key)
+{
+    const salesrpt::Member* m = salesrpt::MemberOf(QString::fromLatin1(key));
+    Q_ASSERT(m);
+    return *m;
+}
+
+} // namespace
+
+class TestSalesReportWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void customerSummaryFooterAndButtons();
+    void buttonOpensDetailWithKeyAndDates();
+    void emptyResultHasNoButton();
+    void buttonFollowsSortedRows();
+    void detailEmptyKey_data();
+    void detailEmptyKey();
+    void detailOpensBillByKindAndPermission();
+    void exportNeedsItsPermission();
+    void vehicleMenuHasLastMonthAndYear();
+    void orderViewsSwitchColumnsAndFilters();
+    void receivablesLedgerWindow();
+    void statementPrintsLastSearch();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    QList<QPair<QString, qint64>> m_opened;
+};
+
+void TestSalesReportWindows::initTestCase()
+{
+    m_db = std::make_unique<TestDb>();
+    // The editors as the program registers them: plain windows that
+    // remember which bill they were asked for. The return editor is not.
+    for (const char* key : {"TfrmSaleBill", "TfrmOrderBill"}) {
+        const QString k = QString::fromLatin1(key);
+        RegisterWindow(k, [this, k](QWidget*, const WindowArgs& a) {
+            m_opened << qMakePair(k, a.id);
+            return new QWidget;
+        });
+    }
+}
+
+void TestSalesReportWindows::init()
+{
+    for (const char* t : {"cqsalebill", "cqorderbill", "cqsaleshoukuan", "piOperation"})
+        sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    testusers::loginAdmin();
+    m_opened.clear();
+    // The editor's delivery vector: 10 x 5 cost 3, a return of -2 x 5 cost 3,
+    // a void delivery of 100.
+    addLine(1, 1, 1, QDate(2024, 5, 1), QStringLiteral("A"), 10, 5, 3);
+    addLine(2, 1, 2, QDate(2024, 5, 31), QStringLiteral("A"), -2, 5, 3);
+    addLine(3, 1, 1, QDate(2024, 5, 15), QStringLiteral("A"), 100, 5, 3, QStringLiteral("已作废"));
+}
+
+void TestSalesReportWindows::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QApplication::processEvents();
+}
+
+void TestSalesReportWindows::customerSummaryFooterAndButtons()
+{
+    TfrmRptSummary w(member("TfrmRptSale01"));
+    QCOMPARE(w.ptitle->text(), QStringLiteral("  客户销售汇总表"));
+    w.setDates(kFrom, kTo);
+    w.edcs->setEditText(QStringLiteral("a"));
+    w.sbsearchClick();
+    const StringGrid& g = *w.advgrid;
+    QCOMPARE(columnOf(g, "fcs"), (QStringList{"A", "合计"}));
+    QCOMPARE(columnOf(g, "fqty"), (QStringList{"8.00", "8.000"}));
+    QCOMPARE(columnOf(g, "famount"), (QStringList{"40.00", "40.000"}));
+    QCOMPARE(columnOf(g, "flirun"), (QStringList{"16.00", "16.000"}));
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 1));
+    QCOMPARE(w.rowButton(QStringLiteral("fbutton"), 1)->text(), QStringLiteral("点击查看"));
+    QVERIFY(!w.rowButton(QStringLiteral("fbutton"), 2)); // the footer has none
+    QCOMPARE(logRows(QStringLiteral("客户销售汇总表"), QStringLiteral("查询")), 1);
+}
+
+void TestSalesReportWindows::buttonOpensDetailWithKeyAndDates()
+{
+    TfrmRptSummary w(member("TfrmRptSale01"));
+    w.setDates(kFrom, kTo);
+    w.sbsearchClick();
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(d->windowTitle(), QStringLiteral("客户销售明细表"));
+    QCOMPARE(d->edcs->currentText(), QStringLiteral("A"));
+    QCOMPARE(d->dtpfrom->date(), kFrom);
+    QCOMPARE(d->dtpto->date(), kTo);
+    QCOMPARE(columnOf(*d->advgrid, "FInterID"), (QStringList{"1", "2", ""}));
+    QCOMPARE(columnOf(*d->advgrid, "fqty"), (QStringList{"10.00", "-2.00", "8.000"}));
+    QCOMPARE(d->advgrid->colWidth(GetColIndex(*d->advgrid, QStringLiteral("FInterID"))), 0);
+    QCOMPARE(d->advgrid->colWidth(GetColIndex(*d->advgrid, QStringLiteral("ffenduan"))), 0);
+    QVERIFY(d->advgrid->colWidth(GetColIndex(*d->advgrid, QStringLiteral("fcs"))) > 0);
+    // A second click opens a second window.
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    QVERIFY(w.lastDetail() != d);
+}
+
+void TestSalesReportWindows::buttonFollowsSortedRows()
+{
+    addLine(4, 1, 1, QDate(2024, 5, 2), QStringLiteral("B"), 1, 1, 0);
+    TfrmRptSummary w(member("TfrmRptSale01"));
+    w.setDates(kFrom, kTo);
+    w.sbsearchClick();
+    QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"A", "B", "合计"}));
+    w.advgrid->sortByColumn(GetColIndex(*w.advgrid, QStringLiteral("fcs")), Qt::DescendingOrder);
+    QCOMPARE(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1), QStringLiteral("B"));
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
+    QVERIFY(d);
+    QCOMPARE(d->edcs->currentText(), QStringLiteral("B"));
+}
+
+void TestSalesReportWindows::emptyResultHasNoButton()
+{
+    TfrmRptSummary w(member("TfrmRptSale20"));
+    w.setDates(QDate(2030, 1, 1), QDate(2030, 1, 31));
+    w.sbsearchClick();
+    QCOMPARE(w.advgrid->rowCount(), 3);
+    QVERIFY(!w.rowButton(QStringLiteral("fbutton"), 1));
+    QCOMPARE(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fqty")), 2), QStringLiteral("0.000"));
+    QCOMPARE(w.advgrid->cells(1, 0), QStringLiteral("业务员"));
+}
+
+void TestSalesReportWindows::detailEmptyKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("customer") << "TfrmRptSale01" << "必须输入【客户名称】！";
+    QTest::newRow("product") << "TfrmRptSale02" << "必须输入【产品名称】或者【规格】！";
+    QTest::newRow("salesman") << "TfrmRptSale20" << "必须输入【业务员】！";
+    QTest::newRow("driver") << "TfrmRptSale21" << "必须输入【司机姓名】！";
+    QTest::newRow("vehicle") << "TfrmRptSale23" << "必须输入【车牌号码】！";
+}
+
+void TestSalesReportWindows::detailEmptyKey()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, message);
+    MsgBoxRecorder rec;
+    TfrmRptDetail d(*salesrpt::MemberOf(key));
+    d.setDates(kFrom, kTo);
+    d.sbsearchClick();
+    QCOMPARE(rec.lastText(), message);
+    QCOMPARE(logRows(d.windowTitle(), QStringLiteral("查询")), 0);
+}
+
+void TestSalesReportWindows::detailOpensBillByKindAndPermission()
+{
+    TfrmRptDetail d(member("TfrmRptSale01"));
+    d.l_key = QStringLiteral("A");
+    d.setDates(kFrom, kTo);
+    d.show();
+    QCOMPARE(d.edcs->currentText(), QStringLiteral("A"));
+    QCOMPARE(d.advgrid->rowCount(), 4);
+
+    MsgBoxRecorder rec;
+    testusers::loginUser({115010});
+    d.advgrid->setCurrentCell(2, 1);
+    d.advgridDblClick();
+    QCOMPARE(rec.lastText(), kRefused);
+    QVERIFY(m_opened.isEmpty());
+
+    testusers::loginUser({110210, 110310});
+    d.advgridDblClick();
+    QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmSaleBill"), 1}}));
+    // A return line goes to the return editor, not built here.
+    d.advgrid->setCurrentCell(2, 2);
+    d.advgridDblClick();
+    QCOMPARE(rec.lastText(), QStringLiteral("尚未提供"));
+    QCOMPARE(m_opened.size(), 1);
+    // Once the return editor is there, a return line opens it after 110310.
+    RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"), [this](QWidget*, const WindowArgs& a) {
+        m_opened << qMakePair(QStringLiteral("TfrmSaleBillTuihuo"), a.id);
+        return new QWidget;
+    });
+    testusers::loginUser({110210});
+    d.advgridDblClick();
+    QCOMPARE(rec.lastText(), kRefused);
+    QCOMPARE(m_opened.size(), 1);
+    testusers::loginUser({110310});
+    d.advgridDblClick();
+    QCOMPARE(m_opened.last(), qMakePair(QStringLiteral("TfrmSaleBillTuihuo"), qint64(2)));
+    RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"), WindowFactory());
+    // The one empty row of an empty result opens nothing.
+    d.edcs->setEditText(QStringLiteral("nobody"));
+    d.sbsearchClick();
+    QCOMPARE(d.advgrid->rowCount(), 3);
+    rec.shown.clear();
+    d.advgrid->setCurrentCell(2, 1);
+    d.advgridDblClick();
+    QVERIFY(rec.shown.empty());
+    QCOMPARE(m_opened.size(), 2);
+}
+
+void TestSalesReportWindows::exportNeedsItsPermission()
+{
+    MsgBoxRecorder rec;
+    testusers::loginUser({115110});
+    TfrmRptSummary w(member("TfrmRptSale02"));
+    w.setDates(kFrom, kTo);
+    w.sbsearchClick();
+    w.sbexcelClick();
+    QCOMPARE(rec.lastText(), kRefused);
+    QCOMPARE(logRows(QStringLiteral("产品销售汇总表"), QStringLiteral("导出")), 0);
+    QCOMPARE(salesrpt::DetailSheet(QStringLiteral("BV-2.5"), kFrom, kTo), QStringLiteral("BV-2.5(2024-05-01至2024-05-31)"));
+}
+
+void TestSalesReportWindows::vehicleMenuHasLastMonthAndYear()
+{
+    TfrmRptSummary vehicle(member("TfrmRptSale23"));
+    QStringList items;
+    for (QAction* a : vehicle.pmdate->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{"今日", "昨天", "近两日", "近三日", "今周", "今月", "今年", "上月", "去年"}));
+    TfrmRptSummary salesman(member("TfrmRptSale20"));
+    QCOMPARE(salesman.pmdate->actions().size(), 7);
+}
+
+void TestSalesReportWindows::orderViewsSwitchColumnsAndFilters()
+{
+    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, "
+                             "fguige, fqty, fprice, famount, FGRCB, FOutQty) VALUES "
+                             "(9, 1, 'DD-9', :d, 'A', '未审核', 'WIRE', 'BV', '2.5', 10, 5, 50, 3, 4)"),
+              {{QStringLiteral("d"), QDate(2024, 5, 3)}});
+    TfrmRptSale07 w;
+    w.setDates(kFrom, kTo);
+    QVERIFY(!w.edcs->isHidden());
+    QVERIFY(w.edxinghao->isHidden());
+    w.sbsearchClick();
+    QCOMPARE(columnOf(*w.advgrid, "fqty"), (QStringList{"10.00", "10.000"}));
+    w.rbitem->click();
+    QVERIFY(w.edcs->isHidden());
+    QVERIFY(!w.edxinghao->isHidden());
+    QCOMPARE(w.advgrid->rowCount(), 3); // emptied to the view's columns, no search
+    QCOMPARE(w.advgrid->cells(2, 0), QStringLiteral("型号"));
+    QVERIFY(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fqty")), 1).isEmpty());
+    w.rbnosale->click();
+    w.sbsearchClick();
+    QCOMPARE(columnOf(*w.advgrid, "leftqty"), (QStringList{"6", "6.000"}));
+    QVERIFY(!w.rowButton(QStringLiteral("fbutton"), 1));
+    // The by-customer detail opens the order after 110110.
+    w.rbcs->click();
+    w.sbsearchClick();
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("销售订单明细表(按客户)"));
+    d->advgrid->setCurrentCell(2, 1);
+    MsgBoxRecorder rec;
+    testusers::loginUser({115610});
+    d->advgridDblClick();
+    QCOMPARE(rec.lastText(), kRefused);
+    testusers::loginUser({110110});
+    d->advgridDblClick();
+    QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmOrderBill"), 9}}));
+}
+
+void TestSalesReportWindows::receivablesLedgerWindow()
+{
+    sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, ftype, fbillno, FDate, fcs, FBillStatus, famount) "
+                             "VALUES (5, 1, 'SK-5', :d, 'A', '未审核', 30)"),
+              {{QStringLiteral("d"), QDate(2024, 5, 20)}});
+    TfrmRptSale08 w;
+    w.setDates(kFrom, kTo);
+    w.edcs->setEditText(QStringLiteral("A"));
+    w.sbsearchClick();
+    QCOMPARE(columnOf(*w.advgrid, "fyingshou"), (QStringList{"10.00", "10.000"}));
+    QCOMPARE(w.advgrid->cells(GetColIndex(*w.advgrid, QStringLiteral("fname")), 2), QStringLiteral("所有合计"));
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    auto* d = qobject_cast<TfrmRptSale08_Det*>(w.lastDetail());
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("应收款明细表(按客户)"));
+    QCOMPARE(columnOf(*d->advgrid, "TYPE"), (QStringList{"1", "1", "1", "2", ""}));
+    QCOMPARE(columnOf(*d->advgrid, "fbalance"), (QStringList{"0.00", "50.00", "40.00", "10.00", "10.000"}));
+    QCOMPARE(d->advgrid->cells(GetColIndex(*d->advgrid, QStringLiteral("FDate")), 1), QStringLiteral(" 期初(截至2024-05-01)"));
+    // Opening and footer rows open nothing; a receipt row asks for the receipt editor, not built here.
+    MsgBoxRecorder rec;
+    d->advgrid->setCurrentCell(3, 1);
+    d->advgridDblClick();
+    QVERIFY(rec.shown.empty());
+    d->advgrid->setCurrentCell(3, 4);
+    d->advgridDblClick();
+    QCOMPARE(rec.lastText(), QStringLiteral("尚未提供"));
+    d->edcs->setEditText(QString());
+    d->sbsearchClick();
+    QCOMPARE(rec.lastText(), QStringLiteral("必须选择【客户名称】！"));
+}
+
+void TestSalesReportWindows::statementPrintsLastSearch()
+{
+    MsgBoxRecorder rec;
+    TfrmRptSale11 w;
+    QString sqlText;
+    Binds binds;
+    int gongneng = 0;
+    int preview = -1;
+    w.runChooser = [&](Tfrmbillprintselect& dlg) {
+        sqlText = dlg.l_DATASQL;
+        binds = dlg.l_DATABINDS;
+        gongneng = dlg.l_GongnengID;
+        preview = dlg.l_IfPreview;
+    };
+    w.sbprintClick();
+    QCOMPARE(rec.lastText(), QStringLiteral("请使用查询功能生成报表，再进行打印。"));
+    QCOMPARE(gongneng, 0);
+
+    w.setDates(kFrom, kTo);
+    w.edcs->setEditText(QStringLiteral("A"));
+    w.sbsearchClick();
+    QCOMPARE(columnOf(*w.advgrid, "fsalesyle"), (QStringList{"送货", "退货", ""}));
+    QCOMPARE(logRows(QStringLiteral("销售对账单"), QStringLiteral("查询")), 1);
+    // Changing the words after the search does not change what prints.
+    w.edcs->setEditText(QStringLiteral("nobody"));
+    w.sbprintClick();
+    QCOMPARE(gongneng, 1001);
+    QCOMPARE(preview, 1);
+    QSqlQuery q = sql::exec(sqlText, binds);
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        QCOMPARE(q.value(QStringLiteral("FBegDate")).toString(), QStringLiteral("2024-05-01"));
+        QCOMPARE(q.value(QStringLiteral("FEndDate")).toString(), QStringLiteral("2024-05-31"));
+        QCOMPARE(q.value(QStringLiteral("FUserName")).toString(), SysParas.UserName);
+    }
+    QCOMPARE(rows, 2);
+    QCOMPARE(logRows(QStringLiteral("销售对账单"), QStringLiteral("打印")), 1);
+}
+
+QTEST_MAIN(TestSalesReportWindows)
+#include "tst_db_salesreportwindows.moc"
