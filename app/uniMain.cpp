@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,6 +121,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(outer);
 
     buildMenus();
+    chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
+    choosePictureFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG格式 (*.PNG *.png)"));
+    };
+    ilogo->installEventFilter(this);
+    for (QLabel* a : AP)
+        a->installEventFilter(this);
 
     auto* sb = statusBar();
     sb->setObjectName(QStringLiteral("SB"));
@@ -303,11 +311,6 @@ void TfrmMain::wireButton(QToolButton* b, const DispatchRow& row)
 void TfrmMain::buildMenus()
 {
     auto* mb = menuBar();
-    const auto notYet = [](QAction* a) {
-        a->setEnabled(false);
-        a->setToolTip(kNotYet);
-        a->setStatusTip(kNotYet);
-    };
     const auto dispatchAction = [this](QMenu* m, const QString& control) {
         const DispatchRow* row = dispatchRow(control);
         QAction* a = m->addAction(row->caption);
@@ -330,11 +333,35 @@ void TfrmMain::buildMenus()
     connect(hideshow, &QAction::triggered, this, &TfrmMain::nhideshowClick);
     sys->addSeparator();
     QMenu* skins = sys->addMenu(QStringLiteral("界面皮肤"));
-    for (const char* s : {"银装素裹", "蓝色妖娆", "现代节奏", "田野风光", "钢铁战士", "绿色快车", "蓝色情调", "蔚蓝天空", "略施粉黛"})
-        notYet(skins->addAction(QString::fromUtf8(s)));
+    skins->setObjectName(QStringLiteral("mskin"));
+    int skin = 0;
+    for (const char* s : {"银装素裹", "蓝色妖娆", "现代节奏", "田野风光", "钢铁战士", "绿色快车", "蓝色情调", "蔚蓝天空", "略施粉黛"}) {
+        const int n = ++skin;
+        QAction* a = skins->addAction(QString::fromUtf8(s));
+        a->setObjectName(QStringLiteral("skin%1").arg(n, 2, 10, QLatin1Char('0')));
+        m_actions.insert(a->objectName(), a);
+        connect(a, &QAction::triggered, this, [this, n] { skinClick(n); });
+    }
+    // A skin whose style sheet is not there cannot be chosen.
+    const auto markSkins = [this, skins] {
+        for (QAction* a : skins->actions()) {
+            const bool there = !SkinSheetFor(a->objectName().mid(4).toInt()).isEmpty();
+            a->setEnabled(there);
+            a->setToolTip(there ? QString() : kNotYet);
+        }
+    };
+    markSkins();
+    connect(skins, &QMenu::aboutToShow, this, markSkins);
     sys->addSeparator();
-    notYet(sys->addAction(QStringLiteral("数据备份")));
-    notYet(sys->addAction(QStringLiteral("数据恢复")));
+    const auto tool = [this](QMenu* m, const QString& control, const QString& caption, void (TfrmMain::*handler)()) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(control);
+        m_actions.insert(control, a);
+        connect(a, &QAction::triggered, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    tool(sys, QStringLiteral("nbackup"), QStringLiteral("数据备份"), &TfrmMain::nbackupClick);
+    tool(sys, QStringLiteral("nrestore"), QStringLiteral("数据恢复"), &TfrmMain::nrestoreClick);
     QAction* repair = sys->addAction(QStringLiteral("压缩和修复数据(X)"));
     repair->setVisible(false);
     sys->addSeparator();
@@ -358,7 +385,7 @@ void TfrmMain::buildMenus()
     closew->setShortcut(Qt::Key_F12);
     connect(closew, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
     win->addSeparator();
-    notYet(win->addAction(QStringLiteral("显示/隐藏状态栏")));
+    tool(win, QStringLiteral("mshowstautsbar"), QStringLiteral("显示/隐藏状态栏"), &TfrmMain::mshowstautsbarClick);
     win->addSeparator();
     // The open child windows are listed below the items.
     connect(win, &QMenu::aboutToShow, this, [this, win] {
@@ -380,12 +407,18 @@ void TfrmMain::buildMenus()
     });
 
     QMenu* help = mb->addMenu(QStringLiteral("帮助(&H)"));
-    notYet(help->addAction(QStringLiteral("帮助文档")));
+    tool(help, QStringLiteral("nhelpfile"), QStringLiteral("帮助文档"), &TfrmMain::nhelpfileClick);
     dispatchAction(help, QStringLiteral("nabout"));
     help->addSeparator();
-    notYet(help->addAction(QStringLiteral("计算器")));
+    tool(help, QStringLiteral("ncalc"), QStringLiteral("计算器"), &TfrmMain::ncalcClick);
     help->addSeparator();
-    notYet(help->addAction(QStringLiteral("在线升级")));
+    // The program never downloads and runs code of its own accord.
+    QAction* update = help->addAction(QStringLiteral("在线升级"));
+    update->setObjectName(QStringLiteral("NUPDATE"));
+    update->setEnabled(false);
+    update->setToolTip(QStringLiteral("本程序不提供在线升级，请向经销商索取新版本。"));
+    update->setStatusTip(update->toolTip());
+    m_actions.insert(update->objectName(), update);
 
     NCJL = mb->addAction(QStringLiteral("|"));
     NCJL->setEnabled(false);
@@ -639,6 +672,15 @@ bool TfrmMain::eventFilter(QObject* o, QEvent* e)
         }
     } else if (e->type() == QEvent::Leave) {
         markPageShown();
+    }
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        static const char* names[5] = {"10.PNG", "11.PNG", "12.PNG", "13.PNG", "14.PNG"};
+        if (o == ilogo)
+            catchDbError(this, [this] { pictureDblClick(ilogo, QStringLiteral("mainlogo.PNG")); });
+        for (int i = 0; i < 5; ++i) {
+            if (o == AP[i])
+                catchDbError(this, [this, i] { pictureDblClick(AP[i], QString::fromLatin1(names[i])); });
+        }
     }
     if (o == pMain && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
                        e->type() == QEvent::ShowToParent))

@@ -3,6 +3,9 @@
 // every business window through the permission test and the operation log.
 
 #include <QHash>
+
+#include <functional>
+#include <memory>
 #include <QMainWindow>
 
 class QAction;
@@ -14,6 +17,23 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 struct DispatchRow;
+class QDate;
+
+// The file name a manual backup proposes: the program's name, today in the
+// short date format, ".mlo".
+QString ProposedBackupName(const QDate& today);
+
+// The calculator programs looked for on PATH, in this order.
+QStringList CalculatorPrograms();
+
+// Qt's own file dialog with the backup filter and extension ".mlo" (added
+// to a name typed without one); empty on cancel.
+QString AskBackupFile(QWidget* owner, bool save, const QString& proposed);
+
+// The style sheet of skin n (1-9) that the skin menu may choose: skin/skinNN.qss
+// of the application home, for skins 7-9 also skinNN.qss in the home itself;
+// empty when neither is there.
+QString SkinSheetFor(int n);
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -45,6 +65,31 @@ public:
     void AutoShowTimerTimer();
 
     QLabel* statusPanel(int i) const { return m_status[i]; }
+
+    // Tools of the menus (uniMainTools.cpp): backup and restore of the whole
+    // database, administrators only.
+    void nbackupClick();
+    void nrestoreClick();
+    // Skins 1-9 of the menu "界面皮肤": writes skin0N.skn to setting.ini
+    // when our style sheet of that name is there; applied at the next start.
+    void skinClick(int n);
+    // Shows or hides the status bar and keeps the choice for the next start.
+    void mshowstautsbarClick();
+    // Opens our help page resource/help.html in the desktop's viewer.
+    void nhelpfileClick();
+    // Starts the desktop's calculator (one of a fixed list of programs).
+    void ncalcClick();
+    // Double-click on the logo or a page picture (administrators): a PNG
+    // file replaces the stored picture `name` and is shown at once.
+    void pictureDblClick(QLabel* label, const QString& name);
+    std::function<QString()> choosePictureFile;
+    // Loads the plug-ins of plugins/ in the application home into the menu
+    // "插件", which shows only when one was loaded.
+    void LoadPlugins();
+    void PluginMenuClick(int index);
+    // The file chooser of backup (save: true, with the proposed name) and
+    // restore; Qt's own file dialog unless a test puts its own answer here.
+    std::function<QString(bool save, const QString& proposed)> chooseBackupFile;
 
     // Announcement strip of a page: caption and text shown, and its stepping.
     QString announcementTitle(int page) const;
@@ -117,6 +162,7 @@ public:
     QTimer* GONGGAO = nullptr;
     QTimer* TimerFirst = nullptr;
     QMenu* MenuExtplugins = nullptr;
+    std::shared_ptr<class PluginHost> m_plugins;
     QAction* NCJL = nullptr;
     QAction* NPN = nullptr;
     QAction* NPRE = nullptr;

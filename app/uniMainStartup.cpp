@@ -58,7 +58,7 @@ void TfrmMain::FormShow()
 
     UpdateDateText = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
 
-    // No plug-ins are loaded on this platform yet: the menu stays hidden.
+    LoadPlugins();
     const bool plugins = !MenuExtplugins->actions().isEmpty();
     MenuExtplugins->menuAction()->setVisible(plugins);
     NCJL->setVisible(plugins);

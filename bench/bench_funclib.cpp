@@ -169,6 +169,9 @@ void generate()
     // The bill kinds (delivery note prefix "XS-") are starting rows of a new database.
 
     {
+        // A new database starts with its own partner classes; the benchmark's
+        // class tree replaces them.
+        sql::exec(QStringLiteral("DELETE FROM picuslink"));
         BulkInsert cs("picuslink", {"FItemID", "FParentID", "FName", "fbianma", "FTYPE", "fhide", "findex"});
         cs.add({1, 0, "客户", "", "", 0, 1});
         for (int i = 1; i <= kCustomers; ++i)

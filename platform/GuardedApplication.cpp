@@ -1,5 +1,6 @@
 #include "GuardedApplication.h"
 
+#include "MenuTips.h"
 #include "MsgBox.h"
 
 #include <QPointer>
@@ -25,7 +26,10 @@ void ReportFault(QWidget* parent, const QString& text)
     g_reporting = false;
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallMenuBehaviour(*this);
+}
 
 int GuardedApplication::caughtFaults()
 {

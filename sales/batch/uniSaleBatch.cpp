@@ -10,6 +10,7 @@
 #include "ReportRunner.h"
 #include "ShortDate.h"
 #include "SysParas.h"
+#include "grid/GridFit.h"
 #include "grid/StringGrid.h"
 #include "uniBillPrintSelect.h"
 #include "window/ReportWindow.h"
@@ -208,18 +209,7 @@ void TfrmSaleBatch::PrepareBatchGrid()
 
 void TfrmSaleBatch::fitColumns()
 {
-    QTableView* view = advgrid->view();
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (c == ColInterId || c == ColUnit) {
-            advgrid->setColWidth(c, 0);
-            continue;
-        }
-        view->resizeColumnToContents(c);
-        // The footer lies outside the view: its sums must fit too.
-        const int footer = advgrid->footerRow();
-        const int sums = footer > 0 ? view->fontMetrics().horizontalAdvance(advgrid->cells(c, footer)) + 12 : 0;
-        advgrid->setColWidth(c, qMax(qMax(view->columnWidth(c), sums), 24));
-    }
+    FitColumnsToCells(*advgrid, {ColInterId, ColUnit});
 }
 
 void TfrmSaleBatch::QueryBills()

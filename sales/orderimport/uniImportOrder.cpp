@@ -7,6 +7,7 @@
 #include "Permissions.h"
 #include "ReportRunner.h"
 #include "SysParas.h"
+#include "grid/GridFit.h"
 #include "grid/StringGrid.h"
 
 #include <QAction>
@@ -194,18 +195,7 @@ void TfrmImportOrder::SetupOrderLineGrid()
 
 void TfrmImportOrder::fitColumns()
 {
-    QTableView* view = advgrid->view();
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (c == ColInterId || c == ColEntryId) {
-            advgrid->setColWidth(c, 0);
-            continue;
-        }
-        view->resizeColumnToContents(c);
-        // The footer lies outside the view: its sums must fit too.
-        const int footer = advgrid->footerRow();
-        const int sums = footer > 0 ? view->fontMetrics().horizontalAdvance(advgrid->cells(c, footer)) + 12 : 0;
-        advgrid->setColWidth(c, qMax(qMax(view->columnWidth(c), sums), 24));
-    }
+    FitColumnsToCells(*advgrid, {ColInterId, ColEntryId});
 }
 
 void TfrmImportOrder::QueryOpenOrderLines()

@@ -5,6 +5,7 @@
 
 #include "DatabaseCreator.h"
 #include "GuardedTestMain.h"
+#include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -32,20 +33,7 @@
 
 namespace {
 
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
+using testkit::onModal;
 
 void pointLoginAt(const QString& address)
 {

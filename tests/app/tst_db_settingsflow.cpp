@@ -22,24 +22,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ModalDialogs.h"
+
 #include <functional>
 
 namespace {
 
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
+using testkit::onModal;
 
 int logRows(const QString& module)
 {

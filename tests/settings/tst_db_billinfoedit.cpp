@@ -17,25 +17,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ModalDialogs.h"
+
 #include <functional>
 
 namespace {
 
-// Runs `act` on the next modal dialog of type T as soon as it is shown.
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
+using testkit::onModal;
 
 QStringList row(int typeId)
 {

@@ -16,25 +16,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ModalDialogs.h"
+
 #include <functional>
 
 namespace windowkit {
 
-// Runs `act` on the next modal dialog of type T as soon as it is shown.
-template <typename T>
-void onModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
+using testkit::onModal;
 
 // The data row whose column `col` reads `text`; -1 when none does.
 inline int rowOf(const StringGrid* grid, int col, const QString& text)

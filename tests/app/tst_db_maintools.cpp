@@ -1,0 +1,611 @@
+// The main window's tools as an administrator and as a plain user meet them:
+// backup and restore, skins, the status-bar switch, the menus' tooltips.
+
+#include "AppHome.h"
+#include "DbMaintenance.h"
+#include "GuardedTestMain.h"
+#include "MsgBox.h"
+#include "Password.h"
+#include "Pictures.h"
+#include "RegisterWindows.h"
+#include "Settings.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "uniMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the next modal dialog of type T as soon as it is shown; the
+// watch ends with the returned timer.
+template <typename T>
+QTimer* onModal(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+void addUser(const QString& name, const QString& password, bool admin)
+{
+    sql::exec(QStringLiteral("INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin) VALUES (:c, :n, :p, 1, :a)"),
+              {{QStringLiteral("c"), name}, {QStringLiteral("n"), name}, {QStringLiteral("p"), MakeStoredPassword(password)},
+               {QStringLiteral("a"), admin ? 1 : 0}});
+}
+
+void logIn(TfrmMain& w, const TestDb& db, const QString& user)
+{
+    settings::Write(settings::NetType, QStringLiteral("0"));
+    settings::Write(settings::DataPath, db.address());
+    onModal<TFRMLOGIN>([user](TFRMLOGIN* d) {
+        d->edUser->setEditText(user);
+        d->edPassword->setText(QString());
+        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+    });
+    w.show();
+    QTRY_VERIFY(LoginOK);
+    QTRY_VERIFY(w.windowTitle().contains(user));
+    w.TimerFirst->stop();
+    w.AutoShowTimer->stop();
+}
+
+// Answers the window's next backup or restore file question with `path`
+// (empty: cancel) and notes what it proposed.
+void chooseFile(TfrmMain& w, const QString& path, QString* proposed = nullptr, bool* save = nullptr)
+{
+    w.chooseBackupFile = [path, proposed, save](bool s, const QString& p) {
+        if (proposed)
+            *proposed = p;
+        if (save)
+            *save = s;
+        return path;
+    };
+}
+
+int logRows(const QString& module)
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"), {{QStringLiteral("m"), module}})
+        .toInt();
+}
+
+QString backupDay()
+{
+    return sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = :n"),
+                       {{QStringLiteral("n"), QStringLiteral("上次保存数据库的日期")}})
+        .toString();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The live SQLite database as it lies on disk, its log included.
+QByteArray liveBytes()
+{
+    return bytesOf(DatabasePath) + "|" + bytesOf(DatabasePath + QStringLiteral("-wal"));
+}
+
+} // namespace
+
+// Takes the place of the desktop's viewer for file addresses.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class TestMainTools : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterBuiltWindows(); }
+
+    void init()
+    {
+        LoginOK = false;
+        SysParas = TSysParas();
+    }
+
+    void plainUserIsRefusedBeforeAnyDialog_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("backup") << "nbackup";
+        QTest::newRow("restore") << "nrestore";
+    }
+    void plainUserIsRefusedBeforeAnyDialog()
+    {
+        QFETCH(QString, item);
+        TestDb db;
+        addUser(QStringLiteral("张三"), QString(), false);
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("张三"));
+        bool dialogShown = false;
+        w.chooseBackupFile = [&dialogShown](bool, const QString&) {
+            dialogShown = true;
+            return QString();
+        };
+        MsgBoxRecorder boxes;
+        QAction* a = w.menuItem(item);
+        QVERIFY(a);
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        QTest::qWait(100);
+        QVERIFY(!dialogShown);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("您没有权限进行此操作！请咨询系统管理员。")});
+        QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Information);
+    }
+
+    void backupProposesTodaysNameAndRefusesAnExistingFile()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        const QString before = backupDay();
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("已有.mlo"));
+        {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        QString proposed;
+        bool save = false;
+        chooseFile(w, existing, &proposed, &save);
+        MsgBoxRecorder boxes;
+        w.menuItem(QStringLiteral("nbackup"))->trigger();
+        QVERIFY(save);
+        QCOMPARE(proposed, QStringLiteral("禾岚电线管理系统") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                               QStringLiteral(".mlo"));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("文件已存在，备份失败。")});
+        QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Error);
+        QCOMPARE(bytesOf(existing), QByteArray("keep me"));
+        QCOMPARE(backupDay(), before);
+        QCOMPARE(logRows(QStringLiteral("数据备份")), 0);
+
+        // A new name: the day is recorded and the log written once the copy
+        // is checked, without a message.
+        chooseFile(w, dir.filePath(QStringLiteral("周一.mlo")));
+        w.menuItem(QStringLiteral("nbackup"))->trigger();
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        const QString written = dir.filePath(QStringLiteral("周一.mlo"));
+        QVERIFY(QFileInfo(written).size() > 0);
+        QCOMPARE(backupDay(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(SysParas.BackUpDate, backupDay());
+        QCOMPARE(logRows(QStringLiteral("数据备份")), 1);
+    }
+
+    void restoreRefusesAFileThatIsNotOurs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("another program's SQLite file") << "foreign";
+    }
+    void restoreRefusesAFileThatIsNotOurs()
+    {
+        QFETCH(QString, kind);
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("坏.mlo"));
+        if (kind == QLatin1String("random")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray noise(64 * 1024, '\0');
+            for (int i = 0; i < noise.size(); ++i)
+                noise[i] = char((i * 7919 + 13) % 251);
+            f.write(noise);
+        } else {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                other.setDatabaseName(file);
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)")));
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO notes (body) VALUES ('x')")));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        }
+        sql::exec(QStringLiteral("INSERT INTO cqfriendhint (finterid, fhint) VALUES (9001, '仍在')"));
+        const QByteArray live = testOnPostgres() ? QByteArray() : liveBytes();
+        const int logBefore = logRows(QStringLiteral("数据恢复"));
+
+        chooseFile(w, file);
+        MsgBoxRecorder boxes;
+        boxes.answer(true);
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(boxes.shown.size(), size_t(2));
+        QCOMPARE(boxes.shown[0].kind, MsgBox::Kind::Question);
+        QCOMPARE(boxes.shown[1].kind, MsgBox::Kind::Error);
+        QVERIFY2(boxes.shown[1].text.startsWith(QStringLiteral("恢复失败")), qPrintable(boxes.shown[1].text));
+        if (!testOnPostgres())
+            QCOMPARE(liveBytes(), live);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fhint FROM cqfriendhint WHERE finterid = 9001")).toString(),
+                 QStringLiteral("仍在"));
+        QCOMPARE(logRows(QStringLiteral("数据恢复")), logBefore);
+    }
+
+    void restoreAnsweredNoChangesNothing()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("好.mlo"));
+        QVERIFY2(BackupDatabaseToFile(backup).ok, "backup for the test");
+        sql::exec(QStringLiteral("INSERT INTO cqfriendhint (finterid, fhint) VALUES (9002, '留下')"));
+        chooseFile(w, backup);
+        MsgBoxRecorder boxes;
+        boxes.answer(false);
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqfriendhint WHERE finterid = 9002")).toInt(), 1);
+    }
+
+    void restoreReplacesTheDataAndLogsIntoTheRestoredDatabase()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("好.mlo"));
+        sql::exec(QStringLiteral("INSERT INTO cqfriendhint (finterid, fhint) VALUES (9003, '备份时就有')"));
+        QVERIFY2(BackupDatabaseToFile(backup).ok, "backup for the test");
+        sql::exec(QStringLiteral("INSERT INTO cqfriendhint (finterid, fhint) VALUES (9004, '备份后才写')"));
+        const int logBefore = logRows(QStringLiteral("数据恢复"));
+        QCOMPARE(logBefore, 0);
+
+        chooseFile(w, backup);
+        MsgBoxRecorder boxes;
+        boxes.answer(true);
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(boxes.shown.size(), size_t(2));
+        QCOMPARE(boxes.shown[1].kind, MsgBox::Kind::Information);
+        QVERIFY2(boxes.shown[1].text.startsWith(QStringLiteral("数据恢复完成。")), qPrintable(boxes.shown[1].text));
+        QVERIFY(frmData->isOpen());
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqfriendhint WHERE finterid = 9003")).toInt(), 1);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqfriendhint WHERE finterid = 9004")).toInt(), 0);
+        QCOMPARE(logRows(QStringLiteral("数据恢复")), 1);
+        // The database as it was before is kept and named in the message.
+        const QString text = boxes.shown[1].text;
+        const int at = text.indexOf(QStringLiteral("另存为："));
+        QVERIFY(at > 0);
+        const QString previous = text.mid(at + 4).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(QFileInfo(previous).isFile(), qPrintable(previous));
+    }
+
+    void skinChoiceWritesTheNameForTheNextStart_data()
+    {
+        QTest::addColumn<int>("skin");
+        QTest::addColumn<QString>("file"); // the style sheet put into the home
+        QTest::addColumn<QString>("written"); // [DATA] SKINNAME afterwards; empty: unchanged
+        QTest::newRow("skin/ holds it") << 8 << "skin/skin08.qss" << "skin08.skn";
+        QTest::newRow("skin 7 found in the home itself") << 7 << "skin07.qss" << "skin07.skn";
+        QTest::newRow("skin 3 looks in skin/ only") << 3 << "skin03.qss" << "";
+        QTest::newRow("missing") << 2 << "" << "";
+    }
+    void skinChoiceWritesTheNameForTheNextStart()
+    {
+        QFETCH(int, skin);
+        QFETCH(QString, file);
+        QFETCH(QString, written);
+        TestDb db;
+        if (!file.isEmpty()) {
+            QDir().mkpath(AppHome::file(QStringLiteral("skin")));
+            QFile f(AppHome::file(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("QWidget { color: #123456; }");
+        }
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        settings::Write(settings::DataSkinName, QStringLiteral("before.skn"));
+        QAction* a = w.menuItem(QStringLiteral("skin%1").arg(skin, 2, 10, QLatin1Char('0')));
+        QVERIFY(a);
+        QCOMPARE(a->isEnabled(), !written.isEmpty());
+        QCOMPARE(a->toolTip() == QStringLiteral("尚未提供"), written.isEmpty());
+        MsgBoxRecorder boxes;
+        w.skinClick(skin); // as a click would, even on an item that is off
+        if (written.isEmpty()) {
+            QCOMPARE(settings::Read(settings::DataSkinName), QStringLiteral("before.skn"));
+            QVERIFY(boxes.shown.empty());
+        } else {
+            QCOMPARE(settings::Read(settings::DataSkinName), written);
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("重启本程序或者下次开启本程序后生效！ ")});
+            QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Information);
+        }
+    }
+
+    void theSkinOfSettingIsAppliedOnlyAsABareName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("our skin") << "skin08.skn" << true;
+        QTest::newRow("parent folder") << "../skin/skin08.skn" << false;
+        QTest::newRow("dots alone") << "..skin08.skn" << false;
+        QTest::newRow("absolute path") << "/tmp/skin08.skn" << false;
+    }
+    void theSkinOfSettingIsAppliedOnlyAsABareName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, applied);
+        TestDb db;
+        const QByteArray sheet = "QWidget { color: #123456; }";
+        QDir().mkpath(AppHome::file(QStringLiteral("skin")));
+        for (const QString& p : {AppHome::file(QStringLiteral("skin/skin08.qss")), AppHome::file(QStringLiteral("..skin08.qss")),
+                                 QStringLiteral("/tmp/skin08.qss")}) {
+            QFile f(p);
+            if (p.startsWith(QLatin1String("/tmp/")) && f.exists())
+                continue; // not ours to replace
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(sheet);
+        }
+        settings::Write(settings::DataUseSkin, QStringLiteral("1"));
+        settings::Write(settings::DataSkinName, name);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(ApplySkinFromSettings(), QString());
+        QCOMPARE(qApp->styleSheet(), applied ? QString::fromUtf8(sheet) : QString());
+        qApp->setStyleSheet(QString());
+    }
+
+    void shippedSkinsAreStyleSheetsQtAccepts()
+    {
+        const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
+        const QStringList files = shipped.entryList({QStringLiteral("*.qss")}, QDir::Files);
+        QVERIFY(files.contains(QStringLiteral("skin01.qss")));
+        QVERIFY(files.contains(QStringLiteral("skin05.qss")));
+        QVERIFY(files.contains(QStringLiteral("skin08.qss")));
+        static QStringList complaints;
+        complaints.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            complaints << m;
+        });
+        for (const QString& f : files) {
+            QFile in(shipped.filePath(f));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            qApp->setStyleSheet(QString::fromUtf8(in.readAll()));
+            QMenu probe; // menus, buttons and boxes are polished by the sheet
+            probe.addAction(QStringLiteral("项"));
+            probe.ensurePolished();
+            QPushButton button;
+            button.ensurePolished();
+            qApp->setStyleSheet(QString());
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+    }
+
+    void statusBarSwitchHoldsAfterARestart()
+    {
+        TestDb db;
+        settings::Write(settings::FormShowStatusBar, QStringLiteral("1"));
+        {
+            TfrmMain w;
+            logIn(w, db, QStringLiteral("系统管理员"));
+            QVERIFY(!w.statusBar()->isHidden());
+            w.menuItem(QStringLiteral("mshowstautsbar"))->trigger();
+            QVERIFY(w.statusBar()->isHidden());
+            QCOMPARE(settings::Read(settings::FormShowStatusBar), QStringLiteral("0"));
+            // No tips while it is hidden.
+            sql::exec(QStringLiteral("INSERT INTO cqfriendhint (finterid, fhint) VALUES (0, '提示')"));
+            w.statusPanel(2)->setText(QStringLiteral("旧"));
+            w.TimerHintTimer();
+            QCOMPARE(w.statusPanel(2)->text(), QStringLiteral("旧"));
+        }
+        LoginOK = false;
+        TfrmMain again;
+        logIn(again, db, QStringLiteral("系统管理员"));
+        QVERIFY(again.statusBar()->isHidden());
+        again.menuItem(QStringLiteral("mshowstautsbar"))->trigger();
+        QVERIFY(!again.statusBar()->isHidden());
+        QCOMPARE(settings::Read(settings::FormShowStatusBar), QStringLiteral("1"));
+    }
+
+    void disabledMenuItemsShowWhyAsTooltip()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        int checked = 0;
+        for (QAction* top : w.menuBar()->actions()) {
+            QMenu* m = top->menu();
+            if (!m || !top->isVisible())
+                continue;
+            m->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(m));
+            for (QAction* a : m->actions()) {
+                if (a->isEnabled() || a->isSeparator() || !a->isVisible() || a->menu())
+                    continue;
+                QVERIFY2(!a->toolTip().isEmpty(), qPrintable(a->text()));
+                const QRect r = m->actionGeometry(a);
+                QHelpEvent help(QEvent::ToolTip, r.center(), m->mapToGlobal(r.center()));
+                QApplication::sendEvent(m, &help);
+                QTRY_COMPARE(QToolTip::text(), a->toolTip());
+                QToolTip::hideText();
+                ++checked;
+            }
+            m->hide();
+        }
+        QVERIFY(checked > 0);
+        QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+        QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
+    }
+
+    void helpOpensOurPageInTheDesktopViewer()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        UrlCatcher viewer;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+        MsgBoxRecorder boxes;
+        // Without the page nothing happens.
+        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+        QVERIFY(viewer.opened.isEmpty());
+        QDir().mkpath(AppHome::file(QStringLiteral("resource")));
+        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"), AppHome::file(QStringLiteral("resource/help.html"))));
+        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(AppHome::file(QStringLiteral("resource/help.html")))});
+        QVERIFY(boxes.shown.empty());
+    }
+
+    void calculatorStartsAnInstalledProgramOrSaysThereIsNone()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir bin;
+        QTemporaryDir empty;
+        const QString started = bin.filePath(QStringLiteral("started"));
+        {
+            QFile fake(bin.filePath(QStringLiteral("xcalc")));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write("#!/bin/sh\necho \"$#\" > \"${0%/*}/started\"\n"); // builtins only: PATH is ours
+            fake.close();
+            fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        MsgBoxRecorder boxes;
+        qputenv("PATH", empty.path().toUtf8());
+        w.menuItem(QStringLiteral("ncalc"))->trigger();
+        qputenv("PATH", bin.path().toUtf8());
+        w.menuItem(QStringLiteral("ncalc"))->trigger();
+        qputenv("PATH", path);
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("没有找到可以启动的计算器程序")));
+        QTRY_VERIFY(QFileInfo(started).size() > 0);
+        QFile out(started);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll().trimmed(), QByteArray("0")); // no arguments
+    }
+
+    void onlineUpdateStaysOff()
+    {
+        TestDb db;
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QAction* a = w.menuItem(QStringLiteral("NUPDATE"));
+        QVERIFY(a);
+        QVERIFY(!a->isEnabled());
+        QCOMPARE(a->toolTip(), QStringLiteral("本程序不提供在线升级，请向经销商索取新版本。"));
+    }
+
+    void pictureReplacement_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("content"); // "png", "text"
+        QTest::addColumn<int>("target");      // -1 logo, 0-4 page pictures
+        QTest::addColumn<QString>("box");     // expected message start; empty: none
+        QTest::newRow("administrator, logo") << "系统管理员" << "png" << -1 << "";
+        QTest::newRow("administrator, page 5") << "系统管理员" << "png" << 4 << "";
+        QTest::newRow("administrator, not a picture") << "系统管理员" << "text" << -1 << "所选文件不是可以读取的PNG图片";
+        QTest::newRow("plain user") << "张三" << "png" << 0 << "您没有权限进行此操作！";
+    }
+    void pictureReplacement()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, content);
+        QFETCH(int, target);
+        QFETCH(QString, box);
+        TestDb db;
+        addUser(QStringLiteral("张三"), QString(), false);
+        TfrmMain w;
+        logIn(w, db, user);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("图.png"));
+        if (content == QLatin1String("png")) {
+            QImage img(160, 45, QImage::Format_RGB32);
+            img.fill(QColor(12, 34, 56));
+            QVERIFY(img.save(file, "PNG"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        bool asked = false;
+        w.choosePictureFile = [&asked, file] {
+            asked = true;
+            return file;
+        };
+        const QString name = target < 0 ? QStringLiteral("mainlogo.PNG") : QStringLiteral("1%1.PNG").arg(target);
+        QLabel* label = target < 0 ? w.ilogo : w.AP[target];
+        MsgBoxRecorder boxes;
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &dbl);
+        const bool stored = box.isEmpty();
+        QCOMPARE(asked, user == QStringLiteral("系统管理员"));
+        if (stored) {
+            QVERIFY(boxes.shown.empty());
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(LoadPhoto(name), f.readAll());
+            QCOMPARE(label->pixmap().toImage().pixelColor(label->pixmap().width() / 2, label->pixmap().height() / 2),
+                     QColor(12, 34, 56));
+        } else {
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QVERIFY2(boxes.shown[0].text.startsWith(box), qPrintable(boxes.shown[0].text));
+            QVERIFY(LoadPhoto(name).isNull());
+        }
+    }
+
+    void aFailingUpgradeEndsTheStartWithoutWritingSettings()
+    {
+        TestDb db;
+        // Parameters cannot be read or brought up to date without their table.
+        sql::exec(testOnPostgres() ? QStringLiteral("DROP TABLE pisysparameter CASCADE") : QStringLiteral("DROP TABLE pisysparameter"));
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        settings::Write(settings::DataUserName, QStringLiteral("系统管理员"));
+        settings::Write(settings::SystemUsedCount, QStringLiteral("7"));
+        const QByteArray before = bytesOf(settings::File());
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        QSignalSpy ended(&w, &TfrmMain::endRequested);
+        onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
+            d->edUser->setEditText(QStringLiteral("系统管理员"));
+            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+        });
+        w.show();
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("数据库升级或读取系统参数失败，程序将退出。")), qPrintable(boxes.lastText()));
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(bytesOf(settings::File()), before);
+    }
+};
+
+MERLO_GUARDED_TEST_MAIN(TestMainTools)
+#include "tst_db_maintools.moc"

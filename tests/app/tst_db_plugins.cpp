@@ -1,0 +1,183 @@
+// Plug-ins under plugins/: which files are taken, the menu "插件", a plug-in
+// that fails, and the sample plug-in reading the product list.
+
+#include "AppHome.h"
+#include "GuardedTestMain.h"
+#include "MsgBox.h"
+#include "PluginHost.h"
+#include "RegisterWindows.h"
+#include "Settings.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "uniMain.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+void onModal(std::function<void(TFRMLOGIN*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* d = qobject_cast<TFRMLOGIN*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+void logIn(TfrmMain& w, const TestDb& db)
+{
+    settings::Write(settings::NetType, QStringLiteral("0"));
+    settings::Write(settings::DataPath, db.address());
+    onModal([](TFRMLOGIN* d) {
+        d->edUser->setEditText(QStringLiteral("系统管理员"));
+        d->edPassword->setText(QString());
+        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+    });
+    w.show();
+    QTRY_VERIFY(LoginOK);
+    QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("系统管理员")));
+    w.TimerFirst->stop();
+    w.AutoShowTimer->stop();
+}
+
+void put(const QString& built, const QString& target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QVERIFY(QFile::copy(QStringLiteral(MERLO_TEST_PLUGINS "/") + built, target));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void write(const QString& target, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+class TestPlugins : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterBuiltWindows(); }
+
+    void init()
+    {
+        LoginOK = false;
+        SysParas = TSysParas();
+    }
+
+    void whichFilesAreTaken()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        write(root + QStringLiteral("/b.so"), "b");
+        write(root + QStringLiteral("/A.SO"), "a");
+        write(root + QStringLiteral("/libx.so.1"), "not at the end");
+        write(root + QStringLiteral("/.hidden.so"), "hidden");
+        write(root + QStringLiteral("/.skip/d.so"), "in a hidden folder");
+        write(root + QStringLiteral("/sub/c.so"), "c");
+        write(root + QStringLiteral("/sub/deeper/e.so"), "e");
+        write(root + QStringLiteral("/shared.so"), "writable by others");
+        QFile(root + QStringLiteral("/shared.so"))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QVERIFY(QFile::link(root + QStringLiteral("/b.so"), root + QStringLiteral("/link.so")));
+        const QStringList expected{root + QStringLiteral("/A.SO"), root + QStringLiteral("/b.so"),
+                                   root + QStringLiteral("/sub/c.so"), root + QStringLiteral("/sub/deeper/e.so")};
+        QCOMPARE(FindPluginFiles(root), expected);
+        QCOMPARE(FindPluginFiles(root + QStringLiteral("/none")), QStringList());
+    }
+
+    void theDatabaseLocationCarriesNoSecret_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("file") << "/data/merlo.db" << "/data/merlo.db";
+        QTest::newRow("server") << "postgresql://merlo@127.0.0.1:5432/shop" << "postgresql://merlo@127.0.0.1:5432/shop";
+        QTest::newRow("password in the address") << "postgresql://merlo:geheim@host/shop" << "postgresql://merlo@host/shop";
+        QTest::newRow("password as option") << "postgresql://merlo@host/shop?password=geheim&sslmode=require"
+                                            << "postgresql://merlo@host/shop?sslmode=require";
+    }
+    void theDatabaseLocationCarriesNoSecret()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, handed);
+        QCOMPARE(PluginDatabaseLocation(given), handed);
+    }
+
+    void noPluginsFolderHidesTheMenu()
+    {
+        TestDb db;
+        QVERIFY(!QFileInfo::exists(AppHome::file(QStringLiteral("plugins"))));
+        TfrmMain w;
+        logIn(w, db);
+        QVERIFY(w.MenuExtplugins->actions().isEmpty());
+        QVERIFY(!w.MenuExtplugins->menuAction()->isVisible());
+        QVERIFY(!w.NCJL->isVisible());
+    }
+
+    void pluginsInTheMenuAFailingOneSaysSo()
+    {
+        TestDb db;
+        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (901, 'BV', '2.5', '米')"));
+        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (902, 'RVV', '3*1.5', '卷')"));
+        const int products = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt();
+        const QString folder = AppHome::file(QStringLiteral("plugins"));
+        put(QStringLiteral("merlo_sample_plugin.so"), folder + QStringLiteral("/a.so"));
+        put(QStringLiteral("merlo_failing_plugin.so"), folder + QStringLiteral("/b.so"));
+        write(folder + QStringLiteral("/notes.so"), "a text file named like a library");
+        put(QStringLiteral("merlo_sample_plugin.so"), folder + QStringLiteral("/sub/c.so"));
+
+        TfrmMain w;
+        logIn(w, db);
+        const QList<QAction*> items = w.MenuExtplugins->actions();
+        QStringList captions;
+        for (QAction* a : items)
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("产品清单（示例插件）"), QStringLiteral("坏插件"),
+                                        QStringLiteral("产品清单（示例插件）")}));
+        QVERIFY(w.MenuExtplugins->menuAction()->isVisible());
+        QVERIFY(w.NCJL->isVisible());
+
+        MsgBoxRecorder boxes;
+        items[1]->trigger();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("加载插件错误！")});
+        QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Information);
+
+        // The one after the failing one still works: its window lists the products.
+        items[2]->trigger();
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        auto* shown = w.findChild<QDialog*>(QStringLiteral("SamplePluginWindow"));
+        QVERIFY(shown);
+        QCOMPARE(shown->windowTitle(), QStringLiteral("产品清单（示例插件）"));
+        auto* view = shown->findChild<QTableView*>(QStringLiteral("products"));
+        QVERIFY(view);
+        QCOMPARE(view->model()->rowCount(), products);
+        QStringList models;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            models << view->model()->index(r, 0).data().toString();
+        QVERIFY(models.contains(QStringLiteral("RVV")));
+        delete shown;
+    }
+};
+
+MERLO_GUARDED_TEST_MAIN(TestPlugins)
+#include "tst_db_plugins.moc"
