@@ -1,6 +1,7 @@
 #include "DatabaseUpgrade.h"
 
 #include "Schema.h"
+#include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
 #include "SysParas.h"
 
@@ -147,7 +148,9 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
 {
     Transaction t(db);
     t.lock(seed::lockName());
-    const UpgradeCounts c = RunUpgradeSteps(db);
+    UpgradeCounts c = RunUpgradeSteps(db);
+    // A database made before its creator wrote the order's line layout.
+    c.gridRows += SeedOrderBillLayout(db);
     t.commit();
     return c;
 }

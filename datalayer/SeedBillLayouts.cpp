@@ -103,8 +103,9 @@ QList<Column> orderBillColumns()
     return c;
 }
 
-void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
+int seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
 {
+    int written = 0;
     for (const Column& c : cols) {
         if (sql::scalar(db,
                         QStringLiteral("select count(*) from picxGridsetting where %1 and %2")
@@ -126,7 +127,9 @@ void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Colum
                    {QStringLiteral("r"), c.readOnly ? 0 : -1},
                    {QStringLiteral("e"), c.editor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.editor)},
                    {QStringLiteral("n"), c.colId}});
+        ++written;
     }
+    return written;
 }
 
 } // namespace
@@ -135,4 +138,18 @@ void SeedBillLayouts(const QSqlDatabase& db)
 {
     seedLayout(db, QStringLiteral("cqsalebill"), saleBillColumns());
     seedLayout(db, QStringLiteral("cqorderbill"), orderBillColumns());
+}
+
+int SeedOrderBillLayout(const QSqlDatabase& db)
+{
+    const QList<Column> cols = orderBillColumns();
+    // The order's own columns are 1..n; the upgrade's rows come after them.
+    const int own = sql::scalar(db,
+                                QStringLiteral("select count(*) from picxGridsetting where %1 and FCOLID <= :n")
+                                    .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t"))),
+                                {{QStringLiteral("t"), QStringLiteral("cqorderbill")}, {QStringLiteral("n"), cols.size()}})
+                        .toInt();
+    if (own > 0)
+        return 0;
+    return seedLayout(db, QStringLiteral("cqorderbill"), cols);
 }
