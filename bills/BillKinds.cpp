@@ -119,6 +119,7 @@ BillKind salesOrder()
     k.quotedLinesFixed = true;
     k.reportConversionErrors = true;
     k.zeroFiguresShown = true;
+    k.reportLookupErrors = true;
     return k;
 }
 

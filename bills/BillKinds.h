@@ -101,6 +101,9 @@ struct BillKind {
     // Loading shows quantity, price, amount, cost and weight even when 0,
     // and the pieces as stored (the delivery note leaves zeros empty).
     bool zeroFiguresShown = false;
+    // A failing read of the line lists or the recent prices shows the error
+    // (the delivery note swallows it and goes on with nothing).
+    bool reportLookupErrors = false;
 
     qint32 permission(int action) const { return module * 100 + action; }
     QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }

@@ -4,6 +4,7 @@
 #include "BillFields.h"
 #include "BillNumbers.h"
 #include "BillParas.h"
+#include "BillPrinter.h"
 #include "BillStore.h"
 #include "DeliveredQty.h"
 #include "LayoutColumns.h"
@@ -12,13 +13,23 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
+#include "uniBillPrintSelect.h"
 #include "uniOrderBill.h"
+#include "../printing/PrintTestKit.h"
+#include "CustomerFillIn.h"
+#include "RecentPricePanel.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QToolButton>
 #include <QSqlQuery>
@@ -129,6 +140,24 @@ QPair<double, double> figures(qint64 orderId, int entry)
     return {q.value(0).toDouble(), q.value(1).toDouble()};
 }
 
+void customer(int id, const QString& name, const QString& salesman)
+{
+    sql::exec("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, faddress, fphone, ffax, FYEWUYUAN, fhide, findex) "
+              "VALUES (:id, 1, :n, '客户', '地址M', '电话M', '传真M', :y, 0, :id)",
+              {{"id", id}, {"n", name}, {"y", salesman}});
+}
+
+void storedOrder(qint64 id, const QString& cs, const QString& phone, const QString& fax, const QString& address,
+                 const QString& model = QStringLiteral("BV"), const QString& spec = QStringLiteral("2.5"), double price = 0,
+                 const QDate& day = QDate(2026, 12, 1))
+{
+    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fcsphone, fcsfax, faddress, fxinghao, "
+              "fguige, fqty, fprice, famount, FBillStatus) VALUES (:id, 1, :no, :d, :cs, :p, :f, :a, :m, :s, 1, :pr, :pr, "
+              "'未审核')",
+              {{"id", id}, {"no", QStringLiteral("XS-%1").arg(id)}, {"d", day}, {"cs", cs}, {"p", phone}, {"f", fax},
+               {"a", address}, {"m", model}, {"s", spec}, {"pr", price}});
+}
+
 struct Editor {
     std::unique_ptr<TfrmOrderBill> w;
     std::vector<MsgBoxRecorder::Shown> openingBoxes; // the boxes shown while it opened
@@ -162,6 +191,16 @@ struct Editor {
             line->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Types a customer name and leaves the box as the clerk does.
+    void leaveCustomer(const QString& name)
+    {
+        QComboBox* cs = w->ptitle->combo(QStringLiteral("edcs"));
+        cs->setFocus();
+        QTRY_VERIFY(cs->hasFocus());
+        cs->setEditText(name);
+        w->ptitle->control(QStringLiteral("edzbbillno"))->setFocus();
+        QTRY_VERIFY(!cs->hasFocus());
     }
 };
 
@@ -524,6 +563,283 @@ private slots:
         other.w->spauditClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("单据还未有保存，不能审核！"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation").toInt(), logs);
+    }
+
+    // --- the customer fill-in
+
+    void customerFillIn_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typedPhone");
+        QTest::addColumn<QStringList>("expected"); // salesman, phone, fax, address
+        QTest::newRow("master, empty boxes") << "客户资料" << "甲公司" << ""
+                                           << QStringList{"李四", "电话M", "传真M", "地址M"};
+        QTest::newRow("master keeps a typed phone") << "客户资料" << "甲公司" << "自填"
+                                                    << QStringList{"李四", "自填", "传真M", "地址M"};
+        QTest::newRow("latest order of the customer") << "最近单据" << "甲公司" << "自填"
+                                                      << QStringList{"李四", "自填", "传真2", "地址2"};
+        QTest::newRow("a name with a quote") << "最近单据" << "O'Brien" << ""
+                                             << QStringList{"王五", "电话Q", "", "地址Q"};
+        QTest::newRow("unknown customer keeps the boxes") << "最近单据" << "无名氏" << "自填"
+                                                          << QStringList{"", "自填", "", ""};
+        QTest::newRow("another source: the salesman only") << "" << "甲公司" << ""
+                                                           << QStringList{"李四", "", "", ""};
+    }
+
+    void customerFillIn()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(QString, typedPhone);
+        QFETCH(QStringList, expected);
+        Db db;
+        SysParas.CSINFOSOURCE = source;
+        customer(11, QStringLiteral("甲公司"), QStringLiteral("李四"));
+        customer(12, QStringLiteral("O'Brien"), QStringLiteral("王五"));
+        storedOrder(1, QStringLiteral("甲公司"), QStringLiteral("电话1"), QStringLiteral("传真1"), QStringLiteral("地址1"));
+        storedOrder(2, QStringLiteral("甲公司"), QStringLiteral("电话2"), QStringLiteral("传真2"), QStringLiteral("地址2"));
+        storedOrder(3, QStringLiteral("O'Brien"), QStringLiteral("电话Q"), QString(), QStringLiteral("地址Q"));
+        // A delivery note is no order: never the source of an order's boxes.
+        sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fcs, fcsphone, faddress) "
+                  "VALUES (9, 1, 1, '甲公司', '电话S', '地址S')");
+        Editor e;
+        e.w->ptitle->setValue(QStringLiteral("fyewuyuan"), QStringLiteral("手选的人"));
+        e.w->ptitle->setValue(QStringLiteral("fcsphone"), typedPhone);
+        e.leaveCustomer(name);
+        const QStringList got{e.w->header(QStringLiteral("fyewuyuan")), e.w->header(QStringLiteral("fcsphone")),
+                              e.w->header(QStringLiteral("fcsfax")), e.w->header(QStringLiteral("faddress"))};
+        QCOMPARE(got, expected);
+        QVERIFY(e.w->isDirty());
+    }
+
+    void anEmptyCustomerFillsNothing()
+    {
+        Db db;
+        SysParas.CSINFOSOURCE = QStringLiteral("客户资料");
+        customer(11, QStringLiteral("甲公司"), QStringLiteral("李四"));
+        Editor e;
+        e.w->ptitle->setValue(QStringLiteral("fyewuyuan"), QStringLiteral("手选的人"));
+        e.leaveCustomer(QStringLiteral("  "));
+        QCOMPARE(e.w->header(QStringLiteral("fyewuyuan")), QStringLiteral("手选的人"));
+        QCOMPARE(e.w->header(QStringLiteral("fcsphone")), QString());
+        // In view mode leaving the box fills nothing either.
+        BillDocument d = order(QStringLiteral("甲公司"), twoLines());
+        QVERIFY(save(d).saved);
+        Editor view(d.interId);
+        view.w->customerFill->edcsExit();
+        QCOMPARE(view.w->header(QStringLiteral("fyewuyuan")), QString());
+    }
+
+    // --- the salesman box
+
+    void salesmanBoxNeedsItsRight_data()
+    {
+        QTest::addColumn<QList<int>>("grants");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("without 110120") << QList<int>{110110, 110111} << false;
+        QTest::newRow("with 110120") << QList<int>{110110, 110111, 110120} << true;
+        QTest::newRow("the delivery note's right is not the order's") << QList<int>{110110, 110111, 110220} << false;
+    }
+
+    void salesmanBoxNeedsItsRight()
+    {
+        QFETCH(QList<int>, grants);
+        QFETCH(bool, open);
+        Db db;
+        testusers::loginUser(grants);
+        Editor e;
+        QVERIFY(e.w->b_IfEdit);
+        QWidget* salesman = e.w->ptitle->control(QStringLiteral("edyewuyuan"));
+        QCOMPARE(salesman->isEnabled(), open);
+        QTest::mouseClick(e.w->spnewbill, Qt::LeftButton);
+        QCOMPARE(salesman->isEnabled(), open);
+    }
+
+    // --- recent prices
+
+    void recentPricesReadOrders()
+    {
+        Db db;
+        SysParas.IFSHOW5PRICE = QStringLiteral("1");
+        SysParas.SHOW5CUSPRICE = QStringLiteral("0");
+        SysParas.priceround = QStringLiteral("#0.00");
+        storedOrder(1, QStringLiteral("甲公司"), {}, {}, {}, QStringLiteral("BV"), QStringLiteral("2.5"), 11.5, QDate(2014, 4, 20));
+        storedOrder(2, QStringLiteral("乙商行"), {}, {}, {}, QStringLiteral("BV"), QStringLiteral("2.5"), 12, QDate(2014, 5, 2));
+        // A delivery note at another price: not an order's recent price.
+        sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, FDate, fcs, fxinghao, fguige, fprice) "
+                  "VALUES (9, 1, 1, '2014-06-01', '甲公司', 'BV', '2.5', 99)");
+        Editor e;
+        QVERIFY(e.w->pjinqijiage->isVisible());
+        e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+        e.type(fld::FGUIGE, 1, QStringLiteral("2.5"));
+        e.type(fld::FPRICE, 1, QStringLiteral("12.6"));
+        const QString text = e.w->pjinqijiage->l5price->text();
+        QVERIFY2(text.startsWith(QStringLiteral("2014-05-02【12】\n2014-04-20【11.5】")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("价格比率【5.00%】")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("99")));
+        // Moving onto an empty line keeps the label.
+        e.w->advgrid->setCurrentCell(e.col(fld::FQTY), 2);
+        QCOMPARE(e.w->pjinqijiage->l5price->text(), text);
+    }
+
+    void recentPricesHiddenBySetting()
+    {
+        Db db;
+        SysParas.IFSHOW5PRICE = QStringLiteral("0");
+        Editor e;
+        QVERIFY(!e.w->pjinqijiage->isVisible());
+    }
+
+    // --- the barcode bar
+
+    void enterInTheBarcodeBoxSearches()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        SysParas.tiaomaweishu = QStringLiteral("3");
+        Editor e;
+        QVERIFY(e.w->edtiaoma->isVisible());
+        QCOMPARE(e.w->sbsearch->toolTip(), QStringLiteral("搜索"));
+        QCOMPARE(e.w->spselectproduct->toolTip(), QStringLiteral("快捷录入产品"));
+        e.w->advgrid->view()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QCOMPARE(QApplication::focusWidget(), e.w->edtiaoma);
+        // Typed before the product exists: no match, the text stays.
+        QTest::keyClicks(e.w->edtiaoma, QStringLiteral("6901"));
+        QCOMPARE(e.w->edtiaoma->text(), QStringLiteral("6901"));
+        sql::exec("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FUnit, FHide) "
+                  "VALUES (5, 1, 'T5', '网线', 'CAT5', '8芯', '6901', '箱', 0)");
+        QTest::keyClick(e.w->edtiaoma, Qt::Key_Return);
+        QTRY_COMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("CAT5"));
+        QCOMPARE(e.w->edtiaoma->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), e.w->edtiaoma);
+        // The search button does the same.
+        e.w->edtiaoma->blockSignals(true);
+        e.w->edtiaoma->setText(QStringLiteral("6901"));
+        e.w->edtiaoma->blockSignals(false);
+        QTest::mouseClick(e.w->sbsearch, Qt::LeftButton);
+        QTRY_COMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("CAT5"));
+    }
+
+    // --- printing
+
+    void printingRefusals()
+    {
+        Db db;
+        Editor e;
+        int chooserRuns = 0;
+        e.w->runChooser = [&](Tfrmbillprintselect&) { ++chooserRuns; };
+        MsgBoxRecorder boxes;
+        e.w->advgrid->view()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        QCOMPARE(boxes.lastText(), QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
+        QCOMPARE(chooserRuns, 0);
+
+        BillDocument d = order(QStringLiteral("甲公司"), twoLines());
+        QVERIFY(save(d).saved);
+        testusers::loginUser({110110, 110111, 110213});
+        Editor stored(d.interId);
+        stored.w->runChooser = e.w->runChooser;
+        MsgBoxRecorder storedBoxes; // the editor's opening took the recorder over
+        QTest::mouseClick(stored.w->sbprintbill, Qt::LeftButton);
+        QCOMPARE(storedBoxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+        QCOMPARE(chooserRuns, 0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = '打印'").toInt(), 0);
+    }
+
+    void theChooserGetsTheOrder_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("preview") << true;
+        QTest::newRow("print") << false;
+    }
+
+    void theChooserGetsTheOrder()
+    {
+        QFETCH(bool, preview);
+        Db db;
+        SysParas.ONLYMODULE = QStringLiteral("送货单(三联241x93)"); // the delivery note's only
+        BillDocument d = order(QStringLiteral("甲公司"), twoLines());
+        QVERIFY(save(d).saved);
+        sql::exec("UPDATE cqorderbill SET FBillStatus = '已作废'");
+        Editor e(d.interId);
+        QVariantMap seen;
+        e.w->runChooser = [&](Tfrmbillprintselect& c) {
+            seen = {{"id", c.l_InterID}, {"fn", c.l_GongnengID}, {"preview", c.l_IfPreview}, {"sql", c.l_DATASQL}};
+        };
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(preview ? e.w->sppreviewbill : e.w->sbprintbill, Qt::LeftButton);
+        SysParas.ONLYMODULE.clear();
+        QCOMPARE(seen.value("id").toString(), QString::number(d.interId));
+        QCOMPARE(seen.value("fn").toInt(), 102);
+        QCOMPARE(seen.value("preview").toInt(), preview ? 1 : 0);
+        QCOMPARE(seen.value("sql").toString(), QString());
+        QVERIFY(boxes.shown.empty());
+        // Nothing was printed, yet the request is logged once.
+        QSqlQuery q = sql::exec("SELECT FModule, FMemo FROM piOperation WHERE FFunction = '打印'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), BillParas.BillName_sd);
+        QCOMPARE(q.value(1).toString(), d.billNo);
+        QVERIFY(!q.next());
+        // The order keeps no printed-by pair; its state is unchanged.
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqorderbill WHERE FEntryID = 1").toString(), QStringLiteral("已作废"));
+    }
+
+    void printedOnTheDefaultOrderTemplate()
+    {
+        Db db;
+        QVERIFY2(!printtest::testPrinter().isEmpty(), "MERLO_TEST_PRINTER is not set: source the test printer settings");
+        // A customer of this run only: several programs print on the queue.
+        QString name = QStringLiteral("华东订货商");
+        const QString digits = QStringLiteral("零一二三四五六七八九");
+        for (const QChar c : QString::number(QCoreApplication::applicationPid()) +
+                                 QString::number(QRandomGenerator::global()->bounded(1000)))
+            name += digits.at(c.digitValue());
+        BillDocument d = order(name, twoLines());
+        QVERIFY(save(d).saved);
+        // The default order template on its own, read back from a PDF.
+        {
+            BillPrinter p;
+            QString message;
+            QVERIFY2(p.LoadTemplate(QStringLiteral("销售订单(241x93)"), &message), qPrintable(message));
+            p.PrepareBill(102, 0, QString::number(d.interId), QString());
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+            p.report().ExportPdf(pdf);
+            const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
+            QVERIFY2(text.contains(QStringLiteral("合同号码: HT-1")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("客户名称: ") + name));
+            QVERIFY(text.contains(QStringLiteral("3,000.00")));
+            QVERIFY(text.contains(QStringLiteral("3,100.00")));
+            QVERIFY(text.contains(QStringLiteral("叁仟壹佰元整")));
+        }
+        Editor e(d.interId);
+        // A header changed on screen and not saved prints as last saved.
+        QTest::mouseClick(e.w->speditbill, Qt::LeftButton);
+        e.w->ptitle->setValue(QStringLiteral("fmemo"), QStringLiteral("未保存备注"));
+        SysParas.PRINTERNAME = printtest::testPrinter();
+        e.w->runChooser = [](Tfrmbillprintselect& c) {
+            c.show();
+            c.selectTemplate(QStringLiteral("销售订单(241x93)"));
+            c.cbprint->setCurrentIndex(0);
+            c.cbshowdialog->setChecked(false);
+            c.btnyes->click();
+            c.close();
+        };
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->sbprintbill, Qt::LeftButton);
+        SysParas.PRINTERNAME.clear();
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        const QString file = printtest::waitForPrintedFile(name);
+        QVERIFY2(!file.isEmpty(), "the print queue wrote no PDF of this order");
+        // The queue's converter keeps Chinese text as text.
+        const QString text = reporttest::pdfText(file).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("销售订单")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("叁仟壹佰元整")));
+        QVERIFY(text.contains(QStringLiteral("四色")));
+        QVERIFY(!text.contains(QStringLiteral("未保存备注")));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = '打印'").toInt(), 1);
     }
 
     void quotedLinesCannotBeDeletedInTheGrid()
