@@ -10,6 +10,7 @@
 #include "uniReportDesign.h"
 #include "unigridsetting.h"
 #include "uniSaleBatch.h"
+#include "uniOrderBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
@@ -34,6 +35,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmOrderBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmOrderBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

@@ -70,11 +70,64 @@ BillKind deliveryNote()
     return k;
 }
 
+QList<HeaderField> salesOrderHeader()
+{
+    using C = HeaderControl;
+    return {
+        {"edBillNo", "fbillno", 0, "系统单号:", C::FixedEdit, 1},
+        {"edcs", "fcs", 0, "客户名称:", C::Combo, 1},
+        {"edaddress", "faddress", 0, "客户地址:", C::Edit, 1},
+        {"edcsphone", "fcsphone", 0, "客户电话:", C::Edit, 1},
+        {"edcsfax", "fcsfax", 0, "客户传真:", C::Edit, 1},
+        {"edzbbillno", "fzbbillno", 0, "自编单号:", C::Edit, 1},
+        {"edcontractno", "fcontractno", 0, "合同号:", C::Combo, 1},
+        {"eddate", "fdate", 0, "日期:", C::Date, 1},
+        {"edmemo", "fmemo", 0, "备注:", C::Edit, 1},
+        {"edzhidan", "fzhidan", 0, "制单人:", C::DisabledEdit, 1},
+        {"edyewuyuan", "fyewuyuan", 0, "业务员:", C::Combo, 1},
+    };
+}
+
+BillKind salesOrder()
+{
+    BillKind k;
+    k.typeId = SalesOrder;
+    k.windowKey = QStringLiteral("TfrmOrderBill");
+    k.table = QStringLiteral("cqorderbill");
+    k.ftype = 0;
+    k.lineLayout = QStringLiteral("cqorderbill");
+    k.module = 1101;
+    k.displayName = &TBillParas::BillName_sd;
+    k.numberWithCustomerCode = false;
+    k.newBillTitle = QStringLiteral("新增");
+    k.hasDefaultCustomer = true;
+    k.foldingHeader = false;
+    k.signBack = false;
+    k.copyCommands = false;
+    k.layoutCommands = true;
+    k.math = LineMath::Simple;
+    k.prices = PriceFrom::Sales;
+    k.listTable = QStringLiteral("cqorderbill");
+    k.listSwitch = &TSysParas::xsdqslzy;
+    k.followUps.ownDeliveredQty = true;
+    k.header = salesOrderHeader();
+    k.storedHeader = {QStringLiteral("FInterID"),  QStringLiteral("FEntryID"),    QStringLiteral("fbillno"),
+                      QStringLiteral("fzbbillno"), QStringLiteral("FDate"),       QStringLiteral("fcs"),
+                      QStringLiteral("fcontractno"), QStringLiteral("faddress"),  QStringLiteral("fcsphone"),
+                      QStringLiteral("fcsfax"),    QStringLiteral("fzhidan"),     QStringLiteral("fyewuyuan"),
+                      QStringLiteral("FBillStatus"), QStringLiteral("fmemo")};
+    k.quotedLinesFixed = true;
+    k.reportConversionErrors = true;
+    k.zeroFiguresShown = true;
+    k.reportLookupErrors = true;
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& billKinds()
 {
-    static const QList<BillKind> kinds{deliveryNote()};
+    static const QList<BillKind> kinds{salesOrder(), deliveryNote()};
     return kinds;
 }
 

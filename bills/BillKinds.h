@@ -60,6 +60,7 @@ struct FollowUps {
     bool quickMasterData = false;   // record new customers and products
     bool costUpdate = false;        // keep the line cost
     bool receiptPrompt = false;     // offer to take a receipt
+    bool ownDeliveredQty = false;   // an order: its lines' delivered and open quantities
 };
 
 struct BillKind {
@@ -88,6 +89,21 @@ struct BillKind {
     FollowUps followUps;
     AutoStockRule autoStock;
     QList<HeaderField> header;
+    // The header columns every stored row repeats, in statement order; empty:
+    // the delivery note's list (BillStore::headerColumns()).
+    QStringList storedHeader;
+    // Lines that delivery notes quote keep their place: no line of such a
+    // bill may be deleted or moved (the quotes point at FEntryID).
+    bool quotedLinesFixed = false;
+    // A cell that is not a number stops the line step with an error box
+    // (the delivery note stops silently).
+    bool reportConversionErrors = false;
+    // Loading shows quantity, price, amount, cost and weight even when 0,
+    // and the pieces as stored (the delivery note leaves zeros empty).
+    bool zeroFiguresShown = false;
+    // A failing read of the line lists or the recent prices shows the error
+    // (the delivery note swallows it and goes on with nothing).
+    bool reportLookupErrors = false;
 
     qint32 permission(int action) const { return module * 100 + action; }
     QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
@@ -111,6 +127,7 @@ const QList<BillKind>& billKinds();
 // nullptr for a kind without an editor.
 const BillKind* billKind(int typeId);
 
+inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
 
 } // namespace bills

@@ -48,13 +48,28 @@ QList<QPair<QString, Pattern>> numberColumns()
     return c;
 }
 
+QString shownAlways(const QVariant& v, Pattern p, const BillSettings& s);
+
 QString shown(const QVariant& v, Pattern p, const BillSettings& s)
 {
     if (v.isNull())
         return QString();
-    const double d = v.toDouble();
-    if (d == 0)
+    if (v.toDouble() == 0)
         return QString();
+    return shownAlways(v, p, s);
+}
+
+// The figures of a kind that shows zeros (an order's price 0 reads "0.00").
+bool alwaysShown(const QString& column)
+{
+    static const QStringList c{QStringLiteral("fqty"), QStringLiteral("fprice"), QStringLiteral("famount"),
+                               QStringLiteral("FGRCB"), QStringLiteral("FWeight"), QStringLiteral("FJIANQTY")};
+    return c.contains(column, Qt::CaseInsensitive);
+}
+
+QString shownAlways(const QVariant& v, Pattern p, const BillSettings& s)
+{
+    const double d = v.toDouble();
     switch (p) {
     case Pattern::Qty: return cellnum::write(d, s.qtyround);
     case Pattern::Price: return cellnum::write(d, s.priceround);
@@ -93,7 +108,7 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
                 return out;
             }
             doc.interId = interId;
-            for (const QString& h : headerColumns())
+            for (const QString& h : headerColumns(kind))
                 doc.setHeader(h, FieldText(at(h)));
             doc.setHeader(QStringLiteral("fdayintime"), FieldText(at(QStringLiteral("fdayintime"))));
             doc.billNo = FieldText(at(fld::FBILLNO));
@@ -106,8 +121,16 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
         BillLine& line = doc.addLine();
         for (const QString& c : copied)
             line.setText(c, FieldText(at(c)));
-        for (const auto& n : numbers)
-            line.setText(n.first, shown(at(n.first), n.second, settings));
+        for (const auto& n : numbers) {
+            const bool always = kind.zeroFiguresShown && alwaysShown(n.first);
+            if (always && n.second == Pattern::General)
+                line.setText(n.first, FieldText(at(n.first)));
+            else
+                line.setText(n.first, always ? shownAlways(at(n.first), n.second, settings)
+                                             : shown(at(n.first), n.second, settings));
+        }
+        if (kind.zeroFiguresShown && rec.indexOf(QStringLiteral("fjhdate")) >= 0)
+            line.setText(QStringLiteral("fjhdate"), FieldText(at(QStringLiteral("fjhdate"))));
     }
     out.found = !first;
     return out;

@@ -33,13 +33,15 @@ const QString kReceiptDate = QStringLiteral("FSelfShoukuanDate");
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Columns the save writes itself: the header, and the order figures.
-bool isWrittenBySave(const QString& field)
+bool isWrittenBySave(const BillKind& kind, const QString& field)
 {
-    for (const QString& h : BillStore::headerColumns()) {
+    for (const QString& h : BillStore::headerColumns(kind)) {
         if (sameName(h, field))
             return true;
     }
-    return sameName(field, QStringLiteral("FOrderQty")) || sameName(field, QStringLiteral("FOrderOutQty"));
+    return sameName(field, QStringLiteral("FOrderQty")) || sameName(field, QStringLiteral("FOrderOutQty"))
+        || (kind.followUps.ownDeliveredQty
+            && (sameName(field, QStringLiteral("FOutQty")) || sameName(field, QStringLiteral("FNoOutQty"))));
 }
 
 // How a column of the kind's table is bound: 'n' number, 'i' whole number,
@@ -63,6 +65,15 @@ char columnKind(const QString& table, const QString& column)
     return 0;
 }
 
+// The document with only the rows that are lines (the stored lines'
+// places are judged on them).
+BillDocument keptDocument(const BillDocument& doc, const QList<BillLine>& kept)
+{
+    BillDocument d(doc);
+    d.lines() = kept;
+    return d;
+}
+
 struct SavedColumn {
     QString field;
     QString caption;
@@ -82,7 +93,7 @@ QVariant dayValue(const QVariant& v, Dialect d)
 QVariantList headerValues(const BillKind& kind, const BillDocument& doc, double amount, const QVariant& receiptDay)
 {
     QVariantList v;
-    for (const QString& h : BillStore::headerColumns()) {
+    for (const QString& h : BillStore::headerColumns(kind)) {
         if (sameName(h, fld::FINTERID) || sameName(h, fld::FENTRYID))
             v << QVariant();
         else if (sameName(h, QStringLiteral("ftype")))
@@ -134,6 +145,9 @@ struct Kept {
 Kept keptOf(const QString& table, qint64 id)
 {
     Kept k;
+    // A table without the creation and printing columns keeps nothing.
+    if (columnKind(table, QStringLiteral("fzhidantime")) == 0 || columnKind(table, QStringLiteral("fdayintime")) == 0)
+        return k;
     QSqlQuery q = sql::exec(QStringLiteral("SELECT fzhidantime, fdayin, fdayintime FROM %1 WHERE FInterID = :id "
                                            "ORDER BY FEntryID LIMIT 1")
                                 .arg(table),
@@ -151,10 +165,10 @@ Kept keptOf(const QString& table, qint64 id)
 // not two hundred; SQLite, in the same process, is quickest one row at a time.
 class LineInserter {
 public:
-    LineInserter(const QString& table, const QList<SavedColumn>& lineColumns, const QStringList& extra)
-        : m_table(table), m_dialect(sql::dialectOf(sql::defaultDb())), kRows(m_dialect == Dialect::SQLite ? 1 : 50)
+    LineInserter(const BillKind& kind, const QList<SavedColumn>& lineColumns, const QStringList& extra)
+        : m_table(kind.table), m_dialect(sql::dialectOf(sql::defaultDb())), kRows(m_dialect == Dialect::SQLite ? 1 : 50)
     {
-        m_columns = BillStore::headerColumns();
+        m_columns = BillStore::headerColumns(kind);
         for (const SavedColumn& c : lineColumns)
             m_columns << c.field;
         m_columns << extra;
@@ -236,6 +250,44 @@ const QStringList& BillStore::headerColumns()
     return cols;
 }
 
+const QStringList& BillStore::headerColumns(const BillKind& kind)
+{
+    return kind.storedHeader.isEmpty() ? headerColumns() : kind.storedHeader;
+}
+
+bool BillStore::linesQuoted(const BillKind& kind, qint64 interId)
+{
+    if (!kind.quotedLinesFixed || interId <= 0)
+        return false;
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE FQuoteInterID = :id"),
+                       {{QStringLiteral("id"), interId}})
+               .toInt()
+        > 0;
+}
+
+QString BillStore::quotedLinesMoved(const BillKind& kind, const BillDocument& doc)
+{
+    if (!linesQuoted(kind, doc.interId))
+        return QString();
+    const int stored = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FInterID = :id").arg(kind.table),
+                                   {{QStringLiteral("id"), doc.interId}})
+                           .toInt();
+    const QList<BillLine>& lines = doc.lines();
+    int seen = 0;
+    for (const BillLine& l : lines) {
+        const QString entry = l.trimmed(fld::FENTRYID);
+        if (seen < stored) {
+            // The stored lines first, each in its own place.
+            if (entry != QString::number(seen + 1))
+                return QuotedLinesFixed;
+            ++seen;
+        } else if (!entry.isEmpty() && l.trimmed(fld::FINTERID) == QString::number(doc.interId)) {
+            return QuotedLinesFixed;
+        }
+    }
+    return seen < stored ? QuotedLinesFixed : QString();
+}
+
 SaveOptions SaveOptions::fromSysParas(const BillKind& kind)
 {
     const auto on = [](const QString& v) { return v.trimmed() == QLatin1String("1"); };
@@ -288,7 +340,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     // The saved line columns, in grid order, checked against the table.
     QList<SavedColumn> lineColumns;
     for (const TCols& c : columns) {
-        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isWrittenBySave(c.ffieldname))
+        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isWrittenBySave(kind, c.ffieldname))
             continue;
         const char k = columnKind(kind.table, c.ffieldname.trimmed());
         if (k == 0)
@@ -365,6 +417,9 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
                 return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
             if (kind.followUps.orderQuantities)
                 orders = OrdersQuotedBy(work.interId);
+            const QString moved = quotedLinesMoved(kind, keptDocument(work, kept));
+            if (!moved.isEmpty())
+                return refuse(moved);
             sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table),
                       {{QStringLiteral("id"), work.interId}});
         }
@@ -392,7 +447,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         }
 
         QVariantList header = headerValues(kind, work, amount, receiptDay);
-        LineInserter inserter(kind.table, lineColumns, extra);
+        LineInserter inserter(kind, lineColumns, extra);
         for (qsizetype i = 0; i < kept.size(); ++i) {
             header[0] = work.interId;
             header[1] = int(i + 1);
@@ -416,6 +471,10 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             orders += OrdersQuotedBy(work.interId);
             UpdateOrderOutQty(orders);
         }
+        // The rows were written again without their delivered and open
+        // quantities: the notes quoting them give them back.
+        if (kind.followUps.ownDeliveredQty)
+            UpdateOrderOutQty(QSet<qint64>{work.interId});
         for (const BillLine& l : kept) {
             if (options.quickProducts)
                 SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),

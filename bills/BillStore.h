@@ -23,6 +23,9 @@
 
 namespace bills {
 
+// The refusal of deleting or moving lines of an order that delivery notes quote.
+inline const QString QuotedLinesFixed = QStringLiteral("该订单已有送货记录，不能删除或移动订单行！");
+
 // The parameters a save reads, taken with the editor's settings snapshot.
 struct SaveOptions {
     QString savepanduan = QStringLiteral("1"); // which grid rows are lines
@@ -92,8 +95,16 @@ public:
     // The provisional number of a new bill of the kind for this customer.
     static QString provisionalNumber(const BillKind& kind, const QString& customer);
 
-    // The header columns every row carries, in their stored order.
+    // The header columns every row carries, in their stored order: the
+    // delivery note's list, or the kind's own.
     static const QStringList& headerColumns();
+    static const QStringList& headerColumns(const BillKind& kind);
+
+    // A bill whose lines delivery notes quote: the stored lines must keep
+    // their places (FEntryID 1..n first, in order; new lines only after
+    // them). The refusal text, or "" when `doc` keeps them.
+    static bool linesQuoted(const BillKind& kind, qint64 interId);
+    static QString quotedLinesMoved(const BillKind& kind, const BillDocument& doc);
 
 private:
     BillSettings m_settings;

@@ -175,4 +175,31 @@ CustomerFill FillFromCode(const QString& code, const CustomerFillOptions& o, con
     return f;
 }
 
+CustomerFill FillContactFromName(const QString& name, const QString& source, const QString& billTable)
+{
+    CustomerFill f;
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return f;
+    checkTable(billTable);
+    const Key k{QStringLiteral("fcs"), QStringLiteral("FName"), n};
+    const QHash<QString, QString> m = masterRow(k);
+    f.values.insert(QStringLiteral("fyewuyuan"), m.value(QStringLiteral("fyewuyuan")));
+    const QStringList boxes{QStringLiteral("fcsphone"), QStringLiteral("fcsfax"), QStringLiteral("faddress")};
+    if (source == SourceMaster) {
+        const QStringList master{QStringLiteral("fphone"), QStringLiteral("ffax"), QStringLiteral("faddress")};
+        for (int i = 0; i < boxes.size(); ++i)
+            f.values.insert(boxes[i], m.value(master[i]));
+    } else if (source == SourceLatestBill) {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT fcsphone, fcsfax, faddress FROM %1 WHERE FInterID = "
+                                               "(SELECT MAX(FInterID) FROM %1 WHERE %2) ORDER BY FEntryID LIMIT 1")
+                                    .arg(billTable, sql::ciEq(k.billColumn, QStringLiteral("k"))),
+                                {{QStringLiteral("k"), k.value}});
+        const bool found = q.next();
+        for (int i = 0; i < boxes.size(); ++i)
+            f.values.insert(boxes[i], found ? FieldText(q.value(i)) : QString());
+    }
+    return f;
+}
+
 } // namespace bills

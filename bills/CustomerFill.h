@@ -43,4 +43,12 @@ CustomerFill FillFromName(const QString& name, const CustomerFillOptions& o,
 CustomerFill FillFromCode(const QString& code, const CustomerFillOptions& o,
                           const QString& billTable = QStringLiteral("cqsalebill"));
 
+// The simpler fill of editors with only a name box (the order): the
+// salesman always from the master ("fyewuyuan"), and phone, fax and address
+// ("fcsphone", "fcsfax", "faddress") from the master or from the customer's
+// newest bill of `billTable`, as `source` says; any other source fills the
+// salesman only. A value the source lacks (unknown customer, no bill yet) is
+// empty. No address list.
+CustomerFill FillContactFromName(const QString& name, const QString& source, const QString& billTable);
+
 } // namespace bills

@@ -62,9 +62,22 @@ void reformat(LineValues& line, const QString& field, const QString& pattern)
         line.setText(field, cellnum::write(*v, pattern));
 }
 
-EditOutcome stop() { return {false, QString()}; }
+EditOutcome stop() { return {false, QString(), QString()}; }
 
-EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& lookup, const QString& customer)
+namespace order {
+bool amount(LineValues& line, const BillSettings& s);
+}
+
+// The amount of the kind's arithmetic.
+bool amountOf(LineValues& line, const BillSettings& s, bool simple)
+{
+    return simple ? order::amount(line, s) : step::amount(line, s);
+}
+
+// simple: the order's lines, with no second unit, tax rate or second
+// price, and the product's cost price as the cost.
+EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& lookup, const QString& customer,
+                   bool simple = false)
 {
     const QString code = line.trimmed(FBIANMA);
     if (code.isEmpty())
@@ -78,28 +91,35 @@ EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& looku
     line.setText(FXINGHAO, p->xinghao);
     line.setText(FGUIGE, p->guige);
     line.setText(FUNIT, p->unit);
-    line.setText(FUNIT2, p->unit2);
-    line.setText(FSHUILV, s.DEFAULTSHUILV);
+    if (!simple) {
+        line.setText(FUNIT2, p->unit2);
+        line.setText(FSHUILV, s.DEFAULTSHUILV);
+    }
     writeProductProperties(line, p);
     if (!isOne(s.AutoFillPrice))
         return {};
     const QString model = p->xinghao.trimmed();
     const QString spec = p->guige.trimmed();
-    step::cost(line, model, spec, p->cbPrice, s, lookup);
+    if (simple)
+        line.setText(FGRCB, p->cbPrice);
+    else
+        step::cost(line, model, spec, p->cbPrice, s, lookup);
     QString price, price2;
     if (!model.isEmpty() || !spec.isEmpty()) {
         price = lookup.price(model, spec, customer);
-        price2 = lookup.lastPrice2(model, spec);
+        if (!simple)
+            price2 = lookup.lastPrice2(model, spec);
     }
     line.setText(FPRICE, price);
-    line.setText(FPRICE2, price2);
-    if (!step::amount(line, s))
+    if (!simple)
+        line.setText(FPRICE2, price2);
+    if (!amountOf(line, s, simple))
         return stop();
     return {};
 }
 
 EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                    const QString& customer)
+                    const QString& customer, bool simple = false)
 {
     const QString edited = line.trimmed(field);
     const QString model = line.trimmed(FXINGHAO);
@@ -113,7 +133,19 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
         }
         return p;
     };
-    if (!edited.isEmpty()) {
+    if (!edited.isEmpty() && simple) {
+        // The order fills only what is empty; the code follows the product.
+        if (product()) {
+            if (line.trimmed(FUNIT).isEmpty())
+                line.setText(FUNIT, p->unit);
+            if (!p->bianma.isEmpty())
+                line.setText(FBIANMA, p->bianma);
+            for (int i = 1; i <= 5; ++i) {
+                if (line.trimmed(linkProperty(i)).isEmpty())
+                    line.setText(linkProperty(i), p->linkProperty[i - 1]);
+            }
+        }
+    } else if (!edited.isEmpty()) {
         line.setText(FSHUILV, s.DEFAULTSHUILV);
         if (product()) {
             if (!p->unit.isEmpty())
@@ -131,8 +163,12 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
         if (s.PRICEZHEKOU == QLatin1String("0")) {
             if (!edited.isEmpty()) {
                 price = lookup.price(model, spec, customer);
-                price2 = lookup.lastPrice2(model, spec);
-                step::cost(line, model, spec, productCost, s, lookup);
+                if (simple) {
+                    line.setText(FGRCB, productCost);
+                } else {
+                    price2 = lookup.lastPrice2(model, spec);
+                    step::cost(line, model, spec, productCost, s, lookup);
+                }
             }
         } else if (s.PRICEZHEKOU == QLatin1String("1")) {
             if (customer.isEmpty())
@@ -144,12 +180,16 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
                 price = lookup.price(model, spec, customer);
                 if (const auto v = cellnum::read(price); v && !price.trimmed().isEmpty())
                     price = cellnum::general(factor * *v);
-                step::cost(line, model, spec, productCost, s, lookup);
+                if (simple)
+                    line.setText(FGRCB, productCost);
+                else
+                    step::cost(line, model, spec, productCost, s, lookup);
             }
         }
         line.setText(FPRICE, price);
-        line.setText(FPRICE2, price2);
-        if (!step::amount(line, s))
+        if (!simple)
+            line.setText(FPRICE2, price2);
+        if (!amountOf(line, s, simple))
             return stop();
     }
     if (field.compare(FGUIGE, Qt::CaseInsensitive) == 0 && isOne(s.GuigeToQty))
@@ -169,7 +209,167 @@ bool startsWith(const QString& field, const QString& head, int from, int to, int
     return true;
 }
 
+// The order's arithmetic: amount = quantity x price, no discount, no
+// second quantity; the steps clear only amount and quantity.
+namespace order {
+
+// The first of `fields` whose text is not a number, as an error outcome.
+EditOutcome failed(const LineValues& line, std::initializer_list<QString> fields)
+{
+    for (const QString& f : fields) {
+        if (!cellnum::read(line.text(f)))
+            return {false, QString(), notANumberText(line.trimmed(f))};
+    }
+    return {false, QString(), notANumberText(QString())};
+}
+
+bool amount(LineValues& line, const BillSettings& s)
+{
+    const auto q = num(line, FQTY);
+    const auto p = num(line, FPRICE);
+    if (!q || !p)
+        return false;
+    line.setText(FAMOUNT, cellnum::write(*q * *p, s.jineround));
+    return true;
+}
+
+EditOutcome colours(LineValues& line, const BillSettings& s)
+{
+    clear(line, {FAMOUNT, FQTY});
+    const auto price = num(line, FPRICE);
+    if (!price)
+        return failed(line, {FPRICE});
+    double sum = 0;
+    const auto terms = [&]() -> std::optional<QString> {
+        for (int i = 1; i <= 10; ++i) {
+            const auto v = num(line, colourQty(i));
+            if (!v)
+                return colourQty(i);
+            sum += *v;
+        }
+        return std::nullopt;
+    };
+    if (s.AUTOCALQTY == QLatin1String("0")) {
+        if (const auto bad = terms())
+            return failed(line, {*bad});
+        line.setText(FQTY, cellnum::write(sum, s.qtyround));
+    } else if (s.AUTOCALQTY == QLatin1String("1")) {
+        const QString pack = line.trimmed(FPACK);
+        if (IsNumeric(pack)) {
+            if (const auto bad = terms())
+                return failed(line, {*bad});
+            line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
+            line.setText(FQTY, cellnum::write(sum * pack.toDouble(), s.qtyround));
+        }
+    }
+    if (line.trimmed(FQTY).isEmpty())
+        line.setText(FQTY, QStringLiteral("0"));
+    if (!amount(line, s))
+        return failed(line, {FQTY});
+    return {};
+}
+
+EditOutcome derived(LineValues& line, const QString& edited, const BillSettings& s)
+{
+    clear(line, {FAMOUNT, FQTY});
+    const auto price = num(line, FPRICE);
+    if (!price)
+        return failed(line, {FPRICE});
+    const bool product = s.TUIDAOSUANFA == QLatin1String("0");
+    double f[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString field = derivedQty(i + 1);
+        const bool isEdited = field.compare(edited, Qt::CaseInsensitive) == 0;
+        const auto v = num(line, field, product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault);
+        if (!v)
+            return failed(line, {field});
+        f[i] = *v;
+    }
+    const auto [a, b, c, d] = f;
+    double x = 0;
+    const QString& t = s.TUIDAOSUANFA;
+    if (t == QLatin1String("0"))
+        x = a * b * c * d;
+    else if (t == QLatin1String("1"))
+        x = a + b + c + d;
+    else if (t == QLatin1String("2"))
+        x = a - b - c - d;
+    else if (t == QLatin1String("3"))
+        x = a + b - c - d;
+    else if (t == QLatin1String("4"))
+        x = a * b + c * d;
+    else if (t == QLatin1String("5"))
+        x = a * b + c + d;
+    else
+        return {};
+    const QString qty = cellnum::write(x / divisorOf(s), s.qtyround);
+    line.setText(FQTY, qty);
+    line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * *price, s.jineround));
+    reformat(line, edited, s.qtyround);
+    return {};
+}
+
+// Pieces times a quantity per piece, then the amount; the weight is never touched.
+EditOutcome piecesTimes(LineValues& line, const QString& perText, const BillSettings& s)
+{
+    const auto pieces = cellnum::read(line.trimmed(FJIANQTY));
+    const auto per = cellnum::read(perText);
+    if (!pieces || !per)
+        return {false, QString(), notANumberText(!pieces ? line.trimmed(FJIANQTY) : perText)};
+    line.setText(FQTY, cellnum::write(*pieces * *per, s.qtyround));
+    if (!amount(line, s))
+        return failed(line, {FPRICE});
+    return {};
+}
+
+EditOutcome edited(LineValues& line, const QString& f, const BillSettings& s, ProductLookup& lookup,
+                   const QString& customer)
+{
+    int n = 0;
+    if (f == FBIANMA)
+        return byCode(line, s, lookup, customer, true);
+    if (f == FXINGHAO || f == FGUIGE)
+        return byModel(line, f, s, lookup, customer, true);
+    if (f == FQTY || f == FPRICE) {
+        if (!amount(line, s))
+            return failed(line, {FQTY, FPRICE});
+        if (f == FQTY) {
+            step::weight(line, *num(line, FQTY), s, lookup);
+            reformat(line, FQTY, s.qtyround);
+        } else {
+            reformat(line, FPRICE, s.priceround);
+        }
+        return {};
+    }
+    if (f == FJIANQTY) {
+        if (s.AUTOCALQTY == QLatin1String("0")) {
+            const std::optional<ProductRow> p = lookup.byModel(line.trimmed(FXINGHAO), line.trimmed(FGUIGE));
+            return piecesTimes(line, p ? p->jianQty.trimmed() : QString(), s);
+        }
+        if (s.AUTOCALQTY == QLatin1String("1") && IsNumeric(line.trimmed(FPACK)))
+            return piecesTimes(line, line.trimmed(FPACK), s);
+        return {};
+    }
+    if (f == FPACK) {
+        if (s.AUTOCALQTY == QLatin1String("1") && IsNumeric(line.trimmed(FPACK)))
+            return piecesTimes(line, line.trimmed(FPACK), s);
+        return {};
+    }
+    if (startsWith(f, QStringLiteral("FTDQTY"), 1, 4, &n))
+        return derived(line, f, s);
+    if (startsWith(f, QStringLiteral("FCQTY"), 1, 10, &n))
+        return colours(line, s);
+    return {};
+}
+
+} // namespace order
+
 } // namespace
+
+QString notANumberText(const QString& text)
+{
+    return QStringLiteral("“%1”不是有效的数字。").arg(text);
+}
 
 QString badSpecificationText(const QString& separator)
 {
@@ -228,18 +428,18 @@ EditOutcome quantityFromSpecification(LineValues& line, const BillSettings& s)
     double product = 1;
     for (const QString& part : parts) {
         if (!IsNumeric(part))
-            return {false, badSpecificationText(s.GuigeToQtyFG)};
+            return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
         product *= part.trimmed().toDouble();
     }
     const double q = product / divisorOf(s);
     if (!std::isfinite(q))
-        return {false, badSpecificationText(s.GuigeToQtyFG)};
+        return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
     line.setText(FQTY, cellnum::write(q, s.qtyround));
     const QString price = line.trimmed(FPRICE);
     if (!price.isEmpty()) {
         const auto p = cellnum::read(price);
         if (!p)
-            return {false, badSpecificationText(s.GuigeToQtyFG)};
+            return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
         line.setText(FAMOUNT, cellnum::write(q * *p, s.jineround));
     }
     for (int i = 0; i < parts.size() && i < 5; ++i)
@@ -314,8 +514,9 @@ bool colourQuantities(LineValues& line, const BillSettings& s)
 EditOutcome CellEdited(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
                        const QString& customer, LineMath math)
 {
-    Q_UNUSED(math); // the one arithmetic built so far; other kinds add their dispatch here
     const QString f = field.toUpper();
+    if (math == LineMath::Simple)
+        return order::edited(line, f, s, lookup, customer);
     int n = 0;
     if (f == FBIANMA)
         return byCode(line, s, lookup, customer);

@@ -19,7 +19,11 @@ namespace bills {
 struct EditOutcome {
     bool totals = true; // the totals step follows
     QString warning;    // a message the editor shows (warning icon); "" none
+    QString error;      // a cell that is not a number, for kinds that report it (error box)
 };
+
+// The error text of a cell that is not a number.
+QString notANumberText(const QString& text);
 
 // Everything the cell edit of `field` derives on `line`. `customer` is the
 // header's customer name, trimmed.

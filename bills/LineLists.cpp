@@ -9,7 +9,8 @@ namespace bills {
 
 namespace {
 
-QStringList values(const QString& statement, const Binds& binds = {})
+// `report`: a failing statement throws instead of giving the empty list.
+QStringList listValues(const QString& statement, const Binds& binds, bool report)
 {
     QStringList out;
     try {
@@ -20,6 +21,8 @@ QStringList values(const QString& statement, const Binds& binds = {})
                 out << v;
         }
     } catch (const DbError&) {
+        if (report)
+            throw;
         return {};
     }
     return out;
@@ -53,6 +56,9 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
                           const QString& model)
 {
     const QString f = field.toUpper();
+    const auto values = [&kind](const QString& statement, const Binds& binds = {}) {
+        return listValues(statement, binds, kind.reportLookupErrors);
+    };
     // Table and columns below come from this code and the kinds table only.
     QString source;
     if (s.listSwitch == QLatin1String("1"))

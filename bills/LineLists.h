@@ -15,7 +15,8 @@ namespace bills {
 
 // The list of `field` for a line holding `name` and `model` (both as typed).
 // A field without a list gives an empty list; so does a failing statement
-// (the cell then edits as plain text).
+// (the cell then edits as plain text), unless the kind reports lookup
+// errors: then the DbError is thrown.
 QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QString& field, const QString& name,
                           const QString& model);
 

@@ -2,6 +2,7 @@
 
 #include "DefaultTemplates.h"
 #include "Schema.h"
+#include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
 #include "SysParas.h"
 
@@ -201,6 +202,8 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     Transaction t(db);
     t.lock(seed::lockName());
     UpgradeCounts c = RunUpgradeSteps(db);
+    // A database made before its creator wrote the order's line layout.
+    c.gridRows += SeedOrderBillLayout(db);
     c.indexes = AddMissingIndexes(db);
     c.templates = AddMissingTemplates(db);
     t.commit();

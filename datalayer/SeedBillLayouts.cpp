@@ -66,8 +66,46 @@ QList<Column> saleBillColumns()
     return c;
 }
 
-void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
+// The sales order's lines. Columns 37-50 (link properties, memos 2-5,
+// pieces, derived quantities) are the upgrade's rows.
+QList<Column> orderBillColumns()
 {
+    const QString fl = QStringLiteral("edFloat");
+    const QString combo = QStringLiteral("edComboEdit");
+    QList<Column> c{
+        {1, QStringLiteral("FInterID"), QStringLiteral("单据内码"), 0, {}, -1, true, false},
+        {2, QStringLiteral("FEntryID"), QStringLiteral("序号"), 0, {}, 0, true, false},
+        {3, QStringLiteral("fbianma"), QStringLiteral("产品编码"), 70, QStringLiteral("edEditBtn")},
+        {4, QStringLiteral("fname"), QStringLiteral("产品名称"), 90, combo},
+        {5, QStringLiteral("fxinghao"), QStringLiteral("型号"), 90, combo},
+        {6, QStringLiteral("fguige"), QStringLiteral("规格"), 80, combo},
+        {7, QStringLiteral("fcolor"), QStringLiteral("颜色"), 50, combo},
+        {8, QStringLiteral("fpack"), QStringLiteral("包装"), 50, combo},
+        {9, QStringLiteral("funit"), QStringLiteral("单位"), 40, combo, 0},
+        {10, QStringLiteral("fqty"), QStringLiteral("数量"), 70, fl, 1},
+        {11, QStringLiteral("fprice"), QStringLiteral("单价"), 60, fl, 1},
+        {12, QStringLiteral("famount"), QStringLiteral("金额"), 80, fl, 1},
+        {13, QStringLiteral("FWeight"), QStringLiteral("重量"), 0, fl, 1},
+        {14, QStringLiteral("fdescription"), QStringLiteral("备注"), 120, {}},
+        {15, QStringLiteral("ffenduan"), QStringLiteral("分段"), 0, {}},
+        {16, QStringLiteral("FBatchNo"), QStringLiteral("批号"), 0, {}},
+        {17, QStringLiteral("fcompany"), QStringLiteral("生产厂家"), 0, combo},
+        {18, QStringLiteral("FGRCB"), QStringLiteral("成本价"), 0, fl, 1},
+        {19, QStringLiteral("fjhdate"), QStringLiteral("交货日期"), 0, {}},
+    };
+    for (int i = 1; i <= 5; ++i)
+        c.append({19 + i, QStringLiteral("fguige%1").arg(i), QStringLiteral("规格%1").arg(i), 0, {}});
+    for (int i = 1; i <= 10; ++i)
+        c.append({24 + i, QStringLiteral("FCQty%1").arg(i), QStringLiteral("颜色数量%1").arg(i), 0, fl, 1});
+    // What the delivery notes drew: refreshed by every save, never typed.
+    c.append({35, QStringLiteral("FOutQty"), QStringLiteral("已送货数量"), 0, fl, 1, true, false});
+    c.append({36, QStringLiteral("FNoOutQty"), QStringLiteral("未送货数量"), 0, fl, 1, true, false});
+    return c;
+}
+
+int seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
+{
+    int written = 0;
     for (const Column& c : cols) {
         if (sql::scalar(db,
                         QStringLiteral("select count(*) from picxGridsetting where %1 and %2")
@@ -89,7 +127,9 @@ void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Colum
                    {QStringLiteral("r"), c.readOnly ? 0 : -1},
                    {QStringLiteral("e"), c.editor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.editor)},
                    {QStringLiteral("n"), c.colId}});
+        ++written;
     }
+    return written;
 }
 
 } // namespace
@@ -97,4 +137,19 @@ void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Colum
 void SeedBillLayouts(const QSqlDatabase& db)
 {
     seedLayout(db, QStringLiteral("cqsalebill"), saleBillColumns());
+    seedLayout(db, QStringLiteral("cqorderbill"), orderBillColumns());
+}
+
+int SeedOrderBillLayout(const QSqlDatabase& db)
+{
+    const QList<Column> cols = orderBillColumns();
+    // The order's own columns are 1..n; the upgrade's rows come after them.
+    const int own = sql::scalar(db,
+                                QStringLiteral("select count(*) from picxGridsetting where %1 and FCOLID <= :n")
+                                    .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t"))),
+                                {{QStringLiteral("t"), QStringLiteral("cqorderbill")}, {QStringLiteral("n"), cols.size()}})
+                        .toInt();
+    if (own > 0)
+        return 0;
+    return seedLayout(db, QStringLiteral("cqorderbill"), cols);
 }

@@ -7,3 +7,8 @@
 // "cqsalebill": the delivery note's lines. Inserts nothing for a layout that
 // has rows other than the upgrade's.
 void SeedBillLayouts(const QSqlDatabase& db);
+
+// An existing database whose "cqorderbill" layout holds only the rows the
+// upgrade adds (or none) gets the order's columns; a layout of its own is
+// left alone. Runs inside the upgrade's transaction. Returns the rows written.
+int SeedOrderBillLayout(const QSqlDatabase& db);

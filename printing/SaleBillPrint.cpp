@@ -34,8 +34,14 @@ bool directPrint(QWidget* parent, const QString& interId, bool preview, const Sa
 SaleBillPrintResult PrintSaleBill(QWidget* parent, const QString& interId, const QString& billNo, bool preview,
                                   const SaleBillPrintHooks& hooks)
 {
+    return PrintBill(parent, BillPrintProfile(), interId, billNo, preview, hooks);
+}
+
+SaleBillPrintResult PrintBill(QWidget* parent, const BillPrintProfile& profile, const QString& interId,
+                              const QString& billNo, bool preview, const SaleBillPrintHooks& hooks)
+{
     SaleBillPrintResult result;
-    if (!HasPermission(110213)) {
+    if (!HasPermission(profile.permission)) {
         MsgBox::information(parent, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
         return result;
     }
@@ -44,13 +50,13 @@ SaleBillPrintResult PrintSaleBill(QWidget* parent, const QString& interId, const
         return result;
     }
     const bool ok = RunPrintHandler(parent, [&] {
-        if (!SysParas.ONLYMODULE.trimmed().isEmpty()) {
+        if (profile.designatedTemplate && !SysParas.ONLYMODULE.trimmed().isEmpty()) {
             result.printed = directPrint(parent, interId, preview, hooks);
         } else {
             Tfrmbillprintselect chooser(parent);
             chooser.l_DATASQL.clear();
             chooser.l_InterID = interId.trimmed();
-            chooser.l_GongnengID = 103;
+            chooser.l_GongnengID = profile.gongneng;
             chooser.l_IfPreview = preview ? 1 : 0;
             if (hooks.runChooser)
                 hooks.runChooser(chooser);
@@ -59,18 +65,21 @@ SaleBillPrintResult PrintSaleBill(QWidget* parent, const QString& interId, const
             result.printed = chooser.l_Printed;
         }
     });
-    if (!ok || !result.printed)
+    if (!ok || (!result.printed && !profile.logUnprinted))
         return result;
 
     RunPrintHandler(parent, [&] {
-        AddOperationLog(BillParas.BillName_ss, QStringLiteral("打印"), billNo);
+        AddOperationLog(profile.logModule.isEmpty() ? BillParas.BillName_ss : profile.logModule, QStringLiteral("打印"),
+                        billNo);
+        if (profile.printedByTable.isEmpty() || !result.printed)
+            return;
         const Binds id{{QStringLiteral("id"), interId.trimmed().toLongLong()}};
-        const QString status = GetFieldValue(QStringLiteral("cqsalebill"), QStringLiteral("FBillStatus"),
+        const QString status = GetFieldValue(profile.printedByTable, QStringLiteral("FBillStatus"),
                                              QStringLiteral("where FInterID = :id"), id);
         // Signed-back and void bills keep who printed them before.
         if (status == QStringLiteral("未审核") || status == QStringLiteral("已审核")) {
             const QString at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            sql::exec(QStringLiteral("update cqsalebill set fdayin = :u, fdayintime = :t where FInterID = :id"),
+            sql::exec(QStringLiteral("update %1 set fdayin = :u, fdayintime = :t where FInterID = :id").arg(profile.printedByTable),
                       {{QStringLiteral("u"), SysParas.UserName},
                        {QStringLiteral("t"), at},
                        {QStringLiteral("id"), interId.trimmed().toLongLong()}});

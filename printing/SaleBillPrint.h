@@ -30,7 +30,21 @@ struct SaleBillPrintHooks {
     std::function<bool(BillPrinter&, bool preview)> directOutput;
 };
 
+// What differs between the bill kinds printed from their editors; the
+// defaults are the delivery note's.
+struct BillPrintProfile {
+    int gongneng = 103;           // the chooser's print function
+    qint32 permission = 110213;   // print and preview
+    QString logModule;            // the bill's name in the log; empty: BillName_ss
+    QString printedByTable = QStringLiteral("cqsalebill"); // empty: no printed-by pair
+    bool designatedTemplate = true; // ONLYMODULE prints directly
+    bool logUnprinted = false;    // the log row also when the chooser printed nothing
+};
+
 // `interId` is the editor's l_InterID ("0" while never saved), `billNo` the
 // text of its bill number box.
 SaleBillPrintResult PrintSaleBill(QWidget* parent, const QString& interId, const QString& billNo, bool preview,
                                   const SaleBillPrintHooks& hooks = {});
+// The same for any kind printed through the chooser.
+SaleBillPrintResult PrintBill(QWidget* parent, const BillPrintProfile& profile, const QString& interId,
+                              const QString& billNo, bool preview, const SaleBillPrintHooks& hooks = {});

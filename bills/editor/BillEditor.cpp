@@ -350,17 +350,23 @@ void BillEditor::fillLists()
             stock->setCurrentIndex(stock->findText(remembered));
     }
     const QString t = m_kind->table;
-    const auto earlier = [&](const char* column) {
-        return listOf(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t));
+    // Earlier values of the kind's own table, for the boxes the kind has.
+    const auto earlier = [&](const char* box, const char* column) {
+        if (QComboBox* c = ptitle->combo(QString::fromLatin1(box)))
+            fillCombo(c, listOf(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t)));
     };
-    fillCombo(ptitle->combo(QStringLiteral("edyewuyuan")), earlier("fyewuyuan"));
+    earlier("edyewuyuan", "fyewuyuan");
     const QString customers =
         QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = '客户' AND FParentID <> 0 AND FHide = 0");
     fillCombo(ptitle->combo(QStringLiteral("edcs")), listOf(customers.arg(QStringLiteral("fname"))));
-    fillCombo(ptitle->combo(QStringLiteral("edcsbianma")), listOf(customers.arg(QStringLiteral("fbianma"))));
-    fillCombo(ptitle->combo(QStringLiteral("edpaystyle")), earlier("fpaystyle"));
-    fillCombo(ptitle->combo(QStringLiteral("edsiji")), earlier("fsiji"));
-    fillCombo(ptitle->combo(QStringLiteral("edchepai")), earlier("fchepai"));
+    if (QComboBox* code = ptitle->combo(QStringLiteral("edcsbianma")))
+        fillCombo(code, listOf(customers.arg(QStringLiteral("fbianma"))));
+    earlier("edpaystyle", "fpaystyle");
+    earlier("edsiji", "fsiji");
+    earlier("edchepai", "fchepai");
+    // Only the order has its contract numbers as a list.
+    if (m_kind->storedHeader.contains(QStringLiteral("fcontractno")))
+        earlier("edcontractno", "fcontractno");
 }
 
 void BillEditor::LoadBill()
@@ -369,8 +375,12 @@ void BillEditor::LoadBill()
     if (!store)
         return;
     const std::optional<BillDocument> doc = store->load(*m_kind, l_InterID);
-    if (!doc)
+    if (!doc) {
+        // Deleted elsewhere: never an empty stored bill, a new one instead.
+        MsgBox::information(this, QStringLiteral("单据不存在，可能已被删除。"));
+        l_InterID = 0;
         return;
+    }
     showDocument(*doc);
 }
 
@@ -382,8 +392,9 @@ void BillEditor::GetBillStatus()
             l_InterID = 0;
         }
     }
-    if (l_InterID != 0) {
+    if (l_InterID != 0)
         LoadBill();
+    if (l_InterID != 0) {
         if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
             own->setFocus();
         b_IfFirstSave = false;

@@ -192,6 +192,9 @@ private:
     void notYet(QToolButton* b);
     void installStore();
     void runStateCommand(StateCommand command);
+    // Deleting or moving lines of an order that delivery notes quote: the
+    // refusal box; true when refused.
+    bool quotedLinesRefused();
     void printBill(bool preview);
 
     const BillKind* m_kind;

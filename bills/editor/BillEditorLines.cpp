@@ -30,9 +30,23 @@ void BillEditor::naddrowClick()
     advgrid->addLine();
 }
 
+bool BillEditor::quotedLinesRefused()
+{
+    bool quoted = false;
+    try {
+        quoted = BillStore::linesQuoted(*m_kind, l_InterID);
+    } catch (const DbError& e) {
+        MsgBox::error(this, e.message());
+        return true;
+    }
+    if (quoted)
+        MsgBox::information(this, QuotedLinesFixed);
+    return quoted;
+}
+
 void BillEditor::ndeleterowClick()
 {
-    if (!b_IfEdit || !allowed(action::Edit))
+    if (!b_IfEdit || !allowed(action::Edit) || quotedLinesRefused())
         return;
     advgrid->deleteCurrentLine();
     m_dirty = true;
@@ -41,7 +55,7 @@ void BillEditor::ndeleterowClick()
 
 void BillEditor::nmoveupClick()
 {
-    if (!b_IfEdit || !allowed(action::Edit))
+    if (!b_IfEdit || !allowed(action::Edit) || quotedLinesRefused())
         return;
     advgrid->moveSelectionUp();
     m_dirty = true;
@@ -49,7 +63,7 @@ void BillEditor::nmoveupClick()
 
 void BillEditor::nmovedownClick()
 {
-    if (!b_IfEdit || !allowed(action::Edit))
+    if (!b_IfEdit || !allowed(action::Edit) || quotedLinesRefused())
         return;
     advgrid->moveSelectionDown();
     m_dirty = true;
@@ -119,6 +133,8 @@ void BillEditor::advgridCellValidate(int col, int row)
                        ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math);
         if (!out.warning.isEmpty())
             MsgBox::warning(this, out.warning);
+        if (!out.error.isEmpty() && m_kind->reportConversionErrors)
+            MsgBox::error(this, out.error);
         if (out.totals)
             RefreshTotals();
     });

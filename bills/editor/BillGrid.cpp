@@ -2,6 +2,8 @@
 
 #include "GridLayouts.h"
 #include "LineLists.h"
+#include "MsgBox.h"
+#include "Sql.h"
 
 #include <QTableView>
 
@@ -40,8 +42,13 @@ BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), 
         return std::nullopt;
     });
     setComboItemsHook([this](int col, int row) {
-        return LineListItems(*m_kind, m_settings, fieldOf(col), m_lines.row(row).text(QStringLiteral("FNAME")),
-                             m_lines.row(row).text(QStringLiteral("FXINGHAO")));
+        try {
+            return LineListItems(*m_kind, m_settings, fieldOf(col), m_lines.row(row).text(QStringLiteral("FNAME")),
+                                 m_lines.row(row).text(QStringLiteral("FXINGHAO")));
+        } catch (const DbError& e) {
+            MsgBox::error(this, e.message());
+            return QStringList();
+        }
     });
     connect(this, &StringGrid::columnMoved, this, [this] { m_lines.remap(); });
 }

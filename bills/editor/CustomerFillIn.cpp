@@ -54,8 +54,11 @@ bool CustomerFillIn::eventFilter(QObject* watched, QEvent* e)
 
 void CustomerFillIn::apply(const CustomerFill& f)
 {
-    for (auto it = f.values.begin(); it != f.values.end(); ++it)
+    for (auto it = f.values.begin(); it != f.values.end(); ++it) {
+        if (onlyIntoEmpty.contains(it.key()) && !m_header->value(it.key()).trimmed().isEmpty())
+            continue;
         m_header->setValue(it.key(), it.value());
+    }
     if (QComboBox* a = m_header->combo(QStringLiteral("edaddress"))) {
         const QString text = a->currentText();
         a->clear();
@@ -74,7 +77,7 @@ void CustomerFillIn::edcsExit()
         return;
     if (nameLeft)
         nameLeft(name);
-    apply(FillFromName(name, options(), m_table));
+    apply(fillFromName ? fillFromName(name) : FillFromName(name, options(), m_table));
 }
 
 void CustomerFillIn::edcsbianmaExit()

@@ -31,6 +31,11 @@ public:
     std::function<QString(const QString& search)> pickCustomer;
     // Settings read at each fill (tests set them through SysParas).
     std::function<CustomerFillOptions()> options = [] { return CustomerFillOptions::fromSysParas(); };
+    // What leaving the name box fills; empty: FillFromName with the options.
+    std::function<CustomerFill(const QString& name)> fillFromName;
+    // Columns written only into a box that is empty (the order keeps what
+    // the clerk typed); the others are overwritten.
+    QStringList onlyIntoEmpty;
 
     // The handlers, as the boxes call them.
     void edcsExit();

@@ -2,6 +2,8 @@
 
 #include "BillFields.h"
 #include "BillGrid.h"
+#include "MsgBox.h"
+#include "Sql.h"
 #include "SysParas.h"
 
 #include <QEvent>
@@ -122,6 +124,9 @@ void RecentPricePanel::ShowRecentPrices(const QString& model, const QString& spe
     // A failing read leaves the panel empty: the clerk's work goes on.
     try {
         l5price->setText(RecentPricesText(q));
+    } catch (const DbError& e) {
+        if (reportErrors)
+            MsgBox::error(this, e.message());
     } catch (const std::exception&) {
     }
 }

@@ -32,6 +32,8 @@ public:
     // Settings read at each refresh (tests set them through SysParas).
     std::function<QString()> customerMode;
     std::function<QString()> priceround;
+    // A failing read shows the error box; otherwise the panel stays empty.
+    bool reportErrors = false;
 
     // ShowRecentPrices for grid row `row`: nothing when its model and
     // specification are both empty (the panel keeps its text).

@@ -13,6 +13,7 @@
 #include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniMain.h"
+#include "uniOrderBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleReport.h"
 #include "uniUSER_FIRST_SETTING.h"
@@ -342,6 +343,35 @@ private slots:
         w.mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(w.navigationPanel()->isVisible());
+        w.AutoShowTimer->stop();
+    }
+
+    void salesOrdersOpenFromTheirButtonAndByKey()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, fxinghao, FBillStatus) "
+                                 "VALUES (5, 1, 'XS-5', '甲公司', 'BV', '未审核')"));
+        QToolButton* x3 = w.button(QStringLiteral("x3"));
+        QVERIFY(x3->isEnabled());
+        QTest::mouseClick(x3, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* order = qobject_cast<TfrmOrderBill*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(order);
+        QVERIFY(order->pResult->text().endsWith(QStringLiteral(" - 新增")));
+        QCOMPARE(logRows(QStringLiteral("销售订单")), 1);
+        // A stored order opened by its key, as the finder opens it.
+        WindowArgs a;
+        a.id = 5;
+        auto* stored = qobject_cast<TfrmOrderBill*>(OpenFurtherWindow(QStringLiteral("TfrmOrderBill"), a));
+        QVERIFY(stored);
+        QCOMPARE(stored->header(QStringLiteral("fbillno")), QStringLiteral("XS-5"));
+        QVERIFY(stored->pResult->text().endsWith(QStringLiteral(" - 查看")));
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
     }
 

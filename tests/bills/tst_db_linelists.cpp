@@ -83,6 +83,35 @@ private slots:
         QCOMPARE(got, items);
     }
 
+    void orderListsReadOrders()
+    {
+        TestDb db;
+        rows();
+        sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fname, fxinghao, fguige) "
+                                 "VALUES (1, 1, '订单线', 'ORD', '10')"));
+        const BillKind& order = *bills::billKind(SalesOrder);
+        QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}),
+                 QStringList{"订单线"});
+        QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FGUIGE"), {}, QStringLiteral("ord")),
+                 QStringList{"10"});
+        QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), QStringLiteral("护套"), {}),
+                 QStringList{"bv"});
+    }
+
+    void aFailingListIsReportedWhereTheKindSaysSo()
+    {
+        TestDb db;
+        rows();
+        // The same kinds reading a table the database does not have.
+        BillKind note = *bills::billKind(DeliveryNote);
+        BillKind order = *bills::billKind(SalesOrder);
+        note.listTable = order.listTable = QStringLiteral("no_such_bills");
+        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}), QStringList{});
+        QVERIFY_THROWS_EXCEPTION(DbError, LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}));
+        // Lists that do not read the kind's table are unchanged.
+        QVERIFY(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FUNIT"), {}, {}).contains(QStringLiteral("米")));
+    }
+
     void memoMemory()
     {
         TestDb db;

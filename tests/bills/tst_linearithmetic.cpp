@@ -207,6 +207,110 @@ private slots:
         QCOMPARE(out.warning, warning);
     }
 
+    // The order's plain arithmetic (amount = quantity x price) on a line
+    // with the order's columns only; "error" says a not-a-number error is
+    // reported.
+    void orderCellEdits_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("totals");
+        QTest::addColumn<bool>("error");
+
+        QTest::newRow("quantity 3 at 2.5") << "" << "FQTY=3;FPRICE=2.5" << "FQTY" << "FAMOUNT=7.50;FQTY=3.00" << true << false;
+        QTest::newRow("amount from the typed quantity, cell rounded")
+            << "" << "FQTY=2.346;FPRICE=10" << "FQTY" << "FAMOUNT=23.46;FQTY=2.35" << true << false;
+        QTest::newRow("price typed") << "" << "FQTY=4;FPRICE=1,200" << "FPRICE" << "FAMOUNT=4800.00;FPRICE=1200.00"
+                                     << true << false;
+        QTest::newRow("quantity not a number")
+            << "" << "FQTY=abc;FPRICE=2;FAMOUNT=7.00;FWEIGHT=1" << "FQTY" << "FQTY=abc;FAMOUNT=7.00;FWEIGHT=1" << false << true;
+        QTest::newRow("colours add up")
+            << "AUTOCALQTY=0" << "FCQTY1=4;FCQTY2=3;FPRICE=2.5" << "FCQTY2" << "FQTY=7.00;FAMOUNT=17.50;FCQTY2=3"
+            << true << false;
+        QTest::newRow("colours count pieces of a pack")
+            << "AUTOCALQTY=1" << "FPACK=100;FCQTY1=4;FCQTY2=3;FPRICE=2.5" << "FCQTY2"
+            << "FJIANQTY=7.00;FQTY=700.00;FAMOUNT=1750.00" << true << false;
+        QTest::newRow("colours with a pack that is no number write 0")
+            << "AUTOCALQTY=1" << "FPACK=100米;FJIANQTY=5;FCQTY1=4;FPRICE=2.5;FQTY=9" << "FCQTY1"
+            << "FJIANQTY=5;FQTY=0;FAMOUNT=0.00" << true << false;
+        QTest::newRow("colours with a grouped pack write 0")
+            << "AUTOCALQTY=1" << "FPACK=1,000;FCQTY1=4;FPRICE=2.5" << "FCQTY1" << "FQTY=0;FAMOUNT=0.00" << true << false;
+        QTest::newRow("colours: the amount follows the rounded quantity")
+            << "AUTOCALQTY=0;qtyround=#0" << "FCQTY1=1.4;FCQTY2=1.4;FPRICE=2.5" << "FCQTY2" << "FQTY=3;FAMOUNT=7.50"
+            << true << false;
+        QTest::newRow("colour not a number")
+            << "AUTOCALQTY=0" << "FCQTY1=4;FCQTY5=abc;FPRICE=2.5;FQTY=4;FAMOUNT=10.00;FWEIGHT=2" << "FCQTY5"
+            << "FQTY=;FAMOUNT=;FWEIGHT=2" << false << true;
+        QTest::newRow("derived, product") << "TUIDAOSUANFA=0" << "FTDQTY1=2;FTDQTY2=3;FPRICE=5" << "FTDQTY1"
+                                          << "FQTY=6.00;FAMOUNT=30.00;FTDQTY1=2.00" << true << false;
+        QTest::newRow("derived, sum") << "TUIDAOSUANFA=1" << "FTDQTY1=2;FTDQTY2=3;FPRICE=5" << "FTDQTY1"
+                                      << "FQTY=5.00;FAMOUNT=25.00" << true << false;
+        QTest::newRow("derived, formula 2") << "TUIDAOSUANFA=2" << "FTDQTY1=10;FTDQTY2=3;FTDQTY3=2;FTDQTY4=1;FPRICE=5"
+                                            << "FTDQTY1" << "FQTY=4.00" << true << false;
+        QTest::newRow("derived, formula 3") << "TUIDAOSUANFA=3" << "FTDQTY1=10;FTDQTY2=3;FTDQTY3=2;FTDQTY4=1;FPRICE=5"
+                                            << "FTDQTY1" << "FQTY=10.00" << true << false;
+        QTest::newRow("derived, formula 4") << "TUIDAOSUANFA=4" << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FPRICE=5"
+                                            << "FTDQTY1" << "FQTY=6.00" << true << false;
+        QTest::newRow("derived, formula 5") << "TUIDAOSUANFA=5" << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FPRICE=5"
+                                            << "FTDQTY1" << "FQTY=10.00" << true << false;
+        QTest::newRow("derived, divisor 1000") << "TUIDAOSUANFA=0;divisor=1000" << "FTDQTY1=2000;FTDQTY2=3;FPRICE=5"
+                                               << "FTDQTY1" << "FQTY=6.00;FAMOUNT=30.00" << true << false;
+        QTest::newRow("derived, one decimal") << "TUIDAOSUANFA=0;qtyround=#0.0" << "FTDQTY1=0.26;FPRICE=5" << "FTDQTY1"
+                                              << "FQTY=0.3;FAMOUNT=1.50" << true << false;
+        QTest::newRow("derived, cleared") << "TUIDAOSUANFA=0" << "FTDQTY1=;FTDQTY2=3;FPRICE=5;FQTY=6" << "FTDQTY1"
+                                          << "FQTY=0.00;FAMOUNT=0.00" << true << false;
+        QTest::newRow("derived, not a number")
+            << "TUIDAOSUANFA=1" << "FTDQTY1=x;FPRICE=5;FQTY=6;FAMOUNT=30" << "FTDQTY1" << "FQTY=;FAMOUNT=" << false << true;
+        QTest::newRow("pieces never touch the weight")
+            << "AUTOCALQTY=0" << "FXINGHAO=BV;FGUIGE=2.5;FJIANQTY=3;FPRICE=2;FWEIGHT=9" << "FJIANQTY"
+            << "FQTY=150.00;FAMOUNT=300.00;FWEIGHT=9" << true << false;
+        QTest::newRow("model fills only the empty unit and properties")
+            << "" << "FXINGHAO=BV;FGUIGE=2.5;FUNIT=卷;FLINKPROPERTY1=;FLINKPROPERTY2=旧" << "FGUIGE"
+            << "FUNIT=卷;FBIANMA=A1;FLINKPROPERTY1=国标;FLINKPROPERTY2=旧;FNAME=" << true << false;
+        QTest::newRow("model priced: cost is the product's cost price")
+            << "AutoFillPrice=1;CBPRICEFROM=1" << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2" << "FXINGHAO"
+            << "FPRICE=100;FGRCB=7.5;FAMOUNT=200.00" << true << false;
+        QTest::newRow("code fills the line, priced")
+            << "AutoFillPrice=1" << "FBIANMA=A1;FQTY=3;FUNIT=卷" << "FBIANMA"
+            << "FNAME=铜芯线;FXINGHAO=BV;FGUIGE=2.5;FUNIT=米;FGRCB=7.5;FPRICE=100;FAMOUNT=300.00" << true << false;
+        QTest::newRow("pieces with a small pack")
+            << "AUTOCALQTY=1" << "FPACK=0.3333;FJIANQTY=3;FPRICE=2" << "FJIANQTY" << "FQTY=1.00;FAMOUNT=2.00;FJIANQTY=3"
+            << true << false;
+    }
+
+    void orderCellEdits()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, before);
+        QFETCH(QString, edited);
+        QFETCH(QString, after);
+        QFETCH(bool, totals);
+        QFETCH(bool, error);
+
+        BillDocument doc;
+        QStringList fields{"FBIANMA", "FNAME", "FXINGHAO", "FGUIGE", "FUNIT", "FPACK", "FQTY", "FPRICE", "FAMOUNT",
+                           "FWEIGHT", "FJIANQTY", "FGRCB", "FLINKPROPERTY1", "FLINKPROPERTY2"};
+        for (int i = 1; i <= 10; ++i)
+            fields << fld::colourQty(i);
+        for (int i = 1; i <= 4; ++i)
+            fields << fld::derivedQty(i);
+        doc.setLineFields(fields);
+        BillLine& line = doc.addLine();
+        for (const auto& [k, v] : pairs(before))
+            line.setText(k, v);
+        test::FakeProducts m = master();
+        const EditOutcome out = CellEdited(line, edited, settingsFrom(settings), m, QString(), LineMath::Simple);
+        for (const auto& [k, v] : pairs(after))
+            QCOMPARE(line.text(k), v);
+        QCOMPARE(out.totals, totals);
+        QCOMPARE(!out.error.isEmpty(), error);
+        // The order has no discounted amounts: nothing beside its columns appears.
+        QVERIFY(!line.has(fld::FAMOUNTBEFORE));
+        QVERIFY(!line.has(fld::FZHEKOUAMOUNT));
+    }
+
     void aMissingColumnIsNeitherReadNorWritten()
     {
         BillDocument doc;

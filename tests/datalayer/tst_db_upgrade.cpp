@@ -73,6 +73,8 @@ private slots:
     void missingIndexAndTemplatesAreAdded();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
+    void orderLayoutOnlyWhereItIsMissing_data();
+    void orderLayoutOnlyWhereItIsMissing();
 };
 
 void TestUpgrade::newDatabaseOnlyProbes()
@@ -90,11 +92,12 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
 {
     TestDb db(TestDb::Kind::Bare);
     const RowCounts before = rowCounts();
-    compareCounts(UpgradeDatabase(), 17, 73, 37, 1, 3);
+    // 37 upgrade rows, and the 36 columns of the order's line layout.
+    compareCounts(UpgradeDatabase(), 17, 73, 37 + 36, 1, 3);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 73);
-    QCOMPARE(after.gridRows - before.gridRows, 37);
+    QCOMPARE(after.gridRows - before.gridRows, 73);
     QCOMPARE(after.modules - before.modules, 1);
     QCOMPARE(after.permissions - before.permissions, 3);
     for (const UpgradeColumn& u : schema::upgradeColumns())
@@ -187,7 +190,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 71, 37, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 71, 37 + 36, 1, 3);
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
 }
@@ -198,7 +201,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 73, 37, 1, 3);
+    compareCounts(UpgradeDatabase(), 16, 73, 37 + 36, 1, 3);
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toInt(), 1);
     QCOMPARE(sql::scalar("select fparameter from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toString(),
              QStringLiteral("100"));
@@ -211,7 +214,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 73, 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 73, 36 + 36, 1, 3);
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
     QVERIFY(q.next());
@@ -297,11 +300,52 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 73, 37, 1, 3);
+    compareCounts(x.total() ? x : y, 17, 73, 73, 1, 3);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
-    QCOMPARE(after.gridRows - before.gridRows, 37);
+    QCOMPARE(after.gridRows - before.gridRows, 73);
     QCOMPARE(sql::scalar("select count(distinct fname) from pisysparameter").toInt(), after.parameters);
+}
+
+void TestUpgrade::orderLayoutOnlyWhereItIsMissing_data()
+{
+    QTest::addColumn<QString>("ownField"); // a column the company laid out before; "" none
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("no layout") << QString() << 36 << 50;
+    QTest::newRow("a layout of its own") << QStringLiteral("fxinghao") << 0 << 15;
+}
+
+void TestUpgrade::orderLayoutOnlyWhereItIsMissing()
+{
+    QFETCH(QString, ownField);
+    QFETCH(int, written);
+    QFETCH(int, rowsAfter);
+    TestDb db(TestDb::Kind::Bare);
+    if (!ownField.isEmpty())
+        sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
+                  "values ('CQOrderBill', :f, :c, :c, 120, 1, 1)",
+                  {{"f", ownField}, {"c", QStringLiteral("型号规格")}});
+    const UpgradeCounts c = UpgradeDatabase();
+    // The upgrade's 14 rows of the layout are there in both cases.
+    QCOMPARE(c.gridRows, 37 + written);
+    const auto rows = [] {
+        return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = 'CQORDERBILL'").toInt();
+    };
+    QCOMPARE(rows(), rowsAfter);
+    if (written) {
+        QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = 'cqorderbill' and FCOLID = 36")
+                     .toString(),
+                 QStringLiteral("未送货数量"));
+    } else {
+        QCOMPARE(sql::scalar("select fwidth from picxGridsetting where UPPER(ffieldname) = 'FXINGHAO' and "
+                             "UPPER(ftablename) = 'CQORDERBILL'")
+                     .toInt(),
+                 120);
+    }
+    // Run again: nothing more.
+    QCOMPARE(UpgradeDatabase().gridRows, 0);
+    QCOMPARE(rows(), rowsAfter);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -443,7 +443,11 @@ void TestSaleFinder::billsOpenByKeyOfTheirOwnKind()
     QList<QPair<QString, QVariantMap>> opened;
     // Two editors registered by key stand in for the real ones.
     QList<QWidget*> windows;
-    for (const QString& key : {QStringLiteral("TfrmSaleBill"), QStringLiteral("TfrmSaleBillTuihuo")}) {
+    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fqty, FBillStatus) "
+                             "VALUES (7, 1, 'SD-7', :d, '丙公司', 10, '未审核')"),
+              {{QStringLiteral("d"), d}});
+    for (const QString& key : {QStringLiteral("TfrmSaleBill"), QStringLiteral("TfrmSaleBillTuihuo"),
+                               QStringLiteral("TfrmOrderBill")}) {
         RegisterWindow(key, [&opened, &windows, key](QWidget*, const WindowArgs& a) {
             opened.append({key, a.values});
             windows << new QWidget;
@@ -467,19 +471,27 @@ void TestSaleFinder::billsOpenByKeyOfTheirOwnKind()
         QCOMPARE(opened.size(), 2);
         QCOMPARE(opened[1].first, QStringLiteral("TfrmSaleBillTuihuo"));
 
-        // Orders: no editor yet, so "新增" waits.
+        // An order opens in the order editor; "新增" opens a new order.
         f.w->edtype->setCurrentIndex(2);
-        QVERIFY(!f.w->sbnewbill->isEnabled());
-        QCOMPARE(f.w->sbnewbill->toolTip(), QStringLiteral("尚未提供"));
+        f.search(QString());
+        f.doubleClick(1);
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[2].first, QStringLiteral("TfrmOrderBill"));
+        QCOMPARE(opened[2].second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("7"));
+        QVERIFY(f.w->sbnewbill->isEnabled());
+        QTest::mouseClick(f.w->sbnewbill, Qt::LeftButton);
+        QCOMPARE(opened.size(), 4);
+        QCOMPARE(opened[3].first, QStringLiteral("TfrmOrderBill"));
 
         f.w->edtype->setCurrentIndex(0);
         QTest::mouseClick(f.w->sbnewbill, Qt::LeftButton);
-        QCOMPARE(opened.size(), 3);
-        QCOMPARE(opened[2].second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("0"));
-        QCOMPARE(logRows(QStringLiteral("新增")), 1);
+        QCOMPARE(opened.size(), 5);
+        QCOMPARE(opened[4].second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("0"));
+        QCOMPARE(logRows(QStringLiteral("新增")), 2);
     }
     RegisterWindow(QStringLiteral("TfrmSaleBill"), WindowFactory());
     RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"), WindowFactory());
+    RegisterWindow(QStringLiteral("TfrmOrderBill"), WindowFactory());
     qDeleteAll(windows);
 }
 
