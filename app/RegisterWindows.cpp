@@ -11,6 +11,7 @@
 #include "unigridsetting.h"
 #include "uniSaleBatch.h"
 #include "uniSaleBill.h"
+#include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniClearData.h"
 #include "uniSysSetting.h"
@@ -30,6 +31,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBillTuihuo(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

@@ -74,7 +74,7 @@ void CustomerFillIn::edcsExit()
         return;
     if (nameLeft)
         nameLeft(name);
-    apply(FillFromName(name, options(), m_table));
+    apply(fillFromName ? fillFromName(name) : FillFromName(name, options(), m_table));
 }
 
 void CustomerFillIn::edcsbianmaExit()

@@ -31,6 +31,9 @@ public:
     std::function<QString(const QString& search)> pickCustomer;
     // Settings read at each fill (tests set them through SysParas).
     std::function<CustomerFillOptions()> options = [] { return CustomerFillOptions::fromSysParas(); };
+    // A kind's own fill from the name (the short fill of orders and returns);
+    // empty: FillFromName with the options above.
+    std::function<CustomerFill(const QString& name)> fillFromName;
 
     // The handlers, as the boxes call them.
     void edcsExit();
