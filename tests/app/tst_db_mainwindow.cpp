@@ -14,6 +14,7 @@
 #include "WindowRegistry.h"
 #include "uniMain.h"
 #include "uniSaleBill.h"
+#include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniUSER_FIRST_SETTING.h"
 
@@ -339,6 +340,29 @@ private slots:
         w.mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(w.navigationPanel()->isVisible());
+        w.AutoShowTimer->stop();
+    }
+
+    void theReturnButtonOpensTheReturnEditor()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        QToolButton* x2 = w.button(QStringLiteral("x2"));
+        QVERIFY(x2->isEnabled());
+        QTest::mouseClick(x2, Qt::LeftButton);
+        QTest::mouseClick(x2, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* ret = qobject_cast<TfrmSaleBillTuihuo*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(ret);
+        QVERIFY(ret->pResult->text().endsWith(QStringLiteral(" - 新增")));
+        QCOMPARE(ret->l_InterID, qint64(0));
+        QCOMPARE(logRows(QStringLiteral("销售退货")), 2);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '销售退货' LIMIT 1")).toString(),
+                 QStringLiteral("进入功能"));
+        w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
     }
 

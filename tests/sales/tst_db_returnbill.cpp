@@ -525,6 +525,32 @@ private slots:
         QVERIFY(!again.w->ptitle->control(QStringLiteral("edsiji"))->isEnabled());
     }
 
+    void auditUnauditAndVoidFromTheWindow()
+    {
+        Db db;
+        BillDocument d = returned(QStringLiteral("甲公司"), {{"BV", "5", "12", "60"}});
+        QVERIFY(save(d).saved);
+        Editor e(d.interId);
+        MsgBoxRecorder boxes;
+        e.w->spauditClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("本单已被成功审核！"));
+        boxes.answer(true);
+        e.w->nfanshenClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
+        // Un-auditing the return leaves its stock rows as they are.
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE FBillStatus = '已审核'"), 1);
+        QCOMPARE(onHand(QStringLiteral("退货仓")), 5.0);
+        boxes.answer(true);
+        e.w->nzuofeiClick();
+        QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单设置为【已作废】状态吗？"));
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FBillStatus = '已作废'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE FBillStatus = '已作废'"), 1);
+        QCOMPARE(onHand(QStringLiteral("退货仓")), 0.0);
+        QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction IN ('审核', '反审', '作废')",
+                       {{"m", BillParas.BillName_st}}),
+                 3);
+    }
+
     void eachEditorOpensOnlyItsOwnKind()
     {
         Db db;
