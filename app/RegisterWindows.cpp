@@ -12,6 +12,7 @@
 #include "uniSaleBatch.h"
 #include "uniOrderBill.h"
 #include "uniSaleBill.h"
+#include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -37,6 +38,8 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOrderBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOrderBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBillTuihuo(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

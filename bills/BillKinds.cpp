@@ -123,11 +123,74 @@ BillKind salesOrder()
     return k;
 }
 
+QList<HeaderField> salesReturnHeader()
+{
+    using C = HeaderControl;
+    return {
+        {"edBillNo", "fbillno", 0, "系统单号:", C::FixedEdit, 1},
+        {"edcs", "fcs", 0, "客户名称:", C::Combo, 1},
+        {"edaddress", "faddress", 0, "客户地址:", C::Edit, 1},
+        {"edcsphone", "fcsphone", 0, "客户电话:", C::Edit, 1},
+        {"edcsfax", "fcsfax", 0, "客户传真:", C::Edit, 1},
+        {"edzbbillno", "fzbbillno", 0, "自编单号:", C::Edit, 1},
+        {"eddate", "fdate", 0, "日期:", C::Date, 1},
+        {"edstock", "fstock", 0, "仓库:", C::List, 1},
+        {"edmemo", "fmemo", 0, "备注:", C::Edit, 1},
+        {"edzhidan", "fzhidan", 0, "制单人:", C::DisabledEdit, 1},
+        {"edyewuyuan", "fyewuyuan", 0, "业务员:", C::Combo, 1},
+        {"edsiji", "fsiji", 0, "司机:", C::Combo, 1},
+    };
+}
+
+// A return is a delivery note with the signs turned: stored negative, shown
+// positive, and its stock rows bring the goods back in.
+BillKind salesReturn()
+{
+    BillKind k;
+    k.typeId = SalesReturn;
+    k.windowKey = QStringLiteral("TfrmSaleBillTuihuo");
+    k.table = QStringLiteral("cqsalebill");
+    k.ftype = 2;
+    k.lineLayout = QStringLiteral("cqsalebill");
+    k.module = 1103;
+    k.displayName = &TBillParas::BillName_st;
+    k.stockMemoryKey = QStringLiteral("105");
+    k.defaultWarehouse = QStringLiteral("成品仓库");
+    k.numberWithCustomerCode = false;
+    k.newBillTitle = QStringLiteral("新增");
+    k.hasDefaultCustomer = true;
+    k.foldingHeader = false;
+    k.signBack = false;
+    k.copyCommands = false;
+    k.layoutCommands = false;
+    k.math = LineMath::Discounted;
+    k.prices = PriceFrom::Sales;
+    k.listTable = QStringLiteral("cqsalebill");
+    k.listSwitch = &TSysParas::xsdqslzy;
+    k.memoMemory = &TSysParas::REMSALEMEMO;
+    k.autoStock = {105, 1, 1, QStringLiteral("销售退货"), QStringLiteral("由销售退货单:"), -1,
+                   &TSysParas::STHAUTO, &TSysParas::STHAUTOPRICE};
+    k.header = salesReturnHeader();
+    k.storedHeader = {QStringLiteral("FInterID"),  QStringLiteral("FEntryID"),  QStringLiteral("ftype"),
+                      QStringLiteral("fbillno"),   QStringLiteral("fzbbillno"), QStringLiteral("FDate"),
+                      QStringLiteral("fcs"),       QStringLiteral("faddress"),  QStringLiteral("fcsphone"),
+                      QStringLiteral("fcsfax"),    QStringLiteral("fzhidan"),   QStringLiteral("fyewuyuan"),
+                      QStringLiteral("fmemo"),     QStringLiteral("FBillStatus"), QStringLiteral("fstock"),
+                      QStringLiteral("fsiji")};
+    k.storedNegated = {QStringLiteral("FQTY"),   QStringLiteral("FQTY2"),         QStringLiteral("FJIANQTY"),
+                       QStringLiteral("FAMOUNT"), QStringLiteral("FWEIGHT"),      QStringLiteral("FZHEKOUAMOUNT"),
+                       QStringLiteral("FAMOUNTBEFORE")};
+    for (int i = 1; i <= 10; ++i)
+        k.storedNegated << fld::colourQty(i);
+    k.reportConversionErrors = true;
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& billKinds()
 {
-    static const QList<BillKind> kinds{salesOrder(), deliveryNote()};
+    static const QList<BillKind> kinds{salesOrder(), deliveryNote(), salesReturn()};
     return kinds;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace bills {
 
@@ -104,9 +105,13 @@ struct BillKind {
     // A failing read of the line lists or the recent prices shows the error
     // (the delivery note swallows it and goes on with nothing).
     bool reportLookupErrors = false;
+    // Line figures stored with the sign turned and turned back on loading
+    // (upper-case field names); empty: stored as typed.
+    QStringList storedNegated;
 
     qint32 permission(int action) const { return module * 100 + action; }
     QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
+    bool storedNegatedField(const QString& field) const { return storedNegated.contains(field, Qt::CaseInsensitive); }
 };
 
 // Actions of a module's permission ids (module * 100 + action).
@@ -129,5 +134,6 @@ const BillKind* billKind(int typeId);
 
 inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
+inline constexpr int SalesReturn = 105;
 
 } // namespace bills

@@ -123,11 +123,14 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
             line.setText(c, FieldText(at(c)));
         for (const auto& n : numbers) {
             const bool always = kind.zeroFiguresShown && alwaysShown(n.first);
+            QVariant v = at(n.first);
+            // A figure stored with the sign turned shows as typed.
+            if (kind.storedNegatedField(n.first) && !v.isNull() && v.toDouble() != 0)
+                v = -v.toDouble();
             if (always && n.second == Pattern::General)
-                line.setText(n.first, FieldText(at(n.first)));
+                line.setText(n.first, FieldText(v));
             else
-                line.setText(n.first, always ? shownAlways(at(n.first), n.second, settings)
-                                             : shown(at(n.first), n.second, settings));
+                line.setText(n.first, always ? shownAlways(v, n.second, settings) : shown(v, n.second, settings));
         }
         if (kind.zeroFiguresShown && rec.indexOf(QStringLiteral("fjhdate")) >= 0)
             line.setText(QStringLiteral("fjhdate"), FieldText(at(QStringLiteral("fjhdate"))));

@@ -65,6 +65,15 @@ char columnKind(const QString& table, const QString& column)
     return 0;
 }
 
+// A figure with its sign turned; 0 stays 0, never -0.
+QVariant signTurned(const QVariant& v)
+{
+    if (v.isNull())
+        return v;
+    const double d = v.toDouble();
+    return d == 0 ? 0.0 : -d;
+}
+
 // The document with only the rows that are lines (the stored lines'
 // places are judged on them).
 BillDocument keptDocument(const BillDocument& doc, const QList<BillLine>& kept)
@@ -388,6 +397,8 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             v << savechecks::cellValue(l.text(c.field), c.kind, &ok);
             if (!ok)
                 return refuse(savechecks::incompleteColumn(c.caption), c.field, true);
+            if (c.kind == 'n' && kind.storedNegatedField(c.field))
+                v.last() = signTurned(v.last());
         }
         lineValues << v;
     }

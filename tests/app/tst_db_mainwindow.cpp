@@ -15,6 +15,7 @@
 #include "uniMain.h"
 #include "uniOrderBill.h"
 #include "uniSaleBill.h"
+#include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniUSER_FIRST_SETTING.h"
 
@@ -371,6 +372,29 @@ private slots:
         QCOMPARE(stored->header(QStringLiteral("fbillno")), QStringLiteral("XS-5"));
         QVERIFY(stored->pResult->text().endsWith(QStringLiteral(" - 查看")));
         QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
+        w.AutoShowTimer->stop();
+    }
+
+    void theReturnButtonOpensTheReturnEditor()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        QToolButton* x2 = w.button(QStringLiteral("x2"));
+        QVERIFY(x2->isEnabled());
+        QTest::mouseClick(x2, Qt::LeftButton);
+        QTest::mouseClick(x2, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* ret = qobject_cast<TfrmSaleBillTuihuo*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(ret);
+        QVERIFY(ret->pResult->text().endsWith(QStringLiteral(" - 新增")));
+        QCOMPARE(ret->l_InterID, qint64(0));
+        QCOMPARE(logRows(QStringLiteral("销售退货")), 2);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '销售退货' LIMIT 1")).toString(),
+                 QStringLiteral("进入功能"));
         w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
     }
