@@ -11,6 +11,8 @@
 #include "unigridsetting.h"
 #include "uniSaleBatch.h"
 #include "uniSaleBill.h"
+#include "uniInStockBill.h"
+#include "uniOutStockBill.h"
 #include "uniSaleReport.h"
 #include "uniClearData.h"
 #include "uniSysSetting.h"
@@ -30,6 +32,10 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmInStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmOutStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {
