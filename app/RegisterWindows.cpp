@@ -13,6 +13,8 @@
 #include "uniOrderBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
+#include "uniInStockBill.h"
+#include "uniOutStockBill.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -40,6 +42,10 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOrderBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBillTuihuo(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmInStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmOutStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

@@ -186,11 +186,76 @@ BillKind salesReturn()
     return k;
 }
 
+QList<HeaderField> stockHeader(bool withCustomer, const QString& styleCaption)
+{
+    using C = HeaderControl;
+    QList<HeaderField> h{
+        {"eddepartment", "fdepartment", 1, "部门:", C::Combo, 1},
+        {"edstock", "fstock", 2, "仓库:", C::List, 1},
+        {"edBillNo", "fbillno", 3, "系统单号:", C::Edit, 1},
+        {"eduse", "fuse", 4, "用途:", C::Combo, 1},
+    };
+    if (withCustomer)
+        h.append({"edcs", "fcs", 5, "客户:", C::Combo, 1});
+    h.append({"edmemo", "fmemo", 6, "备注:", C::Edit, 1});
+    h.append({"edzbbillno", "fzbbillno", 7, "自编单号:", C::Edit, 1});
+    h.append({"eddate", "fdate", 8, "日期:", C::Date, 1});
+    // The bottom bar's fields: the editor moves them under the grid.
+    h.append({"edzhidan", "fzhidan", 9, "制单人:", C::DisabledEdit, 1});
+    h.append({"edjingshou", "fjingshou", 10, "经手人:", C::Combo, 1});
+    h.append({"cbstyle", "FStyle", 11, styleCaption, C::List, 1});
+    return h;
+}
+
+// Product stock-in (1) and stock-out (2): rows of cqstockbill told apart by
+// ftype; numbers are unique over the whole table.
+BillKind productStock(bool out)
+{
+    BillKind k;
+    k.typeId = out ? ProductStockOut : ProductStockIn;
+    k.windowKey = out ? QStringLiteral("TfrmOutStockBill") : QStringLiteral("TfrmInStockBill");
+    k.table = QStringLiteral("cqstockbill");
+    k.ftype = out ? 2 : 1;
+    k.lineLayout = QStringLiteral("cqstockbill");
+    k.module = out ? 1301 : 1300;
+    k.displayName = out ? &TBillParas::BillName_po : &TBillParas::BillName_pi;
+    k.stockMemoryKey = out ? QStringLiteral("2") : QStringLiteral("1");
+    k.defaultWarehouse = QStringLiteral("成品仓库");
+    k.numberWithCustomerCode = false;
+    k.newBillTitle = QStringLiteral("新增");
+    k.hasDefaultCustomer = false;
+    k.foldingHeader = false;
+    k.signBack = false;
+    k.copyCommands = false;
+    k.layoutCommands = true;
+    k.math = LineMath::Stock;
+    k.prices = PriceFrom::Cost;
+    k.listTable = QStringLiteral("cqstockbill");
+    k.listSwitch = &TSysParas::xsdqslzy;
+    k.followUps.shippedQty = out;
+    k.header = stockHeader(!out, out ? QStringLiteral("出仓类型:") : QStringLiteral("进仓类型:"));
+    k.storedHeader = {QStringLiteral("FInterID"), QStringLiteral("FEntryID"), QStringLiteral("ftype")};
+    if (!out)
+        k.storedHeader << QStringLiteral("fcs");
+    k.storedHeader << QStringLiteral("fbillno") << QStringLiteral("fzbbillno") << QStringLiteral("FDate")
+                   << QStringLiteral("fdepartment") << QStringLiteral("fstock") << QStringLiteral("fzhidan")
+                   << QStringLiteral("fjingshou") << QStringLiteral("fmemo") << QStringLiteral("FBillStatus")
+                   << QStringLiteral("FStyle") << QStringLiteral("fuse");
+    k.reportConversionErrors = true;
+    k.zeroFiguresShown = true;
+    k.requiredColumn = QStringLiteral("fstock");
+    k.requiredText = QStringLiteral("必须选择【仓库】！");
+    k.storedSign = out ? -1 : 1;
+    k.keptOnNew = {QStringLiteral("fcs")};
+    k.asksBeforeDiscard = false;
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& billKinds()
 {
-    static const QList<BillKind> kinds{salesOrder(), deliveryNote(), salesReturn()};
+    static const QList<BillKind> kinds{productStock(false), productStock(true), salesOrder(), deliveryNote(), salesReturn()};
     return kinds;
 }
 

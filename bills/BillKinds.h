@@ -22,7 +22,12 @@ enum class LineMath {
 };
 
 // Where a product entered on a line takes its default prices from.
-enum class PriceFrom { Sales, Purchase, None };
+enum class PriceFrom {
+    Sales,
+    Purchase,
+    None,
+    Cost, // the product's cost price FCBPrice (stock bills)
+};
 
 // The control a header field is edited with.
 enum class HeaderControl {
@@ -62,6 +67,7 @@ struct FollowUps {
     bool costUpdate = false;        // keep the line cost
     bool receiptPrompt = false;     // offer to take a receipt
     bool ownDeliveredQty = false;   // an order: its lines' delivered and open quantities
+    bool shippedQty = false;        // a stock-out bill: the delivery-note lines it draws from
 };
 
 struct BillKind {
@@ -108,6 +114,16 @@ struct BillKind {
     // Line figures stored with the sign turned and turned back on loading
     // (upper-case field names); empty: stored as typed.
     QStringList storedNegated;
+    // The header field a save cannot do without, and its refusal.
+    QString requiredColumn = QStringLiteral("fcs");
+    QString requiredText = QStringLiteral("必须输入【客户名称】！");
+    // -1: quantities, amounts, weights, pieces and colour quantities are
+    // stored negative and shown positive (stock-out bills).
+    int storedSign = 1;
+    // Header columns that a new bill keeps from the one before.
+    QStringList keptOnNew;
+    // Unsaved edits are given up only after a question (new bill, close).
+    bool asksBeforeDiscard = true;
 
     qint32 permission(int action) const { return module * 100 + action; }
     QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
@@ -132,6 +148,8 @@ const QList<BillKind>& billKinds();
 // nullptr for a kind without an editor.
 const BillKind* billKind(int typeId);
 
+inline constexpr int ProductStockIn = 1;
+inline constexpr int ProductStockOut = 2;
 inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
 inline constexpr int SalesReturn = 105;

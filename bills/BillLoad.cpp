@@ -21,7 +21,8 @@ QStringList copiedColumns()
                   QStringLiteral("fcolor"),   QStringLiteral("fpack"),       QStringLiteral("ffenduan"),
                   QStringLiteral("funit"),    QStringLiteral("fcompany"),    QStringLiteral("fdescription"),
                   QStringLiteral("FQuoteInterID"), QStringLiteral("FQuoteEntryID"), QStringLiteral("FBatchNo"),
-                  QStringLiteral("funit2")};
+                  QStringLiteral("funit2"),   QStringLiteral("ftype"),       QStringLiteral("fstockplace"),
+                  QStringLiteral("FSaleInterID"), QStringLiteral("FSaleEntryID")};
     for (int i = 2; i <= 9; ++i)
         c << QStringLiteral("fdescription%1").arg(i);
     for (int i = 1; i <= 5; ++i)
@@ -91,9 +92,16 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
     QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM %1 WHERE FInterID = :id ORDER BY fentryid").arg(kind.table),
                             {{QStringLiteral("id"), interId}});
     const QSqlRecord rec = q.record();
-    const auto at = [&](const QString& column) {
+    const auto stored = [&](const QString& column) {
         const int i = rec.indexOf(column);
         return i < 0 ? QVariant() : q.value(i);
+    };
+    // A stock-out bill's figures are stored negative and shown positive.
+    const auto at = [&](const QString& column) {
+        const QVariant v = stored(column);
+        if (kind.storedSign >= 0 || v.isNull() || !signedColumns().contains(column, Qt::CaseInsensitive))
+            return v;
+        return QVariant(-v.toDouble());
     };
     const QStringList copied = copiedColumns();
     const auto numbers = numberColumns();

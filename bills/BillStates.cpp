@@ -56,24 +56,45 @@ struct Stored {
     QString state;
     QString billNo;
     QString customer;
+    bool automatic = false;
 };
 
 // Names come from the code's own kind rows, never from input.
 Stored readStored(const QString& table, qint64 interId, const QString& keyColumn = QStringLiteral("FInterID"),
-                  bool lines = true, const QString& secondWord = QStringLiteral("fcs"))
+                  bool lines = true, const QString& party = QStringLiteral("fcs"), bool automaticKnown = false)
 {
     Stored s;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, %2 FROM %1 WHERE %3 = :id%4 LIMIT 1")
-                                .arg(table, secondWord, keyColumn,
-                                     lines ? QStringLiteral(" ORDER BY FEntryID") : QString()),
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, %2%5 FROM %1 WHERE %3 = :id%4 LIMIT 1")
+                                .arg(table, party, keyColumn,
+                                     lines ? QStringLiteral(" ORDER BY FEntryID") : QString(),
+                                     automaticKnown ? QStringLiteral(", fautoid") : QString()),
                             {{QStringLiteral("id"), interId}});
     if (q.next()) {
         s.exists = true;
         s.state = q.value(0).toString().trimmed();
         s.billNo = q.value(1).toString();
         s.customer = q.value(2).toString();
+        s.automatic = automaticKnown && q.value(3).toLongLong() > 0;
     }
     return s;
+}
+
+Stored readStored(const StateTarget& target, qint64 interId)
+{
+    return readStored(target.table, interId, target.keyColumn, target.lines, target.partyColumn, target.automaticLocked);
+}
+
+// The refusal of a command on a bill another bill wrote; "" none.
+QString automaticRefusal(const StateTarget& target, StateCommand command, const Stored& s)
+{
+    if (!target.automaticLocked || !s.automatic)
+        return QString();
+    switch (command) {
+    case StateCommand::UnAudit: return AutomaticNoUnAudit;
+    case StateCommand::Void: return AutomaticNoVoid;
+    case StateCommand::Delete: return AutomaticNoDelete;
+    default: return QString();
+    }
 }
 
 } // namespace
@@ -105,7 +126,7 @@ StateTarget stateTargetOf(qint32 kind)
         bool quotesOrders;
         const char* deleteWord;
         bool lines = true;
-        const char* secondWord = "fcs";
+        const char* party = "fcs";
     };
     static const Row rows[] = {
         {103, 1102, true, 103, true, "销售(送货)单"},
@@ -116,6 +137,8 @@ StateTarget stateTargetOf(qint32 kind)
         {113, 1204, false, 0, false, "采购付款单", false},
         {150, 1600, false, 0, false, "收入单", false, "faccount"},
         {151, 1601, false, 0, false, "支出单", false, "faccount"},
+        {1, 1300, false, 0, false, "产品进仓单", true, "fstock"},
+        {2, 1301, false, 0, false, "产品出仓单", true, "fstock"},
     };
     StateTarget t;
     const BillKindDef* def = ::billKind(kind);
@@ -132,7 +155,12 @@ StateTarget stateTargetOf(qint32 kind)
         t.deleteWord = QString::fromUtf8(r.deleteWord);
         t.keyColumn = def->idField;
         t.lines = r.lines;
-        t.secondWord = QString::fromLatin1(r.secondWord);
+        t.partyColumn = QString::fromLatin1(r.party);
+        if (kind == 1 || kind == 2) {
+            t.goneText = QStringLiteral("单据不存在，可能已被删除。");
+            t.automaticLocked = true;
+            t.shipsSales = kind == 2;
+        }
     }
     return t;
 }
@@ -158,14 +186,16 @@ StateCheck check(const StateTarget& target, StateCommand command, qint64 interId
         c.refusal = def.notSaved;
         return c;
     }
-    const Stored s = readStored(target.table, interId, target.keyColumn, target.lines, target.secondWord);
+    const Stored s = readStored(target, interId);
     if (!s.exists) {
-        c.refusal = def.notSaved;
+        c.refusal = target.goneText.isEmpty() ? def.notSaved : target.goneText;
         return c;
     }
     c.storedState = s.state;
     c.billNo = s.billNo;
     c.refusal = refusalFor(def, s.state);
+    if (c.refusal.isEmpty())
+        c.refusal = automaticRefusal(target, command, s);
     if (!c.refusal.isEmpty())
         return c;
     c.allowed = true;
@@ -188,18 +218,25 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
         // Saves of the same table hold this lock too: between this reading
         // and the update nobody changes the bill.
         t.lock(target.table);
-        const Stored s = readStored(target.table, interId, target.keyColumn, target.lines, target.secondWord);
+        const Stored s = readStored(target, interId);
         if (!s.exists) {
-            r.refusal = def.notSaved;
+            r.refusal = target.goneText.isEmpty() ? def.notSaved : target.goneText;
             return r;
         }
         r.refusal = refusalFor(def, s.state);
+        if (r.refusal.isEmpty())
+            r.refusal = automaticRefusal(target, command, s);
         if (!r.refusal.isEmpty())
             return r;
         const Binds id{{QStringLiteral("id"), interId}};
         const bool refresh = target.quotesOrders
             && (command == StateCommand::Void || command == StateCommand::UnAudit || command == StateCommand::Delete);
         const QSet<qint64> orders = refresh ? OrdersQuotedBy(interId) : QSet<qint64>();
+        // Void stock-out rows ship nothing: voiding, un-voiding and deleting
+        // refresh the delivery notes they point at.
+        const QSet<qint64> notes = target.shipsSales && command != StateCommand::Audit
+            ? SaleBillsShippedBy(interId)
+            : QSet<qint64>();
         if (command == StateCommand::Delete) {
             sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(target.table, target.keyColumn), id);
             if (target.autoTypeId != 0)
@@ -211,6 +248,8 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
                 autostock::SetStatus(target.autoTypeId, interId, kVoid);
         }
         UpdateOrderOutQty(orders);
+        for (const qint64 note : notes)
+            UpdateSaleOutQty(note);
         AddOperationLog(target.logModule, def.logWord, billNo.isEmpty() ? s.billNo : billNo);
         t.commit();
         r.done = true;

@@ -43,8 +43,16 @@ struct StateTarget {
     QString deleteWord;            // "销售(送货)单" in the delete question
     QString keyColumn = QStringLiteral("FInterID"); // the bill's key (FItemID for vouchers)
     bool lines = true;             // rows per bill line (FEntryID); the one-row finance bills have none
-    QString secondWord = QStringLiteral("fcs"); // the column after the number in the delete question
+    QString partyColumn = QStringLiteral("fcs"); // the name after the number in the delete question
+    QString goneText;              // a stored bill no longer there; empty: the never-saved refusal
+    bool automaticLocked = false;  // rows another bill wrote (fautoid > 0) are neither un-audited, voided nor deleted
+    bool shipsSales = false;       // stock-out rows: the shipped quantities of the delivery notes they point at
 };
+
+// The refusals of a bill that another bill wrote.
+inline const QString AutomaticNoUnAudit = QStringLiteral("本单是系统自动生成的单据，不能反审！");
+inline const QString AutomaticNoVoid = QStringLiteral("本单是系统自动生成的单据，不能作废！");
+inline const QString AutomaticNoDelete = QStringLiteral("本单是系统自动生成的单据，不能删除！");
 
 // The target of a kind of the kinds table, or of the finder's other kinds
 // (105 sales return, 102 sales order) until they have editors, or of the

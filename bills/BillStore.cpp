@@ -74,6 +74,16 @@ QVariant signTurned(const QVariant& v)
     return d == 0 ? 0.0 : -d;
 }
 
+// The figures a stock-out bill stores negative.
+bool isSignedColumn(const QString& field)
+{
+    for (const QString& f : BillStore::signedColumns()) {
+        if (sameName(f, field))
+            return true;
+    }
+    return false;
+}
+
 // The document with only the rows that are lines (the stored lines'
 // places are judged on them).
 BillDocument keptDocument(const BillDocument& doc, const QList<BillLine>& kept)
@@ -259,6 +269,18 @@ const QStringList& BillStore::headerColumns()
     return cols;
 }
 
+const QStringList& BillStore::signedColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c{QStringLiteral("FQTY"), QStringLiteral("FAMOUNT"), QStringLiteral("FWEIGHT"),
+                      QStringLiteral("FJIANQTY")};
+        for (int i = 1; i <= 10; ++i)
+            c << QStringLiteral("FCQTY%1").arg(i);
+        return c;
+    }();
+    return cols;
+}
+
 const QStringList& BillStore::headerColumns(const BillKind& kind)
 {
     return kind.storedHeader.isEmpty() ? headerColumns() : kind.storedHeader;
@@ -341,8 +363,8 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         if (!locked.isEmpty())
             return refuse(locked);
     }
-    if (work.header(fld::FCS).trimmed().isEmpty())
-        return refuse(QStringLiteral("必须输入【客户名称】！"), fld::FCS);
+    if (work.header(kind.requiredColumn).trimmed().isEmpty())
+        return refuse(kind.requiredText, kind.requiredColumn);
     if (work.billNo.trimmed().isEmpty())
         return refuse(QStringLiteral("必须输入【单号】！"), fld::FBILLNO);
 
@@ -399,6 +421,10 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
                 return refuse(savechecks::incompleteColumn(c.caption), c.field, true);
             if (c.kind == 'n' && kind.storedNegatedField(c.field))
                 v.last() = signTurned(v.last());
+            if (kind.storedSign < 0 && isSignedColumn(c.field)) {
+                const double d = -v.last().toDouble();
+                v.last() = d == 0 ? 0.0 : d;
+            }
         }
         lineValues << v;
     }
@@ -408,6 +434,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     try {
         Transaction t;
         QSet<qint64> orders;
+        QSet<qint64> shippedNotes;
         Kept stored;
         if (isNew) {
             work.interId = t.nextKey(kind.table, QStringLiteral("FInterID"));
@@ -428,6 +455,8 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
                 return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
             if (kind.followUps.orderQuantities)
                 orders = OrdersQuotedBy(work.interId);
+            if (kind.followUps.shippedQty)
+                shippedNotes = SaleBillsShippedBy(work.interId);
             const QString moved = quotedLinesMoved(kind, keptDocument(work, kept));
             if (!moved.isEmpty())
                 return refuse(moved);
@@ -486,6 +515,13 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         // quantities: the notes quoting them give them back.
         if (kind.followUps.ownDeliveredQty)
             UpdateOrderOutQty(QSet<qint64>{work.interId});
+        // Every delivery note the bill drew from before the save or draws
+        // from now, not only the last line's.
+        if (kind.followUps.shippedQty) {
+            shippedNotes += SaleBillsShippedBy(work.interId);
+            for (const qint64 note : std::as_const(shippedNotes))
+                UpdateSaleOutQty(note);
+        }
         for (const BillLine& l : kept) {
             if (options.quickProducts)
                 SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),

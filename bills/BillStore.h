@@ -99,6 +99,8 @@ public:
     // delivery note's list, or the kind's own.
     static const QStringList& headerColumns();
     static const QStringList& headerColumns(const BillKind& kind);
+    // The line figures a kind with storedSign -1 keeps negative.
+    static const QStringList& signedColumns();
 
     // A bill whose lines delivery notes quote: the stored lines must keep
     // their places (FEntryID 1..n first, in order; new lines only after

@@ -3,6 +3,7 @@
 #include "BillFields.h"
 #include "CellNumbers.h"
 #include "Lookups.h"
+#include "StockArithmetic.h"
 
 #include <cmath>
 
@@ -517,6 +518,8 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
     const QString f = field.toUpper();
     if (math == LineMath::Simple)
         return order::edited(line, f, s, lookup, customer);
+    if (math == LineMath::Stock)
+        return stockmath::edited(line, f, s, lookup);
     int n = 0;
     if (f == FBIANMA)
         return byCode(line, s, lookup, customer);

@@ -21,7 +21,7 @@ int TargetLine(LineTable& lines)
 }
 
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, const BillSettings& s,
-                         ProductLookup& lookup, const QString& customer)
+                         ProductLookup& lookup, const QString& customer, PriceFrom prices)
 {
     const auto v = [&](QString ProductRow::*m) { return p ? (*p).*m : QString(); };
     line.setText(FBIANMA, v(&ProductRow::bianma));
@@ -40,9 +40,12 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
 
     const QString model = line.trimmed(FXINGHAO);
     const QString spec = line.trimmed(FGUIGE);
-    step::cost(line, model, spec, v(&ProductRow::cbPrice), s, lookup);
     QString price, price2;
-    if (!model.isEmpty() || !spec.isEmpty()) {
+    if (prices == PriceFrom::Cost)
+        price = v(&ProductRow::cbPrice);
+    else
+        step::cost(line, model, spec, v(&ProductRow::cbPrice), s, lookup);
+    if (prices != PriceFrom::Cost && (!model.isEmpty() || !spec.isEmpty())) {
         price = lookup.price(model, spec, customer);
         price2 = lookup.lastPrice2(model, spec);
     }

@@ -3,6 +3,7 @@
 // bill as one add-product event carrying its id; these steps choose the line
 // and fill it.
 
+#include "BillKinds.h"
 #include "BillSettings.h"
 #include "LineValues.h"
 #include "ProductLookup.h"
@@ -21,8 +22,10 @@ int TargetLine(LineTable& lines);
 // tax rate and properties always (an unknown id writes empty texts), the
 // discount and second quantity and price emptied; with AutoFillPrice "1"
 // also the cost, the prices, the default quantity and the amounts.
+// With PriceFrom::Cost (stock bills) the price is the product's cost price,
+// written as stored, and no cost column is filled.
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& product, const BillSettings& s,
-                         ProductLookup& lookup, const QString& customer);
+                         ProductLookup& lookup, const QString& customer, PriceFrom prices = PriceFrom::Sales);
 
 // The product a barcode box text names, once it is at least the minimum
 // length; nothing while it is shorter or unknown.

@@ -442,7 +442,7 @@ void BillEditor::spnewbillClick()
 {
     if (!allowed(action::Edit))
         return;
-    if (b_IfEdit && m_dirty &&
+    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard &&
         !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张") +
                                     m_kind->displayNameText() + QStringLiteral("吗？")))
         return;
@@ -458,7 +458,7 @@ void BillEditor::spnewbillClick()
     pResult->setText(m_controller->title(QStringLiteral("新增")));
     advgrid->resetLines(m_controller->settings().defRowCount);
     for (const HeaderField& f : m_kind->header) {
-        if (f.kind == HeaderControl::Edit || f.kind == HeaderControl::Combo)
+        if ((f.kind == HeaderControl::Edit || f.kind == HeaderControl::Combo) && !m_kind->keptOnNew.contains(f.column))
             ptitle->setValue(f.column, QString());
     }
     if (m_kind->hasDefaultCustomer)
@@ -526,7 +526,7 @@ void BillEditor::FormClose()
 
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    if (b_IfEdit && m_dirty &&
+    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard &&
         !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
         e->ignore();
         return;

@@ -1,0 +1,17 @@
+#pragma once
+// The line arithmetic of the product stock bills: no discounts, no second
+// quantity; the unit price is the product's cost price (FCBPrice) while
+// AutoFillPrice is "1". A cell that is not a number ends the step with an
+// error text; cells written before it keep their text.
+
+#include "BillSettings.h"
+#include "LineArithmetic.h"
+#include "LineValues.h"
+#include "ProductLookup.h"
+
+namespace bills::stockmath {
+
+// What the edit of `field` (upper-cased) derives on the line.
+EditOutcome edited(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup);
+
+} // namespace bills::stockmath

@@ -1,0 +1,135 @@
+#include "StockBillEditor.h"
+
+#include "BillFields.h"
+#include "HandlerGuard.h"
+#include "Lookups.h"
+#include "Sql.h"
+#include "StockBillPrint.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace bills;
+
+namespace {
+
+QStringList listOf(const QString& statement)
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(statement);
+    while (q.next())
+        out << FieldText(q.value(0));
+    return out;
+}
+
+void fillEditable(QComboBox* c, const QStringList& items)
+{
+    if (!c)
+        return;
+    const QString text = c->currentText();
+    c->clear();
+    c->addItems(items);
+    c->setEditText(text);
+}
+
+} // namespace
+
+QStringList StockBillEditor::styles(int typeId)
+{
+    if (typeId == ProductStockOut)
+        return {QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"), QStringLiteral("其他出库")};
+    return {QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"), QStringLiteral("其他入库")};
+}
+
+StockBillEditor::StockBillEditor(int typeId, QWidget* parent, qint64 interId)
+    : BillEditor(*bills::billKind(typeId), parent)
+{
+    const BillKind& k = kind();
+    setWindowTitle(k.displayNameText().trimmed().isEmpty() ? (typeId == ProductStockOut ? QStringLiteral("产品出仓单")
+                                                                                         : QStringLiteral("产品进仓单"))
+                                                           : k.displayNameText());
+    installPrinting([&k](QWidget* parent, qint64 id, const QString& billNo, bool preview) {
+        PrintOutcome r;
+        r.printed = PrintStockBill(parent, k, id, billNo, preview, stockBillPrintHooks());
+        return r;
+    });
+    // The stock-out import waits for its picker; the stock-in editor has none.
+    spImport->setVisible(typeId == ProductStockOut);
+    // Stock bills have no caption layout to edit.
+    for (QAction* a : pm1->actions()) {
+        if (a->text() == QLatin1String("单据标题文字设置"))
+            a->setVisible(false);
+    }
+    RunHandler(this, [this, interId] {
+        FormShow();
+        if (interId != 0) {
+            l_InterID = interId;
+            GetBillStatus();
+        }
+    });
+    if (ptools)
+        ptools->setVisible(controller().settings().barcode);
+}
+
+void StockBillEditor::extraHeaderControls()
+{
+    auto* v = qobject_cast<QVBoxLayout*>(layout());
+    // Two rows of header fields.
+    ptitleBox->setFixedHeight(56);
+
+    // The barcode bar between header and grid, shown with tiaomastart "1".
+    ptools = new QWidget(this);
+    ptools->setObjectName(QStringLiteral("ptools"));
+    auto* th = new QHBoxLayout(ptools);
+    th->setContentsMargins(6, 0, 6, 0);
+    th->addWidget(tiaomaBox);
+    th->addStretch();
+    if (v)
+        v->insertWidget(v->indexOf(advgrid), ptools);
+
+    // Maker, handler and movement kind under the totals.
+    pfunction = new QWidget(this);
+    pfunction->setObjectName(QStringLiteral("pfunction"));
+    pfunction->setFixedHeight(32);
+    auto* fh = new QHBoxLayout(pfunction);
+    fh->setContentsMargins(8, 2, 8, 2);
+    for (const char* name : {"edzhidan", "edjingshou", "cbstyle"}) {
+        const QString control = QString::fromLatin1(name);
+        if (name == QByteArrayLiteral("cbstyle"))
+            fh->addStretch();
+        if (QLabel* l = ptitle->label(control))
+            fh->addWidget(l);
+        if (QWidget* c = ptitle->control(control)) {
+            c->setMinimumWidth(120);
+            fh->addWidget(c);
+        }
+    }
+    if (v)
+        v->addWidget(pfunction);
+
+    cbstyle = ptitle->combo(QStringLiteral("cbstyle"));
+    if (cbstyle) {
+        cbstyle->addItems(styles(kind().typeId));
+        cbstyle->setCurrentIndex(0);
+    }
+    if (QComboBox* cs = ptitle->combo(QStringLiteral("edcs")))
+        cs->setInsertPolicy(QComboBox::NoInsert);
+    fillStockLists();
+}
+
+void StockBillEditor::fillStockLists()
+{
+    // Column and table names are the code's own.
+    fillEditable(ptitle->combo(QStringLiteral("eddepartment")), listOf(QStringLiteral("SELECT FName FROM cqdepartment")));
+    fillEditable(ptitle->combo(QStringLiteral("edjingshou")),
+                 listOf(QStringLiteral("SELECT DISTINCT fjingshou FROM cqstockbill WHERE fjingshou <> ''")));
+    fillEditable(ptitle->combo(QStringLiteral("eduse")),
+                 listOf(QStringLiteral("SELECT DISTINCT fuse FROM cqstockbill WHERE fuse <> ''")));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Preview and print of a product stock bill, as the editors' "预览F7" and
+// "打印F8" run them: the kind's print permission (xx13), the refusal of an
+// unsaved bill, the print chooser with the bill kind as print function and
+// no ready detail query, then the log row "打印" whether or not anything
+// was printed.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class Tfrmbillprintselect;
+
+namespace bills {
+struct BillKind;
+}
+
+struct StockBillPrintHooks {
+    // Runs the chooser modally (tests drive it); exec() by default.
+    std::function<void(Tfrmbillprintselect&)> runChooser;
+};
+
+// true when the chooser printed or previewed.
+bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId, const QString& billNo, bool preview,
+                    const StockBillPrintHooks& hooks = {});
+
+// The hooks every stock editor's print path uses (tests set them).
+StockBillPrintHooks& stockBillPrintHooks();

@@ -1,0 +1,7 @@
+#include "uniInStockBill.h"
+
+TfrmInStockBill::TfrmInStockBill(QWidget* parent, qint64 interId)
+    : StockBillEditor(bills::ProductStockIn, parent, interId)
+{
+    setObjectName(QStringLiteral("frmInStockBill"));
+}
