@@ -34,8 +34,8 @@ QString writeWorkbook(const QTemporaryDir& dir)
         r[0] = QString::number(i + 1);
         r[1] = QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
         r[3] = QStringLiteral("铜芯电缆");
-        r[4] = QStringLiteral("YJV-%1").arg(i % 97);
-        r[5] = QStringLiteral("%1*%2").arg(i / 97).arg(i % 13 + 1);
+        r[4] = QStringLiteral("YJV-%1").arg(i % 97, 2, 10, QLatin1Char('0'));
+        r[5] = QStringLiteral("%1*%2").arg(i).arg(i % 13 + 1);
         r[6] = QStringLiteral("米");
         r[8] = QStringLiteral("5000");
         r[10] = QString::number(10 + i % 300) + QStringLiteral(".5");
