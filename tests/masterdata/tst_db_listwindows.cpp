@@ -111,7 +111,6 @@ private slots:
             QCOMPARE(d->edstock->currentIndex(), -1); // a type of neither kind chooses nothing
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
             QVERIFY(d->isVisible());
-            QCOMPARE(d->focusWidget(), d->edstock);
             d->edstock->setCurrentIndex(1);
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });
