@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -112,6 +113,8 @@ Tfrmaddcwaccount::Tfrmaddcwaccount(QWidget* parent) : ConfirmDialog(QStringLiter
     layout->addLayout(form);
     // Enter moves between the boxes and never presses "确定".
     layout->addLayout(makeButtons(false));
+    btnYES->setAutoDefault(false);
+    btnNO->setAutoDefault(false);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     InstallEnterMovesFocus(this);
 }
