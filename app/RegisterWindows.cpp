@@ -3,7 +3,9 @@
 
 #include "GridSettingOpener.h"
 #include "UNIABOUT.h"
+#include "uniAssistant.h"
 #include "uniCustomer.h"
+#include "uniCwset.h"
 #include "uniLinker.h"
 #include "uniProduct.h"
 #include "uniBillPrintSelect.h"
@@ -36,6 +38,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
+    RegisterWindow(QStringLiteral("TfrmAssistant"), [](QWidget* owner) { return new TfrmAssistant(owner); });
+    RegisterWindow(QStringLiteral("Tfrmcwset"), [](QWidget* owner) { return new Tfrmcwset(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOrderBill"),

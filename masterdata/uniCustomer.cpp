@@ -6,6 +6,7 @@
 #include "Permissions.h"
 #include "uniAddCustomerClass.h"
 #include "uniChangeCustomerClass.h"
+#include "uniImportCustomer.h"
 #include "uniModCustomer.h"
 
 #include <QAction>
@@ -64,9 +65,6 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : ClassRecordWindow(customerSetup(),
     for (QPushButton* b : {sbAddGuige, sbdeleteGuige, sbexcel, sbImport, sbmore})
         m_frame.buttons->addWidget(b);
     m_frame.buttons->addStretch();
-    // The import window is not built yet.
-    sbImport->setEnabled(false);
-    sbImport->setToolTip(QStringLiteral("尚未提供"));
 
     pmmore = new QMenu(this);
     mgridsetting = pmmore->addAction(QStringLiteral("表格设置"));
@@ -87,6 +85,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : ClassRecordWindow(customerSetup(),
     connect(sbdeleteGuige, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbdeleteGuigeClick));
     connect(sbexcel, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbexcelClick));
     connect(sbmore, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbmoreClick));
+    connect(sbImport, &QPushButton::clicked, this, guarded(this, &TfrmCustomer::sbImportClick));
     connect(mgridsetting, &QAction::triggered, this, guarded(this, &TfrmCustomer::mgridsettingClick));
     connect(mniN2, &QAction::triggered, this, guarded(this, &TfrmCustomer::mniN2Click));
     connect(mniN4, &QAction::triggered, this, guarded(this, &TfrmCustomer::mniN4Click));
@@ -118,6 +117,20 @@ void TfrmCustomer::sbAddGuigeClick()
 void TfrmCustomer::sbdeleteGuigeClick()
 {
     deleteRecord();
+}
+
+void TfrmCustomer::sbImportClick()
+{
+    if (!allowed(m_setup.editRight))
+        return;
+    TBases cls;
+    if (!m_list->selectedClass(&cls))
+        return;
+    TfrmImportCustomer dlg(window());
+    dlg.l_ClassID = QString::number(cls.FClassID);
+    dlg.l_ClassName = cls.FName;
+    dlg.exec();
+    log(QStringLiteral("批量导入商户资料"));
 }
 
 void TfrmCustomer::sbmoreClick()

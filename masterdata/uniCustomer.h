@@ -27,6 +27,7 @@ public:
     void tvcustomerChange();
     void sbAddGuigeClick();
     void sbdeleteGuigeClick();
+    void sbImportClick();
     void sbmoreClick();
     void mgridsettingClick();
     void mniN2Click();

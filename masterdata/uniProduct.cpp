@@ -8,7 +8,9 @@
 #include "ProductClasses.h"
 #include "ProductTree.h"
 #include "grid/StringGrid.h"
+#include "uniBatchProductPrice.h"
 #include "uniChangeProductClass.h"
+#include "uniImportProduct.h"
 
 #include <QAction>
 #include <QCursor>
@@ -33,12 +35,10 @@ TfrmProduct::TfrmProduct(QWidget* owner) : QWidget(owner)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(browser);
 
-    // The import window is not built yet: its button stays, disabled.
     sbImport = new QToolButton(this);
     sbImport->setObjectName(QStringLiteral("sbImport"));
     sbImport->setText(QStringLiteral("批量导入 -  物料资料"));
-    sbImport->setToolTip(kNotYet);
-    sbImport->setEnabled(false);
+    sbImport->setToolTip(QStringLiteral("批量导入产品资料"));
     browser->leftFoot->addWidget(sbImport);
 
     sbmore = new QToolButton(this);
@@ -53,9 +53,6 @@ TfrmProduct::TfrmProduct(QWidget* owner) : QWidget(owner)
     pmmore->addSeparator();
     nbatchprice = pmmore->addAction(QStringLiteral("批量更新价格"));
     N5 = pmmore->addAction(QStringLiteral("更改选中资料的分类"));
-    // The batch price window is not built yet.
-    nbatchprice->setEnabled(false);
-    nbatchprice->setToolTip(kNotYet);
     pmmore->setToolTipsVisible(true);
 
     pm = new QMenu(this);
@@ -75,6 +72,7 @@ TfrmProduct::TfrmProduct(QWidget* owner) : QWidget(owner)
     };
     on(mgridsetting, [this] { mgridsettingClick(); });
     on(N5, [this] { N5Click(); });
+    on(nbatchprice, [this] { nbatchpriceClick(); });
     const QList<QPair<QAction*, QString>> units{{mniN4, QStringLiteral("扎")}, {tokm, QStringLiteral("KM")},
                                                 {togl, QStringLiteral("公里")}, {toqm, QStringLiteral("千米")},
                                                 {tom, QStringLiteral("M")},   {tomi, QStringLiteral("米")}};
@@ -85,6 +83,7 @@ TfrmProduct::TfrmProduct(QWidget* owner) : QWidget(owner)
     on(N2, [this] { N2Click(); });
     on(N4, [this] { N4Click(); });
     connect(sbmore, &QToolButton::clicked, this, [this] { sbmoreClick(); });
+    connect(sbImport, &QToolButton::clicked, this, [this] { browser->guarded([this] { sbImportClick(); }); });
 
     browser->tvproduct->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(browser->tvproduct, &QWidget::customContextMenuRequested, this,
@@ -121,6 +120,29 @@ void TfrmProduct::mgridsettingClick()
         return;
     // The grid keeps its columns until it is filled again.
     OpenGridSetting(this, QStringLiteral("表格设置-物料资料"), QStringLiteral("cqproduct"), QStringLiteral("BASE"));
+}
+
+void TfrmProduct::sbImportClick()
+{
+    if (!browser->allowed(kEdit))
+        return;
+    const std::optional<TBases> cls = browser->selectedClass();
+    if (!cls)
+        return;
+    TfrmImportProduct dlg(window());
+    dlg.l_ClassID = QString::number(cls->FClassID);
+    dlg.l_ClassName = cls->FName;
+    dlg.exec();
+    AddOperationLog(browser->profile().module, QStringLiteral("批量导入物料资料"));
+}
+
+void TfrmProduct::nbatchpriceClick()
+{
+    if (!browser->allowed(kEdit))
+        return;
+    TfrmBatchProductPrice dlg(window());
+    dlg.exec();
+    AddOperationLog(browser->profile().module, QStringLiteral("批量更新物料价格"));
 }
 
 void TfrmProduct::N5Click()

@@ -31,6 +31,8 @@ public:
     void FormShow();
     void sbmoreClick();
     void mgridsettingClick();
+    void sbImportClick();
+    void nbatchpriceClick();
     void N5Click();
     void SetClassUnit(const QString& unit); // the six unit items
     void N2Click();

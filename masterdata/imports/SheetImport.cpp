@@ -1,0 +1,389 @@
+#include "SheetImport.h"
+
+#include "Lookups.h"
+#include "Sql.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace sheetimport {
+
+namespace {
+
+const QString kImportFailed = QStringLiteral("导入过程中处理表格时出现问题，请检查表格是否按要求进行了调整。\n"
+                                             "注意：红字颜色标示的行和列可能存在问题。");
+const QString kPriceFailed = QStringLiteral("批量更新过程出现问题，请检查表格是否按要求进行了调整。\n"
+                                            "注意：红字颜色标示部分存在问题。");
+
+// Never a null text: an empty cell is stored, and compared, as an empty
+// text, not as NULL.
+QString cell(const QStringList& row, int col)
+{
+    const QString t = row.value(col).trimmed();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+// What a product column holds and how a cell becomes its value.
+enum class Kind { Text, Number, StockLimit, Pieces };
+struct ProductColumn {
+    const char* title;
+    const char* field;
+    Kind kind;
+};
+
+const QList<ProductColumn>& productColumns()
+{
+    static const QList<ProductColumn> cols = [] {
+        QList<ProductColumn> c{{"产品编码", "FBianma", Kind::Text},      {"条形码", "ftiaoma", Kind::Text},
+                               {"产品名称", "FName", Kind::Text},        {"型号", "FXinghao", Kind::Text},
+                               {"规格", "FGuige", Kind::Text},          {"单位", "FUnit", Kind::Text},
+                               {"单重", "FWeight", Kind::Number},       {"最大库存", "FMaxStock", Kind::StockLimit},
+                               {"最小库存", "FMinStock", Kind::StockLimit}, {"出厂价", "FFactoryPrice", Kind::Number},
+                               {"成本价", "FCBPrice", Kind::Number}};
+        static const char* const sale[] = {"FSalePrice1", "FSalePrice2", "FSalePrice3", "FSalePrice4", "FSalePrice5"};
+        static const char* const saleTitle[] = {"销售价1", "销售价2", "销售价3", "销售价4", "销售价5"};
+        for (int i = 0; i < 5; ++i)
+            c.append({saleTitle[i], sale[i], Kind::Number});
+        static QByteArray memoTitles[20], memoFields[20];
+        for (int i = 0; i < 20; ++i) {
+            memoTitles[i] = QStringLiteral("备注%1").arg(i + 1).toUtf8();
+            memoFields[i] = QStringLiteral("FMemo%1").arg(i + 1).toUtf8();
+            c.append({memoTitles[i].constData(), memoFields[i].constData(), Kind::Text});
+        }
+        c.append({"件数", "FJIANQTY", Kind::Pieces});
+        return c;
+    }();
+    return cols;
+}
+
+struct PriceColumn {
+    const char* title;
+    const char* field;
+    bool asText; // a text column of the schema keeps the cell as typed
+};
+
+const QList<PriceColumn>& priceColumns()
+{
+    static const QList<PriceColumn> cols{
+        {"出厂价", "FFactoryPrice", false}, {"存货价格", "FStockPrice", true}, {"采购进货价", "FProcurePrice", false},
+        {"销售成本价", "FCBPrice", false},  {"销售价1", "FSalePrice1", false}, {"销售价2", "FSalePrice2", false},
+        {"销售价3", "FSalePrice3", false},  {"销售价4", "FSalePrice4", false}, {"销售价5", "FSalePrice5", false}};
+    return cols;
+}
+
+QVariant numberOf(const QString& text)
+{
+    return IsNumeric(text) ? QVariant(text.trimmed().toDouble()) : QVariant();
+}
+
+void report(const Progress& progress, int done, int total)
+{
+    if (progress)
+        progress(done, total);
+}
+
+} // namespace
+
+const QStringList& CustomerTitles()
+{
+    static const QStringList t{QStringLiteral("商户名称"), QStringLiteral("商户地址"), QStringLiteral("商户电话"),
+                               QStringLiteral("商户传真"), QStringLiteral("联系人"), QStringLiteral("联系人电话"),
+                               QStringLiteral("商户类型")};
+    return t;
+}
+
+const QStringList& CustomerHints()
+{
+    static const QStringList h{QStringLiteral("必录项"), {}, {}, {}, {}, {}, QStringLiteral("必录项。取值:客户,供应商")};
+    return h;
+}
+
+const QStringList& ProductTitles()
+{
+    static const QStringList t = [] {
+        QStringList out;
+        for (const ProductColumn& c : productColumns())
+            out << QString::fromUtf8(c.title);
+        return out;
+    }();
+    return t;
+}
+
+const QStringList& ProductHints()
+{
+    static const QStringList h = [] {
+        QStringList out;
+        for (int i = 0; i < productColumns().size(); ++i)
+            out << (i == 3 || i == 4 ? QStringLiteral("必录项") : QString());
+        return out;
+    }();
+    return h;
+}
+
+const QStringList& PriceTitles()
+{
+    static const QStringList t = [] {
+        QStringList out{QStringLiteral("型号"), QStringLiteral("规格")};
+        for (const PriceColumn& c : priceColumns())
+            out << QString::fromUtf8(c.title);
+        return out;
+    }();
+    return t;
+}
+
+Rows PlaceUnderTitles(const Rows& usedRange, const QStringList& titles)
+{
+    if (usedRange.isEmpty() || titles.isEmpty() || usedRange.first().value(0).trimmed() != titles.first())
+        return usedRange;
+    Rows out;
+    out.reserve(usedRange.size());
+    for (const QStringList& r : usedRange)
+        out << (QStringList{QString()} + r);
+    return out;
+}
+
+QColor ColorOf(Mark m)
+{
+    switch (m) {
+    case Mark::Blue: return QColor(Qt::blue);
+    case Mark::Red: return QColor(Qt::red);
+    case Mark::White: break;
+    }
+    return QColor(Qt::white);
+}
+
+Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& className, const Progress& progress)
+{
+    Outcome out;
+    const int n = int(rows.size());
+    Transaction tx;
+    // Names: empty, stored already (class rows too), or twice in the sheet.
+    QHash<QString, int> seen;
+    for (int i = 0; i < n; ++i)
+        seen[cell(rows[i], 1).toUpper()] += 1;
+    bool bad = false;
+    for (int i = 0; i < n; ++i) {
+        const QString name = cell(rows[i], 1);
+        bool blue = name.isEmpty() || seen.value(name.toUpper()) > 1;
+        if (!blue)
+            blue = GetRecordCountOf(QStringLiteral("picuslink"), QStringLiteral("FItemID"),
+                                    QStringLiteral(" where ") + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
+                                    {{QStringLiteral("n"), name}}) > 0;
+        out.marks << CellMark{1, i + 1, blue ? Mark::Blue : Mark::White};
+        bad = bad || blue;
+        report(progress, i + 1, n);
+    }
+    if (bad) {
+        out.kind = Outcome::Refused;
+        out.message = QStringLiteral("商户名称有重复，请检查！");
+        return out;
+    }
+    for (int i = 0; i < n; ++i) {
+        const QString type = cell(rows[i], 7);
+        const bool blue = type != QStringLiteral("客户") && type != QStringLiteral("供应商");
+        out.marks << CellMark{7, i + 1, blue ? Mark::Blue : Mark::White};
+        bad = bad || blue;
+        report(progress, i + 1, n);
+    }
+    if (bad) {
+        out.kind = Outcome::Refused;
+        out.message = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！");
+        return out;
+    }
+    try {
+        qint64 index = sql::scalar(QStringLiteral("select max(FIndex) from picuslink where FParentID = :p"),
+                                   {{QStringLiteral("p"), classId}})
+                           .toLongLong();
+        for (int i = 0; i < n; ++i) {
+            const QStringList& r = rows[i];
+            sql::exec(QStringLiteral("insert into picuslink (FParentID, FName, faddress, fphone, ffax, flinker, "
+                                     "flinkerphone, FTYPE, FIndex, fhide) values (:p, :n, :a, :ph, :fx, :l, :lp, :t, :i, 0)"),
+                      {{QStringLiteral("p"), classId},
+                       {QStringLiteral("n"), cell(r, 1)},
+                       {QStringLiteral("a"), cell(r, 2)},
+                       {QStringLiteral("ph"), cell(r, 3)},
+                       {QStringLiteral("fx"), cell(r, 4)},
+                       {QStringLiteral("l"), cell(r, 5)},
+                       {QStringLiteral("lp"), cell(r, 6)},
+                       {QStringLiteral("t"), cell(r, 7)},
+                       {QStringLiteral("i"), ++index}});
+            report(progress, i + 1, n);
+        }
+        tx.commit();
+    } catch (const DbError&) {
+        out.kind = Outcome::Failed;
+        out.message = kImportFailed;
+        return out;
+    }
+    out.count = n;
+    out.message = QStringLiteral("在商户分类【") + className + QStringLiteral("】下成功导入了【") + QString::number(n) +
+        QStringLiteral("】个商户。");
+    return out;
+}
+
+Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& className, const Progress& progress)
+{
+    Outcome out;
+    const int n = int(rows.size());
+    const QList<ProductColumn>& cols = productColumns();
+    Transaction tx;
+    // Model followed by specification, as the stored products join them;
+    // read once, since the sheet may hold thousands of rows.
+    QSet<QString> stored;
+    {
+        QSqlQuery q = sql::exec(QStringLiteral("select FXinghao, FGuige from cqproduct"));
+        while (q.next())
+            stored.insert((q.value(0).toString() + q.value(1).toString()).toUpper());
+    }
+    QHash<QString, int> seen;
+    for (int i = 0; i < n; ++i)
+        seen[(cell(rows[i], 4) + cell(rows[i], 5)).toUpper()] += 1;
+    bool bad = false;
+    for (int i = 0; i < n; ++i) {
+        const QString key = (cell(rows[i], 4) + cell(rows[i], 5)).toUpper();
+        Mark m = Mark::White;
+        if (key.isEmpty())
+            m = Mark::Red;
+        else if (stored.contains(key) || seen.value(key) > 1)
+            m = Mark::Blue;
+        out.marks << CellMark{0, i + 1, m};
+        bad = bad || m != Mark::White;
+        report(progress, i + 1, n);
+    }
+    if (bad) {
+        out.kind = Outcome::Refused;
+        out.message = QStringLiteral("产品名称+规格有重复，请检查！");
+        return out;
+    }
+    // A price or weight that is no number would never reach the table.
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < cols.size(); ++c) {
+            const QString text = cell(rows[i], c + 1);
+            if (cols[c].kind == Kind::Number && !text.isEmpty() && !IsNumeric(text)) {
+                out.marks << CellMark{c + 1, i + 1, Mark::Red};
+                bad = true;
+            }
+        }
+    }
+    if (bad) {
+        out.kind = Outcome::Failed;
+        out.message = kImportFailed;
+        return out;
+    }
+    QStringList fields{QStringLiteral("FModelID"), QStringLiteral("FClassID")};
+    QStringList params{QStringLiteral(":p0"), QStringLiteral(":p1")};
+    for (int c = 0; c < cols.size(); ++c) {
+        fields << QString::fromUtf8(cols[c].field);
+        params << QStringLiteral(":c%1").arg(c);
+    }
+    fields << QStringLiteral("FIndex") << QStringLiteral("FHide");
+    params << QStringLiteral(":p2") << QStringLiteral("0");
+    const QString insert =
+        QStringLiteral("insert into cqproduct (%1) values (%2)").arg(fields.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    QStringList names;
+    for (int c = 0; c < cols.size(); ++c)
+        names << QStringLiteral("c%1").arg(c);
+    try {
+        qint64 id = tx.nextKey(QStringLiteral("cqproduct"), QStringLiteral("FModelID"));
+        qint64 index = sql::scalar(QStringLiteral("select max(FIndex) from cqproduct where FClassID = :c"),
+                                   {{QStringLiteral("c"), classId}})
+                           .toLongLong();
+        for (int i = 0; i < n; ++i) {
+            Binds b{{QStringLiteral("p0"), id++}, {QStringLiteral("p1"), classId}, {QStringLiteral("p2"), ++index}};
+            for (int c = 0; c < cols.size(); ++c) {
+                const QString text = cell(rows[i], c + 1);
+                QVariant v;
+                switch (cols[c].kind) {
+                case Kind::Text: v = text; break;
+                case Kind::Number: v = text.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : numberOf(text); break;
+                case Kind::StockLimit: v = IsNumeric(text) ? numberOf(text) : QVariant(-1.0); break;
+                case Kind::Pieces: v = IsNumeric(text) ? numberOf(text) : QVariant(0.0); break;
+                }
+                b.insert(names[c], v);
+            }
+            sql::exec(insert, b);
+            report(progress, i + 1, n);
+        }
+        tx.commit();
+    } catch (const DbError&) {
+        out.kind = Outcome::Failed;
+        out.message = kImportFailed;
+        return out;
+    }
+    out.count = n;
+    out.message = QStringLiteral("在产品分类【") + className + QStringLiteral("】下成功导入了【") + QString::number(n) +
+        QStringLiteral("】个规格。");
+    return out;
+}
+
+Outcome UpdatePrices(const Rows& rows, const Progress& progress)
+{
+    Outcome out;
+    const int n = int(rows.size());
+    const QList<PriceColumn>& cols = priceColumns();
+    const QString where = QStringLiteral(" where ") + sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")) +
+        QStringLiteral(" and ") + sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("g"));
+    bool red = false;
+    int unmatched = 0;
+    try {
+        Transaction tx;
+        for (int i = 0; i < n; ++i) {
+            const QStringList& r = rows[i];
+            const QString model = cell(r, 1);
+            const QString spec = cell(r, 2);
+            report(progress, i + 1, n);
+            if (model.isEmpty() && spec.isEmpty()) {
+                out.marks << CellMark{1, i + 1, Mark::Red} << CellMark{2, i + 1, Mark::Red};
+                red = true;
+                continue;
+            }
+            // The whole row is checked first: a row with a bad price changes nothing.
+            QList<int> filled;
+            bool rowBad = false;
+            for (int c = 0; c < cols.size(); ++c) {
+                const QString text = cell(r, c + 3);
+                if (text.isEmpty())
+                    continue;
+                if (!IsNumeric(text)) {
+                    out.marks << CellMark{c + 3, i + 1, Mark::Red};
+                    rowBad = true;
+                    break;
+                }
+                filled << c;
+            }
+            if (rowBad) {
+                red = true;
+                continue;
+            }
+            const Binds keys{{QStringLiteral("m"), model}, {QStringLiteral("g"), spec}};
+            if (GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"), where, keys) == 0) {
+                out.marks << CellMark{1, i + 1, Mark::Blue} << CellMark{2, i + 1, Mark::Blue};
+                ++unmatched;
+                continue;
+            }
+            for (int c : filled) {
+                const QString text = cell(r, c + 3);
+                Binds b = keys;
+                b.insert(QStringLiteral("v"), cols[c].asText ? QVariant(text) : numberOf(text));
+                sql::exec(QStringLiteral("update cqproduct set %1 = :v").arg(QString::fromUtf8(cols[c].field)) + where, b);
+            }
+            ++out.count;
+        }
+        tx.commit();
+    } catch (const DbError&) {
+        out.kind = Outcome::Failed;
+        out.message = kPriceFailed;
+        out.count = 0;
+        return out;
+    }
+    out.message = red ? QStringLiteral("成功更新了【") + QString::number(out.count) +
+            QStringLiteral("】个物料的价格！更新过程有问题的以红色标注，请检查！")
+                      : QStringLiteral("批量更新成功完成！更新了【") + QString::number(out.count) +
+            QStringLiteral("】个物料的价格！");
+    if (unmatched > 0)
+        out.message += QStringLiteral("\n另有【") + QString::number(unmatched) +
+            QStringLiteral("】行没有找到对应的物料，已以蓝色标注。");
+    return out;
+}
+
+} // namespace sheetimport

@@ -1,0 +1,74 @@
+#pragma once
+// The writing side of the workbook imports: customers and suppliers into a
+// partner class, products into a product class, and the batch price change.
+// Each takes the work grid's data rows as texts (a row's cells by grid
+// column, column 0 the row number, never read), checks every row, marks the
+// cells the user must look at, and writes in one transaction: all rows or
+// none. Every cell reaches SQL as a bound value. No widgets.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace sheetimport {
+
+// The titles of grid columns 1.. and the hints of the template's row 1.
+const QStringList& CustomerTitles();
+const QStringList& CustomerHints();
+const QStringList& ProductTitles();
+const QStringList& ProductHints();
+const QStringList& PriceTitles();
+
+using Rows = QVector<QStringList>;
+
+// A sheet's used range as the work grid takes it: its first row is the
+// title row and its first column the row-number column. A range that
+// begins with the first title itself (a sheet typed from column A, or our
+// template whose first column is empty) gets an empty first column, so the
+// titles stay over their columns.
+Rows PlaceUnderTitles(const Rows& usedRange, const QStringList& titles);
+
+enum class Mark { White, Blue, Red };
+struct CellMark {
+    int col = 0;
+    int row = 0; // grid row: data row i is grid row i + 1
+    Mark mark = Mark::White;
+};
+QColor ColorOf(Mark m);
+
+struct Outcome {
+    enum Kind { Done, Refused, Failed };
+    Kind kind = Done;
+    QString message;         // what the window shows
+    QList<CellMark> marks;   // cells to colour, in order (later marks win)
+    int count = 0;           // rows written or updated
+};
+
+// Called as rows are passed: done of total.
+using Progress = std::function<void(int done, int total)>;
+
+// Customers and suppliers into partner class `classId`.
+// Refused when a name is empty, stored already (any row of picuslink,
+// letter case aside) or given twice in the sheet (those name cells blue);
+// or when a type is neither "客户" nor "供应商" (those type cells blue).
+Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& className, const Progress& progress = {});
+
+// Products into product class `classId`. Refused when model followed by
+// specification is empty (row-number cell red), the joined text is a stored
+// product's or appears twice in the sheet (row-number cell blue), or a price
+// or weight cell holds no number (that cell red). The stock limits and the
+// piece count fall back to -1, -1 and 0.
+Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& className, const Progress& progress = {});
+
+// Sets the filled prices of every product with the row's model and
+// specification (letter case aside). A row without both keys is marked red
+// there; a row with a price that is no number gets that cell red and
+// changes nothing; a row that matches no product is marked blue and counted
+// apart.
+Outcome UpdatePrices(const Rows& rows, const Progress& progress = {});
+
+} // namespace sheetimport

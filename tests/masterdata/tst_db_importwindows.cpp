@@ -1,0 +1,390 @@
+// The workbook windows "导入商户资料", "导入产品资料" and "批量更新物料价格",
+// driven offscreen: workbooks made by the test (and one .xls written by
+// another program), loaded, tidied, written, and the database checked.
+
+#include "ClassTrees.h"
+#include "Lookups.h"
+#include "MsgBox.h"
+#include "PartnerTestKit.h"
+#include "ProductBrowser.h"
+#include "ProductFixtures.h"
+#include "SheetImport.h"
+#include "TestDb.h"
+#include "grid/StringGrid.h"
+#include "uniBatchProductPrice.h"
+#include "uniCustomer.h"
+#include "uniImportCustomer.h"
+#include "uniImportProduct.h"
+#include "uniProduct.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// Writes a one-sheet workbook; the first row holds the titles, the first
+// column the row numbers, as the template has them.
+QString workbook(const QTemporaryDir& dir, const QString& name, const QStringList& titles, const QVector<QStringList>& rows,
+                 const QString& sheet = QStringLiteral("Sheet1"))
+{
+    WorkbookSheet s;
+    s.name = sheet;
+    s.rows << (QStringList{QString()} + titles);
+    for (int i = 0; i < rows.size(); ++i)
+        s.rows << (QStringList{QString::number(i + 1)} + rows[i]);
+    s.columnKinds = QList<ColumnKind>(titles.size() + 1, ColumnKind::Text);
+    const QString path = dir.filePath(name);
+    QString error;
+    if (!WriteXlsx(path, s, &error))
+        qWarning() << error;
+    return path;
+}
+
+// Shows a window, hands it the workbook and loads the sheet into its grid.
+void load(ImportWindow* w, const QString& path)
+{
+    w->askFile = [path] { return path; };
+    QTest::mouseClick(w->sbselectexcel, Qt::LeftButton);
+    QVERIFY(w->cbsheetname->count() > 0);
+    QTest::mouseClick(w->btnImportToAdvGrid, Qt::LeftButton);
+}
+
+template <class W>
+struct Window {
+    W w;
+    explicit Window(const QString& classId = {}, const QString& className = {})
+    {
+        w.l_ClassID = classId;
+        w.l_ClassName = className;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+};
+
+QStringList customer(const QString& name, const QString& type)
+{
+    return {name, QStringLiteral("地址"), QStringLiteral("电话"), {}, QStringLiteral("联系人"), {}, type};
+}
+
+int count(const QString& statement)
+{
+    return sql::scalar(statement).toInt();
+}
+
+} // namespace
+
+class TestImportWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { kit::loginAdmin(); }
+
+    void theCustomerBrowserOpensTheImportForItsClass()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        kit::addClass(QStringLiteral("picuslink"), 2, QStringLiteral("华北"));
+        QTemporaryDir dir;
+        const QString path = workbook(dir, QStringLiteral("客户.xlsx"), sheetimport::CustomerTitles(),
+                                      {customer(QStringLiteral("广州线缆"), QStringLiteral("客户")),
+                                       customer(QStringLiteral("=SUM(A1)"), QStringLiteral("供应商"))},
+                                      QStringLiteral("商户"));
+        kit::BrowserOf<TfrmCustomer> b;
+        b.w->tvcustomer->setCurrentItem(b.w->tvcustomer->topLevelItem(1));
+        QVERIFY(b.w->sbImport->isEnabled());
+        MsgBoxRecorder rec;
+        auto ran = kit::whenModal<TfrmImportCustomer>([path](TfrmImportCustomer* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("导入商户资料"));
+            QCOMPARE(d->pMODEL->text(), QStringLiteral("华北"));
+            QVERIFY(!d->btnImportToDataBase->isEnabled());
+            load(d, path);
+            QCOMPARE(d->cbsheetname->currentText(), QStringLiteral("商户"));
+            QVERIFY(d->btnImportToDataBase->isEnabled());
+            QCOMPARE(d->advgrid->cells(1, 0), QStringLiteral("商户名称"));
+            QCOMPARE(d->advgrid->cells(1, 2), QStringLiteral("=SUM(A1)"));
+            QTest::mouseClick(d->btnImportToDataBase, Qt::LeftButton);
+            d->reject();
+        });
+        QTest::mouseClick(b.w->sbImport, Qt::LeftButton);
+        QVERIFY(*ran);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("在商户分类【华北】下成功导入了【2】个商户。")});
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink where FParentID = 2")), 2);
+        QCOMPARE(sql::scalar(QStringLiteral("select FTYPE from picuslink where FName = '=SUM(A1)'")).toString(),
+                 QStringLiteral("供应商"));
+        QCOMPARE(kit::logRows().last(), QStringLiteral("商户资料|批量导入商户资料|"));
+    }
+
+    void aStoredNameIsMarkedAndNothingIsWritten()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        kit::addRecord(QStringLiteral("picuslink"), 1, QStringLiteral("老客户"), 1);
+        QTemporaryDir dir;
+        const QString path = workbook(dir, QStringLiteral("客户.xlsx"), sheetimport::CustomerTitles(),
+                                      {customer(QStringLiteral("新客户"), QStringLiteral("客户")),
+                                       customer(QStringLiteral("老客户"), QStringLiteral("客户"))});
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        load(&win.w, path);
+        const int before = count(QStringLiteral("select count(*) from picuslink"));
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户名称有重复，请检查！")});
+        QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
+        QCOMPARE(win.w.advgrid->cellColor(1, 2), QColor(Qt::blue));
+        QCOMPARE(win.w.advgrid->cellColor(1, 1), QColor(Qt::white));
+        QVERIFY(win.w.btnImportToDataBase->isEnabled());
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
+        // The row deleted, the import goes through.
+        kit::clickCell(win.w.advgrid, 1, 2);
+        QTest::mouseClick(win.w.sbdeleterow, Qt::LeftButton);
+        QCOMPARE(win.w.advgrid->lastDataRow(), 1);
+        QCOMPARE(win.w.advgrid->cells(1, 1), QStringLiteral("新客户"));
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("在商户分类【华南】下成功导入了【1】个商户。"));
+    }
+
+    void aWrongTypeStopsTheImport()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        QTemporaryDir dir;
+        const QString path = workbook(dir, QStringLiteral("客户.xlsx"), sheetimport::CustomerTitles(),
+                                      {customer(QStringLiteral("甲"), QStringLiteral("客户")),
+                                       customer(QStringLiteral("乙"), QStringLiteral("经销商"))});
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        load(&win.w, path);
+        const int before = count(QStringLiteral("select count(*) from picuslink"));
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！")});
+        QCOMPARE(win.w.advgrid->cellColor(7, 2), QColor(Qt::blue));
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
+    }
+
+    void anXlsWrittenByAnotherProgramLoads()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        win.w.askFile = [] { return QStringLiteral(MERLO_FIXTURES "/workbook/sample.xls"); };
+        QTest::mouseClick(win.w.sbselectexcel, Qt::LeftButton);
+        QCOMPARE(win.w.cbsheetname->count(), 2);
+        QCOMPARE(win.w.cbsheetname->currentText(), QStringLiteral("客户资料"));
+        QTest::mouseClick(win.w.btnImportToAdvGrid, Qt::LeftButton);
+        // Its range begins with the first title: the titles stay over their columns.
+        QCOMPARE(win.w.advgrid->cells(1, 1), QStringLiteral("上海电缆厂"));
+        QCOMPARE(win.w.advgrid->cells(2, 1), QStringLiteral("浦东新区'一号"));
+        QCOMPARE(win.w.advgrid->cells(3, 0), QStringLiteral("商户电话")); // the titles of the format, whatever the sheet had
+        QCOMPARE(win.w.advgrid->lastDataRow(), 3);
+        const int before = count(QStringLiteral("select count(*) from picuslink"));
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户名称有重复，请检查！")}); // its third row has no name
+        QCOMPARE(win.w.advgrid->cellColor(1, 3), QColor(Qt::blue));
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
+    }
+
+    void noFileAsksForOne()
+    {
+        TestDb db;
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        int asked = 0;
+        win.w.askFile = [&asked] {
+            ++asked;
+            return QString();
+        };
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToAdvGrid, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先选择一个含有符合要求的商户信息的EXCEL文件。")});
+        QCOMPARE(asked, 1);
+        // A file of another kind lists no sheets.
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("客户.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("商户名称\n甲\n");
+        f.close();
+        win.w.askFile = [&f] { return f.fileName(); };
+        QTest::mouseClick(win.w.sbselectexcel, Qt::LeftButton);
+        QCOMPARE(win.w.edexcelname->text(), f.fileName());
+        QCOMPARE(win.w.cbsheetname->count(), 0);
+        QVERIFY(!win.w.btnImportToDataBase->isEnabled());
+    }
+
+    void theTemplateIsSavedAndLoadsBack()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        QCOMPARE(win.w.exportgrid->cells(7, 1), QStringLiteral("必录项。取值:客户,供应商"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("格式"));
+        auto ran = kit::answerFileDialog(path);
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.sbexcel, Qt::LeftButton);
+        QVERIFY(*ran);
+        QVERIFY(win.w.exportgrid->isEnabled());
+        QCOMPARE(kit::logRows().last(), QStringLiteral("导入商户资料|导出|商户导入的EXCEL格式"));
+        WorkbookReader r;
+        QVERIFY2(r.open(path + QStringLiteral(".xlsx")), qPrintable(r.errorText()));
+        QCOMPARE(r.sheetNames(), QStringList{QStringLiteral("商户导入的EXCEL格式")});
+        // Loaded back unchanged, its hint row stops the import at the type check.
+        load(&win.w, path + QStringLiteral(".xlsx"));
+        QCOMPARE(win.w.advgrid->cells(1, 1), QStringLiteral("必录项"));
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！"));
+    }
+
+    void deletingColumnsKeepsTheRowNumbers()
+    {
+        TestDb db;
+        QTemporaryDir dir;
+        const QString path = workbook(dir, QStringLiteral("客户.xlsx"), sheetimport::CustomerTitles(),
+                                      {customer(QStringLiteral("甲"), QStringLiteral("客户"))});
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        load(&win.w, path);
+        const int cols = win.w.advgrid->colCount();
+        kit::clickCell(win.w.advgrid, 2, 1);
+        QTest::mouseClick(win.w.sbdeletecol, Qt::LeftButton);
+        QCOMPARE(win.w.advgrid->colCount(), cols - 1);
+        QCOMPARE(win.w.advgrid->cells(2, 1), QStringLiteral("电话"));
+        QCOMPARE(win.w.advgrid->cells(0, 1), QStringLiteral("1"));
+        // The only data row deleted leaves one blank row.
+        kit::clickCell(win.w.advgrid, 1, 1);
+        QTest::mouseClick(win.w.sbdeleterow, Qt::LeftButton);
+        QCOMPARE(win.w.advgrid->lastDataRow(), 1);
+        QCOMPARE(win.w.advgrid->cells(1, 1), QString());
+    }
+
+    void productsAreImportedFromTheBrowser()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::productClass(2, 0, QStringLiteral("电线"), 2);
+        fx::product({120, 2, QStringLiteral("旧"), QStringLiteral("BV"), QStringLiteral("1.5"), {}, {}, 0, 3});
+        fx::product({7, 1, QStringLiteral("旧"), QStringLiteral("YJV"), QStringLiteral("3*4"), {}, {}, 0, 7});
+        QTemporaryDir dir;
+        QVector<QStringList> rows;
+        for (const QString& spec : {QStringLiteral("2*1"), QStringLiteral("2*1.5"), QStringLiteral("2*2.5")}) {
+            QStringList r(sheetimport::ProductTitles().size());
+            r[3] = QStringLiteral("RVV");
+            r[4] = spec;
+            r[7] = QStringLiteral("不限");
+            r[2] = QStringLiteral("护套线'软");
+            rows << r;
+        }
+        const QString path = workbook(dir, QStringLiteral("产品.xlsx"), sheetimport::ProductTitles(), rows);
+        TfrmProduct frm;
+        frm.resize(1000, 600);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QTreeWidget* tree = frm.browser->tvproduct;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (classtrees::BasesOf(tree->topLevelItem(i)).FClassID == 1)
+                tree->setCurrentItem(tree->topLevelItem(i));
+        QVERIFY(frm.sbImport->isEnabled());
+        MsgBoxRecorder rec;
+        auto ran = kit::whenModal<TfrmImportProduct>([path](TfrmImportProduct* d) {
+            QCOMPARE(d->pMODEL->text(), QStringLiteral("电缆"));
+            load(d, path);
+            QTest::mouseClick(d->btnImportToDataBase, Qt::LeftButton);
+            d->reject();
+        });
+        QTest::mouseClick(frm.sbImport, Qt::LeftButton);
+        QVERIFY(*ran);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("在产品分类【电缆】下成功导入了【3】个规格。")});
+        QSqlQuery q = sql::exec(QStringLiteral("select FModelID, FIndex, FMaxStock, FName from cqproduct where FClassID = 1 "
+                                               "and FXinghao = 'RVV' order by FModelID"));
+        QStringList got;
+        while (q.next())
+            got << QStringLiteral("%1/%2/%3/%4").arg(FieldText(q.value(0)), FieldText(q.value(1)), FieldText(q.value(2)),
+                                                     q.value(3).toString());
+        QCOMPARE(got, (QStringList{QStringLiteral("121/8/-1/护套线'软"), QStringLiteral("122/9/-1/护套线'软"),
+                                   QStringLiteral("123/10/-1/护套线'软")}));
+        QCOMPARE(fx::logRows().last(), QStringLiteral("物料库|批量导入物料资料|"));
+    }
+
+    void batchPricesMarkBadCellsRed()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::product({1, 1, QStringLiteral("甲"), QStringLiteral("YJV"), QStringLiteral("3*4")});
+        fx::product({2, 1, QStringLiteral("乙"), QStringLiteral("BV"), QStringLiteral("2.5")});
+        sql::exec(QStringLiteral("update cqproduct set FFactoryPrice = 9, FSalePrice2 = 9"));
+        QTemporaryDir dir;
+        QStringList good(sheetimport::PriceTitles().size()), bad(sheetimport::PriceTitles().size());
+        good[0] = QStringLiteral("yjv");
+        good[1] = QStringLiteral("3*4");
+        good[7] = QStringLiteral("16.8");
+        bad[0] = QStringLiteral("BV");
+        bad[1] = QStringLiteral("2.5");
+        bad[2] = QStringLiteral("十元");
+        bad[7] = QStringLiteral("1");
+        const QString path = workbook(dir, QStringLiteral("价格.xlsx"), sheetimport::PriceTitles(), {good, bad});
+        TfrmProduct frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        QVERIFY(frm.nbatchprice->isEnabled());
+        MsgBoxRecorder rec;
+        auto ran = kit::whenModal<TfrmBatchProductPrice>([path](TfrmBatchProductPrice* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("批量更新物料价格"));
+            QVERIFY(!d->pMODEL);
+            QVERIFY(!d->sbdeletecol);
+            QCOMPARE(d->btnImportToDataBase->text(), QStringLiteral("批量更新"));
+            QCOMPARE(d->exportgrid->rowCount(), 1);
+            load(d, path);
+            QTest::mouseClick(d->btnImportToDataBase, Qt::LeftButton);
+            QCOMPARE(d->advgrid->cellColor(3, 2), QColor(Qt::red));
+            QVERIFY(d->advgrid->cellColor(3, 1) != QColor(Qt::red));
+            d->reject();
+        });
+        frm.nbatchprice->trigger();
+        QVERIFY(*ran);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！")});
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 1"))), QStringLiteral("16.8"));
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 2"))), QStringLiteral("9"));
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FFactoryPrice from cqproduct where FModelID = 1"))), QStringLiteral("9"));
+        QCOMPARE(fx::logRows().last(), QStringLiteral("物料库|批量更新物料价格|"));
+    }
+
+    void aLongSheetShowsProgress()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        QTemporaryDir dir;
+        QVector<QStringList> rows;
+        for (int i = 0; i < 600; ++i) {
+            QStringList r(sheetimport::ProductTitles().size());
+            r[3] = QStringLiteral("RV");
+            r[4] = QString::number(i);
+            rows << r;
+        }
+        const QString path = workbook(dir, QStringLiteral("产品.xlsx"), sheetimport::ProductTitles(), rows);
+        Window<TfrmImportProduct> win(QStringLiteral("1"), QStringLiteral("电缆"));
+        load(&win.w, path);
+        QCOMPARE(win.w.advgrid->lastDataRow(), 600);
+        int seenMax = 0;
+        QObject::connect(win.w.PB, &QProgressBar::valueChanged, [&seenMax, &win](int v) {
+            if (win.w.PB->isVisible())
+                seenMax = std::max(seenMax, v);
+        });
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("在产品分类【电缆】下成功导入了【600】个规格。"));
+        QCOMPARE(seenMax, 600);
+        QVERIFY(win.w.PB->isHidden());
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 600);
+    }
+};
+
+QTEST_MAIN(TestImportWindows)
+#include "tst_db_importwindows.moc"

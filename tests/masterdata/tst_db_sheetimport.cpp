@@ -1,0 +1,346 @@
+// The checks and writing passes of the workbook imports and the batch price
+// change, on the database and without windows.
+
+#include "PartnerTestKit.h"
+#include "ProductFixtures.h"
+#include "Lookups.h"
+#include "SheetImport.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+using namespace sheetimport;
+
+namespace {
+
+// A work-grid row: column 0 (the row number) empty, then the cells.
+QStringList row(const QStringList& cells)
+{
+    return QStringList{QString()} + cells;
+}
+
+QStringList customer(const QString& name, const QString& type, const QString& phone = {})
+{
+    return row({name, QStringLiteral("地址"), phone, {}, {}, {}, type});
+}
+
+// A product row of 37 data columns with the named cells filled.
+QStringList productRow(const QString& model, const QString& spec, const QHash<QString, QString>& more = {})
+{
+    QStringList cells(ProductTitles().size());
+    cells[3] = model;
+    cells[4] = spec;
+    for (auto it = more.begin(); it != more.end(); ++it)
+        cells[ProductTitles().indexOf(it.key())] = it.value();
+    return row(cells);
+}
+
+QStringList priceRow(const QString& model, const QString& spec, const QHash<QString, QString>& prices)
+{
+    QStringList cells(PriceTitles().size());
+    cells[0] = model;
+    cells[1] = spec;
+    for (auto it = prices.begin(); it != prices.end(); ++it)
+        cells[PriceTitles().indexOf(it.key())] = it.value();
+    return row(cells);
+}
+
+QList<CellMark> nonWhite(const Outcome& o)
+{
+    QList<CellMark> out;
+    for (const CellMark& m : o.marks)
+        if (m.mark != Mark::White)
+            out << m;
+    return out;
+}
+
+QString markText(const QList<CellMark>& marks)
+{
+    QStringList out;
+    for (const CellMark& m : marks)
+        out << QStringLiteral("%1,%2:%3").arg(m.col).arg(m.row).arg(m.mark == Mark::Blue ? QStringLiteral("blue")
+                                                                                        : QStringLiteral("red"));
+    return out.join(QLatin1Char(' '));
+}
+
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
+
+QString productValue(const QString& column, int id)
+{
+    const QVariant v = sql::scalar(QStringLiteral("select %1 from cqproduct where FModelID = :id").arg(column),
+                                   {{QStringLiteral("id"), id}});
+    return v.isNull() ? QStringLiteral("<null>") : FieldText(v);
+}
+
+} // namespace
+
+class TestSheetImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { kit::loginAdmin(); }
+
+    void sheetsPlacedUnderTheTitles_data()
+    {
+        QTest::addColumn<Rows>("range");
+        QTest::addColumn<Rows>("grid");
+        const QString t = CustomerTitles().first();
+        QTest::newRow("row-number column present")
+            << Rows{{QString(), t}, {QStringLiteral("1"), QStringLiteral("甲")}}
+            << Rows{{QString(), t}, {QStringLiteral("1"), QStringLiteral("甲")}};
+        QTest::newRow("typed from column A")
+            << Rows{{t, QStringLiteral("商户地址")}, {QStringLiteral("甲"), QStringLiteral("路")}}
+            << Rows{{QString(), t, QStringLiteral("商户地址")}, {QString(), QStringLiteral("甲"), QStringLiteral("路")}};
+        QTest::newRow("other titles stay as they are")
+            << Rows{{QStringLiteral("名称")}, {QStringLiteral("甲")}} << Rows{{QStringLiteral("名称")}, {QStringLiteral("甲")}};
+        QTest::newRow("empty") << Rows{} << Rows{};
+    }
+    void sheetsPlacedUnderTheTitles()
+    {
+        QFETCH(Rows, range);
+        QFETCH(Rows, grid);
+        QCOMPARE(PlaceUnderTitles(range, CustomerTitles()), grid);
+    }
+
+    void customersAreImportedIntoTheClass()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        kit::addRecord(QStringLiteral("picuslink"), 1, QStringLiteral("老客户"), 4);
+        const Outcome o = ImportCustomers({customer(QStringLiteral("新客户"), QStringLiteral("客户"), QStringLiteral("020-1")),
+                                           customer(QStringLiteral("铜材厂'二厂"), QStringLiteral("供应商"))},
+                                          1, QStringLiteral("华南"));
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(o.message, QStringLiteral("在商户分类【华南】下成功导入了【2】个商户。"));
+        QCOMPARE(o.count, 2);
+        QVERIFY(nonWhite(o).isEmpty());
+        QSqlQuery q = sql::exec(QStringLiteral("select FName, FTYPE, fphone, faddress, FIndex, fhide from picuslink "
+                                               "where FParentID = 1 and FIndex > 4 order by FIndex"));
+        QStringList got;
+        while (q.next())
+            got << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+        QCOMPARE(got, (QStringList{QStringLiteral("新客户|客户|020-1|地址|5|0"), QStringLiteral("铜材厂'二厂|供应商||地址|6|0")}));
+    }
+
+    void customerChecksRefuseAndWriteNothing_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("marks");
+        const QString dup = QStringLiteral("商户名称有重复，请检查！");
+        const QString type = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！");
+        const QString c = QStringLiteral("客户");
+        QTest::newRow("stored name, other letter case")
+            << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("abc 线缆"), c)} << dup << QStringLiteral("1,2:blue");
+        QTest::newRow("a class row's name") << Rows{customer(QStringLiteral("华南"), c)} << dup << QStringLiteral("1,1:blue");
+        QTest::newRow("empty name (a trailing row)")
+            << Rows{customer(QStringLiteral("甲"), c), row({})} << dup << QStringLiteral("1,2:blue");
+        QTest::newRow("twice in the sheet")
+            << Rows{customer(QStringLiteral("乙"), c), customer(QStringLiteral("丙"), c), customer(QStringLiteral(" 乙 "), c)}
+            << dup << QStringLiteral("1,1:blue 1,3:blue");
+        QTest::newRow("wrong type") << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("乙"), QStringLiteral("客戶"))}
+                                    << type << QStringLiteral("7,2:blue");
+        QTest::newRow("the template's hint row")
+            << Rows{row(CustomerHints())} << type << QStringLiteral("7,1:blue");
+    }
+    void customerChecksRefuseAndWriteNothing()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QString, message);
+        QFETCH(QString, marks);
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        kit::addRecord(QStringLiteral("picuslink"), 1, QStringLiteral("ABC 线缆"), 1);
+        const int before = count(QStringLiteral("select count(*) from picuslink"));
+        const Outcome o = ImportCustomers(rows, 1, QStringLiteral("华南"));
+        QCOMPARE(o.kind, Outcome::Refused);
+        QCOMPARE(o.message, message);
+        QCOMPARE(markText(nonWhite(o)), marks);
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
+    }
+
+    void productsTakeTheNextIdsAndIndexes()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::productClass(2, 0, QStringLiteral("电线"), 2);
+        fx::product({120, 2, QStringLiteral("旧"), QStringLiteral("BV"), QStringLiteral("1.5"), {}, {}, 0, 3});
+        fx::product({5, 1, QStringLiteral("旧"), QStringLiteral("YJV"), QStringLiteral("3*4"), {}, {}, 0, 7});
+        const Outcome o = ImportProducts(
+            {productRow(QStringLiteral("RVV"), QStringLiteral("2*1"),
+                        {{QStringLiteral("最大库存"), QStringLiteral("很多")}, {QStringLiteral("最小库存"), QString()},
+                         {QStringLiteral("件数"), QStringLiteral("abc")}, {QStringLiteral("出厂价"), QStringLiteral(" 12.50 ")},
+                         {QStringLiteral("产品名称"), QStringLiteral("护套线'软")}}),
+             productRow(QStringLiteral("RVV"), QStringLiteral("2*1.5"),
+                        {{QStringLiteral("最大库存"), QStringLiteral("500")}, {QStringLiteral("最小库存"), QStringLiteral("20")},
+                         {QStringLiteral("件数"), QStringLiteral("3")}, {QStringLiteral("备注20"), QStringLiteral("=SUM(A1)")}}),
+             productRow(QStringLiteral("RVV"), QStringLiteral("2*2.5"), {{QStringLiteral("产品编码"), QStringLiteral("00123")}})},
+            1, QStringLiteral("电缆"));
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(o.message, QStringLiteral("在产品分类【电缆】下成功导入了【3】个规格。"));
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct where FModelID between 121 and 123 and FClassID = 1")), 3);
+        QCOMPARE(productValue(QStringLiteral("FIndex"), 121), QStringLiteral("8"));
+        QCOMPARE(productValue(QStringLiteral("FIndex"), 123), QStringLiteral("10"));
+        QCOMPARE(productValue(QStringLiteral("FGuige"), 122), QStringLiteral("2*1.5"));
+        QCOMPARE(productValue(QStringLiteral("FMaxStock"), 121), QStringLiteral("-1"));
+        QCOMPARE(productValue(QStringLiteral("FMinStock"), 121), QStringLiteral("-1"));
+        QCOMPARE(productValue(QStringLiteral("FJIANQTY"), 121), QStringLiteral("0"));
+        QCOMPARE(productValue(QStringLiteral("FMaxStock"), 122), QStringLiteral("500"));
+        QCOMPARE(productValue(QStringLiteral("FJIANQTY"), 122), QStringLiteral("3"));
+        QCOMPARE(productValue(QStringLiteral("FFactoryPrice"), 121), QStringLiteral("12.5"));
+        QCOMPARE(productValue(QStringLiteral("FFactoryPrice"), 122), QStringLiteral("<null>"));
+        QCOMPARE(productValue(QStringLiteral("FName"), 121), QStringLiteral("护套线'软"));
+        QCOMPARE(productValue(QStringLiteral("FMemo20"), 122), QStringLiteral("=SUM(A1)"));
+        QCOMPARE(productValue(QStringLiteral("FBianma"), 123), QStringLiteral("00123"));
+        QCOMPARE(productValue(QStringLiteral("FHide"), 123), QStringLiteral("0"));
+    }
+
+    void productChecksRefuseAndWriteNothing_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("marks");
+        const int refused = Outcome::Refused;
+        QTest::newRow("stored, other letter case")
+            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << refused << QStringLiteral("0,1:blue");
+        QTest::newRow("joined differently") << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << refused
+                                            << QStringLiteral("0,1:blue");
+        QTest::newRow("stored with an empty model")
+            << Rows{productRow(QString(), QStringLiteral("X9"))} << refused << QStringLiteral("0,1:blue");
+        QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})} << refused
+                                   << QStringLiteral("0,2:red");
+        QTest::newRow("twice in the sheet")
+            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow(QStringLiteral("rv"), QStringLiteral("1"))}
+            << refused << QStringLiteral("0,1:blue 0,2:blue");
+        QTest::newRow("a price that is no number")
+            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"), {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
+            << int(Outcome::Failed) << QStringLiteral("14,1:red");
+    }
+    void productChecksRefuseAndWriteNothing()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(int, kind);
+        QFETCH(QString, marks);
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::product({1, 1, QStringLiteral("旧"), QStringLiteral("BV"), QStringLiteral("1.5")});
+        fx::product({2, 1, QStringLiteral("旧"), QString(), QStringLiteral("x9")});
+        const Outcome o = ImportProducts(rows, 1, QStringLiteral("电缆"));
+        QCOMPARE(int(o.kind), kind);
+        QCOMPARE(o.message, kind == Outcome::Refused ? QStringLiteral("产品名称+规格有重复，请检查！")
+                                                     : QStringLiteral("导入过程中处理表格时出现问题，请检查表格是否按要求进行了调整。\n"
+                                                                      "注意：红字颜色标示的行和列可能存在问题。"));
+        QCOMPARE(markText(nonWhite(o)), marks);
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 2);
+    }
+
+    void aFailureWhileWritingLeavesNoRow()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        int inserts = 0;
+        sql::setStatementObserver([&inserts](const QString& statement, const Binds&) {
+            if (statement.startsWith(QLatin1String("insert into cqproduct")) && ++inserts == 3)
+                throw DbError(QStringLiteral("磁盘已满"), statement);
+        });
+        Rows rows;
+        for (int i = 0; i < 5; ++i)
+            rows << productRow(QStringLiteral("RV"), QString::number(i));
+        const Outcome o = ImportProducts(rows, 1, QStringLiteral("电缆"));
+        sql::setStatementObserver({});
+        QCOMPARE(inserts, 3);
+        QCOMPARE(o.kind, Outcome::Failed);
+        QVERIFY(o.message.startsWith(QStringLiteral("导入过程中处理表格时出现问题")));
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 0);
+        // Nothing half-written blocks a second attempt.
+        QCOMPARE(ImportProducts(rows, 1, QStringLiteral("电缆")).count, 5);
+    }
+
+    void aCustomerFailureWhileWritingLeavesNoRow()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        const int before = count(QStringLiteral("select count(*) from picuslink"));
+        sql::setStatementObserver([](const QString& statement, const Binds& b) {
+            if (statement.startsWith(QLatin1String("insert into picuslink")) && b.value(QStringLiteral("n")) == QStringLiteral("丙"))
+                throw DbError(QStringLiteral("失败"), statement);
+        });
+        const Outcome o = ImportCustomers({customer(QStringLiteral("甲"), QStringLiteral("客户")),
+                                           customer(QStringLiteral("乙"), QStringLiteral("客户")),
+                                           customer(QStringLiteral("丙"), QStringLiteral("客户"))},
+                                          1, QStringLiteral("华南"));
+        sql::setStatementObserver({});
+        QCOMPARE(o.kind, Outcome::Failed);
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
+    }
+
+    void pricesChangeOnlyTheFilledColumns()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::productClass(2, 0, QStringLiteral("电线"), 2);
+        fx::product({1, 1, QStringLiteral("甲"), QStringLiteral("YJV"), QStringLiteral("3*4")});
+        fx::product({2, 2, QStringLiteral("乙"), QStringLiteral("yjv"), QStringLiteral("3*4")});
+        fx::product({3, 1, QStringLiteral("丙"), QStringLiteral("YJV"), QStringLiteral("3*6")});
+        fx::product({4, 1, QStringLiteral("丁"), QStringLiteral("BV"), QString()});
+        sql::exec(QStringLiteral("update cqproduct set FSalePrice1 = 9, FSalePrice2 = 9, FFactoryPrice = 9"));
+        sql::exec(QStringLiteral("update cqproduct set FGuige = NULL where FModelID = 4"));
+        const Outcome o = UpdatePrices({priceRow(QStringLiteral("Yjv"), QStringLiteral("3*4"), {{QStringLiteral("销售价2"), QStringLiteral("15.5")}}),
+                                        priceRow(QStringLiteral("YJV"), QStringLiteral("3*6"),
+                                                 {{QStringLiteral("存货价格"), QStringLiteral("12.50")}, {QStringLiteral("销售价1"), QStringLiteral("1")}}),
+                                        priceRow(QStringLiteral("YJV"), QStringLiteral("3*6"), {{QStringLiteral("销售价1"), QStringLiteral("2")}})});
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(o.message, QStringLiteral("批量更新成功完成！更新了【3】个物料的价格！"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice2"), 1), QStringLiteral("15.5"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice2"), 2), QStringLiteral("15.5"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 1), QStringLiteral("9"));
+        QCOMPARE(productValue(QStringLiteral("FFactoryPrice"), 2), QStringLiteral("9"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice2"), 3), QStringLiteral("9"));
+        QCOMPARE(productValue(QStringLiteral("FStockPrice"), 3), QStringLiteral("12.50")); // kept as typed
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 3), QStringLiteral("2"));     // the later row wins
+    }
+
+    void badPricesAreMarkedAndNotCounted()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::product({1, 1, QStringLiteral("甲"), QStringLiteral("YJV"), QStringLiteral("3*4")});
+        fx::product({2, 1, QStringLiteral("乙"), QStringLiteral("BV"), QStringLiteral("")});
+        fx::product({3, 1, QStringLiteral("丙"), QStringLiteral("BV"), QStringLiteral("x")});
+        sql::exec(QStringLiteral("update cqproduct set FSalePrice1 = 9, FFactoryPrice = 9"));
+        const Outcome o = UpdatePrices(
+            {priceRow(QStringLiteral("YJV"), QStringLiteral("3*4"),
+                      {{QStringLiteral("出厂价"), QStringLiteral("abc")}, {QStringLiteral("销售价1"), QStringLiteral("20")}}),
+             priceRow(QStringLiteral("BV"), QString(), {{QStringLiteral("销售价1"), QStringLiteral("7")}}),
+             priceRow(QString(), QString(), {{QStringLiteral("销售价1"), QStringLiteral("8")}}),
+             priceRow(QStringLiteral("无此型号"), QStringLiteral("1"), {{QStringLiteral("销售价1"), QStringLiteral("8")}})});
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(o.message, QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！\n"
+                                           "另有【1】行没有找到对应的物料，已以蓝色标注。"));
+        QCOMPARE(markText(nonWhite(o)), QStringLiteral("3,1:red 1,3:red 2,3:red 1,4:blue 2,4:blue"));
+        QCOMPARE(productValue(QStringLiteral("FFactoryPrice"), 1), QStringLiteral("9"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 1), QStringLiteral("9")); // the row changed nothing
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 2), QStringLiteral("7"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 3), QStringLiteral("9"));
+    }
+
+    void aQuotedModelMatchesOnlyItself()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::product({1, 1, QStringLiteral("甲"), QStringLiteral("YJV"), QStringLiteral("3*4")});
+        fx::product({2, 1, QStringLiteral("乙"), QStringLiteral("x' or '1'='1"), QStringLiteral("1")});
+        const Outcome o = UpdatePrices({priceRow(QStringLiteral("x' or '1'='1"), QStringLiteral("1"),
+                                                 {{QStringLiteral("销售价1"), QStringLiteral("3")}})});
+        QCOMPARE(o.count, 1);
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 2), QStringLiteral("3"));
+        QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 1), QStringLiteral("<null>"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetImport)
+#include "tst_db_sheetimport.moc"
