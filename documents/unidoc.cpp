@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -237,6 +238,15 @@ void Tfrmdoc::rebuildTree(bool expand)
         LoadDocClassChildren(tvdoc, tvdoc->topLevelItem(0));
         tvdoc->setCurrentItem(nullptr);
         tvdoc->clearSelection();
+    }
+    // Folders for the classes, the open one for a selected sub-class.
+    const QIcon top = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon sub = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (int i = 0; i < tvdoc->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tvdoc->topLevelItem(i);
+        item->setIcon(0, top);
+        for (int c = 0; c < item->childCount(); ++c)
+            item->child(c)->setIcon(0, sub);
     }
     if (expand) {
         tvdoc->expandAll();

@@ -9,10 +9,14 @@
 #include "grid/StringGrid.h"
 #include "uniAddDOCClass.h"
 #include "uniAddDOCClass2.h"
+#include "RegisterWindows.h"
+#include "WindowRegistry.h"
 #include "uniUserPermissionDOC.h"
 #include "unidoc.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -384,6 +388,36 @@ private slots:
         QVERIFY(*ran);
         QCOMPARE(docs::LoadClass(1)->permission, QString());
         QCOMPARE(logRows(QStringLiteral("设置文档分类权限"), QStringLiteral("合同")), 3);
+    }
+
+    void exportWritesTheListAndLogsTheClass()
+    {
+        addClass(1, 0, QStringLiteral("合同"), 1);
+        addClass(2, 0, QStringLiteral("证书"), 2);
+        addDoc(1, QStringLiteral("销售合同"), QStringLiteral("b.pdf"), "b");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("文档.xlsx"));
+        MsgBoxRecorder boxes;
+        Tfrmdoc w;
+        w.show();
+        auto ran = answerFileDialog(target);
+        QTest::mouseClick(w.sbexcel, Qt::LeftButton);
+        QVERIFY(*ran);
+        QVERIFY(QFileInfo(target).size() > 0);
+        QVERIFY(w.sbexcel->isEnabled() && w.advgrid->isEnabled());
+        QCOMPARE(logRows(QStringLiteral("导出文档列表"), QStringLiteral("合同")), 1);
+    }
+
+    void theMainWindowOpensTheStore()
+    {
+        RegisterBuiltWindows();
+        QVERIFY(WindowFactoryFor(QStringLiteral("Tfrmdoc")));
+        QWidget* opened = OpenWindow(QStringLiteral("Tfrmdoc"));
+        auto* w = qobject_cast<Tfrmdoc*>(opened);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("公司文档管理"));
+        QCOMPARE(OpenWindow(QStringLiteral("Tfrmdoc")), opened); // one at a time
+        delete w;
     }
 
 private:
