@@ -29,6 +29,7 @@
 #include "uniOperationRecord.h"
 #include "uniUser.h"
 #include "unigg.h"
+#include "unidoc.h"
 
 #include <QDateEdit>
 
@@ -81,6 +82,7 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("Tfrmfinancebillmanagement"),
                    [](QWidget* owner) { return new Tfrmfinancebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmINIyingshou"), [](QWidget* owner) { return new TfrmINIyingshou(owner); });
+    RegisterWindow(QStringLiteral("Tfrmdoc"), [](QWidget* owner) { return new Tfrmdoc(owner); });
 
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {

@@ -6,6 +6,7 @@
 #include "DatabaseUpgrade.h"
 #include "DbFault.h"
 #include "DbMaintenance.h"
+#include "DocFiles.h"
 #include "MsgBox.h"
 #include "Pictures.h"
 #include "Settings.h"
@@ -176,6 +177,7 @@ void TfrmMain::FormDestroy()
         t->stop();
     ClearFolder(AppHome::file(QStringLiteral("tmp")));
     ClearFolder(AppHome::file(QStringLiteral("gif")));
+    docs::ClearStaging();
     qApp->setStyleSheet(QString());
     if (frmData)
         frmData->Close();
