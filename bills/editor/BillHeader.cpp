@@ -89,9 +89,10 @@ BillHeader::BillHeader(const BillKind& kind, QWidget* parent) : QWidget(parent),
         c->setFixedHeight(kRowHeight);
         m_controls.insert(f.control.toLower(), c);
         m_controls.insert(f.column.toLower(), c);
-        if (f.captionId == 0 && previous) {
-            // A field without a label sits beside the one before it (the
-            // customer's code beside the customer).
+        if (f.captionId == 0 && previous && !kind.captionLayout.isEmpty()) {
+            // Where the labels come from a caption layout, a field without
+            // one sits beside the one before it (the customer's code beside
+            // the customer); kinds without such a layout label every field.
             c->setToolTip(f.caption);
             const int idx = g->indexOf(previous);
             int r = 0, col = 0, rs = 0, cs = 0;

@@ -277,9 +277,9 @@ private slots:
             QCOMPARE(logRows(QStringLiteral("开送货单")), 0);
 
             // A window that is not built keeps its button, disabled, with the tip.
-            QToolButton* j5 = w.button(QStringLiteral("j5"));
-            QVERIFY(!j5->isEnabled());
-            QCOMPARE(j5->toolTip(), QStringLiteral("尚未提供"));
+            QToolButton* c3 = w.button(QStringLiteral("c3"));
+            QVERIFY(!c3->isEnabled());
+            QCOMPARE(c3->toolTip(), QStringLiteral("尚未提供"));
             // The finance windows are built: their buttons are offered.
             for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
                 QVERIFY2(w.button(QString::fromLatin1(name))->isEnabled(), name);
