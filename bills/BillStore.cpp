@@ -4,6 +4,7 @@
 #include "BillController.h"
 #include "BillFields.h"
 #include "BillNumbers.h"
+#include "BillParas.h"
 #include "BillStates.h"
 #include "CellNumbers.h"
 #include "DeliveredQty.h"
@@ -63,6 +64,22 @@ char columnKind(const QString& table, const QString& column)
         }
     }
     return 0;
+}
+
+constexpr int kMaxNumbersPassed = 10000;
+
+// The number after `no`: its trailing digits counted up, as wide as before
+// (wider when they run over); empty when it does not end in a digit.
+QString nextSerial(const QString& no)
+{
+    qsizetype start = no.size();
+    while (start > 0 && no[start - 1].isDigit() && no[start - 1] < QLatin1Char(0x80))
+        --start;
+    const QString digits = no.mid(start);
+    if (digits.isEmpty() || digits.size() > 18)
+        return QString();
+    const QString next = QString::number(digits.toLongLong() + 1);
+    return no.left(start) + next.rightJustified(digits.size(), QLatin1Char('0'));
 }
 
 // A figure with its sign turned; 0 stays 0, never -0.
@@ -152,6 +169,19 @@ bool numberUsed(const QString& table, const QString& billNo, qint64 otherThan)
         b.insert(QStringLiteral("id"), otherThan);
     }
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), b).toInt() > 0;
+}
+
+// The number is held in the table, but only by bills of other kinds.
+bool numberHeldByOtherKinds(const BillKind& kind, const QString& billNo)
+{
+    const BillKindDef* def = ::billKind(kind.typeId);
+    if (!def || def->condition.isEmpty())
+        return false;
+    // The kind's condition is our own text, never input.
+    const QVariant own = sql::scalar(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fbillno = :no AND %2").arg(kind.table, def->condition),
+        {{QStringLiteral("no"), billNo}});
+    return own.toInt() == 0 && numberUsed(kind.table, billNo, 0);
 }
 
 // The stored values a re-save keeps: creation time and who printed when.
@@ -441,6 +471,16 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             work.billNo = provisionalNumber(kind, work.header(fld::FCS));
             work.setHeader(QStringLiteral("fzhidantime"), now.toString(kTimeFormat));
             work.status = fld::StateOpen;
+            // Each kind numbers from its own bills, yet a number is unique in
+            // the table that several kinds share (the delivery note and the
+            // return, stock-in and stock-out): a number another kind holds
+            // already is passed over. One of the kind's own stays refused.
+            for (int skipped = 0; skipped < kMaxNumbersPassed && numberHeldByOtherKinds(kind, work.billNo); ++skipped) {
+                const QString next = nextSerial(work.billNo);
+                if (next.isEmpty())
+                    break;
+                work.billNo = next;
+            }
             if (numberUsed(kind.table, work.billNo, 0))
                 return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
         } else {

@@ -216,6 +216,23 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill").toInt(), 1);
     }
 
+    void kindsSharingTheTableDoNotShareANumber()
+    {
+        // Unprefixed numbers: stock-in and stock-out both start at 00001,
+        // and a number is unique in the table.
+        Db db;
+        SysParas.BILLNOSTYLE = QStringLiteral("1");
+        QStringList numbers;
+        for (int kind : {ProductStockIn, ProductStockOut, ProductStockIn, ProductStockOut}) {
+            BillDocument d = stockBill(kind, {{"BV", "2.5", "10", "3", "30"}});
+            const SaveOutcome out = save(d);
+            QVERIFY2(out.saved, qPrintable(out.refusal.text));
+            numbers << d.billNo;
+        }
+        QCOMPARE(numbers, (QStringList{"00001", "00002", "00003", "00004"}));
+        QCOMPARE(sql::scalar("SELECT COUNT(DISTINCT fbillno) FROM cqstockbill").toInt(), 4);
+    }
+
     void stockOutIsStoredNegativeAndShownPositive()
     {
         Db db;
