@@ -2,7 +2,7 @@
 
 #include "BillFields.h"
 #include "BillParas.h"
-#include "ContactFill.h"
+#include "CustomerFill.h"
 #include "CustomerFillIn.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
@@ -67,12 +67,9 @@ void TfrmSaleBillTuihuo::extraHeaderControls()
     customerFill->editing = [this] { return b_IfEdit; };
     // The customer picker belongs to the delivery note; a return has none.
     customerFill->pickCustomer = nullptr;
+    // The order's short fill-in; a return overwrites every box it names.
     customerFill->fillFromName = [this](const QString& name) {
-        bills::ContactFillOptions o;
-        o.source = SysParas.CSINFOSOURCE.trimmed();
-        o.overwrite = true;
-        o.billTable = kind().table;
-        return bills::FillContact(name, o);
+        return bills::FillContactFromName(name, SysParas.CSINFOSOURCE.trimmed(), kind().table);
     };
     connect(customerFill, &bills::CustomerFillIn::filled, this, [this] { setDirty(true); });
 
