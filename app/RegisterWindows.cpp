@@ -25,6 +25,7 @@
 #include "FinanceEditor.h"
 #include "uniINIyingshou.h"
 #include "unifinancebillmanagement.h"
+#include "uniProcureManagement.h"
 #include "uniModPWD.h"
 #include "uniOperationRecord.h"
 #include "uniUser.h"
@@ -81,6 +82,8 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmZhiChuDan(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmfinancebillmanagement"),
                    [](QWidget* owner) { return new Tfrmfinancebillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TfrmProcureManagement"),
+                   [](QWidget* owner) { return new TfrmProcureManagement(owner); });
     RegisterWindow(QStringLiteral("TfrmINIyingshou"), [](QWidget* owner) { return new TfrmINIyingshou(owner); });
     RegisterWindow(QStringLiteral("Tfrmdoc"), [](QWidget* owner) { return new Tfrmdoc(owner); });
 

@@ -292,33 +292,22 @@ const Definition& QueryReturnSummary() { static const Definition d = returnSumma
 const Definition& QueryOrderDetail() { static const Definition d = orderDetail(); return d; }
 const Definition& QueryOrderSummary() { static const Definition d = orderSummary(); return d; }
 
-QString KindRow::billKindName() const
+QList<FinderKind> finderKinds()
 {
-    switch (kind) {
-    case Kind::Delivery: return BillParas.BillName_ss;
-    case Kind::Return: return BillParas.BillName_st;
-    case Kind::Order: return BillParas.BillName_sd;
-    }
-    return {};
-}
-
-const KindRow& kindRow(Kind kind)
-{
-    static const KindRow rows[] = {
-        {Kind::Delivery, QStringLiteral("销售送货单"), QStringLiteral("cqsalebill"), 1102, QStringLiteral("TfrmSaleBill"),
-         103, {QStringLiteral("销售查单-送货单"), QStringLiteral("销售查单-送货单2")},
+    return {
+        {QStringLiteral("销售送货单"), QStringLiteral("cqsalebill"), 1, 1102, QStringLiteral("TfrmSaleBill"), 103,
+         {QStringLiteral("销售查单-送货单"), QStringLiteral("销售查单-送货单2")},
          {QStringLiteral("表格设置 - 查询送货单"), QStringLiteral("表格设置 - 查询送货单2")},
-         {&QueryDeliveryDetail, &QueryDeliverySummary}, QStringLiteral("确实要删除销售(送货)单【")},
-        {Kind::Return, QStringLiteral("销售退货单"), QStringLiteral("cqsalebill"), 1103,
-         QStringLiteral("TfrmSaleBillTuihuo"), 105, {QStringLiteral("销售查单-退货单"), QStringLiteral("销售查单-退货单2")},
+         {&QueryDeliveryDetail, &QueryDeliverySummary}, [] { return BillParas.BillName_ss; }},
+        {QStringLiteral("销售退货单"), QStringLiteral("cqsalebill"), 2, 1103, QStringLiteral("TfrmSaleBillTuihuo"), 105,
+         {QStringLiteral("销售查单-退货单"), QStringLiteral("销售查单-退货单2")},
          {QStringLiteral("表格设置 - 查询退货单"), QStringLiteral("表格设置 - 查询退货单2")},
-         {&QueryReturnDetail, &QueryReturnSummary}, QStringLiteral("确实要删除销售退货单【")},
-        {Kind::Order, QStringLiteral("销售订单"), QStringLiteral("cqorderbill"), 1101, QStringLiteral("TfrmOrderBill"), 102,
+         {&QueryReturnDetail, &QueryReturnSummary}, [] { return BillParas.BillName_st; }},
+        {QStringLiteral("销售订单"), QStringLiteral("cqorderbill"), 0, 1101, QStringLiteral("TfrmOrderBill"), 102,
          {QStringLiteral("销售查单-订单"), QStringLiteral("销售查单-订单2")},
          {QStringLiteral("表格设置 - 查询订单"), QStringLiteral("表格设置 - 查询订单2")},
-         {&QueryOrderDetail, &QueryOrderSummary}, QStringLiteral("确实要删除销售订单【")},
+         {&QueryOrderDetail, &QueryOrderSummary}, [] { return BillParas.BillName_sd; }},
     };
-    return rows[int(kind)];
 }
 
 } // namespace salefinder

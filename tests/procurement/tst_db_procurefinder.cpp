@@ -1,0 +1,380 @@
+// The purchase finder "查找历史单据(采购)" driven offscreen: opening, the two
+// views with subtotal rows and footer, words matched per line and literally,
+// returns shown with their signs, refusals, and the bill commands.
+
+#include "GridLayouts.h"
+#include "BillParas.h"
+#include "GridSettingOpener.h"
+#include "MsgBox.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "WindowRegistry.h"
+#include "grid/StringGrid.h"
+#include "uniProcureManagement.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Line {
+    int id;
+    int entry;
+    int ftype;
+    QString supplier;
+    QString status;
+    QString name;
+    QString model;
+    double qty;
+    double price;
+    double weight = 0;
+    QString memo = {};
+};
+
+void addLine(const Line& l, const QDate& day = QDate::currentDate())
+{
+    sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, "
+                             "fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fmemo, fzhidan) "
+                             "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, :x, :q, :p, :a, :w, :j, :m, '张三')"),
+              {{QStringLiteral("i"), l.id}, {QStringLiteral("e"), l.entry}, {QStringLiteral("t"), l.ftype},
+               {QStringLiteral("no"), QStringLiteral("CG-%1").arg(l.id)}, {QStringLiteral("d"), day},
+               {QStringLiteral("c"), l.supplier}, {QStringLiteral("s"), l.status}, {QStringLiteral("n"), l.name},
+               {QStringLiteral("x"), l.model}, {QStringLiteral("q"), l.qty}, {QStringLiteral("p"), l.price},
+               {QStringLiteral("a"), l.qty * l.price}, {QStringLiteral("w"), l.weight},
+               {QStringLiteral("j"), l.qty < 0 ? -1 : 1}, {QStringLiteral("m"), l.memo}});
+}
+
+int logRows(const QString& function)
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FFunction = :f"),
+                       {{QStringLiteral("f"), function}})
+        .toInt();
+}
+
+struct Finder {
+    TfrmProcureManagement* w = new TfrmProcureManagement;
+    Finder()
+    {
+        w->resize(1000, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    ~Finder() { delete w; }
+    StringGrid& grid() const { return *w->advgrid; }
+    int col(const char* field) const { return GetColIndex(grid(), QString::fromLatin1(field)); }
+    QString cell(const char* field, int row) const { return grid().cells(col(field), row); }
+    QStringList column(const char* field) const
+    {
+        QStringList out;
+        for (int r = 1; r < grid().rowCount(); ++r)
+            out << cell(field, r);
+        return out;
+    }
+    void search(const QString& words)
+    {
+        w->edcs->setEditText(QString());
+        for (const QChar ch : words)
+            QTest::sendKeyEvent(QTest::Click, w->edcs->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::mouseClick(w->sbsearch, Qt::LeftButton);
+    }
+    void chooseKind(int index)
+    {
+        w->edtype->setCurrentIndex(index);
+        emit w->edtype->activated(index);
+    }
+    void doubleClick(int row)
+    {
+        const QPoint p = grid().cellRect(col("fcs"), row).center();
+        QTest::mouseClick(grid().view()->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(grid().view()->viewport(), Qt::LeftButton, {}, p);
+    }
+};
+
+} // namespace
+
+class TestProcureFinder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_db = std::make_unique<TestDb>(); }
+    void init();
+    void cleanupTestCase() { m_db.reset(); }
+
+    void opensOnRecentStockInBills();
+    void subtotalRowsAndFooter();
+    void wordsMatchPerLineAndLiterally_data();
+    void wordsMatchPerLineAndLiterally();
+    void returnsKeepTheirSigns();
+    void refusalsAndStyles();
+    void billsOpenInTheEditorOfTheirKind();
+    void layoutCommands();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestProcureFinder::init()
+{
+    for (const char* t : {"cqcgbill", "cqstockbill", "piOperation"})
+        sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    testusers::loginAdmin();
+    SysParas.AutoSearchDay = QStringLiteral("7");
+    SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+    SysParas.qtyround = SysParas.priceround = SysParas.jineround = SysParas.weighrround = QStringLiteral("#0.00");
+}
+
+void TestProcureFinder::opensOnRecentStockInBills()
+{
+    const QDate today = QDate::currentDate();
+    addLine({1, 1, 1, QStringLiteral("铜材厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 2, 3},
+            today.addDays(-7));
+    addLine({2, 1, 1, QStringLiteral("旧厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1},
+            today.addDays(-8));
+    addLine({3, 1, 2, QStringLiteral("退货厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 1});
+    sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FTYPE, fname, FHide) VALUES "
+                             "(901, 1, '供应商', '铜材厂', 0), (902, 1, '客户', '某客户', 0)"));
+
+    Finder f;
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("查找历史单据(采购)"));
+    QCOMPARE(f.w->edtype->count(), 2);
+    QCOMPARE(f.w->edtype->currentText(), QStringLiteral("采购入库单"));
+    QCOMPARE(f.w->dtpfrom->date(), today.addDays(-7));
+    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("铜材厂"), QStringLiteral("所有合计")}));
+    QCOMPARE(f.grid().cells(0, 1), QStringLiteral("1"));
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FFunction = '查询'")).toString(),
+             BillParas.BillName_cg);
+    // The search box lists suppliers only.
+    QStringList listed;
+    for (int i = 0; i < f.w->edcs->count(); ++i)
+        listed << f.w->edcs->itemText(i);
+    QVERIFY(listed.contains(QStringLiteral("铜材厂")));
+    QVERIFY(!listed.contains(QStringLiteral("某客户")));
+
+    f.chooseKind(1);
+    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("退货厂"), QStringLiteral("所有合计")}));
+    QCOMPARE(logRows(QStringLiteral("查询")), 2);
+}
+
+void TestProcureFinder::subtotalRowsAndFooter()
+{
+    addLine({5, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 10, 2, 1.5});
+    addLine({5, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("胶料"), QStringLiteral("P"), 3, 0}); // price 0: empty
+    addLine({9, 1, 1, QStringLiteral("甲"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T2"), 4, 5});
+    Finder f;
+    // Without subtotals: newest bill first, every line with its header fields.
+    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("乙"),
+                                           QStringLiteral("所有合计")}));
+    QCOMPARE(f.column("fbillno").mid(0, 3), (QStringList{QStringLiteral("CG-9"), QStringLiteral("CG-5"),
+                                                         QStringLiteral("CG-5")}));
+    QCOMPARE(f.cell("fprice", 3), QString());
+    QCOMPARE(f.cell("famount", 4), QStringLiteral("40.000"));
+
+    f.w->cbshowxiaoji->setChecked(true);
+    f.search(QString());
+    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲"), QStringLiteral("本单小计"), QStringLiteral("乙"),
+                                           QString(), QStringLiteral("本单小计"), QStringLiteral("所有合计")}));
+    QCOMPARE(f.grid().cells(0, 1), QStringLiteral("1"));
+    QCOMPARE(f.grid().cells(0, 2), QString());
+    QCOMPARE(f.grid().cells(0, 3), QStringLiteral("3"));
+    QCOMPARE(f.grid().cells(0, 4), QStringLiteral("4"));
+    QCOMPARE(f.cell("fbillno", 4), QString());
+    QCOMPARE(f.cell("famount", 5), QStringLiteral("20.00"));
+    QCOMPARE(f.cell("fweight", 5), QStringLiteral("1.50"));
+    QCOMPARE(f.cell("fweight", 2), QString()); // a zero subtotal shows nothing
+    QCOMPARE(f.grid().cellColor(f.col("fcs"), 2), QColor(255, 128, 255));
+    QCOMPARE(f.cell("fqty", 6), QStringLiteral("17.000"));
+
+    // One row per bill: "显示小计" changes nothing there.
+    SysParas.BILLSHOWSTYLE = QStringLiteral("1");
+    f.search(QString());
+    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("所有合计")}));
+    QCOMPARE(f.cell("fqty", 2), QStringLiteral("13.00"));
+    QCOMPARE(f.col("fxinghao"), 0);
+}
+
+void TestProcureFinder::wordsMatchPerLineAndLiterally_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("models");
+    // Both words on the same line: a word found only on another line of the
+    // bill does not qualify a line.
+    QTest::newRow("two words") << QStringLiteral("铜线  未审核") << QStringList{QStringLiteral("T1")};
+    QTest::newRow("word on another line") << QStringLiteral("胶料 T1") << QStringList{};
+    QTest::newRow("percent is literal") << QStringLiteral("50%") << QStringList{QStringLiteral("P")};
+    QTest::newRow("quote is literal") << QStringLiteral("x'") << QStringList{};
+    QTest::newRow("underscore is literal") << QStringLiteral("a_b") << QStringList{};
+}
+
+void TestProcureFinder::wordsMatchPerLineAndLiterally()
+{
+    QFETCH(QString, words);
+    QFETCH(QStringList, models);
+    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1});
+    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("胶料"), QStringLiteral("P"), 1, 1, 0,
+             QStringLiteral("含50%铜")});
+    addLine({2, 1, 1, QStringLiteral("丙"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T9"), 1, 1, 0,
+             QStringLiteral("axb")});
+    Finder f;
+    f.search(words);
+    QStringList shown = f.column("fxinghao");
+    shown.removeLast(); // the footer
+    shown.removeAll(QString());
+    QCOMPARE(shown, models);
+}
+
+void TestProcureFinder::returnsKeepTheirSigns()
+{
+    addLine({4, 1, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -5, 10, -2});
+    addLine({4, 2, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T2"), -1, 10});
+    Finder f;
+    f.chooseKind(1);
+    // One row per line: quantity and amount positive, weight and pieces as stored.
+    QCOMPARE(f.cell("fqty", 1), QStringLiteral("5.00"));
+    QCOMPARE(f.cell("famount", 1), QStringLiteral("50.00"));
+    QCOMPARE(f.cell("fweight", 1), QStringLiteral("-2.00"));
+    QCOMPARE(f.cell("FJIANQTY", 1), QStringLiteral("-1"));
+    QCOMPARE(f.cell("famount", 3), QStringLiteral("60.000"));
+    // One row per bill: the sums keep the stored sign.
+    SysParas.BILLSHOWSTYLE = QStringLiteral("1");
+    f.search(QString());
+    QCOMPARE(f.cell("fqty", 1), QStringLiteral("-6.00"));
+    QCOMPARE(f.cell("famount", 1), QStringLiteral("-60.00"));
+}
+
+void TestProcureFinder::refusalsAndStyles()
+{
+    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1});
+    addLine({2, 1, 2, QStringLiteral("丙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 1});
+    {
+        // Without the stock-in bills' search right: the message at once, an empty list, no log row.
+        testusers::loginUser({120310});
+        MsgBoxRecorder boxes;
+        Finder f;
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("您没有权限进行此操作！请咨询系统管理员。")});
+        QVERIFY(!f.column("fcs").contains(QStringLiteral("乙")));
+        QCOMPARE(logRows(QStringLiteral("查询")), 0);
+        f.chooseKind(1);
+        QCOMPARE(f.column("fcs").first(), QStringLiteral("丙"));
+    }
+    {
+        // Returns listed, then the stock-in kind refused: the return's rows go,
+        // so no command can take a return for a stock-in bill.
+        testusers::loginUser({120310, 120212});
+        MsgBoxRecorder boxes;
+        Finder f;
+        f.chooseKind(1);
+        QCOMPARE(f.column("fcs").first(), QStringLiteral("丙"));
+        f.chooseKind(0);
+        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"),
+                                             QStringLiteral("您没有权限进行此操作！请咨询系统管理员。")}));
+        QVERIFY(!f.column("fcs").contains(QStringLiteral("丙")));
+        f.w->advgrid->setCurrentCell(1, 1);
+        QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+        QCOMPARE(boxes.shown.size(), size_t(2));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcgbill")).toInt(), 2);
+    }
+    testusers::loginAdmin();
+    Finder f;
+    // A day range running backwards lists nothing; an unknown style loads nothing but logs.
+    f.w->setDates(QDate::currentDate(), QDate::currentDate().addDays(-1));
+    f.search(QString());
+    QCOMPARE(f.column("fcs"), (QStringList{QString(), QStringLiteral("所有合计")}));
+    f.w->setDates(QDate::currentDate(), QDate::currentDate());
+    SysParas.BILLSHOWSTYLE = QStringLiteral("2");
+    const int before = logRows(QStringLiteral("查询"));
+    f.search(QString());
+    QCOMPARE(f.column("fcs"), (QStringList{QString(), QStringLiteral("所有合计")}));
+    QCOMPARE(logRows(QStringLiteral("查询")), before + 1);
+}
+
+void TestProcureFinder::billsOpenInTheEditorOfTheirKind()
+{
+    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 2});
+    addLine({2, 1, 2, QStringLiteral("丙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 2});
+    QList<QPair<QString, QVariantMap>> opened;
+    QList<QWidget*> windows;
+    for (const QString& key : {QStringLiteral("TfrmProcureBill"), QStringLiteral("TfrmProcureBillTuihuo")}) {
+        RegisterWindow(key, [&opened, &windows, key](QWidget*, const WindowArgs& a) {
+            opened.append({key, a.values});
+            windows << new QWidget;
+            return windows.last();
+        });
+    }
+    {
+        Finder f;
+        QVERIFY(f.w->sbnewbill->isEnabled());
+        f.doubleClick(1);
+        f.doubleClick(1); // a further window each time
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].first, QStringLiteral("TfrmProcureBill"));
+        QCOMPARE(opened[1].second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("1"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = '编辑'")).toString(),
+                 QStringLiteral("CG-1"));
+        // The footer row opens nothing.
+        f.doubleClick(2);
+        QCOMPARE(opened.size(), 2);
+
+        f.chooseKind(1);
+        f.doubleClick(1);
+        QCOMPARE(opened.last().first, QStringLiteral("TfrmProcureBillTuihuo"));
+        QTest::mouseClick(f.w->sbnewbill, Qt::LeftButton);
+        QCOMPARE(opened.last().first, QStringLiteral("TfrmProcureBillTuihuo"));
+        QCOMPARE(opened.last().second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("0"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FFunction = '新增'")).toString(),
+                 BillParas.BillName_ct);
+    }
+    RegisterWindow(QStringLiteral("TfrmProcureBill"), WindowFactory());
+    RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"), WindowFactory());
+    qDeleteAll(windows);
+}
+
+void TestProcureFinder::layoutCommands()
+{
+    QList<QStringList> calls;
+    SetGridSettingOpener([&](QWidget*, const QString& caption, const QString& layout, const QString& flag) {
+        calls << QStringList{caption, layout, flag};
+    });
+    {
+        Finder f;
+        QStringList items;
+        for (QAction* a : f.w->pmmore->actions())
+            items << a->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("审核"), QStringLiteral("反审"), QStringLiteral("作废"), QString(),
+                                     QStringLiteral("表格属性设置"), QStringLiteral("保存表格宽度和列顺序")}));
+        MsgBoxRecorder boxes;
+        f.w->ngridsetting->trigger();
+        SysParas.BILLSHOWSTYLE = QStringLiteral("1");
+        f.w->ngridsetting->trigger();
+        SysParas.BILLSHOWSTYLE = QStringLiteral("2");
+        f.w->ngridsetting->trigger();
+        QCOMPARE(calls, (QList<QStringList>{
+                            {QStringLiteral("表格设置 - 查询采购入库单"), QStringLiteral("采购查单-采购入库单"),
+                             QStringLiteral("REPORT")},
+                            {QStringLiteral("表格设置 - 查询采购入库单2"), QStringLiteral("采购查单-采购入库单2"),
+                             QStringLiteral("REPORT")}}));
+        SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+        f.search(QString());
+        f.w->nsavegridproperty->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("表格的宽度和列顺序保存成功。"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'")).toString(),
+                 QStringLiteral("采购查单"));
+        testusers::loginUser({120210});
+        f.w->ngridsetting->trigger();
+        QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+        QCOMPARE(calls.size(), 2);
+    }
+    SetGridSettingOpener({});
+}
+
+QTEST_MAIN(TestProcureFinder)
+#include "tst_db_procurefinder.moc"
