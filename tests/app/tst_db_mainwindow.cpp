@@ -280,8 +280,8 @@ private slots:
             QToolButton* c3 = w.button(QStringLiteral("c3"));
             QVERIFY(!c3->isEnabled());
             QCOMPARE(c3->toolTip(), QStringLiteral("尚未提供"));
-            // The finance windows are built: their buttons are offered.
-            for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
+            // The finance windows and the purchase finder are built: their buttons are offered.
+            for (const char* name : {"f1", "f2", "f3", "f4", "f5", "c5"})
                 QVERIFY2(w.button(QString::fromLatin1(name))->isEnabled(), name);
             w.AutoShowTimer->stop();
             boxes.answer(true);
