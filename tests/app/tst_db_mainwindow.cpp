@@ -14,6 +14,7 @@
 #include "WindowRegistry.h"
 #include "uniMain.h"
 #include "uniOrderBill.h"
+#include "uniProcureBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
@@ -277,9 +278,11 @@ private slots:
             QCOMPARE(logRows(QStringLiteral("开送货单")), 0);
 
             // A window that is not built keeps its button, disabled, with the tip.
-            QToolButton* c3 = w.button(QStringLiteral("c3"));
-            QVERIFY(!c3->isEnabled());
-            QCOMPARE(c3->toolTip(), QStringLiteral("尚未提供"));
+            QToolButton* c5 = w.button(QStringLiteral("c5"));
+            QVERIFY(!c5->isEnabled());
+            QCOMPARE(c5->toolTip(), QStringLiteral("尚未提供"));
+            // The purchase stock-in editor is built: its button is offered.
+            QVERIFY(w.button(QStringLiteral("c3"))->isEnabled());
             // The finance windows are built: their buttons are offered.
             for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
                 QVERIFY2(w.button(QString::fromLatin1(name))->isEnabled(), name);
@@ -344,6 +347,34 @@ private slots:
         w.mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(w.navigationPanel()->isVisible());
+        w.AutoShowTimer->stop();
+    }
+
+    void purchaseStockInOpensOnceFromItsButton()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.agbClick(4);
+        QToolButton* c3 = w.button(QStringLiteral("c3"));
+        QVERIFY(c3->isEnabled());
+        QTest::mouseClick(c3, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* bill = qobject_cast<TfrmProcureBill*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(bill);
+        QCOMPARE(bill->windowTitle(), QStringLiteral("采购进库单"));
+        QCOMPARE(bill->pResult->text(), QStringLiteral(" 采购进库单 - 新增"));
+        QCOMPARE(bill->header(QStringLiteral("fzhidan")), QStringLiteral("系统管理员"));
+        // Opening it again brings the same window, with its bill, to the front.
+        bill->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("铜材厂"));
+        w.agbClick(4);
+        QTest::mouseClick(c3, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(bill->header(QStringLiteral("fcs")), QStringLiteral("铜材厂"));
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
     }
 
