@@ -18,6 +18,7 @@
 #include "uniInStockBill.h"
 #include "uniOutStockBill.h"
 #include "uniProcureBill.h"
+#include "uniProcureBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -54,6 +55,8 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmProcureBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBillTuihuo(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

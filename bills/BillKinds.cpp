@@ -314,12 +314,32 @@ BillKind procureIn()
     return k;
 }
 
+// Purchase return (114): the stock-in bill's table, layout and header with
+// its figures stored negative and shown positive; its save books the goods
+// out of material stock (kind 12 rows, CTHAUTO) with the stored signs, and
+// never touches the products' purchase prices.
+BillKind procureReturn()
+{
+    BillKind k = procureIn();
+    k.typeId = ProcureReturn;
+    k.windowKey = QStringLiteral("TfrmProcureBillTuihuo");
+    k.ftype = 2;
+    k.module = 1203;
+    k.displayName = &TBillParas::BillName_ct;
+    k.stockMemoryKey = QStringLiteral("114");
+    k.followUps.purchasePrice = false;
+    k.autoStock = {114, 12, 12, QStringLiteral("采购退货"), QStringLiteral("由采购退货单:"), 1,
+                   &TSysParas::CTHAUTO, &TSysParas::CTHAUTOPRICE};
+    k.storedSign = -1;
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& billKinds()
 {
     static const QList<BillKind> kinds{productStock(false), productStock(true), salesOrder(), deliveryNote(), salesReturn(),
-                                         procureIn()};
+                                         procureIn(), procureReturn()};
     return kinds;
 }
 

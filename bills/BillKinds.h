@@ -161,5 +161,6 @@ inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
 inline constexpr int SalesReturn = 105;
 inline constexpr int ProcureIn = 112;
+inline constexpr int ProcureReturn = 114;
 
 } // namespace bills

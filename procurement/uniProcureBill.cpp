@@ -5,10 +5,8 @@
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Permissions.h"
-#include "PrintParaFields.h"
 #include "ProcurePayment.h"
 #include "SysParas.h"
-#include "uniBillPrintSelect.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,89 +25,18 @@ namespace {
 constexpr qint32 kPanelPermission = 120217; // the panel is shown
 constexpr qint32 kPayPermission = 120411;   // a payment is written
 
-// "预览F7" / "打印F8": the chooser on print function 112 with the stored
-// rows of the bill and the print parameters as constant columns; the log
-// row follows the chooser whether or not it printed.
-bool printProcureBill(QWidget* parent, qint64 interId, const QString& billNo, bool preview,
-                      const std::function<void(Tfrmbillprintselect&)>& run)
-{
-    const BillKind& k = *bills::billKind(ProcureIn);
-    if (!HasPermission(k.permission(action::Print))) {
-        MsgBox::information(parent, NoPermission);
-        return false;
-    }
-    if (interId <= 0) {
-        MsgBox::information(parent, QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
-        return false;
-    }
-    Tfrmbillprintselect chooser(parent);
-    chooser.l_DATASQL = QStringLiteral("select ") + GetPrintParaFields() +
-                        QStringLiteral(" * from cqcgbill where FInterID = :id order by FEntryID");
-    chooser.l_DATABINDS = {{QStringLiteral("id"), interId}};
-    chooser.l_InterID = QString::number(interId);
-    chooser.l_GongnengID = ProcureIn;
-    chooser.l_IfPreview = preview ? 1 : 0;
-    if (run)
-        run(chooser);
-    else
-        chooser.exec();
-    AddOperationLog(k.displayNameText(), QStringLiteral("打印"), billNo);
-    return chooser.l_Printed;
-}
-
 } // namespace
 
-TfrmProcureBill::TfrmProcureBill(QWidget* parent, qint64 interId)
-    : BillEditor(*bills::billKind(ProcureIn), parent)
+TfrmProcureBill::TfrmProcureBill(QWidget* parent, qint64 interId) : ProcureBillEditor(ProcureIn, parent)
 {
     setObjectName(QStringLiteral("frmProcureBill"));
-    setWindowTitle(QStringLiteral("采购进库单"));
-    installPrinting([this](QWidget* parent, qint64 id, const QString& billNo, bool preview) {
-        PrintOutcome r;
-        r.printed = printProcureBill(parent, id, billNo, preview, runPrintChooser);
-        return r;
-    });
-    // No import and no sign back on a purchase bill, no caption layout.
-    spImport->setVisible(false);
-    sbqianhui->setVisible(false);
-    for (QAction* a : pm1->actions()) {
-        if (a->text() == QLatin1String("单据标题文字设置"))
-            a->setVisible(false);
-    }
-    RunHandler(this, [this, interId] {
-        FormShow();
-        if (interId != 0) {
-            l_InterID = interId;
-            GetBillStatus();
-        }
-    });
-    if (ptools)
-        ptools->setVisible(controller().settings().barcode);
+    open(interId);
     RunHandler(this, [this] { refreshPanel(); });
 }
 
 void TfrmProcureBill::extraHeaderControls()
 {
-    auto* v = qobject_cast<QVBoxLayout*>(layout());
-    // Three rows of header fields.
-    ptitleBox->setFixedHeight(80);
-
-    ptools = new QWidget(this);
-    ptools->setObjectName(QStringLiteral("ptools"));
-    auto* th = new QHBoxLayout(ptools);
-    th->setContentsMargins(6, 0, 6, 0);
-    th->addWidget(tiaomaBox);
-    th->addStretch();
-    if (v)
-        v->insertWidget(v->indexOf(advgrid), ptools);
-    if (QComboBox* cs = ptitle->combo(QStringLiteral("edcs"))) {
-        cs->setInsertPolicy(QComboBox::NoInsert);
-        cs->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,255,172); }"));
-    }
-    if (QLineEdit* no = ptitle->edit(QStringLiteral("edBillNo"))) {
-        no->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,172); color: maroon; font-weight: bold; }"));
-    }
-
+    ProcureBillEditor::extraHeaderControls();
     // The payment panel at the right of the totals.
     pkuan = new QWidget(bottomPanel());
     pkuan->setObjectName(QStringLiteral("pkuan"));

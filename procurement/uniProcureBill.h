@@ -6,22 +6,18 @@
 // products and books the lines into material stock (kind 11 rows). The
 // panel "pkuan" beside the totals pays the supplier on the spot.
 
-#include "BillEditor.h"
-
-#include <functional>
+#include "ProcureBillEditor.h"
 
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-class Tfrmbillprintselect;
 
-class TfrmProcureBill : public bills::BillEditor {
+class TfrmProcureBill : public ProcureBillEditor {
     Q_OBJECT
 public:
     // interId 0: a new bill; otherwise the stored bill of that id.
     explicit TfrmProcureBill(QWidget* parent = nullptr, qint64 interId = 0);
 
-    QWidget* ptools = nullptr;        // the barcode strip above the grid
     // --- the payment panel
     QWidget* pkuan = nullptr;
     QComboBox* edstyle = nullptr;
@@ -29,9 +25,6 @@ public:
     QToolButton* btnshoukuan = nullptr;
     void btnshoukuanClick();
     void edweiDblClick();
-
-    // Runs the print chooser modally (tests drive it); exec() by default.
-    std::function<void(Tfrmbillprintselect&)> runPrintChooser;
 
 protected:
     void extraHeaderControls() override;
