@@ -17,6 +17,8 @@
 #include "uniSaleBillTuihuo.h"
 #include "uniInStockBill.h"
 #include "uniOutStockBill.h"
+#include "uniProcureBill.h"
+#include "uniProcureBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -52,6 +54,10 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOutStockBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmProcureBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBillTuihuo(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

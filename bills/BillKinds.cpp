@@ -251,11 +251,95 @@ BillKind productStock(bool out)
     return k;
 }
 
+QList<HeaderField> procureHeader()
+{
+    using C = HeaderControl;
+    return {
+        {"edcs", "fcs", 1, "供方名称:", C::Combo, 1},
+        {"edBillNo", "fbillno", 2, "系统单号:", C::Edit, 1},
+        {"edzbbillno", "fzbbillno", 3, "自编单号:", C::Edit, 1},
+        {"edstock", "fstock", 4, "仓库:", C::List, 1},
+        {"eddate", "FDate", 5, "日期:", C::Date, 1},
+        {"edInvoiceno", "finvoiceno", 6, "发票号:", C::Edit, 1},
+        {"edcheck", "fcheck", 7, "检验结果:", C::Edit, 1},
+        {"edmemo", "fmemo", 8, "备注:", C::Edit, 1},
+        {"edzhidan", "fzhidan", 9, "制单人:", C::DisabledEdit, 1},
+        {"edjingshou", "fjingshou", 10, "经手人:", C::Combo, 1},
+        {"edyewuyuan", "fyewuyuan", 11, "业务员:", C::Combo, 1},
+    };
+}
+
+// Purchase stock-in (112): cqcgbill rows of ftype 1 beside the returns
+// (ftype 2); its save can write the purchase price back to the product and
+// books the lines into material stock (kind 11 rows, CRKAUTO).
+BillKind procureIn()
+{
+    BillKind k;
+    k.typeId = ProcureIn;
+    k.windowKey = QStringLiteral("TfrmProcureBill");
+    k.table = QStringLiteral("cqcgbill");
+    k.ftype = 1;
+    k.lineLayout = QStringLiteral("cqcgbill");
+    k.module = 1202;
+    k.displayName = &TBillParas::BillName_cg;
+    k.stockMemoryKey = QStringLiteral("112");
+    k.defaultWarehouse = QStringLiteral("原材仓库");
+    k.numberWithCustomerCode = false;
+    k.newBillTitle = QStringLiteral("新增");
+    k.hasDefaultCustomer = false;
+    k.foldingHeader = false;
+    k.signBack = false;
+    k.copyCommands = false;
+    k.layoutCommands = true;
+    k.math = LineMath::Purchase;
+    k.prices = PriceFrom::Purchase;
+    k.listTable = QStringLiteral("cqcgbill");
+    k.listSwitch = &TSysParas::cgdqslzy;
+    k.followUps.purchasePrice = true;
+    k.autoStock = {112, 11, 11, QStringLiteral("采购进库"), QStringLiteral("由采购进库单:"), 1,
+                   &TSysParas::CRKAUTO, &TSysParas::CRKAUTOPRICE};
+    k.header = procureHeader();
+    k.storedHeader = {QStringLiteral("FInterID"),   QStringLiteral("FEntryID"),  QStringLiteral("ftype"),
+                      QStringLiteral("fbillno"),    QStringLiteral("fzbbillno"), QStringLiteral("fcheck"),
+                      QStringLiteral("finvoiceno"), QStringLiteral("FDate"),     QStringLiteral("fcs"),
+                      QStringLiteral("fstock"),     QStringLiteral("fzhidan"),   QStringLiteral("fjingshou"),
+                      QStringLiteral("fyewuyuan"),  QStringLiteral("fmemo"),     QStringLiteral("FBillStatus")};
+    k.reportConversionErrors = true;
+    k.requiredColumn = QStringLiteral("fcs");
+    k.requiredText = QStringLiteral("必须选择【供方名称】！");
+    k.alsoRequired = {{QStringLiteral("fstock"), QStringLiteral("必须选择【仓库】！")}};
+    k.partyType = QStringLiteral("供应商");
+    k.keptOnNew = {QStringLiteral("fstock"), QStringLiteral("fyewuyuan")};
+    k.asksBeforeDiscard = false;
+    return k;
+}
+
+// Purchase return (114): the stock-in bill's table, layout and header with
+// its figures stored negative and shown positive; its save books the goods
+// out of material stock (kind 12 rows, CTHAUTO) with the stored signs, and
+// never touches the products' purchase prices.
+BillKind procureReturn()
+{
+    BillKind k = procureIn();
+    k.typeId = ProcureReturn;
+    k.windowKey = QStringLiteral("TfrmProcureBillTuihuo");
+    k.ftype = 2;
+    k.module = 1203;
+    k.displayName = &TBillParas::BillName_ct;
+    k.stockMemoryKey = QStringLiteral("114");
+    k.followUps.purchasePrice = false;
+    k.autoStock = {114, 12, 12, QStringLiteral("采购退货"), QStringLiteral("由采购退货单:"), 1,
+                   &TSysParas::CTHAUTO, &TSysParas::CTHAUTOPRICE};
+    k.storedSign = -1;
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& billKinds()
 {
-    static const QList<BillKind> kinds{productStock(false), productStock(true), salesOrder(), deliveryNote(), salesReturn()};
+    static const QList<BillKind> kinds{productStock(false), productStock(true), salesOrder(), deliveryNote(), salesReturn(),
+                                         procureIn(), procureReturn()};
     return kinds;
 }
 

@@ -9,6 +9,7 @@
 #include "SysParas.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@ enum class LineMath {
     Discounted, // amount with discount, second quantity and price (delivery note, return)
     Simple,     // amount = quantity x price (order)
     Stock,      // stock bills: no discount
+    Purchase,   // the stock arithmetic with the purchase price (AutoGetJH, FProcurePrice)
 };
 
 // Where a product entered on a line takes its default prices from.
@@ -68,6 +70,7 @@ struct FollowUps {
     bool receiptPrompt = false;     // offer to take a receipt
     bool ownDeliveredQty = false;   // an order: its lines' delivered and open quantities
     bool shippedQty = false;        // a stock-out bill: the delivery-note lines it draws from
+    bool purchasePrice = false;     // AutoSaveJH "1": a line's price becomes its product's purchase price
 };
 
 struct BillKind {
@@ -117,6 +120,10 @@ struct BillKind {
     // The header field a save cannot do without, and its refusal.
     QString requiredColumn = QStringLiteral("fcs");
     QString requiredText = QStringLiteral("必须输入【客户名称】！");
+    // Further header fields a save needs, checked in this order after it.
+    QList<QPair<QString, QString>> alsoRequired;
+    // The partners the name box lists (picuslink.FTYPE).
+    QString partyType = QStringLiteral("客户");
     // -1: quantities, amounts, weights, pieces and colour quantities are
     // stored negative and shown positive (stock-out bills).
     int storedSign = 1;
@@ -153,5 +160,7 @@ inline constexpr int ProductStockOut = 2;
 inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
 inline constexpr int SalesReturn = 105;
+inline constexpr int ProcureIn = 112;
+inline constexpr int ProcureReturn = 114;
 
 } // namespace bills

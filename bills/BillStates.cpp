@@ -139,6 +139,9 @@ StateTarget stateTargetOf(qint32 kind)
         {151, 1601, false, 0, false, "支出单", false, "faccount"},
         {1, 1300, false, 0, false, "产品进仓单", true, "fstock"},
         {2, 1301, false, 0, false, "产品出仓单", true, "fstock"},
+        // Voiding and deleting take the material stock rows it generated along.
+        {112, 1202, false, 112, false, "采购入库单"},
+        {114, 1203, false, 114, false, "采购退货单"},
     };
     StateTarget t;
     const BillKindDef* def = ::billKind(kind);
@@ -161,6 +164,8 @@ StateTarget stateTargetOf(qint32 kind)
             t.automaticLocked = true;
             t.shipsSales = kind == 2;
         }
+        if (kind == 112 || kind == 114)
+            t.goneText = QStringLiteral("单据不存在，可能已被删除。");
     }
     return t;
 }

@@ -362,6 +362,7 @@ SaveOptions SaveOptions::fromSysParas(const BillKind& kind)
     o.autoStockPrice = !kind.autoStock.withPrices || SysParas.*kind.autoStock.withPrices != QLatin1String("0");
     o.orderByOwnNumber = on(SysParas.GENERALORDERNO);
     o.saveHint = on(SysParas.savehint);
+    o.purchasePrice = kind.followUps.purchasePrice && on(SysParas.AutoSaveJH);
     o.userName = SysParas.UserName;
     return o;
 }
@@ -395,6 +396,10 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     }
     if (work.header(kind.requiredColumn).trimmed().isEmpty())
         return refuse(kind.requiredText, kind.requiredColumn);
+    for (const auto& [column, text] : kind.alsoRequired) {
+        if (work.header(column).trimmed().isEmpty())
+            return refuse(text, column);
+    }
     if (work.billNo.trimmed().isEmpty())
         return refuse(QStringLiteral("必须输入【单号】！"), fld::FBILLNO);
 
@@ -566,6 +571,19 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             if (options.quickProducts)
                 SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),
                                  l.trimmed(fld::FGUIGE), l.trimmed(fld::FUNIT));
+            if (options.purchasePrice) {
+                // Every product of the line's model and specification takes
+                // the price; a later line of the same product wins.
+                bool isNumber = false;
+                const double price = savechecks::cellValue(l.text(fld::FPRICE), 'n', &isNumber).toDouble();
+                if (isNumber && price != 0)
+                    sql::exec(QStringLiteral("UPDATE cqproduct SET FProcurePrice = :price WHERE %1 AND %2")
+                                  .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
+                                       sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
+                              {{QStringLiteral("price"), price},
+                               {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
+                               {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
+            }
             if (options.keepCost) {
                 bool isNumber = false;
                 const double cost = savechecks::cellValue(l.text(fld::FGRCB), 'n', &isNumber).toDouble();

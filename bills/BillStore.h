@@ -37,6 +37,7 @@ struct SaveOptions {
     bool autoStockPrice = true;     // the kind's price switch ("0" leaves price and amount out)
     bool orderByOwnNumber = false;  // GENERALORDERNO "1"
     bool saveHint = false;          // savehint "1"
+    bool purchasePrice = false;     // AutoSaveJH "1" on a kind that writes purchase prices
     QString userName;
 
     static SaveOptions fromSysParas(const BillKind& kind);

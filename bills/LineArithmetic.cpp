@@ -520,6 +520,8 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
         return order::edited(line, f, s, lookup, customer);
     if (math == LineMath::Stock)
         return stockmath::edited(line, f, s, lookup);
+    if (math == LineMath::Purchase)
+        return stockmath::edited(line, f, s, lookup, stockmath::PurchasePrice);
     int n = 0;
     if (f == FBIANMA)
         return byCode(line, s, lookup, customer);

@@ -17,6 +17,7 @@ struct ProductRow {
     QString cbPrice;  // FCBPrice as text ("" when null)
     QString jianQty;  // FJIANQTY: quantity per piece
     QString weight;   // FWeight: weight per unit of quantity
+    QString procurePrice; // FProcurePrice: the purchase price
 };
 
 // Where the unit cost of a newly entered product comes from.

@@ -35,7 +35,9 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
         line.setText(linkProperty(i), p ? p->linkProperty[i - 1] : QString());
     for (const QString& f : {FZHEKOU, FZHEKOUAMOUNT, FQTY2, FPRICE2})
         line.setText(f, QString());
-    if (s.AutoFillPrice != QLatin1String("1"))
+    // Purchase bills fill their prices under their own switch.
+    const bool purchase = prices == PriceFrom::Purchase;
+    if ((purchase ? s.AutoGetJH : s.AutoFillPrice) != QLatin1String("1"))
         return;
 
     const QString model = line.trimmed(FXINGHAO);
@@ -43,9 +45,11 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
     QString price, price2;
     if (prices == PriceFrom::Cost)
         price = v(&ProductRow::cbPrice);
+    else if (purchase)
+        price = v(&ProductRow::procurePrice);
     else
         step::cost(line, model, spec, v(&ProductRow::cbPrice), s, lookup);
-    if (prices != PriceFrom::Cost && (!model.isEmpty() || !spec.isEmpty())) {
+    if (prices != PriceFrom::Cost && !purchase && (!model.isEmpty() || !spec.isEmpty())) {
         price = lookup.price(model, spec, customer);
         price2 = lookup.lastPrice2(model, spec);
     }

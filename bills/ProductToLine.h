@@ -23,7 +23,8 @@ int TargetLine(LineTable& lines);
 // discount and second quantity and price emptied; with AutoFillPrice "1"
 // also the cost, the prices, the default quantity and the amounts.
 // With PriceFrom::Cost (stock bills) the price is the product's cost price,
-// written as stored, and no cost column is filled.
+// written as stored, and no cost column is filled; with PriceFrom::Purchase
+// the switch is AutoGetJH and the price the product's purchase price.
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& product, const BillSettings& s,
                          ProductLookup& lookup, const QString& customer, PriceFrom prices = PriceFrom::Sales);
 

@@ -140,6 +140,41 @@ QList<Column> stockBillColumns()
     return c;
 }
 
+// The purchase bills' lines ("cqcgbill", stock-in and return alike). The
+// link properties are the table's own columns here; the pieces at 38 are
+// the upgrade's row.
+QList<Column> procureBillColumns()
+{
+    const QString fl = QStringLiteral("edFloat");
+    const QString combo = QStringLiteral("edComboEdit");
+    QList<Column> c{
+        // Written by the save itself: shown, never saved from the grid.
+        {1, QStringLiteral("finterid"), QStringLiteral("单据内码"), 0, {}, -1, true, false},
+        {2, QStringLiteral("fentryid"), QStringLiteral("序号"), 0, {}, 0, true, false},
+        {3, QStringLiteral("ftype"), QStringLiteral("类型"), 0, {}, 0, true, false},
+        {4, QStringLiteral("fbianma"), QStringLiteral("材料编码"), 70, QStringLiteral("edEditBtn")},
+        {5, QStringLiteral("fname"), QStringLiteral("材料名称"), 90, combo},
+        {6, QStringLiteral("fxinghao"), QStringLiteral("型号"), 90, combo},
+        {7, QStringLiteral("fguige"), QStringLiteral("规格"), 80, combo},
+        {8, QStringLiteral("fcolor"), QStringLiteral("颜色"), 50, combo},
+        {9, QStringLiteral("fpack"), QStringLiteral("包装"), 50, combo},
+        {10, QStringLiteral("funit"), QStringLiteral("单位"), 40, combo, 0},
+        {11, QStringLiteral("fqty"), QStringLiteral("数量"), 70, fl, 1},
+        {12, QStringLiteral("fprice"), QStringLiteral("单价"), 60, fl, 1},
+        {13, QStringLiteral("famount"), QStringLiteral("金额"), 80, fl, 1},
+        {14, QStringLiteral("FWeight"), QStringLiteral("重量"), 0, fl, 1},
+        {15, QStringLiteral("fbatchno"), QStringLiteral("盘号"), 60, {}},
+    };
+    for (int i = 1; i <= 5; ++i)
+        c.append({15 + i, QStringLiteral("fguige%1").arg(i), QStringLiteral("规格%1").arg(i), 0, {}});
+    for (int i = 1; i <= 10; ++i)
+        c.append({20 + i, QStringLiteral("FCQty%1").arg(i), QStringLiteral("颜色数量%1").arg(i), 0, fl, 1});
+    c.append({31, QStringLiteral("fdescription"), QStringLiteral("备注"), 120, {}});
+    for (int i = 1; i <= 5; ++i)
+        c.append({31 + i, QStringLiteral("FLinkProperty%1").arg(i), QStringLiteral("关联属性%1").arg(i), 0, {}});
+    return c;
+}
+
 int seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
 {
     int written = 0;
@@ -177,6 +212,7 @@ void SeedBillLayouts(const QSqlDatabase& db)
     seedLayout(db, QStringLiteral("cqorderbill"), orderBillColumns());
     seedLayout(db, QStringLiteral("cqstockbill"), stockBillColumns());
     seedLayout(db, QStringLiteral("cqstockbillYCL"), stockBillColumns());
+    seedLayout(db, QStringLiteral("cqcgbill"), procureBillColumns());
 }
 
 int SeedOrderBillLayout(const QSqlDatabase& db)

@@ -73,10 +73,20 @@ void fillCombo(QComboBox* c, const QStringList& items)
         c->setEditText(text);
 }
 
+// The snapshot with the kind's own list switch (the purchase bills read
+// cgdqslzy, the sales and stock bills xsdqslzy).
+BillSettings settingsFor(const BillKind& kind)
+{
+    BillSettings s = BillSettings::fromSysParas();
+    if (kind.listSwitch)
+        s.listSwitch = (SysParas.*kind.listSwitch).trimmed();
+    return s;
+}
+
 } // namespace
 
 BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
-    : QWidget(parent), m_controller(std::make_unique<BillController>(kind, BillSettings::fromSysParas())),
+    : QWidget(parent), m_controller(std::make_unique<BillController>(kind, settingsFor(kind))),
       l_InterID(m_controller->l_InterID), b_IfEdit(m_controller->b_IfEdit), b_IfFirstSave(m_controller->b_IfFirstSave),
       m_kind(&kind), m_products(std::make_unique<DbProductLookup>())
 {
@@ -356,11 +366,20 @@ void BillEditor::fillLists()
             fillCombo(c, listOf(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t)));
     };
     earlier("edyewuyuan", "fyewuyuan");
+    earlier("edjingshou", "fjingshou");
+    // Customers, or the suppliers of a purchase bill; the type is bound.
     const QString customers =
-        QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = '客户' AND FParentID <> 0 AND FHide = 0");
-    fillCombo(ptitle->combo(QStringLiteral("edcs")), listOf(customers.arg(QStringLiteral("fname"))));
+        QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :type AND FParentID <> 0 AND FHide = 0");
+    const auto partners = [&](const char* column) {
+        QStringList out;
+        QSqlQuery q = sql::exec(customers.arg(QString::fromLatin1(column)), {{QStringLiteral("type"), m_kind->partyType}});
+        while (q.next())
+            out << FieldText(q.value(0));
+        return out;
+    };
+    fillCombo(ptitle->combo(QStringLiteral("edcs")), partners("fname"));
     if (QComboBox* code = ptitle->combo(QStringLiteral("edcsbianma")))
-        fillCombo(code, listOf(customers.arg(QStringLiteral("fbianma"))));
+        fillCombo(code, partners("fbianma"));
     earlier("edpaystyle", "fpaystyle");
     earlier("edsiji", "fsiji");
     earlier("edchepai", "fchepai");

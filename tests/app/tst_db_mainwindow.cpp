@@ -2,6 +2,7 @@
 // permission test and the log, the start counter, announcements, the close.
 
 #include "AppHome.h"
+#include "MainDispatch.h"
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
 #include "ProgramIcon.h"
@@ -14,6 +15,7 @@
 #include "WindowRegistry.h"
 #include "uniMain.h"
 #include "uniOrderBill.h"
+#include "uniProcureBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
@@ -276,12 +278,18 @@ private slots:
             QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
             QCOMPARE(logRows(QStringLiteral("开送货单")), 0);
 
-            // A window that is not built keeps its button, disabled, with the tip.
-            QToolButton* c3 = w.button(QStringLiteral("c3"));
-            QVERIFY(!c3->isEnabled());
-            QCOMPARE(c3->toolTip(), QStringLiteral("尚未提供"));
-            // The finance windows and the purchase finder are built: their buttons are offered.
-            for (const char* name : {"f1", "f2", "f3", "f4", "f5", "c5"})
+            // Every navigation button is offered exactly when its window is
+            // built; one that is not stays disabled with the tip.
+            for (const DispatchRow& row : dispatchRows()) {
+                QToolButton* b = row.page >= 0 ? w.button(row.control) : nullptr;
+                if (!b)
+                    continue;
+                const bool built = bool(WindowFactoryFor(openedClass(row)));
+                QVERIFY2(b->isEnabled() == built, qPrintable(row.control));
+                if (!built)
+                    QCOMPARE(b->toolTip(), QStringLiteral("尚未提供"));
+            }
+            for (const char* name : {"c3", "c5", "f1", "f2", "f3", "f4", "f5"})
                 QVERIFY2(w.button(QString::fromLatin1(name))->isEnabled(), name);
             w.AutoShowTimer->stop();
             boxes.answer(true);
@@ -344,6 +352,34 @@ private slots:
         w.mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(w.navigationPanel()->isVisible());
+        w.AutoShowTimer->stop();
+    }
+
+    void purchaseStockInOpensOnceFromItsButton()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.agbClick(4);
+        QToolButton* c3 = w.button(QStringLiteral("c3"));
+        QVERIFY(c3->isEnabled());
+        QTest::mouseClick(c3, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* bill = qobject_cast<TfrmProcureBill*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(bill);
+        QCOMPARE(bill->windowTitle(), QStringLiteral("采购进库单"));
+        QCOMPARE(bill->pResult->text(), QStringLiteral(" 采购进库单 - 新增"));
+        QCOMPARE(bill->header(QStringLiteral("fzhidan")), QStringLiteral("系统管理员"));
+        // Opening it again brings the same window, with its bill, to the front.
+        bill->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("铜材厂"));
+        w.agbClick(4);
+        QTest::mouseClick(c3, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(bill->header(QStringLiteral("fcs")), QStringLiteral("铜材厂"));
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
     }
 
