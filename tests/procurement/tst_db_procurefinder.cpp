@@ -11,6 +11,7 @@
 #include "TestUsers.h"
 #include "WindowRegistry.h"
 #include "grid/StringGrid.h"
+#include "workbook/WorkbookReader.h"
 #include "uniProcureManagement.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -53,6 +55,20 @@ void addLine(const Line& l, const QDate& day = QDate::currentDate())
                {QStringLiteral("x"), l.model}, {QStringLiteral("q"), l.qty}, {QStringLiteral("p"), l.price},
                {QStringLiteral("a"), l.qty * l.price}, {QStringLiteral("w"), l.weight},
                {QStringLiteral("j"), l.qty < 0 ? -1 : 1}, {QStringLiteral("m"), l.memo}});
+}
+
+// An automatic material stock row made by purchase bill `bill` of kind `kind`.
+void autoRow(int id, int kind, int bill)
+{
+    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, fautotypeid, fautoid, "
+                             "FBillStatus) VALUES (:i, 1, 11, :no, 1, :k, :b, '已审核')"),
+              {{QStringLiteral("i"), id}, {QStringLiteral("no"), QStringLiteral("CI-%1").arg(id)},
+               {QStringLiteral("k"), kind}, {QStringLiteral("b"), bill}});
+}
+
+int count(const QString& sqlText)
+{
+    return sql::scalar(sqlText).toInt();
 }
 
 int logRows(const QString& function)
@@ -117,6 +133,9 @@ private slots:
     void returnsKeepTheirSigns();
     void refusalsAndStyles();
     void billsOpenInTheEditorOfTheirKind();
+    void deleteTakesTheBillsOwnAutomaticRows();
+    void stateCommandsChangeTheSelectedRow();
+    void exportNamesTheKind();
     void layoutCommands();
 
 private:
@@ -336,6 +355,111 @@ void TestProcureFinder::billsOpenInTheEditorOfTheirKind()
     RegisterWindow(QStringLiteral("TfrmProcureBill"), WindowFactory());
     RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"), WindowFactory());
     qDeleteAll(windows);
+}
+
+void TestProcureFinder::deleteTakesTheBillsOwnAutomaticRows()
+{
+    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("已作废"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
+    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("已作废"), QStringLiteral("铜线"), QStringLiteral("T2"), 1, 2});
+    addLine({2, 1, 1, QStringLiteral("丙"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 2});
+    addLine({3, 1, 2, QStringLiteral("丁"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 2});
+    autoRow(50, 112, 1);
+    autoRow(51, 112, 3); // a stock-in bill's row that happens to share the return's id
+    autoRow(52, 114, 3);
+    sql::exec(QStringLiteral("INSERT INTO cqcgfukuan (FInterID, fbillno, finstockno, famount) VALUES (70, 'FK-70', 'CG-1', 10)"));
+    Finder f;
+    MsgBoxRecorder boxes;
+    // An audited bill is refused; nothing goes.
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 1);
+    QCOMPARE(f.cell("fbillno", 1), QStringLiteral("CG-2"));
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能删除！请先执行反审操作！"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = 2")), 1);
+
+    // The void bill: No keeps it and searches again; Yes takes its lines and its own automatic rows.
+    const int searches = logRows(QStringLiteral("查询"));
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 2);
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除采购入库单【CG-1-乙】吗？"));
+    QCOMPARE(logRows(QStringLiteral("查询")), searches + 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = 1")), 2);
+    boxes.answer(true);
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 2);
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = 1")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 50")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgfukuan")), 1); // payments stay
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = '删除'")).toString(),
+             QStringLiteral("CG-1"));
+    QCOMPARE(f.column("fbillno"), (QStringList{QStringLiteral("CG-2"), QString()}));
+
+    // A return takes the rows of kind 114 only.
+    f.chooseKind(1);
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 1);
+    boxes.answer(true);
+    QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除采购退货单【CG-3-丁】吗？"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = 3")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 52")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 51")), 1);
+}
+
+void TestProcureFinder::stateCommandsChangeTheSelectedRow()
+{
+    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
+    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T2"), 1, 2});
+    autoRow(50, 112, 1);
+    Finder f;
+    MsgBoxRecorder boxes;
+    // Audit: the selected row only shows the new state; the other line after the next search.
+    f.w->advgrid->setCurrentCell(f.col("fcs"), 1);
+    f.w->nAUDIT->trigger();
+    QCOMPARE(f.cell("FBillStatus", 1), QStringLiteral("已审核"));
+    QCOMPARE(f.cell("FBillStatus", 2), QStringLiteral("未审核"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgbill WHERE FBillStatus = '已审核'")), 2);
+    f.w->nAUDIT->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能重复审核！"));
+
+    // Un-audit asks; then void asks and takes the automatic rows with it.
+    boxes.answer(true);
+    f.w->nfanshen->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
+    QCOMPARE(f.cell("FBillStatus", 1), QStringLiteral("未审核"));
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 50")).toString(),
+             QStringLiteral("已审核"));
+    boxes.answer(true);
+    f.w->nzuofei->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单设置为【已作废】状态吗？"));
+    QCOMPARE(f.cell("FBillStatus", 1), QStringLiteral("已作废"));
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 50")).toString(),
+             QStringLiteral("已作废"));
+    f.w->nAUDIT->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("本单已经作废，不能审核！"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcgbill WHERE FBillStatus = '已作废'")), 2);
+    QCOMPARE(logRows(QStringLiteral("审核")), 1);
+    QCOMPARE(logRows(QStringLiteral("作废")), 1);
+
+    // Without the void right of the stock-in kind: refused, nothing changes.
+    testusers::loginUser({120210, 120315});
+    f.w->nzuofei->trigger();
+    QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+    QCOMPARE(logRows(QStringLiteral("作废")), 1);
+}
+
+void TestProcureFinder::exportNamesTheKind()
+{
+    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
+    QTemporaryDir dir;
+    Finder f;
+    f.w->exportFile = dir.filePath(QStringLiteral("list.xlsx"));
+    QTest::mouseClick(f.w->sbexcel, Qt::LeftButton);
+    WorkbookReader reader;
+    QVERIFY2(reader.open(f.w->exportFile), qPrintable(reader.errorText()));
+    QCOMPARE(reader.sheetNames(), QStringList{QStringLiteral("采购入库单单据列表")});
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FFunction = '导出'")).toString(),
+             QStringLiteral("采购入库单"));
+    QVERIFY(f.w->sbexcel->isEnabled());
+    QVERIFY(f.w->advgrid->isEnabled());
 }
 
 void TestProcureFinder::layoutCommands()
