@@ -2,6 +2,7 @@
 // views with subtotal rows and footer, words matched per line and literally,
 // returns shown with their signs, refusals, and the bill commands.
 
+#include "FinderDriver.h"
 #include "GridLayouts.h"
 #include "BillParas.h"
 #include "GridSettingOpener.h"
@@ -78,44 +79,7 @@ int logRows(const QString& function)
         .toInt();
 }
 
-struct Finder {
-    TfrmProcureManagement* w = new TfrmProcureManagement;
-    Finder()
-    {
-        w->resize(1000, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    ~Finder() { delete w; }
-    StringGrid& grid() const { return *w->advgrid; }
-    int col(const char* field) const { return GetColIndex(grid(), QString::fromLatin1(field)); }
-    QString cell(const char* field, int row) const { return grid().cells(col(field), row); }
-    QStringList column(const char* field) const
-    {
-        QStringList out;
-        for (int r = 1; r < grid().rowCount(); ++r)
-            out << cell(field, r);
-        return out;
-    }
-    void search(const QString& words)
-    {
-        w->edcs->setEditText(QString());
-        for (const QChar ch : words)
-            QTest::sendKeyEvent(QTest::Click, w->edcs->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::mouseClick(w->sbsearch, Qt::LeftButton);
-    }
-    void chooseKind(int index)
-    {
-        w->edtype->setCurrentIndex(index);
-        emit w->edtype->activated(index);
-    }
-    void doubleClick(int row)
-    {
-        const QPoint p = grid().cellRect(col("fcs"), row).center();
-        QTest::mouseClick(grid().view()->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(grid().view()->viewport(), Qt::LeftButton, {}, p);
-    }
-};
+using Finder = FinderDriver<TfrmProcureManagement>;
 
 } // namespace
 

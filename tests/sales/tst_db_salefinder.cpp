@@ -2,6 +2,7 @@
 // opening, searching with words and quick dates, subtotal rows and footer,
 // the refusals, and the commands that wait for windows not built yet.
 
+#include "FinderDriver.h"
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "MsgBox.h"
@@ -65,40 +66,7 @@ int logRows(const QString& function)
         .toInt();
 }
 
-struct Finder {
-    Tfrmsalebillmanagement* w = new Tfrmsalebillmanagement;
-    Finder()
-    {
-        w->resize(1000, 600);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-    }
-    ~Finder() { delete w; }
-    StringGrid& grid() const { return *w->advgrid; }
-    int col(const char* field) const { return GetColIndex(grid(), QString::fromLatin1(field)); }
-    QString cell(const char* field, int row) const { return grid().cells(col(field), row); }
-    QStringList column(const char* field) const
-    {
-        QStringList out;
-        for (int r = 1; r < grid().rowCount(); ++r)
-            out << cell(field, r);
-        return out;
-    }
-    void search(const QString& words)
-    {
-        w->edcs->setEditText(QString());
-        for (const QChar ch : words)
-            QTest::sendKeyEvent(QTest::Click, w->edcs->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::mouseClick(w->sbsearch, Qt::LeftButton);
-    }
-    void doubleClick(int row)
-    {
-        const int c = col("fcs");
-        const QPoint p = grid().cellRect(c, row).center();
-        QTest::mouseClick(grid().view()->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(grid().view()->viewport(), Qt::LeftButton, {}, p);
-    }
-};
+using Finder = FinderDriver<Tfrmsalebillmanagement>;
 
 } // namespace
 
