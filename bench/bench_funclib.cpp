@@ -5,6 +5,7 @@
 // MERLO_BENCH_SCALE (0.01 .. 1, default 1) shrinks the bills for a quick run.
 // SQLite always; PostgreSQL too when MERLO_TEST_PG names a server
 // (bench/run-funclib starts one that flushes every commit to disk).
+// MERLO_BENCH_ONLY=text measures only the functions whose label holds it.
 //
 // Every call asks for a different key (another customer, another month, a
 // new note for each refresh, so every refresh writes). Each function is
@@ -380,8 +381,19 @@ Figures measure(const QString& address, const std::function<void(int)>& call, in
     return {summary(first), summary(helper), summary(rawMs), summary(rawFirst), summary(again)};
 }
 
-void report(const QString& what, const Figures& f, const QString& result = QString())
+// MERLO_BENCH_ONLY=text: only the functions whose label holds the text (a
+// short run on a shared machine; the database is generated all the same).
+bool wanted(const QString& what)
 {
+    const QString only = qEnvironmentVariable("MERLO_BENCH_ONLY");
+    return only.isEmpty() || what.contains(only, Qt::CaseInsensitive);
+}
+
+void report(const QString& what, const std::function<Figures()>& measured, const QString& result = QString())
+{
+    if (!wanted(what))
+        return;
+    const Figures f = measured();
     const auto cell = [](const Timing& t) {
         return QStringLiteral("%1 / %2").arg(t.median, 7, 'f', 3).arg(t.worst, 8, 'f', 3);
     };
@@ -506,58 +518,58 @@ void run(const QString& engine)
     constexpr int runs = 50;
 
     SysParas.BILLNOSTYLE = "5";
-    report("GetNewBillNo style 5, a month with bills", measure(address, [&](int i) { r = GetNewBillNo(103, QString(), monthOf(i)); }, runs), r);
+    report("GetNewBillNo style 5, a month with bills", [&] { return measure(address, [&](int i) { r = GetNewBillNo(103, QString(), monthOf(i)); }, runs); }, r);
     report("GetNewBillNo style 5, first of a month",
-           measure(address, [&](int i) { r = GetNewBillNo(103, QString(), QDateTime(lastDay.addMonths(1 + i), QTime(10, 0))); }, runs), r);
+           [&] { return measure(address, [&](int i) { r = GetNewBillNo(103, QString(), QDateTime(lastDay.addMonths(1 + i), QTime(10, 0))); }, runs); }, r);
     SysParas.BILLNOSTYLE = "9";
     report("GetNewBillNo style 9, customer code",
-           measure(address, [&](int i) { r = GetNewBillNo(103, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')), now); }, runs), r);
+           [&] { return measure(address, [&](int i) { r = GetNewBillNo(103, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')), now); }, runs); }, r);
     SysParas.BILLNOSTYLE = "1";
     SysParas.BILLNODECIMAL = "7";
-    report("GetNewBillNo style 1, sales return", measure(address, [&](int) { r = GetNewBillNo(105, QString(), now); }, runs), r);
+    report("GetNewBillNo style 1, sales return", [&] { return measure(address, [&](int) { r = GetNewBillNo(105, QString(), now); }, runs); }, r);
     // No product stock-in bill among the stock-out rows: the worst case.
-    report("GetNewBillNo style 1, kind without bills", measure(address, [&](int) { r = GetNewBillNo(1, QString(), now); }, 5, {}, 2), r);
+    report("GetNewBillNo style 1, kind without bills", [&] { return measure(address, [&](int) { r = GetNewBillNo(1, QString(), now); }, 5, {}, 2); }, r);
 
     report("GetSaleBalance a customer (kind 1)",
-           measure(address, [&](int i) { r = GetSaleBalance(customerName(1 + (i * 37) % kCustomers), BalanceCustomer, lastDay); }, runs), r);
+           [&] { return measure(address, [&](int i) { r = GetSaleBalance(customerName(1 + (i * 37) % kCustomers), BalanceCustomer, lastDay); }, runs); }, r);
     report("GetSaleBalance a customer (kind 11)",
-           measure(address, [&](int i) {
+           [&] { return measure(address, [&](int i) {
                r = GetSaleBalance(customerName(1 + (i * 41) % kCustomers), BalanceCustomerUpTo, lastDay.addDays(-100));
-           }, runs), r);
+           }, runs); }, r);
     report("GetCustomerBalanceAt a customer",
-           measure(address, [&](int i) { r = GetCustomerBalanceAt(customerName(1 + (i * 43) % kCustomers), lastDay.addDays(-100)); }, runs), r);
+           [&] { return measure(address, [&](int i) { r = GetCustomerBalanceAt(customerName(1 + (i * 43) % kCustomers), lastDay.addDays(-100)); }, runs); }, r);
 
     // Each refresh follows a new note (written untimed), so it changes what it writes.
     qint64 note = 0;
     // Before the raw statements run, the figures are made stale again, so
     // they too write changed rows (SQLite skips a row written unchanged).
     report("UpdateOrderOutQty(orders of a new note)",
-           measure(address, [&](int) { UpdateOrderOutQty(OrdersQuotedBy(note)); }, runs,
+           [&] { return measure(address, [&](int) { UpdateOrderOutQty(OrdersQuotedBy(note)); }, runs,
                    [&](int i) { note = addQuotingNote(i, lastDay); }, 5,
-                   [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1 WHERE FInterID = :o", {{"o", quotedOrder}}); }));
+                   [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1 WHERE FInterID = :o", {{"o", quotedOrder}}); }); });
     report("UpdateSaleOutQty(a new note)",
-           measure(address, [&](int) { UpdateSaleOutQty(note); }, runs,
+           [&] { return measure(address, [&](int) { UpdateSaleOutQty(note); }, runs,
                    [&](int i) {
                        note = addQuotingNote(1000 + i, lastDay);
                        addStockOut(note, lastDay);
                    },
-                   5, [&] { sql::exec("UPDATE cqsalebill SET FOutQty = -1 WHERE FInterID = :n", {{"n", note}}); }));
+                   5, [&] { sql::exec("UPDATE cqsalebill SET FOutQty = -1 WHERE FInterID = :n", {{"n", note}}); }); });
     SysParas.BILLNOSTYLE = "5";
     SysParas.BILLNODECIMAL = "5";
     report("save of a new 10-line note with its refreshes",
-           measure(address, [&](int i) { saveNote(i, now); }, runs, {}, 5, [] {
+           [&] { return measure(address, [&](int i) { saveNote(i, now); }, runs, {}, 5, [] {
                Transaction t;
                sql::exec("DELETE FROM cqsalebill WHERE FInterID = :i", {{"i", savedNote}});
                sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", savedStock}});
                t.commit();
-           }));
+           }); });
     // A third of the order lines are made stale first, so the recompute has lines to change.
     report(QStringLiteral("UpdateOrderOutQty() all %1 order lines").arg(kOrders * kLines),
-           measure(address, [&](int) { UpdateOrderOutQty(); }, 3,
+           [&] { return measure(address, [&](int) { UpdateOrderOutQty(); }, 3,
                    [&](int i) {
                        sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = :k", {{"k", i % 3}});
                    },
-                   1, [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = 0"); }));
+                   1, [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = 0"); }); });
 }
 
 } // namespace

@@ -107,6 +107,7 @@ BillKind salesOrder()
     k.layoutCommands = true;
     k.math = LineMath::Simple;
     k.prices = PriceFrom::Sales;
+    k.productEntryClearsDiscount = false;
     k.listTable = QStringLiteral("cqorderbill");
     k.listSwitch = &TSysParas::xsdqslzy;
     k.followUps.ownDeliveredQty = true;
@@ -163,8 +164,10 @@ BillKind salesReturn()
     k.signBack = false;
     k.copyCommands = false;
     k.layoutCommands = false;
-    k.math = LineMath::Discounted;
+    k.math = LineMath::Returned;
     k.prices = PriceFrom::Sales;
+    k.productEntryClearsDiscount = false;
+    k.productEntryFactoryPrice = true;
     k.listTable = QStringLiteral("cqsalebill");
     k.listSwitch = &TSysParas::xsdqslzy;
     k.memoMemory = &TSysParas::REMSALEMEMO;

@@ -17,7 +17,8 @@ namespace bills {
 
 // How a line's amounts are derived.
 enum class LineMath {
-    Discounted, // amount with discount, second quantity and price (delivery note, return)
+    Discounted, // amount with discount, second quantity and price (delivery note)
+    Returned,   // the same amounts; a typed model is priced only beside its specification (return)
     Simple,     // amount = quantity x price (order)
     Stock,      // stock bills: no discount
     Purchase,   // the stock arithmetic with the purchase price (AutoGetJH, FProcurePrice)
@@ -93,6 +94,13 @@ struct BillKind {
     bool layoutCommands = true;   // "表格属性设置", header double click
     LineMath math = LineMath::Discounted;
     PriceFrom prices = PriceFrom::Sales;
+    // A product entered by its id (picker, barcode) starts its line afresh:
+    // discount, second quantity and second price emptied. The order and the
+    // return keep what the clerk put there.
+    bool productEntryClearsDiscount = true;
+    // A product entered by its id brings its factory price along even
+    // without the automatic price fill (the return).
+    bool productEntryFactoryPrice = false;
     QString listTable;            // table the line lists read earlier values from
     QString TSysParas::*listSwitch = nullptr; // "1" lists from cqproduct, "2" from listTable
     QString TSysParas::*memoMemory = nullptr; // "1": memo columns list earlier memos

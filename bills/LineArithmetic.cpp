@@ -120,8 +120,9 @@ EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& looku
 }
 
 EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                    const QString& customer, bool simple = false)
+                    const QString& customer, LineMath math)
 {
+    const bool simple = math == LineMath::Simple;
     const QString edited = line.trimmed(field);
     const QString model = line.trimmed(FXINGHAO);
     const QString spec = line.trimmed(FGUIGE);
@@ -162,7 +163,12 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
         QString price, price2;
         const QString productCost = [&] { return product() ? p->cbPrice : QString(); }();
         if (s.PRICEZHEKOU == QLatin1String("0")) {
-            if (!edited.isEmpty()) {
+            // A return prices a typed model only once its specification is
+            // there as well; until then price and second price stay empty.
+            const bool priced = !edited.isEmpty() &&
+                                !(math == LineMath::Returned && field.compare(FXINGHAO, Qt::CaseInsensitive) == 0 &&
+                                  spec.isEmpty());
+            if (priced) {
                 price = lookup.price(model, spec, customer);
                 if (simple) {
                     line.setText(FGRCB, productCost);
@@ -330,7 +336,7 @@ EditOutcome edited(LineValues& line, const QString& f, const BillSettings& s, Pr
     if (f == FBIANMA)
         return byCode(line, s, lookup, customer, true);
     if (f == FXINGHAO || f == FGUIGE)
-        return byModel(line, f, s, lookup, customer, true);
+        return byModel(line, f, s, lookup, customer, LineMath::Simple);
     if (f == FQTY || f == FPRICE) {
         if (!amount(line, s))
             return failed(line, {FQTY, FPRICE});
@@ -526,7 +532,7 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
     if (f == FBIANMA)
         return byCode(line, s, lookup, customer);
     if (f == FXINGHAO || f == FGUIGE)
-        return byModel(line, f, s, lookup, customer);
+        return byModel(line, f, s, lookup, customer, math);
     if (f == FJIANQTY) {
         const QString pieces = line.trimmed(FJIANQTY);
         if (s.AUTOCALQTY == QLatin1String("0")) {

@@ -21,45 +21,61 @@ int TargetLine(LineTable& lines)
 }
 
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, const BillSettings& s,
-                         ProductLookup& lookup, const QString& customer, PriceFrom prices)
+                         ProductLookup& lookup, const QString& customer, const BillKind& kind)
 {
+    // The order's lines carry no second unit, tax rate, second price or
+    // amount before discount, and take the product's own cost.
+    const bool plain = kind.math == LineMath::Simple;
+    const bool costPriced = kind.prices == PriceFrom::Cost;
+    // Purchase bills fill their prices under their own switch.
+    const bool purchase = kind.prices == PriceFrom::Purchase;
     const auto v = [&](QString ProductRow::*m) { return p ? (*p).*m : QString(); };
     line.setText(FBIANMA, v(&ProductRow::bianma));
     line.setText(FNAME, v(&ProductRow::name));
     line.setText(FXINGHAO, v(&ProductRow::xinghao));
     line.setText(FGUIGE, v(&ProductRow::guige));
     line.setText(FUNIT, v(&ProductRow::unit));
-    line.setText(FUNIT2, v(&ProductRow::unit2));
-    line.setText(FSHUILV, s.DEFAULTSHUILV);
+    if (!plain)
+        line.setText(FUNIT2, v(&ProductRow::unit2));
+    if (kind.productEntryFactoryPrice)
+        line.setText(FPRICE, v(&ProductRow::factoryPrice));
+    if (!plain)
+        line.setText(FSHUILV, s.DEFAULTSHUILV);
     for (int i = 1; i <= 5; ++i)
         line.setText(linkProperty(i), p ? p->linkProperty[i - 1] : QString());
-    for (const QString& f : {FZHEKOU, FZHEKOUAMOUNT, FQTY2, FPRICE2})
-        line.setText(f, QString());
-    // Purchase bills fill their prices under their own switch.
-    const bool purchase = prices == PriceFrom::Purchase;
+    if (kind.productEntryClearsDiscount) {
+        for (const QString& f : {FZHEKOU, FZHEKOUAMOUNT, FQTY2, FPRICE2})
+            line.setText(f, QString());
+    }
     if ((purchase ? s.AutoGetJH : s.AutoFillPrice) != QLatin1String("1"))
         return;
 
     const QString model = line.trimmed(FXINGHAO);
     const QString spec = line.trimmed(FGUIGE);
     QString price, price2;
-    if (prices == PriceFrom::Cost)
+    if (costPriced)
         price = v(&ProductRow::cbPrice);
     else if (purchase)
         price = v(&ProductRow::procurePrice);
+    else if (plain)
+        line.setText(FGRCB, v(&ProductRow::cbPrice));
     else
         step::cost(line, model, spec, v(&ProductRow::cbPrice), s, lookup);
-    if (prices != PriceFrom::Cost && !purchase && (!model.isEmpty() || !spec.isEmpty())) {
+    if (!costPriced && !purchase && (!model.isEmpty() || !spec.isEmpty())) {
         price = lookup.price(model, spec, customer);
-        price2 = lookup.lastPrice2(model, spec);
+        if (!plain)
+            price2 = lookup.lastPrice2(model, spec);
     }
     line.setText(FPRICE, price);
-    line.setText(FPRICE2, price2);
+    if (!plain)
+        line.setText(FPRICE2, price2);
 
     const auto qty = cellnum::read(s.TIAOMAINPUTQTY, QString());
     if (s.TIAOMAINPUTQTY.trimmed().isEmpty() || !qty) {
-        for (const QString& f : {FQTY, FAMOUNT, FAMOUNTBEFORE})
-            line.setText(f, QString());
+        line.setText(FQTY, QString());
+        line.setText(FAMOUNT, QString());
+        if (!plain)
+            line.setText(FAMOUNTBEFORE, QString());
         return;
     }
     line.setText(FQTY, cellnum::write(*qty, s.qtyround));
@@ -67,7 +83,8 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
     const auto pv = cellnum::read(priceCell, QString());
     const QString amount = priceCell.isEmpty() || !pv ? QString() : cellnum::write(*pv * *qty, s.jineround);
     line.setText(FAMOUNT, amount);
-    line.setText(FAMOUNTBEFORE, amount);
+    if (!plain)
+        line.setText(FAMOUNTBEFORE, amount);
 }
 
 std::optional<qint32> FindBarcode(const QString& text, const BillSettings& s, ProductLookup& lookup)

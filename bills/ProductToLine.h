@@ -18,15 +18,17 @@ namespace bills {
 // or a code count as empty; an empty line between products is never used.
 int TargetLine(LineTable& lines);
 
-// Writes the product into the line: code, name, model, specification, units,
-// tax rate and properties always (an unknown id writes empty texts), the
-// discount and second quantity and price emptied; with AutoFillPrice "1"
-// also the cost, the prices, the default quantity and the amounts.
-// With PriceFrom::Cost (stock bills) the price is the product's cost price,
-// written as stored, and no cost column is filled; with PriceFrom::Purchase
-// the switch is AutoGetJH and the price the product's purchase price.
+// Writes the product into the line, by the kind's rules: code, name, model,
+// specification, unit and properties always (an unknown id writes empty
+// texts); beside the order's plain lines also the second unit and the tax
+// rate; the factory price where the kind takes it; the discount and second
+// quantity and price emptied where the kind starts the line afresh. With
+// AutoFillPrice "1" also the cost, the prices, the default quantity and the
+// amounts. Stock bills (PriceFrom::Cost) take the product's cost price as
+// stored for their price and fill no cost column; purchase bills
+// (PriceFrom::Purchase) fill under AutoGetJH with the purchase price.
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& product, const BillSettings& s,
-                         ProductLookup& lookup, const QString& customer, PriceFrom prices = PriceFrom::Sales);
+                         ProductLookup& lookup, const QString& customer, const BillKind& kind);
 
 // The product a barcode box text names, once it is at least the minimum
 // length; nothing while it is shorter or unknown.

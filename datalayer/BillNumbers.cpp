@@ -80,8 +80,14 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
     if (head.isEmpty() || latest.startsWith(head))
         return latest;
 
+    // The head's own entries answer: the index of number, kind and id holds
+    // all three, so its range is read without visiting the table. "+ 0"
+    // keeps the planner from taking MAX along the id index instead, back
+    // through every newer bill of the kind until one has the head (for a
+    // customer's head or an earlier month, nearly the whole table).
     const Search s = searchOf(k, head, sql::dialectOf(db));
-    const QVariant maxId = sql::scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(id, table, s.where), s.binds);
+    const QVariant maxId =
+        sql::scalar(db, QStringLiteral("SELECT MAX(%1 + 0) FROM %2%3").arg(id, table, s.where), s.binds);
     if (maxId.isNull())
         return std::nullopt;
     Binds b = s.binds;

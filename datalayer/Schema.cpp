@@ -17,6 +17,9 @@ namespace {
 //                                bill of a kind without offering every "ftype = ?" query an index
 //   pgindex <expr>               an index on PostgreSQL only: "fbillno text_pattern_ops" serves
 //                                prefix searches by byte order (~>=~, ~<~) whatever the collation
+//   liteindex <col>,<col>        an index on SQLite only, the twin of a pgindex that needs an
+//                                operator class ("fbillno,ftype,FInterID" beside
+//                                "fbillno text_pattern_ops, ftype, FInterID")
 //   default <col>=<expr>
 // Columns that the upgrade adds are not written here: they come from kUpgradeColumns.
 const char* kTables = R"(
@@ -43,6 +46,8 @@ index FInterID where ftype = 1
 index FInterID where ftype = 2
 index forderno
 index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
+liteindex fbillno,ftype,FInterID
+pgindex fbillno text_pattern_ops, ftype, FInterID
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -56,6 +61,8 @@ pgindex fbillno text_pattern_ops
 index fcs
 index fxinghao,fguige
 index FBillStatus
+liteindex fbillno,FInterID
+pgindex fbillno text_pattern_ops, FInterID
 
 table cqstockbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
@@ -74,6 +81,8 @@ index FInterID where ftype = 1
 index FInterID where ftype = 2
 index FInterID where ftype = 11
 index FInterID where ftype = 12
+liteindex fbillno,ftype,FInterID
+pgindex fbillno text_pattern_ops, ftype, FInterID
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -90,6 +99,8 @@ index FBillStatus
 index UPPER(fcs)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
+liteindex fbillno,ftype,FInterID
+pgindex fbillno text_pattern_ops, ftype, FInterID
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
@@ -103,6 +114,8 @@ index fcs
 index faccount
 index UPPER(fcs)
 index foutstockno
+liteindex fbillno,ftype,FInterID
+pgindex fbillno text_pattern_ops, ftype, FInterID
 
 table cqcgfukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
@@ -115,6 +128,8 @@ index fcs
 index faccount
 index UPPER(fcs)
 index finstockno
+liteindex fbillno,ftype,FInterID
+pgindex fbillno text_pattern_ops, ftype, FInterID
 
 table piperfinance
 cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
@@ -124,6 +139,8 @@ index fdate
 index fbillno
 pgindex fbillno text_pattern_ops
 index faccount
+liteindex fbillno,ftype,FItemID
+pgindex fbillno text_pattern_ops, ftype, FItemID
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t
@@ -448,6 +465,8 @@ QList<TableDef> buildTables()
             cur->indexes << k;
         } else if (word == QLatin1String("pgindex")) {
             cur->pgIndexes << rest;
+        } else if (word == QLatin1String("liteindex")) {
+            cur->sqliteIndexes << rest;
         } else if (word == QLatin1String("default")) {
             cur->defaults << rest;
         }
@@ -712,6 +731,11 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
         if (d == Dialect::PostgreSQL) {
             for (const QString& k : t.pgIndexes)
                 out << QStringLiteral("CREATE INDEX px_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k);
+        }
+        n = 0;
+        if (d == Dialect::SQLite) {
+            for (const QString& k : t.sqliteIndexes)
+                out << QStringLiteral("CREATE INDEX lx_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k);
         }
     }
     if (withAddedColumns)

@@ -25,6 +25,7 @@ struct TableDef {
     QList<QStringList> indexes;     // plain indexes for filters and joins; a last item
                                     // "where ..." makes the index partial
     QStringList pgIndexes;          // PostgreSQL only (operator classes SQLite does not know)
+    QStringList sqliteIndexes;      // SQLite only (their PostgreSQL twin needs an operator class)
     QStringList defaults;           // "column=expression" defaults beyond the usual
 };
 

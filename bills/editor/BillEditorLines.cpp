@@ -187,7 +187,7 @@ void BillEditor::WMAddProduct(qint32 modelId)
         return;
     const int line = TargetLine(advgrid->lines());
     FillLineFromProduct(advgrid->lines().line(line), m_products->byId(modelId), m_controller->settings(), *m_products,
-                        ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->prices);
+                        ptitle->value(QStringLiteral("fcs")).trimmed(), *m_kind);
     m_dirty = true;
     productChosen(line + 1);
     RefreshTotals();

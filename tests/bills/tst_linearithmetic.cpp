@@ -7,6 +7,7 @@
 #include "BillTotals.h"
 #include "FakeProducts.h"
 #include "LineArithmetic.h"
+#include "ProductToLine.h"
 
 #include <QtTest>
 
@@ -45,6 +46,7 @@ BillSettings settingsFrom(const QString& text)
         else if (k == QLatin1String("qtyround")) s.qtyround = v;
         else if (k == QLatin1String("DEFAULTSHUILV")) s.DEFAULTSHUILV = v;
         else if (k == QLatin1String("divisor")) s.divisor = v.toDouble();
+        else if (k == QLatin1String("TIAOMAINPUTQTY")) s.TIAOMAINPUTQTY = v;
         else qFatal("unknown setting %s", qPrintable(k));
     }
     return s;
@@ -63,6 +65,7 @@ ProductRow product(qint32 id, const QString& code, const QString& model, const Q
     p.unit2 = QStringLiteral("卷");
     p.linkProperty[0] = QStringLiteral("国标");
     p.cbPrice = QStringLiteral("7.5");
+    p.factoryPrice = QStringLiteral("9.5");
     p.jianQty = perPiece;
     p.weight = weight;
     return p;
@@ -325,6 +328,72 @@ private slots:
         QVERIFY(!line.has(fld::FAMOUNTBEFORE));
         QCOMPARE(line.text(fld::FAMOUNTBEFORE), QString());
         QCOMPARE(line.values().size(), 3);
+    }
+
+    // A product entered by its id (picker or barcode) on a line that held
+    // another product with a discount and second figures: what each sales
+    // kind writes, keeps and empties.
+    void productEntry_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("after");
+
+        const QString productCells = "FBIANMA=A1;FNAME=铜芯线;FXINGHAO=BV;FGUIGE=2.5;FUNIT=米;FLINKPROPERTY1=国标;";
+        const QString figuresKept = "FQTY=9;FAMOUNT=63;FAMOUNTBEFORE=70;FGRCB=1;";
+        const QString discountKept = "FZHEKOU=9;FZHEKOUAMOUNT=5;FQTY2=2;FPRICE2=3";
+
+        QTest::newRow("delivery note, no price fill: discount and second figures emptied")
+            << 103 << 1 << "DEFAULTSHUILV=13"
+            << productCells + figuresKept + "FUNIT2=卷;FSHUILV=13;FPRICE=7;FZHEKOU=;FZHEKOUAMOUNT=;FQTY2=;FPRICE2=";
+        QTest::newRow("delivery note, priced with a default quantity of 2")
+            << 103 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=2;CBPRICEFROM=1"
+            << "FGRCB=6.25;FPRICE=12.5;FPRICE2=8;FQTY=2.00;FAMOUNT=25.00;FAMOUNTBEFORE=25.00;FZHEKOU=;FQTY2=";
+        QTest::newRow("order, no price fill: the product cells only")
+            << 102 << 1 << "DEFAULTSHUILV=13"
+            << productCells + figuresKept + "FUNIT2=旧;FSHUILV=6;FPRICE=7;" + discountKept;
+        QTest::newRow("order, priced: the product's cost, no second price")
+            << 102 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=1;CBPRICEFROM=1;DEFAULTSHUILV=13"
+            << "FGRCB=7.5;FPRICE=12.5;FQTY=1.00;FAMOUNT=12.50;FAMOUNTBEFORE=70;FUNIT2=旧;FSHUILV=6;" + discountKept;
+        QTest::newRow("order, no default quantity clears quantity and amount")
+            << 102 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=" << "FQTY=;FAMOUNT=;FAMOUNTBEFORE=70;FPRICE=12.5";
+        QTest::newRow("return, no price fill: factory price, tax rate, discount kept")
+            << 105 << 1 << "DEFAULTSHUILV=13"
+            << productCells + figuresKept + "FUNIT2=卷;FSHUILV=13;FPRICE=9.5;" + discountKept;
+        QTest::newRow("return, priced with a default quantity of 1")
+            << 105 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=1;CBPRICEFROM=1"
+            << "FGRCB=6.25;FPRICE=12.5;FPRICE2=8;FQTY=1.00;FAMOUNT=12.50;FAMOUNTBEFORE=12.50;FZHEKOU=9;FZHEKOUAMOUNT=5;"
+               "FQTY2=2";
+        QTest::newRow("return, no default quantity clears quantity and both amounts")
+            << 105 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=" << "FQTY=;FAMOUNT=;FAMOUNTBEFORE=;FPRICE=12.5;FZHEKOU=9";
+        QTest::newRow("return, unknown product: product cells and factory price emptied")
+            << 105 << 99 << ""
+            << "FBIANMA=;FNAME=;FXINGHAO=;FGUIGE=;FUNIT=;FUNIT2=;FLINKPROPERTY1=;FPRICE=;FQTY=9;FGRCB=1;" + discountKept;
+        QTest::newRow("return, unknown product priced: prices emptied, no amount")
+            << 105 << 99 << "AutoFillPrice=1;TIAOMAINPUTQTY=1"
+            << "FPRICE=;FPRICE2=;FGRCB=;FQTY=1.00;FAMOUNT=;FAMOUNTBEFORE=";
+    }
+
+    void productEntry()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, id);
+        QFETCH(QString, settings);
+        QFETCH(QString, after);
+
+        BillDocument doc(kind);
+        BillLine& line = doc.addLine();
+        for (const auto& [k, v] : pairs("FBIANMA=Z9;FNAME=旧线;FXINGHAO=RV;FGUIGE=1;FUNIT=卷;FUNIT2=旧;FSHUILV=6;"
+                                        "FLINKPROPERTY1=旧;FPRICE=7;FQTY=9;FAMOUNT=63;FAMOUNTBEFORE=70;FGRCB=1;"
+                                        "FZHEKOU=9;FZHEKOUAMOUNT=5;FQTY2=2;FPRICE2=3"))
+            line.setText(k, v);
+        test::FakeProducts m = master();
+        m.prices.insert(test::FakeProducts::key("BV", "2.5"), "12.5");
+        m.averages.insert(test::FakeProducts::key("BV", "2.5"), "6.25");
+        FillLineFromProduct(line, m.byId(id), settingsFrom(settings), m, QString(), *bills::billKind(kind));
+        for (const auto& [k, v] : pairs(after))
+            QVERIFY2(line.text(k) == v, qPrintable(k + ": " + line.text(k) + " != " + v));
     }
 
     void totalsAndWords_data()

@@ -49,8 +49,19 @@ test::FakeProducts master()
     p.guige = QStringLiteral("2.5");
     p.unit = QStringLiteral("米");
     p.weight = QStringLiteral("0.5");
+    p.cbPrice = QStringLiteral("7.5");
     m.products << p;
     return m;
+}
+
+// The price fill of a typed model or specification without the customer's
+// factor (PRICEZHEKOU "0"), or with it ("1").
+BillSettings priced(const QString& factor)
+{
+    BillSettings s = plain();
+    s.AutoFillPrice = QStringLiteral("1");
+    s.PRICEZHEKOU = factor;
+    return s;
 }
 
 } // namespace
@@ -106,6 +117,62 @@ private slots:
         CellEdited(line, edited, plain(), m, QString(), bills::billKind(SalesReturn)->math);
         for (const auto& [k, v] : pairs(after))
             QCOMPARE(line.text(k), v);
+    }
+
+    // A typed model takes its price only beside a specification on a
+    // return; the delivery note prices it alone. The rows set the same line
+    // on both kinds to show the difference.
+    void typedModelPriced_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("after");
+
+        const QString bareModel = "FXINGHAO=BV;FGUIGE=;FPRICE=5;FPRICE2=3;FQTY=2;FGRCB=1;FAMOUNT=10";
+        QTest::newRow("return: a model without its specification is not priced")
+            << 105 << "0" << "" << bareModel << "FXINGHAO"
+            << "FPRICE=;FPRICE2=;FGRCB=1;FAMOUNT=0.00;FAMOUNTBEFORE=0.00;FUNIT=";
+        QTest::newRow("delivery note: the same model is priced")
+            << 103 << "0" << "" << bareModel << "FXINGHAO" << "FPRICE=4;FPRICE2=2;FGRCB=;FAMOUNT=8.00;FAMOUNTBEFORE=8.00";
+        QTest::newRow("return: a model beside its specification is priced")
+            << 105 << "0" << "" << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2;FPRICE2=3" << "FXINGHAO"
+            << "FPRICE=12.5;FPRICE2=11;FGRCB=7.5;FAMOUNT=25.00;FAMOUNTBEFORE=25.00;FUNIT=米;FBIANMA=A1";
+        QTest::newRow("return: a specification without a model is priced")
+            << 105 << "0" << "" << "FXINGHAO=;FGUIGE=2.5;FQTY=2" << "FGUIGE" << "FPRICE=3;FAMOUNT=6.00";
+        QTest::newRow("return: the model emptied empties the price")
+            << 105 << "0" << "" << "FXINGHAO=;FGUIGE=2.5;FPRICE=12.5;FPRICE2=11;FQTY=2;FAMOUNT=25.00" << "FXINGHAO"
+            << "FPRICE=;FPRICE2=;FAMOUNT=0.00";
+        QTest::newRow("return with the customer's factor prices a model alone")
+            << 105 << "1" << "甲" << bareModel << "FXINGHAO" << "FPRICE=3.6;FPRICE2=;FAMOUNT=7.20";
+    }
+
+    void typedModelPriced()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, factor);
+        QFETCH(QString, customer);
+        QFETCH(QString, before);
+        QFETCH(QString, edited);
+        QFETCH(QString, after);
+        BillDocument doc(kind);
+        BillLine& line = doc.addLine();
+        for (const auto& [k, v] : pairs(before))
+            line.setText(k, v);
+        test::FakeProducts m = master();
+        using P = test::FakeProducts;
+        m.prices.insert(P::key("BV", ""), "4");
+        m.prices.insert(P::key("BV", "2.5"), "12.5");
+        m.prices.insert(P::key("", "2.5"), "3");
+        m.prices2.insert(P::key("BV", ""), "2");
+        m.prices2.insert(P::key("BV", "2.5"), "11");
+        m.factors.insert("甲", "0.9");
+        const EditOutcome out = CellEdited(line, edited, priced(factor), m, customer, bills::billKind(kind)->math);
+        QVERIFY(out.totals);
+        for (const auto& [k, v] : pairs(after))
+            QVERIFY2(line.text(k) == v, qPrintable(k + ": " + line.text(k) + " != " + v));
     }
 };
 

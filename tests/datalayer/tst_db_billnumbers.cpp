@@ -4,8 +4,10 @@
 #include "FuncLibFixtures.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace fixtures;
@@ -86,6 +88,10 @@ private slots:
     void parametersThatAreNotNumbers();
     void unknownKindIsRefused();
     void hostileCallerPrefix();
+    void latestOfAHeadById_data();
+    void latestOfAHeadById();
+    void aHeadIsReadFromTheNumberIndex_data();
+    void aHeadIsReadFromTheNumberIndex();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -301,6 +307,100 @@ void TestBillNumbers::hostileCallerPrefix()
     }
     QCOMPARE(count("cqsalebill"), 2 * (1 + hostileTexts().size()));
     QCOMPARE(GetNewBillNo(103, "JS", k2013), QString("JS-2013002"));
+}
+
+// The head's latest bill when another head holds the kind's latest bill:
+// the one with the largest id among the head's own, whatever its number
+// says. An index ordered by number must not be read as "the largest number".
+void TestBillNumbers::latestOfAHeadById_data()
+{
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a smaller number typed into the head's latest bill")
+        << QStringList{"JS-2013009", "JS-2013003", "AB-2013001"} << "JS-2013004";
+    QTest::newRow("the serial outgrew its width")
+        << QStringList{"JS-2013998", "JS-2013999", "JS-20131000", "AB-2013001"} << "JS-20131001";
+    QTest::newRow("a later year's head is another head")
+        << QStringList{"JS-2013005", "JS-20140099", "AB-2013002"} << "JS-2013006";
+}
+
+void TestBillNumbers::latestOfAHeadById()
+{
+    QFETCH(QStringList, saved);
+    QFETCH(QString, expected);
+    numbering("9", "3");
+    for (const QString& n : saved)
+        save(103, n);
+    save(105, "JS-2013777"); // a return of the same table and head counts not
+    QCOMPARE(GetNewBillNo(103, "JS", k2013), expected);
+}
+
+// The head's latest id comes from the index of number, kind and id alone:
+// neither the table nor a walk back along the id index.
+void TestBillNumbers::aHeadIsReadFromTheNumberIndex_data()
+{
+    QTest::addColumn<qint32>("kind");
+    QTest::newRow("delivery note") << 103;
+    QTest::newRow("order") << 102;
+    QTest::newRow("stock bill") << 2;
+    QTest::newRow("receipt") << 104;
+    QTest::newRow("expense") << 151;
+}
+
+void TestBillNumbers::aHeadIsReadFromTheNumberIndex()
+{
+    QFETCH(qint32, kind);
+    numbering("9", "3");
+    for (int i = 1; i <= 30; ++i)
+        save(kind, QStringLiteral("JS-2013%1").arg(i, 3, 10, QLatin1Char('0')));
+    save(kind, "AB-2013001");
+    QString statement;
+    Binds binds;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) {
+        if (s.contains(QLatin1String("MAX(")) && statement.isEmpty()) {
+            statement = s;
+            binds = b;
+        }
+    });
+    const QString next = GetNewBillNo(kind, "JS", k2013);
+    sql::setStatementObserver({});
+    QCOMPARE(next, QString("JS-2013031"));
+    QVERIFY2(!statement.isEmpty(), "the head was not searched");
+
+    QStringList plan;
+    if (testOnPostgres()) {
+        // A table this small is cheaper to read whole; the choice between
+        // the indexes is what is asked here, on a table the server has
+        // vacuumed as it does a shop's.
+        sql::exec(QStringLiteral("VACUUM ANALYZE ") + billKind(kind)->table);
+        sql::exec("SET enable_seqscan = off");
+        sql::exec("SET enable_bitmapscan = off");
+        // The server explains no prepared statement: the test's own values
+        // are written in, and the text is sent as it is.
+        QString literal = statement;
+        QStringList names = binds.keys();
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& n : names) {
+            const QVariant v = binds.value(n);
+            const QString text = v.typeId() == QMetaType::QString
+                ? QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')
+                : v.toString();
+            literal.replace(QLatin1Char(':') + n, text);
+        }
+        QSqlQuery q(sql::defaultDb());
+        QVERIFY2(q.exec(QStringLiteral("EXPLAIN ") + literal), qPrintable(literal));
+        while (q.next())
+            plan << q.value(0).toString();
+        sql::exec("RESET enable_seqscan");
+        sql::exec("RESET enable_bitmapscan");
+        QVERIFY2(plan.join('\n').contains(QRegularExpression("Index Only Scan using px_\\w+")), qPrintable(plan.join('\n')));
+    } else {
+        QSqlQuery q = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, binds);
+        while (q.next())
+            plan << q.value(3).toString();
+        QVERIFY2(plan.join('\n').contains(QRegularExpression("COVERING INDEX lx_\\w+")), qPrintable(plan.join('\n')));
+    }
+    QVERIFY2(!plan.join('\n').contains("Backward"), qPrintable(plan.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestBillNumbers)

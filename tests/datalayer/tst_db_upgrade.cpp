@@ -71,6 +71,7 @@ private slots:
     void gridRowIsProbedByLayoutAndField();
     void droppedColumnComesBack();
     void missingIndexAndTemplatesAreAdded();
+    void numberIndexesComeByName();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
     void orderLayoutOnlyWhereItIsMissing_data();
@@ -139,6 +140,30 @@ void TestUpgrade::missingIndexAndTemplatesAreAdded()
     const UpgradeCounts again = UpgradeDatabase();
     QCOMPARE(again.indexes, 0);
     QCOMPARE(again.templates, 0);
+}
+
+void TestUpgrade::numberIndexesComeByName()
+{
+    TestDb db;
+    // A file from before the indexes of number, kind and id that numbering
+    // reads: each comes back under its own name, on this engine's form.
+    const bool lite = sql::dialectOf(db.db()) == Dialect::SQLite;
+    QStringList names;
+    for (const QString& s : schema::createStatements(sql::dialectOf(db.db()))) {
+        if (s.startsWith("CREATE INDEX") && s.contains("(fbillno") && (s.contains("FInterID)") || s.contains("FItemID)")))
+            names << s.section(' ', 2, 2);
+    }
+    QCOMPARE(names.size(), 7); // every table that bills are numbered in
+    for (const QString& n : names) {
+        QVERIFY2(n.startsWith(lite ? "lx_" : "px_"), qPrintable(n));
+        sql::exec("DROP INDEX " + n);
+    }
+    QCOMPARE(UpgradeDatabase().indexes, names.size());
+    const QString indexQuery = lite ? "select count(*) from sqlite_master where type = 'index' and name = :n"
+                                    : "select count(*) from pg_indexes where indexname = lower(:n)";
+    for (const QString& n : names)
+        QCOMPARE(sql::scalar(indexQuery, {{"n", n}}).toInt(), 1);
+    QCOMPARE(UpgradeDatabase().indexes, 0);
 }
 
 void TestUpgrade::addedRowsCarryTheirValues()

@@ -206,7 +206,7 @@ private slots:
         line.setText(fld::FQTY, "9");
         line.setText(fld::FAMOUNT, "63");
         test::FakeProducts m = master();
-        FillLineFromProduct(line, m.byId(1), settingsFrom(settings), m, QString(), procure().prices);
+        FillLineFromProduct(line, m.byId(1), settingsFrom(settings), m, QString(), procure());
         for (const auto& [k, v] : pairs(after))
             QCOMPARE(line.text(k), v);
     }

@@ -9,6 +9,7 @@
 #include "CustomerFillIn.h"
 #include "LayoutColumns.h"
 #include "MsgBox.h"
+#include "ProductEvents.h"
 #include "Settings.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -523,6 +524,56 @@ private slots:
         QCOMPARE(again.stock()->currentText(), QStringLiteral("退货仓"));
         QVERIFY(!again.stock()->isEnabled());
         QVERIFY(!again.w->ptitle->control(QStringLiteral("edsiji"))->isEnabled());
+    }
+
+    // A product picked into a return fills the line on screen: the factory
+    // price even without the price fill, the proposed price with it, and
+    // the discount the clerk typed first stays.
+    void aPickedProductFillsItsLine_data()
+    {
+        QTest::addColumn<QString>("autoFill");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("amount");
+        // The discount typed first already made the amounts; they stay.
+        QTest::newRow("without the price fill") << "0" << "9.5" << "" << "0.00";
+        QTest::newRow("with the price fill and a default quantity") << "1" << "12.5" << "2.00" << "25.00";
+    }
+
+    void aPickedProductFillsItsLine()
+    {
+        QFETCH(QString, autoFill);
+        QFETCH(QString, price);
+        QFETCH(QString, qty);
+        QFETCH(QString, amount);
+        Db db;
+        SysParas.AutoFillPrice = autoFill;
+        SysParas.DEFAULTSHUILV = QStringLiteral("13");
+        SysParas.TIAOMAINPUTQTY = QStringLiteral("2");
+        SysParas.PriceSource = QStringLiteral("销售价1");
+        SysParas.CBPRICEFROM = QStringLiteral("0");
+        sql::exec("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, FUnit, FUnit2, "
+                  "FFactoryPrice, FSalePrice1, FCBPrice, FLinkProperty1, FHide, FIndex) "
+                  "VALUES (7, 1, 'A7', '铜芯线', 'BV', '2.5', '米', '卷', 9.5, 12.5, 6, '国标', 0, 7)");
+        Editor e;
+        e.type(fld::FZHEKOU, 1, QStringLiteral("9"));
+        PostAddProduct(e.w.get(), 7);
+        QTRY_COMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+        const QList<QPair<QString, QString>> shown{
+            {fld::FBIANMA, "A7"}, {fld::FNAME, "铜芯线"}, {fld::FGUIGE, "2.5"},  {fld::FUNIT, "米"},
+            {fld::FUNIT2, "卷"},  {fld::FSHUILV, "13"},   {fld::FPRICE, price}, {fld::FZHEKOU, "9"},
+            {fld::FQTY, qty},     {fld::FAMOUNT, amount}, {fld::FGRCB, autoFill == "1" ? "6" : ""}};
+        for (const auto& [field, text] : shown) {
+            QVERIFY2(e.col(field) > 0, qPrintable(field));
+            QVERIFY2(e.cell(field, 1) == text, qPrintable(field + ": " + e.cell(field, 1)));
+            // What the grid paints is the cell's text.
+            const QModelIndex at = e.w->advgrid->view()->model()->index(GridModel::toModelRow(1), e.col(field));
+            QCOMPARE(at.data(Qt::DisplayRole).toString(), text);
+        }
+        // The next product goes below it.
+        PostAddProduct(e.w.get(), 7);
+        QTRY_COMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("BV"));
+        QCOMPARE(e.cell(fld::FZHEKOU, 2), QString());
     }
 
     void auditUnauditAndVoidFromTheWindow()
