@@ -167,6 +167,8 @@ void TestProfitMoneyWindows::profitStockInChoice()
     QCOMPARE(columnOf(*w.advgrid, "flirun"), (QStringList{"-100.00", "100.00", "0.000"}));
     QCOMPARE(w.advgrid->cells(1, 0), QStringLiteral("产品名称"));
     QCOMPARE(logRows(QStringLiteral("销售利润统计表")), 3);
+    // Nothing goes through the shared work table.
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM rptsale10")).toInt(), 0);
 }
 
 void TestProfitMoneyWindows::commissionDrillDownWritesNoRate()
@@ -234,6 +236,7 @@ void TestProfitMoneyWindows::abcDirectionHidesThePair()
     QCOMPARE(columnOf(*w.advgrid, "fclass"), (QStringList{"A", "C", "C", ""}));
     QCOMPARE(colWidth(*w.advgrid, "frunamount"), 0);
     QVERIFY(colWidth(*w.advgrid, "frunqtyrate") > 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM _tmpCSABC")).toInt(), 0);
 
     // A threshold that is no number: one message, the classes left empty.
     SysParas.ABC_B = QStringLiteral("九十");
