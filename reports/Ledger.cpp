@@ -56,7 +56,7 @@ void LedgerBuilder::add(const QString& type, const QMap<QString, QString>& cells
         if (i >= 0)
             r.cells[i] = it.value();
     }
-    const bool lower = type == QLatin1String("2");
+    const bool lower = m_layout.lowerTypes.contains(type);
     const int type_ = m_table.fieldIndex(m_layout.typeField);
     if (type_ >= 0)
         r.cells[type_] = type;
@@ -79,9 +79,9 @@ double RunningBalance(Table& table, const LedgerLayout& layout, const Patterns& 
         if (r.kind != Row::Kind::Data || type < 0)
             continue;
         const QString kind = r.cells[type].trimmed();
-        if (kind == QLatin1String("1") && out >= 0)
+        if (layout.raiseTypes.contains(kind) && out >= 0)
             balance += cellNumber(r.cells[out]);
-        else if (kind == QLatin1String("2") && in >= 0)
+        else if (layout.lowerTypes.contains(kind) && in >= 0)
             balance -= cellNumber(r.cells[in]);
         else
             continue;

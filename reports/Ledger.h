@@ -25,7 +25,11 @@ struct LedgerLayout {
     QString footerCaptionField = QStringLiteral("FDate");
     QString footerCaption = QStringLiteral("合计");
     QColor openingColour = QColor(153, 249, 170);
-    QColor lowerColour = QColor(216, 216, 216);          // rows of kind "2"; invalid: the grid's own
+    QColor lowerColour = QColor(216, 216, 216);          // rows that lower; invalid: the grid's own
+    // The kinds that raise and those that lower the balance (an account
+    // ledger has two of each: vouchers and receipts, vouchers and payments).
+    QStringList raiseTypes = {QStringLiteral("1")};
+    QStringList lowerTypes = {QStringLiteral("2")};
 };
 
 class LedgerBuilder {
@@ -35,8 +39,8 @@ public:
     // The opening row: " 期初(截至<day>)" and the amount brought forward
     // (known false leaves the amount cell empty: a figure that did not read).
     void opening(const QDate& day, double amount, bool known = true);
-    // A row of kind "1" (amount into the out column) or "2" (into the in
-    // column); the other cells by field name, the amount written with the
+    // A row of a raising kind (amount into the out column) or a lowering
+    // one (into the in column); the other cells by field name, the amount written with the
     // amount pattern.
     void add(const QString& type, const QMap<QString, QString>& cells, double amount);
     // The running balance and the footer; the builder is spent after it.
@@ -50,8 +54,8 @@ private:
     Table m_table;
 };
 
-// The balance of a ledger's rows as they stand: "1" rows add the out cell,
-// "2" rows take the in cell away, separators ignored, empty cells 0; rows
+// The balance of a ledger's rows as they stand: raising rows add the out
+// cell, lowering rows take the in cell away, separators ignored, empty cells 0; rows
 // of any other kind are passed over. Written into the balance cells; the
 // final balance is returned.
 double RunningBalance(Table& table, const LedgerLayout& layout, const Patterns& patterns);

@@ -96,12 +96,22 @@ struct Query {
     Binds binds;
 };
 
+struct Table;
+struct Patterns;
+
 struct Definition {
     QString key;    // the builder's name, used in tests and logs of errors
     QString layout; // the picxGridsetting layout the window lays the grid out with
     QList<Column> columns; // the fixed columns when no layout names them
     QList<Field> fields;
     std::function<Query(const Filters&)> query;
+    // Rows worked out in code, used instead of `query` when set: one list of
+    // values per row in the order of `fields` (a figure SQL cannot give alike
+    // on both engines, such as a rate kept as free text).
+    std::function<QList<QVariantList>(const Filters&)> rows;
+    // A last pass over the finished table (running sums, shares, classes that
+    // depend on the rows above and on the whole result).
+    std::function<void(Table&, const Filters&, const Patterns&)> finish;
     std::optional<Grouping> grouping;   // only definitions with a grouping honour Filters::subtotals
     QString idField = QStringLiteral("FInterID");
     bool needsIdColumn = false;         // nothing is listed when the layout has no id column

@@ -129,6 +129,8 @@ double cellNumber(const QString& cell)
 
 } // namespace
 
+static void appendFooter(const Definition& def, Table& t);
+
 Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
 {
     Table t;
@@ -258,8 +260,17 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
         }
     }
 
+    appendFooter(def, t);
+    return t;
+}
+
+static void appendFooter(const Definition& def, Table& t)
+{
+    const int n = int(def.fields.size());
     // The footer: sums over the result rows only, fixed decimals, no separators.
-    Row footer = blankRow(Row::Kind::Footer);
+    Row footer;
+    footer.kind = Row::Kind::Footer;
+    footer.cells = QStringList(n, QString());
     for (int i = 0; i < n; ++i) {
         if (!def.fields[i].footer)
             continue;
@@ -274,6 +285,29 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
     if (footerCaption >= 0)
         footer.cells[footerCaption] = def.footerCaption;
     t.rows << footer;
+}
+
+Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const Patterns& patterns)
+{
+    Table t;
+    const int n = int(def.fields.size());
+    for (const Field& f : def.fields)
+        t.fields << f.name;
+    t.footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    for (const QVariantList& values : rows) {
+        Row r;
+        r.number = QString::number(t.rows.size() + 1);
+        r.cells.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r.cells << cellText(def.fields[i], values.value(i), patterns);
+        t.rows << r;
+    }
+    if (t.rows.isEmpty()) {
+        Row r;
+        r.cells = QStringList(n, QString());
+        t.rows << r;
+    }
+    appendFooter(def, t);
     return t;
 }
 
@@ -287,9 +321,17 @@ Table Run(const Definition& def, const Filters& filters, const Patterns& pattern
         t.stopped = true;
         return t;
     }
-    const Query q = def.query(filters);
-    QSqlQuery result = sql::exec(q.statement, q.binds);
-    return Build(def, result, filters.subtotals, patterns);
+    Table t;
+    if (def.rows) {
+        t = BuildValues(def, def.rows(filters), patterns);
+    } else {
+        const Query q = def.query(filters);
+        QSqlQuery result = sql::exec(q.statement, q.binds);
+        t = Build(def, result, filters.subtotals, patterns);
+    }
+    if (def.finish)
+        def.finish(t, filters, patterns);
+    return t;
 }
 
 QList<QStringList> Dump(const Table& table, const QStringList& fields)

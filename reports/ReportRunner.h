@@ -57,6 +57,10 @@ Table Run(const Definition& def, const Filters& filters, const Patterns& pattern
 // The rows of a query already run (the benchmark times the two halves).
 Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);
 
+// The rows a definition works out in code (Definition::rows), laid out as
+// Build lays out a statement's rows.
+Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const Patterns& patterns);
+
 // The table as text rows: kind letter (D data, S subtotal, F footer), the
 // number, then the named fields' cells. What the case folders compare.
 QList<QStringList> Dump(const Table& table, const QStringList& fields);

@@ -1,5 +1,7 @@
 #include "SalesMembers.h"
 
+#include "profit/ProfitReportDefs.h"
+
 namespace salesrpt {
 
 namespace {
@@ -65,6 +67,11 @@ QList<Member> build()
                                "车号送货明细表", "车牌号码:", "必须输入【车牌号码】！");
     vehicle.longQuickDates = true;
     all << vehicle;
+    Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", 116010, 116013, Key::Salesman, "业务员:",
+                                  "edyewuyuan", "业务员提成统计 - 明细表", "业  务  员:", "必须输入【业务员】！");
+    commission.summaryDef = [] () -> const report::Definition& { return CommissionSummary(); };
+    commission.detailDef = [] () -> const report::Definition& { return CommissionDetail(); };
+    all << commission;
     return all;
 }
 
@@ -118,6 +125,8 @@ const Member* MemberOf(const QString& windowKey)
 
 const report::Definition& SummaryOf(const Member& m)
 {
+    if (m.summaryDef)
+        return m.summaryDef();
     if (m.crossTable)
         return m.filter == Filter::Key ? CustomerProduct() : ProductCustomer();
     return m.filter == Filter::Key ? KeySummary(m.key, m.source) : ProductSummary(m.source);
@@ -125,6 +134,8 @@ const report::Definition& SummaryOf(const Member& m)
 
 const report::Definition& DetailOf(const Member& m)
 {
+    if (m.detailDef)
+        return m.detailDef();
     return m.filter == Filter::Key ? KeyDetail(m.key, m.source) : ProductDetail(m.source);
 }
 

@@ -8,11 +8,14 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace salesrpt {
 
 enum class Filter {
     Key,     // one name box (customer, salesman, driver, vehicle)
     Product, // a model box and a specification box
+    None,    // only the period (profit, ABC)
 };
 
 struct Member {
@@ -28,12 +31,17 @@ struct Member {
     QString objectName;     // the summary's name box ("edcs", "edyewuyuan", ...)
     bool sortable = true;   // header-click sorting in the summary
     bool longQuickDates = false;
+    bool dates = true;      // the period pickers (the account balances have none)
     bool crossTable = false; // subtotal blocks, no drill-down
     // The detail window ("" for none).
     QString detailKey;
     QString detailCaption;
     QString detailLabel;
     QString emptyKey;       // the message of an empty detail key
+    // A member whose figures are not the sums by key (the commission): its
+    // own summary and detail definitions.
+    std::function<const report::Definition&()> summaryDef;
+    std::function<const report::Definition&()> detailDef;
 };
 
 const QList<Member>& Members();

@@ -2,6 +2,10 @@
 #include "uniRptSale07.h"
 #include "uniRptSale08.h"
 #include "uniRptSale11.h"
+#include "money/uniRptFinance01.h"
+#include "money/uniRptFinance02.h"
+#include "profit/uniRptSale05.h"
+#include "profit/uniRptSale10.h"
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
@@ -37,6 +41,7 @@ ReportWindow::Options summaryOptions(const Member& m)
     o.wordLabel = m.filterLabel;
     o.subtotalBox = false;
     o.longQuickDates = m.longQuickDates;
+    o.dates = m.dates;
     o.searchCaption = QStringLiteral("生成报表");
     o.minimumWidth = 794;
     return o;
@@ -414,6 +419,12 @@ void RegisterSalesReportWindows()
     RegisterWindow(QStringLiteral("TfrmRptSale07"), [](QWidget* owner) { return new TfrmRptSale07(owner); });
     RegisterWindow(QStringLiteral("TfrmRptSale08"), [](QWidget* owner) { return new TfrmRptSale08(owner); });
     RegisterWindow(QStringLiteral("TfrmRptSale11"), [](QWidget* owner) { return new TfrmRptSale11(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptSale10"), [](QWidget* owner) { return new TfrmRptSale10(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptSale05"), [](QWidget* owner) { return new TfrmRptSale05(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptSale06"), [](QWidget* owner) { return new TfrmRptSale06(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptFinance01"), [](QWidget* owner) { return new TfrmRptFinance01(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptFinance02"), [](QWidget* owner) { return new TfrmRptFinance02(owner); });
+    RegisterWindow(QStringLiteral("TfrmRptFinance03"), [](QWidget* owner) { return new TfrmRptFinance03(owner); });
 }
 
 } // namespace salesrpt

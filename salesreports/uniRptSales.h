@@ -23,7 +23,7 @@ public:
     // Handlers, by control.
     virtual void FormShow();
     void sbsearchClick();
-    void sbexcelClick();
+    virtual void sbexcelClick();
     virtual void advgridButtonClick(int row);
     void edxinghaoExit();
 
@@ -42,7 +42,7 @@ protected:
     virtual void FillReport();
     // The definition shown now and its filter values.
     virtual const report::Definition& currentDefinition() const;
-    report::Filters currentFilters() const;
+    virtual report::Filters currentFilters() const;
     void addProductBoxes(const QString& table);
     // The trimmed text of a field's column on a grid row (the rows may have
     // been sorted by a header click since the search).

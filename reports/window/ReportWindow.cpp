@@ -178,19 +178,25 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
         edcs->setToolTip(m_options.wordHint);
         row->addWidget(edcs, 1);
     }
-    row->addWidget(new QLabel(QStringLiteral("从"), this));
+    auto* fromLabel = new QLabel(QStringLiteral("从"), this);
+    row->addWidget(fromLabel);
     dtpfrom = new QDateEdit(this);
     dtpfrom->setObjectName(QStringLiteral("dtpfrom"));
     dtpfrom->setCalendarPopup(true);
     dtpfrom->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     row->addWidget(dtpfrom);
-    row->addWidget(new QLabel(QStringLiteral("到"), this));
+    auto* toLabel = new QLabel(QStringLiteral("到"), this);
+    row->addWidget(toLabel);
     dtpto = new QDateEdit(this);
     dtpto->setObjectName(QStringLiteral("dtpto"));
     dtpto->setCalendarPopup(true);
     dtpto->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpto->installEventFilter(this);
     row->addWidget(dtpto);
+    // A report of all dates keeps the pickers (the filters read them) out of sight.
+    for (QWidget* w : {static_cast<QWidget*>(fromLabel), static_cast<QWidget*>(dtpfrom),
+                       static_cast<QWidget*>(toLabel), static_cast<QWidget*>(dtpto)})
+        w->setVisible(m_options.dates);
 
     spkuaijie = new QPushButton(QStringLiteral("快捷日期"), this);
     spkuaijie->setObjectName(QStringLiteral("spkuaijie"));
@@ -202,7 +208,7 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
     }
     connect(spkuaijie, &QPushButton::clicked, this, [this] { pmdate->popup(QCursor::pos()); });
     row->addWidget(spkuaijie);
-    spkuaijie->setVisible(m_options.quickDates);
+    spkuaijie->setVisible(m_options.quickDates && m_options.dates);
 
     if (m_options.subtotalBox) {
         cbshowxiaoji = new QCheckBox(QStringLiteral("显示小计"), this);

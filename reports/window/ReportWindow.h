@@ -51,6 +51,7 @@ public:
         QString wordLabel = QStringLiteral("检索内容:");
         QString wordHint;
         bool subtotalBox = true;  // "显示小计"
+        bool dates = true;        // the two date pickers (a report of all dates has none)
         bool quickDates = true;   // "快捷日期"
         bool longQuickDates = false; // the menu adds "上月" and "去年"
         bool banner = true;       // the banner above the filter panel

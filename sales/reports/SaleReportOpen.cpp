@@ -24,6 +24,11 @@ void openIn(QWidget* parent, const QString& key, int permission, const QString& 
 
 } // namespace
 
+void OpenBillIn(QWidget* parent, const QString& key, int permission, const QString& id)
+{
+    openIn(parent, key, permission, id);
+}
+
 void OpenSaleBill(QWidget* parent, const QString& id)
 {
     const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM cqsalebill WHERE FInterID = :id LIMIT 1"),

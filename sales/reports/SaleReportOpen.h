@@ -17,6 +17,9 @@ void OpenSaleBill(QWidget* parent, const QString& id);
 void OpenOrderBill(QWidget* parent, const QString& id);
 // A receipt of cqsaleshoukuan by its FInterID (110410).
 void OpenSaleReceipt(QWidget* parent, const QString& id);
+// Any bill by its id in the editor registered under `key`, after that
+// editor's view permission (the vouchers and payments of the money reports).
+void OpenBillIn(QWidget* parent, const QString& key, int permission, const QString& id);
 
 inline constexpr int ExportPermission = 110513;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Report cases as folders: each folder under tests/fixtures/reports/cases/ holds
-//   case.ini      [case] definition, from, to, words, subtotals (1), xinghao, guige, user
+//   case.ini      [case] definition, from, to, words, subtotals (1), xinghao, guige,
+//                 stockin, direction, abcA, abcB, abcC, style, jingshou, user
 //                 ("admin", the default, or the granted permission ids
 //                 separated by blanks), the patterns qty, price, amount,
 //                 weight, and seed: a folder of reports/seeds/ to use when
@@ -117,8 +118,10 @@ inline Case prepare(const QString& folder, const QString& seedsRoot)
     c.filters.to = QDate::fromString(v("to"), Qt::ISODate);
     c.filters.words = v("words");
     c.filters.subtotals = v("subtotals") == QLatin1String("1");
-    // The model and specification boxes of the product reports.
-    for (const char* key : {"xinghao", "guige"}) {
+    // The model and specification boxes of the product reports; the stock-in
+    // choice, ranking direction and class thresholds, item and handler boxes
+    // of the profit, ABC and voucher reports.
+    for (const char* key : {"xinghao", "guige", "stockin", "direction", "abcA", "abcB", "abcC", "style", "jingshou"}) {
         const QString value = v(key);
         if (!value.isEmpty())
             c.filters.extra.insert(QString::fromLatin1(key), value);

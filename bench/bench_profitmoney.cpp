@@ -1,0 +1,255 @@
+// The profit, commission, ABC and money reports over a year of data: N
+// delivery notes of 10 lines each (default 100,000 notes, 1,000,000 lines),
+// a stock-in for every fourth note, 64 products with rates, a receipt for
+// every fifth note and a payment for every tenth, two vouchers a day. For
+// each report: the raw statements (replayed on the bare connection, every
+// row read) and the runner (rows formatted, footer); then the summary
+// windows to their first painted page (goal: under 1 s). Asserts nothing.
+//
+//   bench_profitmoney [notes]       a small count for trying changes
+//   MERLO_TEST_PG=...               the same on PostgreSQL
+
+#include "ReportRunner.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "grid/StringGrid.h"
+#include "money/MoneyReportDefs.h"
+#include "money/uniRptFinance01.h"
+#include "money/uniRptFinance02.h"
+#include "profit/ProfitReportDefs.h"
+#include "profit/uniRptSale05.h"
+#include "profit/uniRptSale10.h"
+#include "uniRptSales.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTableView>
+
+#include <cstdio>
+#include <functional>
+
+using namespace salesrpt;
+using namespace moneyrpt;
+
+namespace {
+
+const QStringList kModels = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22"};
+const QStringList kSpecs = {"1.5", "2.5", "4", "6", "10", "3*2.5", "3*4+1*2.5", "4*16"};
+const QStringList kAccounts = {"6222", "6228", "现金", "POS"};
+
+void generate(int notes)
+{
+    QRandomGenerator rnd(20240501);
+    const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
+    const QDate first(2024, 1, 1);
+    Transaction t;
+    const auto prepared = [](const char* statement) {
+        QSqlQuery q(sql::defaultDb());
+        q.prepare(QString::fromUtf8(statement));
+        return q;
+    };
+    QSqlQuery sale = prepared("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fyewuyuan, FBillStatus, "
+                              "fxinghao, fguige, funit, fqty, fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '米', ?, ?, ?)");
+    QSqlQuery stock = prepared("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FBillStatus, fxinghao, "
+                               "fguige, funit, fqty, famount) VALUES (?, ?, ?, ?, ?, '未审核', ?, ?, '米', ?, ?)");
+    QSqlQuery receipt = prepared("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, faccount, ftype, FBillStatus, "
+                                 "famount) VALUES (?, ?, ?, ?, ?, 1, '未审核', ?)");
+    QSqlQuery payment = prepared("INSERT INTO cqcgfukuan (FInterID, fdate, fbillno, fcs, faccount, ftype, FBillStatus, "
+                                 "famount) VALUES (?, ?, ?, '供方', ?, 1, '未审核', ?)");
+    QSqlQuery voucher = prepared("INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, fjingshou, "
+                                 "FBillStatus, famount) VALUES (?, ?, ?, ?, ?, ?, ?, '未审核', ?)");
+    const auto run = [](QSqlQuery& s, const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            s.bindValue(i, values[i]);
+        if (!s.exec())
+            qFatal("insert failed: %s", qPrintable(s.lastError().text()));
+    };
+    for (int n = 1; n <= notes; ++n) {
+        const int customer = int(rnd.bounded(500));
+        const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
+        const QString cs = QStringLiteral("客户%1线缆公司").arg(customer);
+        const int ftype = n % 20 == 0 ? 2 : 1;
+        const QString status = statuses[int(rnd.bounded(statuses.size()))];
+        double total = 0;
+        for (int e = 1; e <= 10; ++e) {
+            const double qty = (1 + rnd.bounded(500)) * (ftype == 2 ? -1 : 1);
+            const double price = 0.5 + rnd.bounded(2000) / 100.0;
+            total += qty * price;
+            run(sale, {n, e, ftype, QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')), day, cs,
+                       QStringLiteral("业务员%1").arg(customer % 12), status, kModels[int(rnd.bounded(kModels.size()))],
+                       kSpecs[int(rnd.bounded(kSpecs.size()))], qty, price, qty * price});
+        }
+        if (n % 4 == 0) {
+            for (int e = 1; e <= 10; ++e) {
+                const double qty = 1 + rnd.bounded(800);
+                run(stock, {n / 4, e, e % 2 ? 1 : 11, QStringLiteral("RK%1").arg(n / 4), day,
+                            kModels[int(rnd.bounded(kModels.size()))], kSpecs[int(rnd.bounded(kSpecs.size()))], qty, qty * 4.0});
+            }
+        }
+        if (n % 5 == 0)
+            run(receipt, {n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, kAccounts[n % kAccounts.size()], total / 2});
+        if (n % 10 == 0)
+            run(payment, {n / 10, day, QStringLiteral("FK%1").arg(n / 10), kAccounts[(n / 10) % kAccounts.size()], total / 3});
+    }
+    for (int d = 0, id = 1; d < 366; ++d) {
+        for (int k = 1; k <= 2; ++k, ++id)
+            run(voucher, {id, first.addDays(d), QStringLiteral("PZ%1").arg(id), kAccounts[id % kAccounts.size()], k,
+                          QStringLiteral("项目%1").arg(id % 9), QStringLiteral("经手%1").arg(id % 5), k == 1 ? 100.0 : -60.0});
+    }
+    int model = 0;
+    for (const QString& m : kModels) {
+        for (const QString& s : kSpecs) {
+            ++model;
+            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (:i, :m, :s, :r)"),
+                      {{QStringLiteral("i"), model}, {QStringLiteral("m"), m}, {QStringLiteral("s"), s},
+                       {QStringLiteral("r"), model % 7 == 0 ? QStringLiteral("5%") : QStringLiteral("0.0%1").arg(model % 9)}});
+        }
+    }
+    sql::exec(QStringLiteral("INSERT INTO cqcwaccount (FItemID, FNAME, FBANK, FACCOUNT, FBALANCE) VALUES "
+                             "(1, '公司', '工行', '6222', '10000'), (2, '公司', '农行', '6228', '500')"));
+    t.commit();
+    sql::exec(QStringLiteral("ANALYZE"));
+}
+
+// The statements a run sends, replayed on the bare connection with every row read.
+void raw(const char* what, const std::function<void()>& run)
+{
+    QList<QPair<QString, Binds>> seen;
+    sql::setStatementObserver([&seen](const QString& s, const Binds& b) { seen << qMakePair(s, b); });
+    run();
+    sql::setStatementObserver({});
+    QElapsedTimer t;
+    t.start();
+    qint64 rows = 0;
+    for (const auto& s : seen) {
+        QSqlQuery q(sql::defaultDb());
+        q.setForwardOnly(true);
+        q.prepare(s.first);
+        for (auto it = s.second.cbegin(); it != s.second.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            qFatal("replay failed: %s", qPrintable(q.lastError().text()));
+        const int fields = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < fields; ++i)
+                q.value(i);
+            ++rows;
+        }
+    }
+    std::printf("  %-40s raw       %6lld ms (%lld rows, %lld statements)\n", what, t.elapsed(), rows, qint64(seen.size()));
+}
+
+void runner(const char* what, const report::Definition& def, const report::Filters& f)
+{
+    raw(what, [&] { report::Run(def, f, report::Patterns::fromSysParas()); });
+    QElapsedTimer t;
+    t.start();
+    const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+    std::printf("  %-40s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
+}
+
+void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
+{
+    QElapsedTimer t;
+    t.start();
+    StringGrid* grid = search();
+    grid->view()->viewport()->repaint();
+    app.processEvents();
+    std::printf("  %-40s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
+}
+
+report::Filters period(int fromMonth, int toMonth)
+{
+    report::Filters f;
+    f.from = QDate(2024, fromMonth, 1);
+    f.to = QDate(2024, toMonth, 1).addMonths(1).addDays(-1);
+    f.extra.insert(QStringLiteral("abcA"), QStringLiteral("70"));
+    f.extra.insert(QStringLiteral("abcB"), QStringLiteral("90"));
+    f.extra.insert(QStringLiteral("abcC"), QStringLiteral("100"));
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QElapsedTimer t;
+    t.start();
+    TestDb db;
+    generate(notes);
+    std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
+                testOnPostgres() ? "PostgreSQL" : "SQLite");
+    testusers::loginAdmin();
+
+    const report::Filters year = period(1, 12);
+    report::Filters salesman = year;
+    salesman.words = QStringLiteral("业务员7");
+    report::Filters byQty = year;
+    byQty.extra.insert(QStringLiteral("direction"), QStringLiteral("qty"));
+    report::Filters item = year;
+    item.words = QStringLiteral("项目3");
+
+    struct Case {
+        const char* what;
+        const report::Definition* def;
+        report::Filters filters;
+    };
+    const QList<Case> cases = {
+        {"sales profit, year", &SalesProfit(), year},
+        {"commission summary, year", &CommissionSummary(), year},
+        {"commission detail, year, one salesman", &CommissionDetail(), salesman},
+        {"customer ABC, year, by amount", &AbcAnalysis(AbcKey::Customer), year},
+        {"product ABC, year, by quantity", &AbcAnalysis(AbcKey::Product), byQty},
+        {"account balances", &AccountBalances(), year},
+        {"income by item, year", &VoucherStatistics(Voucher::Income, GroupBy::Item), year},
+        {"expense list, year, one item", &VoucherList(Voucher::Expense, GroupBy::Item), item},
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::printf("round %d\n", round);
+        for (const Case& c : cases)
+            runner(c.what, *c.def, c.filters);
+        raw("account ledger, year", [] {
+            BuildAccountLedger(QStringLiteral("6222"), QDate(2024, 1, 1), QDate(2024, 12, 31), report::Patterns::fromSysParas());
+        });
+        QElapsedTimer l;
+        l.start();
+        const report::Table ledger = BuildAccountLedger(QStringLiteral("6222"), QDate(2024, 1, 1), QDate(2024, 12, 31),
+                                                        report::Patterns::fromSysParas());
+        std::printf("  %-40s builder   %6lld ms (%lld rows)\n", "account ledger, year", l.elapsed(), qint64(ledger.rows.size()));
+    }
+
+    std::printf("windows\n");
+    TfrmRptSale10 profit;
+    profit.resize(1200, 800);
+    profit.setDates(year.from, year.to);
+    timed(app, "sales profit, year", [&] { profit.sbsearchClick(); return profit.advgrid; });
+    TfrmRptSummary commission(*MemberOf(QStringLiteral("TfrmRptSale22")));
+    commission.resize(1200, 800);
+    commission.setDates(year.from, year.to);
+    timed(app, "commission summary, year", [&] { commission.sbsearchClick(); return commission.advgrid; });
+    TfrmRptSale05 abc;
+    abc.resize(1200, 800);
+    abc.setDates(year.from, year.to);
+    timed(app, "customer ABC, year", [&] { abc.sbsearchClick(); return abc.advgrid; });
+    TfrmRptSale06 abcProduct;
+    abcProduct.resize(1200, 800);
+    abcProduct.setDates(year.from, year.to);
+    timed(app, "product ABC, year", [&] { abcProduct.sbsearchClick(); return abcProduct.advgrid; });
+    TfrmRptFinance01 accounts;
+    accounts.resize(1200, 800);
+    timed(app, "account balances", [&] { accounts.sbsearchClick(); return accounts.advgrid; });
+    TfrmRptFinance02 income;
+    income.resize(1200, 800);
+    income.setDates(year.from, year.to);
+    timed(app, "income by item, year", [&] { income.sbsearchClick(); return income.advgrid; });
+    return 0;
+}

@@ -1,0 +1,443 @@
+#include "ProfitReportDefs.h"
+
+#include "FieldList.h"
+#include "FuncLibCommon.h"
+#include "NumberFormat.h"
+#include "SelectBuilder.h"
+#include "Sql.h"
+#include "SysParas.h"
+
+#include <QHash>
+#include <QPair>
+
+#include <cmath>
+
+using report::Column;
+using report::Definition;
+using report::FieldList;
+using report::Filters;
+using report::Pattern;
+using report::Query;
+using report::SelectBuilder;
+
+namespace salesrpt {
+
+namespace {
+
+constexpr int Left = -1;
+constexpr int Centre = 0;
+constexpr int Right = 1;
+
+Column col(const char* field, const char* caption, int align = Left, int width = 80)
+{
+    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
+}
+
+QString containing(const QString& text)
+{
+    QString w = text;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + w + QLatin1Char('%');
+}
+
+// The stock-in kinds of the profit report, by the choice's index.
+QString stockInKinds(int choice)
+{
+    switch (choice) {
+    case 0: return QStringLiteral("ftype = 1");
+    case 1: return QStringLiteral("ftype = 11");
+    default: return QStringLiteral("ftype IN (1, 11)");
+    }
+}
+
+// ---- sales profit
+
+Definition salesProfit()
+{
+    Definition d;
+    d.key = QStringLiteral("SalesProfit");
+    d.footerCaptionField = QStringLiteral("fxinghao");
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {col("fxinghao", "产品名称"),          col("fguige", "规格"),
+                 col("funit", "单位", Centre),         col("fsaleqty", "销售数量", Right),
+                 col("fsaleamount", "销售金额", Right), col("fstockqty", "进仓数量", Right),
+                 col("fstockamount", "进仓金额", Right), col("flirun", "利润", Right)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fxinghao, fguige, funit"))
+                   .formatted(QStringLiteral("fsaleqty"), Pattern::Qty)
+                   .formatted(QStringLiteral("fsaleamount"), Pattern::Amount)
+                   .formatted(QStringLiteral("fstockqty"), Pattern::Qty)
+                   .formatted(QStringLiteral("fstockamount, flirun"), Pattern::Amount)
+                   .footer(QStringLiteral("fsaleqty, fsaleamount, fstockqty, fstockamount, flirun"))
+                   .fields();
+    // Both sides grouped by the whole key (model, specification, unit) and
+    // then merged: a side without rows for a key counts 0, and no text is
+    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart.
+    d.query = [](const Filters& f) {
+        Query q;
+        const int choice = f.extra.value(QStringLiteral("stockin"), 2).toInt();
+        const QString nv = funclib::notVoid();
+        q.statement =
+            QStringLiteral("SELECT fxinghao, fguige, funit, SUM(sq) AS fsaleqty, SUM(sa) AS fsaleamount, "
+                           "SUM(tq) AS fstockqty, SUM(ta) AS fstockamount, SUM(sa) - SUM(ta) AS flirun FROM ("
+                           "SELECT fxinghao, fguige, funit, SUM(COALESCE(fqty, 0)) AS sq, SUM(COALESCE(famount, 0)) AS sa, "
+                           "0 AS tq, 0 AS ta FROM cqsalebill WHERE ")
+            + nv + QStringLiteral(" AND ") + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("s"))
+            + QStringLiteral(" GROUP BY fxinghao, fguige, funit UNION ALL "
+                             "SELECT fxinghao, fguige, funit, 0, 0, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)) "
+                             "FROM cqstockbill WHERE ")
+            + nv + QStringLiteral(" AND ") + stockInKinds(choice) + QStringLiteral(" AND ")
+            + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("t"))
+            + QStringLiteral(" GROUP BY fxinghao, fguige, funit) u GROUP BY fxinghao, fguige, funit "
+                             "ORDER BY COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, '')");
+        sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);
+        sql::bindDayRange(q.binds, QStringLiteral("t"), f.from, f.to);
+        return q;
+    };
+    return d;
+}
+
+// ---- commission
+
+using ProductKey = QPair<QString, QString>;
+
+// The current rate text of every model and specification: the first
+// product (lowest key) of each pair, models and specifications compared
+// without letter case as everywhere else.
+QHash<ProductKey, QString> productRates()
+{
+    QHash<ProductKey, QString> rates;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FXinghao, FGuige, FTCL FROM cqproduct "
+                                           "WHERE FXinghao IS NOT NULL AND FGuige IS NOT NULL ORDER BY FModelID"));
+    while (q.next()) {
+        const ProductKey k(q.value(0).toString().toUpper(), q.value(1).toString().toUpper());
+        if (!rates.contains(k))
+            rates.insert(k, q.value(2).toString());
+    }
+    return rates;
+}
+
+// The rate as the detail shows it: the stored text, "0.00" for none.
+QString shownRate(const QVariant& stored)
+{
+    const QString s = stored.toString();
+    return s.trimmed().isEmpty() ? QStringLiteral("0.00") : s;
+}
+
+Definition commissionSummary()
+{
+    Definition d;
+    d.key = QStringLiteral("CommissionSummary");
+    d.footerCaptionField = QStringLiteral("fyewuyuan");
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {col("fyewuyuan", "业务员"), col("fqty", "数量", Right), col("famount", "金额", Right),
+                 col("ftcl", "提成额", Right), col("fbutton", "明细报表", Centre, 90)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fyewuyuan"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .numbers(QStringLiteral("famount, ftcl"), Pattern::Amount)
+                   .texts(QStringLiteral("fbutton"))
+                   .footer(QStringLiteral("fqty, famount, ftcl"))
+                   .fields();
+    // The lines grouped by salesman and product in the database, the rate of
+    // each product applied here: a rate is free text, which neither engine
+    // converts without failing on "5%".
+    d.rows = [](const Filters& f) {
+        SelectBuilder b(QStringLiteral("fyewuyuan, fxinghao, fguige, SUM(fqty) AS q, SUM(famount) AS a"),
+                        QStringLiteral("cqsalebill"));
+        b.where(funclib::notVoid());
+        b.days(QStringLiteral("FDate"), f.from, f.to);
+        if (!f.words.trimmed().isEmpty())
+            b.where(sql::ciLike(QStringLiteral("fyewuyuan"), QStringLiteral("k")),
+                    {{QStringLiteral("k"), containing(f.words.trimmed())}});
+        const Query query = b.groupBy(QStringLiteral("fyewuyuan, fxinghao, fguige"))
+                                .orderBy(QStringLiteral("COALESCE(fyewuyuan, '') ASC"))
+                                .query();
+        const QHash<ProductKey, QString> rates = productRates();
+        QSqlQuery q = sql::exec(query.statement, query.binds);
+        QList<QVariantList> rows;
+        QString current;
+        while (q.next()) {
+            const QString salesman = q.value(0).toString();
+            if (rows.isEmpty() || salesman != current) {
+                rows << QVariantList{salesman, 0.0, 0.0, 0.0, QString()};
+                current = salesman;
+            }
+            QVariantList& r = rows.last();
+            const double amount = funclib::number(q.value(4));
+            double rate = 0;
+            if (!q.value(1).isNull() && !q.value(2).isNull())
+                rate = CommissionRate(
+                    rates.value(ProductKey(q.value(1).toString().toUpper(), q.value(2).toString().toUpper())));
+            r[1] = r[1].toDouble() + funclib::number(q.value(3));
+            r[2] = r[2].toDouble() + amount;
+            r[3] = r[3].toDouble() + amount * rate;
+        }
+        return rows;
+    };
+    return d;
+}
+
+Definition commissionDetail()
+{
+    Definition d;
+    d.key = QStringLiteral("CommissionDetail");
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {col("FInterID", "ID", Left, 0),   col("FDate", "日期"),           col("fbillno", "单号"),
+                 col("fzbbillno", "自编单号"),     col("fcs", "客户名称"),         col("fxinghao", "型号"),
+                 col("fguige", "规格"),            col("fqty", "数量", Right),     col("fprice", "单价", Right),
+                 col("famount", "金额", Right),    col("FTCL", "提成比率", Right), col("FTCAmount", "提成额", Right),
+                 col("fcolor", "颜色", Left, 0),   col("fpack", "包装", Left, 0),  col("ffenduan", "分段", Left, 0),
+                 col("funit", "单位", Centre),     col("fcompany", "进货厂家"),    col("fdescription", "说明"),
+                 col("finvoice", "开票状态"),      col("finvoiceno", "发票号"),    col("fcontractno", "合同号"),
+                 col("faddress", "送货地址"),      col("fmemo", "备注"),           col("fzhidan", "制单"),
+                 col("fjingshou", "经手"),         col("fyewuyuan", "业务员")};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("FInterID"))
+                   .dates(QStringLiteral("FDate"))
+                   .texts(QStringLiteral("fbillno, fzbbillno, fcs, fxinghao, fguige"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .numbers(QStringLiteral("fprice"), Pattern::Price)
+                   .numbers(QStringLiteral("famount"), Pattern::Amount)
+                   .computed(QStringLiteral("FTCL"), Pattern::None,
+                             [](const QSqlQuery& q) { return shownRate(q.value(QStringLiteral("frate"))); },
+                             report::CellKind::Text)
+                   .computed(QStringLiteral("FTCAmount"), Pattern::Amount,
+                             [](const QSqlQuery& q) {
+                                 return funclib::number(q.value(QStringLiteral("famount")))
+                                     * CommissionRate(q.value(QStringLiteral("frate")).toString());
+                             },
+                             report::CellKind::Number)
+                   .texts(QStringLiteral("fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
+                                         "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan"))
+                   .footer(QStringLiteral("fqty, famount, FTCAmount"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        SelectBuilder b(QStringLiteral("FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, "
+                                       "fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
+                                       "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan, "
+                                       "(SELECT p.FTCL FROM cqproduct p WHERE UPPER(p.FXinghao) = UPPER(cqsalebill.fxinghao) "
+                                       "AND UPPER(p.FGuige) = UPPER(cqsalebill.fguige) ORDER BY p.FModelID LIMIT 1) AS frate"),
+                        QStringLiteral("cqsalebill"));
+        b.where(funclib::notVoid());
+        b.days(QStringLiteral("FDate"), f.from, f.to);
+        b.where(QStringLiteral("fyewuyuan = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
+        return b.orderBy(QStringLiteral("FDate ASC, FInterID ASC, FEntryID ASC")).query();
+    };
+    return d;
+}
+
+// ---- ABC
+
+QString abcKeyList(AbcKey key)
+{
+    return key == AbcKey::Customer ? QStringLiteral("fcs") : QStringLiteral("fxinghao, fguige");
+}
+
+QString abcTieOrder(AbcKey key)
+{
+    return key == AbcKey::Customer ? QStringLiteral("COALESCE(fcs, '')")
+                                   : QStringLiteral("COALESCE(fxinghao, ''), COALESCE(fguige, '')");
+}
+
+QString share(double running, double grand)
+{
+    return FormatNumber(running / grand * 100.0, QStringLiteral("#0.00")) + QLatin1Char('%');
+}
+
+void abcFinish(report::Table& t, const Filters& f, const report::Patterns& p)
+{
+    const int rawQty = t.fieldIndex(QStringLiteral("rawqty3"));
+    const int rawAmount = t.fieldIndex(QStringLiteral("rawamount3"));
+    const int runQty = t.fieldIndex(QStringLiteral("frunqty"));
+    const int runAmount = t.fieldIndex(QStringLiteral("frunamount"));
+    const int qtyShare = t.fieldIndex(QStringLiteral("frunqtyrate"));
+    const int amountShare = t.fieldIndex(QStringLiteral("frunamountrate"));
+    const int cls = t.fieldIndex(QStringLiteral("fclass"));
+    QList<int> data;
+    for (int i = 0; i < t.rows.size(); ++i) {
+        if (t.rows[i].kind == report::Row::Kind::Data && !t.rows[i].number.isEmpty())
+            data << i;
+    }
+    // Running sums in full precision from the figures read; shown with
+    // their pattern, or empty when exactly 0.
+    double q = 0, a = 0;
+    for (int i : data) {
+        report::Row& r = t.rows[i];
+        q += ParseNumber(r.cells[rawQty]);
+        a += ParseNumber(r.cells[rawAmount]);
+        r.cells[runQty] = q == 0 ? QString() : FormatNumber(q, p.qty);
+        r.cells[runAmount] = a == 0 ? QString() : FormatNumber(a, p.amount);
+    }
+    const bool byQty = f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty");
+    const double grand = byQty ? q : a;
+    // The share of the running sum as shown; none at all when the period
+    // nets out to 0.
+    for (int i : data) {
+        report::Row& r = t.rows[i];
+        if (q != 0 && !r.cells[runQty].isEmpty())
+            r.cells[qtyShare] = share(ParseNumber(r.cells[runQty]), q);
+        if (a != 0 && !r.cells[runAmount].isEmpty())
+            r.cells[amountShare] = share(ParseNumber(r.cells[runAmount]), a);
+    }
+    const AbcThresholds th = ReadAbcThresholds(f.extra.value(QStringLiteral("abcA")).toString(),
+                                               f.extra.value(QStringLiteral("abcB")).toString(),
+                                               f.extra.value(QStringLiteral("abcC")).toString());
+    if (grand == 0 || !th.ok || data.isEmpty())
+        return;
+    const int shareAt = byQty ? qtyShare : amountShare;
+    for (int i : data) {
+        report::Row& r = t.rows[i];
+        QString s = r.cells[shareAt];
+        if (s.isEmpty())
+            continue;
+        s.chop(1); // the "%"
+        bool ok = false;
+        const double v = ParseNumber(s, &ok);
+        if (ok)
+            r.cells[cls] = AbcClass(v, th);
+    }
+    // The first-ranked row is always an A.
+    t.rows[data.first()].cells[cls] = QStringLiteral("A");
+}
+
+Definition abcAnalysis(AbcKey key)
+{
+    Definition d;
+    const bool customer = key == AbcKey::Customer;
+    d.key = customer ? QStringLiteral("AbcCustomer") : QStringLiteral("AbcProduct");
+    d.footerCaptionField = customer ? QStringLiteral("fcs") : QStringLiteral("fxinghao");
+    d.footerCaption = QStringLiteral("合计");
+    if (customer)
+        d.columns = {col("fcs", "客户名称")};
+    else
+        d.columns = {col("fxinghao", "产品名称"), col("fguige", "规格")};
+    d.columns << col("fqty1", "送货", Right) << col("fqty2", "退货", Right) << col("fqty3", "净量", Right)
+              << col("famount1", "送货", Right) << col("famount2", "退货", Right) << col("famount3", "净额", Right)
+              << col("frunqty", "净量累计", Right) << col("frunqtyrate", "净量累计比率", Right)
+              << col("frunamount", "净额累计", Right) << col("frunamountrate", "净额累计比率", Right)
+              << col("fclass", "分类", Centre, 50);
+    d.fields = FieldList()
+                   .texts(abcKeyList(key))
+                   .numbers(QStringLiteral("fqty{1-3}"), Pattern::Qty)
+                   .numbers(QStringLiteral("famount{1-3}"), Pattern::Amount)
+                   .texts(QStringLiteral("frunqty, frunqtyrate, frunamount, frunamountrate, fclass"))
+                   .plain(QStringLiteral("rawqty3, rawamount3"))
+                   .footer(QStringLiteral("fqty{1-3}, famount{1-3}"))
+                   .fields();
+    // Deliveries and returns of each key in one pass; every key with a line
+    // in the period is listed, also one whose lines are all void (its
+    // figures 0).
+    d.query = [key](const Filters& f) {
+        const QString nv = funclib::notVoid();
+        const auto part = [&nv](int ftype, const char* column) {
+            return QStringLiteral("SUM(CASE WHEN ftype = %1 AND %2 THEN COALESCE(%3, 0) ELSE 0 END)")
+                .arg(QString::number(ftype), nv, QString::fromLatin1(column));
+        };
+        const QString keys = abcKeyList(key);
+        Query q;
+        q.statement = QStringLiteral("SELECT %1, fqty1, fqty2, fqty1 - fqty2 AS fqty3, famount1, famount2, "
+                                     "famount1 - famount2 AS famount3, fqty1 - fqty2 AS rawqty3, "
+                                     "famount1 - famount2 AS rawamount3 FROM (SELECT %1, ")
+                          .arg(keys)
+            + part(1, "fqty") + QStringLiteral(" AS fqty1, ABS(") + part(2, "fqty") + QStringLiteral(") AS fqty2, ")
+            + part(1, "famount") + QStringLiteral(" AS famount1, ABS(") + part(2, "famount")
+            + QStringLiteral(") AS famount2 FROM cqsalebill WHERE ")
+            + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d")) + QStringLiteral(" GROUP BY ") + keys
+            + QStringLiteral(") s ORDER BY ")
+            + (f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty")
+                   ? QStringLiteral("fqty1 - fqty2")
+                   : QStringLiteral("famount1 - famount2"))
+            + QStringLiteral(" DESC, ") + abcTieOrder(key);
+        sql::bindDayRange(q.binds, QStringLiteral("d"), f.from, f.to);
+        return q;
+    };
+    d.finish = abcFinish;
+    return d;
+}
+
+template <typename Make>
+const Definition& cached(int slot, Make make)
+{
+    static QHash<int, Definition> all;
+    auto it = all.find(slot);
+    if (it == all.end())
+        it = all.insert(slot, make());
+    return *it;
+}
+
+} // namespace
+
+double CommissionRate(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+AbcThresholds ReadAbcThresholds(const QString& a, const QString& b, const QString& c)
+{
+    AbcThresholds t;
+    bool okA = false, okB = false, okC = false;
+    t.a = ParseNumber(a, &okA);
+    t.b = ParseNumber(b, &okB);
+    t.c = ParseNumber(c, &okC);
+    t.ok = okA && okB && okC;
+    return t;
+}
+
+AbcThresholds CurrentAbcThresholds()
+{
+    return ReadAbcThresholds(SysParas.ABC_A, SysParas.ABC_B, SysParas.ABC_C);
+}
+
+void SaveAbcThresholds(const QString& a, const QString& b, const QString& c)
+{
+    const QList<QPair<QString, QString>> rows = {{QStringLiteral("A级分类"), a.trimmed()},
+                                                 {QStringLiteral("B级分类"), b.trimmed()},
+                                                 {QStringLiteral("C级分类"), c.trimmed()}};
+    Transaction t;
+    for (const auto& r : rows)
+        sql::exec(t.db(), QStringLiteral("UPDATE pisysparameter SET fparameter = :v WHERE fname = :n"),
+                  {{QStringLiteral("v"), r.second}, {QStringLiteral("n"), r.first}});
+    t.commit();
+    SysParas.ABC_A = rows[0].second;
+    SysParas.ABC_B = rows[1].second;
+    SysParas.ABC_C = rows[2].second;
+}
+
+QString AbcClass(double share, const AbcThresholds& t)
+{
+    if (share <= t.a)
+        return QStringLiteral("A");
+    if (share <= t.b)
+        return QStringLiteral("B");
+    if (share <= t.c)
+        return QStringLiteral("C");
+    return {};
+}
+
+const Definition& SalesProfit()
+{
+    return cached(1, [] { return salesProfit(); });
+}
+
+const Definition& CommissionSummary()
+{
+    return cached(2, [] { return commissionSummary(); });
+}
+
+const Definition& CommissionDetail()
+{
+    return cached(3, [] { return commissionDetail(); });
+}
+
+const Definition& AbcAnalysis(AbcKey key)
+{
+    return cached(10 + int(key), [key] { return abcAnalysis(key); });
+}
+
+} // namespace salesrpt
