@@ -43,6 +43,14 @@ index FInterID where ftype = 1
 index FInterID where ftype = 2
 index forderno
 index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
+index fcs,FDate
+index UPPER(fcs),FDate
+index fyewuyuan,FDate
+index fsiji,FDate
+index fchepai,FDate
+index fxinghao,fguige,FDate
+index fcontractno
+index finvoiceno
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -56,6 +64,7 @@ pgindex fbillno text_pattern_ops
 index fcs
 index fxinghao,fguige
 index FBillStatus
+index fcs,FDate
 
 table cqstockbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
@@ -74,6 +83,8 @@ index FInterID where ftype = 1
 index FInterID where ftype = 2
 index FInterID where ftype = 11
 index FInterID where ftype = 12
+index ftype,FDate
+index fstock
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -90,6 +101,9 @@ index FBillStatus
 index UPPER(fcs)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
+index fcs,FDate
+index fxinghao,fguige,FDate
+index finvoiceno
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
@@ -103,6 +117,12 @@ index fcs
 index faccount
 index UPPER(fcs)
 index foutstockno
+index ftype,fdate
+index fcs,fdate
+index UPPER(fcs),fdate
+index fcontractno
+index FInvoiceNo
+index faccount,fdate
 
 table cqcgfukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
@@ -115,6 +135,10 @@ index fcs
 index faccount
 index UPPER(fcs)
 index finstockno
+index ftype,fdate
+index fcs,fdate
+index UPPER(fcs),fdate
+index faccount,fdate
 
 table piperfinance
 cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
@@ -124,6 +148,10 @@ index fdate
 index fbillno
 pgindex fbillno text_pattern_ops
 index faccount
+index ftype,fdate
+index faccount,fdate
+index ftype,fstyle
+index ftype,fjingshou
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t
@@ -135,6 +163,7 @@ auto FItemID
 index FParentID
 index FName
 index UPPER(FName)
+index FTYPE,FParentID,fhide
 
 table piperlink
 cols FItemID i; FParentID i; FName t; fgroup t; fchenghu t; fsex t; fnickname t; fprovince t
@@ -190,6 +219,7 @@ key FItemID
 table cqcwaccount
 cols FItemID i; FNAME t; FBANK t; FACCOUNT t; FBALANCE t
 key FItemID
+index FACCOUNT
 
 table cqcwszitem
 cols FItemID i; FNAME t; FTYPE t
@@ -280,6 +310,7 @@ index FParentID
 table cq_doc_doc_class
 cols FClassID i; FParentID i; FName t; FIndex i; FPermission t
 key FClassID
+index FParentID,FIndex
 
 table cqfriendhint
 cols finterid i; fhint t
