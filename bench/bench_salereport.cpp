@@ -2,9 +2,10 @@
 // lines each (default 100,000 notes, 1,000,000 lines) and a receipt for
 // every fifth note. Prints, for page 0 (the delivery lines of one month, of
 // the year for one customer) and the summary "按客户-产品" over the year, the
-// raw query (statement run and every row read), the runner (rows formatted,
-// blocks, subtotals, footer) and the window's build up to its first painted
-// page (goal: under 1 s). Asserts nothing.
+// raw query (statement run and every row read), the runner with every row
+// written and with rows left until read, and the window's build up to its
+// first painted page (goal: under 1 s) beside the same window filled whole
+// (every row written before the first paint). Asserts nothing.
 //
 //   bench_salereport [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
@@ -129,6 +130,27 @@ void runner(const char* what, const report::Definition& def, const report::Filte
     const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
     std::printf("  %-34s runner    %6lld ms (processor %5ld ms, %lld rows)\n", what, t.elapsed(), cpuMs(cpu),
                 qint64(table.rows.size()));
+    t.restart();
+    const std::clock_t lazyCpu = std::clock();
+    const report::LazyTable lazy = report::RunLazy(def, f, report::Patterns::fromSysParas());
+    std::printf("  %-34s lazy run  %6lld ms (processor %5ld ms, %d rows)\n", what, t.elapsed(), cpuMs(lazyCpu),
+                lazy.rowCount());
+}
+
+// The window as it was filled before: every row written, then the grid.
+void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const report::Definition& def,
+               report::Filters f, StringGrid* grid)
+{
+    f.subtotals = true;
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t cpu = std::clock();
+    w.showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()), grid);
+    FitColumns(*grid);
+    grid->view()->viewport()->repaint();
+    app.processEvents();
+    std::printf("  %-34s whole     %6lld ms (processor %5ld ms, %d grid rows) to first painted page\n", what,
+                t.elapsed(), cpuMs(cpu), grid->rowCount());
 }
 
 void window(QApplication& app, TfrmSaleReport& w, const char* what, StringGrid* grid)
@@ -203,12 +225,14 @@ int main(int argc, char** argv)
         w.setDates(month.from, month.to);
         w.edcs->setEditText(QString());
         window(app, w, "page 0, one month", w.advgrid1);
+        wholeFill(app, w, "page 0, one month", records, month, w.advgrid1);
 
         raw("page 0, a year of one customer", records, customerYear);
         runner("page 0, a year of one customer", records, customerYear);
         w.setDates(customerYear.from, customerYear.to);
         w.edcs->setEditText(customerYear.words);
         window(app, w, "page 0, a year of one customer", w.advgrid1);
+        wholeFill(app, w, "page 0, a year of one customer", records, customerYear, w.advgrid1);
 
         raw("按客户-产品, a year", byCustomerProduct, year);
         runner("按客户-产品, a year", byCustomerProduct, year);
@@ -216,6 +240,7 @@ int main(int argc, char** argv)
         w.summaryButtons[int(salereport::Summary::CustomerProduct)]->setChecked(true);
         w.edcs->setEditText(QString());
         window(app, w, "按客户-产品, a year", w.advgrid2);
+        wholeFill(app, w, "按客户-产品, a year", byCustomerProduct, year, w.advgrid2);
     }
     const QString grab = qEnvironmentVariable("MERLO_BENCH_GRAB");
     if (!grab.isEmpty()) {

@@ -115,6 +115,9 @@ void runner(const char* what, const report::Definition& def, const report::Filte
     t.start();
     const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
     std::printf("  %-40s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
+    t.restart();
+    const report::LazyTable lazy = report::RunLazy(def, f, report::Patterns::fromSysParas());
+    std::printf("  %-40s lazy run  %6lld ms (%d rows)\n", what, t.elapsed(), lazy.rowCount());
 }
 
 void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
@@ -200,10 +203,37 @@ int main(int argc, char** argv)
     customers.resize(1200, 800);
     customers.setDates(year.from, year.to);
     timed(app, "customer summary, year", [&] { customers.sbsearchClick(); return customers.advgrid; });
+    // The same window filled as before: every row written first.
+    timed(app, "customer summary, year, whole fill", [&] {
+        customers.showTable(KeySummary(Key::Customer, Source::Sales).columns,
+                            report::Run(KeySummary(Key::Customer, Source::Sales), year, report::Patterns::fromSysParas()));
+        FitColumns(*customers.advgrid);
+        return customers.advgrid;
+    });
     TfrmRptSummary cp(*MemberOf(QStringLiteral("TfrmRptSale03")));
     cp.resize(1200, 800);
     cp.setDates(year.from, year.to);
     timed(app, "customer-product, year", [&] { cp.sbsearchClick(); return cp.advgrid; });
+    timed(app, "customer-product, year, whole fill", [&] {
+        cp.showTable(CustomerProduct().columns, report::Run(CustomerProduct(), cross, report::Patterns::fromSysParas()));
+        FitColumns(*cp.advgrid);
+        return cp.advgrid;
+    });
+    TfrmRptDetail detailWindow(*MemberOf(QStringLiteral("TfrmRptSale01")), nullptr);
+    detailWindow.resize(1200, 800);
+    const report::Filters oneCustomer = period(1, 12, QStringLiteral("客户123线缆公司"));
+    timed(app, "customer detail, year, lazy fill", [&] {
+        detailWindow.showDefinition(&KeyDetail(Key::Customer, Source::Sales), oneCustomer, nullptr);
+        FitColumns(*detailWindow.advgrid);
+        return detailWindow.advgrid;
+    });
+    timed(app, "customer detail, year, whole fill", [&] {
+        detailWindow.showTable(KeyDetail(Key::Customer, Source::Sales).columns,
+                               report::Run(KeyDetail(Key::Customer, Source::Sales), oneCustomer,
+                                           report::Patterns::fromSysParas()));
+        FitColumns(*detailWindow.advgrid);
+        return detailWindow.advgrid;
+    });
     TfrmRptSale08 receivables;
     receivables.resize(1200, 800);
     receivables.setDates(year.from, year.to);

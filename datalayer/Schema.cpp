@@ -48,6 +48,14 @@ index forderno
 index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
+index fcs,FDate
+index UPPER(fcs),FDate
+index fyewuyuan,FDate
+index fsiji,FDate
+index fchepai,FDate
+index fxinghao,fguige,FDate
+index fcontractno
+index finvoiceno
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -63,6 +71,7 @@ index fxinghao,fguige
 index FBillStatus
 liteindex fbillno,FInterID
 pgindex fbillno text_pattern_ops, FInterID
+index fcs,FDate
 
 table cqstockbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
@@ -83,6 +92,8 @@ index FInterID where ftype = 11
 index FInterID where ftype = 12
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
+index ftype,FDate
+index fstock
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -101,6 +112,9 @@ index FInterID where ftype = 1
 index FInterID where ftype = 2
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
+index fcs,FDate
+index fxinghao,fguige,FDate
+index finvoiceno
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t
@@ -116,6 +130,12 @@ index UPPER(fcs)
 index foutstockno
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
+index ftype,fdate
+index fcs,fdate
+index UPPER(fcs),fdate
+index fcontractno
+index FInvoiceNo
+index faccount,fdate
 
 table cqcgfukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; finstockno t; fcs t; FInvoiceNo t
@@ -130,6 +150,10 @@ index UPPER(fcs)
 index finstockno
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
+index ftype,fdate
+index fcs,fdate
+index UPPER(fcs),fdate
+index faccount,fdate
 
 table piperfinance
 cols FItemID i; fdate d; fbillno t; fzbbillno t; faccount t; fzhidan t; fjingshou t; fmemo t
@@ -141,6 +165,10 @@ pgindex fbillno text_pattern_ops
 index faccount
 liteindex fbillno,ftype,FItemID
 pgindex fbillno text_pattern_ops, ftype, FItemID
+index ftype,fdate
+index faccount,fdate
+index ftype,fstyle
+index ftype,fjingshou
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t
@@ -152,6 +180,7 @@ auto FItemID
 index FParentID
 index FName
 index UPPER(FName)
+index FTYPE,FParentID,fhide
 
 table piperlink
 cols FItemID i; FParentID i; FName t; fgroup t; fchenghu t; fsex t; fnickname t; fprovince t
@@ -207,6 +236,7 @@ key FItemID
 table cqcwaccount
 cols FItemID i; FNAME t; FBANK t; FACCOUNT t; FBALANCE t
 key FItemID
+index FACCOUNT
 
 table cqcwszitem
 cols FItemID i; FNAME t; FTYPE t
@@ -297,6 +327,7 @@ index FParentID
 table cq_doc_doc_class
 cols FClassID i; FParentID i; FName t; FIndex i; FPermission t
 key FClassID
+index FParentID,FIndex
 
 table cqfriendhint
 cols finterid i; fhint t

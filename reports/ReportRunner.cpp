@@ -129,15 +129,117 @@ double cellNumber(const QString& cell)
 
 } // namespace
 
-static void appendFooter(const Definition& def, Table& t);
+double ShownFigure(double value, const QString& pattern)
+{
+    // FormatNumber writes an unknown pattern as "#0.00" and a broken figure as 0.
+    static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
+                                      "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
+    if (!std::isfinite(value))
+        return 0;
+    const int decimals = known.contains(pattern) ? PatternDecimals(pattern) : 2;
+    return RoundHalfAway(value, decimals);
+}
 
-Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+int LazyTable::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString LazyTable::number(int row) const
+{
+    const Entry& e = m_rows[size_t(row)];
+    return e.kind == Row::Kind::Data && e.number > 0 ? QString::number(e.number) : QString();
+}
+
+QStringList LazyTable::writeRow(const Entry& e) const
+{
+    if (e.values < 0)
+        return e.cells;
+    const int n = int(m_defFields.size());
+    QStringList cells;
+    cells.reserve(n);
+    bool late = false;
+    for (int i = 0; i < n; ++i) {
+        const Field& f = m_defFields[i];
+        late = late || bool(f.late);
+        cells << (f.late ? QString() : cellText(f, m_values[size_t(e.values + i)], m_patterns));
+    }
+    // Late fields from the whole row, then the header fields cleared on a
+    // block's further lines.
+    if (late) {
+        const QStringList whole = cells;
+        const auto cellOf = [this, &whole](const QString& field) {
+            const int at = fieldIndex(field);
+            return at < 0 ? QString() : whole[at];
+        };
+        for (int i = 0; i < n; ++i) {
+            if (m_defFields[i].late)
+                cells[i] = m_defFields[i].late(cellOf);
+        }
+    }
+    if (e.continued) {
+        for (int i = 0; i < n; ++i) {
+            if (m_defFields[i].header)
+                cells[i].clear();
+        }
+    }
+    return cells;
+}
+
+QStringList LazyTable::cells(int row) const
+{
+    return writeRow(m_rows[size_t(row)]);
+}
+
+double LazyTable::shownNumber(const Entry& e, int i) const
+{
+    if (e.values < 0)
+        return cellNumber(e.cells.value(i));
+    const Field& f = m_defFields[i];
+    if (e.continued && f.header)
+        return 0;
+    const QVariant& v = m_values[size_t(e.values + i)];
+    switch (f.kind) {
+    case CellKind::Formatted:
+    case CellKind::Number:
+        // What the written cell reads back as, without writing it.
+        return ShownFigure(report::number(v), m_patterns.of(f.pattern));
+    default:
+        return cellNumber(cellText(f, v, m_patterns));
+    }
+}
+
+Table LazyTable::table() const
 {
     Table t;
+    t.fields = m_fields;
+    t.footerDecimals = m_footerDecimals;
+    t.stopped = m_stopped;
+    t.rows.reserve(qsizetype(m_rows.size()));
+    for (const Entry& e : m_rows) {
+        Row r;
+        r.kind = e.kind;
+        r.number = e.kind == Row::Kind::Data && e.number > 0 ? QString::number(e.number) : QString();
+        r.cells = writeRow(e);
+        r.colour = e.colour;
+        t.rows << r;
+    }
+    return t;
+}
+
+LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+{
+    LazyTable t;
     const int n = int(def.fields.size());
+    t.m_defFields = def.fields;
+    t.m_patterns = patterns;
     for (const Field& f : def.fields)
-        t.fields << f.name;
-    t.footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+        t.m_fields << f.name;
+    t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
     subtotals = subtotals && def.grouping.has_value();
 
     // Each selected field's place in the result, found once.
@@ -165,126 +267,106 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
         return key;
     };
 
-    QList<int> headerFields;
-    for (int i = 0; i < n; ++i) {
-        if (def.fields[i].header)
-            headerFields << i;
-    }
-
+    using Entry = LazyTable::Entry;
     const auto blankRow = [n](Row::Kind kind) {
-        Row r;
-        r.kind = kind;
-        r.cells = QStringList(n, QString());
-        return r;
+        Entry e;
+        e.kind = kind;
+        e.cells = QStringList(n, QString());
+        return e;
     };
 
     QString previousKey;
     bool first = true;
-    QList<bool> continued; // per result row: a further line of its block
     while (query.next()) {
         const QString key = keyOf();
         const bool sameBlock = !first && key == previousKey;
         if (subtotals && !first && !sameBlock)
-            t.rows << blankRow(Row::Kind::Subtotal);
-        Row r;
-        r.number = QString::number(t.rows.size() + 1);
-        r.cells.reserve(n);
+            t.m_rows.push_back(blankRow(Row::Kind::Subtotal));
+        Entry e;
+        e.number = int(t.m_rows.size()) + 1;
+        e.values = qsizetype(t.m_values.size());
+        e.continued = subtotals && sameBlock;
         for (int i = 0; i < n; ++i) {
             const Field& f = def.fields[i];
-            const QVariant v = f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant());
-            r.cells << (f.late ? QString() : cellText(f, v, patterns));
+            t.m_values.push_back(f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
         }
         if (def.rowColour)
-            r.colour = def.rowColour(query);
-        continued << (subtotals && sameBlock);
-        t.rows << r;
+            e.colour = def.rowColour(query);
+        t.m_rows.push_back(std::move(e));
         previousKey = key;
         first = false;
     }
-    // Late fields from the whole row, then the header fields cleared on a
-    // block's further lines.
-    QList<int> lateFields;
-    for (int i = 0; i < n; ++i) {
-        if (def.fields[i].late)
-            lateFields << i;
-    }
-    for (int r = 0; r < t.rows.size(); ++r) {
-        Row& row = t.rows[r];
-        if (row.kind != Row::Kind::Data)
-            continue;
-        for (int i : lateFields) {
-            row.cells[i] = def.fields[i].late([&t, &row](const QString& field) {
-                const int at = t.fieldIndex(field);
-                return at < 0 ? QString() : row.cells[at];
-            });
+
+    // A late field that is summed is written on every row now (its sums
+    // need it); other rows wait until they are read.
+    bool lateSums = false;
+    for (const Field& f : def.fields)
+        lateSums = lateSums || (f.late && (f.footer || f.subtotal));
+    if (lateSums) {
+        for (Entry& e : t.m_rows) {
+            if (e.values >= 0) {
+                e.cells = t.writeRow(e);
+                e.values = -1;
+            }
         }
-    }
-    for (int r = 0, d = 0; r < t.rows.size(); ++r) {
-        if (t.rows[r].kind != Row::Kind::Data)
-            continue;
-        if (continued.value(d++)) {
-            for (int i : headerFields)
-                t.rows[r].cells[i].clear();
-        }
+        t.m_values.clear();
     }
 
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
     if (subtotals)
-        t.rows << blankRow(Row::Kind::Subtotal);
-    else if (t.rows.isEmpty())
-        t.rows << blankRow(Row::Kind::Data);
+        t.m_rows.push_back(blankRow(Row::Kind::Subtotal));
+    else if (t.m_rows.empty())
+        t.m_rows.push_back(blankRow(Row::Kind::Data));
 
+    QList<int> summed;
+    for (int i = 0; i < n; ++i) {
+        if (def.fields[i].footer || (subtotals && def.fields[i].subtotal))
+            summed << i;
+    }
     // Subtotals: the displayed cells of each block summed, each sum that is
-    // not 0 written with its pattern.
-    if (subtotals) {
-        const Grouping& g = *def.grouping;
-        const int captionAt = t.fieldIndex(g.captionField);
-        QList<double> running(n, 0.0);
-        for (Row& r : t.rows) {
-            if (r.kind == Row::Kind::Data) {
-                for (int i = 0; i < n; ++i) {
-                    if (def.fields[i].subtotal)
-                        running[i] += cellNumber(r.cells[i]);
-                }
-                continue;
+    // not 0 written with its pattern; the footer: sums over the result rows
+    // only, fixed decimals, no separators.
+    QList<double> running(n, 0.0);
+    QList<double> total(n, 0.0);
+    const Grouping* g = subtotals ? &*def.grouping : nullptr;
+    const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
+    for (Entry& e : t.m_rows) {
+        if (e.kind == Row::Kind::Data) {
+            for (int i : summed) {
+                const double v = t.shownNumber(e, i);
+                running[i] += v;
+                total[i] += v;
             }
-            r.colour = g.colour;
-            if (captionAt >= 0)
-                r.cells[captionAt] = g.caption;
-            for (int i = 0; i < n; ++i) {
-                if (def.fields[i].subtotal && running[i] != 0)
-                    r.cells[i] = FormatNumber(running[i], patterns.of(*def.fields[i].subtotal));
-                running[i] = 0;
-            }
+            continue;
+        }
+        if (!g)
+            continue;
+        e.colour = g->colour;
+        if (captionAt >= 0)
+            e.cells[captionAt] = g->caption;
+        for (int i = 0; i < n; ++i) {
+            if (def.fields[i].subtotal && running[i] != 0)
+                e.cells[i] = FormatNumber(running[i], patterns.of(*def.fields[i].subtotal));
+            running[i] = 0;
         }
     }
 
-    appendFooter(def, t);
-    return t;
-}
-
-static void appendFooter(const Definition& def, Table& t)
-{
-    const int n = int(def.fields.size());
-    // The footer: sums over the result rows only, fixed decimals, no separators.
-    Row footer;
-    footer.kind = Row::Kind::Footer;
-    footer.cells = QStringList(n, QString());
+    Entry footer = blankRow(Row::Kind::Footer);
     for (int i = 0; i < n; ++i) {
-        if (!def.fields[i].footer)
-            continue;
-        double sum = 0;
-        for (const Row& r : t.rows) {
-            if (r.kind == Row::Kind::Data)
-                sum += cellNumber(r.cells[i]);
-        }
-        footer.cells[i] = QString::number(RoundHalfAway(sum, t.footerDecimals), 'f', t.footerDecimals);
+        if (def.fields[i].footer)
+            footer.cells[i] = QString::number(RoundHalfAway(total[i], t.m_footerDecimals), 'f', t.m_footerDecimals);
     }
     const int footerCaption = t.fieldIndex(def.footerCaptionField);
     if (footerCaption >= 0)
         footer.cells[footerCaption] = def.footerCaption;
-    t.rows << footer;
+    t.m_rows.push_back(std::move(footer));
+    return t;
+}
+
+Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+{
+    return BuildLazy(def, query, subtotals, patterns).table();
 }
 
 Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const Patterns& patterns)
@@ -307,31 +389,79 @@ Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const 
         r.cells = QStringList(n, QString());
         t.rows << r;
     }
-    appendFooter(def, t);
+    // The footer: sums over the result rows only, fixed decimals, no separators.
+    Row footer;
+    footer.kind = Row::Kind::Footer;
+    footer.cells = QStringList(n, QString());
+    for (int i = 0; i < n; ++i) {
+        if (!def.fields[i].footer)
+            continue;
+        double sum = 0;
+        for (const Row& r : t.rows) {
+            if (r.kind == Row::Kind::Data)
+                sum += cellNumber(r.cells[i]);
+        }
+        footer.cells[i] = QString::number(RoundHalfAway(sum, t.footerDecimals), 'f', t.footerDecimals);
+    }
+    const int footerCaption = t.fieldIndex(def.footerCaptionField);
+    if (footerCaption >= 0)
+        footer.cells[footerCaption] = def.footerCaption;
+    t.rows << footer;
     return t;
+}
+
+LazyTable LazyTable::fromTable(const Table& table)
+{
+    LazyTable t;
+    t.m_fields = table.fields;
+    t.m_footerDecimals = table.footerDecimals;
+    t.m_stopped = table.stopped;
+    t.m_rows.reserve(size_t(table.rows.size()));
+    for (const Row& r : table.rows) {
+        Entry e;
+        e.kind = r.kind;
+        e.number = r.number.toInt();
+        e.colour = r.colour;
+        e.cells = r.cells;
+        t.m_rows.push_back(std::move(e));
+    }
+    return t;
+}
+
+LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns& patterns, const QStringList& layoutFields)
+{
+    if (def.needsIdColumn && !layoutFields.isEmpty()
+        && !layoutFields.contains(def.idField, Qt::CaseInsensitive)) {
+        LazyTable t;
+        for (const Field& f : def.fields)
+            t.m_fields << f.name;
+        t.m_defFields = def.fields;
+        t.m_stopped = true;
+        return t;
+    }
+    // Rows worked out in code, or a last pass over the whole table: the
+    // table is written at once.
+    if (def.rows || def.finish) {
+        Table t;
+        if (def.rows) {
+            t = BuildValues(def, def.rows(filters), patterns);
+        } else {
+            const Query q = def.query(filters);
+            QSqlQuery result = sql::exec(q.statement, q.binds);
+            t = Build(def, result, filters.subtotals, patterns);
+        }
+        if (def.finish)
+            def.finish(t, filters, patterns);
+        return LazyTable::fromTable(t);
+    }
+    const Query q = def.query(filters);
+    QSqlQuery result = sql::exec(q.statement, q.binds);
+    return BuildLazy(def, result, filters.subtotals, patterns);
 }
 
 Table Run(const Definition& def, const Filters& filters, const Patterns& patterns, const QStringList& layoutFields)
 {
-    if (def.needsIdColumn && !layoutFields.isEmpty()
-        && !layoutFields.contains(def.idField, Qt::CaseInsensitive)) {
-        Table t;
-        for (const Field& f : def.fields)
-            t.fields << f.name;
-        t.stopped = true;
-        return t;
-    }
-    Table t;
-    if (def.rows) {
-        t = BuildValues(def, def.rows(filters), patterns);
-    } else {
-        const Query q = def.query(filters);
-        QSqlQuery result = sql::exec(q.statement, q.binds);
-        t = Build(def, result, filters.subtotals, patterns);
-    }
-    if (def.finish)
-        def.finish(t, filters, patterns);
-    return t;
+    return RunLazy(def, filters, patterns, layoutFields).table();
 }
 
 QList<QStringList> Dump(const Table& table, const QStringList& fields)

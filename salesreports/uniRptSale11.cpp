@@ -149,6 +149,13 @@ void TfrmRptSale11::advgridDblClick()
     const std::optional<QString> type = selectedId(QStringLiteral("ftype"));
     if (!id || !type || id->isEmpty() || type->isEmpty())
         return;
-    // The editor of the line's kind, after its view permission.
-    salereport::OpenSaleBill(this, *id);
+    // The editor of the line's kind, after its view permission; the log row
+    // names the kind and the bill's number.
+    if (!salereport::OpenSaleBill(this, *id))
+        return;
+    const QString number = sql::scalar(QStringLiteral("SELECT FBillNo FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
+                                       {{QStringLiteral("id"), id->toLongLong()}})
+                               .toString();
+    AddOperationLog(*type == QLatin1String("2") ? BillParas.BillName_st : BillParas.BillName_ss,
+                    QStringLiteral("编辑"), number);
 }

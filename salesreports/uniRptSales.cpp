@@ -219,7 +219,7 @@ void TfrmRptSummary::sbsearchClick()
 void TfrmRptSummary::FillReport()
 {
     const report::Definition& def = currentDefinition();
-    showTable(def.columns, report::Run(def, currentFilters(), report::Patterns::fromSysParas()));
+    showDefinition(&def, currentFilters(), nullptr);
     FitColumns(*advgrid);
     if (def.field(QStringLiteral("fbutton")))
         addRowButtons(QStringLiteral("fbutton"), QStringLiteral("点击查看"), [this](int row) { advgridButtonClick(row); });
@@ -378,7 +378,7 @@ bool TfrmRptDetail::FillReport()
         f.extra.insert(QStringLiteral("guige"), spec);
     }
     const report::Definition& def = salesrpt::DetailOf(m_member);
-    showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()));
+    showDefinition(&def, f, nullptr);
     FitColumns(*advgrid);
     return true;
 }

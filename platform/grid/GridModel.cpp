@@ -39,8 +39,66 @@ int GridModel::viewRows() const
     return std::max(0, lastDataRow());
 }
 
+void GridModel::setRowFiller(RowFiller fill)
+{
+    dropFiller();
+    if (!fill)
+        return;
+    const int last = lastDataRow();
+    if (last < 1)
+        return;
+    m_filler = std::move(fill);
+    m_waiting.assign(size_t(m_rows), 0);
+    for (int r = 1; r <= last; ++r)
+        m_waiting[size_t(r)] = r;
+    m_pendingCount = last;
+}
+
+void GridModel::dropFiller()
+{
+    m_filler = nullptr;
+    m_waiting.clear();
+    m_waiting.shrink_to_fit();
+    m_pendingCount = 0;
+}
+
+void GridModel::fillRow(int row) const
+{
+    const int source = m_waiting[size_t(row)];
+    m_waiting[size_t(row)] = 0;
+    --m_pendingCount;
+    // The row's number at the time the filler was set: a row moved since
+    // gets its own texts in its new place. The last row lets the filler go.
+    QString* cells = m_cells.data() + at(0, row);
+    if (m_pendingCount > 0) {
+        m_filler(source, cells);
+        return;
+    }
+    const RowFiller fill = std::move(m_filler);
+    m_filler = nullptr;
+    m_waiting.clear();
+    fill(source, cells);
+}
+
+void GridModel::fillPendingRows()
+{
+    for (int r = 0; m_pendingCount > 0 && r < int(m_waiting.size()); ++r)
+        ensureRow(r);
+}
+
 void GridModel::resizeStorage(int rows, int cols)
 {
+    if (m_pendingCount > 0) {
+        if (cols != m_cols) {
+            fillPendingRows();
+        } else {
+            for (size_t r = size_t(rows); r < m_waiting.size(); ++r)
+                m_pendingCount -= m_waiting[r] > 0 ? 1 : 0;
+            m_waiting.resize(size_t(rows), 0);
+            if (m_pendingCount == 0)
+                dropFiller();
+        }
+    }
     if (cols != m_cols) {
         std::vector<QString> cells(size_t(rows) * size_t(cols));
         const int keepRows = std::min(rows, m_rows);
@@ -126,6 +184,7 @@ QString GridModel::cell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return {};
+    ensureRow(row);
     return m_cells[at(col, row)];
 }
 
@@ -150,6 +209,7 @@ void GridModel::setCell(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return;
+    ensureRow(row);
     QString& c = m_cells[at(col, row)];
     if (updating()) {
         c = text;
@@ -166,6 +226,7 @@ void GridModel::clearCells()
     const bool reset = !updating();
     if (reset)
         beginResetModel();
+    dropFiller();
     for (QString& s : m_cells)
         s.clear();
     for (RowAttr& ra : m_rowAttrs)
@@ -178,6 +239,12 @@ void GridModel::clearRowCells(int row)
 {
     if (row < 0 || row >= m_rows)
         return;
+    if (m_pendingCount > 0 && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0) {
+        // Cleared before it was ever written: the filler must not write it later.
+        m_waiting[size_t(row)] = 0;
+        if (--m_pendingCount == 0)
+            dropFiller();
+    }
     for (int c = 0; c < m_cols; ++c)
         m_cells[at(c, row)].clear();
     for (auto& ca : m_rowAttrs[size_t(row)].cells)
@@ -228,6 +295,8 @@ void GridModel::insertGridRows(int row, int count)
         beginInsertRows({}, toModelRow(row), toModelRow(row) + count - 1);
     m_cells.insert(m_cells.begin() + at(0, row), size_t(count) * m_cols, QString());
     m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
+    if (m_pendingCount > 0)
+        m_waiting.insert(m_waiting.begin() + row, size_t(count), 0);
     m_rows += count;
     if (tell)
         endInsertRows();
@@ -243,6 +312,13 @@ void GridModel::removeGridRows(int row, int count)
         beginRemoveRows({}, toModelRow(row), toModelRow(row) + count - 1);
     m_cells.erase(m_cells.begin() + at(0, row), m_cells.begin() + at(0, row + count));
     m_rowAttrs.erase(m_rowAttrs.begin() + row, m_rowAttrs.begin() + row + count);
+    if (m_pendingCount > 0) {
+        for (int r = row; r < row + count; ++r)
+            m_pendingCount -= m_waiting[size_t(r)] > 0 ? 1 : 0;
+        m_waiting.erase(m_waiting.begin() + row, m_waiting.begin() + row + count);
+        if (m_pendingCount == 0)
+            dropFiller();
+    }
     m_rows -= count;
     if (tell)
         endRemoveRows();
@@ -268,6 +344,14 @@ void GridModel::moveGridRow(int from, int to)
         std::rotate(af, af + 1, ae);
     else
         std::rotate(af, ae - 1, ae);
+    if (m_pendingCount > 0) {
+        auto wf = m_waiting.begin() + std::min(from, to);
+        auto we = m_waiting.begin() + std::max(from, to) + 1;
+        if (from < to)
+            std::rotate(wf, wf + 1, we);
+        else
+            std::rotate(wf, we - 1, we);
+    }
     if (tell)
         endMoveRows();
 }
@@ -276,6 +360,8 @@ void GridModel::moveGridColumn(int from, int to)
 {
     if (from == to || from < 1 || to < 1 || from >= m_cols || to >= m_cols)
         return;
+    // The filler writes the columns in their first order.
+    fillPendingRows();
     auto rotateSpan = [&](auto first, auto last) {
         // first..last inclusive; the element at `from` goes to `to`.
         if (from < to)
@@ -334,6 +420,7 @@ void GridModel::sortData(int col, Qt::SortOrder order)
     const int last = lastDataRow();
     if (col < 0 || col >= m_cols || last - first < 1)
         return;
+    fillPendingRows();
     const int n = last - first + 1;
     std::vector<int> perm(static_cast<size_t>(n));
     std::iota(perm.begin(), perm.end(), first);
@@ -450,8 +537,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        ensureRow(row);
         return m_cells[at(col, row)];
     case Qt::ToolTipRole:
+        ensureRow(row);
         if (cellHints && !m_cells[at(col, row)].isEmpty())
             return m_cells[at(col, row)];
         return {};
@@ -481,6 +570,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role == Qt::EditRole) {
         if (!canEdit(col, row))
             return false;
+        ensureRow(row);
         QString& c = m_cells[at(col, row)];
         const QString text = value.toString();
         if (c != text) {
@@ -537,6 +627,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        ensureRow(row);
         return m_cells[at(0, row)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(effectiveAlignment(0, row) == (Qt::AlignLeft | Qt::AlignVCenter)

@@ -3,6 +3,10 @@
 // contiguous block, row 0 the header, column 0 the row numbers, and the last
 // row the footer when the grid shows one. The view sees only the data rows;
 // the header row and column 0 reach it as header data.
+// A long list may leave its rows' texts to a row filler: each row is written
+// the first time anything reads it (the view paints only the rows in sight),
+// and every change that moves texts around writes all the rows first, so the
+// grid reads exactly as if it had been filled whole.
 
 #include "grid/TCols.h"
 
@@ -94,6 +98,17 @@ public:
     // Stable sort of the data rows by one column; column 0 keeps its numbers.
     void sortData(int col, Qt::SortOrder order);
 
+    // Rows written when first read. fill(row, cells) writes the texts of
+    // grid row `row` into cells[0 .. gridCols()-1]; every data row present
+    // now waits for it (the header and footer rows never do). Cells set
+    // before stay unless the filler writes them. The filler is dropped once
+    // every row is written, by clearCells() and by the next call.
+    using RowFiller = std::function<void(int row, QString* cells)>;
+    void setRowFiller(RowFiller fill);
+    // Writes every row still waiting (a sort, an export, a sum over all rows).
+    void fillPendingRows();
+    int pendingRows() const { return m_pendingCount; }
+
     // Between begin and end the model may change wholesale and tells the
     // view once, at the end.
     void beginUpdate();
@@ -130,10 +145,24 @@ private:
     qsizetype at(int col, int row) const { return qsizetype(row) * m_cols + col; }
     void resizeStorage(int rows, int cols);
     void changed(int col, int row);
+    // The row's texts, written by the filler if it still waits.
+    void ensureRow(int row) const
+    {
+        if (m_pendingCount > 0 && row >= 0 && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0)
+            fillRow(row);
+    }
+    void fillRow(int row) const;
+    void dropFiller();
 
     int m_rows = 0;
     int m_cols = 0;
-    std::vector<QString> m_cells;
+    // mutable: a const read may write a waiting row's texts
+    mutable std::vector<QString> m_cells;
+    // While a filler is set: per grid row, the filler's row number of a row
+    // still waiting (rows move with their number), 0 for a written row.
+    mutable RowFiller m_filler;
+    mutable std::vector<int> m_waiting;
+    mutable int m_pendingCount = 0;
     std::vector<RowAttr> m_rowAttrs; // sized like the rows
     std::vector<Column> m_columns;
     bool m_footer = false;

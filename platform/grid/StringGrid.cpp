@@ -439,6 +439,11 @@ void StringGrid::endUpdate()
     }
 }
 
+void StringGrid::setRowFiller(GridModel::RowFiller fill)
+{
+    m_model->setRowFiller(std::move(fill));
+}
+
 // --- footer
 
 void StringGrid::setFloatingFooter(bool on)

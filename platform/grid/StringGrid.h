@@ -99,6 +99,10 @@ public:
     void beginUpdate();
     void endUpdate();
 
+    // --- long lists: the data rows' texts written when first read (the rows
+    // in sight when painted); see GridModel::setRowFiller
+    void setRowFiller(GridModel::RowFiller fill);
+
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);
     bool hasFloatingFooter() const;

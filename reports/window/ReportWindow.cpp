@@ -254,22 +254,53 @@ void ReportWindow::applyQuickDate(report::QuickDate which)
 
 void ReportWindow::showDefinition(const report::Definition* def)
 {
+    showDefinition(def, filters(), advgrid);
+}
+
+void ReportWindow::showDefinition(const report::Definition* def, const report::Filters& filters, StringGrid* grid)
+{
     if (!def)
         return;
-    if (def->layout.isEmpty()) {
-        m_table = report::Run(*def, filters(), report::Patterns::fromSysParas());
-        LayOutColumns(*advgrid, def->columns, 3);
-        fillGrid(*advgrid, m_table);
-        return;
-    }
-    LoadGridSetting(*advgrid, def->layout, 3);
+    StringGrid& g = grid ? *grid : *advgrid;
     QStringList layoutFields;
-    for (int c = 1; c < advgrid->colCount(); ++c) {
-        if (const TCols* rec = advgrid->colRecord(c))
-            layoutFields << rec->ffieldname.trimmed();
+    if (def->layout.isEmpty()) {
+        LayOutColumns(g, def->columns, 3);
+    } else {
+        LoadGridSetting(g, def->layout, 3);
+        for (int c = 1; c < g.colCount(); ++c) {
+            if (const TCols* rec = g.colRecord(c))
+                layoutFields << rec->ffieldname.trimmed();
+        }
     }
-    m_table = report::Run(*def, filters(), report::Patterns::fromSysParas(), layoutFields);
-    fillGrid(*advgrid, m_table);
+    auto table = std::make_shared<const report::LazyTable>(
+        report::RunLazy(*def, filters, report::Patterns::fromSysParas(), layoutFields));
+    m_table = report::Table();
+    m_lazy = table;
+    fillGrid(g, std::move(table));
+}
+
+const report::Table& ReportWindow::lastTable() const
+{
+    if (m_lazy) {
+        m_table = m_lazy->table();
+        m_lazy.reset();
+    }
+    return m_table;
+}
+
+int ReportWindow::lastRowCount() const
+{
+    return m_lazy ? m_lazy->rowCount() : int(m_table.rows.size());
+}
+
+report::Row::Kind ReportWindow::lastRowKind(int row) const
+{
+    return m_lazy ? m_lazy->kind(row) : m_table.rows[row].kind;
+}
+
+QString ReportWindow::lastRowNumber(int row) const
+{
+    return m_lazy ? m_lazy->number(row) : m_table.rows[row].number;
 }
 
 void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int rowCount)
@@ -315,6 +346,7 @@ void ReportWindow::showTable(const QList<report::Column>& columns, const report:
 {
     StringGrid& g = grid ? *grid : *advgrid;
     LayOutColumns(g, columns, 3);
+    m_lazy.reset();
     m_table = table;
     fillGrid(g, m_table);
 }
@@ -335,20 +367,67 @@ void ReportWindow::fillGrid(StringGrid& grid, const report::Table& table)
     FillGridFromTable(grid, table);
 }
 
+void ReportWindow::fillGrid(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
+{
+    FillGridLazily(grid, std::move(table));
+}
+
+namespace {
+
+// Each layout column finds its field once; a field the layout lacks is not
+// shown, a column the definition lacks stays empty.
+template <typename T>
+QList<QPair<int, int>> shownFields(const StringGrid& grid, const T& table)
+{
+    QList<QPair<int, int>> columns;
+    for (int c = 1; c < grid.colCount(); ++c) {
+        const TCols* rec = grid.colRecord(c);
+        const int i = rec ? table.fieldIndex(rec->ffieldname.trimmed()) : -1;
+        if (i >= 0)
+            columns.append({c, i});
+    }
+    return columns;
+}
+
+} // namespace
+
+void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
+{
+    if (!table || table->stopped())
+        return;
+    const QList<QPair<int, int>> columns = shownFields(grid, *table);
+    const int rows = table->rowCount();
+    grid.beginUpdate();
+    grid.setRowCount(rows + 1);
+    for (int r = 0; r < rows; ++r) {
+        const int g = r + 1;
+        const report::Row::Kind kind = table->kind(r);
+        if (kind != report::Row::Kind::Footer)
+            grid.setCells(0, g, table->number(r));
+        if (kind != report::Row::Kind::Data) {
+            const QStringList cells = table->cells(r);
+            for (const auto& [c, i] : columns)
+                grid.setCells(c, g, cells[i]);
+        }
+        if (table->colour(r).isValid())
+            grid.setRowColor(g, table->colour(r));
+    }
+    grid.setRowFiller([table, columns](int row, QString* cells) {
+        if (row < 1 || row > table->rowCount() || table->kind(row - 1) != report::Row::Kind::Data)
+            return;
+        const QStringList written = table->cells(row - 1);
+        for (const auto& [c, i] : columns)
+            cells[c] = written[i];
+    });
+    grid.endUpdate();
+}
+
 void FillGridFromTable(StringGrid& grid, const report::Table& table)
 {
     StringGrid* advgrid = &grid;
     if (table.stopped)
         return;
-    // Each layout column finds its field once; a field the layout lacks is
-    // not shown, a column the definition lacks stays empty.
-    QList<QPair<int, int>> columns;
-    for (int c = 1; c < advgrid->colCount(); ++c) {
-        const TCols* rec = advgrid->colRecord(c);
-        const int i = rec ? table.fieldIndex(rec->ffieldname.trimmed()) : -1;
-        if (i >= 0)
-            columns.append({c, i});
-    }
+    const QList<QPair<int, int>> columns = shownFields(grid, table);
     advgrid->beginUpdate();
     advgrid->setRowCount(int(table.rows.size()) + 1);
     for (int r = 0; r < table.rows.size(); ++r) {
@@ -382,9 +461,8 @@ int ReportWindow::addRowButtons(const QString& field, const QString& caption, st
         return 0;
     int made = 0;
     const int footer = advgrid->footerRow();
-    for (int r = 1; r <= m_table.rows.size() && (footer < 0 || r < footer); ++r) {
-        const report::Row& row = m_table.rows[r - 1];
-        if (row.kind != report::Row::Kind::Data || row.number.isEmpty())
+    for (int r = 1; r <= lastRowCount() && (footer < 0 || r < footer); ++r) {
+        if (lastRowKind(r - 1) != report::Row::Kind::Data || lastRowNumber(r - 1).isEmpty())
             continue;
         auto* b = new QPushButton(caption);
         b->setObjectName(QStringLiteral("%1%2").arg(field).arg(r));

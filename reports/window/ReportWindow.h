@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -75,7 +76,17 @@ public:
     // --- searching: lays the grid out from the definition's layout (three
     // rows), runs it and fills the grid in one pass. nullptr lays nothing out.
     void showDefinition(const report::Definition* def);
-    const report::Table& lastTable() const { return m_table; }
+    // The same with the given filter values onto a grid of the pages (nullptr
+    // the grid shown), laid out by the definition's layout or else its fixed
+    // columns. The rows are written as the grid shows them.
+    void showDefinition(const report::Definition* def, const report::Filters& filters, StringGrid* grid);
+    // The table of the last search, every row written.
+    const report::Table& lastTable() const;
+    // The row kinds and numbers of the last search without writing its rows
+    // (row: 0-based, as in lastTable().rows).
+    int lastRowCount() const;
+    report::Row::Kind lastRowKind(int row) const;
+    QString lastRowNumber(int row) const;
     // Lays the grid out with fixed columns (rowCount rows) and fills it with
     // a table: what the statements and the statistics pages show.
     // grid: one of the pages' grids; nullptr the grid shown.
@@ -169,11 +180,15 @@ private:
     StringGrid* makeGrid(QWidget* parent);
     void loadBanner();
     void fillGrid(StringGrid& grid, const report::Table& table);
+    void fillGrid(StringGrid& grid, std::shared_ptr<const report::LazyTable> table);
 
     Options m_options;
     QHBoxLayout* m_buttons = nullptr;
     QHBoxLayout* m_filters = nullptr;
-    report::Table m_table;
+    // The last search: written whole (m_table) or row by row (m_lazy, with
+    // m_table made from it when first asked for).
+    mutable report::Table m_table;
+    mutable std::shared_ptr<const report::LazyTable> m_lazy;
     QList<StringGrid*> m_grids;
     QList<QHBoxLayout*> m_strips;
 };
@@ -187,6 +202,9 @@ void LayOutColumns(StringGrid& grid, const QList<report::Column>& columns, int r
 // the field its record names (the one-row finance editors' recent lists use
 // it beside their own header form).
 void FillGridFromTable(StringGrid& grid, const report::Table& table);
+// The same with the data rows written as the grid reads them; subtotal and
+// footer rows, row numbers and colours at once.
+void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table);
 
 // Sizes every shown column to its header and the rows in sight; columns of
 // width 0 stay out of sight.

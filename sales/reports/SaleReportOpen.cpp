@@ -9,17 +9,17 @@ namespace salereport {
 
 namespace {
 
-void openIn(QWidget* parent, const QString& key, int permission, const QString& id)
+bool openIn(QWidget* parent, const QString& key, int permission, const QString& id)
 {
     if (key.isEmpty() || !CanOpenWindow(key)) {
         MsgBox::information(parent, kNotProvided);
-        return;
+        return false;
     }
     if (!HasPermission(permission)) {
         MsgBox::information(parent, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
-        return;
+        return false;
     }
-    OpenWindowByKey(parent, key, {{QStringLiteral("l_InterID"), id}});
+    return OpenWindowByKey(parent, key, {{QStringLiteral("l_InterID"), id}});
 }
 
 } // namespace
@@ -29,14 +29,14 @@ void OpenBillIn(QWidget* parent, const QString& key, int permission, const QStri
     openIn(parent, key, permission, id);
 }
 
-void OpenSaleBill(QWidget* parent, const QString& id)
+bool OpenSaleBill(QWidget* parent, const QString& id)
 {
     const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id.toLongLong()}});
     switch (ftype.isNull() ? 0 : ftype.toInt()) {
-    case 1: openIn(parent, QStringLiteral("TfrmSaleBill"), 110210, id); break;
-    case 2: openIn(parent, QStringLiteral("TfrmSaleBillTuihuo"), 110310, id); break;
-    default: break; // gone meanwhile, or no sales bill at all
+    case 1: return openIn(parent, QStringLiteral("TfrmSaleBill"), 110210, id);
+    case 2: return openIn(parent, QStringLiteral("TfrmSaleBillTuihuo"), 110310, id);
+    default: return false; // gone meanwhile, or no sales bill at all
     }
 }
 

@@ -11,8 +11,9 @@ class QWidget;
 namespace salereport {
 
 // A bill of cqsalebill by its FInterID: ftype 1 in the delivery-note editor
-// (110210), ftype 2 in the sales-return editor (110310).
-void OpenSaleBill(QWidget* parent, const QString& id);
+// (110210), ftype 2 in the sales-return editor (110310). True when an
+// editor opened.
+bool OpenSaleBill(QWidget* parent, const QString& id);
 // A sales order of cqorderbill by its FInterID in the order editor (110110).
 void OpenOrderBill(QWidget* parent, const QString& id);
 // A receipt of cqsaleshoukuan by its FInterID (110410).

@@ -196,7 +196,7 @@ void TfrmSaleReport::FillDeliveryRecords()
     report::Filters f = filters();
     f.subtotals = true;
     const report::Definition& def = salereport::DeliveryRecords();
-    showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()), advgrid1);
+    showDefinition(&def, f, advgrid1);
     FitColumns(*advgrid1);
 }
 
@@ -206,7 +206,7 @@ void TfrmSaleReport::FillSummary(Summary which)
     f.subtotals = true;
     const report::Definition& def = salereport::SummaryDefinition(which);
     advgrid2->setSortOnHeaderClick(salereport::SummarySortable(which));
-    showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()), advgrid2);
+    showDefinition(&def, f, advgrid2);
     FitColumns(*advgrid2);
 }
 
@@ -233,13 +233,12 @@ void TfrmSaleReport::FillReceiptRecords()
 void TfrmSaleReport::FillReceivables(bool byContract)
 {
     const report::Definition& def = byContract ? salereport::ContractReceivables() : salereport::CustomerReceivables();
-    showTable(def.columns, report::Run(def, filters(), report::Patterns::fromSysParas()), advgrid7);
+    showDefinition(&def, filters(), advgrid7);
     FitColumns(*advgrid7);
     // A button on every listed row (an empty contract number is a row too).
     const int buttonCol = GetColIndex(*advgrid7, QStringLiteral("fbutton"));
-    const report::Table& t = lastTable();
-    for (int r = 1; r < advgrid7->footerRow() && r <= t.rows.size(); ++r) {
-        if (t.rows[r - 1].kind != report::Row::Kind::Data || t.rows[r - 1].number.isEmpty())
+    for (int r = 1; r < advgrid7->footerRow() && r <= lastRowCount(); ++r) {
+        if (lastRowKind(r - 1) != report::Row::Kind::Data || lastRowNumber(r - 1).isEmpty())
             continue;
         auto* b = new QPushButton(QStringLiteral("点击查看"));
         b->setObjectName(QStringLiteral("view%1").arg(r));

@@ -1,5 +1,6 @@
 // The pure pieces of the report family: quick-date ranges, footer decimals,
 // column-list shorthand and the statement a builder composes.
+#include "NumberFormat.h"
 #include "QuickDates.h"
 #include "ReportRunner.h"
 #include "SelectBuilder.h"
@@ -16,6 +17,8 @@ private slots:
     void footerDecimals_data();
     void footerDecimals();
     void columnShorthand();
+    void shownFigureReadsAsTheWrittenCell_data();
+    void shownFigureReadsAsTheWrittenCell();
     void statementBindsEveryValue();
 };
 
@@ -80,6 +83,37 @@ void TestReportParts::footerDecimals()
     QFETCH(int, decimals);
     QCOMPARE(report::FooterDecimals(qty, price), decimals);
     QCOMPARE(report::FooterDecimals(price, qty), decimals);
+}
+
+void TestReportParts::shownFigureReadsAsTheWrittenCell_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("1.005 #0.00") << 1.005 << QStringLiteral("#0.00") << 1.01;
+    QTest::newRow("2.675 #,##0.00") << 2.675 << QStringLiteral("#,##0.00") << 2.68;
+    QTest::newRow("-0.005 #0.00") << -0.005 << QStringLiteral("#0.00") << -0.01;
+    QTest::newRow("1234567.125 #,##0.00") << 1234567.125 << QStringLiteral("#,##0.00") << 1234567.13;
+    QTest::newRow("0.5 #0") << 0.5 << QStringLiteral("#0") << 1.0;
+    QTest::newRow("-2.5 #,##0") << -2.5 << QStringLiteral("#,##0") << -3.0;
+    QTest::newRow("1.00049 #0.000") << 1.00049 << QStringLiteral("#0.000") << 1.0;
+    QTest::newRow("9.99995 #0.0000") << 9.99995 << QStringLiteral("#0.0000") << 10.0;
+    QTest::newRow("unknown pattern writes #0.00") << 3.14159 << QStringLiteral("0.0%") << 3.14;
+    QTest::newRow("empty pattern writes #0.00") << 7.125 << QStringLiteral("") << 7.13;
+    QTest::newRow("a broken figure shows 0") << qInf() << QStringLiteral("#0.00") << 0.0;
+}
+
+void TestReportParts::shownFigureReadsAsTheWrittenCell()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(double, shown);
+    QCOMPARE(report::ShownFigure(value, pattern), shown);
+    // Exactly the figure the written cell parses back to, bit for bit.
+    bool ok = false;
+    const double parsed = ParseNumber(FormatNumber(value, pattern), &ok);
+    QVERIFY(ok);
+    QVERIFY(report::ShownFigure(value, pattern) == parsed);
 }
 
 void TestReportParts::columnShorthand()

@@ -108,6 +108,7 @@ private slots:
     void statementRowsOpenByKindAndPermission();
     void statementExportNeedsItsPermission();
     void deliveryPageOnScreen();
+    void longDeliveryPageWritesRowsAsShown();
     void quickDateBuildsTheCurrentPage();
     void viewOpensTheStatementOfTheCheckedKind_data();
     void viewOpensTheStatementOfTheCheckedKind();
@@ -306,6 +307,49 @@ void TestSaleReportWindows::deliveryPageOnScreen()
     QTest::mouseClick(w.sbsearch, Qt::LeftButton);
     QCOMPARE(columnOf(g, "finvoiceno"), (QStringList{"本单小计", "所有合计"}));
     QCOMPARE(columnOf(g, "famount"), (QStringList{"", "0.000"}));
+}
+
+void TestSaleReportWindows::longDeliveryPageWritesRowsAsShown()
+{
+    // 400 notes of two lines: 1,200 grid rows with the subtotals.
+    for (int id = 1; id <= 400; ++id) {
+        for (int e = 1; e <= 2; ++e) {
+            Line l;
+            l.id = id;
+            l.entry = e;
+            l.day = kFrom.addDays(id % 28);
+            l.qty = 1;
+            l.price = 1.005; // shows 1.01: the sums are of the shown figures
+            addLine(l);
+        }
+    }
+    TfrmSaleReport w;
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setDates(kFrom, kTo);
+    QTest::mouseClick(w.sbsearch, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    StringGrid& g = *w.advgrid1;
+    QCOMPARE(g.rowCount(), 1 + 1200 + 1);
+    // The rows out of sight are not written yet; the footer is.
+    QVERIFY2(g.model()->pendingRows() > 600, qPrintable(QString::number(g.model()->pendingRows())));
+    const int amount = GetColIndex(g, QStringLiteral("famount"));
+    QCOMPARE(g.cells(amount, g.footerRow()), QStringLiteral("808.000"));
+    // A row far down reads as written whole: the note's first line, its
+    // second (header cells blank) and its subtotal.
+    const int fcs = GetColIndex(g, QStringLiteral("fcs"));
+    QCOMPARE(g.cells(GetColIndex(g, QStringLiteral("fbillno")), 1198), QStringLiteral("SS-400"));
+    QCOMPARE(g.cells(fcs, 1198), QStringLiteral("甲公司"));
+    QCOMPARE(g.cells(amount, 1198), QStringLiteral("1.01"));
+    QCOMPARE(g.cells(fcs, 1199), QString());
+    QCOMPARE(g.cells(amount, 1200), QStringLiteral("2.02"));
+    QCOMPARE(g.cells(GetColIndex(g, QStringLiteral("finvoiceno")), 1200), QStringLiteral("本单小计"));
+    // Everything the window read back agrees with a whole run.
+    const report::Table& whole = w.lastTable();
+    QCOMPARE(int(whole.rows.size()), 1201);
+    QCOMPARE(whole.cell(1197, QStringLiteral("famount")), QStringLiteral("1.01"));
+    QCOMPARE(whole.footer().cells[whole.fieldIndex(QStringLiteral("famount"))], QStringLiteral("808.000"));
 }
 
 void TestSaleReportWindows::quickDateBuildsTheCurrentPage()

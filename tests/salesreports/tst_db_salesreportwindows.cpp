@@ -4,6 +4,7 @@
 // export permission, the order analysis views, the receivables ledger
 // window and the statement's print through the chooser.
 
+#include "BillParas.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "Sql.h"
@@ -90,6 +91,7 @@ private slots:
     void orderViewsSwitchColumnsAndFilters();
     void receivablesLedgerWindow();
     void statementPrintsLastSearch();
+    void statementRowOpensItsBillWithALogRow();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -401,6 +403,45 @@ void TestSalesReportWindows::statementPrintsLastSearch()
     }
     QCOMPARE(rows, 2);
     QCOMPARE(logRows(QStringLiteral("销售对账单"), QStringLiteral("打印")), 1);
+}
+
+void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
+{
+    LoadBillTypes(); // the kinds' names, as the login loads them
+    QVERIFY(!BillParas.BillName_ss.trimmed().isEmpty());
+    MsgBoxRecorder rec;
+    TfrmRptSale11 w;
+    w.setDates(kFrom, kTo);
+    w.edcs->setEditText(QStringLiteral("A"));
+    w.sbsearchClick();
+    QCOMPARE(columnOf(*w.advgrid, "fbillno"), (QStringList{"SS-1", "SS-2", ""}));
+    const auto editRows = [](const QString& module, const QString& number) {
+        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = :f "
+                                          "AND FMemo = :n"),
+                           {{QStringLiteral("m"), module}, {QStringLiteral("f"), QStringLiteral("编辑")},
+                            {QStringLiteral("n"), number}})
+            .toInt();
+    };
+
+    // The delivery line opens its note and logs (note's name, "编辑", number).
+    w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1);
+    w.advgridDblClick();
+    QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmSaleBill"), 1}}));
+    QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
+
+    // The return editor is not there: nothing opens and nothing is logged.
+    w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 2);
+    w.advgridDblClick();
+    QCOMPARE(rec.lastText(), QStringLiteral("尚未提供"));
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(editRows(BillParas.BillName_st, QStringLiteral("SS-2")), 0);
+
+    // Without the note's view permission: refused, no log row.
+    testusers::loginUser({110310});
+    w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1);
+    w.advgridDblClick();
+    QCOMPARE(rec.lastText(), kRefused);
+    QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
 }
 
 QTEST_MAIN(TestSalesReportWindows)

@@ -1,0 +1,193 @@
+// A long list whose rows are written when first read: the grid shows its
+// first page having written only the rows in sight, and every command a
+// window gives (sort, moving rows and columns, inserting, removing,
+// clearing, resizing, writing a cell) leaves the grid reading exactly as a
+// grid filled whole beforehand.
+
+#include "grid/StringGrid.h"
+
+#include <QTableView>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kRows = 5000;
+constexpr int kCols = 4; // column 0 and three columns of texts
+
+// The text of a cell of the list as the filler writes it.
+QString textOf(int row, int col)
+{
+    switch (col) {
+    case 1: return QStringLiteral("电缆%1").arg(row);
+    case 2: return QString::number((row * 37) % 1000); // numbers out of order, for sorting
+    default: return QStringLiteral("备注%1-%2").arg(row).arg(col);
+    }
+}
+
+void layOut(StringGrid& g)
+{
+    g.beginUpdate();
+    g.setColCount(kCols);
+    g.setRowCount(kRows + 2); // the header, the rows, the footer
+    g.setFloatingFooter(true);
+    for (int c = 1; c < kCols; ++c) {
+        g.setCells(c, 0, QStringLiteral("列%1").arg(c));
+        g.setColWidth(c, 90);
+    }
+    g.setCells(2, kRows + 1, QStringLiteral("合计"));
+    for (int r = 1; r <= kRows; ++r)
+        g.setCells(0, r, QString::number(r));
+    g.endUpdate();
+}
+
+// Every text written at once.
+void fillWhole(StringGrid& g)
+{
+    layOut(g);
+    g.beginUpdate();
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c < kCols; ++c)
+            g.setCells(c, r, textOf(r, c));
+    g.endUpdate();
+}
+
+// The same texts left to a filler; `written` counts the rows it writes.
+void fillLazily(StringGrid& g, int* written)
+{
+    layOut(g);
+    g.beginUpdate();
+    g.setRowFiller([written](int row, QString* cells) {
+        ++*written;
+        for (int c = 1; c < kCols; ++c)
+            cells[c] = textOf(row, c);
+    });
+    g.endUpdate();
+}
+
+QString differences(const StringGrid& a, const StringGrid& b)
+{
+    if (a.rowCount() != b.rowCount() || a.colCount() != b.colCount())
+        return QStringLiteral("size %1x%2 against %3x%4").arg(a.colCount()).arg(a.rowCount()).arg(b.colCount()).arg(b.rowCount());
+    for (int r = 0; r < a.rowCount(); ++r)
+        for (int c = 0; c < a.colCount(); ++c)
+            if (a.cells(c, r) != b.cells(c, r))
+                return QStringLiteral("cell %1,%2: \"%3\" against \"%4\"").arg(c).arg(r).arg(a.cells(c, r), b.cells(c, r));
+    return {};
+}
+
+using Command = std::function<void(StringGrid&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestGridLazyRows : public QObject {
+    Q_OBJECT
+private slots:
+    void firstPageWritesOnlyRowsInSight();
+    void readingARowWritesItOnce();
+    void commandsReadAsAWholeFill_data();
+    void commandsReadAsAWholeFill();
+    void clearingDropsTheFiller();
+};
+
+void TestGridLazyRows::firstPageWritesOnlyRowsInSight()
+{
+    int written = 0;
+    StringGrid g;
+    g.resize(600, 400);
+    fillLazily(g, &written);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+
+    // The page in sight (and the few rows the header measures) are written,
+    // thousands of rows are not.
+    QVERIFY2(written > 0, "nothing painted");
+    QVERIFY2(written < 300, qPrintable(QStringLiteral("%1 rows written").arg(written)));
+    QCOMPARE(g.model()->pendingRows(), kRows - written);
+    // What the view shows is the filler's text.
+    const QModelIndex first = g.model()->index(0, 1);
+    QCOMPARE(g.model()->data(first, Qt::DisplayRole).toString(), textOf(1, 1));
+    QCOMPARE(g.cells(2, kRows + 1), QStringLiteral("合计"));
+}
+
+void TestGridLazyRows::readingARowWritesItOnce()
+{
+    int written = 0;
+    StringGrid g;
+    fillLazily(g, &written);
+    QCOMPARE(written, 0);
+    QCOMPARE(g.cells(1, 4321), textOf(4321, 1));
+    QCOMPARE(g.cells(3, 4321), textOf(4321, 3));
+    QCOMPARE(g.cells(0, 4321), QStringLiteral("4321")); // set before, kept
+    QCOMPARE(written, 1);
+    QCOMPARE(g.model()->pendingRows(), kRows - 1);
+    g.model()->fillPendingRows();
+    QCOMPARE(written, kRows);
+    QCOMPARE(g.model()->pendingRows(), 0);
+    QCOMPARE(g.cells(2, kRows), textOf(kRows, 2));
+}
+
+void TestGridLazyRows::commandsReadAsAWholeFill_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::newRow("sort by a number column") << Command([](StringGrid& g) { g.sortByColumn(2, Qt::DescendingOrder); });
+    QTest::newRow("drag a column") << Command([](StringGrid& g) { g.moveColumn(1, 3); });
+    QTest::newRow("insert rows, then read below") << Command([](StringGrid& g) {
+        g.insertRows(10, 3);
+        g.setCells(1, 11, QStringLiteral("新行"));
+    });
+    QTest::newRow("remove rows") << Command([](StringGrid& g) { g.removeRows(2, 5); });
+    QTest::newRow("move a row down and one up") << Command([](StringGrid& g) {
+        g.moveRow(3, 4000);
+        g.moveRow(4500, 1);
+    });
+    QTest::newRow("clear a row never read") << Command([](StringGrid& g) { g.clearRow(2500); });
+    QTest::newRow("write one cell of a row never read") << Command([](StringGrid& g) {
+        g.setCells(2, 1234, QStringLiteral("改"));
+    });
+    QTest::newRow("one column more") << Command([](StringGrid& g) {
+        g.setColCount(kCols + 1);
+        g.setCells(kCols, 7, QStringLiteral("新列"));
+    });
+    QTest::newRow("fewer rows") << Command([](StringGrid& g) { g.setRowCount(100); });
+    QTest::newRow("more rows") << Command([](StringGrid& g) { g.setRowCount(kRows + 50); });
+    QTest::newRow("renumber and sort ascending") << Command([](StringGrid& g) {
+        g.sortByColumn(2, Qt::AscendingOrder);
+        g.renumber();
+    });
+}
+
+void TestGridLazyRows::commandsReadAsAWholeFill()
+{
+    QFETCH(Command, command);
+    int written = 0;
+    StringGrid lazy;
+    StringGrid whole;
+    fillLazily(lazy, &written);
+    fillWhole(whole);
+    // A few rows read before the command, as a painted page would be.
+    QCOMPARE(lazy.cells(1, 3), whole.cells(1, 3));
+    command(lazy);
+    command(whole);
+    const QString diff = differences(lazy, whole);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestGridLazyRows::clearingDropsTheFiller()
+{
+    int written = 0;
+    StringGrid g;
+    fillLazily(g, &written);
+    g.clear();
+    QCOMPARE(g.model()->pendingRows(), 0);
+    QCOMPARE(g.cells(1, 10), QString());
+    QCOMPARE(written, 0);
+}
+
+QTEST_MAIN(TestGridLazyRows)
+#include "tst_gridlazyrows.moc"
