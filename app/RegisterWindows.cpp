@@ -19,6 +19,8 @@
 #include "uniOutStockBill.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
+#include "uniRptCKCP.h"
+#include "uniRptProcure.h"
 #include "uniClearData.h"
 #include "uniSysSetting.h"
 #include "unisalebillmanagement.h"
@@ -69,6 +71,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
     salesrpt::RegisterSalesReportWindows();
+    stockrpt::RegisterStockReportWindows();
+    procrpt::RegisterProcureReportWindows();
     RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
     RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleShoukuan"),

@@ -111,6 +111,8 @@ QString cellText(const Field& f, const QVariant& v, const Patterns& patterns)
     }
     case CellKind::Number:
         return FormatNumber(number(v), patterns.of(f.pattern));
+    case CellKind::Given:
+        return v.isNull() ? QString() : FormatNumber(number(v), patterns.of(f.pattern));
     case CellKind::Plain: {
         const double d = number(v);
         return d == 0 ? QString() : plainNumber(d);
@@ -225,12 +227,44 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
                 t.rows[r].cells[i].clear();
         }
     }
+    // Rows the definition leaves out go before anything is summed; those
+    // left are numbered again. Then the marked cells.
+    if (def.keep) {
+        QList<Row> kept;
+        for (Row& row : t.rows) {
+            const auto cellOf = [&t, &row](const QString& field) {
+                const int at = t.fieldIndex(field);
+                return at < 0 ? QString() : row.cells[at];
+            };
+            if (row.kind != Row::Kind::Data || def.keep(cellOf))
+                kept << std::move(row);
+        }
+        t.rows = std::move(kept);
+        int number = 0;
+        for (Row& row : t.rows)
+            row.number = row.kind == Row::Kind::Data ? QString::number(++number) : QString();
+    }
+    if (def.marks) {
+        for (Row& row : t.rows) {
+            if (row.kind != Row::Kind::Data)
+                continue;
+            const auto cellOf = [&t, &row](const QString& field) {
+                const int at = t.fieldIndex(field);
+                return at < 0 ? QString() : row.cells[at];
+            };
+            for (const QString& f : def.marks(cellOf)) {
+                const int at = t.fieldIndex(f);
+                if (at >= 0 && !row.marked.contains(at))
+                    row.marked << at;
+            }
+        }
+    }
 
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
     if (subtotals)
         t.rows << blankRow(Row::Kind::Subtotal);
-    else if (t.rows.isEmpty())
+    else if (t.rows.isEmpty() && def.blankWhenEmpty)
         t.rows << blankRow(Row::Kind::Data);
 
     // Subtotals: the displayed cells of each block summed, each sum that is
@@ -258,6 +292,8 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
         }
     }
 
+    if (!def.footerRow)
+        return t;
     // The footer: sums over the result rows only, fixed decimals, no separators.
     Row footer = blankRow(Row::Kind::Footer);
     for (int i = 0; i < n; ++i) {
@@ -302,8 +338,10 @@ QList<QStringList> Dump(const Table& table, const QStringList& fields)
                  : row.kind == Row::Kind::Subtotal ? QStringLiteral("S")
                                                      : QStringLiteral("F"));
         line << row.number;
-        for (const QString& f : fields)
-            line << table.cell(r, f);
+        for (const QString& f : fields) {
+            const int at = table.fieldIndex(f);
+            line << table.cell(r, f) + (at >= 0 && row.marked.contains(at) ? QStringLiteral("*") : QString());
+        }
         out << line;
     }
     return out;

@@ -36,7 +36,11 @@ struct Row {
     QString number;     // column 0: the row's grid number on result rows, empty elsewhere
     QStringList cells;  // one per field of the definition, in its order
     QColor colour;      // invalid: the grid's own colour
+    QList<int> marked;  // indexes of the cells drawn marked
 };
+
+// How a marked cell is drawn: bold, italic, in this colour.
+inline const QColor kMarkColour = QColor(0, 0, 255);
 
 struct Table {
     QStringList fields;   // the definition's field names, in order
@@ -46,7 +50,7 @@ struct Table {
 
     int fieldIndex(const QString& name) const; // case-blind; -1 when absent
     QString cell(int row, const QString& field) const;
-    const Row& footer() const { return rows.last(); }
+    const Row& footer() const { return rows.last(); } // tables with a footer row only
 };
 
 // layoutFields: the ffieldname values of the layout the window shows (only
@@ -58,7 +62,8 @@ Table Run(const Definition& def, const Filters& filters, const Patterns& pattern
 Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);
 
 // The table as text rows: kind letter (D data, S subtotal, F footer), the
-// number, then the named fields' cells. What the case folders compare.
+// number, then the named fields' cells, a marked cell with "*" after its
+// text. What the case folders compare.
 QList<QStringList> Dump(const Table& table, const QStringList& fields);
 
 } // namespace report

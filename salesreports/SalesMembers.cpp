@@ -102,6 +102,8 @@ const Member& OrderByProductMember()
         o.detailKey = QStringLiteral("TfrmRptSale07_Det_2");
         o.detailCaption = QStringLiteral("销售订单明细表(按产品)");
         o.emptyKey = QStringLiteral("必须输入【产品名称】！");
+        o.emptyModel = o.emptyKey;
+        o.emptySpec = QStringLiteral("必须输入【规格】！");
         return o;
     }();
     return m;
@@ -118,6 +120,8 @@ const Member* MemberOf(const QString& windowKey)
 
 const report::Definition& SummaryOf(const Member& m)
 {
+    if (m.summary)
+        return m.summary();
     if (m.crossTable)
         return m.filter == Filter::Key ? CustomerProduct() : ProductCustomer();
     return m.filter == Filter::Key ? KeySummary(m.key, m.source) : ProductSummary(m.source);
@@ -125,6 +129,8 @@ const report::Definition& SummaryOf(const Member& m)
 
 const report::Definition& DetailOf(const Member& m)
 {
+    if (m.detail)
+        return m.detail();
     return m.filter == Filter::Key ? KeyDetail(m.key, m.source) : ProductDetail(m.source);
 }
 

@@ -354,6 +354,10 @@ void FillGridFromTable(StringGrid& grid, const report::Table& table)
             advgrid->setCells(c, g, row.cells[i]);
         if (row.colour.isValid())
             advgrid->setRowColor(g, row.colour);
+        for (const auto& [c, i] : columns) {
+            if (row.marked.contains(i))
+                advgrid->setCellFontStyle(c, g, true, true, report::kMarkColour);
+        }
     }
     advgrid->endUpdate();
 }

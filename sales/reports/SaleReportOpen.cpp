@@ -7,9 +7,7 @@
 
 namespace salereport {
 
-namespace {
-
-void openIn(QWidget* parent, const QString& key, int permission, const QString& id)
+void OpenBillWindow(QWidget* parent, const QString& key, int permission, const QString& id)
 {
     if (key.isEmpty() || !CanOpenWindow(key)) {
         MsgBox::information(parent, kNotProvided);
@@ -22,27 +20,25 @@ void openIn(QWidget* parent, const QString& key, int permission, const QString& 
     OpenWindowByKey(parent, key, {{QStringLiteral("l_InterID"), id}});
 }
 
-} // namespace
-
 void OpenSaleBill(QWidget* parent, const QString& id)
 {
     const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id.toLongLong()}});
     switch (ftype.isNull() ? 0 : ftype.toInt()) {
-    case 1: openIn(parent, QStringLiteral("TfrmSaleBill"), 110210, id); break;
-    case 2: openIn(parent, QStringLiteral("TfrmSaleBillTuihuo"), 110310, id); break;
+    case 1: OpenBillWindow(parent, QStringLiteral("TfrmSaleBill"), 110210, id); break;
+    case 2: OpenBillWindow(parent, QStringLiteral("TfrmSaleBillTuihuo"), 110310, id); break;
     default: break; // gone meanwhile, or no sales bill at all
     }
 }
 
 void OpenOrderBill(QWidget* parent, const QString& id)
 {
-    openIn(parent, QStringLiteral("TfrmOrderBill"), 110110, id);
+    OpenBillWindow(parent, QStringLiteral("TfrmOrderBill"), 110110, id);
 }
 
 void OpenSaleReceipt(QWidget* parent, const QString& id)
 {
-    openIn(parent, QStringLiteral("TfrmSaleShoukuan"), 110410, id);
+    OpenBillWindow(parent, QStringLiteral("TfrmSaleShoukuan"), 110410, id);
 }
 
 } // namespace salereport

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace salereport {
 
+// A bill in the editor registered under a window key, after the editor's
+// view permission; a key not registered yet says "尚未提供".
+void OpenBillWindow(QWidget* parent, const QString& key, int permission, const QString& id);
+
 // A bill of cqsalebill by its FInterID: ftype 1 in the delivery-note editor
 // (110210), ftype 2 in the sales-return editor (110310).
 void OpenSaleBill(QWidget* parent, const QString& id);
