@@ -21,6 +21,8 @@
 #include "uniProcureBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
+#include "uniRptCKCP.h"
+#include "uniRptProcure.h"
 #include "uniClearData.h"
 #include "uniSysSetting.h"
 #include "unisalebillmanagement.h"
@@ -76,6 +78,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
     salesrpt::RegisterSalesReportWindows();
+    stockrpt::RegisterStockReportWindows();
+    procrpt::RegisterProcureReportWindows();
     RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
     RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleShoukuan"),

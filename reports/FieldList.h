@@ -16,6 +16,8 @@ public:
     FieldList& plain(const QString& spec);
     // Written with the pattern also when 0.
     FieldList& numbers(const QString& spec, Pattern p);
+    // Written with the pattern, 0 included, when the row has a value.
+    FieldList& given(const QString& spec, Pattern p);
     // A field worked out from the row (not selected by the statement).
     FieldList& computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f,
                         CellKind kind = CellKind::Formatted);

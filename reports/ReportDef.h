@@ -30,6 +30,7 @@ enum class CellKind {
     Formatted, // written with its pattern, left empty when 0
     Plain,     // written in its own number form, left empty when 0
     Number,    // written with its pattern, 0 included ("0.00")
+    Given,     // written with its pattern, 0 included, when the row has a value; NULL stays empty
 };
 
 struct Field {
@@ -120,6 +121,15 @@ struct Definition {
     // A result row's own colour (a return line among delivery lines); an
     // invalid colour keeps the grid's.
     std::function<QColor(const QSqlQuery&)> rowColour;
+    // A row is kept only when this says so, asked once its late fields are
+    // worked out (rows whose balances are all 0 left out); the rows left
+    // are numbered again 1, 2, ...
+    std::function<bool(const std::function<QString(const QString& field)>& cellOf)> keep;
+    // The fields whose cells are drawn marked (bold, italic, blue) on a row,
+    // asked once its late fields are worked out.
+    std::function<QStringList(const std::function<QString(const QString& field)>& cellOf)> marks;
+    bool blankWhenEmpty = true; // an empty result still shows one empty row
+    bool footerRow = true;      // the footer row closes the table
 
     const Field* field(const QString& name) const; // case-blind
 };

@@ -111,6 +111,8 @@ QString cellText(const Field& f, const QVariant& v, const Patterns& patterns)
     }
     case CellKind::Number:
         return FormatNumber(number(v), patterns.of(f.pattern));
+    case CellKind::Given:
+        return v.isNull() ? QString() : FormatNumber(number(v), patterns.of(f.pattern));
     case CellKind::Plain: {
         const double d = number(v);
         return d == 0 ? QString() : plainNumber(d);
@@ -226,6 +228,7 @@ Table LazyTable::table() const
         r.number = e.kind == Row::Kind::Data && e.number > 0 ? QString::number(e.number) : QString();
         r.cells = writeRow(e);
         r.colour = e.colour;
+        r.marked = e.marked;
         t.rows << r;
     }
     return t;
@@ -311,12 +314,51 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         }
         t.m_values.clear();
     }
+    // Rows the definition leaves out go before anything is summed; those
+    // left are numbered again. Then the marked cells. Both read whole rows.
+    if (def.keep || def.marks) {
+        for (Entry& e : t.m_rows) {
+            if (e.values >= 0) {
+                e.cells = t.writeRow(e);
+                e.values = -1;
+            }
+        }
+        t.m_values.clear();
+        const auto cellOf = [&t](const Entry& e) {
+            return [&t, &e](const QString& field) {
+                const int at = t.fieldIndex(field);
+                return at < 0 ? QString() : e.cells[at];
+            };
+        };
+        if (def.keep) {
+            std::vector<Entry> kept;
+            for (Entry& e : t.m_rows) {
+                if (e.kind != Row::Kind::Data || def.keep(cellOf(e)))
+                    kept.push_back(std::move(e));
+            }
+            t.m_rows = std::move(kept);
+            int number = 0;
+            for (Entry& e : t.m_rows)
+                e.number = e.kind == Row::Kind::Data ? ++number : 0;
+        }
+        if (def.marks) {
+            for (Entry& e : t.m_rows) {
+                if (e.kind != Row::Kind::Data)
+                    continue;
+                for (const QString& f : def.marks(cellOf(e))) {
+                    const int at = t.fieldIndex(f);
+                    if (at >= 0 && !e.marked.contains(at))
+                        e.marked << at;
+                }
+            }
+        }
+    }
 
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
     if (subtotals)
         t.m_rows.push_back(blankRow(Row::Kind::Subtotal));
-    else if (t.m_rows.empty())
+    else if (t.m_rows.empty() && def.blankWhenEmpty)
         t.m_rows.push_back(blankRow(Row::Kind::Data));
 
     QList<int> summed;
@@ -352,6 +394,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         }
     }
 
+    if (!def.footerRow)
+        return t;
     Entry footer = blankRow(Row::Kind::Footer);
     for (int i = 0; i < n; ++i) {
         if (def.fields[i].footer)
@@ -423,6 +467,7 @@ LazyTable LazyTable::fromTable(const Table& table)
         e.number = r.number.toInt();
         e.colour = r.colour;
         e.cells = r.cells;
+        e.marked = r.marked;
         t.m_rows.push_back(std::move(e));
     }
     return t;
@@ -474,8 +519,10 @@ QList<QStringList> Dump(const Table& table, const QStringList& fields)
                  : row.kind == Row::Kind::Subtotal ? QStringLiteral("S")
                                                      : QStringLiteral("F"));
         line << row.number;
-        for (const QString& f : fields)
-            line << table.cell(r, f);
+        for (const QString& f : fields) {
+            const int at = table.fieldIndex(f);
+            line << table.cell(r, f) + (at >= 0 && row.marked.contains(at) ? QStringLiteral("*") : QString());
+        }
         out << line;
     }
     return out;

@@ -40,7 +40,11 @@ struct Row {
     QString number;     // column 0: the row's grid number on result rows, empty elsewhere
     QStringList cells;  // one per field of the definition, in its order
     QColor colour;      // invalid: the grid's own colour
+    QList<int> marked;  // indexes of the cells drawn marked
 };
+
+// How a marked cell is drawn: bold, italic, in this colour.
+inline const QColor kMarkColour = QColor(0, 0, 255);
 
 struct Table {
     QStringList fields;   // the definition's field names, in order
@@ -50,7 +54,7 @@ struct Table {
 
     int fieldIndex(const QString& name) const; // case-blind; -1 when absent
     QString cell(int row, const QString& field) const;
-    const Row& footer() const { return rows.last(); }
+    const Row& footer() const { return rows.last(); } // tables with a footer row only
 };
 
 // A run whose data rows are written when first read. The statement's values
@@ -72,6 +76,7 @@ public:
     Row::Kind kind(int row) const { return m_rows[size_t(row)].kind; }
     QString number(int row) const;
     QColor colour(int row) const { return m_rows[size_t(row)].colour; }
+    const QList<int>& marked(int row) const { return m_rows[size_t(row)].marked; }
     // The row's cells, one per field, as Table::rows[row].cells.
     QStringList cells(int row) const;
 
@@ -91,6 +96,7 @@ private:
         qsizetype values = -1;   // data rows still to write: first of their values
         QColor colour;
         QStringList cells;       // rows written already (subtotals, footer, rows with late sums)
+        QList<int> marked;       // indexes of the cells drawn marked
     };
     QStringList writeRow(const Entry& e) const;
     double shownNumber(const Entry& e, int field) const;
@@ -126,7 +132,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
 double ShownFigure(double value, const QString& pattern);
 
 // The table as text rows: kind letter (D data, S subtotal, F footer), the
-// number, then the named fields' cells. What the case folders compare.
+// number, then the named fields' cells, a marked cell with "*" after its
+// text. What the case folders compare.
 QList<QStringList> Dump(const Table& table, const QStringList& fields);
 
 } // namespace report

@@ -37,6 +37,19 @@ SelectBuilder& SelectBuilder::words(const QString& text, const QStringList& colu
     return *this;
 }
 
+SelectBuilder& SelectBuilder::contains(const QString& column, const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return *this;
+    QString w = t;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    const QString param = QStringLiteral("c%1").arg(m_params++);
+    return where(sql::ciLike(column, param), {{param, QLatin1Char('%') + w + QLatin1Char('%')}});
+}
+
 SelectBuilder& SelectBuilder::groupBy(const QString& list)
 {
     m_groupBy = list;

@@ -23,6 +23,10 @@ public:
     // The search words: each word must occur (as typed, any letter case) in
     // at least one of the columns; an empty text adds nothing.
     SelectBuilder& words(const QString& text, const QStringList& columns);
+    // The column holds the text (any letter case, "%" and "_" taken
+    // literally); an empty text adds no condition, so rows whose column is
+    // empty or missing still count.
+    SelectBuilder& contains(const QString& column, const QString& text);
     SelectBuilder& groupBy(const QString& list);
     SelectBuilder& orderBy(const QString& list);
 

@@ -69,8 +69,8 @@ QList<Member> build()
     all << vehicle;
     Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", 116010, 116013, Key::Salesman, "业务员:",
                                   "edyewuyuan", "业务员提成统计 - 明细表", "业  务  员:", "必须输入【业务员】！");
-    commission.summaryDef = [] () -> const report::Definition& { return CommissionSummary(); };
-    commission.detailDef = [] () -> const report::Definition& { return CommissionDetail(); };
+    commission.summary = [] () -> const report::Definition& { return CommissionSummary(); };
+    commission.detail = [] () -> const report::Definition& { return CommissionDetail(); };
     all << commission;
     return all;
 }
@@ -109,6 +109,8 @@ const Member& OrderByProductMember()
         o.detailKey = QStringLiteral("TfrmRptSale07_Det_2");
         o.detailCaption = QStringLiteral("销售订单明细表(按产品)");
         o.emptyKey = QStringLiteral("必须输入【产品名称】！");
+        o.emptyModel = o.emptyKey;
+        o.emptySpec = QStringLiteral("必须输入【规格】！");
         return o;
     }();
     return m;
@@ -125,8 +127,8 @@ const Member* MemberOf(const QString& windowKey)
 
 const report::Definition& SummaryOf(const Member& m)
 {
-    if (m.summaryDef)
-        return m.summaryDef();
+    if (m.summary)
+        return m.summary();
     if (m.crossTable)
         return m.filter == Filter::Key ? CustomerProduct() : ProductCustomer();
     return m.filter == Filter::Key ? KeySummary(m.key, m.source) : ProductSummary(m.source);
@@ -134,8 +136,8 @@ const report::Definition& SummaryOf(const Member& m)
 
 const report::Definition& DetailOf(const Member& m)
 {
-    if (m.detailDef)
-        return m.detailDef();
+    if (m.detail)
+        return m.detail();
     return m.filter == Filter::Key ? KeyDetail(m.key, m.source) : ProductDetail(m.source);
 }
 

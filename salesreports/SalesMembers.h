@@ -6,6 +6,9 @@
 #include "SalesReportDefs.h"
 
 #include <QList>
+#include <QWidget>
+
+#include <functional>
 #include <QString>
 
 #include <functional>
@@ -38,10 +41,18 @@ struct Member {
     QString detailCaption;
     QString detailLabel;
     QString emptyKey;       // the message of an empty detail key
-    // A member whose figures are not the sums by key (the commission): its
-    // own summary and detail definitions.
-    std::function<const report::Definition&()> summaryDef;
-    std::function<const report::Definition&()> detailDef;
+    // A detail of the product filter that needs the model and the
+    // specification each ("" : either one is enough, emptyKey says so).
+    QString emptyModel;
+    QString emptySpec;
+    QString modelLabel = QStringLiteral("产品名称:");   // the summary's model box
+    QString detailModelLabel = QStringLiteral("型号:"); // the detail's model box
+    // A member of another area brings its own definitions, the table its
+    // lists are read from and the opener of a detail line.
+    std::function<const report::Definition&()> summary;
+    std::function<const report::Definition&()> detail;
+    QString listTable;
+    std::function<void(QWidget* parent, const QString& id)> openLine;
 };
 
 const QList<Member>& Members();

@@ -1,6 +1,6 @@
 #include "SalesReportDefs.h"
 
-#include "Balances.h"
+#include "PartnerLedger.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NumberFormat.h"
@@ -343,50 +343,6 @@ Definition openOrderLines()
     return d;
 }
 
-Definition receivables()
-{
-    Definition d;
-    d.key = QStringLiteral("Receivables");
-    d.footerCaptionField = QStringLiteral("fname");
-    d.footerCaption = QStringLiteral("所有合计");
-    d.columns = {col("fname", "客户名称"), col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
-    d.fields = FieldList()
-                   .texts(QStringLiteral("fname"))
-                   .numbers(QStringLiteral("fyingshou"), Pattern::Amount)
-                   .texts(QStringLiteral("fbutton"))
-                   .footer(QStringLiteral("fyingshou"))
-                   .fields();
-    // Every balance in two grouped sums merged by name (bills minus all
-    // money rows up to the end day; openings are stored negated), never a
-    // pair of statements per customer. Names meet without letter case, as
-    // the balance functions compare them.
-    d.query = [](const Filters& f) {
-        Query q;
-        const bool filtered = !f.words.trimmed().isEmpty();
-        const QString likeName =
-            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k")) : QString();
-        const QString likeCs =
-            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")) : QString();
-        const QString nv = funclib::notVoid();
-        q.statement =
-            QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS fyingshou FROM ("
-                           "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
-            + likeName + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
-            + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
-            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE ") + nv
-            + QStringLiteral(" AND fdate < :e1 GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname)"
-                             " LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE ")
-            + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY n.fname");
-        q.binds.insert(QStringLiteral("t"), QStringLiteral("客户"));
-        q.binds.insert(QStringLiteral("e1"), f.to.addDays(1));
-        q.binds.insert(QStringLiteral("e2"), f.to.addDays(1));
-        if (filtered)
-            q.binds.insert(QStringLiteral("k"), containing(f.words.trimmed()));
-        return q;
-    };
-    return d;
-}
-
 // The columns a statement word is looked for in.
 const QStringList& statementSearchColumns()
 {
@@ -523,7 +479,7 @@ const Definition& OpenOrderLines()
 
 const Definition& Receivables()
 {
-    return cached(600, [] { return receivables(); });
+    return cached(600, [] { return report::PartnerBalances(report::CustomerSide()); });
 }
 
 const Definition& Statement()
@@ -544,46 +500,13 @@ report::Query StatementPrintQuery(const Filters& f)
 
 report::LedgerLayout ReceivableLedgerLayout()
 {
-    report::LedgerLayout l;
-    l.fields = {QStringLiteral("TYPE"), QStringLiteral("ID"),  QStringLiteral("FDate"),    QStringLiteral("fbillno"),
-                QStringLiteral("finvoiceno"), QStringLiteral("fout"), QStringLiteral("fin"), QStringLiteral("fbalance"),
-                QStringLiteral("fmemo")};
-    return l;
+    return report::PartnerLedgerLayout();
 }
 
 report::Table BuildReceivableLedger(const QString& customer, const QDate& from, const QDate& to,
                                     const report::Patterns& patterns)
 {
-    report::LedgerBuilder ledger(ReceivableLedgerLayout(), patterns);
-    bool known = false;
-    const double brought = ParseNumber(GetCustomerBalanceAt(customer, from), &known);
-    ledger.opening(from, brought, known);
-    const auto rowsOf = [&](const QString& table, const QString& invoice, bool receipt) {
-        SelectBuilder b(QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount, fmemo").arg(invoice),
-                        table);
-        b.where(funclib::notVoid());
-        if (receipt)
-            b.where(QStringLiteral("ftype = 1"));
-        b.days(QStringLiteral("FDate"), from, to);
-        b.where(QStringLiteral("fcs = :k"), {{QStringLiteral("k"), customer}});
-        const Query q = b.groupBy(QStringLiteral("FInterID, fbillno, %1, FDate, fmemo").arg(invoice))
-                            .orderBy(QStringLiteral("FDate ASC, FInterID ASC"))
-                            .query();
-        QSqlQuery r = sql::exec(q.statement, q.binds);
-        while (r.next()) {
-            const QDate day = sql::toDate(r.value(3));
-            ledger.add(receipt ? QStringLiteral("2") : QStringLiteral("1"),
-                       {{QStringLiteral("ID"), r.value(0).toString()},
-                        {QStringLiteral("fbillno"), r.value(1).toString()},
-                        {QStringLiteral("finvoiceno"), r.value(2).toString()},
-                        {QStringLiteral("FDate"), day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
-                        {QStringLiteral("fmemo"), r.value(5).toString()}},
-                       r.value(4).toDouble());
-        }
-    };
-    rowsOf(QStringLiteral("cqsalebill"), QStringLiteral("finvoiceno"), false);
-    rowsOf(QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInvoiceNo"), true);
-    return ledger.finish();
+    return report::BuildPartnerLedger(report::CustomerSide(), customer, from, to, patterns);
 }
 
 } // namespace salesrpt

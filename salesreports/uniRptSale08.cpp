@@ -23,19 +23,6 @@ namespace {
 const QString kCustomers = QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
                                           "AND FHide = 0 AND %1 IS NOT NULL ORDER BY %1");
 
-QList<report::Column> ledgerColumns()
-{
-    return {{QStringLiteral("TYPE"), QStringLiteral("TYPE"), -1, 0},
-            {QStringLiteral("ID"), QStringLiteral("ID"), -1, 0},
-            {QStringLiteral("FDate"), QStringLiteral("日期"), -1, 90},
-            {QStringLiteral("fbillno"), QStringLiteral("单号"), -1, 110},
-            {QStringLiteral("finvoiceno"), QStringLiteral("发票号"), -1, 80},
-            {QStringLiteral("fout"), QStringLiteral("出库(送货)金额"), 1, 100},
-            {QStringLiteral("fin"), QStringLiteral("收款金额"), 1, 90},
-            {QStringLiteral("fbalance"), QStringLiteral("余额(滚动)"), 1, 100},
-            {QStringLiteral("fmemo"), QStringLiteral("备注"), -1, 120}};
-}
-
 void fillCustomers(QComboBox* box, const QString& column)
 {
     QSqlQuery q = sql::exec(kCustomers.arg(column), {{QStringLiteral("t"), QStringLiteral("客户")}});
@@ -145,107 +132,26 @@ void TfrmRptSale08::advgridButtonClick(int row)
 
 namespace {
 
-ReportWindow::Options ledgerOptions()
+LedgerSpec receivableLedger()
 {
-    ReportWindow::Options o;
-    o.caption = QStringLiteral("应收款明细表(按客户)");
-    o.banner = false;
-    o.wordLabel = QStringLiteral("客户名称:");
-    o.subtotalBox = false;
-    o.quickDates = false;
-    o.searchCaption = QStringLiteral("生成报表");
-    o.minimumWidth = 520;
-    return o;
+    LedgerSpec s;
+    s.objectName = QStringLiteral("frmRptSale08_Det");
+    s.caption = QStringLiteral("应收款明细表(按客户)");
+    s.label = QStringLiteral("客户名称:");
+    s.partnerType = QStringLiteral("客户");
+    s.outCaption = QStringLiteral("出库(送货)金额");
+    s.inCaption = QStringLiteral("收款金额");
+    s.emptyKey = ReceivablesMember().emptyKey;
+    s.exportId = ReceivablesMember().exportId;
+    s.build = &salesrpt::BuildReceivableLedger;
+    s.openBill = &salereport::OpenSaleBill;
+    s.openMoney = &salereport::OpenSaleReceipt;
+    return s;
 }
 
 } // namespace
 
 TfrmRptSale08_Det::TfrmRptSale08_Det(QWidget* parent)
-    : ReportWindow(ledgerOptions(), parent)
+    : TfrmRptLedger(receivableLedger(), parent)
 {
-    setObjectName(QStringLiteral("frmRptSale08_Det"));
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    sbsearch->setToolTip(QStringLiteral("搜索"));
-    sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
-                        [this] { sbexcelClick(); });
-    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(), [this] { SpeedButton1Click(); });
-    advgrid->setSortOnHeaderClick(false);
-    advgrid->setColumnsMovable(false);
-    connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
-    connect(this, &ReportWindow::rowActivated, this, [this] { guarded([this] { advgridDblClick(); }); });
-    resize(674, 516);
-    guarded([this] { FormCreate(); });
-    LayOutColumns(*advgrid, ledgerColumns(), 3);
-}
-
-void TfrmRptSale08_Det::showEvent(QShowEvent* e)
-{
-    ReportWindow::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        guarded([this] { FormShow(); });
-    }
-}
-
-void TfrmRptSale08_Det::FormCreate()
-{
-    fillCustomers(edcs, QStringLiteral("fname"));
-}
-
-void TfrmRptSale08_Det::FormShow()
-{
-    sbsearchClick();
-}
-
-void TfrmRptSale08_Det::sbsearchClick()
-{
-    advgrid->view()->clearSpans();
-    LayOutColumns(*advgrid, ledgerColumns(), 3);
-    if (FillReport())
-        AddOperationLog(windowTitle(), QStringLiteral("查询"), QStringLiteral("报表查询"));
-}
-
-bool TfrmRptSale08_Det::FillReport()
-{
-    const QString customer = edcs->currentText().trimmed();
-    if (customer.isEmpty()) {
-        MsgBox::information(this, ReceivablesMember().emptyKey);
-        edcs->setFocus();
-        return false;
-    }
-    showTable(ledgerColumns(), salesrpt::BuildReceivableLedger(customer, dtpfrom->date(), dtpto->date(),
-                                                                report::Patterns::fromSysParas()));
-    // The opening caption across the day, number and invoice columns.
-    const int day = GetColIndex(*advgrid, QStringLiteral("FDate"));
-    advgrid->view()->setSpan(GridModel::toModelRow(1), day, 1, 3);
-    advgrid->setCellAlignment(day, 1, Qt::AlignCenter);
-    FitColumns(*advgrid);
-    return true;
-}
-
-void TfrmRptSale08_Det::advgridDblClick()
-{
-    const int row = advgrid->row();
-    if (row <= 0 || row == advgrid->footerRow())
-        return;
-    const QString type = advgrid->cells(GetColIndex(*advgrid, QStringLiteral("TYPE")), row).trimmed();
-    const QString id = advgrid->cells(GetColIndex(*advgrid, QStringLiteral("ID")), row).trimmed();
-    if (id.isEmpty() || type.isEmpty())
-        return;
-    if (type == QLatin1String("2"))
-        salereport::OpenSaleReceipt(this, id);
-    else if (type == QLatin1String("1"))
-        salereport::OpenSaleBill(this, id);
-}
-
-void TfrmRptSale08_Det::sbexcelClick()
-{
-    exportGrid(ReceivablesMember().exportId, salesrpt::DetailSheet(edcs->currentText(), dtpfrom->date(), dtpto->date()),
-               windowTitle(), QStringLiteral("报表数据导出"));
-}
-
-void TfrmRptSale08_Det::SpeedButton1Click()
-{
-    close();
 }

@@ -4,6 +4,7 @@
 // the customer's ledger of the period.
 
 #include "uniRptSales.h"
+#include "window/LedgerWindow.h"
 
 class TfrmRptSale08 : public TfrmRptSummary {
     Q_OBJECT
@@ -21,26 +22,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-class TfrmRptSale08_Det : public ReportWindow {
+// The customer's ledger: the ledger window on the customer side.
+class TfrmRptSale08_Det : public TfrmRptLedger {
     Q_OBJECT
 public:
     explicit TfrmRptSale08_Det(QWidget* parent = nullptr);
-
-    void FormCreate();
-    void FormShow();
-    void sbsearchClick();
-    bool FillReport();
-    void advgridDblClick();
-    void sbexcelClick();
-    void SpeedButton1Click();
-
-    QPushButton* SpeedButton1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    bool m_shown = false;
 };
 
 // The member of the receivables summary.

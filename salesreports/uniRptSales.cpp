@@ -63,6 +63,8 @@ ReportWindow::Options detailOptions(const Member& m)
 
 QString tableOf(const Member& m)
 {
+    if (!m.listTable.isEmpty())
+        return m.listTable;
     return m.source == salesrpt::Source::Sales ? QStringLiteral("cqsalebill") : QStringLiteral("cqorderbill");
 }
 
@@ -109,7 +111,7 @@ TfrmRptSummary::TfrmRptSummary(const Member& member, QWidget* parent)
 void TfrmRptSummary::addProductBoxes(const QString& table)
 {
     QHBoxLayout* row = filterRow();
-    lxinghao = new QLabel(QStringLiteral("产品名称:"), this);
+    lxinghao = new QLabel(m_member.modelLabel, this);
     lxinghao->setObjectName(QStringLiteral("lxinghao"));
     edxinghao = makeBox(this, "edxinghao");
     lguige = new QLabel(QStringLiteral("规格:"), this);
@@ -240,7 +242,8 @@ void TfrmRptSummary::advgridButtonClick(int row)
     } else {
         w->l_xinghao = cellOf(QStringLiteral("fxinghao"), row);
         w->l_guige = cellOf(QStringLiteral("fguige"), row);
-        if (w->l_xinghao.isEmpty() && w->l_guige.isEmpty()) {
+        if ((w->l_xinghao.isEmpty() && w->l_guige.isEmpty()) || (!m_member.emptyModel.isEmpty() && w->l_xinghao.isEmpty())
+            || (!m_member.emptySpec.isEmpty() && w->l_guige.isEmpty())) {
             delete w;
             return;
         }
@@ -273,7 +276,7 @@ TfrmRptDetail::TfrmRptDetail(const Member& member, QWidget* parent)
         QHBoxLayout* row = filterRow();
         edxinghao = makeBox(this, "edxinghao");
         edguige = makeBox(this, "edguige");
-        row->insertWidget(0, new QLabel(QStringLiteral("型号:"), this));
+        row->insertWidget(0, new QLabel(member.detailModelLabel, this));
         row->insertWidget(1, edxinghao, 1);
         row->insertWidget(2, new QLabel(QStringLiteral("规格:"), this));
         row->insertWidget(3, edguige, 1);
@@ -359,13 +362,13 @@ bool TfrmRptDetail::FillReport()
     } else {
         const QString model = edxinghao->currentText().trimmed();
         const QString spec = edguige->currentText().trimmed();
-        if (m_member.source == salesrpt::Source::Orders && model.isEmpty()) {
-            MsgBox::information(this, QStringLiteral("必须输入【产品名称】！"));
+        if (!m_member.emptyModel.isEmpty() && model.isEmpty()) {
+            MsgBox::information(this, m_member.emptyModel);
             edxinghao->setFocus();
             return false;
         }
-        if (m_member.source == salesrpt::Source::Orders && spec.isEmpty()) {
-            MsgBox::information(this, QStringLiteral("必须输入【规格】！"));
+        if (!m_member.emptySpec.isEmpty() && spec.isEmpty()) {
+            MsgBox::information(this, m_member.emptySpec);
             edguige->setFocus();
             return false;
         }
@@ -388,7 +391,9 @@ void TfrmRptDetail::advgridDblClick()
     const std::optional<QString> id = selectedId(QStringLiteral("FInterID"));
     if (!id || id->isEmpty())
         return;
-    if (m_member.source == salesrpt::Source::Orders)
+    if (m_member.openLine)
+        m_member.openLine(this, *id);
+    else if (m_member.source == salesrpt::Source::Orders)
         salereport::OpenOrderBill(this, *id);
     else
         salereport::OpenSaleBill(this, *id);

@@ -556,6 +556,19 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return ca->checked ? Qt::Checked : Qt::Unchecked;
         return {};
     }
+    case Qt::FontRole: {
+        const CellAttr* ca = cellAttr(col, row);
+        if (!ca || (!ca->bold && !ca->italic))
+            return {};
+        QFont f;
+        f.setBold(ca->bold);
+        f.setItalic(ca->italic);
+        return f;
+    }
+    case Qt::ForegroundRole: {
+        const CellAttr* ca = cellAttr(col, row);
+        return ca && ca->textColor.isValid() ? QVariant(ca->textColor) : QVariant();
+    }
     default:
         return {};
     }

@@ -50,6 +50,9 @@ public:
         Qt::Alignment alignment;
         bool hasCheck = false;
         bool checked = false;
+        bool bold = false;
+        bool italic = false;
+        QColor textColor; // invalid: the view's own
     };
     struct RowAttr {
         QColor color;

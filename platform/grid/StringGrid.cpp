@@ -317,6 +317,35 @@ void StringGrid::setCellColor(int col, int row, const QColor& c)
 
 QColor StringGrid::cellColor(int col, int row) const { return m_model->effectiveColor(col, row); }
 
+void StringGrid::setCellFontStyle(int col, int row, bool bold, bool italic, const QColor& textColor)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    GridModel::CellAttr& a = m_model->cellAttrRef(col, row);
+    a.bold = bold;
+    a.italic = italic;
+    a.textColor = textColor;
+    m_view->viewport()->update();
+}
+
+bool StringGrid::cellBold(int col, int row) const
+{
+    const GridModel::CellAttr* a = m_model->cellAttr(col, row);
+    return a && a->bold;
+}
+
+bool StringGrid::cellItalic(int col, int row) const
+{
+    const GridModel::CellAttr* a = m_model->cellAttr(col, row);
+    return a && a->italic;
+}
+
+QColor StringGrid::cellTextColor(int col, int row) const
+{
+    const GridModel::CellAttr* a = m_model->cellAttr(col, row);
+    return a ? a->textColor : QColor();
+}
+
 void StringGrid::setRowColor(int row, const QColor& c)
 {
     if (row < 0 || row >= rowCount())

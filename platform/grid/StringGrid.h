@@ -65,6 +65,11 @@ public:
     void setCellColor(int col, int row, const QColor& c);
     QColor cellColor(int col, int row) const; // what the cell is painted with (invalid: default)
     void setRowColor(int row, const QColor& c);
+    // A cell's own font style and text colour (an invalid colour: the view's).
+    void setCellFontStyle(int col, int row, bool bold, bool italic, const QColor& textColor);
+    bool cellBold(int col, int row) const;
+    bool cellItalic(int col, int row) const;
+    QColor cellTextColor(int col, int row) const;
     void setCellAlignment(int col, int row, Qt::Alignment a);
     Qt::Alignment cellAlignment(int col, int row) const;
     void addCheckBox(int col, int row, bool checked);

@@ -411,6 +411,10 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
         }
         if (table->colour(r).isValid())
             grid.setRowColor(g, table->colour(r));
+        for (const auto& [c, i] : columns) {
+            if (table->marked(r).contains(i))
+                grid.setCellFontStyle(c, g, true, true, report::kMarkColour);
+        }
     }
     grid.setRowFiller([table, columns](int row, QString* cells) {
         if (row < 1 || row > table->rowCount() || table->kind(row - 1) != report::Row::Kind::Data)
@@ -439,6 +443,10 @@ void FillGridFromTable(StringGrid& grid, const report::Table& table)
             advgrid->setCells(c, g, row.cells[i]);
         if (row.colour.isValid())
             advgrid->setRowColor(g, row.colour);
+        for (const auto& [c, i] : columns) {
+            if (row.marked.contains(i))
+                advgrid->setCellFontStyle(c, g, true, true, report::kMarkColour);
+        }
     }
     advgrid->endUpdate();
 }

@@ -42,12 +42,12 @@ bool OpenSaleBill(QWidget* parent, const QString& id)
 
 void OpenOrderBill(QWidget* parent, const QString& id)
 {
-    openIn(parent, QStringLiteral("TfrmOrderBill"), 110110, id);
+    OpenBillIn(parent, QStringLiteral("TfrmOrderBill"), 110110, id);
 }
 
 void OpenSaleReceipt(QWidget* parent, const QString& id)
 {
-    openIn(parent, QStringLiteral("TfrmSaleShoukuan"), 110410, id);
+    OpenBillIn(parent, QStringLiteral("TfrmSaleShoukuan"), 110410, id);
 }
 
 } // namespace salereport

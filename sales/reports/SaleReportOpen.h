@@ -10,6 +10,10 @@ class QWidget;
 
 namespace salereport {
 
+// A bill in the editor registered under a window key, after the editor's
+// view permission; a key not registered yet says "尚未提供".
+void OpenBillIn(QWidget* parent, const QString& key, int permission, const QString& id);
+
 // A bill of cqsalebill by its FInterID: ftype 1 in the delivery-note editor
 // (110210), ftype 2 in the sales-return editor (110310). True when an
 // editor opened.
@@ -18,9 +22,6 @@ bool OpenSaleBill(QWidget* parent, const QString& id);
 void OpenOrderBill(QWidget* parent, const QString& id);
 // A receipt of cqsaleshoukuan by its FInterID (110410).
 void OpenSaleReceipt(QWidget* parent, const QString& id);
-// Any bill by its id in the editor registered under `key`, after that
-// editor's view permission (the vouchers and payments of the money reports).
-void OpenBillIn(QWidget* parent, const QString& key, int permission, const QString& id);
 
 inline constexpr int ExportPermission = 110513;
 

@@ -33,7 +33,7 @@ const salesrpt::Member& AccountMember()
         r.detailCaption = QStringLiteral("账户收支明细表(按银行账号)");
         r.detailLabel = QStringLiteral("银行账号:");
         r.emptyKey = QStringLiteral("必须选择【银行账号】！");
-        r.summaryDef = []() -> const report::Definition& { return AccountBalances(); };
+        r.summary = []() -> const report::Definition& { return AccountBalances(); };
         return r;
     }();
     return m;

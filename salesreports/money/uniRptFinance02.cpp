@@ -64,7 +64,7 @@ const salesrpt::Member& VoucherMember(Voucher kind)
         r.objectName = QStringLiteral("edstyle");
         r.detailKey = v.detailKey;
         r.detailCaption = v.detailCaption;
-        r.summaryDef = [k]() -> const report::Definition& { return VoucherStatistics(k, GroupBy::Item); };
+        r.summary = [k]() -> const report::Definition& { return VoucherStatistics(k, GroupBy::Item); };
         return r;
     };
     static const salesrpt::Member income = make(Voucher::Income);

@@ -29,7 +29,7 @@ const Member& AbcMember(AbcKey key)
             r.exportId = 115413;
             r.filter = Filter::None;
             r.sortable = false;
-            r.summaryDef = []() -> const report::Definition& { return AbcAnalysis(AbcKey::Customer); };
+            r.summary = []() -> const report::Definition& { return AbcAnalysis(AbcKey::Customer); };
             return r;
         }(),
         [] {
@@ -41,7 +41,7 @@ const Member& AbcMember(AbcKey key)
             r.exportId = 115513;
             r.filter = Filter::None;
             r.sortable = false;
-            r.summaryDef = []() -> const report::Definition& { return AbcAnalysis(AbcKey::Product); };
+            r.summary = []() -> const report::Definition& { return AbcAnalysis(AbcKey::Product); };
             return r;
         }()};
     return members[key == AbcKey::Customer ? 0 : 1];

@@ -20,7 +20,7 @@ const Member& ProfitMember()
         r.exportId = 115813;
         r.filter = Filter::None;
         r.sortable = false;
-        r.summaryDef = []() -> const report::Definition& { return SalesProfit(); };
+        r.summary = []() -> const report::Definition& { return SalesProfit(); };
         return r;
     }();
     return m;

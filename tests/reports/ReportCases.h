@@ -1,7 +1,9 @@
 #pragma once
 // Report cases as folders: each folder under tests/fixtures/reports/cases/ holds
 //   case.ini      [case] definition, from, to, words, subtotals (1), xinghao, guige,
-//                 stockin, direction, abcA, abcB, abcC, style, jingshou, user
+//                 stockin, direction, abcA, abcB, abcC, style, jingshou,
+//                 stock (a warehouse), kinds (bill kinds separated by blanks),
+//                 nocolor and nostock (1: left out of the grouping), user
 //                 ("admin", the default, or the granted permission ids
 //                 separated by blanks), the patterns qty, price, amount,
 //                 weight, and seed: a folder of reports/seeds/ to use when
@@ -10,6 +12,7 @@
 //                 cell is NULL
 //   expected.csv  a header "kind,number,<field>,...", then one line a row:
 //                 kind (D data, S subtotal, F footer), number, the fields' cells
+//                 (a marked cell with "*" after its text)
 // A new case is a folder, not code.
 
 #include "IniFile.h"
@@ -120,11 +123,21 @@ inline Case prepare(const QString& folder, const QString& seedsRoot)
     c.filters.subtotals = v("subtotals") == QLatin1String("1");
     // The model and specification boxes of the product reports; the stock-in
     // choice, ranking direction and class thresholds, item and handler boxes
-    // of the profit, ABC and voucher reports.
-    for (const char* key : {"xinghao", "guige", "stockin", "direction", "abcA", "abcB", "abcC", "style", "jingshou"}) {
+    // of the profit, ABC and voucher reports; the warehouse of the stock reports.
+    for (const char* key : {"xinghao", "guige", "stockin", "direction", "abcA", "abcB", "abcC", "style", "jingshou",
+                            "stock"}) {
         const QString value = v(key);
         if (!value.isEmpty())
             c.filters.extra.insert(QString::fromLatin1(key), value);
+    }
+    QVariantList kinds;
+    for (const QString& k : v("kinds").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        kinds << k.toInt();
+    if (!kinds.isEmpty())
+        c.filters.extra.insert(QStringLiteral("kinds"), kinds);
+    for (const char* key : {"nocolor", "nostock"}) {
+        if (v(key) == QLatin1String("1"))
+            c.filters.extra.insert(QString::fromLatin1(key), true);
     }
     c.patterns.qty = v("qty", c.patterns.qty);
     c.patterns.price = v("price", c.patterns.price);

@@ -20,6 +20,8 @@ private slots:
     void shownFigureReadsAsTheWrittenCell_data();
     void shownFigureReadsAsTheWrittenCell();
     void statementBindsEveryValue();
+    void containsBindsTheTextOrNothing_data();
+    void containsBindsTheTextOrNothing();
 };
 
 void TestReportParts::quickRanges_data()
@@ -144,6 +146,36 @@ void TestReportParts::statementBindsEveryValue()
     QVERIFY(values.contains(QStringLiteral("%x!%')%")));
     QVERIFY(values.contains(QStringLiteral("%'!%%")));
     QVERIFY(values.contains(QStringLiteral("2024-06-01")));
+}
+
+void TestReportParts::containsBindsTheTextOrNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("bound"); // empty: no condition at all
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("plain, trimmed") << " BV " << "%BV%";
+    QTest::newRow("wildcards literal") << "a_b%c!" << "%a!_b!%c!!%";
+    QTest::newRow("quote") << "O'B" << "%O'B%";
+}
+
+void TestReportParts::containsBindsTheTextOrNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, bound);
+    const report::Query q = report::SelectBuilder(QStringLiteral("fname"), QStringLiteral("cqstockbill"))
+                                .contains(QStringLiteral("fxinghao"), typed)
+                                .query();
+    if (bound.isEmpty()) {
+        QVERIFY(!q.statement.contains(QStringLiteral("WHERE")));
+        QVERIFY(q.binds.isEmpty());
+        return;
+    }
+    QVERIFY(q.statement.contains(QStringLiteral("WHERE")));
+    QVERIFY(q.statement.contains(QStringLiteral("fxinghao")));
+    QVERIFY(!q.statement.contains(typed.trimmed()));
+    QCOMPARE(q.binds.size(), 1);
+    QCOMPARE(q.binds.first().toString(), bound);
 }
 
 QTEST_GUILESS_MAIN(TestReportParts)

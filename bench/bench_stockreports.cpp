@@ -1,0 +1,222 @@
+// The stock and purchase reports over a year of data: N stock bills of 10
+// rows each (default 100,000 bills, 1,000,000 rows) over 60 items and three
+// warehouses, N purchase bills of 10 lines, a payment for every fifth bill
+// and 1,000 products with stock levels. For each report: the raw query
+// (statement run, every row read) and the runner (rows formatted, footer);
+// then the windows to their first painted page (goal: under 1 s).
+// Asserts nothing.
+//
+//   bench_stockreports [bills]      a small count for trying changes
+//   MERLO_TEST_PG=...               the same on PostgreSQL
+
+#include "ProcureReportDefs.h"
+#include "ReportRunner.h"
+#include "Sql.h"
+#include "StockReportDefs.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "grid/StringGrid.h"
+#include "uniRptCKCP.h"
+#include "uniRptProcure.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTableView>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QStringList kModels = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22", "BLV", "RV"};
+const QStringList kSpecs = {"1.5", "2.5", "4", "6", "10", "16"};
+const QStringList kStocks = {"仓库1", "仓库2", "仓库10"};
+
+void run(QSqlQuery& s, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        s.bindValue(i, values[i]);
+    if (!s.exec())
+        qFatal("insert failed: %s", qPrintable(s.lastError().text()));
+}
+
+void generate(int bills)
+{
+    QRandomGenerator rnd(20240501);
+    const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
+    const QDate first(2024, 1, 1);
+    Transaction t;
+    QSqlQuery k(sql::defaultDb());
+    k.prepare("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fstock, FStockPlace, FBillStatus, "
+              "fname, fxinghao, fguige, funit, fcolor, fqty, famount) VALUES (?, ?, ?, ?, ?, ?, 'A1', ?, '电线', ?, ?, "
+              "'米', ?, ?, ?)");
+    QSqlQuery c(sql::defaultDb());
+    c.prepare("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, fguige, "
+              "funit, fqty, fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?, '铜线', ?, ?, '米', ?, ?, ?)");
+    QSqlQuery f(sql::defaultDb());
+    f.prepare("INSERT INTO cqcgfukuan (FInterID, fdate, fbillno, fcs, ftype, FBillStatus, famount) "
+              "VALUES (?, ?, ?, ?, 1, '未审核', ?)");
+    QSqlQuery p(sql::defaultDb());
+    p.prepare("INSERT INTO cqproduct (FModelID, FName, FXinghao, FGuige, FUnit, FMinStock, FMaxStock) "
+              "VALUES (?, '电线', ?, ?, '米', ?, ?)");
+    static const int kinds[] = {1, 2, 11, 12};
+    for (int n = 1; n <= bills; ++n) {
+        const QDate day = first.addDays(int(qint64(n - 1) * 366 / bills));
+        const int ftype = kinds[n % 4];
+        const double sign = ftype == 2 || ftype == 12 ? -1 : 1;
+        const QString status = statuses[int(rnd.bounded(statuses.size()))];
+        const QString stock = kStocks[int(rnd.bounded(kStocks.size()))];
+        for (int e = 1; e <= 10; ++e) {
+            const double qty = (1 + rnd.bounded(200)) * sign;
+            run(k, {n, e, ftype, QStringLiteral("RK%1").arg(n), day, stock, status,
+                    kModels[int(rnd.bounded(kModels.size()))], kSpecs[int(rnd.bounded(kSpecs.size()))],
+                    e % 3 == 0 ? QStringLiteral("红") : QString(), qty, qty * 5});
+        }
+        const QString supplier = QStringLiteral("供应商%1").arg(int(rnd.bounded(300)));
+        const int ctype = n % 20 == 0 ? 2 : 1;
+        double total = 0;
+        for (int e = 1; e <= 10; ++e) {
+            const double qty = (1 + rnd.bounded(300)) * (ctype == 2 ? -1 : 1);
+            total += qty * 4;
+            run(c, {n, e, ctype, QStringLiteral("CG%1").arg(n), day, supplier, status,
+                    kModels[int(rnd.bounded(kModels.size()))], kSpecs[int(rnd.bounded(kSpecs.size()))], qty, 4.0, qty * 4});
+        }
+        if (n % 5 == 0)
+            run(f, {n / 5, day, QStringLiteral("FK%1").arg(n / 5), supplier, total / 2});
+    }
+    for (int m = 1; m <= 1000; ++m)
+        run(p, {m, kModels[m % kModels.size()] + (m > kModels.size() * kSpecs.size() ? QString::number(m) : QString()),
+                kSpecs[(m / kModels.size()) % kSpecs.size()], 100 + m % 50, 5000});
+    t.commit();
+    sql::exec(QStringLiteral("ANALYZE"));
+}
+
+void raw(const char* what, const report::Definition& def, const report::Filters& f)
+{
+    QElapsedTimer t;
+    t.start();
+    const report::Query query = def.query(f);
+    QSqlQuery q = sql::exec(query.statement, query.binds);
+    const int fields = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            q.value(i);
+        ++rows;
+    }
+    std::printf("  %-42s raw query %6lld ms (%d rows)\n", what, t.elapsed(), rows);
+}
+
+void runner(const char* what, const report::Definition& def, const report::Filters& f)
+{
+    QElapsedTimer t;
+    t.start();
+    const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+    std::printf("  %-42s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
+}
+
+void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
+{
+    QElapsedTimer t;
+    t.start();
+    StringGrid* grid = search();
+    grid->view()->viewport()->repaint();
+    app.processEvents();
+    std::printf("  %-42s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
+}
+
+report::Filters period(int fromMonth, int toMonth)
+{
+    report::Filters f;
+    f.from = QDate(2024, fromMonth, 1);
+    f.to = QDate(2024, toMonth, 1).addMonths(1).addDays(-1);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int bills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QElapsedTimer t;
+    t.start();
+    TestDb db;
+    generate(bills);
+    std::printf("generated %d stock bills and %d purchase bills (%d rows each) in %lld ms on %s\n", bills, bills,
+                bills * 10, t.elapsed(), testOnPostgres() ? "PostgreSQL" : "SQLite");
+    testusers::loginAdmin();
+
+    using namespace stockrpt;
+    const report::Filters year = period(1, 12);
+    const report::Filters june = period(6, 6);
+    report::Filters oneStock = june;
+    oneStock.extra.insert(QStringLiteral("stock"), QStringLiteral("仓库1"));
+    report::Filters merged = year;
+    merged.extra.insert(QStringLiteral("nocolor"), true);
+    merged.extra.insert(QStringLiteral("nostock"), true);
+    report::Filters product = year;
+    product.extra.insert(QStringLiteral("xinghao"), QStringLiteral("BV"));
+    product.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
+    report::Filters supplier = year;
+    supplier.words = QStringLiteral("供应商123");
+
+    struct Case {
+        const char* what;
+        const report::Definition* def;
+        report::Filters filters;
+    };
+    const QList<Case> cases = {
+        {"stock movement, June, all warehouses", &StockMovement(true), june},
+        {"stock movement, June, 仓库1", &StockMovement(true), oneStock},
+        {"product stock-in, year", &StockFlow(ProductIn), year},
+        {"material stock-out, year, merged", &StockFlow(MaterialOut), merged},
+        {"stock alarm, below minimum", &StockAlarm(Alarm::BelowMinimum), year},
+        {"supplier supply, year", &procrpt::SupplierSupply(), year},
+        {"supplier supply detail, year", &procrpt::SupplierSupplyDetail(), supplier},
+        {"material purchase, year", &procrpt::MaterialPurchase(), year},
+        {"material purchase detail, year, BV 2.5", &procrpt::MaterialPurchaseDetail(), product},
+        {"payables at year end", &procrpt::Payables(), year},
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::printf("round %d\n", round);
+        for (const Case& c : cases) {
+            raw(c.what, *c.def, c.filters);
+            runner(c.what, *c.def, c.filters);
+        }
+        QElapsedTimer l;
+        l.start();
+        const report::Table ledger = procrpt::BuildPayableLedger(QStringLiteral("供应商123"), june.from, june.to,
+                                                                 report::Patterns::fromSysParas());
+        std::printf("  %-42s builder   %6lld ms (%lld rows)\n", "payable ledger, June", l.elapsed(), qint64(ledger.rows.size()));
+    }
+
+    std::printf("windows\n");
+    TfrmRptCKCP01 movement;
+    movement.resize(1200, 800);
+    movement.setDates(june.from, june.to);
+    timed(app, "stock movement, June", [&] { movement.sbsearchClick(); return movement.advgrid; });
+    TfrmRptCKCP02 flow(ProductIn);
+    flow.resize(1200, 800);
+    flow.setDates(year.from, year.to);
+    timed(app, "product stock-in, year", [&] { flow.sbsearchClick(); return flow.advgrid; });
+    TfrmRptCKCP04 alarm;
+    alarm.resize(1200, 800);
+    timed(app, "stock alarm", [&] { alarm.sbsearchClick(); return alarm.advgrid; });
+    TfrmRptSummary supply(procrpt::SupplyMember());
+    supply.resize(1200, 800);
+    supply.setDates(year.from, year.to);
+    timed(app, "supplier supply, year", [&] { supply.sbsearchClick(); return supply.advgrid; });
+    TfrmRptProcure1256 payables;
+    payables.resize(1200, 800);
+    payables.setDates(year.from, year.to);
+    timed(app, "payables at year end", [&] { payables.sbsearchClick(); return payables.advgrid; });
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "PartnerLedger.h"
+
+#include "Balances.h"
+#include "FieldList.h"
+#include "FuncLibCommon.h"
+#include "NumberFormat.h"
+#include "SelectBuilder.h"
+#include "Sql.h"
+
+namespace report {
+
+const PartnerSide& CustomerSide()
+{
+    static const PartnerSide s{QStringLiteral("Receivables"), QStringLiteral("客户"),
+                               QStringLiteral("cqsalebill"), QStringLiteral("cqsaleshoukuan"),
+                               QStringLiteral("FInvoiceNo"), QStringLiteral("客户名称"),
+                               QStringLiteral("fyingshou"), QStringLiteral("应收款总额"),
+                               &GetCustomerBalanceAt};
+    return s;
+}
+
+const PartnerSide& SupplierSide()
+{
+    static const PartnerSide s{QStringLiteral("Payables"), QStringLiteral("供应商"),
+                               QStringLiteral("cqcgbill"), QStringLiteral("cqcgfukuan"),
+                               QStringLiteral("FInvoiceNo"), QStringLiteral("供应商名称"),
+                               QStringLiteral("fyingfu"), QStringLiteral("应付款总额"),
+                               &GetSupplierBalanceAt};
+    return s;
+}
+
+namespace {
+
+// The typed text as a LIKE value that matches it anywhere, "%", "_" and "!"
+// taken literally.
+QString containing(const QString& text)
+{
+    QString w = text;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + w + QLatin1Char('%');
+}
+
+} // namespace
+
+Definition PartnerBalances(const PartnerSide& side)
+{
+    Definition d;
+    d.key = side.key;
+    d.footerCaptionField = QStringLiteral("fname");
+    d.footerCaption = QStringLiteral("所有合计");
+    d.columns = {Column{QStringLiteral("fname"), side.nameCaption, -1, 80},
+                 Column{side.balanceField, side.balanceCaption, 1, 80},
+                 Column{QStringLiteral("fbutton"), QStringLiteral("明细报表"), 0, 90}};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fname"))
+                   .numbers(side.balanceField, Pattern::Amount)
+                   .texts(QStringLiteral("fbutton"))
+                   .footer(side.balanceField)
+                   .fields();
+    // Every balance in two grouped sums merged by name (bills minus all
+    // money rows up to the end day; openings are stored negated), never a
+    // pair of statements per partner. Names meet without letter case, as
+    // the balance functions compare them.
+    d.query = [side](const Filters& f) {
+        Query q;
+        const bool filtered = !f.words.trimmed().isEmpty();
+        const QString likeName =
+            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k")) : QString();
+        const QString likeCs =
+            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")) : QString();
+        const QString nv = funclib::notVoid();
+        q.statement =
+            QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS %1 FROM ("
+                           "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
+                .arg(side.balanceField)
+            + likeName + QStringLiteral(" UNION SELECT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.billTable)
+            + likeCs + QStringLiteral(" UNION SELECT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
+            + likeCs
+            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ").arg(side.billTable)
+            + nv
+            + QStringLiteral(" AND fdate < :e1 GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname)"
+                             " LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
+                  .arg(side.moneyTable)
+            + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY n.fname");
+        q.binds.insert(QStringLiteral("t"), side.partnerType);
+        q.binds.insert(QStringLiteral("e1"), f.to.addDays(1));
+        q.binds.insert(QStringLiteral("e2"), f.to.addDays(1));
+        if (filtered)
+            q.binds.insert(QStringLiteral("k"), containing(f.words.trimmed()));
+        return q;
+    };
+    return d;
+}
+
+LedgerLayout PartnerLedgerLayout()
+{
+    LedgerLayout l;
+    l.fields = {QStringLiteral("TYPE"), QStringLiteral("ID"),  QStringLiteral("FDate"),    QStringLiteral("fbillno"),
+                QStringLiteral("finvoiceno"), QStringLiteral("fout"), QStringLiteral("fin"), QStringLiteral("fbalance"),
+                QStringLiteral("fmemo")};
+    return l;
+}
+
+Table BuildPartnerLedger(const PartnerSide& side, const QString& name, const QDate& from, const QDate& to,
+                         const Patterns& patterns)
+{
+    LedgerBuilder ledger(PartnerLedgerLayout(), patterns);
+    bool known = false;
+    const double brought = ParseNumber(side.broughtForward(name, from), &known);
+    ledger.opening(from, brought, known);
+    const auto rowsOf = [&](const QString& table, const QString& invoice, bool money) {
+        SelectBuilder b(QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount, fmemo").arg(invoice),
+                        table);
+        b.where(funclib::notVoid());
+        if (money)
+            b.where(QStringLiteral("ftype = 1"));
+        b.days(QStringLiteral("FDate"), from, to);
+        b.where(QStringLiteral("fcs = :k"), {{QStringLiteral("k"), name}});
+        const Query q = b.groupBy(QStringLiteral("FInterID, fbillno, %1, FDate, fmemo").arg(invoice))
+                            .orderBy(QStringLiteral("FDate ASC, FInterID ASC"))
+                            .query();
+        QSqlQuery r = sql::exec(q.statement, q.binds);
+        while (r.next()) {
+            const QDate day = sql::toDate(r.value(3));
+            ledger.add(money ? QStringLiteral("2") : QStringLiteral("1"),
+                       {{QStringLiteral("ID"), r.value(0).toString()},
+                        {QStringLiteral("fbillno"), r.value(1).toString()},
+                        {QStringLiteral("finvoiceno"), r.value(2).toString()},
+                        {QStringLiteral("FDate"), day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
+                        {QStringLiteral("fmemo"), r.value(5).toString()}},
+                       r.value(4).toDouble());
+        }
+    };
+    rowsOf(side.billTable, QStringLiteral("finvoiceno"), false);
+    rowsOf(side.moneyTable, side.moneyInvoice, true);
+    return ledger.finish();
+}
+
+} // namespace report

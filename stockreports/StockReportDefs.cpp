@@ -1,0 +1,278 @@
+#include "StockReportDefs.h"
+
+#include "FieldList.h"
+#include "FuncLibCommon.h"
+#include "NumberFormat.h"
+#include "SelectBuilder.h"
+
+#include <QHash>
+
+using report::Column;
+using report::Definition;
+using report::FieldList;
+using report::Filters;
+using report::Pattern;
+using report::SelectBuilder;
+
+namespace stockrpt {
+
+namespace {
+
+constexpr int Left = -1;
+constexpr int Centre = 0;
+constexpr int Right = 1;
+
+Column col(const char* field, const char* caption, int align, int width)
+{
+    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
+}
+
+QString extra(const Filters& f, const char* name)
+{
+    return f.extra.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+// Model and specification boxes: substrings, no condition when empty.
+SelectBuilder& itemFilters(SelectBuilder& b, const Filters& f)
+{
+    b.contains(QStringLiteral("fxinghao"), extra(f, "xinghao"));
+    b.contains(QStringLiteral("fguige"), extra(f, "guige"));
+    return b;
+}
+
+// Items in model and specification order on both engines (a missing value
+// sorts as an empty one).
+const QString kItemOrder = QStringLiteral(
+    "COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(fname, ''), COALESCE(funit, '')");
+
+double cellNumber(const QString& cell)
+{
+    bool ok = false;
+    const double d = ParseNumber(cell, &ok);
+    return ok ? d : 0.0;
+}
+
+Definition stockMovement(bool skipIdle)
+{
+    Definition d;
+    d.key = skipIdle ? QStringLiteral("StockMovement_skipIdle") : QStringLiteral("StockMovement");
+    d.footerCaptionField = QStringLiteral("fxinghao");
+    d.footerCaption = QStringLiteral("合计");
+    d.blankWhenEmpty = false;
+    d.columns = {col("fname", "物料名称", Left, 100),     col("fxinghao", "型号", Left, 100),
+                 col("fguige", "规格", Left, 100),        col("funit", "单位", Centre, 35),
+                 col("fqty0", "数量", Right, 70),         col("famount0", "金额", Right, 70),
+                 col("fqtyin", "数量", Right, 70),        col("famountin", "金额", Right, 70),
+                 col("fqtyout", "数量", Right, 70),       col("famountout", "金额", Right, 70),
+                 col("fqty1", "数量", Right, 70),         col("famount1", "金额", Right, 70)};
+    FieldList l;
+    l.texts(QStringLiteral("fname, fxinghao, fguige, funit"));
+    for (const char* pair : {"0", "in", "out"}) {
+        const QString s = QString::fromLatin1(pair);
+        l.given(QStringLiteral("fqty") + s, Pattern::Qty).given(QStringLiteral("famount") + s, Pattern::Amount);
+    }
+    l.numbers(QStringLiteral("fqty1"), Pattern::Qty).numbers(QStringLiteral("famount1"), Pattern::Amount);
+    l.footer(QStringLiteral("fqty0, famount0, fqtyin, famountin, fqtyout, famountout, fqty1, famount1"));
+    d.fields = l.fields();
+    if (skipIdle) {
+        d.keep = [](const std::function<QString(const QString&)>& cellOf) {
+            return cellNumber(cellOf(QStringLiteral("fqty1"))) != 0 || cellNumber(cellOf(QStringLiteral("famount1"))) != 0;
+        };
+    }
+    d.query = [](const Filters& f) {
+        // One pass over the rows: every figure is a conditional sum, and an
+        // item without a row in the period still gets its row (its balance).
+        // Each placeholder stands once in the statement.
+        Binds days;
+        const QDate end = f.to.addDays(1);
+        const auto day = [&days](const QDate& d) {
+            const QString p = QStringLiteral("t%1").arg(days.size());
+            days.insert(p, d);
+            return QLatin1Char(':') + p;
+        };
+        const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
+        const auto in = [&] {
+            return QStringLiteral("(ftype IN (1, 11) AND FDate >= %1 AND FDate < %2)").arg(day(f.from), day(end));
+        };
+        const auto out = [&] {
+            return QStringLiteral("(ftype IN (2, 12) AND FDate >= %1 AND FDate < %2)").arg(day(f.from), day(end));
+        };
+        // NULL when no row meets the condition (the cell stays empty), else
+        // the sum with missing values as 0.
+        const auto given = [](const QString& c1, const QString& c2, const QString& column) {
+            return QStringLiteral("CASE WHEN SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0 "
+                                  "THEN COALESCE(SUM(CASE WHEN %2 THEN %3 END), 0) END")
+                .arg(c1, c2, column);
+        };
+        const auto net = [](const QString& c, const QString& column) {
+            return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(c, column);
+        };
+        QStringList select{QStringLiteral("fname, fxinghao, fguige, funit")};
+        for (const QString c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+            select << given(before(), before(), c) + QStringLiteral(" AS ") + c + QStringLiteral("0");
+            select << given(in(), in(), c) + QStringLiteral(" AS ") + c + QStringLiteral("in");
+            select << QStringLiteral("ABS(") + given(out(), out(), c) + QStringLiteral(") AS ") + c + QStringLiteral("out");
+            // The closing balance: opening + in - out.
+            select << net(before(), c) + QStringLiteral(" + ") + net(in(), c) + QStringLiteral(" - ABS(") + net(out(), c)
+                    + QStringLiteral(") AS ") + c + QStringLiteral("1");
+        }
+        SelectBuilder b(select.join(QStringLiteral(",\n  ")), QStringLiteral("cqstockbill"));
+        b.where(funclib::notVoid());
+        const QString stock = extra(f, "stock");
+        if (!stock.isEmpty())
+            b.where(QStringLiteral("fstock = :stock"), {{QStringLiteral("stock"), stock}});
+        itemFilters(b, f);
+        report::Query q = b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit")).orderBy(kItemOrder).query();
+        q.binds.insert(days);
+        return q;
+    };
+    return d;
+}
+
+QString flowCaption(StockKind kind)
+{
+    return kind == ProductIn || kind == ProductOut ? QStringLiteral("产品名称") : QStringLiteral("材料名称");
+}
+
+Definition stockFlow(StockKind kind)
+{
+    Definition d;
+    d.key = QStringLiteral("StockFlow_%1").arg(int(kind));
+    d.footerCaptionField = QStringLiteral("fxinghao");
+    d.footerCaption = QStringLiteral("合计");
+    d.blankWhenEmpty = false;
+    d.columns = {Column{QStringLiteral("fname"), flowCaption(kind), Left, 100},
+                 col("fxinghao", "型号", Left, 100),
+                 col("fguige", "规格", Left, 100),
+                 col("funit", "单位", Centre, 35),
+                 col("fcolor", "颜色", Left, 35),
+                 col("fstock", "仓库", Left, 70),
+                 col("fstockplace", "仓位", Left, 35),
+                 col("fqty", "数量", Right, 80),
+                 col("famount", "金额", Right, 80)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fname, fxinghao, fguige, funit, fcolor, fstock, fstockplace"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .numbers(QStringLiteral("famount"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount"))
+                   .fields();
+    const bool out = kind == ProductOut || kind == MaterialOut;
+    d.query = [kind, out](const Filters& f) {
+        const bool colour = !f.extra.value(QStringLiteral("nocolor")).toBool();
+        const bool place = !f.extra.value(QStringLiteral("nostock")).toBool();
+        QString groups = QStringLiteral("fname, fxinghao, fguige, funit");
+        QString select = groups
+            + (out ? QStringLiteral(", SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
+                   : QStringLiteral(", SUM(fqty) AS fqty, SUM(famount) AS famount"));
+        QString order = kItemOrder;
+        if (colour) {
+            groups += QStringLiteral(", fcolor");
+            select += QStringLiteral(", fcolor");
+            order += QStringLiteral(", COALESCE(fcolor, '')");
+        }
+        if (place) {
+            groups += QStringLiteral(", fstock, fstockplace");
+            select += QStringLiteral(", fstock, fstockplace");
+            order += QStringLiteral(", COALESCE(fstock, ''), COALESCE(fstockplace, '')");
+        }
+        // The ticked kinds; none (or none that reads as a kind): the
+        // statistics' own kind.
+        QStringList params;
+        Binds kinds;
+        for (const QVariant& v : f.extra.value(QStringLiteral("kinds")).toList()) {
+            bool ok = false;
+            const int k = v.toInt(&ok);
+            if (!ok)
+                continue;
+            const QString p = QStringLiteral("k%1").arg(params.size());
+            params << QLatin1Char(':') + p;
+            kinds.insert(p, k);
+        }
+        if (params.isEmpty()) {
+            params << QStringLiteral(":k0");
+            kinds.insert(QStringLiteral("k0"), int(kind));
+        }
+        SelectBuilder b(select, QStringLiteral("cqstockbill"));
+        b.where(funclib::notVoid());
+        b.where(QStringLiteral("ftype IN (%1)").arg(params.join(QStringLiteral(", "))), kinds);
+        b.days(QStringLiteral("FDate"), f.from, f.to);
+        itemFilters(b, f);
+        return b.groupBy(groups).orderBy(order).query();
+    };
+    return d;
+}
+
+Definition stockAlarm(Alarm mode)
+{
+    Definition d;
+    const bool below = mode == Alarm::BelowMinimum;
+    d.key = below ? QStringLiteral("StockAlarm_below") : QStringLiteral("StockAlarm_above");
+    d.footerRow = false;
+    d.columns = {col("fxinghao", "产品名称", Left, 150),       col("fguige", "规格", Left, 150),
+                 col("funit", "单位", Centre, 45),             col("fminstock", "最低库存量", Right, below ? 120 : 0),
+                 col("fmaxstock", "最高库存量", Right, below ? 0 : 120), col("fstockqty", "即时库存量", Right, 120)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fxinghao, fguige, funit"))
+                   .numbers(QStringLiteral("fminstock, fmaxstock, fstockqty"), Pattern::Qty)
+                   .fields();
+    const QString level = below ? QStringLiteral("fminstock") : QStringLiteral("fmaxstock");
+    // The level and the stock are compared as the cells show them.
+    d.marks = [below, level](const std::function<QString(const QString&)>& cellOf) {
+        const QString limit = cellOf(level);
+        const QString onHand = cellOf(QStringLiteral("fstockqty"));
+        if (limit.trimmed().isEmpty() || onHand.trimmed().isEmpty())
+            return QStringList();
+        const double l = cellNumber(limit);
+        const double s = cellNumber(onHand);
+        return (below ? s < l : s > l) ? QStringList{level, QStringLiteral("fstockqty")} : QStringList();
+    };
+    d.query = [below](const Filters& f) {
+        // The stock of every model and specification in one grouped pass,
+        // met by the products without letter case or outer blanks; every
+        // product of a model and specification gets it.
+        const QString from = QStringLiteral(
+                                 "cqproduct p LEFT JOIN (SELECT UPPER(TRIM(fxinghao)) AS kx, UPPER(TRIM(fguige)) AS kg, "
+                                 "SUM(fqty) AS fqty FROM cqstockbill WHERE ")
+            + funclib::notVoid()
+            + QStringLiteral(" AND fxinghao IS NOT NULL AND fguige IS NOT NULL "
+                             "GROUP BY UPPER(TRIM(fxinghao)), UPPER(TRIM(fguige))) s "
+                             "ON s.kx = UPPER(TRIM(p.FXinghao)) AND s.kg = UPPER(TRIM(p.FGuige))");
+        SelectBuilder b(QStringLiteral("p.FModelID, p.FXinghao AS fxinghao, p.FGuige AS fguige, p.FUnit AS funit, "
+                                       "p.FMinStock AS fminstock, p.FMaxStock AS fmaxstock, COALESCE(s.fqty, 0) AS fstockqty"),
+                        from);
+        b.where(below ? QStringLiteral("p.FMinStock >= 0") : QStringLiteral("p.FMaxStock >= 0"));
+        b.contains(QStringLiteral("p.FXinghao"), extra(f, "xinghao"));
+        b.contains(QStringLiteral("p.FGuige"), extra(f, "guige"));
+        return b.orderBy(QStringLiteral("p.FModelID")).query();
+    };
+    return d;
+}
+
+template <typename Make>
+const Definition& cached(int slot, Make make)
+{
+    static QHash<int, Definition> all;
+    auto it = all.find(slot);
+    if (it == all.end())
+        it = all.insert(slot, make());
+    return *it;
+}
+
+} // namespace
+
+const Definition& StockMovement(bool skipIdle)
+{
+    return cached(skipIdle ? 1 : 0, [=] { return stockMovement(skipIdle); });
+}
+
+const Definition& StockFlow(StockKind kind)
+{
+    return cached(100 + int(kind), [=] { return stockFlow(kind); });
+}
+
+const Definition& StockAlarm(Alarm mode)
+{
+    return cached(mode == Alarm::BelowMinimum ? 200 : 201, [=] { return stockAlarm(mode); });
+}
+
+} // namespace stockrpt

@@ -1,0 +1,45 @@
+#pragma once
+// The stock reports as definitions, without widgets. They read the stock
+// rows of cqstockbill (the stock bills' rows and the automatic rows of
+// delivery notes, returns and purchase bills; stock-outs stored negative)
+// and, for the alarm, the product master.
+//
+// Filter values (report::Filters): from/to, both days included; extra
+// "xinghao" and "guige" = the model and specification boxes (substrings, any
+// letter case; an empty box adds no condition), "stock" = the chosen
+// warehouse (matched exactly; empty: every warehouse). Void rows count nowhere.
+// Items are told apart by their fields, never by their texts run together,
+// so "AB"+"C" and "A"+"BC" stay two items.
+
+#include "ReportDef.h"
+
+#include <QString>
+
+namespace stockrpt {
+
+// One row per item (name, model, specification, unit) that has a row in the
+// warehouse at any date: the balance before the period, what came in
+// (kinds 1, 11) and went out (kinds 2, 12, as the absolute value of the net
+// sum) during it, and the balance at its end. A figure pair stays empty when
+// the item had no row of that sort; the closing pair is always written.
+// skipIdle leaves out the items whose closing quantity and amount are both 0.
+const report::Definition& StockMovement(bool skipIdle);
+
+// The stock bill kinds of the four statistics.
+enum StockKind : int { ProductIn = 1, ProductOut = 2, MaterialIn = 11, MaterialOut = 12 };
+
+// The rows of one kind in the period summed per item and, unless extra
+// "nocolor" / "nostock" is true, per colour / per warehouse and place.
+// extra "kinds" (a list of whole numbers) names the kinds ticked; empty:
+// the statistics' own kind. Stock-outs total the absolute value of each row.
+const report::Definition& StockFlow(StockKind kind);
+
+enum class Alarm { BelowMinimum, AboveMaximum };
+
+// Every product with a minimum (or maximum) stock level, its stock on hand
+// (all non-void stock rows of its model and specification, any letter case
+// and outer blanks, every kind, warehouse and date) and, marked, the level
+// and the stock of the products below their minimum (above their maximum).
+const report::Definition& StockAlarm(Alarm mode);
+
+} // namespace stockrpt
