@@ -17,6 +17,8 @@
 #include "uniSaleBillTuihuo.h"
 #include "uniInStockBill.h"
 #include "uniOutStockBill.h"
+#include "onhand/uniCPCStock.h"
+#include "onhand/uniquerystock.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -51,6 +53,11 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOutStockBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("Tfrmquerystock"), [](QWidget* owner) { return new Tfrmquerystock(owner); });
+    RegisterWindow(QStringLiteral("TfrmCPCStock"), [](QWidget* owner, const WindowArgs& a) {
+        return new TfrmCPCStock(owner, a.values.value(QStringLiteral("edxinghao")).toString(),
+                                a.values.value(QStringLiteral("edguige")).toString());
+    });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {
