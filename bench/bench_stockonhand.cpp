@@ -9,6 +9,7 @@
 //   bench_stockonhand [lines]
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_SQL=1               print the statements
+//   MERLO_BENCH_GRAB=file.png       a picture of the pop-up after its search
 
 #include "SysParas.h"
 #include "Sql.h"
@@ -93,8 +94,7 @@ void generate(int lines)
         }
     }
     t.commit();
-    sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("ANALYZE")
-                                                                       : QStringLiteral("ANALYZE"));
+    sql::exec(QStringLiteral("ANALYZE"));
 }
 
 struct Case {
@@ -179,6 +179,8 @@ int main(int argc, char** argv)
         app.processEvents();
         std::printf("pop-up BV / 2.5 round %d: opened and painted in %lld ms (%d grid rows)\n", round, t.elapsed(),
                     w.panel->advgrid->rowCount());
+        if (round == 1 && qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))
+            w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
     }
     return 0;
 }
