@@ -45,6 +45,7 @@ void generate(int lines)
     const QStringList states = {"未审核", "已审核", "已审核", "已作废"};
     const int types[] = {1, 2, 2, 11, 12};
     Transaction t;
+    sql::exec("DELETE FROM cqstock");
     for (int i = 0; i < kWarehouses.size(); ++i)
         sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (:i, :n)", {{"i", i + 1}, {"n", kWarehouses[i]}});
     QSqlQuery q(sql::defaultDb());
