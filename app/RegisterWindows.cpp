@@ -19,6 +19,8 @@
 #include "uniOutStockBill.h"
 #include "uniProcureBill.h"
 #include "uniProcureBillTuihuo.h"
+#include "onhand/uniCPCStock.h"
+#include "onhand/uniquerystock.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniRptCKCP.h"
@@ -60,6 +62,11 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBillTuihuo(owner, a.id); });
+    RegisterWindow(QStringLiteral("Tfrmquerystock"), [](QWidget* owner) { return new Tfrmquerystock(owner); });
+    RegisterWindow(QStringLiteral("TfrmCPCStock"), [](QWidget* owner, const WindowArgs& a) {
+        return new TfrmCPCStock(owner, a.values.value(QStringLiteral("edxinghao")).toString(),
+                                a.values.value(QStringLiteral("edguige")).toString());
+    });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

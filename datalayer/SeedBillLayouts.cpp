@@ -175,6 +175,32 @@ QList<Column> procureBillColumns()
     return c;
 }
 
+// The stock-on-hand grid: name, model and specification at 1-3, the
+// quantity at 6 and the unit at 7 (the stock pop-up colours and aligns by
+// these places). The pieces at 23 are the upgrade's row.
+QList<Column> queryStockColumns()
+{
+    QList<Column> c{
+        {1, QStringLiteral("FNAME"), QStringLiteral("产品名称"), 100, {}},
+        {2, QStringLiteral("FXINGHAO"), QStringLiteral("型号"), 90, {}},
+        {3, QStringLiteral("FGUIGE"), QStringLiteral("规格"), 80, {}},
+        {4, QStringLiteral("FCOLOR"), QStringLiteral("颜色"), 50, {}},
+        {5, QStringLiteral("FPACK"), QStringLiteral("包装"), 50, {}},
+        {6, QStringLiteral("FQTY"), QStringLiteral("数量"), 80, {}, 1},
+        {7, QStringLiteral("FUNIT"), QStringLiteral("单位"), 40, {}, 0},
+        {8, QStringLiteral("FBATCHNO"), QStringLiteral("盘号"), 60, {}},
+        {9, QStringLiteral("FSTOCK"), QStringLiteral("仓库"), 80, {}},
+        {10, QStringLiteral("STOCKPLACE"), QStringLiteral("仓位"), 60, {}},
+        {11, QStringLiteral("FPRICE"), QStringLiteral("单价"), 70, {}, 1},
+        {12, QStringLiteral("FAMOUNT"), QStringLiteral("金额"), 80, {}, 1},
+    };
+    for (int i = 1; i <= 10; ++i)
+        c.append({12 + i, QStringLiteral("FCQTY%1").arg(i), QStringLiteral("颜色数量%1").arg(i), 0, {}, 0});
+    for (Column& col : c)
+        col.readOnly = true;
+    return c;
+}
+
 int seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
 {
     int written = 0;
@@ -213,6 +239,7 @@ void SeedBillLayouts(const QSqlDatabase& db)
     seedLayout(db, QStringLiteral("cqstockbill"), stockBillColumns());
     seedLayout(db, QStringLiteral("cqstockbillYCL"), stockBillColumns());
     seedLayout(db, QStringLiteral("cqcgbill"), procureBillColumns());
+    seedLayout(db, QStringLiteral("QUERYSTOCK"), queryStockColumns());
 }
 
 int SeedOrderBillLayout(const QSqlDatabase& db)

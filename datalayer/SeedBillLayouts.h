@@ -4,7 +4,8 @@
 
 #include <QSqlDatabase>
 
-// "cqsalebill": the delivery note's lines. Inserts nothing for a layout that
+// "cqsalebill": the delivery note's lines (and the other bill layouts, and
+// the stock-on-hand grid "QUERYSTOCK"). Inserts nothing for a layout that
 // has rows other than the upgrade's.
 void SeedBillLayouts(const QSqlDatabase& db);
 

@@ -5,7 +5,6 @@
 #include "BillStates.h"
 #include "CustomerFillIn.h"
 #include "RecentPricePanel.h"
-#include "WindowRegistry.h"
 #include "uniTitleSetting.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
@@ -29,8 +28,6 @@
 namespace {
 
 constexpr qint32 kReceiveMoney = 110411; // the receipt module's edit right
-constexpr qint32 kStockQuery = 130710;   // opening the product stock window
-const QString kStockWindow = QStringLiteral("TfrmCPCStock");
 
 } // namespace
 
@@ -88,7 +85,6 @@ void TfrmSaleBill::extraHeaderControls()
             [this](int col, int row, int, int) { advgridCellChanging(col, row); });
     // After the line arithmetic of the edited cell (connected before this).
     connect(advgrid, &StringGrid::cellValidate, this, [this](int col, int row) { advgridCellChanging(col, row); });
-    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) { stockPopup(row); });
 
     for (QAction* a : pm1->actions()) {
         if (a->text() != QStringLiteral("单据标题文字设置"))
@@ -147,7 +143,7 @@ bool TfrmSaleBill::eventFilter(QObject* watched, QEvent* e)
     return BillEditor::eventFilter(watched, e);
 }
 
-// --- recent prices and the stock pop-up
+// --- recent prices
 
 void TfrmSaleBill::advgridCellChanging(int newCol, int newRow)
 {
@@ -155,25 +151,6 @@ void TfrmSaleBill::advgridCellChanging(int newCol, int newRow)
     if (!pjinqijiage || !controller().settings().showRecentPrices)
         return;
     pjinqijiage->showForRow(newRow);
-}
-
-void TfrmSaleBill::stockPopup(int row)
-{
-    if (row < 1 || row - 1 >= advgrid->lines().lineCount())
-        return;
-    if (!HasPermission(kStockQuery) || SysParas.EJECTSTOCKINFO.trimmed() != QLatin1String("1"))
-        return;
-    const QString model = advgrid->lines().text(row - 1, bills::fld::FXINGHAO).trimmed();
-    const QString spec = advgrid->lines().text(row - 1, bills::fld::FGUIGE).trimmed();
-    if (model.isEmpty() && spec.isEmpty())
-        return;
-    // The stock window opens once it is built; until then nothing happens.
-    if (!WindowFactoryFor(kStockWindow))
-        return;
-    WindowArgs a;
-    a.values.insert(QStringLiteral("edxinghao"), model);
-    a.values.insert(QStringLiteral("edguige"), spec);
-    OpenFurtherWindow(kStockWindow, a);
 }
 
 void TfrmSaleBill::extraToDocument(bills::BillDocument& d) const

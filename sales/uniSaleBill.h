@@ -37,11 +37,9 @@ public:
     // --- the customer fill-in (edcsExit, edcsbianmaExit, edcsDblClick)
     bills::CustomerFillIn* customerFill = nullptr;
 
-    // --- recent prices and the stock pop-up
+    // --- recent prices
     bills::RecentPricePanel* pjinqijiage = nullptr;
     void advgridCellChanging(int newCol, int newRow);
-    // A data row: the product's stock window (130710, EJECTSTOCKINFO "1").
-    void stockPopup(int row);
 
     // --- header captions and the banner
     void ShowBillTitle();

@@ -13,13 +13,22 @@
 #include "Permissions.h"
 #include "ProductEvents.h"
 #include "ProductToLine.h"
+#include "SysParas.h"
+#include "WindowRegistry.h"
 #include "uniProductSelect.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
+#include <memory>
+
 namespace bills {
+
+namespace {
+constexpr qint32 kStockQuery = 130710; // the stock pop-up of a line
+}
 
 // --- the grid
 
@@ -157,6 +166,31 @@ void BillEditor::advgridDblClickCell(int col, int row)
 {
     if (row == 0 && col > 0 && m_kind->layoutCommands)
         ngripropertysetClick();
+    else if (row > 0)
+        RunHandler(this, [&] { stockPopup(row); });
+}
+
+void BillEditor::stockPopup(int row)
+{
+    if (row < 1 || row - 1 >= advgrid->lines().lineCount())
+        return;
+    // Opens silently or not at all: no refusal box.
+    if (!HasPermission(kStockQuery) || SysParas.EJECTSTOCKINFO.trimmed() != QLatin1String("1"))
+        return;
+    const QString model = advgrid->lines().text(row - 1, fld::FXINGHAO).trimmed();
+    const QString spec = advgrid->lines().text(row - 1, fld::FGUIGE).trimmed();
+    if (model.isEmpty() && spec.isEmpty())
+        return;
+    // The stock window lives above the editors; it is reached by its key.
+    const WindowFactory make = WindowFactoryFor(QStringLiteral("TfrmCPCStock"));
+    if (!make)
+        return;
+    WindowArgs a;
+    a.values.insert(QStringLiteral("edxinghao"), model);
+    a.values.insert(QStringLiteral("edguige"), spec);
+    std::unique_ptr<QWidget> popup(make(this, a));
+    if (auto* d = qobject_cast<QDialog*>(popup.get()))
+        d->exec();
 }
 
 void BillEditor::RefreshTotals()

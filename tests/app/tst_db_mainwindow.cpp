@@ -20,6 +20,7 @@
 #include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
 #include "uniUSER_FIRST_SETTING.h"
+#include "onhand/uniquerystock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -433,6 +434,29 @@ private slots:
                  QStringLiteral("进入功能"));
         w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
+    }
+
+    void theStockQueryOpensFromItsButton()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QToolButton* cpc3 = w.button(QStringLiteral("cpc3"));
+        QVERIFY(cpc3->isEnabled());
+        w.agbClick(2);
+        QTest::mouseClick(cpc3, Qt::LeftButton);
+        QTest::mouseClick(cpc3, Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* q = qobject_cast<Tfrmquerystock*>(w.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(q);
+        QCOMPARE(logRows(QStringLiteral("存货查询")), 2);
+        // The window searched once, as it appeared.
+        QCOMPARE(logRows(QStringLiteral("仓库存货查询")), 1);
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
     }
 
     void builtMasterDataWindowsOpenFromTheirButtons()

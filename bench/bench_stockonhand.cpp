@@ -1,0 +1,187 @@
+// Stock on hand over a large stock table: N stock bill lines (default
+// 200,000; pass 1000000 for the full size) of 400 products in three
+// warehouses, every kind and state. For each search prints the raw
+// statement (run and every row read on the bare connection) beside the
+// search as the windows run it (rows formatted, zero filter, footer), and
+// then the pop-up window opened up to its first painted page. Asserts
+// nothing.
+//
+//   bench_stockonhand [lines]
+//   MERLO_TEST_PG=...               the same on PostgreSQL
+//   MERLO_BENCH_SQL=1               print the statements
+//   MERLO_BENCH_GRAB=file.png       a picture of the pop-up after its search
+
+#include "SysParas.h"
+#include "Sql.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "grid/StringGrid.h"
+#include "onhand/StockOnHand.h"
+#include "onhand/uniCPCStock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+
+#include <cstdio>
+
+using namespace stockonhand;
+
+namespace {
+
+const QStringList kModels = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22", "ZR-BV", "NH-YJV"};
+const QStringList kSpecs = {"1",     "1.5",   "2.5",  "4",     "6",     "10",    "16",     "25",     "35",    "50",
+                            "70",    "95",    "120",  "150",   "185",   "240",   "2*1.5",  "2*2.5",  "3*1.5", "3*2.5",
+                            "3*4",   "3*6",   "3*10", "4*1.5", "4*2.5", "4*4",   "4*6",    "4*10",   "4*16",  "4*25",
+                            "5*1.5", "5*2.5", "5*4",  "5*6",   "5*10",  "3*4+1", "3*6+1",  "3*10+1", "3*16+1", "3*25+1"};
+const QStringList kWarehouses = {"成品仓库", "成品仓库2", "原材仓库"};
+
+void generate(int lines)
+{
+    QRandomGenerator rnd(20241214);
+    const QStringList states = {"未审核", "已审核", "已审核", "已作废"};
+    const int types[] = {1, 2, 2, 11, 12};
+    Transaction t;
+    sql::exec("DELETE FROM cqstock");
+    for (int i = 0; i < kWarehouses.size(); ++i)
+        sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (:i, :n)", {{"i", i + 1}, {"n", kWarehouses[i]}});
+    QSqlQuery q(sql::defaultDb());
+    q.prepare("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fstock, FBillStatus, fname, "
+              "fxinghao, fguige, fcolor, fpack, funit, fbatchno, FStockPlace, fqty, fprice, famount, FJIANQTY) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, '电线', ?, ?, ?, '卷', '米', ?, ?, ?, ?, ?, ?)");
+    const QDate first(2024, 1, 1);
+    for (int n = 0; n < lines; ++n) {
+        const int bill = n / 10 + 1;
+        const int type = types[bill % 5];
+        const double sign = (type == 2 || type == 12) ? -1 : 1;
+        const double qty = sign * (1 + rnd.bounded(300));
+        const double price = 1 + rnd.bounded(500) / 10.0;
+        const QVariantList values = {bill,
+                                     n % 10 + 1,
+                                     type,
+                                     QStringLiteral("CK%1").arg(bill, 8, 10, QLatin1Char('0')),
+                                     first.addDays(bill % 366),
+                                     kWarehouses[bill % 3],
+                                     states[int(rnd.bounded(states.size()))],
+                                     kModels[int(rnd.bounded(kModels.size()))],
+                                     kSpecs[int(rnd.bounded(kSpecs.size()))],
+                                     QStringLiteral("红"),
+                                     QStringLiteral("P%1").arg(rnd.bounded(20)),
+                                     QStringLiteral("A%1").arg(rnd.bounded(4)),
+                                     qty,
+                                     price,
+                                     qty * price,
+                                     sign};
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+    }
+    // The prices the value columns read.
+    QSqlQuery p(sql::defaultDb());
+    p.prepare("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (?, ?, ?, ?)");
+    int id = 0;
+    for (const QString& m : kModels) {
+        for (const QString& s : kSpecs) {
+            p.bindValue(0, ++id);
+            p.bindValue(1, m);
+            p.bindValue(2, s);
+            p.bindValue(3, QString::number(1 + id % 50));
+            if (!p.exec())
+                qFatal("insert failed: %s", qPrintable(p.lastError().text()));
+        }
+    }
+    t.commit();
+    sql::exec(QStringLiteral("ANALYZE"));
+}
+
+struct Case {
+    const char* name;
+    Filter filter;
+    Pricing pricing;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
+    TestDb db;
+    QElapsedTimer t;
+    t.start();
+    generate(lines);
+    std::printf("generated %d stock lines in %lld ms on %s\n", lines, t.elapsed(),
+                testOnPostgres() ? "PostgreSQL" : "SQLite");
+    testusers::loginAdmin();
+    SysParas.STOCKPRICEFROM = QStringLiteral("2");
+    SysParas.STOCKPRICETOP = QStringLiteral("5");
+
+    Filter all;
+    Filter popup;
+    popup.model = QStringLiteral("BV");
+    popup.spec = QStringLiteral("2.5");
+    Filter exact = popup;
+    exact.fuzzyModel = false;
+    Filter warehouse;
+    warehouse.warehouse = QStringLiteral("成品仓库");
+    warehouse.option = QtyOnly;
+    const Pricing none;
+    const Pricing stockPrice{true, QStringLiteral("0"), QString()};
+    const Pricing newestIn{true, QStringLiteral("2"), QStringLiteral("5")};
+    const Case cases[] = {
+        {"whole window, option 2, no values", all, none},
+        {"whole window, product stock price", all, stockPrice},
+        {"whole window, newest 5 stock-in lines", all, newestIn},
+        {"warehouse matched whole, option 4", warehouse, none},
+        {"pop-up BV / 2.5 (pieces)", popup, none},
+        {"whole model BV / 2.5", exact, none},
+    };
+    const Patterns patterns;
+    for (const Case& c : cases) {
+        Binds binds;
+        const QString statement = Statement(c.filter, c.pricing, binds, sql::dialectOf(sql::defaultDb()));
+        if (qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
+            std::printf("%s\n", qPrintable(statement));
+        for (int round = 0; round < 2; ++round) {
+            t.restart();
+            QSqlQuery q(sql::defaultDb());
+            q.setForwardOnly(true);
+            q.prepare(statement);
+            for (auto it = binds.begin(); it != binds.end(); ++it)
+                q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            if (!q.exec())
+                qFatal("%s", qPrintable(q.lastError().text()));
+            int rows = 0;
+            while (q.next()) {
+                for (int i = 0; i < 20; ++i)
+                    q.value(i);
+                ++rows;
+            }
+            const qint64 raw = t.elapsed();
+            t.restart();
+            const Table table = Run(c.filter, c.pricing, patterns, true);
+            std::printf("%-40s round %d: raw statement %lld ms (%d rows), search %lld ms (%lld rows)\n", c.name, round,
+                        raw, rows, t.elapsed(), qint64(table.lines.size()));
+        }
+    }
+
+    // The pop-up as a bill line opens it: shown, searched, painted.
+    for (int round = 0; round < 2; ++round) {
+        t.restart();
+        TfrmCPCStock w(nullptr, QStringLiteral("BV"), QStringLiteral("2.5"));
+        w.show();
+        w.panel->advgrid->view()->viewport()->repaint();
+        app.processEvents();
+        std::printf("pop-up BV / 2.5 round %d: opened and painted in %lld ms (%d grid rows)\n", round, t.elapsed(),
+                    w.panel->advgrid->rowCount());
+        if (round == 1 && qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))
+            w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
+    }
+    return 0;
+}

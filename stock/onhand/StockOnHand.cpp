@@ -1,0 +1,304 @@
+#include "StockOnHand.h"
+
+#include "NumberFormat.h"
+#include "SysParas.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace stockonhand {
+
+namespace {
+
+const QString kVoid = QStringLiteral("已作废");
+
+// The grouping columns of each option, in the order the rows are sorted
+// after model and specification.
+QStringList groupColumns(int option)
+{
+    switch (option) {
+    case IgnoreBatch:
+        return {"fname", "fxinghao", "fguige", "fcolor", "fpack", "funit", "fstock", "fstockplace"};
+    case IgnorePackColour:
+        return {"fname", "fxinghao", "fguige", "funit", "fbatchno", "fstock", "fstockplace"};
+    case IgnorePlace:
+        return {"fname", "fxinghao", "fguige", "fcolor", "fpack", "funit", "fbatchno"};
+    case QtyOnly:
+        return {"fname", "fxinghao", "fguige", "funit"};
+    default:
+        return {"fname", "fxinghao", "fguige", "fcolor", "fpack", "funit", "fbatchno", "fstock", "fstockplace"};
+    }
+}
+
+// A piece of text looked for as typed: % and _ are no wildcards in it.
+QString containing(QString text)
+{
+    text.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    text.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+QString ciLikeFor(Dialect d, const QString& column, const QString& param)
+{
+    return QStringLiteral("%1 %2 :%3 ESCAPE '!'")
+        .arg(column, d == Dialect::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"), param);
+}
+
+// The price table of a value source, keyed by the upper-cased model and
+// specification (pm, ps); empty when the source gives no prices.
+QString priceSource(const Pricing& p, Binds& binds)
+{
+    const QString from = p.from.trimmed();
+    if (from == QLatin1String("0")) {
+        // The stock price of the first product with that model and specification.
+        return QStringLiteral(
+            "SELECT pm, ps, price FROM (SELECT UPPER(FXinghao) AS pm, UPPER(FGuige) AS ps, FStockPrice AS price, "
+            "ROW_NUMBER() OVER (PARTITION BY UPPER(FXinghao), UPPER(FGuige) ORDER BY FModelID) AS rn "
+            "FROM cqproduct) pr WHERE rn = 1");
+    }
+    QString table;
+    if (from == QLatin1String("1"))
+        table = QStringLiteral("cqcgbill");
+    else if (from == QLatin1String("2"))
+        table = QStringLiteral("cqstockbill");
+    else
+        return {};
+    bool ok = false;
+    const int top = p.top.trimmed().toInt(&ok);
+    if (!ok || top <= 0)
+        return {};
+    binds.insert(QStringLiteral("top"), top);
+    // The quantity-weighted price of the newest lines of each model and
+    // specification on the grid; a quantity sum of 0 gives no price.
+    return QStringLiteral(
+               "SELECT pm, ps, SUM(FAmount) / NULLIF(SUM(FQTY), 0) AS price FROM ("
+               "SELECT UPPER(c.FXinghao) AS pm, UPPER(c.FGuige) AS ps, c.FAmount, c.FQTY, "
+               "ROW_NUMBER() OVER (PARTITION BY UPPER(c.FXinghao), UPPER(c.FGuige) "
+               "ORDER BY c.FInterID DESC, c.FEntryID DESC) AS rn "
+               "FROM %1 c WHERE c.FType = 1 AND EXISTS (SELECT 1 FROM onhand o "
+               "WHERE UPPER(TRIM(o.fxinghao)) = UPPER(c.FXinghao) AND UPPER(TRIM(o.fguige)) = UPPER(c.FGuige))"
+               ") pl WHERE rn <= :top GROUP BY pm, ps")
+        .arg(table);
+}
+
+// The sum of a colour quantity or of the pieces as the number it is;
+// empty when it is 0 or there is none.
+QString plainSum(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    const double d = v.toDouble();
+    if (d == 0)
+        return {};
+    return QString::number(d, 'g', 15);
+}
+
+QString footer(double sum, int decimals)
+{
+    return QString::number(RoundHalfAway(sum, decimals), 'f', decimals);
+}
+
+QStringList list(const QSqlDatabase& db, const QString& statement, const Binds& binds = {})
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(db, statement, binds);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+QStringList OptionItems()
+{
+    return {QString(), QStringLiteral("忽略: 盘号"), QStringLiteral("忽略: 包装与颜色"), QStringLiteral("忽略: 仓库与仓位"),
+            QStringLiteral("仅统计仓库存货数量")};
+}
+
+QStringList HiddenFields(int option)
+{
+    switch (option) {
+    case IgnoreBatch: return {QStringLiteral("FBATCHNO")};
+    case IgnorePackColour: return {QStringLiteral("FCOLOR"), QStringLiteral("FPACK")};
+    case IgnorePlace: return {QStringLiteral("FSTOCK"), QStringLiteral("STOCKPLACE")};
+    case QtyOnly:
+        return {QStringLiteral("FCOLOR"), QStringLiteral("FPACK"), QStringLiteral("FBATCHNO"), QStringLiteral("FSTOCK"),
+                QStringLiteral("STOCKPLACE")};
+    default: return {};
+    }
+}
+
+Patterns Patterns::fromSysParas()
+{
+    Patterns p;
+    p.qty = SysParas.qtyround;
+    p.price = SysParas.priceround;
+    p.amount = SysParas.jineround;
+    return p;
+}
+
+QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
+{
+    const QStringList group = groupColumns(f.option);
+    // NULL and the empty text are one and the same blank: such lines count
+    // and fall into one row.
+    QStringList keys, selected;
+    for (const QString& c : group) {
+        keys << QStringLiteral("COALESCE(%1, '')").arg(c);
+        selected << QStringLiteral("COALESCE(%1, '') AS %1").arg(c);
+    }
+    selected << QStringLiteral("SUM(fqty) AS fqty");
+    for (int i = 1; i <= 10; ++i)
+        selected << QStringLiteral("SUM(FCQTY%1) AS FCQTY%1").arg(i);
+    selected << QStringLiteral("SUM(FJIANQTY) AS FJIANQTY");
+
+    QStringList where{QStringLiteral("(FBillStatus IS NULL OR FBillStatus <> :void)")};
+    binds.insert(QStringLiteral("void"), kVoid);
+    const QString warehouse = f.warehouse.trimmed();
+    if (!warehouse.isEmpty()) {
+        where << sql::ciEq(QStringLiteral("fstock"), QStringLiteral("stock"));
+        binds.insert(QStringLiteral("stock"), warehouse);
+    }
+    const QString model = f.model.trimmed();
+    if (!model.isEmpty()) {
+        if (f.fuzzyModel) {
+            where << ciLikeFor(d, QStringLiteral("fxinghao"), QStringLiteral("model"));
+            binds.insert(QStringLiteral("model"), containing(model));
+        } else {
+            where << sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("model"));
+            binds.insert(QStringLiteral("model"), model);
+        }
+    }
+    const QString spec = f.spec.trimmed();
+    if (!spec.isEmpty()) {
+        where << ciLikeFor(d, QStringLiteral("fguige"), QStringLiteral("spec"));
+        binds.insert(QStringLiteral("spec"), containing(spec));
+    }
+
+    const QString onhand = QStringLiteral("SELECT %1 FROM cqstockbill WHERE %2 GROUP BY %3")
+                               .arg(selected.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")),
+                                    keys.join(QStringLiteral(", ")));
+    QStringList order{QStringLiteral("o.fxinghao"), QStringLiteral("o.fguige")};
+    for (const QString& c : group) {
+        if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
+            order << QStringLiteral("o.") + c;
+    }
+    const QString prices = p.enabled ? priceSource(p, binds) : QString();
+    if (prices.isEmpty()) {
+        return QStringLiteral("WITH onhand AS (%1) SELECT o.*, NULL AS price FROM onhand o ORDER BY %2")
+            .arg(onhand, order.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("WITH onhand AS (%1) SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%2) v "
+                          "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY %3")
+        .arg(onhand, prices, order.join(QStringLiteral(", ")));
+}
+
+bool IsZeroQty(const QString& cell)
+{
+    const QString t = cell.trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    const double v = ParseNumber(t, &ok);
+    return ok && v == 0;
+}
+
+int FooterDecimals(const QString& qtyPattern, const QString& amountPattern)
+{
+    const int n = int(std::max(qtyPattern.size(), amountPattern.size())) - 2;
+    return n <= 0 ? 2 : n;
+}
+
+Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero, const QSqlDatabase& db)
+{
+    Binds binds;
+    QSqlQuery q = sql::exec(db, Statement(f, p, binds, sql::dialectOf(db)), binds);
+    const QSqlRecord rec = q.record();
+    const auto text = [&](const char* field) {
+        const int i = rec.indexOf(QLatin1String(field));
+        return i < 0 ? QString() : q.value(i).toString();
+    };
+    Table t;
+    while (q.next()) {
+        Line l;
+        l.name = text("fname");
+        l.model = text("fxinghao");
+        l.spec = text("fguige");
+        l.colour = text("fcolor");
+        l.pack = text("fpack");
+        l.unit = text("funit");
+        l.batch = text("fbatchno");
+        l.warehouse = text("fstock");
+        l.place = text("fstockplace");
+        l.qty = FormatNumber(q.value(QStringLiteral("fqty")).toDouble(), patterns.qty);
+        for (int i = 1; i <= 10; ++i)
+            l.colourQty << plainSum(q.value(QStringLiteral("FCQTY%1").arg(i)));
+        l.pieces = plainSum(q.value(QStringLiteral("FJIANQTY")));
+        // The product's stock price is text, the averages come as numbers.
+        const QVariant price = q.value(QStringLiteral("price"));
+        bool ok = false;
+        double value = 0;
+        if (price.typeId() == QMetaType::QString || price.typeId() == QMetaType::QByteArray) {
+            const QString t = price.toString().trimmed();
+            value = t.isEmpty() ? 0 : ParseNumber(t, &ok);
+        } else if (!price.isNull()) {
+            value = price.toDouble(&ok);
+        }
+        // A stored price text that is no number gives no price, never a wrong one.
+        if (ok) {
+            l.price = FormatNumber(value, patterns.price);
+            l.amount = FormatNumber(value * ParseNumber(l.qty), patterns.price);
+        }
+        t.lines << l;
+    }
+    if (t.lines.isEmpty()) {
+        Line empty;
+        for (int i = 0; i < 10; ++i)
+            empty.colourQty << QString();
+        t.lines << empty;
+    }
+    if (hideZero) {
+        t.lines.erase(std::remove_if(t.lines.begin(), t.lines.end(), [](const Line& l) { return IsZeroQty(l.qty); }),
+                      t.lines.end());
+    }
+    t.footerDecimals = FooterDecimals(patterns.qty, patterns.amount);
+    double qty = 0, pieces = 0, amount = 0;
+    for (const Line& l : t.lines) {
+        qty += ParseNumber(l.qty);
+        pieces += ParseNumber(l.pieces);
+        amount += ParseNumber(l.amount);
+    }
+    t.qtyTotal = footer(qty, t.footerDecimals);
+    t.piecesTotal = footer(pieces, t.footerDecimals);
+    t.amountTotal = footer(amount, t.footerDecimals);
+    return t;
+}
+
+QStringList Models(const QSqlDatabase& db)
+{
+    return list(db, QStringLiteral("SELECT DISTINCT fxinghao FROM cqstockbill WHERE fxinghao IS NOT NULL ORDER BY fxinghao"));
+}
+
+QStringList Specs(const QSqlDatabase& db)
+{
+    return list(db, QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL ORDER BY fguige"));
+}
+
+QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db)
+{
+    const QString m = model.trimmed();
+    const QString test = fuzzy ? ciLikeFor(sql::dialectOf(db), QStringLiteral("fxinghao"), QStringLiteral("m"))
+                               : sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m"));
+    return list(db,
+                QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL AND %1 ORDER BY fguige").arg(test),
+                {{QStringLiteral("m"), fuzzy ? containing(m) : m}});
+}
+
+QStringList Warehouses(const QSqlDatabase& db)
+{
+    return list(db, QStringLiteral("SELECT FName FROM cqstock ORDER BY FItemID, FName"));
+}
+
+} // namespace stockonhand

@@ -1,0 +1,98 @@
+#pragma once
+// Stock on hand, summed on demand from every stock bill line (product and
+// material, in and out, unaudited and automatic lines alike; void bills
+// never). No widgets: the query window and the stock pop-up lay the table
+// onto their grid, tests compare it with the expected figures.
+//
+// One statement per search: the grouped sums and, when the value columns
+// are asked for, the price of every row joined on in the same statement.
+
+#include "Sql.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace stockonhand {
+
+// The display options by their position in "展示选项:".
+enum Option {
+    AllColumns = 0,       // ""
+    IgnoreBatch = 1,      // "忽略: 盘号"
+    IgnorePackColour = 2, // "忽略: 包装与颜色" (the default)
+    IgnorePlace = 3,      // "忽略: 仓库与仓位"
+    QtyOnly = 4,          // "仅统计仓库存货数量"
+};
+
+// The items of "展示选项:", in position order.
+QStringList OptionItems();
+
+// The layout fields an option leaves out of the grouping (their columns
+// are set to width 0).
+QStringList HiddenFields(int option);
+
+struct Filter {
+    QString warehouse;       // matched whole; empty: every line, none left out
+    QString model;           // a piece of the model, any letter case; empty: no condition
+    QString spec;            // a piece of the specification; empty: no condition
+    bool fuzzyModel = true;  // false: the model must match whole
+    int option = IgnorePackColour;
+};
+
+// Where the value columns take their price from (STOCKPRICEFROM and
+// STOCKPRICETOP); `enabled` is the right to see stock values.
+struct Pricing {
+    bool enabled = false;
+    QString from; // "0" product stock price, "1" newest purchase lines, "2" newest stock-in lines
+    QString top;  // how many of the newest lines; not a positive whole number: no price
+};
+
+struct Patterns {
+    QString qty = QStringLiteral("#0.00");
+    QString price = QStringLiteral("#0.00");
+    QString amount = QStringLiteral("#0.00"); // jineround: only the footer's decimals read it
+
+    static Patterns fromSysParas();
+};
+
+// One grid row, as the cells show it.
+struct Line {
+    QString name, model, spec, colour, pack, unit, batch, warehouse, place;
+    QString qty;           // in the quantity pattern; empty only on the empty row of an empty result
+    QStringList colourQty; // FCQTY1..10: the sum as the number it is, empty when 0 or none
+    QString pieces;        // FJIANQTY, the same way
+    QString price;         // empty without a price
+    QString amount;
+};
+
+struct Table {
+    QList<Line> lines;
+    int footerDecimals = 2;
+    QString qtyTotal, piecesTotal, amountTotal; // the footer sums, in footerDecimals decimals
+};
+
+// The statement of a search and its bound values (the benchmark replays it).
+QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d);
+
+// Runs the search. A result without rows gives one empty line (as the grid
+// keeps one empty data row), which `hideZero` removes with the zero lines.
+Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hideZero,
+          const QSqlDatabase& db = sql::defaultDb());
+
+// A quantity cell that the zero filter removes: empty, or reading as 0
+// after its group separators are taken out.
+bool IsZeroQty(const QString& cell);
+
+// Decimals of the footer: the longer of the quantity and amount patterns
+// less 2; 2 when that leaves none.
+int FooterDecimals(const QString& qtyPattern, const QString& amountPattern);
+
+// The lists of the filter boxes.
+QStringList Models(const QSqlDatabase& db = sql::defaultDb());
+QStringList Specs(const QSqlDatabase& db = sql::defaultDb());
+// The specifications of lines whose model contains `model` (fuzzy) or is
+// `model` (exact), both without regard to letter case.
+QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db = sql::defaultDb());
+QStringList Warehouses(const QSqlDatabase& db = sql::defaultDb());
+
+} // namespace stockonhand

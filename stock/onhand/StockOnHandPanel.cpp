@@ -1,0 +1,407 @@
+#include "StockOnHandPanel.h"
+
+#include "AppHome.h"
+#include "BannerPicture.h"
+#include "GridLayouts.h"
+#include "GridSettingOpener.h"
+#include "HandlerGuard.h"
+#include "MsgBox.h"
+#include "Permissions.h"
+#include "SysParas.h"
+#include "grid/StringGrid.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace stockonhand;
+
+namespace {
+
+constexpr qint32 kStockValues = 130720;
+const QString kLayout = QStringLiteral("QUERYSTOCK");
+const QString kTitle = QStringLiteral(" 仓库存货查询");
+const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
+const QColor kFooter(244, 198, 216);   // $D8C6F4
+const QColor kBand(187, 187, 255);     // $FFBBBB
+const QColor kKeyCells(205, 205, 205); // $CDCDCD
+const QColor kQtyCells(255, 255, 155); // $9BFFFF
+
+QComboBox* combo(QWidget* parent, const char* name, bool editable, int width)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    if (editable)
+        c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(width);
+    return c;
+}
+
+QLabel* label(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// Refills a box's list and keeps (or sets) its text.
+void refill(QComboBox* box, const QStringList& items, const QString& text)
+{
+    box->blockSignals(true);
+    box->clear();
+    box->addItems(items);
+    if (box->isEditable())
+        box->setEditText(text);
+    box->blockSignals(false);
+}
+
+} // namespace
+
+StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent)
+    : QWidget(parent)
+    , m_mode(mode)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    aptitle = new QWidget(this);
+    aptitle->setObjectName(QStringLiteral("aptitle"));
+    aptitle->setFixedHeight(34);
+    auto* top = new QHBoxLayout(aptitle);
+    top->setContentsMargins(4, 0, 4, 0);
+    ptitle = label(aptitle, kTitle);
+    ptitle->setObjectName(QStringLiteral("ptitle"));
+    QFont f = ptitle->font();
+    f.setBold(true);
+    f.setPixelSize(21);
+    ptitle->setFont(f);
+    top->addWidget(ptitle, 1);
+    top->addWidget(label(aptitle, mode.queryWindow ? QStringLiteral("型号:") : QStringLiteral("产品名称:")));
+    edxinghao = combo(aptitle, "edxinghao", true, 120);
+    top->addWidget(edxinghao);
+    if (mode.queryWindow) {
+        cbXINGHAOMOHU = new QCheckBox(QStringLiteral("模糊"), aptitle);
+        cbXINGHAOMOHU->setObjectName(QStringLiteral("cbXINGHAOMOHU"));
+        cbXINGHAOMOHU->setChecked(true);
+        top->addWidget(cbXINGHAOMOHU);
+    }
+    top->addWidget(label(aptitle, QStringLiteral("规格:")));
+    edguige = combo(aptitle, "edguige", true, 100);
+    top->addWidget(edguige);
+    sbsearch = new QPushButton(QStringLiteral("搜索"), aptitle);
+    sbsearch->setObjectName(QStringLiteral("sbsearch"));
+    sbsearch->setToolTip(QStringLiteral("搜索"));
+    sbsearch->setAutoDefault(false);
+    top->addWidget(sbsearch);
+    v->addWidget(aptitle);
+
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setAutoFillBackground(true);
+    QPalette pal = Panel3->palette();
+    pal.setColor(QPalette::Window, kBand);
+    Panel3->setPalette(pal);
+    auto* band = new QHBoxLayout(Panel3);
+    band->setContentsMargins(4, 2, 4, 2);
+    band->addWidget(label(Panel3, QStringLiteral("   存货数据列表")), 1);
+    band->addWidget(label(Panel3, QStringLiteral("仓库:")));
+    edstock = combo(Panel3, "edstock", false, 110);
+    band->addWidget(edstock);
+    band->addWidget(label(Panel3, QStringLiteral("展示选项:")));
+    edxx = combo(Panel3, "edxx", false, 140);
+    edxx->addItems(OptionItems());
+    edxx->setCurrentIndex(IgnorePackColour);
+    band->addWidget(edxx);
+    cb21 = new QCheckBox(QStringLiteral("存货数量为零不显示"), Panel3);
+    cb21->setObjectName(QStringLiteral("cb21"));
+    cb21->setChecked(true);
+    band->addWidget(cb21);
+    sbexcel = new QPushButton(QStringLiteral("导出"), Panel3);
+    sbexcel->setObjectName(QStringLiteral("sbexcel"));
+    sbexcel->setToolTip(QStringLiteral("导出EXCEL"));
+    sbexcel->setAutoDefault(false);
+    band->addWidget(sbexcel);
+    v->addWidget(Panel3);
+
+    advgrid = new StringGrid(this);
+    advgrid->setObjectName(QStringLiteral("advgrid"));
+    advgrid->setEditable(false);
+    advgrid->setDefaultRowHeight(21);
+    advgrid->setSortOnHeaderClick(true);
+    advgrid->setCellHints(true);
+    advgrid->setColumnsMovable(mode.queryWindow);
+    advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid->setFloatingFooter(true);
+    advgrid->setFooterColor(kFooter);
+    v->addWidget(advgrid, 1);
+    cellLooks();
+
+    if (mode.queryWindow) {
+        pmgrid = new QMenu(this);
+        mgridsetting = pmgrid->addAction(QStringLiteral("表格设置"));
+        mgridsetting->setObjectName(QStringLiteral("mgridsetting"));
+        nsavegridproperty = pmgrid->addAction(QStringLiteral("保存表格宽度和列顺序"));
+        nsavegridproperty->setObjectName(QStringLiteral("nsavegridproperty"));
+        advgrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(advgrid->view(), &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& p) { pmgrid->popup(advgrid->view()->viewport()->mapToGlobal(p)); });
+        connect(mgridsetting, &QAction::triggered, this, [this] { RunHandler(this, [this] { mgridsettingClick(); }); });
+        connect(nsavegridproperty, &QAction::triggered, this, [this] { nsavegridpropertyClick(); });
+    }
+
+    connect(sbsearch, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbsearchClick(); }); });
+    connect(sbexcel, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbexcelClick(); }); });
+    // Leaving a box acts as the windows always did; Enter moves on.
+    for (QWidget* w : {static_cast<QWidget*>(edxinghao), static_cast<QWidget*>(edguige), static_cast<QWidget*>(edxx),
+                       static_cast<QWidget*>(edstock)}) {
+        w->installEventFilter(this);
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+            c->lineEdit()->installEventFilter(this);
+    }
+    if (cbXINGHAOMOHU)
+        cbXINGHAOMOHU->installEventFilter(this);
+    cb21->installEventFilter(this);
+
+    bills::ShowBannerPicture(aptitle, AppHome::file(QStringLiteral("resource/querytop.jpg")));
+}
+
+bool StockOnHandPanel::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter moves the focus to the next box; leaving it does the rest.
+            focusNextChild();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        // A list dropping down or another window taking over is no leaving.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && isVisible()) {
+            if (watched == edxinghao || watched == edxx)
+                RunHandler(this, [this] { edxinghaoExit(); });
+            else if (watched == edguige)
+                RunHandler(this, [this] { edguigeExit(); });
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void StockOnHandPanel::FormShow()
+{
+    edxx->setCurrentIndex(IgnorePackColour);
+    refill(edxinghao, Models(), m_mode.queryWindow ? QString() : edxinghao->currentText());
+    if (m_mode.queryWindow)
+        refill(edguige, Specs(), QString());
+    else
+        refill(edguige, {}, edguige->currentText()); // the caller's preset, with an empty list
+    refill(edstock, QStringList{QString()} + Warehouses(), QString());
+    edstock->setCurrentIndex(0);
+    sbsearchClick();
+}
+
+Filter StockOnHandPanel::filter() const
+{
+    Filter f;
+    f.warehouse = edstock->currentText();
+    f.model = edxinghao->currentText();
+    f.spec = edguige->currentText();
+    f.fuzzyModel = !cbXINGHAOMOHU || cbXINGHAOMOHU->isChecked();
+    f.option = std::max(0, edxx->currentIndex());
+    return f;
+}
+
+void StockOnHandPanel::sbsearchClick()
+{
+    Pricing p;
+    p.enabled = m_mode.queryWindow && HasPermission(kStockValues);
+    p.from = SysParas.STOCKPRICEFROM;
+    p.top = SysParas.STOCKPRICETOP;
+    const Table t = Run(filter(), p, Patterns::fromSysParas(), cb21->isChecked());
+    fill(t);
+    AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("库存查询"));
+}
+
+void StockOnHandPanel::fill(const Table& t)
+{
+    // Every search lays the grid out afresh, so columns an earlier option
+    // hid come back at their stored widths.
+    LoadGridSetting(*advgrid, kLayout, 2);
+    advgrid->beginUpdate();
+    advgrid->setColWidth(0, 30);
+    for (const QString& field : HiddenFields(filter().option)) {
+        if (const int c = GetColIndex(*advgrid, field))
+            advgrid->setColWidth(c, 0);
+    }
+    const auto col = [this](const char* field) { return GetColIndex(*advgrid, QString::fromLatin1(field)); };
+    const auto put = [this](int c, int row, const QString& text) {
+        if (c > 0)
+            advgrid->setCells(c, row, text);
+    };
+    const int cName = col("FNAME"), cModel = col("FXINGHAO"), cSpec = col("FGUIGE"), cColour = col("FCOLOR"),
+              cPack = col("FPACK"), cQty = col("FQTY"), cUnit = col("FUNIT"), cBatch = col("FBATCHNO"),
+              cStock = col("FSTOCK"), cPlace = col("STOCKPLACE"), cPieces = col("FJIANQTY"), cPrice = col("FPRICE"),
+              cAmount = col("FAMOUNT");
+    QList<int> cColourQty;
+    for (int i = 1; i <= 10; ++i)
+        cColourQty << GetColIndex(*advgrid, QStringLiteral("FCQTY%1").arg(i));
+
+    advgrid->setRowCount(int(t.lines.size()) + 2);
+    advgrid->setFloatingFooter(true);
+    advgrid->setFooterColor(kFooter);
+    const int option = filter().option;
+    for (int i = 0; i < t.lines.size(); ++i) {
+        const Line& l = t.lines[i];
+        const int r = i + 1;
+        put(cName, r, l.name);
+        put(cModel, r, l.model);
+        put(cSpec, r, l.spec);
+        if (option == AllColumns || option == IgnoreBatch || option == IgnorePlace) {
+            put(cColour, r, l.colour);
+            put(cPack, r, l.pack);
+        }
+        if (option == AllColumns || option == IgnorePackColour || option == IgnorePlace)
+            put(cBatch, r, l.batch);
+        if (option == AllColumns || option == IgnoreBatch || option == IgnorePackColour) {
+            put(cStock, r, l.warehouse);
+            put(cPlace, r, l.place);
+        }
+        for (int k = 0; k < cColourQty.size(); ++k)
+            put(cColourQty[k], r, l.colourQty.value(k));
+        put(cPieces, r, l.pieces);
+        put(cQty, r, l.qty);
+        put(cUnit, r, l.unit);
+        if (m_mode.queryWindow) {
+            put(cPrice, r, l.price);
+            put(cAmount, r, l.amount);
+        }
+    }
+    advgrid->renumber();
+    const int footer = advgrid->footerRow();
+    put(cQty, footer, t.qtyTotal);
+    put(cPieces, footer, t.piecesTotal);
+    if (m_mode.queryWindow)
+        put(cAmount, footer, t.amountTotal);
+
+    // Quantities right, units and colour quantities centred, values right.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    for (int c : {cQty, cPrice, cAmount, cPieces}) {
+        if (c > 0)
+            advgrid->setColAlignment(c, right);
+    }
+    for (int c : cColourQty + QList<int>{cUnit}) {
+        if (c > 0)
+            advgrid->setColAlignment(c, Qt::AlignCenter);
+    }
+    for (int c : {cQty, cPieces, cAmount}) {
+        if (c > 0 && footer > 0)
+            advgrid->setCellAlignment(c, footer, right);
+    }
+    advgrid->endUpdate();
+}
+
+void StockOnHandPanel::cellLooks()
+{
+    StringGrid* grid = advgrid;
+    const bool byField = m_mode.queryWindow;
+    // Name, model and specification grey, the quantity light yellow, in the
+    // data rows only: the query window finds them by field, the pop-up by
+    // their places in the layout.
+    grid->setCellColorHook([grid, byField](int col, int row) -> std::optional<QColor> {
+        if (row < 1 || row > grid->lastDataRow() || col < 1)
+            return std::nullopt;
+        if (byField) {
+            const TCols* rec = grid->colRecord(col);
+            if (!rec)
+                return std::nullopt;
+            const QString f = rec->ffieldname.toUpper();
+            if (f == QLatin1String("FNAME") || f == QLatin1String("FXINGHAO") || f == QLatin1String("FGUIGE"))
+                return kKeyCells;
+            if (f == QLatin1String("FQTY"))
+                return kQtyCells;
+            return std::nullopt;
+        }
+        if (col >= 1 && col <= 3)
+            return kKeyCells;
+        if (col == 6)
+            return kQtyCells;
+        return std::nullopt;
+    });
+    grid->setAlignmentHook([byField](int col, int row) -> std::optional<Qt::Alignment> {
+        if (row == 0)
+            return Qt::AlignCenter;
+        if (!byField && col == 6)
+            return Qt::AlignRight | Qt::AlignVCenter;
+        if (!byField && col == 7)
+            return Qt::AlignCenter;
+        return std::nullopt;
+    });
+}
+
+void StockOnHandPanel::edxinghaoExit()
+{
+    const QString model = edxinghao->currentText().trimmed();
+    if (m_mode.queryWindow) {
+        if (model.isEmpty())
+            return;
+        refill(edguige, SpecsOfModel(model, true), QString());
+        return;
+    }
+    refill(edguige, {}, QString());
+    if (model.isEmpty())
+        return;
+    refill(edguige, SpecsOfModel(model, false), QString());
+}
+
+void StockOnHandPanel::edguigeExit()
+{
+    sbsearchClick();
+}
+
+void StockOnHandPanel::sbexcelClick()
+{
+    sbexcel->setEnabled(false);
+    advgrid->setEnabled(false);
+    // Whatever the export does, the button and the grid come back.
+    struct Restore {
+        StockOnHandPanel* p;
+        ~Restore()
+        {
+            p->sbexcel->setEnabled(true);
+            p->advgrid->setEnabled(true);
+        }
+    } restore{this};
+    ExportGridToExcel(*advgrid, TSAVEGRID{QString(), QStringLiteral("仓库存货表")}, nullptr);
+}
+
+void StockOnHandPanel::mgridsettingClick()
+{
+    if (!HasPermission(AdminOnly)) {
+        MsgBox::information(this, kRefused);
+        return;
+    }
+    OpenGridSetting(this, QStringLiteral("表格设置-存货查询"), kLayout, QStringLiteral("BASE"));
+}
+
+void StockOnHandPanel::nsavegridpropertyClick()
+{
+    try {
+        SaveGridSetting(*advgrid);
+        AddOperationLog(ptitle->text(), QStringLiteral("其它"), QStringLiteral("保存表格宽度和列顺序"));
+    } catch (const std::exception&) {
+        MsgBox::warning(this, QStringLiteral("表格的宽度和列顺序保存失败。"));
+        return;
+    }
+    MsgBox::information(this, QStringLiteral("表格的宽度和列顺序保存成功。"));
+}

@@ -1,0 +1,359 @@
+// Stock on hand summed from the stock bill lines: the warehouse matched
+// whole, empty filters adding no condition, the void rule, the display
+// options, the zero filter, the value columns in one statement and the
+// footer figures.
+#include "onhand/StockOnHand.h"
+
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+using namespace stockonhand;
+
+namespace {
+
+struct StockLine {
+    int id;
+    int type;
+    const char* state;
+    const char* warehouse; // nullptr: no warehouse at all
+    const char* model;
+    const char* spec;
+    double qty;
+};
+
+// Eight lines of one wire in three shapes: a void bill, a material line
+// of the same key, a line without warehouse and an automatic stock-out line.
+const StockLine kLines[] = {
+    {1, 1, "未审核", "成品仓库", "BV", "2.5", 10},   {2, 2, "已审核", "成品仓库", "BV", "2.5", -4},
+    {3, 1, "已作废", "成品仓库", "BV", "2.5", 100},  {4, 11, "未审核", "成品仓库", "BV", "2.5", 5},
+    {5, 1, "未审核", "成品仓库2", "BV", "2.5", 7},   {6, 1, "未审核", "成品仓库", "BVR", "12.5", 3},
+    {7, 1, "未审核", nullptr, "BV", "2.5", 9},       {8, 2, "已审核", "成品仓库", "BV", "2.5", -1},
+};
+
+void line(int id, int entry, int type, const QString& state, const QVariant& warehouse, const QString& model,
+          const QString& spec, double qty, const Binds& extra = {})
+{
+    Binds b{{"id", id},
+            {"e", entry},
+            {"t", type},
+            {"s", state},
+            {"w", warehouse},
+            {"m", model},
+            {"g", spec},
+            {"q", qty}};
+    // Batch, place, colour and pack are blank unless a case says otherwise.
+    Binds more{{"fbatchno", ""}, {"FStockPlace", ""}, {"fcolor", ""}, {"fpack", ""}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        more.insert(it.key(), it.value());
+    QString cols, vals;
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        cols += QStringLiteral(", ") + it.key();
+        vals += QStringLiteral(", :") + it.key();
+        b.insert(it.key(), it.value());
+    }
+    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, "
+                             "fxinghao, fguige, fqty%1) VALUES (:id, :e, :t, :s, :w, '电线', '米', :m, :g, :q%2)")
+                  .arg(cols, vals),
+              b);
+}
+
+void fixture()
+{
+    sql::exec("DELETE FROM cqstock");
+    for (const char* w : {"成品仓库", "成品仓库2", "原材仓库"})
+        sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES ((SELECT COALESCE(MAX(FItemID), 0) + 1 FROM cqstock), :n)",
+                  {{"n", QString::fromUtf8(w)}});
+    for (const StockLine& l : kLines) {
+        const QVariant w = l.warehouse ? QVariant(QString::fromUtf8(l.warehouse)) : QVariant(QMetaType(QMetaType::QString));
+        Binds extra;
+        if (l.id == 8)
+            extra = {{"fautoid", 50}, {"fautotypeid", 103}, {"FSaleInterID", 50}, {"FSaleEntryID", 1}};
+        line(l.id, 1, l.type, QString::fromUtf8(l.state), w, QString::fromUtf8(l.model), QString::fromUtf8(l.spec), l.qty,
+             extra);
+    }
+}
+
+// "model/spec/warehouse=qty" per line, "; " between lines.
+QString shape(const Table& t)
+{
+    QStringList out;
+    for (const Line& l : t.lines)
+        out << QStringLiteral("%1/%2/%3=%4").arg(l.model, l.spec, l.warehouse, l.qty);
+    return out.join(QStringLiteral("; "));
+}
+
+Patterns twoDecimals()
+{
+    return Patterns{};
+}
+
+} // namespace
+
+class TestStockOnHand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filters_data()
+    {
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no filters: the line without warehouse counts, the void one never")
+            << "" << "" << "" << true << int(IgnorePackColour)
+            << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00; BVR/12.5/成品仓库=3.00";
+        QTest::newRow("a warehouse is matched whole, not as a piece of another")
+            << "成品仓库" << "" << "" << true << int(QtyOnly) << "BV/2.5/=10.00; BVR/12.5/=3.00";
+        QTest::newRow("the other warehouse alone") << "成品仓库2" << "" << "" << true << int(IgnorePackColour)
+                                                   << "BV/2.5/成品仓库2=7.00";
+        QTest::newRow("a warehouse without lines") << "原材仓库" << "" << "" << true << int(IgnorePackColour) << "";
+        QTest::newRow("pieces of model and spec also find BVR 12.5")
+            << "" << "BV" << "2.5" << true << int(IgnorePackColour)
+            << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00; BVR/12.5/成品仓库=3.00";
+        QTest::newRow("the whole model only") << "" << "BV" << "2.5" << false << int(IgnorePackColour)
+                                              << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00";
+        QTest::newRow("letter case does not matter") << "" << "bvr" << "" << false << int(IgnorePackColour)
+                                                     << "BVR/12.5/成品仓库=3.00";
+        QTest::newRow("specification alone") << "" << "" << "12.5" << true << int(IgnorePackColour)
+                                             << "BVR/12.5/成品仓库=3.00";
+        QTest::newRow("summed over every warehouse") << "" << "" << "" << true << int(QtyOnly)
+                                                     << "BV/2.5/=26.00; BVR/12.5/=3.00";
+        QTest::newRow("warehouse and model together") << "成品仓库" << "BV" << "" << false << int(AllColumns)
+                                                      << "BV/2.5/成品仓库=10.00";
+        QTest::newRow("a typed % is no wildcard") << "" << "B%" << "" << true << int(IgnorePackColour) << "";
+        QTest::newRow("a quote finds nothing and breaks nothing") << "成品'仓库" << "BV'" << "2'5" << true
+                                                                  << int(IgnorePackColour) << "";
+    }
+
+    void filters()
+    {
+        QFETCH(QString, warehouse);
+        QFETCH(QString, model);
+        QFETCH(QString, spec);
+        QFETCH(bool, fuzzy);
+        QFETCH(int, option);
+        QFETCH(QString, expected);
+        TestDb db;
+        fixture();
+        Filter f;
+        f.warehouse = warehouse;
+        f.model = model;
+        f.spec = spec;
+        f.fuzzyModel = fuzzy;
+        f.option = option;
+        QCOMPARE(shape(Run(f, Pricing{}, twoDecimals(), true)), expected);
+    }
+
+    void zeroFilter()
+    {
+        TestDb db;
+        line(1, 1, 1, "未审核", "成品仓库", "RVV", "1.0", 10);
+        line(2, 1, 2, "未审核", "成品仓库", "RVV", "1.0", -10);
+        line(3, 1, 2, "未审核", "成品仓库", "KVV", "4", -3);
+        // Rounded away by the pattern: counts as zero.
+        line(4, 1, 1, "未审核", "成品仓库", "YJV", "6", 0.004);
+        Filter f;
+        QCOMPARE(shape(Run(f, Pricing{}, twoDecimals(), false)),
+                 QStringLiteral("KVV/4/成品仓库=-3.00; RVV/1.0/成品仓库=0.00; YJV/6/成品仓库=0.00"));
+        QCOMPARE(shape(Run(f, Pricing{}, twoDecimals(), true)), QStringLiteral("KVV/4/成品仓库=-3.00"));
+    }
+
+    void emptyResult()
+    {
+        TestDb db;
+        Filter f;
+        // The grid keeps one empty data row, which the zero filter removes.
+        const Table kept = Run(f, Pricing{}, twoDecimals(), false);
+        QCOMPARE(kept.lines.size(), 1);
+        QCOMPARE(kept.lines[0].qty, QString());
+        QCOMPARE(kept.lines[0].model, QString());
+        QCOMPARE(kept.qtyTotal, QStringLiteral("0.000"));
+        QVERIFY(Run(f, Pricing{}, twoDecimals(), true).lines.isEmpty());
+    }
+
+    void displayOptions()
+    {
+        TestDb db;
+        line(1, 1, 1, "未审核", "成品仓库", "BV", "2.5", 10, {{"fbatchno", "P1"}, {"fcolor", "红"}});
+        line(1, 2, 1, "未审核", "成品仓库", "BV", "2.5", 5, {{"fbatchno", "P2"}, {"fcolor", "红"}});
+        line(2, 1, 1, "未审核", "成品仓库", "BV", "2.5", 2, {{"fbatchno", "P2"}, {"fcolor", "蓝"}});
+        line(3, 1, 1, "未审核", "成品仓库", "BV", "2.5", 1, {{"fbatchno", "P2"}, {"FStockPlace", "A区"}});
+        const auto rows = [](int option) {
+            Filter f;
+            f.option = option;
+            QStringList out;
+            for (const Line& l : Run(f, Pricing{}, twoDecimals(), true).lines)
+                out << QStringLiteral("%1|%2|%3|%4=%5").arg(l.batch, l.colour, l.place, l.warehouse, l.qty);
+            return out.join(QStringLiteral("; "));
+        };
+        QCOMPARE(rows(AllColumns), QStringLiteral("P2||A区|成品仓库=1.00; P1|红||成品仓库=10.00; P2|红||成品仓库=5.00; "
+                                                  "P2|蓝||成品仓库=2.00"));
+        QCOMPARE(rows(IgnoreBatch), QStringLiteral("||A区|成品仓库=1.00; |红||成品仓库=15.00; |蓝||成品仓库=2.00"));
+        QCOMPARE(rows(IgnorePackColour), QStringLiteral("P1|||成品仓库=10.00; P2|||成品仓库=7.00; P2||A区|成品仓库=1.00"));
+        QCOMPARE(rows(IgnorePlace), QStringLiteral("P2|||=1.00; P1|红||=10.00; P2|红||=5.00; P2|蓝||=2.00"));
+        QCOMPARE(rows(QtyOnly), QStringLiteral("|||=18.00"));
+        QCOMPARE(HiddenFields(IgnorePackColour), (QStringList{"FCOLOR", "FPACK"}));
+        QCOMPARE(HiddenFields(QtyOnly), (QStringList{"FCOLOR", "FPACK", "FBATCHNO", "FSTOCK", "STOCKPLACE"}));
+        QVERIFY(HiddenFields(AllColumns).isEmpty());
+        QCOMPARE(OptionItems().size(), 5);
+        QCOMPARE(OptionItems().at(IgnorePackColour), QStringLiteral("忽略: 包装与颜色"));
+    }
+
+    void colourQuantitiesAndPieces()
+    {
+        TestDb db;
+        line(1, 1, 1, "未审核", "成品仓库", "BV", "2.5", 10, {{"FCQTY1", 3}, {"FCQTY2", 2.5}, {"FJIANQTY", 4}});
+        line(2, 1, 2, "未审核", "成品仓库", "BV", "2.5", -4, {{"FCQTY1", -3}, {"FCQTY2", 1}, {"FJIANQTY", -1}});
+        line(3, 1, 1, "未审核", "成品仓库", "RV", "1", 6, {{"FJIANQTY", 2}});
+        const Table t = Run(Filter{}, Pricing{}, twoDecimals(), true);
+        QCOMPARE(t.lines.size(), 2);
+        // A colour sum of 0 shows nothing; any other as the plain number.
+        QCOMPARE(t.lines[0].colourQty.value(0), QString());
+        QCOMPARE(t.lines[0].colourQty.value(1), QStringLiteral("3.5"));
+        QCOMPARE(t.lines[0].colourQty.value(2), QString());
+        QCOMPARE(t.lines[0].pieces, QStringLiteral("3"));
+        QCOMPARE(t.lines[1].pieces, QStringLiteral("2"));
+        QCOMPARE(t.piecesTotal, QStringLiteral("5.000"));
+        QCOMPARE(t.qtyTotal, QStringLiteral("12.000"));
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<bool>("may");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("product stock price") << true << "0" << "3" << "PV" << "12.50" << "50.00";
+        QTest::newRow("product stock price, letter case aside") << true << "0" << "3" << "PV2" << "8.00" << "16.00";
+        QTest::newRow("stock price text that is no number") << true << "0" << "3" << "PVX" << "" << "";
+        QTest::newRow("average of the two newest purchase lines") << true << "1" << "2" << "PV" << "20.00" << "80.00";
+        QTest::newRow("fewer purchase lines than asked for") << true << "1" << "5" << "PV" << "47.00" << "188.00";
+        QTest::newRow("no purchase lines") << true << "1" << "2" << "PV2" << "" << "";
+        QTest::newRow("purchase quantities summing to 0") << true << "1" << "2" << "PVX" << "" << "";
+        QTest::newRow("newest stock-in lines") << true << "2" << "1" << "PV" << "3.00" << "12.00";
+        QTest::newRow("another source") << true << "3" << "2" << "PV" << "" << "";
+        QTest::newRow("a top that is no whole number") << true << "1" << "2x" << "PV" << "" << "";
+        QTest::newRow("a top of 0") << true << "1" << "0" << "PV" << "" << "";
+        QTest::newRow("without the right to stock values") << false << "0" << "3" << "PV" << "" << "";
+    }
+
+    void values()
+    {
+        QFETCH(bool, may);
+        QFETCH(QString, from);
+        QFETCH(QString, top);
+        QFETCH(QString, model);
+        QFETCH(QString, price);
+        QFETCH(QString, amount);
+        TestDb db;
+        // On hand: PV 4 (stock-in 10 @ 3, stock-out 6), PV2 2, PVX 1.
+        line(1, 1, 1, "未审核", "成品仓库", "PV", "4", 10, {{"famount", 30}});
+        line(2, 1, 2, "未审核", "成品仓库", "PV", "4", -6);
+        line(3, 1, 1, "未审核", "成品仓库", "PV2", "4", 2);
+        line(4, 1, 1, "未审核", "成品仓库", "PVX", "4", 1);
+        sql::exec("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (1, 'PV', '4', '12.5'), "
+                  "(2, 'PV', '4', '99'), (3, 'pv2', '4', ' 8 '), (4, 'PVX', '4', 'abc')");
+        // Purchase lines, newest bill first: 10 @ 100, 10 @ 300, then 10 @ 1000, 10 @ 480;
+        // PVX's quantities cancel out.
+        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FXinghao, FGuige, FQTY, FAmount) VALUES "
+                  "(14, 1, 1, 'PV', '4', 10, 100), (13, 1, 1, 'PV', '4', 10, 300), (12, 1, 1, 'PV', '4', 10, 1000), "
+                  "(11, 1, 1, 'PV', '4', 10, 480), (15, 1, 2, 'PV', '4', 10, 5000), "
+                  "(16, 1, 1, 'PVX', '4', 5, 50), (17, 1, 1, 'PVX', '4', -5, -40)");
+        Pricing p;
+        p.enabled = may;
+        p.from = from;
+        p.top = top;
+        Filter f;
+        f.model = model;
+        f.fuzzyModel = false;
+        int statements = 0;
+        sql::setStatementObserver([&](const QString&, const Binds&) { ++statements; });
+        const Table t = Run(f, p, twoDecimals(), true);
+        sql::setStatementObserver({});
+        // The prices of every row come with the sums: one statement.
+        QCOMPARE(statements, 1);
+        QCOMPARE(t.lines.size(), 1);
+        QCOMPARE(t.lines[0].price, price);
+        QCOMPARE(t.lines[0].amount, amount);
+        QCOMPARE(t.amountTotal, amount.isEmpty() ? QStringLiteral("0.000") : amount + QLatin1Char('0'));
+    }
+
+    void groupedPatterns()
+    {
+        TestDb db;
+        line(1, 1, 1, "未审核", "成品仓库", "PV", "4", 1234);
+        sql::exec("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (1, 'PV', '4', '2')");
+        Patterns pat;
+        pat.qty = pat.price = pat.amount = QStringLiteral("#,##0.00");
+        Pricing p{true, QStringLiteral("0"), QString()};
+        const Table t = Run(Filter{}, p, pat, true);
+        QCOMPARE(t.lines.size(), 1);
+        QCOMPARE(t.lines[0].qty, QStringLiteral("1,234.00"));
+        // The grouped cell still reads as 1234.
+        QCOMPARE(t.lines[0].amount, QStringLiteral("2,468.00"));
+        QCOMPARE(t.footerDecimals, 6);
+        QCOMPARE(t.qtyTotal, QStringLiteral("1234.000000"));
+    }
+
+    void footerDecimals_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("two #0.00") << "#0.00" << "#0.00" << 3;
+        QTest::newRow("#0 twice") << "#0" << "#0" << 2;
+        QTest::newRow("grouped") << "#0.00" << "#,##0.00" << 6;
+        QTest::newRow("the longer one counts") << "#0.0000" << "#0" << 5;
+    }
+
+    void footerDecimals()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, amount);
+        QFETCH(int, decimals);
+        QCOMPARE(FooterDecimals(qty, amount), decimals);
+    }
+
+    void zeroCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("zero");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("blanks") << "  " << true;
+        QTest::newRow("0.00") << "0.00" << true;
+        QTest::newRow("grouped 0") << "0,000.00" << true;
+        QTest::newRow("negative") << "-0.01" << false;
+        QTest::newRow("grouped figure") << "1,234.00" << false;
+    }
+
+    void zeroCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, zero);
+        QCOMPARE(IsZeroQty(cell), zero);
+    }
+
+    void lists()
+    {
+        TestDb db;
+        fixture();
+        line(9, 1, 1, "未审核", "成品仓库", "bv", "4", 1);
+        QCOMPARE(Warehouses(), (QStringList{"成品仓库", "成品仓库2", "原材仓库"}));
+        QVERIFY(Models().contains(QStringLiteral("BVR")));
+        QCOMPARE(Models().count(QStringLiteral("BV")), 1);
+        QCOMPARE(SpecsOfModel(QStringLiteral("BV"), false), (QStringList{"2.5", "4"}));
+        QCOMPARE(SpecsOfModel(QStringLiteral("BV"), true), (QStringList{"12.5", "2.5", "4"}));
+        QCOMPARE(SpecsOfModel(QStringLiteral("R"), true), (QStringList{"12.5"}));
+        QCOMPARE(SpecsOfModel(QStringLiteral("'"), true), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockOnHand)
+#include "tst_db_stockonhand.moc"
