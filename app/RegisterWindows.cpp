@@ -17,6 +17,7 @@
 #include "uniSaleBillTuihuo.h"
 #include "uniInStockBill.h"
 #include "uniOutStockBill.h"
+#include "unickcpbillmanagement.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -51,6 +52,8 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOutStockBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("Tfrmckcpbillmanagement"),
+                   [](QWidget* owner) { return new Tfrmckcpbillmanagement(owner); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

@@ -74,6 +74,7 @@ index FInterID where ftype = 1
 index FInterID where ftype = 2
 index FInterID where ftype = 11
 index FInterID where ftype = 12
+index ftype,FDate,FInterID
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t

@@ -228,6 +228,8 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
 
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
+    if (subtotals && t.rows.isEmpty() && !def.grouping->subtotalWhenEmpty)
+        subtotals = false;
     if (subtotals)
         t.rows << blankRow(Row::Kind::Subtotal);
     else if (t.rows.isEmpty())

@@ -37,6 +37,15 @@ SelectBuilder& SelectBuilder::words(const QString& text, const QStringList& colu
     return *this;
 }
 
+SelectBuilder& SelectBuilder::contains(const QString& column, const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return *this;
+    const QString param = QStringLiteral("c%1").arg(m_params++);
+    return where(sql::ciLike(column, param), {{param, sql::ContainsPattern(t)}});
+}
+
 SelectBuilder& SelectBuilder::groupBy(const QString& list)
 {
     m_groupBy = list;

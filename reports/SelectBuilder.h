@@ -23,6 +23,9 @@ public:
     // The search words: each word must occur (as typed, any letter case) in
     // at least one of the columns; an empty text adds nothing.
     SelectBuilder& words(const QString& text, const QStringList& columns);
+    // The trimmed text found anywhere in the column (any letter case, "%"
+    // and "_" as typed); an empty text adds nothing.
+    SelectBuilder& contains(const QString& column, const QString& text);
     SelectBuilder& groupBy(const QString& list);
     SelectBuilder& orderBy(const QString& list);
 

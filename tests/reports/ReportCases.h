@@ -1,6 +1,6 @@
 #pragma once
 // Report cases as folders: each folder under tests/fixtures/reports/cases/ holds
-//   case.ini      [case] definition, from, to, words, subtotals (1), xinghao, guige, user
+//   case.ini      [case] definition, from, to, words, subtotals (1), stock, xinghao, guige, user
 //                 ("admin", the default, or the granted permission ids
 //                 separated by blanks), the patterns qty, price, amount,
 //                 weight, and seed: a folder of reports/seeds/ to use when
@@ -117,8 +117,8 @@ inline Case prepare(const QString& folder, const QString& seedsRoot)
     c.filters.to = QDate::fromString(v("to"), Qt::ISODate);
     c.filters.words = v("words");
     c.filters.subtotals = v("subtotals") == QLatin1String("1");
-    // The model and specification boxes of the product reports.
-    for (const char* key : {"xinghao", "guige"}) {
+    // The warehouse, model and specification boxes of the product reports.
+    for (const char* key : {"stock", "xinghao", "guige"}) {
         const QString value = v(key);
         if (!value.isEmpty())
             c.filters.extra.insert(QString::fromLatin1(key), value);
