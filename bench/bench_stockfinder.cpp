@@ -11,6 +11,7 @@
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
 //   MERLO_BENCH_SQL=1               print the statement
+//   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 
 #include "ReportRunner.h"
 #include "Sql.h"
@@ -163,5 +164,7 @@ int main(int argc, char** argv)
                     round, t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount(),
                     round == 2 ? ", subtotals" : "");
     }
+    if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))
+        w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
     return 0;
 }
