@@ -21,6 +21,7 @@
 #include "uniProcureBillTuihuo.h"
 #include "onhand/uniCPCStock.h"
 #include "onhand/uniquerystock.h"
+#include "unickcpbillmanagement.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniRptCKCP.h"
@@ -67,6 +68,8 @@ void RegisterBuiltWindows()
         return new TfrmCPCStock(owner, a.values.value(QStringLiteral("edxinghao")).toString(),
                                 a.values.value(QStringLiteral("edguige")).toString());
     });
+    RegisterWindow(QStringLiteral("Tfrmckcpbillmanagement"),
+                   [](QWidget* owner) { return new Tfrmckcpbillmanagement(owner); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

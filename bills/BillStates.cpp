@@ -61,13 +61,15 @@ struct Stored {
 
 // Names come from the code's own kind rows, never from input.
 Stored readStored(const QString& table, qint64 interId, const QString& keyColumn = QStringLiteral("FInterID"),
-                  bool lines = true, const QString& party = QStringLiteral("fcs"), bool automaticKnown = false)
+                  bool lines = true, const QString& party = QStringLiteral("fcs"), bool automaticKnown = false,
+                  const QString& kindCondition = QString())
 {
     Stored s;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, %2%5 FROM %1 WHERE %3 = :id%4 LIMIT 1")
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, %2%5 FROM %1 WHERE %3 = :id%6%4 LIMIT 1")
                                 .arg(table, party, keyColumn,
                                      lines ? QStringLiteral(" ORDER BY FEntryID") : QString(),
-                                     automaticKnown ? QStringLiteral(", fautoid") : QString()),
+                                     automaticKnown ? QStringLiteral(", fautoid") : QString(),
+                                     kindCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + kindCondition),
                             {{QStringLiteral("id"), interId}});
     if (q.next()) {
         s.exists = true;
@@ -81,7 +83,8 @@ Stored readStored(const QString& table, qint64 interId, const QString& keyColumn
 
 Stored readStored(const StateTarget& target, qint64 interId)
 {
-    return readStored(target.table, interId, target.keyColumn, target.lines, target.partyColumn, target.automaticLocked);
+    return readStored(target.table, interId, target.keyColumn, target.lines, target.partyColumn, target.automaticLocked,
+                      target.kindCondition);
 }
 
 // The refusal of a command on a bill another bill wrote; "" none.
@@ -142,6 +145,8 @@ StateTarget stateTargetOf(qint32 kind)
         // Voiding and deleting take the material stock rows it generated along.
         {112, 1202, false, 112, false, "采购入库单"},
         {114, 1203, false, 114, false, "采购退货单"},
+        {11, 1302, false, 0, false, "材料进库单", true, "fstock"},
+        {12, 1303, false, 0, false, "材料出库单", true, "fstock"},
     };
     StateTarget t;
     const BillKindDef* def = ::billKind(kind);
@@ -159,10 +164,12 @@ StateTarget stateTargetOf(qint32 kind)
         t.keyColumn = def->idField;
         t.lines = r.lines;
         t.partyColumn = QString::fromLatin1(r.party);
-        if (kind == 1 || kind == 2) {
+        if (kind == 1 || kind == 2 || kind == 11 || kind == 12) {
             t.goneText = QStringLiteral("单据不存在，可能已被删除。");
             t.automaticLocked = true;
             t.shipsSales = kind == 2;
+            // The four stock kinds share cqstockbill.
+            t.kindCondition = def->condition;
         }
         if (kind == 112 || kind == 114)
             t.goneText = QStringLiteral("单据不存在，可能已被删除。");
@@ -234,6 +241,7 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
         if (!r.refusal.isEmpty())
             return r;
         const Binds id{{QStringLiteral("id"), interId}};
+        const QString ofKind = target.kindCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + target.kindCondition;
         const bool refresh = target.quotesOrders
             && (command == StateCommand::Void || command == StateCommand::UnAudit || command == StateCommand::Delete);
         const QSet<qint64> orders = refresh ? OrdersQuotedBy(interId) : QSet<qint64>();
@@ -243,11 +251,12 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
             ? SaleBillsShippedBy(interId)
             : QSet<qint64>();
         if (command == StateCommand::Delete) {
-            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(target.table, target.keyColumn), id);
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(target.table, target.keyColumn, ofKind), id);
             if (target.autoTypeId != 0)
                 autostock::Delete(target.autoTypeId, interId);
         } else {
-            sql::exec(QStringLiteral("UPDATE %1 SET FBillStatus = :to WHERE %2 = :id").arg(target.table, target.keyColumn),
+            sql::exec(QStringLiteral("UPDATE %1 SET FBillStatus = :to WHERE %2 = :id%3")
+                          .arg(target.table, target.keyColumn, ofKind),
                       {{QStringLiteral("id"), interId}, {QStringLiteral("to"), def.to}});
             if (command == StateCommand::Void && target.autoTypeId != 0)
                 autostock::SetStatus(target.autoTypeId, interId, kVoid);

@@ -47,6 +47,10 @@ struct StateTarget {
     QString goneText;              // a stored bill no longer there; empty: the never-saved refusal
     bool automaticLocked = false;  // rows another bill wrote (fautoid > 0) are neither un-audited, voided nor deleted
     bool shipsSales = false;       // stock-out rows: the shipped quantities of the delivery notes they point at
+    // The kind's rows among the table's other kinds ("ftype=1"); every read
+    // and write of a command names it, so a bill of another kind reads as
+    // not there. Empty: the key alone.
+    QString kindCondition;
 };
 
 // The refusals of a bill that another bill wrote.

@@ -92,8 +92,8 @@ index FInterID where ftype = 11
 index FInterID where ftype = 12
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
-index ftype,FDate
 index fstock
+index ftype,FDate,FInterID
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t

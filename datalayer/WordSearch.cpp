@@ -13,15 +13,11 @@ WordSearch BuildWordSearch(const QString& text, const QStringList& columns, cons
         return out;
     QStringList groups;
     int n = 0;
-    for (QString word : SplitBySpace(trimmed)) {
+    for (const QString& word : SplitBySpace(trimmed)) {
         if (word.isEmpty())
             continue;
-        // The word is looked for as typed: a % or _ in it is no wildcard.
-        word.replace(QLatin1Char('!'), QStringLiteral("!!"));
-        word.replace(QLatin1Char('%'), QStringLiteral("!%"));
-        word.replace(QLatin1Char('_'), QStringLiteral("!_"));
         const QString param = prefix + QString::number(n++);
-        out.binds.insert(param, QLatin1Char('%') + word + QLatin1Char('%'));
+        out.binds.insert(param, ContainsPattern(word));
         QStringList ors;
         for (const QString& c : columns)
             ors << ciLike(c, param);
@@ -29,6 +25,15 @@ WordSearch BuildWordSearch(const QString& text, const QStringList& columns, cons
     }
     out.condition = groups.join(QStringLiteral(" AND "));
     return out;
+}
+
+QString ContainsPattern(const QString& text)
+{
+    QString w = text;
+    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + w + QLatin1Char('%');
 }
 
 } // namespace sql

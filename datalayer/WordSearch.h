@@ -22,4 +22,8 @@ struct WordSearch {
 };
 WordSearch BuildWordSearch(const QString& text, const QStringList& columns, const QString& prefix = QStringLiteral("w"));
 
+// The LIKE value (for ESCAPE '!') that finds `text` anywhere, as typed: a %
+// or _ in it is no wildcard.
+QString ContainsPattern(const QString& text);
+
 } // namespace sql

@@ -67,6 +67,9 @@ struct Grouping {
     QString captionField = QStringLiteral("fcs");
     QString caption = QStringLiteral("本单小计");
     QColor colour = QColor(255, 128, 255);
+    // With no result at all, the one empty row is a subtotal row (caption
+    // and colour, no sums); false keeps it a plain empty row.
+    bool subtotalWhenEmpty = true;
 };
 
 // The separator of a composite block key (the unit separator, U+001F).

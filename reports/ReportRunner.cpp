@@ -356,6 +356,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
 
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
+    if (subtotals && t.rows.isEmpty() && !def.grouping->subtotalWhenEmpty)
+        subtotals = false;
     if (subtotals)
         t.m_rows.push_back(blankRow(Row::Kind::Subtotal));
     else if (t.m_rows.empty() && def.blankWhenEmpty)

@@ -42,12 +42,8 @@ SelectBuilder& SelectBuilder::contains(const QString& column, const QString& tex
     const QString t = text.trimmed();
     if (t.isEmpty())
         return *this;
-    QString w = t;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
     const QString param = QStringLiteral("c%1").arg(m_params++);
-    return where(sql::ciLike(column, param), {{param, QLatin1Char('%') + w + QLatin1Char('%')}});
+    return where(sql::ciLike(column, param), {{param, sql::ContainsPattern(t)}});
 }
 
 SelectBuilder& SelectBuilder::groupBy(const QString& list)

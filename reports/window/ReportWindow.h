@@ -67,8 +67,8 @@ public:
     explicit ReportWindow(const Options& options, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
-    // --- the filter panel
-    report::Filters filters() const;
+    // --- the filter panel (a window with boxes of its own adds their values)
+    virtual report::Filters filters() const;
     void setDates(const QDate& from, const QDate& to);
     int kindIndex() const;
     void setKindIndex(int index); // without running a search

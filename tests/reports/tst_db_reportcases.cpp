@@ -3,6 +3,7 @@
 // whole table (row kinds, numbers, the listed cells) with expected.csv.
 #include "ReportCases.h"
 #include "SaleFinderQueries.h"
+#include "StockFinderQueries.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -20,6 +21,10 @@ const report::Definition* definition(const QString& key)
     static const QList<std::function<const report::Definition&()>> all = {
         salefinder::QueryDeliveryDetail, salefinder::QueryDeliverySummary, salefinder::QueryReturnDetail,
         salefinder::QueryReturnSummary,  salefinder::QueryOrderDetail,     salefinder::QueryOrderSummary,
+        stockfinder::QueryProductInDetail,   stockfinder::QueryProductInSummary,
+        stockfinder::QueryProductOutDetail,  stockfinder::QueryProductOutSummary,
+        stockfinder::QueryMaterialInDetail,  stockfinder::QueryMaterialInSummary,
+        stockfinder::QueryMaterialOutDetail, stockfinder::QueryMaterialOutSummary,
     };
     for (const auto& d : all) {
         if (d().key == key)

@@ -1,0 +1,169 @@
+#include "StockFinderQueries.h"
+
+#include "BillParas.h"
+#include "FieldList.h"
+#include "SelectBuilder.h"
+
+using report::Columns;
+using report::Definition;
+using report::FieldList;
+using report::Filters;
+using report::Pattern;
+using report::SelectBuilder;
+
+namespace stockfinder {
+
+namespace {
+
+QString list(const QString& spec)
+{
+    return Columns(spec).join(QStringLiteral(", "));
+}
+
+QString extra(const Filters& f, const char* name)
+{
+    return f.extra.value(QString::fromLatin1(name)).toString();
+}
+
+// The kind's rows of the days, narrowed by warehouse, model and specification.
+SelectBuilder base(const QString& selectList, const Filters& f, int ftype)
+{
+    SelectBuilder b(selectList, QStringLiteral("cqstockbill"));
+    b.where(QStringLiteral("ftype = :ftype"), {{QStringLiteral("ftype"), ftype}});
+    b.days(QStringLiteral("FDate"), f.from, f.to);
+    b.contains(QStringLiteral("fstock"), extra(f, "stock"));
+    b.contains(QStringLiteral("fxinghao"), extra(f, "xinghao"));
+    b.contains(QStringLiteral("fguige"), extra(f, "guige"));
+    return b;
+}
+
+// Stock-out kinds store quantities, amounts and pieces negative; the lists
+// show them positive. Prices are never turned.
+bool outward(int ftype)
+{
+    return ftype == 2 || ftype == 12;
+}
+
+const QString kHeader = QStringLiteral("fbillno, FBillStatus, FDate, fstock, fdepartment, fuse, fzhidan, fjingshou, "
+                                       "fzbbillno, fmemo");
+
+Definition detail(const QString& key, const QString& layout, int ftype)
+{
+    Definition d;
+    d.key = key;
+    d.layout = layout;
+    report::Grouping g;
+    g.captionField = QStringLiteral("fstock");
+    g.subtotalWhenEmpty = false;
+    d.grouping = g;
+    d.needsIdColumn = true;
+    d.footerCaptionField = QStringLiteral("fstock");
+    d.fields = FieldList()
+                   .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))
+                   .dates(QStringLiteral("FDate"))
+                   .texts(QStringLiteral("fstock, fdepartment, fuse, fname, fxinghao, fguige, fcolor, fpack, funit, "
+                                         "FBatchNo, FStockPlace, fdescription, fzhidan, fjingshou, fzbbillno, fmemo, "
+                                         "FBIANMA"))
+                   .plain(QStringLiteral("FJIANQTY"))
+                   .formatted(QStringLiteral("fqty"), Pattern::Qty)
+                   .formatted(QStringLiteral("fprice"), Pattern::Price)
+                   .formatted(QStringLiteral("famount"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount, FJIANQTY"))
+                   .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+                   // The bill's amount is written with the price pattern.
+                   .subtotal(QStringLiteral("famount"), Pattern::Price)
+                   .header(kHeader)
+                   .fields();
+    const QString figures = outward(ftype)
+        ? QStringLiteral("ABS(fqty) AS fqty, fprice, funit, ABS(famount) AS famount, ABS(FJIANQTY) AS FJIANQTY")
+        : QStringLiteral("fqty, fprice, funit, famount, FJIANQTY");
+    const QString select = QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, "
+                                          "fname, fxinghao, fguige, fcolor, fpack, ")
+        + figures
+        + QStringLiteral(", FBatchNo, FStockPlace, fdescription, fzhidan, fjingshou, fmemo, FBIANMA");
+    d.query = [select, ftype](const Filters& f) {
+        return base(select, f, ftype).orderBy(QStringLiteral("FInterID DESC, FEntryID ASC")).query();
+    };
+    return d;
+}
+
+Definition summary(const QString& key, const QString& layout, int ftype)
+{
+    Definition d;
+    d.key = key;
+    d.layout = layout;
+    d.needsIdColumn = true;
+    d.footerCaptionField = QStringLiteral("fstock");
+    d.fields = FieldList()
+                   .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))
+                   .dates(QStringLiteral("FDate"))
+                   .texts(QStringLiteral("fstock, fdepartment, fuse, fzhidan, fjingshou, fzbbillno, fmemo"))
+                   .formatted(QStringLiteral("fqty"), Pattern::Qty)
+                   .formatted(QStringLiteral("famount"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount"))
+                   .fields();
+    const QString headerColumns =
+        QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, fzhidan, "
+                       "fjingshou, fmemo");
+    const QString sums = outward(ftype) ? QStringLiteral("SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
+                                        : QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount");
+    // Stock-in lists show the newest bill first, stock-out lists the oldest.
+    const QString order = outward(ftype) ? QStringLiteral("FInterID") : QStringLiteral("FInterID DESC");
+    d.query = [headerColumns, sums, order, ftype](const Filters& f) {
+        return base(headerColumns + QStringLiteral(", ") + sums, f, ftype)
+            .groupBy(headerColumns)
+            .orderBy(order)
+            .query();
+    };
+    return d;
+}
+
+} // namespace
+
+// clang-format off
+const Definition& QueryProductInDetail() { static const Definition d = detail(QStringLiteral("QueryProductInDetail"), QStringLiteral("仓存查单-产品进仓单"), 1); return d; }
+const Definition& QueryProductInSummary() { static const Definition d = summary(QStringLiteral("QueryProductInSummary"), QStringLiteral("仓存查单-产品进仓单2"), 1); return d; }
+const Definition& QueryProductOutDetail() { static const Definition d = detail(QStringLiteral("QueryProductOutDetail"), QStringLiteral("仓存查单-产品出仓单"), 2); return d; }
+const Definition& QueryProductOutSummary() { static const Definition d = summary(QStringLiteral("QueryProductOutSummary"), QStringLiteral("仓存查单-产品出仓单2"), 2); return d; }
+const Definition& QueryMaterialInDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialInDetail"), QStringLiteral("仓存查单-材料进库单"), 11); return d; }
+const Definition& QueryMaterialInSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialInSummary"), QStringLiteral("仓存查单-材料进库单2"), 11); return d; }
+const Definition& QueryMaterialOutDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialOutDetail"), QStringLiteral("仓存查单-材料出库单"), 12); return d; }
+const Definition& QueryMaterialOutSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialOutSummary"), QStringLiteral("仓存查单-材料出库单2"), 12); return d; }
+// clang-format on
+
+QString KindRow::billKindName() const
+{
+    const BillKindDef* def = billKind(ftype);
+    return def ? BillParas.*(def->nameField) : QString();
+}
+
+const KindRow& kindRow(Kind kind)
+{
+    static const KindRow rows[] = {
+        {Kind::ProductIn, QStringLiteral("产品进仓单"), 1, 1300, QStringLiteral("TfrmInStockBill"),
+         {QStringLiteral("仓存查单-产品进仓单"), QStringLiteral("仓存查单-产品进仓单2")},
+         {QStringLiteral("表格设置 - 查询产品进仓单"), QStringLiteral("表格设置 - 查询产品进仓单2")},
+         {&QueryProductInDetail, &QueryProductInSummary}},
+        {Kind::ProductOut, QStringLiteral("产品出仓单"), 2, 1301, QStringLiteral("TfrmOutStockBill"),
+         {QStringLiteral("仓存查单-产品出仓单"), QStringLiteral("仓存查单-产品出仓单2")},
+         {QStringLiteral("表格设置 - 查询产品出仓单"), QStringLiteral("表格设置 - 查询产品出仓单2")},
+         {&QueryProductOutDetail, &QueryProductOutSummary}},
+        {Kind::MaterialIn, QStringLiteral("材料进库单"), 11, 1302, QStringLiteral("TfrmMaterialInStockBill"),
+         {QStringLiteral("仓存查单-材料进库单"), QStringLiteral("仓存查单-材料进库单2")},
+         {QStringLiteral("表格设置 - 查询材料进库单"), QStringLiteral("表格设置 - 查询材料进库单2")},
+         {&QueryMaterialInDetail, &QueryMaterialInSummary}},
+        {Kind::MaterialOut, QStringLiteral("材料出库单"), 12, 1303, QStringLiteral("TfrmMaterialOutStockBill"),
+         {QStringLiteral("仓存查单-材料出库单"), QStringLiteral("仓存查单-材料出库单2")},
+         {QStringLiteral("表格设置 - 查询材料出库单"), QStringLiteral("表格设置 - 查询材料出库单2")},
+         {&QueryMaterialOutDetail, &QueryMaterialOutSummary}},
+    };
+    return rows[int(kind)];
+}
+
+const QList<Kind>& kinds()
+{
+    static const QList<Kind> all = {Kind::ProductIn, Kind::ProductOut, Kind::MaterialIn, Kind::MaterialOut};
+    return all;
+}
+
+} // namespace stockfinder

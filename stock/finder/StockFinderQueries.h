@@ -1,0 +1,45 @@
+#pragma once
+// The stock bill finder's eight lists as report definitions: the four stock
+// kinds (product in and out, material in and out), each one row per bill
+// line (detail) or one row per bill (summary), and the table of the kinds
+// the finder offers. Stock-out figures are stored negative and listed
+// positive.
+//
+// Filter values the queries read from Filters::extra: "stock" (warehouse),
+// "xinghao" (model), "guige" (specification); each a text found anywhere in
+// its column, an empty one no condition.
+
+#include "ReportDef.h"
+
+#include <QString>
+
+namespace stockfinder {
+
+const report::Definition& QueryProductInDetail();
+const report::Definition& QueryProductInSummary();
+const report::Definition& QueryProductOutDetail();
+const report::Definition& QueryProductOutSummary();
+const report::Definition& QueryMaterialInDetail();
+const report::Definition& QueryMaterialInSummary();
+const report::Definition& QueryMaterialOutDetail();
+const report::Definition& QueryMaterialOutSummary();
+
+// The four kinds of the finder's kind box, by its index.
+enum class Kind { ProductIn = 0, ProductOut = 1, MaterialIn = 2, MaterialOut = 3 };
+
+struct KindRow {
+    Kind kind;
+    QString caption;    // the kind box's text
+    int ftype;          // the kind's rows of cqstockbill; also its bill kind
+    int module;         // permission ids are module * 100 + action
+    QString editorKey;  // the window that opens a bill of the kind
+    QString layouts[2]; // by BILLSHOWSTYLE "0" / "1"
+    QString settingCaptions[2];
+    const report::Definition& (*builders[2])();
+    QString billKindName() const; // BillParas name: the module text of log rows
+};
+
+const KindRow& kindRow(Kind kind);
+const QList<Kind>& kinds();
+
+} // namespace stockfinder
