@@ -17,6 +17,8 @@
 #include "uniSaleBillTuihuo.h"
 #include "uniInStockBill.h"
 #include "uniOutStockBill.h"
+#include "uniMaterialInStockBill.h"
+#include "uniMaterialOutStockBill.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniClearData.h"
@@ -51,6 +53,10 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOutStockBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmMaterialInStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialInStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmMaterialOutStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialOutStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

@@ -26,6 +26,7 @@ BillSettings BillSettings::fromSysParas()
     s.jineround = p.jineround;
     s.weighrround = p.weighrround;
     s.AutoFillPrice = p.AutoFillPrice.trimmed();
+    s.AutoGetJH = p.AutoGetJH.trimmed();
     s.PRICEZHEKOU = p.PRICEZHEKOU.trimmed();
     s.CBPRICEFROM = p.CBPRICEFROM.trimmed();
     s.stockPriceTop = qMax(0, wholeOr(p.STOCKPRICETOP, 0));

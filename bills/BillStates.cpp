@@ -139,6 +139,8 @@ StateTarget stateTargetOf(qint32 kind)
         {151, 1601, false, 0, false, "支出单", false, "faccount"},
         {1, 1300, false, 0, false, "产品进仓单", true, "fstock"},
         {2, 1301, false, 0, false, "产品出仓单", true, "fstock"},
+        {11, 1302, false, 0, false, "材料进库单", true, "fstock"},
+        {12, 1303, false, 0, false, "材料出库单", true, "fstock"},
     };
     StateTarget t;
     const BillKindDef* def = ::billKind(kind);
@@ -156,7 +158,7 @@ StateTarget stateTargetOf(qint32 kind)
         t.keyColumn = def->idField;
         t.lines = r.lines;
         t.partyColumn = QString::fromLatin1(r.party);
-        if (kind == 1 || kind == 2) {
+        if (kind == 1 || kind == 2 || kind == 11 || kind == 12) {
             t.goneText = QStringLiteral("单据不存在，可能已被删除。");
             t.automaticLocked = true;
             t.shipsSales = kind == 2;

@@ -394,7 +394,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             return refuse(locked);
     }
     if (work.header(kind.requiredColumn).trimmed().isEmpty())
-        return refuse(kind.requiredText, kind.requiredColumn);
+        return refuse(kind.requiredText, kind.requiredFocus.isEmpty() ? kind.requiredColumn : kind.requiredFocus);
     if (work.billNo.trimmed().isEmpty())
         return refuse(QStringLiteral("必须输入【单号】！"), fld::FBILLNO);
 

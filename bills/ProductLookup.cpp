@@ -13,7 +13,7 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "FModelID, FBianma, FName, FXinghao, FGuige, FUnit, FUnit2, FLinkProperty1, FLinkProperty2, "
-    "FLinkProperty3, FLinkProperty4, FLinkProperty5, FCBPrice, FJIANQTY, FWeight");
+    "FLinkProperty3, FLinkProperty4, FLinkProperty5, FCBPrice, FJIANQTY, FWeight, FProcurePrice");
 
 std::optional<ProductRow> first(const QString& condition, const Binds& binds)
 {
@@ -35,6 +35,7 @@ std::optional<ProductRow> first(const QString& condition, const Binds& binds)
     p.cbPrice = FieldText(q.value(12));
     p.jianQty = FieldText(q.value(13));
     p.weight = FieldText(q.value(14));
+    p.procurePrice = FieldText(q.value(15));
     return p;
 }
 

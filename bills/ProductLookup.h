@@ -15,6 +15,7 @@ struct ProductRow {
     QString bianma, name, xinghao, guige, unit, unit2;
     QString linkProperty[5];
     QString cbPrice;  // FCBPrice as text ("" when null)
+    QString procurePrice; // FProcurePrice as text ("" when null)
     QString jianQty;  // FJIANQTY: quantity per piece
     QString weight;   // FWeight: weight per unit of quantity
 };

@@ -21,7 +21,8 @@ int TargetLine(LineTable& lines)
 }
 
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, const BillSettings& s,
-                         ProductLookup& lookup, const QString& customer, PriceFrom prices)
+                         ProductLookup& lookup, const QString& customer, PriceFrom prices,
+                         const StockPrices& stockPrices)
 {
     const auto v = [&](QString ProductRow::*m) { return p ? (*p).*m : QString(); };
     line.setText(FBIANMA, v(&ProductRow::bianma));
@@ -35,7 +36,8 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
         line.setText(linkProperty(i), p ? p->linkProperty[i - 1] : QString());
     for (const QString& f : {FZHEKOU, FZHEKOUAMOUNT, FQTY2, FPRICE2})
         line.setText(f, QString());
-    if (s.AutoFillPrice != QLatin1String("1"))
+    const QString& enabled = prices == PriceFrom::Cost ? s.*stockPrices.enabled : s.AutoFillPrice;
+    if (enabled != QLatin1String("1"))
         return;
 
     const QString model = line.trimmed(FXINGHAO);

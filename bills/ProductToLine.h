@@ -23,9 +23,11 @@ int TargetLine(LineTable& lines);
 // discount and second quantity and price emptied; with AutoFillPrice "1"
 // also the cost, the prices, the default quantity and the amounts.
 // With PriceFrom::Cost (stock bills) the price is the product's cost price,
-// written as stored, and no cost column is filled.
+// written as stored, and no cost column is filled; the stock kind's switch
+// (AutoFillPrice, or AutoGetJH of the material bills) decides.
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& product, const BillSettings& s,
-                         ProductLookup& lookup, const QString& customer, PriceFrom prices = PriceFrom::Sales);
+                         ProductLookup& lookup, const QString& customer, PriceFrom prices = PriceFrom::Sales,
+                         const StockPrices& stockPrices = {});
 
 // The product a barcode box text names, once it is at least the minimum
 // length; nothing while it is shorter or unknown.

@@ -130,7 +130,7 @@ void BillEditor::advgridCellValidate(int col, int row)
         GridRow line = advgrid->lines().row(row);
         const EditOutcome out =
             CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
-                       ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math);
+                       ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math, m_kind->stockPrices);
         if (!out.warning.isEmpty())
             MsgBox::warning(this, out.warning);
         if (!out.error.isEmpty() && m_kind->reportConversionErrors)
@@ -187,7 +187,7 @@ void BillEditor::WMAddProduct(qint32 modelId)
         return;
     const int line = TargetLine(advgrid->lines());
     FillLineFromProduct(advgrid->lines().line(line), m_products->byId(modelId), m_controller->settings(), *m_products,
-                        ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->prices);
+                        ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->prices, m_kind->stockPrices);
     m_dirty = true;
     productChosen(line + 1);
     RefreshTotals();
