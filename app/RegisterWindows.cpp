@@ -22,6 +22,8 @@
 #include "onhand/uniCPCStock.h"
 #include "onhand/uniquerystock.h"
 #include "unickcpbillmanagement.h"
+#include "uniMaterialInStockBill.h"
+#include "uniMaterialOutStockBill.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniRptCKCP.h"
@@ -70,6 +72,10 @@ void RegisterBuiltWindows()
     });
     RegisterWindow(QStringLiteral("Tfrmckcpbillmanagement"),
                    [](QWidget* owner) { return new Tfrmckcpbillmanagement(owner); });
+    RegisterWindow(QStringLiteral("TfrmMaterialInStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialInStockBill(owner, a.id); });
+    RegisterWindow(QStringLiteral("TfrmMaterialOutStockBill"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialOutStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {

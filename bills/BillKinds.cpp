@@ -337,12 +337,39 @@ BillKind procureReturn()
     return k;
 }
 
+// Material stock-in (11) and stock-out (12): rows of cqstockbill beside the
+// product stock bills, with no customer; the price fill follows AutoGetJH,
+// and a typed product takes its purchase price.
+BillKind materialStock(bool out)
+{
+    BillKind k = productStock(out);
+    k.typeId = out ? MaterialStockOut : MaterialStockIn;
+    k.windowKey = out ? QStringLiteral("TfrmMaterialOutStockBill") : QStringLiteral("TfrmMaterialInStockBill");
+    k.ftype = out ? 12 : 11;
+    k.lineLayout = QStringLiteral("cqstockbillYCL");
+    k.module = out ? 1303 : 1302;
+    k.displayName = out ? &TBillParas::BillName_co : &TBillParas::BillName_ci;
+    k.stockMemoryKey = out ? QStringLiteral("12") : QStringLiteral("11");
+    k.defaultWarehouse = QStringLiteral("原材仓库");
+    k.listSwitch = &TSysParas::cgdqslzy;
+    k.stockPrices = {&BillSettings::AutoGetJH, &ProductRow::procurePrice};
+    // Material stock-out rows keep their delivery-note links but ship nothing.
+    k.followUps = {};
+    k.header = stockHeader(false, out ? QStringLiteral("出库类型:") : QStringLiteral("进库类型:"));
+    k.storedHeader.removeAll(QStringLiteral("fcs"));
+    k.keptOnNew.clear();
+    if (out)
+        k.requiredFocus = QStringLiteral("fdepartment");
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& billKinds()
 {
-    static const QList<BillKind> kinds{productStock(false), productStock(true), salesOrder(), deliveryNote(), salesReturn(),
-                                         procureIn(), procureReturn()};
+    static const QList<BillKind> kinds{productStock(false), productStock(true), materialStock(false),
+                                       materialStock(true),  salesOrder(),        deliveryNote(),
+                                       salesReturn(),        procureIn(),         procureReturn()};
     return kinds;
 }
 

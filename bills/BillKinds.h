@@ -6,6 +6,8 @@
 // differently adds a thin subclass of the editor with its own hooks.
 
 #include "BillParas.h"
+#include "BillSettings.h"
+#include "ProductLookup.h"
 #include "SysParas.h"
 
 #include <QList>
@@ -33,6 +35,14 @@ enum class PriceFrom {
 };
 
 // The control a header field is edited with.
+// The stock arithmetic's price fill: the setting that switches it (also for
+// a product entered with PriceFrom::Cost) and the product's price a typed
+// code, model or specification copies into the line.
+struct StockPrices {
+    QString BillSettings::*enabled = &BillSettings::AutoFillPrice;
+    QString ProductRow::*price = &ProductRow::cbPrice;
+};
+
 enum class HeaderControl {
     Edit,         // free text
     FixedEdit,    // shown, never typed into (the bill number of a delivery note)
@@ -104,6 +114,7 @@ struct BillKind {
     QString listTable;            // table the line lists read earlier values from
     QString TSysParas::*listSwitch = nullptr; // "1" lists from cqproduct, "2" from listTable
     QString TSysParas::*memoMemory = nullptr; // "1": memo columns list earlier memos
+    StockPrices stockPrices;      // LineMath::Stock and PriceFrom::Cost only
     FollowUps followUps;
     AutoStockRule autoStock;
     QList<HeaderField> header;
@@ -132,6 +143,9 @@ struct BillKind {
     QList<QPair<QString, QString>> alsoRequired;
     // The partners the name box lists (picuslink.FTYPE).
     QString partyType = QStringLiteral("客户");
+    // The header field that takes the focus after that refusal; empty: the
+    // required field itself.
+    QString requiredFocus;
     // -1: quantities, amounts, weights, pieces and colour quantities are
     // stored negative and shown positive (stock-out bills).
     int storedSign = 1;
@@ -165,6 +179,8 @@ const BillKind* billKind(int typeId);
 
 inline constexpr int ProductStockIn = 1;
 inline constexpr int ProductStockOut = 2;
+inline constexpr int MaterialStockIn = 11;
+inline constexpr int MaterialStockOut = 12;
 inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
 inline constexpr int SalesReturn = 105;

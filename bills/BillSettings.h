@@ -16,7 +16,7 @@ struct BillSettings {
 
     // line arithmetic and product entry
     QString AutoFillPrice;     // "1": entering a product fills cost and prices
-    QString AutoGetJH;         // "1": purchase and material lines take the purchase price
+    QString AutoGetJH;         // "1": purchase and material lines take the product's prices
     QString PRICEZHEKOU;       // "1": a typed model's price times the customer's factor
     QString CBPRICEFROM;       // "0" product cost, "1" purchases, "2" stock-in rows
     int stockPriceTop = 0;     // rows averaged for the cost; 0: use the product's cost

@@ -395,7 +395,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             return refuse(locked);
     }
     if (work.header(kind.requiredColumn).trimmed().isEmpty())
-        return refuse(kind.requiredText, kind.requiredColumn);
+        return refuse(kind.requiredText, kind.requiredFocus.isEmpty() ? kind.requiredColumn : kind.requiredFocus);
     for (const auto& [column, text] : kind.alsoRequired) {
         if (work.header(column).trimmed().isEmpty())
             return refuse(text, column);

@@ -519,13 +519,13 @@ bool colourQuantities(LineValues& line, const BillSettings& s)
 } // namespace step
 
 EditOutcome CellEdited(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                       const QString& customer, LineMath math)
+                       const QString& customer, LineMath math, const StockPrices& stockPrices)
 {
     const QString f = field.toUpper();
     if (math == LineMath::Simple)
         return order::edited(line, f, s, lookup, customer);
     if (math == LineMath::Stock)
-        return stockmath::edited(line, f, s, lookup);
+        return stockmath::edited(line, f, s, lookup, stockPrices);
     if (math == LineMath::Purchase)
         return stockmath::edited(line, f, s, lookup, stockmath::PurchasePrice);
     int n = 0;

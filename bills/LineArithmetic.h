@@ -28,7 +28,8 @@ QString notANumberText(const QString& text);
 // Everything the cell edit of `field` derives on `line`. `customer` is the
 // header's customer name, trimmed.
 EditOutcome CellEdited(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                       const QString& customer, LineMath math = LineMath::Discounted);
+                       const QString& customer, LineMath math = LineMath::Discounted,
+                       const StockPrices& stockPrices = {});
 
 // The steps, for editors whose dispatch differs. Each returns false when a
 // text on its way is not a number (the caller stops there).

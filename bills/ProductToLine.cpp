@@ -47,7 +47,8 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
         for (const QString& f : {FZHEKOU, FZHEKOUAMOUNT, FQTY2, FPRICE2})
             line.setText(f, QString());
     }
-    if ((purchase ? s.AutoGetJH : s.AutoFillPrice) != QLatin1String("1"))
+    const QString& enabled = purchase ? s.AutoGetJH : costPriced ? s.*kind.stockPrices.enabled : s.AutoFillPrice;
+    if (enabled != QLatin1String("1"))
         return;
 
     const QString model = line.trimmed(FXINGHAO);

@@ -25,8 +25,9 @@ int TargetLine(LineTable& lines);
 // quantity and price emptied where the kind starts the line afresh. With
 // AutoFillPrice "1" also the cost, the prices, the default quantity and the
 // amounts. Stock bills (PriceFrom::Cost) take the product's cost price as
-// stored for their price and fill no cost column; purchase bills
-// (PriceFrom::Purchase) fill under AutoGetJH with the purchase price.
+// stored for their price and fill no cost column, under the kind's stock
+// price switch (AutoFillPrice, or AutoGetJH of the material bills); purchase
+// bills (PriceFrom::Purchase) fill under AutoGetJH with the purchase price.
 void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& product, const BillSettings& s,
                          ProductLookup& lookup, const QString& customer, const BillKind& kind);
 

@@ -45,7 +45,7 @@ void piecesTimes(LineValues& line, const QString& perText, const BillSettings& s
     line.setText(FAMOUNT, QString());
 }
 
-EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& lookup, const PriceRule& price)
+EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& lookup, const StockPrices& prices)
 {
     const QString code = line.trimmed(FBIANMA);
     if (code.isEmpty())
@@ -60,14 +60,14 @@ EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& looku
     line.setText(FUNIT, v(&ProductRow::unit));
     for (int i = 1; i <= 5; ++i)
         line.setText(linkProperty(i), p ? p->linkProperty[i - 1] : QString());
-    if (!isOne(s.*price.enabled))
+    if (!isOne(s.*prices.enabled))
         return {};
-    line.setText(FPRICE, v(price.price));
+    line.setText(FPRICE, v(prices.price));
     return amount(line, s);
 }
 
 EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                    const PriceRule& price)
+                    const StockPrices& prices)
 {
     const QString edited = line.trimmed(field);
     std::optional<ProductRow> p;
@@ -84,9 +84,9 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
             }
         }
     }
-    if (isOne(s.*price.enabled)) {
+    if (isOne(s.*prices.enabled)) {
         // A blank model or one of no product empties the price.
-        line.setText(FPRICE, p ? (*p).*price.price : QString());
+        line.setText(FPRICE, p ? (*p).*prices.price : QString());
         if (const EditOutcome a = amount(line, s); !a.error.isEmpty())
             return a;
     }
@@ -139,12 +139,12 @@ void reformat(LineValues& line, const QString& field, const QString& pattern)
 } // namespace
 
 EditOutcome edited(LineValues& line, const QString& f, const BillSettings& s, ProductLookup& lookup,
-                   const PriceRule& price)
+                   const StockPrices& prices)
 {
     if (f == FBIANMA)
-        return byCode(line, s, lookup, price);
+        return byCode(line, s, lookup, prices);
     if (f == FXINGHAO || f == FGUIGE)
-        return byModel(line, f, s, lookup, price);
+        return byModel(line, f, s, lookup, prices);
     if (f == FJIANQTY) {
         if (s.AUTOCALQTY == QLatin1String("0")) {
             const std::optional<ProductRow> p = lookup.byModel(line.trimmed(FXINGHAO), line.trimmed(FGUIGE));

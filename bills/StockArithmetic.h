@@ -1,9 +1,10 @@
 #pragma once
-// The line arithmetic of the product stock bills: no discounts, no second
-// quantity; the unit price is the product's cost price (FCBPrice) while
-// AutoFillPrice is "1". A cell that is not a number ends the step with an
-// error text; cells written before it keep their text. The purchase and
-// material bills run the same steps with their own price (PriceRule).
+// The line arithmetic of the stock bills: no discounts, no second quantity;
+// the unit price is the product's price that the kind names (the cost price
+// FCBPrice of the product stock bills, the purchase price FProcurePrice of
+// the material bills) while the kind's switch (AutoFillPrice, AutoGetJH) is
+// "1". A cell that is not a number ends the step with an error text; cells
+// written before it keep their text.
 
 #include "BillSettings.h"
 #include "LineArithmetic.h"
@@ -12,17 +13,11 @@
 
 namespace bills::stockmath {
 
-// Which switch lets a product fill the line's price, and which price of the
-// product it fills: the product stock bills take AutoFillPrice and the cost
-// price, the purchase and material bills AutoGetJH and the purchase price.
-struct PriceRule {
-    QString BillSettings::*enabled = &BillSettings::AutoFillPrice;
-    QString ProductRow::*price = &ProductRow::cbPrice;
-};
-inline const PriceRule PurchasePrice{&BillSettings::AutoGetJH, &ProductRow::procurePrice};
+// The purchase bills' prices: AutoGetJH and the product's purchase price.
+inline const StockPrices PurchasePrice{&BillSettings::AutoGetJH, &ProductRow::procurePrice};
 
 // What the edit of `field` (upper-cased) derives on the line.
 EditOutcome edited(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                   const PriceRule& price = PriceRule());
+                   const StockPrices& prices = {});
 
 } // namespace bills::stockmath

@@ -43,25 +43,55 @@ void fillEditable(QComboBox* c, const QStringList& items)
 
 QStringList StockBillEditor::styles(int typeId)
 {
-    if (typeId == ProductStockOut)
+    switch (typeId) {
+    case ProductStockOut:
         return {QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"), QStringLiteral("其他出库")};
-    return {QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"), QStringLiteral("其他入库")};
+    case MaterialStockIn:
+        return {QStringLiteral("正常进库"), QStringLiteral("采购进库"), QStringLiteral("盘盈进库"), QStringLiteral("其他进库")};
+    case MaterialStockOut:
+        return {QStringLiteral("正常出库"), QStringLiteral("采购退货"), QStringLiteral("盘亏出库"), QStringLiteral("其他出库")};
+    default:
+        return {QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"), QStringLiteral("其他入库")};
+    }
+}
+
+QString StockBillEditor::fixedName(int typeId)
+{
+    switch (typeId) {
+    case ProductStockOut:
+        return QStringLiteral("产品出仓单");
+    case MaterialStockIn:
+        return QStringLiteral("材料进库单");
+    case MaterialStockOut:
+        return QStringLiteral("材料出库单");
+    default:
+        return QStringLiteral("产品进仓单");
+    }
+}
+
+bool StockBillEditor::importsDeliveryLines(int typeId)
+{
+    return typeId == ProductStockOut || typeId == MaterialStockOut;
 }
 
 StockBillEditor::StockBillEditor(int typeId, QWidget* parent, qint64 interId)
     : BillEditor(*bills::billKind(typeId), parent)
 {
     const BillKind& k = kind();
-    setWindowTitle(k.displayNameText().trimmed().isEmpty() ? (typeId == ProductStockOut ? QStringLiteral("产品出仓单")
-                                                                                         : QStringLiteral("产品进仓单"))
-                                                           : k.displayNameText());
+    setWindowTitle(k.displayNameText().trimmed().isEmpty() ? fixedName(typeId) : k.displayNameText());
     installPrinting([&k](QWidget* parent, qint64 id, const QString& billNo, bool preview) {
         PrintOutcome r;
         r.printed = PrintStockBill(parent, k, id, billNo, preview, stockBillPrintHooks());
         return r;
     });
-    // The stock-out import waits for its picker; the stock-in editor has none.
-    spImport->setVisible(typeId == ProductStockOut);
+    // The stock-out editors start a bill from delivery-note lines; the
+    // stock-in editors have no import.
+    spImport->setVisible(importsDeliveryLines(typeId));
+    if (importsDeliveryLines(typeId)) {
+        spImport->setEnabled(true);
+        spImport->setToolTip(QStringLiteral("从订单引入"));
+        connect(spImport, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { spImportClick(); }); });
+    }
     // Stock bills have no caption layout to edit.
     for (QAction* a : pm1->actions()) {
         if (a->text() == QLatin1String("单据标题文字设置"))

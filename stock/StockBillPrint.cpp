@@ -4,12 +4,21 @@
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "PrintHandler.h"
+#include "PrintParaFields.h"
 #include "uniBillPrintSelect.h"
 
 StockBillPrintHooks& stockBillPrintHooks()
 {
     static StockBillPrintHooks hooks;
     return hooks;
+}
+
+QString StockBillDetailQuery(const bills::BillKind& kind)
+{
+    if (kind.typeId != bills::MaterialStockIn && kind.typeId != bills::MaterialStockOut)
+        return QString();
+    return QStringLiteral("select ") + GetPrintParaFields()
+        + QStringLiteral(" * from cqstockbill where FInterID = :id order by FEntryID");
 }
 
 bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId, const QString& billNo, bool preview,
@@ -26,7 +35,9 @@ bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId
     bool printed = false;
     RunPrintHandler(parent, [&] {
         Tfrmbillprintselect chooser(parent);
-        chooser.l_DATASQL.clear();
+        chooser.l_DATASQL = StockBillDetailQuery(kind);
+        if (!chooser.l_DATASQL.isEmpty())
+            chooser.l_DATABINDS = {{QStringLiteral("id"), interId}};
         chooser.l_InterID = QString::number(interId);
         chooser.l_GongnengID = kind.typeId;
         chooser.l_IfPreview = preview ? 1 : 0;

@@ -92,95 +92,48 @@ QString dayText(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-PickerRow blankRow(PickerRow::Kind kind)
-{
-    PickerRow r;
-    r.kind = kind;
-    for (int c = 0; c < ColumnCount; ++c)
-        r.cells << QString();
-    return r;
-}
-
 } // namespace
 
 QList<PickerRow> LayOutRows(const QList<OrderLine>& lines, const QString& qtyPattern, const QString& pricePattern,
                             int footerDecimals)
 {
-    QList<PickerRow> rows;
-    double orderQty = 0, orderOpen = 0, allQty = 0, allOpen = 0;
-    const auto closeOrder = [&] {
-        PickerRow s = blankRow(PickerRow::Kind::Subtotal);
-        s.cells[ColNo] = QString::number(rows.size() + 1);
-        s.cells[ColCustomer] = QStringLiteral("本单小计");
-        if (orderQty != 0)
-            s.cells[ColQty] = FormatNumber(orderQty, qtyPattern);
-        if (orderOpen != 0)
-            s.cells[ColOpen] = FormatNumber(orderOpen, pricePattern);
-        rows << s;
-        orderQty = orderOpen = 0;
-    };
-    for (int i = 0; i < lines.size(); ++i) {
-        const OrderLine& l = lines[i];
-        const bool firstOfOrder = i == 0 || lines[i - 1].interId != l.interId;
-        if (i > 0 && firstOfOrder)
-            closeOrder();
-        PickerRow r = blankRow(PickerRow::Kind::Line);
-        r.cells[ColNo] = QString::number(rows.size() + 1);
-        r.cells[ColInterId] = QString::number(l.interId);
-        r.cells[ColEntryId] = QString::number(l.entryId);
-        if (firstOfOrder) {
-            r.cells[ColCustomer] = l.customer;
-            r.cells[ColDate] = dayText(l.date);
-            r.cells[ColBillNo] = l.billNo;
-            r.cells[ColOwnNo] = l.ownNo;
-            r.cells[ColContract] = l.contractNo;
-        }
-        r.cells[ColModel] = l.model;
-        r.cells[ColSpec] = l.spec;
-        r.cells[ColColour] = l.colour;
-        r.cells[ColPack] = l.pack;
-        r.cells[ColQty] = FormatNumber(l.qty, qtyPattern);
-        r.cells[ColFenduan] = l.fenduan;
-        r.cells[ColDeliveryDate] = dayText(l.deliveryDate);
-        r.cells[ColUnit] = l.unit;
-        r.cells[ColOpen] = FormatNumber(l.open, qtyPattern);
-        rows << r;
-        // The sums read the shown texts, as the grid holds them.
-        orderQty += ParseNumber(r.cells[ColQty]);
-        orderOpen += ParseNumber(r.cells[ColOpen]);
-        allQty += ParseNumber(r.cells[ColQty]);
-        allOpen += ParseNumber(r.cells[ColOpen]);
+    QList<SourceLine> source;
+    for (const OrderLine& l : lines) {
+        SourceLine s;
+        s.interId = l.interId;
+        s.cells = QList<QString>(ColumnCount);
+        s.cells[ColInterId] = QString::number(l.interId);
+        s.cells[ColEntryId] = QString::number(l.entryId);
+        s.cells[ColCustomer] = l.customer;
+        s.cells[ColDate] = dayText(l.date);
+        s.cells[ColBillNo] = l.billNo;
+        s.cells[ColOwnNo] = l.ownNo;
+        s.cells[ColContract] = l.contractNo;
+        s.cells[ColModel] = l.model;
+        s.cells[ColSpec] = l.spec;
+        s.cells[ColColour] = l.colour;
+        s.cells[ColPack] = l.pack;
+        s.cells[ColQty] = FormatNumber(l.qty, qtyPattern);
+        s.cells[ColFenduan] = l.fenduan;
+        s.cells[ColDeliveryDate] = dayText(l.deliveryDate);
+        s.cells[ColUnit] = l.unit;
+        s.cells[ColOpen] = FormatNumber(l.open, qtyPattern);
+        source << s;
     }
-    if (lines.isEmpty())
-        rows << blankRow(PickerRow::Kind::Empty);
-    else
-        closeOrder();
-    PickerRow f = blankRow(PickerRow::Kind::Footer);
-    f.cells[ColCustomer] = QStringLiteral("所有合计");
-    f.cells[ColQty] = QString::number(allQty, 'f', footerDecimals);
-    f.cells[ColOpen] = QString::number(allOpen, 'f', footerDecimals);
-    rows << f;
-    return rows;
+    RowShape shape;
+    shape.columnCount = ColumnCount;
+    shape.firstOnly = {ColCustomer, ColDate, ColBillNo, ColOwnNo, ColContract};
+    shape.qtyCol = ColQty;
+    shape.openCol = ColOpen;
+    shape.subtotalQtyPattern = qtyPattern;
+    shape.subtotalOpenPattern = pricePattern;
+    shape.footerDecimals = footerDecimals;
+    return LayOutGroupedRows(source, shape);
 }
 
 QStringList CustomersOf(const QList<qint64>& interIds)
 {
-    if (interIds.isEmpty())
-        return {};
-    Binds binds;
-    QStringList marks;
-    for (int i = 0; i < interIds.size(); ++i) {
-        const QString name = QStringLiteral("i%1").arg(i);
-        marks << QLatin1Char(':') + name;
-        binds.insert(name, interIds[i]);
-    }
-    QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT DISTINCT fcs FROM cqorderbill WHERE FInterID IN (%1)").arg(marks.join(QLatin1Char(','))),
-        binds);
-    QStringList out;
-    while (q.next())
-        out << FieldText(q.value(0));
-    return out;
+    return orderimport::DistinctCustomers(QStringLiteral("cqorderbill"), interIds);
 }
 
 QStringList CustomerNames()

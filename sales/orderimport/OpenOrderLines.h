@@ -4,6 +4,8 @@
 // the picker's rows (lines grouped by order with a subtotal row per order
 // and the footer). No widgets.
 
+#include "SourceLineRows.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -45,11 +47,8 @@ enum Column {
 };
 const QStringList& Captions(); // row 0
 
-struct PickerRow {
-    enum class Kind { Line, Subtotal, Empty, Footer };
-    Kind kind = Kind::Line;
-    QStringList cells; // ColumnCount texts
-};
+static_assert(ColInterId == kPickInterId && ColEntryId == kPickEntryId && ColCheck == kPickCheck &&
+              ColCustomer == kPickLabel);
 
 // The rows from grid row 1 to the footer: each order's lines (its customer,
 // date and numbers on its first line only), then its subtotal row ("本单小

@@ -292,6 +292,11 @@ private slots:
             }
             for (const char* name : {"c3", "c5", "f1", "f2", "f3", "f4", "f5"})
                 QVERIFY2(w.button(QString::fromLatin1(name))->isEnabled(), name);
+            // So are the material stock editors.
+            for (const char* name : {"cpc5", "cpc6", "nin2"}) {
+                QToolButton* b = w.button(QString::fromLatin1(name));
+                QVERIFY2(b && b->isEnabled() && b->toolTip() != QStringLiteral("尚未提供"), name);
+            }
             w.AutoShowTimer->stop();
             boxes.answer(true);
         }

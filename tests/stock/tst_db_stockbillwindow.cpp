@@ -147,8 +147,9 @@ private slots:
         QCOMPARE(e.w->header(QStringLiteral("fstock")), QString());
         QCOMPARE(e.w->cbstyle->currentText(), QStringLiteral("正常出库"));
         QVERIFY(!e.w->ptitle->control(QStringLiteral("edcs")));
-        QVERIFY(e.w->spImport->isVisible() && !e.w->spImport->isEnabled());
-        QCOMPARE(e.w->spImport->toolTip(), QStringLiteral("尚未提供"));
+        // The delivery-line import is the stock-out editor's first command.
+        QVERIFY(e.w->spImport->isVisible() && e.w->spImport->isEnabled());
+        QCOMPARE(e.w->spImport->toolTip(), QStringLiteral("从订单引入"));
     }
 
     void auditUnAuditAndVoid()

@@ -1,0 +1,54 @@
+#pragma once
+// The rows of a source-line picker, apart from any widget: the open lines of
+// the source bills in bill order, the bill's header texts on its first line
+// only, a subtotal row after every bill's lines ("本单小计") and the footer
+// ("所有合计"). Every picker lays its grid out with the same five leading
+// columns: row number, bill id, line id, the check box and the customer
+// (which also carries the subtotal and footer captions).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orderimport {
+
+inline constexpr int kPickNo = 0;
+inline constexpr int kPickInterId = 1;
+inline constexpr int kPickEntryId = 2;
+inline constexpr int kPickCheck = 3;
+inline constexpr int kPickLabel = 4;
+
+struct PickerRow {
+    enum class Kind { Line, Subtotal, Empty, Footer };
+    Kind kind = Kind::Line;
+    QStringList cells; // one text per column
+};
+
+// One open line: its bill and every cell's text as shown (numbers already
+// in their patterns); the row number and the repeated header texts are the
+// layout's business.
+struct SourceLine {
+    qint64 interId = 0;
+    QStringList cells;
+};
+
+struct RowShape {
+    int columnCount = 0;
+    QList<int> firstOnly;          // shown on a bill's first line only
+    int qtyCol = 0;                // summed per bill and in the footer
+    int openCol = 0;
+    QString subtotalQtyPattern;    // a zero sum is left blank
+    QString subtotalOpenPattern;
+    int footerDecimals = 2;
+    bool numberSubtotals = true;   // a subtotal row carries its row number too
+};
+
+// The rows from grid row 1 to the footer; without lines one empty row and
+// the footer.
+QList<PickerRow> LayOutGroupedRows(const QList<SourceLine>& lines, const RowShape& shape);
+
+// The distinct customers (fcs) of the bills `interIds` of a line table the
+// code names ("cqorderbill", "cqsalebill"); none for another table.
+QStringList DistinctCustomers(const QString& table, const QList<qint64>& interIds);
+
+} // namespace orderimport

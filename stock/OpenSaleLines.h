@@ -1,0 +1,57 @@
+#pragma once
+// The open delivery-note lines, for the delivery-line picker: the lines
+// whose quantity is more than what has gone out against them, and the
+// picker's rows (lines grouped by note with a subtotal row per note and the
+// footer). No widgets.
+
+#include "SourceLineRows.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace saleimport {
+
+struct SaleLine {
+    qint64 interId = 0;
+    qint64 entryId = 0;
+    QString customer;
+    QDate date;
+    QString billNo;
+    QString contractNo;
+    QString model;
+    QString spec;
+    QString colour;
+    QString pack;
+    double qty = 0;   // ABS(fqty)
+    QString fenduan;
+    QString unit;
+    double open = 0;  // ABS(fqty) - foutqty; a shipped quantity never recorded counts 0
+};
+
+// Open lines of cqsalebill rows of `ftype` (1 delivery notes, 2 returns)
+// dated from..to (inclusive), of the customer when one is given (letter case
+// ignored); by note and line. Notes of any state are listed.
+QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to, const QString& customer);
+
+// The picker's grid has 16 columns.
+enum Column {
+    ColNo = 0, ColInterId, ColEntryId, ColCheck, ColCustomer, ColDate, ColBillNo, ColContract,
+    ColModel, ColSpec, ColColour, ColPack, ColQty, ColFenduan, ColUnit, ColOpen, ColumnCount
+};
+static_assert(ColInterId == orderimport::kPickInterId && ColEntryId == orderimport::kPickEntryId &&
+              ColCheck == orderimport::kPickCheck && ColCustomer == orderimport::kPickLabel);
+const QStringList& Captions(); // row 0
+
+// The rows from grid row 1 to the footer: each note's lines (customer, date,
+// number and contract on its first line only), then its subtotal row
+// ("本单小计", both sums in the quantity pattern, a zero sum left blank, no
+// row number); the footer "所有合计" with the sums in `footerDecimals`
+// decimals. Without lines: one empty row and the footer.
+QList<orderimport::PickerRow> LayOutRows(const QList<SaleLine>& lines, const QString& qtyPattern, int footerDecimals);
+
+// The distinct customers of the notes `interIds`.
+QStringList CustomersOf(const QList<qint64>& interIds);
+
+} // namespace saleimport
