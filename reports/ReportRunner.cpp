@@ -356,7 +356,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
 
     // The last block's subtotal; with no result at all it stands in the one
     // empty row and carries no sums.
-    if (subtotals && t.rows.isEmpty() && !def.grouping->subtotalWhenEmpty)
+    if (subtotals && t.m_rows.empty() && !def.grouping->subtotalWhenEmpty)
         subtotals = false;
     if (subtotals)
         t.m_rows.push_back(blankRow(Row::Kind::Subtotal));
