@@ -77,8 +77,8 @@ QString priceSource(const Pricing& p, Binds& binds)
                "SELECT UPPER(c.FXinghao) AS pm, UPPER(c.FGuige) AS ps, c.FAmount, c.FQTY, "
                "ROW_NUMBER() OVER (PARTITION BY UPPER(c.FXinghao), UPPER(c.FGuige) "
                "ORDER BY c.FInterID DESC, c.FEntryID DESC) AS rn "
-               "FROM %1 c WHERE c.FType = 1 AND EXISTS (SELECT 1 FROM onhand o "
-               "WHERE UPPER(TRIM(o.fxinghao)) = UPPER(c.FXinghao) AND UPPER(TRIM(o.fguige)) = UPPER(c.FGuige))"
+               "FROM %1 c JOIN (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM onhand) pr "
+               "ON pr.m = UPPER(c.FXinghao) AND pr.s = UPPER(c.FGuige) WHERE c.FType = 1"
                ") pl WHERE rn <= :top GROUP BY pm, ps")
         .arg(table);
 }
