@@ -6,6 +6,7 @@
 #include "SysParas.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <optional>
@@ -48,6 +49,11 @@ Search searchOf(const BillKindDef& k, const QString& head, Dialect d)
     // partial index "FInterID where ftype = n" serves only a literal n.
     QStringList parts{k.condition};
     if (!head.isEmpty()) {
+        // A head is read from the index of number, kind and id: the unary
+        // "+" keeps the planner off the indexes that lead with the kind
+        // (kind and day, kind alone), which would read every bill of the kind.
+        static const QRegularExpression column(QStringLiteral("^\\s*([A-Za-z_]\\w*)\\s*="));
+        parts[0].replace(column, QStringLiteral("+\\1 ="));
         parts << (d == Dialect::SQLite ? QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi")
                                        : QStringLiteral("fbillno ~>=~ :head_lo AND fbillno ~<~ :head_hi"));
         s.binds.insert(QStringLiteral("head_lo"), head);
