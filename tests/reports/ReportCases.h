@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QtTest>
 
 namespace reportcases {
 
@@ -163,6 +164,36 @@ inline Case prepare(const QString& folder, const QString& seedsRoot)
         c.expected = exp.mid(1);
     }
     return c;
+}
+
+// The case folders under root/cases as the test's data rows ("folder");
+// fewer than atLeast means the fixtures went missing.
+inline void addCaseRows(const QString& root, int atLeast)
+{
+    QTest::addColumn<QString>("folder");
+    const QDir cases(root + QStringLiteral("/cases"));
+    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(names.size() >= atLeast);
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << cases.filePath(name);
+}
+
+inline QString show(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& r : rows)
+        lines << r.join(QLatin1Char('|'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The table against the case's expected rows, every named field present.
+inline void compare(const report::Table& t, const Case& c)
+{
+    for (const QString& f : c.fields)
+        QVERIFY2(t.fieldIndex(f) >= 0, qPrintable(QStringLiteral("no field ") + f));
+    const QList<QStringList> got = report::Dump(t, c.fields);
+    QVERIFY2(got == c.expected,
+             qPrintable(QStringLiteral("\nexpected:\n") + show(c.expected) + QStringLiteral("\ngot:\n") + show(got)));
 }
 
 } // namespace reportcases

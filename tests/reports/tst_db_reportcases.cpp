@@ -33,13 +33,6 @@ const report::Definition* definition(const QString& key)
     return nullptr;
 }
 
-QString show(const QList<QStringList>& rows)
-{
-    QStringList lines;
-    for (const QStringList& r : rows)
-        lines << r.join(QLatin1Char('|'));
-    return lines.join(QLatin1Char('\n'));
-}
 
 } // namespace
 
@@ -58,12 +51,7 @@ private:
 
 void TestReportCases::runCase_data()
 {
-    QTest::addColumn<QString>("folder");
-    const QDir cases(kRoot + QStringLiteral("/cases"));
-    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QVERIFY(names.size() >= 10);
-    for (const QString& name : names)
-        QTest::newRow(qPrintable(name)) << cases.filePath(name);
+    reportcases::addCaseRows(kRoot, 10);
 }
 
 void TestReportCases::runCase()
@@ -77,9 +65,7 @@ void TestReportCases::runCase()
     QVERIFY(!c.expected.isEmpty());
 
     const report::Table t = report::Run(*def, c.filters, c.patterns);
-    const QList<QStringList> got = report::Dump(t, c.fields);
-    QVERIFY2(got == c.expected,
-             qPrintable(QStringLiteral("\nexpected:\n") + show(c.expected) + QStringLiteral("\ngot:\n") + show(got)));
+    reportcases::compare(t, c);
 }
 
 QTEST_GUILESS_MAIN(TestReportCases)

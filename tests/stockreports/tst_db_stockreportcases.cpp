@@ -40,13 +40,6 @@ const report::Definition* definition(const QString& key)
     return nullptr;
 }
 
-QString show(const QList<QStringList>& rows)
-{
-    QStringList lines;
-    for (const QStringList& r : rows)
-        lines << r.join(QLatin1Char('|'));
-    return lines.join(QLatin1Char('\n'));
-}
 
 } // namespace
 
@@ -65,12 +58,7 @@ private:
 
 void TestStockReportCases::runCase_data()
 {
-    QTest::addColumn<QString>("folder");
-    const QDir cases(kRoot + QStringLiteral("/cases"));
-    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QVERIFY(names.size() >= 20);
-    for (const QString& name : names)
-        QTest::newRow(qPrintable(name)) << cases.filePath(name);
+    reportcases::addCaseRows(kRoot, 20);
 }
 
 void TestStockReportCases::runCase()
@@ -91,11 +79,7 @@ void TestStockReportCases::runCase()
         QVERIFY2(def, qPrintable(QStringLiteral("unknown definition ") + c.definition));
         t = report::Run(*def, c.filters, c.patterns);
     }
-    for (const QString& f : c.fields)
-        QVERIFY2(t.fieldIndex(f) >= 0, qPrintable(QStringLiteral("no field ") + f));
-    const QList<QStringList> got = report::Dump(t, c.fields);
-    QVERIFY2(got == c.expected,
-             qPrintable(QStringLiteral("\nexpected:\n") + show(c.expected) + QStringLiteral("\ngot:\n") + show(got)));
+    reportcases::compare(t, c);
 }
 
 QTEST_GUILESS_MAIN(TestStockReportCases)
