@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
+#include "WordSearch.h"
 
 namespace report {
 
@@ -30,17 +31,6 @@ const PartnerSide& SupplierSide()
 }
 
 namespace {
-
-// The typed text as a LIKE value that matches it anywhere, "%", "_" and "!"
-// taken literally.
-QString containing(const QString& text)
-{
-    QString w = text;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + w + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -88,7 +78,7 @@ Definition PartnerBalances(const PartnerSide& side)
         q.binds.insert(QStringLiteral("e1"), f.to.addDays(1));
         q.binds.insert(QStringLiteral("e2"), f.to.addDays(1));
         if (filtered)
-            q.binds.insert(QStringLiteral("k"), containing(f.words.trimmed()));
+            q.binds.insert(QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed()));
         return q;
     };
     return d;

@@ -8,6 +8,7 @@
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
+#include "WordSearch.h"
 
 
 using report::CellKind;
@@ -42,17 +43,6 @@ QString tableOf(Source s)
     return s == Source::Sales ? QStringLiteral("cqsalebill") : QStringLiteral("cqorderbill");
 }
 
-// The typed text as a LIKE value that matches it anywhere, "%", "_" and "!"
-// taken literally.
-QString containing(const QString& text)
-{
-    QString w = text;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + w + QLatin1Char('%');
-}
-
 QString extra(const Filters& f, const char* name)
 {
     return f.extra.value(QString::fromLatin1(name)).toString().trimmed();
@@ -75,8 +65,8 @@ SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
 // matches neither).
 SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
 {
-    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")), {{QStringLiteral("xh"), containing(extra(f, "xinghao"))}});
-    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")), {{QStringLiteral("gg"), containing(extra(f, "guige"))}});
+    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")), {{QStringLiteral("xh"), sql::ContainsPattern(extra(f, "xinghao"))}});
+    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")), {{QStringLiteral("gg"), sql::ContainsPattern(extra(f, "guige"))}});
     return b;
 }
 
@@ -104,7 +94,7 @@ Definition keySummary(Key key, Source source)
         SelectBuilder b(k + QStringLiteral(", ") + kSums, tableOf(source));
         periodOf(b, f);
         if (!f.words.trimmed().isEmpty())
-            b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), containing(f.words.trimmed())}});
+            b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         // Empty names first on both engines.
         return b.groupBy(k).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(k)).query();
     };
@@ -291,7 +281,7 @@ Definition crossStatistics(bool customerFirst)
             periodOf(b, f);
             if (!f.words.trimmed().isEmpty())
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
-                        {{QStringLiteral("k"), containing(f.words.trimmed())}});
+                        {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
             return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
                 .orderBy(QStringLiteral("COALESCE(fcs, '') ASC, fname, fxinghao, fguige, funit"))
                 .query();
@@ -337,7 +327,7 @@ Definition openOrderLines()
         periodOf(b, f);
         b.where(QStringLiteral("(fqty - COALESCE(foutqty, 0)) > 0"));
         if (!f.words.trimmed().isEmpty())
-            b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")), {{QStringLiteral("k"), containing(f.words.trimmed())}});
+            b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         return b.orderBy(QStringLiteral("FInterID ASC, FEntryID ASC")).query();
     };
     return d;

@@ -15,6 +15,7 @@
 #include "SysParas.h"
 #include "WindowRegistry.h"
 #include "grid/StringGrid.h"
+#include "WordSearch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -175,11 +176,9 @@ void TfrmRptSummary::edxinghaoExit()
     const QString model = edxinghao->currentText().trimmed();
     if (model.isEmpty())
         return;
-    QString w = model;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
     QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_listTable)
                                 + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
-                            {{QStringLiteral("m"), QLatin1Char('%') + w + QLatin1Char('%')}});
+                            {{QStringLiteral("m"), sql::ContainsPattern(model)}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();
@@ -328,11 +327,9 @@ void TfrmRptDetail::edxinghaoExit()
     const QString model = edxinghao->currentText().trimmed();
     if (model.isEmpty())
         return;
-    QString w = model;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
     QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_table)
                                 + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
-                            {{QStringLiteral("m"), QLatin1Char('%') + w + QLatin1Char('%')}});
+                            {{QStringLiteral("m"), sql::ContainsPattern(model)}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();

@@ -7,6 +7,7 @@
 #include "WindowRegistry.h"
 #include "grid/GridBands.h"
 #include "grid/StringGrid.h"
+#include "WordSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,14 +57,6 @@ void fillBox(QComboBox* box, const QString& statement, const Binds& binds = {})
     box->setCurrentIndex(-1);
     if (box->isEditable())
         box->clearEditText();
-}
-
-// The LIKE value of a typed text matched anywhere, "%", "_" and "!" literal.
-QString containing(const QString& text)
-{
-    QString w = text;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + w + QLatin1Char('%');
 }
 
 struct FlowMember {
@@ -145,7 +138,7 @@ void TfrmRptStock::edxinghaoExit()
     fillBox(edguige,
             QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_listTable)
                 + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
-            {{QStringLiteral("m"), containing(model)}});
+            {{QStringLiteral("m"), sql::ContainsPattern(model)}});
 }
 
 report::Filters TfrmRptStock::itemFilters() const

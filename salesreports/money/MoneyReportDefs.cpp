@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
+#include "WordSearch.h"
 
 #include <QHash>
 #include <QSet>
@@ -29,15 +30,6 @@ constexpr int Right = 1;
 Column col(const char* field, const char* caption, int align = Left, int width = 80)
 {
     return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
-}
-
-QString containing(const QString& text)
-{
-    QString w = text;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + w + QLatin1Char('%');
 }
 
 // ---- account balances
@@ -168,10 +160,10 @@ Definition voucherStatistics(Voucher kind, GroupBy by)
         b.days(QStringLiteral("FDate"), f.from, f.to);
         const QString style = f.extra.value(QStringLiteral("style")).toString().trimmed();
         if (!style.isEmpty())
-            b.where(sql::ciLike(QStringLiteral("fstyle"), QStringLiteral("st")), {{QStringLiteral("st"), containing(style)}});
+            b.where(sql::ciLike(QStringLiteral("fstyle"), QStringLiteral("st")), {{QStringLiteral("st"), sql::ContainsPattern(style)}});
         const QString handler = f.extra.value(QStringLiteral("jingshou")).toString().trimmed();
         if (!handler.isEmpty())
-            b.where(sql::ciLike(QStringLiteral("fjingshou"), QStringLiteral("js")), {{QStringLiteral("js"), containing(handler)}});
+            b.where(sql::ciLike(QStringLiteral("fjingshou"), QStringLiteral("js")), {{QStringLiteral("js"), sql::ContainsPattern(handler)}});
         return b.groupBy(group).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(group)).query();
     };
     return d;

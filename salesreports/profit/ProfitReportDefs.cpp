@@ -6,6 +6,7 @@
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
+#include "WordSearch.h"
 
 #include <QHash>
 #include <QPair>
@@ -31,15 +32,6 @@ constexpr int Right = 1;
 Column col(const char* field, const char* caption, int align = Left, int width = 80)
 {
     return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
-}
-
-QString containing(const QString& text)
-{
-    QString w = text;
-    w.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    w.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    w.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + w + QLatin1Char('%');
 }
 
 // The stock-in kinds of the profit report, by the choice's index.
@@ -151,7 +143,7 @@ Definition commissionSummary()
         b.days(QStringLiteral("FDate"), f.from, f.to);
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(QStringLiteral("fyewuyuan"), QStringLiteral("k")),
-                    {{QStringLiteral("k"), containing(f.words.trimmed())}});
+                    {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         const Query query = b.groupBy(QStringLiteral("fyewuyuan, fxinghao, fguige"))
                                 .orderBy(QStringLiteral("COALESCE(fyewuyuan, '') ASC"))
                                 .query();

@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "SysParas.h"
+#include "WordSearch.h"
 
 #include <QSqlRecord>
 
@@ -29,15 +30,6 @@ QStringList groupColumns(int option)
     default:
         return {"fname", "fxinghao", "fguige", "fcolor", "fpack", "funit", "fbatchno", "fstock", "fstockplace"};
     }
-}
-
-// A piece of text looked for as typed: % and _ are no wildcards in it.
-QString containing(QString text)
-{
-    text.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    text.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 QString ciLikeFor(Dialect d, const QString& column, const QString& param)
@@ -165,7 +157,7 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     if (!model.isEmpty()) {
         if (f.fuzzyModel) {
             where << ciLikeFor(d, QStringLiteral("fxinghao"), QStringLiteral("model"));
-            binds.insert(QStringLiteral("model"), containing(model));
+            binds.insert(QStringLiteral("model"), sql::ContainsPattern(model));
         } else {
             where << sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("model"));
             binds.insert(QStringLiteral("model"), model);
@@ -174,7 +166,7 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     const QString spec = f.spec.trimmed();
     if (!spec.isEmpty()) {
         where << ciLikeFor(d, QStringLiteral("fguige"), QStringLiteral("spec"));
-        binds.insert(QStringLiteral("spec"), containing(spec));
+        binds.insert(QStringLiteral("spec"), sql::ContainsPattern(spec));
     }
 
     const QString onhand = QStringLiteral("SELECT %1 FROM cqstockbill WHERE %2 GROUP BY %3")
@@ -293,7 +285,7 @@ QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& d
                                : sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m"));
     return list(db,
                 QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL AND %1 ORDER BY fguige").arg(test),
-                {{QStringLiteral("m"), fuzzy ? containing(m) : m}});
+                {{QStringLiteral("m"), fuzzy ? sql::ContainsPattern(m) : m}});
 }
 
 QStringList Warehouses(const QSqlDatabase& db)
