@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "Sql.h"
+#include "WordSearch.h"
 
 #include <QSqlQuery>
 
@@ -26,16 +27,6 @@ QStringList listValues(const QString& statement, const Binds& binds, bool report
         return {};
     }
     return out;
-}
-
-// '%' + text + '%' with the wildcards of the text taken literally.
-QString containing(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    t.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
 bool isMemoField(const QString& f)
@@ -79,7 +70,7 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         return values(QStringLiteral("SELECT DISTINCT fxinghao FROM %1 WHERE UPPER(fname) LIKE UPPER(:n) ESCAPE '!' "
                                      "ORDER BY fxinghao")
                           .arg(source),
-                      {{QStringLiteral("n"), containing(n)}});
+                      {{QStringLiteral("n"), sql::ContainsPattern(n)}});
     }
     if (f == QLatin1String("FGUIGE")) {
         if (source.isEmpty())

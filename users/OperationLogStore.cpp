@@ -1,6 +1,7 @@
 #include "OperationLogStore.h"
 
 #include "Sql.h"
+#include "WordSearch.h"
 
 namespace users {
 
@@ -14,10 +15,7 @@ QString whereOf(const QDate& from, const QDate& to, const QString& user, Binds& 
     QString text = user.trimmed();
     if (!text.isEmpty()) {
         // The text is looked for as typed: % and _ are no wildcards here.
-        text.replace(QLatin1Char('!'), QStringLiteral("!!"));
-        text.replace(QLatin1Char('%'), QStringLiteral("!%"));
-        text.replace(QLatin1Char('_'), QStringLiteral("!_"));
-        b.insert(QStringLiteral("user"), QLatin1Char('%') + text + QLatin1Char('%'));
+        b.insert(QStringLiteral("user"), sql::ContainsPattern(text));
         where += QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("FUserName"), QStringLiteral("user"));
     }
     return where;
