@@ -1,11 +1,14 @@
 // The purchase finder over a year of purchases: N bills of 10 lines each
 // (default 100,000 bills), searched over one month without words and with
 // two words. Prints the raw query (statement run and every row read) beside
-// the window's search up to its first painted page (goal: under 300 ms).
+// the window's search up to its first painted page (goal: under 300 ms), and
+// the scroll to the list's end that reads the rest.
 // Asserts nothing.
 //
 //   bench_procurefinder [bills]     a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
+//   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
+//   MERLO_BENCH_DB=file             reuse such a copy instead of generating
 
 #include "ProcureFinderQueries.h"
 #include "Sql.h"
@@ -18,12 +21,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QSqlError>
 #include <QTableView>
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -70,12 +76,33 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int bills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    TestDb db;
+    // MERLO_BENCH_DB: a SQLite file kept by an earlier run (MERLO_BENCH_KEEP),
+    // opened as it is instead of generating again.
+    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
+    std::unique_ptr<TestDb> db;
+    TfrmData kept;
+    QTemporaryDir home;
     QElapsedTimer t;
     t.start();
-    generate(bills);
-    std::printf("generated %d bills (%d lines) in %lld ms on %s\n", bills, bills * 10, t.elapsed(),
-                testOnPostgres() ? "PostgreSQL" : "SQLite");
+    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QString error;
+        if (!kept.Open(reuse, &error))
+            qFatal("%s", qPrintable(error));
+        frmData = &kept;
+        std::printf("reusing %s\n", qPrintable(reuse));
+    } else {
+        db = std::make_unique<TestDb>();
+        generate(bills);
+        std::printf("generated %d bills (%d lines) in %lld ms on %s\n", bills, bills * 10, t.elapsed(),
+                    testOnPostgres() ? "PostgreSQL" : "SQLite");
+        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
+        if (!keep.isEmpty() && !testOnPostgres())
+            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+    }
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average %s", load.readAll().constData());
     testusers::loginAdmin();
     SysParas.BILLSHOWSTYLE = QStringLiteral("0");
 
@@ -107,10 +134,16 @@ int main(int argc, char** argv)
             w.sbsearchClick();
             w.advgrid->view()->viewport()->repaint();
             app.processEvents();
+            const qint64 firstMs = t.elapsed();
+            const long firstCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+            // The rest of a paged list is read when the user scrolls to its end.
+            t.restart();
+            w.advgrid->view()->scrollToBottom();
+            w.advgrid->view()->viewport()->repaint();
+            app.processEvents();
             std::printf("words \"%s\" round %d: raw query %lld ms (%d rows); window to first painted page %lld ms "
-                        "(processor %ld ms)\n",
-                        qPrintable(words), round, rawMs, rows, t.elapsed(),
-                        long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC));
+                        "(processor %ld ms); scrolled to the end %lld ms\n",
+                        qPrintable(words), round, rawMs, rows, firstMs, firstCpu, t.elapsed());
         }
     }
     return 0;

@@ -94,10 +94,26 @@ struct Filters {
     QVariantMap extra;      // anything else a definition reads (customer, kind, ...)
 };
 
+// The pieces a select statement was composed of (SelectBuilder keeps
+// them), so the runner can read the same rows a few bills at a time.
+struct SelectParts {
+    QString select;  // the select list
+    QString from;
+    QString where;   // every condition, joined with AND; empty: none
+    QString groupBy;
+    QString orderBy;
+
+    // The statement the pieces make, as SelectBuilder writes it.
+    QString statement() const;
+};
+
 // A statement with its bound values.
 struct Query {
     QString statement;
     Binds binds;
+    // Set by SelectBuilder; honoured only while `statement` is still what
+    // they compose (a caller may rewrite the text afterwards).
+    std::optional<SelectParts> parts = std::nullopt;
 };
 
 struct Table;

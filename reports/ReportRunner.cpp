@@ -1,4 +1,5 @@
 #include "ReportRunner.h"
+#include "ReportCells_p.h"
 
 #include "NumberFormat.h"
 #include "SysParas.h"
@@ -70,7 +71,7 @@ QString Table::cell(int row, const QString& field) const
     return i < 0 || row < 0 || row >= rows.size() ? QString() : rows[row].cells.value(i);
 }
 
-namespace {
+namespace detail {
 
 // The number form of a value without a pattern: up to 15 significant digits.
 QString plainNumber(double d)
@@ -129,17 +130,27 @@ double cellNumber(const QString& cell)
     return ok ? d : 0;
 }
 
-} // namespace
+int shownDecimals(const QString& pattern)
+{
+    // FormatNumber writes an unknown pattern as "#0.00".
+    static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
+                                      "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
+    return known.contains(pattern) ? PatternDecimals(pattern) : 2;
+}
+
+double shownFigure(double value, int decimals)
+{
+    // A broken figure is written as 0.
+    return std::isfinite(value) ? RoundHalfAway(value, decimals) : 0;
+}
+
+} // namespace detail
+
+using namespace detail;
 
 double ShownFigure(double value, const QString& pattern)
 {
-    // FormatNumber writes an unknown pattern as "#0.00" and a broken figure as 0.
-    static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
-                                      "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
-    if (!std::isfinite(value))
-        return 0;
-    const int decimals = known.contains(pattern) ? PatternDecimals(pattern) : 2;
-    return RoundHalfAway(value, decimals);
+    return shownFigure(value, shownDecimals(pattern));
 }
 
 int LazyTable::fieldIndex(const QString& name) const
@@ -194,6 +205,7 @@ QStringList LazyTable::writeRow(const Entry& e) const
 
 QStringList LazyTable::cells(int row) const
 {
+    readRow(row);
     return writeRow(m_rows[size_t(row)]);
 }
 
@@ -201,15 +213,19 @@ double LazyTable::shownNumber(const Entry& e, int i) const
 {
     if (e.values < 0)
         return cellNumber(e.cells.value(i));
+    return shownValue(m_values[size_t(e.values + i)], i, e.continued);
+}
+
+double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
+{
     const Field& f = m_defFields[i];
-    if (e.continued && f.header)
+    if (continued && f.header)
         return 0;
-    const QVariant& v = m_values[size_t(e.values + i)];
     switch (f.kind) {
     case CellKind::Formatted:
     case CellKind::Number:
         // What the written cell reads back as, without writing it.
-        return ShownFigure(report::number(v), m_patterns.of(f.pattern));
+        return shownFigure(report::detail::number(v), m_shownDecimals[i]);
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
@@ -217,6 +233,7 @@ double LazyTable::shownNumber(const Entry& e, int i) const
 
 Table LazyTable::table() const
 {
+    readAll();
     Table t;
     t.fields = m_fields;
     t.footerDecimals = m_footerDecimals;
@@ -240,8 +257,10 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     const int n = int(def.fields.size());
     t.m_defFields = def.fields;
     t.m_patterns = patterns;
-    for (const Field& f : def.fields)
+    for (const Field& f : def.fields) {
         t.m_fields << f.name;
+        t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));
+    }
     t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
     subtotals = subtotals && def.grouping.has_value();
 
@@ -501,6 +520,8 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
             def.finish(t, filters, patterns);
         return LazyTable::fromTable(t);
     }
+    if (std::optional<LazyTable> paged = RunPaged(def, filters, patterns))
+        return std::move(*paged);
     const Query q = def.query(filters);
     QSqlQuery result = sql::exec(q.statement, q.binds);
     return BuildLazy(def, result, filters.subtotals, patterns);
@@ -508,7 +529,14 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
 
 Table Run(const Definition& def, const Filters& filters, const Patterns& patterns, const QStringList& layoutFields)
 {
-    return RunLazy(def, filters, patterns, layoutFields).table();
+    // The whole table is wanted: one statement, every row read at once.
+    if (def.needsIdColumn && !layoutFields.isEmpty() && !layoutFields.contains(def.idField, Qt::CaseInsensitive))
+        return RunLazy(def, filters, patterns, layoutFields).table();
+    if (def.rows || def.finish)
+        return RunLazy(def, filters, patterns, layoutFields).table();
+    const Query q = def.query(filters);
+    QSqlQuery result = sql::exec(q.statement, q.binds);
+    return Build(def, result, filters.subtotals, patterns);
 }
 
 QList<QStringList> Dump(const Table& table, const QStringList& fields)

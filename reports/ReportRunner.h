@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -63,6 +64,13 @@ struct Table {
 // cells show them; a data row's texts only when asked. The window hands the
 // rows to its grid as the grid paints them, so a long list shows its first
 // page without writing every row first. table() gives the same Table as Run.
+//
+// A paged run (RunPaged) reads even less at first: one narrow pass over the
+// result gives every bill's key and line count and the footer sums, then only
+// the first bills' rows are read; further bills are read, a growing run of
+// whole bills from the one asked for on (a page at first, then as many rows
+// as are read already, so reading every row takes a few statements). Every
+// answer is the one the whole read gives.
 class LazyTable {
 public:
     LazyTable() = default;
@@ -77,8 +85,20 @@ public:
     QString number(int row) const;
     QColor colour(int row) const { return m_rows[size_t(row)].colour; }
     const QList<int>& marked(int row) const { return m_rows[size_t(row)].marked; }
-    // The row's cells, one per field, as Table::rows[row].cells.
+    // The row's cells, one per field, as Table::rows[row].cells. A row of a
+    // bill not read yet reads it first (and may throw DbError).
     QStringList cells(int row) const;
+
+    // Paged runs: true while some bills' rows are still unread.
+    bool partial() const { return m_pages && m_pages->unread > 0; }
+    // Rows read so far, subtotal rows included (every row once complete).
+    int rowsRead() const;
+    // Reads every bill still unread.
+    void readAll() const;
+    // A later read found other rows than the narrow pass counted (another
+    // machine changed the bills meanwhile): the rows shown stay in the
+    // places counted, and a new search shows the change whole.
+    bool changedSinceRun() const { return m_pages && m_pages->changed; }
 
     Table table() const;
     // A table written already (rows worked out in code, or finished by a
@@ -88,24 +108,54 @@ public:
 private:
     friend LazyTable BuildLazy(const Definition&, QSqlQuery&, bool, const Patterns&);
     friend LazyTable RunLazy(const Definition&, const Filters&, const Patterns&, const QStringList&);
+    friend std::optional<LazyTable> RunPaged(const Definition&, const Filters&, const Patterns&, int);
+
+    static constexpr qsizetype kUnread = -2; // Entry::values of a row whose bill is not read yet
 
     struct Entry {
         Row::Kind kind = Row::Kind::Data;
         bool continued = false;  // a further line of its block: header fields blank
         int number = 0;          // data rows: the row's grid number
-        qsizetype values = -1;   // data rows still to write: first of their values
+        qsizetype values = -1;   // data rows still to write: first of their values; kUnread
         QColor colour;
         QStringList cells;       // rows written already (subtotals, footer, rows with late sums)
         QList<int> marked;       // indexes of the cells drawn marked
     };
+    // What a paged run needs to read the bills it has not read yet.
+    struct Pages {
+        struct Block {
+            QVariant key;        // the key as stored, bound to read the block again
+            QString keyText;     // the key as the blocks are told apart
+            int firstRow = 0;    // its first line's index in m_rows
+            int lines = 0;
+            int subtotalRow = -1;
+        };
+        SelectParts parts;
+        Binds binds;
+        QString keyColumn;       // the result's leading order
+        bool descending = true;
+        QList<int> subtotalled;  // fields summed into the subtotal rows
+        std::vector<Block> blocks;
+        std::vector<char> read;  // per block: its rows are read
+        size_t unread = 0;       // blocks not read yet
+        int rowsRead = 0;        // their rows, subtotal rows included
+        int pageRows = 300;      // rows a read takes at least
+        bool changed = false;
+    };
     QStringList writeRow(const Entry& e) const;
     double shownNumber(const Entry& e, int field) const;
+    double shownValue(const QVariant& v, int field, bool continued) const;
+    void readRow(int row) const;
+    void readBlocks(size_t first, size_t end) const;
 
     QList<Field> m_defFields;
     Patterns m_patterns;
     QStringList m_fields;
-    std::vector<Entry> m_rows;
-    std::vector<QVariant> m_values; // per data row, one per field (late fields empty)
+    QList<int> m_shownDecimals; // per field: the decimals its pattern shows (ShownFigure)
+    // Paged runs fill rows in as their bills are read.
+    mutable std::vector<Entry> m_rows;
+    mutable std::vector<QVariant> m_values; // per data row, one per field (late fields empty)
+    mutable std::optional<Pages> m_pages;
     int m_footerDecimals = 2;
     bool m_stopped = false;
 };
@@ -122,9 +172,17 @@ Table Build(const Definition& def, QSqlQuery& query, bool subtotals, const Patte
 // Build lays out a statement's rows.
 Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const Patterns& patterns);
 
-// The same run with its data rows written when first read.
+// The same run with its data rows written when first read. A long list of
+// bills is read a page at a time (RunPaged) where the definition allows it.
 LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns& patterns,
                   const QStringList& layoutFields = {});
+// The paged run, or nullopt where the definition cannot be paged: rows
+// worked out in code, a last pass, rows left out or marked, row colours,
+// late fields, a block key of several fields, or a statement not composed by
+// SelectBuilder whose leading order is the id field, no footer row. pageRows: the rows the
+// first read takes at least (whole bills).
+std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
+                                  int pageRows = 300);
 LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);
 
 // A figure as its cell shows it, read back: the value rounded to the

@@ -58,16 +58,22 @@ SelectBuilder& SelectBuilder::orderBy(const QString& list)
     return *this;
 }
 
+QString SelectParts::statement() const
+{
+    QString s = QStringLiteral("SELECT ") + select + QStringLiteral("\nFROM ") + from;
+    if (!where.isEmpty())
+        s += QStringLiteral("\nWHERE ") + where;
+    if (!groupBy.isEmpty())
+        s += QStringLiteral("\nGROUP BY ") + groupBy;
+    if (!orderBy.isEmpty())
+        s += QStringLiteral("\nORDER BY ") + orderBy;
+    return s;
+}
+
 Query SelectBuilder::query() const
 {
-    QString s = QStringLiteral("SELECT ") + m_select + QStringLiteral("\nFROM ") + m_table;
-    if (!m_where.isEmpty())
-        s += QStringLiteral("\nWHERE ") + m_where.join(QStringLiteral("\n  AND "));
-    if (!m_groupBy.isEmpty())
-        s += QStringLiteral("\nGROUP BY ") + m_groupBy;
-    if (!m_orderBy.isEmpty())
-        s += QStringLiteral("\nORDER BY ") + m_orderBy;
-    return Query{s, m_binds};
+    SelectParts parts{m_select, m_table, m_where.join(QStringLiteral("\n  AND ")), m_groupBy, m_orderBy};
+    return Query{parts.statement(), m_binds, parts};
 }
 
 QStringList Columns(const QString& spec)

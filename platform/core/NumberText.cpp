@@ -102,10 +102,40 @@ int PatternDecimals(const QString& pattern)
     return int(frac.count(QLatin1Char('0')) + frac.count(QLatin1Char('#')));
 }
 
+namespace {
+
+// The rounding in binary when it cannot differ from the rounding on the
+// 15-digit form: that form is within 5e-15 of the value (relative), the
+// scaling adds 1.2e-16, so only a fraction within 1e-14 of one half can go
+// the other way; those (1.005, 2.675) take the digits. A long list sums
+// hundreds of thousands of shown figures, and the digits cost a microsecond
+// each.
+bool roundInBinary(double value, int decimals, double* out)
+{
+    static const double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > 9)
+        return false;
+    const double a = std::fabs(value);
+    const double x = a * scales[decimals];
+    if (!(x < 4.0e15))
+        return false;
+    const double whole = std::floor(x);
+    const double frac = x - whole;
+    if (std::fabs(frac - 0.5) <= std::max(x, 1.0) * 1e-14)
+        return false;
+    const double r = (frac > 0.5 ? whole + 1 : whole) / scales[decimals];
+    *out = value < 0 ? -r : r;
+    return true;
+}
+
+} // namespace
+
 double RoundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    if (double fast; roundInBinary(value, decimals, &fast))
+        return fast;
     QString ip, fp;
     roundedDigits(value, std::max(decimals, 0), &ip, &fp);
     const double r = (fp.isEmpty() ? ip : ip + QLatin1Char('.') + fp).toDouble();

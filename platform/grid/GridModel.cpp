@@ -640,7 +640,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        ensureRow(row);
+        // A row number set before the filler is shown as it is: the header
+        // measures the last rows too, which a long list has not read yet.
+        if (m_cells[at(0, row)].isEmpty())
+            ensureRow(row);
         return m_cells[at(0, row)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(effectiveAlignment(0, row) == (Qt::AlignLeft | Qt::AlignVCenter)

@@ -104,8 +104,9 @@ public:
     // Rows written when first read. fill(row, cells) writes the texts of
     // grid row `row` into cells[0 .. gridCols()-1]; every data row present
     // now waits for it (the header and footer rows never do). Cells set
-    // before stay unless the filler writes them. The filler is dropped once
-    // every row is written, by clearCells() and by the next call.
+    // before stay unless the filler writes them (a row number set before is
+    // shown in the row header without writing the row). The filler is
+    // dropped once every row is written, by clearCells() and by the next call.
     using RowFiller = std::function<void(int row, QString* cells)>;
     void setRowFiller(RowFiller fill);
     // Writes every row still waiting (a sort, an export, a sum over all rows).

@@ -26,11 +26,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -404,7 +406,10 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
         const report::Row::Kind kind = table->kind(r);
         if (kind != report::Row::Kind::Footer)
             grid.setCells(0, g, table->number(r));
-        if (kind != report::Row::Kind::Data) {
+        // The footer row (and whatever row the floating footer holds) at
+        // once; the others as the grid reads them, since the rows of a
+        // paged run's later bills are not read yet.
+        if (kind == report::Row::Kind::Footer || r == rows - 1) {
             const QStringList cells = table->cells(r);
             for (const auto& [c, i] : columns)
                 grid.setCells(c, g, cells[i]);
@@ -416,12 +421,27 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
                 grid.setCellFontStyle(c, g, true, true, report::kMarkColour);
         }
     }
-    grid.setRowFiller([table, columns](int row, QString* cells) {
-        if (row < 1 || row > table->rowCount() || table->kind(row - 1) != report::Row::Kind::Data)
+    // A failed read of later rows leaves them blank and says so once; the
+    // grid asks while it paints, where nothing may throw.
+    auto told = std::make_shared<bool>(false);
+    QPointer<StringGrid> where(&grid);
+    grid.setRowFiller([table, columns, told, where](int row, QString* cells) {
+        if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
             return;
-        const QStringList written = table->cells(row - 1);
-        for (const auto& [c, i] : columns)
-            cells[c] = written[i];
+        try {
+            const QStringList written = table->cells(row - 1);
+            for (const auto& [c, i] : columns)
+                cells[c] = written[i];
+        } catch (const std::exception& e) {
+            if (*told)
+                return;
+            *told = true;
+            const QString text = QStringLiteral("读取其余的行失败，请重新搜索。\n") + QString::fromStdString(e.what());
+            QTimer::singleShot(0, where.data(), [where, text] {
+                if (where)
+                    MsgBox::warning(where->window(), text);
+            });
+        }
     });
     grid.endUpdate();
 }

@@ -5,7 +5,10 @@
 #include "ShortDate.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 class TestNumberFormat : public QObject {
     Q_OBJECT
@@ -15,6 +18,7 @@ private slots:
     void unknownPatternIsTwoDecimals();
     void roundHalfAway_data();
     void roundHalfAway();
+    void roundsAsTheCellShows();
     void parse_data();
     void parse();
     void datesIgnoreTheLocale_data();
@@ -68,6 +72,15 @@ void TestNumberFormat::roundHalfAway_data()
     QTest::newRow("-2.675 to 2") << -2.675 << 2 << -2.68;
     QTest::newRow("0.5 to 0") << 0.5 << 0 << 1.0;
     QTest::newRow("-0.5 to 0") << -0.5 << 0 << -1.0;
+    QTest::newRow("1.005 to 2") << 1.005 << 2 << 1.01;
+    QTest::newRow("12.345 to 2") << 12.345 << 2 << 12.35;
+    QTest::newRow("0.125 to 2") << 0.125 << 2 << 0.13;
+    QTest::newRow("half in the 16th digit counts as 15") << 0.1249999999999999 << 2 << 0.13;
+    QTest::newRow("below the half") << 0.12499999 << 2 << 0.12;
+    QTest::newRow("carry") << 99.995 << 2 << 100.0;
+    QTest::newRow("1000.005 to 2") << 1000.005 << 2 << 1000.01;
+    QTest::newRow("-0.004 to 2") << -0.004 << 2 << 0.0;
+    QTest::newRow("large whole") << 123456789012.5 << 0 << 123456789013.0;
 }
 
 void TestNumberFormat::roundHalfAway()
@@ -76,6 +89,38 @@ void TestNumberFormat::roundHalfAway()
     QFETCH(int, decimals);
     QFETCH(double, expected);
     QCOMPARE(RoundHalfAway(value, decimals), expected);
+}
+
+// Whatever way the rounding takes, it gives the figure the written cell
+// shows: sums of shown figures must match the cells.
+void TestNumberFormat::roundsAsTheCellShows()
+{
+    const QString patterns[] = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000"};
+    QRandomGenerator rnd(5);
+    QList<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        const int d = int(rnd.bounded(5));
+        const double scale = std::pow(10.0, d);
+        const double whole = double(rnd.bounded(2000000)) - 1000000;
+        // Halves of the next decimal, a hair either side, and plain figures
+        // from tiny to large.
+        values << (whole + 0.5) / scale << std::nextafter((whole + 0.5) / scale, 1e300)
+               << std::nextafter((whole + 0.5) / scale, -1e300) << rnd.generateDouble() * std::pow(10.0, rnd.bounded(16)) - 1
+               << (whole / 7.0) * std::pow(10.0, int(rnd.bounded(12)) - 6);
+    }
+    values << 0.0 << -0.0 << 1e15 << 4.5e15 << 123456789012345.67 << -2.675 << 1.0049999999999999;
+    for (double v : values) {
+        for (int d = 0; d < 5; ++d) {
+            const double shown = FormatNumber(v, patterns[d]).toDouble();
+            const double rounded = RoundHalfAway(v, d);
+            if (rounded != shown)
+                QFAIL(qPrintable(QStringLiteral("%1 to %2 decimals: %3, the cell shows %4")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(d)
+                                     .arg(rounded, 0, 'g', 17)
+                                     .arg(shown, 0, 'g', 17)));
+        }
+    }
 }
 
 void TestNumberFormat::parse_data()

@@ -88,6 +88,7 @@ class TestGridLazyRows : public QObject {
 private slots:
     void firstPageWritesOnlyRowsInSight();
     void readingARowWritesItOnce();
+    void rowNumbersSetBeforeNeedNoRow();
     void commandsReadAsAWholeFill_data();
     void commandsReadAsAWholeFill();
     void clearingDropsTheFiller();
@@ -130,6 +131,22 @@ void TestGridLazyRows::readingARowWritesItOnce()
     QCOMPARE(written, kRows);
     QCOMPARE(g.model()->pendingRows(), 0);
     QCOMPARE(g.cells(2, kRows), textOf(kRows, 2));
+}
+
+void TestGridLazyRows::rowNumbersSetBeforeNeedNoRow()
+{
+    int written = 0;
+    StringGrid g;
+    fillLazily(g, &written);
+    // The row header of a row far below (as the header measures it) shows
+    // the number set before; the row is written only when its cells are read.
+    GridModel& m = *g.model();
+    QCOMPARE(m.headerData(GridModel::toModelRow(kRows - 1), Qt::Vertical, Qt::DisplayRole).toString(),
+             QString::number(kRows - 1));
+    QCOMPARE(written, 0);
+    QCOMPARE(m.pendingRows(), kRows);
+    QCOMPARE(g.cells(1, kRows - 1), textOf(kRows - 1, 1));
+    QCOMPARE(written, 1);
 }
 
 void TestGridLazyRows::commandsReadAsAWholeFill_data()

@@ -1,0 +1,369 @@
+// The paged run of a LazyTable: a narrow pass over the whole result (each
+// bill's key and line count, the footer sums), then the bills' rows read a
+// run of whole bills at a time by their keys, when first asked for.
+
+#include "ReportCells_p.h"
+#include "ReportRunner.h"
+
+#include "NumberFormat.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace report {
+
+using namespace detail;
+
+namespace {
+
+// The select list's items, split at the commas outside brackets and quotes.
+QStringList selectItems(const QString& list)
+{
+    QStringList items;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            items << list.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    items << list.mid(start).trimmed();
+    return items;
+}
+
+// The name an item gives its result column: "expr AS name", "name" or
+// "t.name"; empty for an expression without a name.
+QString itemName(const QString& item)
+{
+    static const QRegularExpression alias(QStringLiteral("\\s+AS\\s+\"?(\\w+)\"?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral("^(?:\\w+\\.)?(\\w+)$"));
+    if (const QRegularExpressionMatch m = alias.match(item); m.hasMatch())
+        return m.captured(1);
+    if (const QRegularExpressionMatch m = column.match(item); m.hasMatch())
+        return m.captured(1);
+    return {};
+}
+
+// A bare column, so a condition on it means what ordering by it means.
+bool isBareColumn(const QString& item)
+{
+    static const QRegularExpression column(QStringLiteral("^(?:\\w+\\.)?\\w+$"));
+    return column.match(item).hasMatch();
+}
+
+// "FInterID DESC, FEntryID ASC": the leading column and its direction.
+bool leadingOrder(const QString& orderBy, QString* column, bool* descending)
+{
+    static const QRegularExpression first(QStringLiteral("^\\s*((?:\\w+\\.)?\\w+)(?:\\s+(ASC|DESC))?\\s*(?:,|$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = first.match(orderBy);
+    if (!m.hasMatch())
+        return false;
+    *column = m.captured(1);
+    *descending = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+int findItem(const QStringList& items, const QString& name)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        if (itemName(items[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
+                                  int pageRows)
+{
+    if (!def.query || def.rows || def.finish || def.keep || def.marks || def.rowColour || !def.footerRow)
+        return std::nullopt;
+    if (def.grouping && !def.grouping->keyFields.isEmpty())
+        return std::nullopt;
+    for (const Field& f : def.fields) {
+        if (f.late)
+            return std::nullopt;
+    }
+    const Query q = def.query(filters);
+    if (!q.parts || q.parts->statement() != q.statement)
+        return std::nullopt;
+    const SelectParts& parts = *q.parts;
+    QString orderColumn;
+    bool descending = true;
+    if (!leadingOrder(parts.orderBy, &orderColumn, &descending))
+        return std::nullopt;
+    const QStringList items = selectItems(parts.select);
+    const int keyItem = findItem(items, def.idField);
+    if (keyItem < 0 || !isBareColumn(items[keyItem])
+        || itemName(orderColumn).compare(def.idField, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+
+    const int n = int(def.fields.size());
+    QList<int> summed;
+    for (int i = 0; i < n; ++i) {
+        if (def.fields[i].footer)
+            summed << i;
+    }
+    // The narrow pass selects the key and the summed fields; a summed field
+    // worked out in code (or not named in the list) reads the whole row.
+    QStringList narrow{items[keyItem]};
+    bool whole = false;
+    for (int i : summed) {
+        const int at = def.fields[i].compute ? -1 : findItem(items, def.fields[i].name);
+        if (at < 0)
+            whole = true;
+        else if (!narrow.contains(items[at]))
+            narrow << items[at];
+    }
+    SelectParts narrowParts = parts;
+    if (!whole)
+        narrowParts.select = narrow.join(QStringLiteral(", "));
+    QSqlQuery nq = sql::exec(narrowParts.statement(), q.binds);
+
+    LazyTable t;
+    t.m_defFields = def.fields;
+    t.m_patterns = patterns;
+    for (const Field& f : def.fields) {
+        t.m_fields << f.name;
+        t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));
+    }
+    t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    const bool subtotals = filters.subtotals && def.grouping.has_value();
+
+    const QSqlRecord rec = nq.record();
+    const int keySource = rec.indexOf(def.idField);
+    QList<int> source(n, -1);
+    for (int i : summed)
+        source[i] = def.fields[i].compute ? -1 : rec.indexOf(def.fields[i].name);
+
+    using Entry = LazyTable::Entry;
+    const Grouping* g = subtotals ? &*def.grouping : nullptr;
+    const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
+    const auto subtotalRow = [&] {
+        Entry e;
+        e.kind = Row::Kind::Subtotal;
+        e.cells = QStringList(n, QString());
+        e.colour = g->colour;
+        if (captionAt >= 0)
+            e.cells[captionAt] = g->caption;
+        return e;
+    };
+
+    LazyTable::Pages pages;
+    pages.parts = parts;
+    pages.binds = q.binds;
+    pages.keyColumn = items[keyItem];
+    pages.descending = descending;
+    pages.pageRows = std::max(1, pageRows);
+    QList<double> total(n, 0.0);
+    QString previousKey;
+    bool first = true;
+    while (nq.next()) {
+        const QVariant key = nq.value(keySource);
+        const QString keyText = key.toString().trimmed();
+        const bool sameBlock = !first && keyText == previousKey;
+        if (!sameBlock) {
+            if (g && !first) {
+                pages.blocks.back().subtotalRow = int(t.m_rows.size());
+                t.m_rows.push_back(subtotalRow());
+            }
+            LazyTable::Pages::Block b;
+            b.key = key;
+            b.keyText = keyText;
+            b.firstRow = int(t.m_rows.size());
+            pages.blocks.push_back(b);
+        }
+        Entry e;
+        e.number = int(t.m_rows.size()) + 1;
+        e.values = LazyTable::kUnread;
+        e.continued = subtotals && sameBlock;
+        for (int i : summed) {
+            const Field& f = def.fields[i];
+            total[i] += t.shownValue(f.compute ? f.compute(nq) : (source[i] >= 0 ? nq.value(source[i]) : QVariant()), i,
+                                     e.continued);
+        }
+        t.m_rows.push_back(std::move(e));
+        ++pages.blocks.back().lines;
+        previousKey = keyText;
+        first = false;
+    }
+    // An empty result is the whole read's (one empty row, its own rules).
+    if (first)
+        return std::nullopt;
+    if (g) {
+        pages.blocks.back().subtotalRow = int(t.m_rows.size());
+        t.m_rows.push_back(subtotalRow());
+    }
+    for (int i = 0; i < n; ++i) {
+        if (subtotals && def.fields[i].subtotal)
+            pages.subtotalled << i;
+    }
+    {
+        Entry footer;
+        footer.kind = Row::Kind::Footer;
+        footer.cells = QStringList(n, QString());
+        for (int i : summed)
+            footer.cells[i] = QString::number(RoundHalfAway(total[i], t.m_footerDecimals), 'f', t.m_footerDecimals);
+        const int footerCaption = t.fieldIndex(def.footerCaptionField);
+        if (footerCaption >= 0)
+            footer.cells[footerCaption] = def.footerCaption;
+        t.m_rows.push_back(std::move(footer));
+    }
+    pages.read.assign(pages.blocks.size(), 0);
+    pages.unread = pages.blocks.size();
+    t.m_pages = std::move(pages);
+    t.readRow(0);
+    return t;
+}
+
+int LazyTable::rowsRead() const
+{
+    return partial() ? m_pages->rowsRead : rowCount();
+}
+
+void LazyTable::readAll() const
+{
+    // Each run of bills not read yet in one statement.
+    const Pages& p = *m_pages;
+    size_t b = 0;
+    while (partial() && b < p.blocks.size()) {
+        if (p.read[b]) {
+            ++b;
+            continue;
+        }
+        size_t end = b;
+        while (end < p.blocks.size() && !p.read[end])
+            ++end;
+        readBlocks(b, end);
+        b = end;
+    }
+}
+
+void LazyTable::readRow(int row) const
+{
+    if (!partial() || row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind == Row::Kind::Footer)
+        return;
+    const Pages& p = *m_pages;
+    // The bill the row belongs to: the last one starting at or before it.
+    const auto after = std::upper_bound(p.blocks.begin(), p.blocks.end(), row,
+                                        [](int r, const Pages::Block& b) { return r < b.firstRow; });
+    const size_t first = size_t(after - p.blocks.begin()) - 1;
+    if (p.read[first])
+        return;
+    // A page before the bill (rows read from the end up, as the row header
+    // measures them, take one statement), and from it on a page at first and
+    // then as many rows as are read already: a sort or an export reading
+    // every row takes a few statements.
+    const auto rowsOf = [&p](size_t b) { return p.blocks[b].lines + (p.blocks[b].subtotalRow >= 0 ? 1 : 0); };
+    size_t begin = first;
+    for (int back = 0; begin > 0 && !p.read[begin - 1] && back < p.pageRows;)
+        back += rowsOf(--begin);
+    const int want = std::max(p.pageRows, p.rowsRead);
+    int rows = 0;
+    size_t end = first;
+    while (end < p.blocks.size() && !p.read[end] && (end == first || rows < want))
+        rows += rowsOf(end++);
+    readBlocks(begin, end);
+}
+
+void LazyTable::readBlocks(size_t first, size_t end) const
+{
+    Pages& p = *m_pages;
+    const int n = int(m_defFields.size());
+    // The bills' keys bound the rows: the order leads with the key, so the
+    // bills from first to end are exactly the rows whose keys lie between.
+    QVariant lo = p.blocks[first].key;
+    QVariant hi = p.blocks[end - 1].key;
+    if (p.descending)
+        std::swap(lo, hi);
+    const QString range = QStringLiteral("%1 >= :page_lo AND %1 <= :page_hi").arg(p.keyColumn);
+    SelectParts parts = p.parts;
+    parts.where = parts.where.isEmpty() ? range : QStringLiteral("(%1)\n  AND %2").arg(parts.where, range);
+    Binds binds = p.binds;
+    binds.insert(QStringLiteral("page_lo"), lo);
+    binds.insert(QStringLiteral("page_hi"), hi);
+    QSqlQuery q = sql::exec(parts.statement(), binds);
+
+    const QSqlRecord rec = q.record();
+    const int keySource = rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1));
+    QList<int> source(n, -1);
+    for (int i = 0; i < n; ++i) {
+        if (!m_defFields[i].compute)
+            source[i] = rec.indexOf(m_defFields[i].name);
+    }
+    std::vector<int> got(end - first, 0);
+    size_t b = first;
+    while (q.next()) {
+        const QString keyText = q.value(keySource).toString().trimmed();
+        if (b < end && keyText != p.blocks[b].keyText) {
+            size_t found = b + 1;
+            while (found < end && p.blocks[found].keyText != keyText)
+                ++found;
+            if (found == end) {
+                p.changed = true; // a bill the narrow pass did not see
+                continue;
+            }
+            b = found;
+        }
+        int& line = got[b - first];
+        if (line >= p.blocks[b].lines) {
+            p.changed = true; // more lines than counted
+            continue;
+        }
+        Entry& e = m_rows[size_t(p.blocks[b].firstRow + line)];
+        e.values = qsizetype(m_values.size());
+        for (int i = 0; i < n; ++i) {
+            const Field& f = m_defFields[i];
+            m_values.push_back(f.compute ? f.compute(q) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
+        }
+        ++line;
+    }
+    for (size_t k = first; k < end; ++k) {
+        const Pages::Block& block = p.blocks[k];
+        // Lines gone since the narrow pass stay blank in their places.
+        for (int line = got[k - first]; line < block.lines; ++line) {
+            Entry& e = m_rows[size_t(block.firstRow + line)];
+            e.values = -1;
+            e.cells = QStringList(n, QString());
+            p.changed = true;
+        }
+        if (block.subtotalRow < 0)
+            continue;
+        // The block's subtotal: its shown figures summed, each sum that is
+        // not 0 written with its pattern.
+        Entry& sub = m_rows[size_t(block.subtotalRow)];
+        for (int i : std::as_const(p.subtotalled)) {
+            double sum = 0;
+            for (int line = 0; line < block.lines; ++line)
+                sum += shownNumber(m_rows[size_t(block.firstRow + line)], i);
+            if (sum != 0)
+                sub.cells[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
+        }
+    }
+    for (size_t k = first; k < end; ++k) {
+        if (!p.read[k]) {
+            p.read[k] = 1;
+            --p.unread;
+            p.rowsRead += p.blocks[k].lines + (p.blocks[k].subtotalRow >= 0 ? 1 : 0);
+        }
+    }
+}
+
+} // namespace report

@@ -1,0 +1,321 @@
+// A long list read a page of bills at a time gives the table the whole read
+// gives: every row below the first page, the subtotal rows, the row kinds
+// and numbers and the footer (known before the later bills are read), read in
+// any order; and the runner tells when a list cannot be paged or changed
+// under it.
+
+#include "FieldList.h"
+#include "ProcureFinderQueries.h"
+#include "ReportRunner.h"
+#include "SaleFinderQueries.h"
+#include "SelectBuilder.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+using report::Row;
+
+namespace {
+
+const QDate kDay(2024, 6, 1);
+
+// Bills of 1 to 6 lines over June, every kind of figure the cells round:
+// halves that only the 15-digit form rounds up (1.005, 2.675), negatives,
+// whole and half piece counts. Sales table: delivery notes (1) and returns (2);
+// purchase table: stock-in (1) and returns (2).
+void seed(int bills)
+{
+    for (const char* t : {"cqsalebill", "cqcgbill"})
+        sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    QRandomGenerator rnd(7);
+    const double odd[] = {1.005, 2.675, 1000.005, -0.005, 0.125, 3.3, 0};
+    Transaction t;
+    for (const char* table : {"cqsalebill", "cqcgbill"}) {
+        for (int id = 1; id <= bills; ++id) {
+            const int ftype = id % 5 == 0 ? 2 : 1;
+            const double sign = ftype == 2 ? -1 : 1;
+            const int lines = 1 + int(rnd.bounded(6));
+            for (int e = 1; e <= lines; ++e) {
+                const double qty = sign * (rnd.bounded(3) == 0 ? odd[rnd.bounded(7)] : 1 + rnd.bounded(900) / 8.0);
+                const double price = rnd.bounded(4) == 0 ? odd[rnd.bounded(7)] : 1 + rnd.bounded(5000) / 100.0;
+                const bool sales = QByteArray(table) == "cqsalebill";
+                Binds binds{{QStringLiteral("i"), id},
+                            {QStringLiteral("e"), e},
+                            {QStringLiteral("t"), ftype},
+                            {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id, 5, 10, QLatin1Char('0'))},
+                            {QStringLiteral("d"), kDay.addDays(id % 30)},
+                            {QStringLiteral("c"), QStringLiteral("单位%1").arg(id % 7)},
+                            {QStringLiteral("s"), id % 3 == 0 ? QStringLiteral("已审核") : QStringLiteral("未审核")},
+                            {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
+                            {QStringLiteral("q"), qty},
+                            {QStringLiteral("p"), price},
+                            {QStringLiteral("a"), qty * price},
+                            {QStringLiteral("w"), qty * 0.9},
+                            {QStringLiteral("j"), e % 3 == 0 ? 2.5 : double(e)},
+                            {QStringLiteral("z"), QStringLiteral("张三")}};
+                if (sales)
+                    binds.insert(QStringLiteral("g"), price / 3); // the margin's personal cost
+                sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                         "fname, fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fzhidan%2) "
+                                         "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, 'T1', :q, :p, :a, :w, :j, :z%3)")
+                              .arg(QString::fromLatin1(table), sales ? QStringLiteral(", FGRCB") : QString(),
+                                   sales ? QStringLiteral(", :g") : QString()),
+                          binds);
+            }
+        }
+    }
+    t.commit();
+}
+
+// A list of our own beside the finders': a footer field worked out in code
+// (its narrow pass reads whole rows) and one read as text.
+const report::Definition& computedLines()
+{
+    static const report::Definition d = [] {
+        report::Definition d;
+        d.key = QStringLiteral("PagedComputed");
+        d.grouping = report::Grouping{};
+        d.fields = report::FieldList()
+                       .texts(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY"))
+                       .dates(QStringLiteral("FDate"))
+                       .formatted(QStringLiteral("fqty"), report::Pattern::Qty)
+                       .computed(QStringLiteral("fdouble"), report::Pattern::Amount,
+                                 [](const QSqlQuery& q) { return q.value(QStringLiteral("famount")).toDouble() * 2; })
+                       .footer(QStringLiteral("fqty, fdouble, FJIANQTY"))
+                       .subtotal(QStringLiteral("fqty"), report::Pattern::Qty)
+                       .subtotal(QStringLiteral("fdouble"), report::Pattern::Amount)
+                       .header(QStringLiteral("fbillno, fcs, FDate"))
+                       .fields();
+        d.query = [](const report::Filters& f) {
+            return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
+                                         QStringLiteral("cqsalebill"))
+                .days(QStringLiteral("FDate"), f.from, f.to)
+                .words(f.words, report::Columns(QStringLiteral("fcs, fname")))
+                .orderBy(QStringLiteral("FInterID DESC, FEntryID ASC"))
+                .query();
+        };
+        return d;
+    }();
+    return d;
+}
+
+using DefFn = const report::Definition& (*)();
+
+report::Filters june(bool subtotals, const QString& words = {})
+{
+    report::Filters f;
+    f.from = kDay;
+    f.to = QDate(2024, 6, 30);
+    f.subtotals = subtotals;
+    f.words = words;
+    return f;
+}
+
+report::Patterns patterns()
+{
+    report::Patterns p;
+    p.qty = QStringLiteral("#,##0.00");
+    p.price = QStringLiteral("#0.000");
+    p.amount = QStringLiteral("#,##0.00");
+    p.weight = QStringLiteral("#0.0");
+    return p;
+}
+
+QString kindLetter(Row::Kind k)
+{
+    return k == Row::Kind::Data ? QStringLiteral("D") : k == Row::Kind::Subtotal ? QStringLiteral("S") : QStringLiteral("F");
+}
+
+} // namespace
+
+class TestLazyPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        testusers::loginAdmin();
+        seed(240);
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void pagedReadGivesTheWholeTable_data();
+    void pagedReadGivesTheWholeTable();
+    void listsThatAreReadWhole_data();
+    void listsThatAreReadWhole();
+    void billsChangedAfterTheSearch();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestLazyPages::pagedReadGivesTheWholeTable_data()
+{
+    QTest::addColumn<DefFn>("def");
+    QTest::addColumn<bool>("subtotals");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("pageRows");
+    QTest::addColumn<int>("order"); // 0 bottom up, 1 top down, 2 at random
+
+    QTest::newRow("purchase lines, subtotals, bottom up") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 7 << 0;
+    QTest::newRow("purchase lines, no subtotals, at random") << DefFn(&procurefinder::QueryProcureInDetail) << false << QString() << 5 << 2;
+    QTest::newRow("purchase returns, subtotals, top down") << DefFn(&procurefinder::QueryProcureReturnDetail) << true << QString() << 3 << 1;
+    QTest::newRow("purchase bills summed, at random") << DefFn(&procurefinder::QueryProcureInSummary) << false << QString() << 4 << 2;
+    QTest::newRow("purchase lines with words") << DefFn(&procurefinder::QueryProcureInDetail) << true << QStringLiteral("铜线 单位3") << 2 << 0;
+    QTest::newRow("delivery lines, computed margin") << DefFn(&salefinder::QueryDeliveryDetail) << true << QString() << 9 << 2;
+    QTest::newRow("delivery notes summed") << DefFn(&salefinder::QueryDeliverySummary) << false << QString() << 6 << 0;
+    QTest::newRow("sales returns, subtotals") << DefFn(&salefinder::QueryReturnDetail) << true << QString() << 5 << 1;
+    QTest::newRow("own list, computed footer") << DefFn(&computedLines) << true << QString() << 8 << 2;
+    QTest::newRow("one page holds all") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 100000 << 0;
+}
+
+void TestLazyPages::pagedReadGivesTheWholeTable()
+{
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    QFETCH(int, order);
+    const report::Filters f = june(subtotals, words);
+    const report::Table whole = report::Run(def(), f, patterns());
+    QVERIFY(whole.rows.size() > 3);
+
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    const int rows = int(whole.rows.size());
+    QCOMPARE(t.rowCount(), rows);
+    const bool allInOnePage = pageRows >= rows;
+    QCOMPARE(t.partial(), !allInOnePage);
+    if (!allInOnePage)
+        QVERIFY2(t.rowsRead() < rows / 2, qPrintable(QString::number(t.rowsRead())));
+
+    // Kinds, numbers, colours and the footer are known before the later
+    // bills are read.
+    const int readFirst = t.rowsRead();
+    for (int r = 0; r < rows; ++r) {
+        QCOMPARE(kindLetter(t.kind(r)), kindLetter(whole.rows[r].kind));
+        QCOMPARE(t.number(r), whole.rows[r].number);
+        QCOMPARE(t.colour(r), whole.rows[r].colour);
+    }
+    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
+    QCOMPARE(t.rowsRead(), readFirst);
+
+    QList<int> sequence;
+    for (int r = 0; r < rows; ++r)
+        sequence << (order == 0 ? rows - 1 - r : r);
+    if (order == 2) {
+        QRandomGenerator rnd(11);
+        for (int i = rows - 1; i > 0; --i)
+            sequence.swapItemsAt(i, int(rnd.bounded(i + 1)));
+    }
+    for (int r : sequence)
+        QCOMPARE(t.cells(r), whole.rows[r].cells);
+    QVERIFY(!t.partial());
+    QVERIFY(!t.changedSinceRun());
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+    // RunLazy takes the paged read for the same list.
+    QCOMPARE(report::Dump(report::RunLazy(def(), f, patterns()).table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestLazyPages::listsThatAreReadWhole_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("statement rewritten after composing") << 0;
+    QTest::newRow("rows worked out in code") << 1;
+    QTest::newRow("block key of several fields") << 2;
+    QTest::newRow("led by another order") << 3;
+    QTest::newRow("nothing found") << 4;
+    QTest::newRow("rows left out") << 5;
+}
+
+void TestLazyPages::listsThatAreReadWhole()
+{
+    QFETCH(int, which);
+    report::Definition d = computedLines();
+    report::Filters f = june(true);
+    switch (which) {
+    case 0:
+        d.query = [](const report::Filters& f) {
+            report::Query q = computedLines().query(f);
+            q.statement.replace(QStringLiteral("FInterID DESC"), QStringLiteral("FInterID ASC"));
+            return q;
+        };
+        break;
+    case 1:
+        d.rows = [](const report::Filters&) { return QList<QVariantList>{{1, QStringLiteral("x")}}; };
+        break;
+    case 2:
+        d.grouping->keyFields = QStringList{QStringLiteral("FInterID"), QStringLiteral("fcs")};
+        break;
+    case 3:
+        d.query = [](const report::Filters& f) {
+            return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
+                                         QStringLiteral("cqsalebill"))
+                .days(QStringLiteral("FDate"), f.from, f.to)
+                .orderBy(QStringLiteral("fcs, FInterID DESC"))
+                .query();
+        };
+        break;
+    case 4:
+        f.words = QStringLiteral("无此单位");
+        break;
+    case 5:
+        d.keep = [](const std::function<QString(const QString&)>& cellOf) { return cellOf(QStringLiteral("fcs")) != QStringLiteral("单位1"); };
+        break;
+    }
+    QVERIFY(!report::RunPaged(d, f, patterns(), 3).has_value());
+    // The whole read stands in, row for row.
+    const report::LazyTable lazy = report::RunLazy(d, f, patterns());
+    QVERIFY(!lazy.partial());
+    QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(report::Run(d, f, patterns()), lazy.fields()));
+}
+
+void TestLazyPages::billsChangedAfterTheSearch()
+{
+    const report::Filters f = june(true);
+    const report::Definition& def = procurefinder::QueryProcureInDetail();
+    const report::Table before = report::Run(def, f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 4);
+    QVERIFY(paged.has_value() && paged->partial());
+    const int rows = paged->rowCount();
+    const int idAt = before.fieldIndex(QStringLiteral("FInterID"));
+
+    // Another machine deletes one line of the last bill listed and adds a
+    // line to the bill before it.
+    const QString last = before.rows[rows - 3].cells[idAt];
+    int other = rows - 3;
+    while (before.rows[other].kind != Row::Kind::Data || before.rows[other].cells[idAt] == last)
+        --other;
+    const QString previous = before.rows[other].cells[idAt];
+    Transaction t;
+    sql::exec(QStringLiteral("DELETE FROM cqcgbill WHERE FInterID = :i AND FEntryID = (SELECT MAX(FEntryID) FROM cqcgbill "
+                             "WHERE FInterID = :j)"),
+              {{QStringLiteral("i"), last.toLongLong()}, {QStringLiteral("j"), last.toLongLong()}});
+    sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FDate, fqty, famount) "
+                             "SELECT FInterID, 99, ftype, FDate, 1, 1 FROM cqcgbill WHERE FInterID = :i AND FEntryID = 1"),
+              {{QStringLiteral("i"), previous.toLongLong()}});
+    t.commit();
+
+    paged->readAll();
+    QVERIFY(paged->changedSinceRun());
+    // The rows stay in the places counted at the search, the footer too;
+    // the deleted line's place is blank, the others read as they are.
+    QCOMPARE(paged->rowCount(), rows);
+    QCOMPARE(paged->cells(rows - 1), before.footer().cells);
+    const int gone = rows - 3; // the last line of the last bill
+    QVERIFY(before.rows[gone].kind == Row::Kind::Data);
+    QCOMPARE(paged->cells(gone), QStringList(before.fields.size(), QString()));
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(paged->cells(r), before.rows[r].cells);
+    seed(240);
+}
+
+QTEST_GUILESS_MAIN(TestLazyPages)
+#include "tst_db_lazypages.moc"
