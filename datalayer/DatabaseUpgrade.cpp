@@ -202,8 +202,10 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     Transaction t(db);
     t.lock(seed::lockName());
     UpgradeCounts c = RunUpgradeSteps(db);
-    // A database made before its creator wrote the order's line layout.
+    // A database made before its creator wrote these layouts.
     c.gridRows += SeedOrderBillLayout(db);
+    c.gridRows += SeedQueryStockLayout(db);
+    c.gridRows += SeedProcureBillLayout(db);
     c.indexes = AddMissingIndexes(db);
     c.templates = AddMissingTemplates(db);
     t.commit();

@@ -94,6 +94,7 @@ liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
 index fstock
 index ftype,FDate,FInterID
+index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -756,7 +757,15 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
         n = 0;
         for (QStringList k : t.indexes) {
             const QString where = k.last().startsWith(QLatin1String("where ")) ? QLatin1Char(' ') + k.takeLast() : QString();
-            out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)%4").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')), where);
+            ++n;
+            // An older file gets an index over columns the upgrade adds
+            // only once the upgrade has added them.
+            bool older = false;
+            for (const ColumnDef& c : t.columns)
+                older = older || (!withAddedColumns && c.upgradeStep > 0 && k.contains(c.name, Qt::CaseInsensitive));
+            if (older)
+                continue;
+            out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)%4").arg(t.name).arg(n).arg(k.join(QLatin1Char(',')), where);
         }
         n = 0;
         if (d == Dialect::PostgreSQL) {

@@ -242,16 +242,36 @@ void SeedBillLayouts(const QSqlDatabase& db)
     seedLayout(db, QStringLiteral("QUERYSTOCK"), queryStockColumns());
 }
 
-int SeedOrderBillLayout(const QSqlDatabase& db)
+namespace {
+
+// A layout that holds only the rows the upgrade adds (or none) gets the
+// columns it is built from; a layout of the company's own is left alone.
+int seedWhereMissing(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
 {
-    const QList<Column> cols = orderBillColumns();
-    // The order's own columns are 1..n; the upgrade's rows come after them.
+    // The layout's own columns are 1..n; the upgrade's rows come after them.
     const int own = sql::scalar(db,
                                 QStringLiteral("select count(*) from picxGridsetting where %1 and FCOLID <= :n")
                                     .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t"))),
-                                {{QStringLiteral("t"), QStringLiteral("cqorderbill")}, {QStringLiteral("n"), cols.size()}})
+                                {{QStringLiteral("t"), layout}, {QStringLiteral("n"), cols.size()}})
                         .toInt();
     if (own > 0)
         return 0;
-    return seedLayout(db, QStringLiteral("cqorderbill"), cols);
+    return seedLayout(db, layout, cols);
+}
+
+} // namespace
+
+int SeedOrderBillLayout(const QSqlDatabase& db)
+{
+    return seedWhereMissing(db, QStringLiteral("cqorderbill"), orderBillColumns());
+}
+
+int SeedQueryStockLayout(const QSqlDatabase& db)
+{
+    return seedWhereMissing(db, QStringLiteral("QUERYSTOCK"), queryStockColumns());
+}
+
+int SeedProcureBillLayout(const QSqlDatabase& db)
+{
+    return seedWhereMissing(db, QStringLiteral("cqcgbill"), procureBillColumns());
 }

@@ -13,3 +13,8 @@ void SeedBillLayouts(const QSqlDatabase& db);
 // upgrade adds (or none) gets the order's columns; a layout of its own is
 // left alone. Runs inside the upgrade's transaction. Returns the rows written.
 int SeedOrderBillLayout(const QSqlDatabase& db);
+
+// The same for the stock-on-hand grid "QUERYSTOCK" and the purchase bills'
+// lines "cqcgbill".
+int SeedQueryStockLayout(const QSqlDatabase& db);
+int SeedProcureBillLayout(const QSqlDatabase& db);

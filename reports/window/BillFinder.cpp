@@ -19,12 +19,15 @@ const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨
 
 // A state that changed meanwhile is refused like at the first reading; a
 // database failure (nothing changed) is a warning the user must heed.
-void showRunRefusal(QWidget* parent, bills::StateCommand command, const QString& refusal)
+void showRunRefusal(QWidget* parent, const bills::StateTarget& target, bills::StateCommand command,
+                    const QString& refusal)
 {
     if (refusal.isEmpty())
         return;
     const bills::StateCommandDef& def = bills::stateCommand(command);
-    bool stateText = refusal == def.notSaved;
+    bool stateText = refusal == def.notSaved || (!target.goneText.isEmpty() && refusal == target.goneText)
+        || refusal == bills::AutomaticNoUnAudit || refusal == bills::AutomaticNoVoid
+        || refusal == bills::AutomaticNoDelete;
     for (const auto& r : def.refused)
         stateText = stateText || r.second == refusal;
     if (stateText)
@@ -139,7 +142,8 @@ void BillFinder::runStateCommand(bills::StateCommand command)
 {
     const bills::StateTarget target = bills::stateTargetOf(kindRow().billKind);
     std::optional<QString> id = selectedId();
-    if (!id)
+    // Nothing listed (a refused search): nothing to act on.
+    if (!id || m_listed < 0)
         return;
     if (m_listed != kindIndex())
         id = QString();
@@ -160,7 +164,7 @@ void BillFinder::runStateCommand(bills::StateCommand command)
         return;
     const bills::StateResult r = bills::run(target, command, interId, c.billNo);
     if (!r.done) {
-        showRunRefusal(this, command, r.refusal);
+        showRunRefusal(this, target, command, r.refusal);
         return;
     }
     setSelectedCell(QStringLiteral("FBillStatus"), r.newState);
@@ -174,9 +178,10 @@ void BillFinder::showEmptyList()
     m_listed = -1;
 }
 
-void BillFinder::FormShow()
+void BillFinder::fillLists()
 {
-    dtpfrom->setFocus();
+    if (!edcs)
+        return;
     edcs->clear();
     QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
                                            "AND FHide = 0 ORDER BY fname"),
@@ -187,6 +192,17 @@ void BillFinder::FormShow()
     edcs->addItems(names);
     edcs->setCurrentIndex(-1);
     edcs->setEditText(QString());
+}
+
+bool BillFinder::mayOpen(const QString&)
+{
+    return true;
+}
+
+void BillFinder::FormShow()
+{
+    dtpfrom->setFocus();
+    fillLists();
     setKindIndex(0);
     updateCommands();
     const QDate today = QDate::currentDate();
@@ -218,7 +234,7 @@ void BillFinder::sbsearchClick()
 void BillFinder::advgridDblClick()
 {
     const std::optional<QString> id = m_listed == kindIndex() ? selectedId() : std::nullopt;
-    if (!id || id->isEmpty())
+    if (!id || id->isEmpty() || !mayOpen(*id))
         return;
     const QString key = editorFor(*id);
     if (key.isEmpty() || !CanOpenWindow(key)) {
@@ -248,6 +264,15 @@ void BillFinder::sbdeleteClick()
         return;
     const bills::StateTarget target = bills::stateTargetOf(kindRow().billKind);
     const qint64 interId = id->toLongLong();
+    if (kindRow().deleteStateFirst) {
+        const QString state = bills::storedState(target.table, interId);
+        for (const auto& r : bills::stateCommand(bills::StateCommand::Delete).refused) {
+            if (r.first == state) {
+                MsgBox::information(this, r.second);
+                return;
+            }
+        }
+    }
     const bills::StateCheck c = bills::check(target, bills::StateCommand::Delete, interId);
     if (!c.allowed) {
         if (!c.refusal.isEmpty())
@@ -259,7 +284,7 @@ void BillFinder::sbdeleteClick()
     if (MsgBox::question(this, c.question)) {
         const bills::StateResult r = bills::run(target, bills::StateCommand::Delete, interId, c.billNo);
         if (!r.done)
-            showRunRefusal(this, bills::StateCommand::Delete, r.refusal);
+            showRunRefusal(this, target, bills::StateCommand::Delete, r.refusal);
     }
     sbsearchClick();
 }

@@ -30,6 +30,8 @@ struct FinderKind {
     QString settingCaptions[2];
     const report::Definition& (*builders[2])() = {nullptr, nullptr};
     QString (*billName)() = nullptr; // the module text of log rows
+    // Delete: a state that forbids it is said before the delete right is asked.
+    bool deleteStateFirst = false;
 };
 
 class BillFinder : public ReportWindow {
@@ -85,6 +87,10 @@ protected:
     void addStateItems();
     // Offers the new-bill button when the kind's editor is built.
     virtual void updateCommands();
+    // The drop-down lists FormShow fills: the parties of the search box.
+    virtual void fillLists();
+    // Whether a listed bill may be opened; a refusal is shown here.
+    virtual bool mayOpen(const QString& id);
 
     // BILLSHOWSTYLE: 0 one row per line, 1 one row per bill, -1 anything else.
     static int showStyle();

@@ -10,6 +10,7 @@
 // its column, an empty one no condition.
 
 #include "ReportDef.h"
+#include "window/BillFinder.h"
 
 #include <QString>
 
@@ -27,19 +28,8 @@ const report::Definition& QueryMaterialOutSummary();
 // The four kinds of the finder's kind box, by its index.
 enum class Kind { ProductIn = 0, ProductOut = 1, MaterialIn = 2, MaterialOut = 3 };
 
-struct KindRow {
-    Kind kind;
-    QString caption;    // the kind box's text
-    int ftype;          // the kind's rows of cqstockbill; also its bill kind
-    int module;         // permission ids are module * 100 + action
-    QString editorKey;  // the window that opens a bill of the kind
-    QString layouts[2]; // by BILLSHOWSTYLE "0" / "1"
-    QString settingCaptions[2];
-    const report::Definition& (*builders[2])();
-    QString billKindName() const; // BillParas name: the module text of log rows
-};
-
-const KindRow& kindRow(Kind kind);
-const QList<Kind>& kinds();
+// The kind box's rows: caption, the kind's ftype (also its bill kind),
+// permission module, editor key and layouts.
+QList<FinderKind> finderKinds();
 
 } // namespace stockfinder

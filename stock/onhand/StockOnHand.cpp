@@ -14,6 +14,12 @@ namespace {
 
 const QString kVoid = QStringLiteral("已作废");
 
+// The grouping columns in the order of the stock index on cqstockbill
+// (model, specification, name, unit, batch, warehouse, place, colour, pack,
+// then the state and the summed columns).
+const QStringList kIndexOrder = {"fxinghao", "fguige", "fname", "funit", "fbatchno", "fstock", "fstockplace",
+                                 "fcolor", "fpack"};
+
 // The grouping columns of each option, in the order the rows are sorted
 // after model and specification.
 QStringList groupColumns(int option)
@@ -134,18 +140,31 @@ Patterns Patterns::fromSysParas()
 QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
 {
     const QStringList group = groupColumns(f.option);
-    // NULL and the empty text are one and the same blank: such lines count
-    // and fall into one row.
-    QStringList keys, selected;
+    // The lines are summed first by the columns as stored, in the order of
+    // the stock index (which holds every column summed here), so the sums
+    // stream off the index without sorting the lines; NULL and the empty
+    // text are then one and the same blank: such lines count and fall into
+    // one row.
+    QStringList raw;
+    for (const QString& c : kIndexOrder) {
+        if (group.contains(c))
+            raw << c;
+    }
+    QStringList sums{QStringLiteral("fqty")};
+    for (int i = 1; i <= 10; ++i)
+        sums << QStringLiteral("FCQTY%1").arg(i);
+    sums << QStringLiteral("FJIANQTY");
+    QStringList lineSelect = raw, keys, selected;
+    for (const QString& c : sums)
+        lineSelect << QStringLiteral("SUM(%1) AS %1").arg(c);
     for (const QString& c : group) {
         keys << QStringLiteral("COALESCE(%1, '')").arg(c);
         selected << QStringLiteral("COALESCE(%1, '') AS %1").arg(c);
     }
-    selected << QStringLiteral("SUM(fqty) AS fqty");
-    for (int i = 1; i <= 10; ++i)
-        selected << QStringLiteral("SUM(FCQTY%1) AS FCQTY%1").arg(i);
-    selected << QStringLiteral("SUM(FJIANQTY) AS FJIANQTY");
+    for (const QString& c : sums)
+        selected << QStringLiteral("SUM(%1) AS %1").arg(c);
 
+    QStringList with;
     QStringList where{QStringLiteral("(FBillStatus IS NULL OR FBillStatus <> :void)")};
     binds.insert(QStringLiteral("void"), kVoid);
     const QString warehouse = f.warehouse.trimmed();
@@ -154,37 +173,67 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
         binds.insert(QStringLiteral("stock"), warehouse);
     }
     const QString model = f.model.trimmed();
+    const QString spec = f.spec.trimmed();
+    QString modelTest, specTest;
     if (!model.isEmpty()) {
         if (f.fuzzyModel) {
-            where << ciLikeFor(d, QStringLiteral("fxinghao"), QStringLiteral("model"));
+            modelTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("model"));
             binds.insert(QStringLiteral("model"), sql::ContainsPattern(model));
         } else {
-            where << sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("model"));
+            modelTest = sql::ciEq(QStringLiteral("%1"), QStringLiteral("model"));
             binds.insert(QStringLiteral("model"), model);
         }
+        where << modelTest.arg(QStringLiteral("fxinghao"));
     }
-    const QString spec = f.spec.trimmed();
     if (!spec.isEmpty()) {
-        where << ciLikeFor(d, QStringLiteral("fguige"), QStringLiteral("spec"));
+        specTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("spec"));
+        where << specTest.arg(QStringLiteral("fguige"));
         binds.insert(QStringLiteral("spec"), sql::ContainsPattern(spec));
     }
+    // A piece of a model cannot seek an index, but the models in stock are
+    // few: they are stepped through one index seek each (and, with a piece
+    // of a specification too, the specifications of the models found), so
+    // only the lines of the matching models and specifications are read.
+    // The conditions above stay: the candidates only narrow the reading.
+    if (!model.isEmpty()) {
+        with << QStringLiteral("stockmodels(m) AS (SELECT MIN(fxinghao) FROM cqstockbill UNION ALL "
+                               "SELECT (SELECT MIN(fxinghao) FROM cqstockbill WHERE fxinghao > stockmodels.m) "
+                               "FROM stockmodels WHERE stockmodels.m IS NOT NULL)");
+        if (spec.isEmpty()) {
+            where << QStringLiteral("fxinghao IN (SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1)")
+                         .arg(modelTest.arg(QStringLiteral("m")));
+        } else {
+            with << QStringLiteral(
+                        "stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM cqstockbill WHERE fxinghao = "
+                        "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %1 UNION ALL "
+                        "SELECT stockspecs.m, (SELECT MIN(fguige) FROM cqstockbill WHERE fxinghao = stockspecs.m "
+                        "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
+                        .arg(modelTest.arg(QStringLiteral("m")));
+            where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s FROM stockspecs WHERE s IS NOT NULL AND %1)")
+                         .arg(specTest.arg(QStringLiteral("s")));
+        }
+    }
 
-    const QString onhand = QStringLiteral("SELECT %1 FROM cqstockbill WHERE %2 GROUP BY %3")
-                               .arg(selected.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")),
-                                    keys.join(QStringLiteral(", ")));
+    with << QStringLiteral("stocklines AS (SELECT %1 FROM cqstockbill WHERE %2 GROUP BY %3)")
+                .arg(lineSelect.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")),
+                     raw.join(QStringLiteral(", ")));
+    with << QStringLiteral("onhand AS (SELECT %1 FROM stocklines GROUP BY %2)")
+                .arg(selected.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
     QStringList order{QStringLiteral("o.fxinghao"), QStringLiteral("o.fguige")};
     for (const QString& c : group) {
         if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
             order << QStringLiteral("o.") + c;
     }
+    const QString head = (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
+        + with.join(QStringLiteral(", "));
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     if (prices.isEmpty()) {
-        return QStringLiteral("WITH onhand AS (%1) SELECT o.*, NULL AS price FROM onhand o ORDER BY %2")
-            .arg(onhand, order.join(QStringLiteral(", ")));
+        return QStringLiteral("%1 SELECT o.*, NULL AS price FROM onhand o ORDER BY %2")
+            .arg(head, order.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("WITH onhand AS (%1) SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%2) v "
+    return QStringLiteral("%1 SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%2) v "
                           "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY %3")
-        .arg(onhand, prices, order.join(QStringLiteral(", ")));
+        .arg(head, prices, order.join(QStringLiteral(", ")));
 }
 
 bool IsZeroQty(const QString& cell)

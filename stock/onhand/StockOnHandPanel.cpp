@@ -267,6 +267,11 @@ void StockOnHandPanel::fill(const Table& t)
         put(cName, r, l.name);
         put(cModel, r, l.model);
         put(cSpec, r, l.spec);
+        // What the stock is of stands out in bold.
+        for (int c : {cName, cModel, cSpec}) {
+            if (c > 0)
+                advgrid->setCellFontStyle(c, r, true, false, QColor());
+        }
         if (option == AllColumns || option == IgnoreBatch || option == IgnorePlace) {
             put(cColour, r, l.colour);
             put(cPack, r, l.pack);

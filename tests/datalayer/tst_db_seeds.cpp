@@ -234,12 +234,13 @@ void TestSeeds::theButtonsWholeRun()
     for (const Procedure& p : kProcedures)
         layouts += p.columns;
     // The upgrade's rows of 销售查单-订单 (FTDQty1..4 at 38-41) follow the
-    // seeded 37 of that layout; the upgrade writes the order's 36 line columns.
-    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 24 + layouts);
+    // seeded 37 of that layout; the upgrade writes the order's 36 line columns,
+    // the 22 of the stock-on-hand grid and the 36 of the purchase lines.
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 24 + layouts);
     QCOMPARE(rowsOf(u("销售查单-订单")), 41);
     QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), 3 + 13);
     UpgradeDatabaseAndSeeds();
-    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 24 + layouts);
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 24 + layouts);
 }
 
 QTEST_GUILESS_MAIN(TestSeeds)

@@ -76,6 +76,8 @@ private slots:
     void twoMachinesStartingTogether();
     void orderLayoutOnlyWhereItIsMissing_data();
     void orderLayoutOnlyWhereItIsMissing();
+    void stockAndPurchaseLayoutsOnlyWhereMissing_data();
+    void stockAndPurchaseLayoutsOnlyWhereMissing();
 };
 
 void TestUpgrade::newDatabaseOnlyProbes()
@@ -93,12 +95,13 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
 {
     TestDb db(TestDb::Kind::Bare);
     const RowCounts before = rowCounts();
-    // 37 upgrade rows, and the 36 columns of the order's line layout.
-    compareCounts(UpgradeDatabase(), 17, 73, 37 + 36, 1, 3);
+    // 37 upgrade rows, the 36 columns of the order's line layout, the 22 of
+    // the stock-on-hand grid and the 36 of the purchase bills' lines.
+    compareCounts(UpgradeDatabase(), 17, 73, 37 + 36 + 22 + 36, 1, 3);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 73);
-    QCOMPARE(after.gridRows - before.gridRows, 73);
+    QCOMPARE(after.gridRows - before.gridRows, 37 + 36 + 22 + 36);
     QCOMPARE(after.modules - before.modules, 1);
     QCOMPARE(after.permissions - before.permissions, 3);
     for (const UpgradeColumn& u : schema::upgradeColumns())
@@ -215,7 +218,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 71, 37 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 71, 37 + 36 + 22 + 36, 1, 3);
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
 }
@@ -226,7 +229,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 73, 37 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 16, 73, 37 + 36 + 22 + 36, 1, 3);
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toInt(), 1);
     QCOMPARE(sql::scalar("select fparameter from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toString(),
              QStringLiteral("100"));
@@ -239,7 +242,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 73, 36 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 73, 36 + 36 + 22 + 36, 1, 3);
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
     QVERIFY(q.next());
@@ -325,10 +328,10 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 73, 73, 1, 3);
+    compareCounts(x.total() ? x : y, 17, 73, 73 + 22 + 36, 1, 3);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
-    QCOMPARE(after.gridRows - before.gridRows, 73);
+    QCOMPARE(after.gridRows - before.gridRows, 73 + 22 + 36);
     QCOMPARE(sql::scalar("select count(distinct fname) from pisysparameter").toInt(), after.parameters);
 }
 
@@ -352,8 +355,9 @@ void TestUpgrade::orderLayoutOnlyWhereItIsMissing()
                   "values ('CQOrderBill', :f, :c, :c, 120, 1, 1)",
                   {{"f", ownField}, {"c", QStringLiteral("型号规格")}});
     const UpgradeCounts c = UpgradeDatabase();
-    // The upgrade's 14 rows of the layout are there in both cases.
-    QCOMPARE(c.gridRows, 37 + written);
+    // The upgrade's 14 rows of the layout are there in both cases (beside
+    // the stock-on-hand and purchase layouts, missing in a bare file).
+    QCOMPARE(c.gridRows, 37 + 22 + 36 + written);
     const auto rows = [] {
         return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = 'CQORDERBILL'").toInt();
     };
@@ -365,6 +369,63 @@ void TestUpgrade::orderLayoutOnlyWhereItIsMissing()
     } else {
         QCOMPARE(sql::scalar("select fwidth from picxGridsetting where UPPER(ffieldname) = 'FXINGHAO' and "
                              "UPPER(ftablename) = 'CQORDERBILL'")
+                     .toInt(),
+                 120);
+    }
+    // Run again: nothing more.
+    QCOMPARE(UpgradeDatabase().gridRows, 0);
+    QCOMPARE(rows(), rowsAfter);
+}
+
+void TestUpgrade::stockAndPurchaseLayoutsOnlyWhereMissing_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("ownField"); // a column the company laid out before; "" none
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("rowsAfter"); // with the upgrade's pieces row
+    QTest::newRow("stock on hand, none") << "QUERYSTOCK" << QString() << 22 << 23;
+    QTest::newRow("stock on hand, its own") << "querystock" << "fxinghao" << 0 << 2;
+    QTest::newRow("purchase lines, none") << "cqcgbill" << QString() << 36 << 37;
+    QTest::newRow("purchase lines, its own") << "CQCGBILL" << "fname" << 0 << 2;
+}
+
+void TestUpgrade::stockAndPurchaseLayoutsOnlyWhereMissing()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, ownField);
+    QFETCH(int, written);
+    QFETCH(int, rowsAfter);
+    TestDb db(TestDb::Kind::Bare);
+    if (!ownField.isEmpty())
+        sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
+                  "values (:t, :f, :c, :c, 120, 1, 1)",
+                  {{"t", layout}, {"f", ownField}, {"c", QStringLiteral("型号规格")}});
+    const UpgradeCounts c = UpgradeDatabase();
+    const int others = 37 + 36 + 22 + 36 - (layout.toUpper() == "QUERYSTOCK" ? 22 : 36);
+    QCOMPARE(c.gridRows, others + written);
+    const auto rows = [&] {
+        return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = UPPER(:t)", {{"t", layout}})
+            .toInt();
+    };
+    QCOMPARE(rows(), rowsAfter);
+    const auto field = [&](int colId) {
+        return sql::scalar("select UPPER(ffieldname) from picxGridsetting where UPPER(ftablename) = UPPER(:t) "
+                           "and FCOLID = :c",
+                           {{"t", layout}, {"c", colId}})
+            .toString();
+    };
+    if (written && layout.toUpper() == "QUERYSTOCK") {
+        // The pop-up colours and aligns by place: name, model, specification
+        // at 1-3, the quantity at 6, the unit at 7; the pieces at 23.
+        const QStringList places{field(1), field(2), field(3), field(6), field(7), field(23)};
+        QCOMPARE(places, (QStringList{"FNAME", "FXINGHAO", "FGUIGE", "FQTY", "FUNIT", "FJIANQTY"}));
+    } else if (written) {
+        QCOMPARE(field(11), QStringLiteral("FQTY"));
+        QCOMPARE(field(38), QStringLiteral("FJIANQTY"));
+    } else {
+        QCOMPARE(field(1), ownField.toUpper());
+        QCOMPARE(sql::scalar("select fwidth from picxGridsetting where UPPER(ftablename) = UPPER(:t) and FCOLID = 1",
+                             {{"t", layout}})
                      .toInt(),
                  120);
     }

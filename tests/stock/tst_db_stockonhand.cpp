@@ -149,6 +149,61 @@ private slots:
         QCOMPARE(shape(Run(f, Pricing{}, twoDecimals(), true)), expected);
     }
 
+    // Models and specifications are looked for among those in stock first;
+    // blanks, letter case and pieces must come out as a plain search of
+    // every line would find them.
+    void blanksAndLetterCaseOfModelsInStock_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a piece of the model: no and empty spec are one row")
+            << "BV" << "" << true << QStringList{"BV//=5.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+        QTest::newRow("pieces of model and spec")
+            << "bV" << "2.5" << true << QStringList{"BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+        QTest::newRow("the whole model in any letter case")
+            << "bv" << "2.5" << false << QStringList{"BV/2.5/=5.00", "bv/2.5/=4.00"};
+        QTest::newRow("the whole model, no spec typed")
+            << "BV" << "" << false << QStringList{"BV//=5.00", "BV/2.5/=5.00", "bv/2.5/=4.00"};
+        QTest::newRow("spec alone: no and empty model are one row")
+            << "" << "2.5" << true << QStringList{"/2.5/=13.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+        QTest::newRow("pieces at the end of both") << "-bv" << "*2.5" << true << QStringList{"ZR-BV/3*2.5/=8.00"};
+        QTest::newRow("a model not in stock") << "YJV" << "2.5" << true << QStringList{};
+        QTest::newRow("a spec not in stock") << "BV" << "95" << true << QStringList{};
+    }
+
+    void blanksAndLetterCaseOfModelsInStock()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, spec);
+        QFETCH(bool, fuzzy);
+        QFETCH(QStringList, expected);
+        TestDb db;
+        const QVariant none(QMetaType(QMetaType::QString));
+        line(1, 1, 1, "未审核", "成品仓库", "BV", QString(), 2);
+        sql::exec("UPDATE cqstockbill SET fguige = NULL WHERE FInterID = 1");
+        line(2, 1, 1, "未审核", "成品仓库", "BV", "", 3);
+        line(3, 1, 1, "未审核", "成品仓库", "bv", "2.5", 4);
+        line(4, 1, 1, "已审核", "成品仓库2", "BV", "2.5", 5);
+        line(5, 1, 1, "未审核", "成品仓库", QString(), "2.5", 6);
+        sql::exec("UPDATE cqstockbill SET fxinghao = NULL WHERE FInterID = 5");
+        line(6, 1, 1, "未审核", none, "", "2.5", 7);
+        line(7, 1, 1, "未审核", "原材仓库", "ZR-BV", "3*2.5", 8);
+        line(8, 1, 1, "已作废", "成品仓库", "BV", "2.5", 100);
+        Filter f;
+        f.model = model;
+        f.spec = spec;
+        f.fuzzyModel = fuzzy;
+        f.option = QtyOnly;
+        QStringList rows;
+        for (const Line& l : Run(f, Pricing{}, twoDecimals(), true).lines)
+            rows << QStringLiteral("%1/%2/%3=%4").arg(l.model, l.spec, l.warehouse, l.qty);
+        // Letter case orders differently on the two engines.
+        rows.sort();
+        QCOMPARE(rows, expected);
+    }
+
     void zeroFilter()
     {
         TestDb db;

@@ -145,6 +145,16 @@ private slots:
         QCOMPARE(g.colWidth(col(g, "FPACK")), 0);
         QVERIFY(g.colWidth(col(g, "FSTOCK")) > 0);
         QCOMPARE(searchLogs(), 1);
+        // Name, model and specification of every data row in bold; nothing
+        // else, and not the footer.
+        for (int r = 1; r <= g.lastDataRow(); ++r) {
+            for (const char* bold : {"FNAME", "FXINGHAO", "FGUIGE"})
+                QVERIFY2(g.cellBold(col(g, bold), r), bold);
+            for (const char* plain : {"FQTY", "FSTOCK", "FUNIT", "FPRICE"})
+                QVERIFY2(!g.cellBold(col(g, plain), r), plain);
+        }
+        QVERIFY(!g.cellBold(col(g, "FNAME"), g.footerRow()));
+        QVERIFY(!g.cellBold(col(g, "FNAME"), 0));
 
         // Warehouse and option change nothing until the next search.
         p->edstock->setCurrentIndex(p->edstock->findText(QStringLiteral("成品仓库")));
@@ -249,6 +259,9 @@ private slots:
         // Colours by place: name, model, spec grey, the quantity light yellow.
         QCOMPARE(p->advgrid->cellColor(2, 1), QColor(205, 205, 205));
         QCOMPARE(p->advgrid->cellColor(6, 1), QColor(255, 255, 155));
+        for (int c = 1; c <= 3; ++c)
+            QVERIFY(p->advgrid->cellBold(c, p->advgrid->lastDataRow()));
+        QVERIFY(!p->advgrid->cellBold(6, 1));
         // Leaving the model box empties the specification (the exact model's list).
         typeAndEnter(p->edxinghao, QStringLiteral("BV"));
         QCOMPARE(p->edguige->currentText(), QString());
