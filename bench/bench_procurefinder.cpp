@@ -11,6 +11,7 @@
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
 
 #include "ProcureFinderQueries.h"
+#include "ReportRunner.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -126,6 +127,13 @@ int main(int argc, char** argv)
                 ++rows;
             }
             const qint64 rawMs = t.elapsed();
+            // The runner alone: the narrow pass and the first bills' rows.
+            t.restart();
+            const report::LazyTable lazy =
+                report::RunLazy(procurefinder::QueryProcureInDetail(), f, report::Patterns::fromSysParas());
+            const qint64 runnerMs = t.elapsed();
+            std::printf("words \"%s\" round %d: runner %lld ms (%d rows, %d read)\n", qPrintable(words), round, runnerMs,
+                        lazy.rowCount(), lazy.rowsRead());
 
             w.setDates(f.from, f.to);
             w.edcs->setEditText(words);

@@ -294,14 +294,16 @@ void TestLazyPages::billsChangedAfterTheSearch()
     while (before.rows[other].kind != Row::Kind::Data || before.rows[other].cells[idAt] == last)
         --other;
     const QString previous = before.rows[other].cells[idAt];
-    Transaction t;
-    sql::exec(QStringLiteral("DELETE FROM cqcgbill WHERE FInterID = :i AND FEntryID = (SELECT MAX(FEntryID) FROM cqcgbill "
-                             "WHERE FInterID = :j)"),
-              {{QStringLiteral("i"), last.toLongLong()}, {QStringLiteral("j"), last.toLongLong()}});
-    sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FDate, fqty, famount) "
-                             "SELECT FInterID, 99, ftype, FDate, 1, 1 FROM cqcgbill WHERE FInterID = :i AND FEntryID = 1"),
-              {{QStringLiteral("i"), previous.toLongLong()}});
-    t.commit();
+    {
+        Transaction t;
+        sql::exec(QStringLiteral("DELETE FROM cqcgbill WHERE FInterID = :i AND FEntryID = (SELECT MAX(FEntryID) FROM cqcgbill "
+                                 "WHERE FInterID = :j)"),
+                  {{QStringLiteral("i"), last.toLongLong()}, {QStringLiteral("j"), last.toLongLong()}});
+        sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FDate, fqty, famount) "
+                                 "SELECT FInterID, 99, ftype, FDate, 1, 1 FROM cqcgbill WHERE FInterID = :i AND FEntryID = 1"),
+                  {{QStringLiteral("i"), previous.toLongLong()}});
+        t.commit();
+    }
 
     paged->readAll();
     QVERIFY(paged->changedSinceRun());
