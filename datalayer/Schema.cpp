@@ -95,6 +95,7 @@ pgindex fbillno text_pattern_ops, ftype, FInterID
 index fstock
 index ftype,FDate,FInterID
 index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
+index fguige
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t

@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "MsgBox.h"
+#include "onhand/StockOnHand.h"
 #include "Sql.h"
 
 #include <QComboBox>
@@ -92,8 +93,8 @@ report::Filters Tfrmckcpbillmanagement::filters() const
 void Tfrmckcpbillmanagement::fillLists()
 {
     fill(edstock, QStringLiteral("SELECT FName FROM cqstock ORDER BY FItemID"));
-    fill(edxinghao, QStringLiteral("SELECT DISTINCT fxinghao FROM cqstockbill WHERE fxinghao <> '' ORDER BY fxinghao"));
-    fill(edguige, QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige <> '' ORDER BY fguige"));
+    fill(edxinghao, stockonhand::DistinctStatement(QStringLiteral("fxinghao"), false));
+    fill(edguige, stockonhand::DistinctStatement(QStringLiteral("fguige"), false));
 }
 
 bool Tfrmckcpbillmanagement::mayOpen(const QString& id)

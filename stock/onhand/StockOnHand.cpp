@@ -256,29 +256,38 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
 {
     Binds binds;
     QSqlQuery q = sql::exec(db, Statement(f, p, binds, sql::dialectOf(db)), binds);
+    // Column places are looked up once, not on every row.
     const QSqlRecord rec = q.record();
-    const auto text = [&](const char* field) {
-        const int i = rec.indexOf(QLatin1String(field));
-        return i < 0 ? QString() : q.value(i).toString();
-    };
+    const auto at = [&](const QString& field) { return rec.indexOf(field); };
+    const int iName = at(QStringLiteral("fname")), iModel = at(QStringLiteral("fxinghao")),
+              iSpec = at(QStringLiteral("fguige")), iColour = at(QStringLiteral("fcolor")),
+              iPack = at(QStringLiteral("fpack")), iUnit = at(QStringLiteral("funit")),
+              iBatch = at(QStringLiteral("fbatchno")), iWarehouse = at(QStringLiteral("fstock")),
+              iPlace = at(QStringLiteral("fstockplace")), iQty = at(QStringLiteral("fqty")),
+              iPieces = at(QStringLiteral("FJIANQTY")), iPrice = at(QStringLiteral("price"));
+    int iColourQty[10];
+    for (int i = 0; i < 10; ++i)
+        iColourQty[i] = at(QStringLiteral("FCQTY%1").arg(i + 1));
+    const auto text = [&](int i) { return i < 0 ? QString() : q.value(i).toString(); };
     Table t;
     while (q.next()) {
         Line l;
-        l.name = text("fname");
-        l.model = text("fxinghao");
-        l.spec = text("fguige");
-        l.colour = text("fcolor");
-        l.pack = text("fpack");
-        l.unit = text("funit");
-        l.batch = text("fbatchno");
-        l.warehouse = text("fstock");
-        l.place = text("fstockplace");
-        l.qty = FormatNumber(q.value(QStringLiteral("fqty")).toDouble(), patterns.qty);
-        for (int i = 1; i <= 10; ++i)
-            l.colourQty << plainSum(q.value(QStringLiteral("FCQTY%1").arg(i)));
-        l.pieces = plainSum(q.value(QStringLiteral("FJIANQTY")));
+        l.name = text(iName);
+        l.model = text(iModel);
+        l.spec = text(iSpec);
+        l.colour = text(iColour);
+        l.pack = text(iPack);
+        l.unit = text(iUnit);
+        l.batch = text(iBatch);
+        l.warehouse = text(iWarehouse);
+        l.place = text(iPlace);
+        l.qty = FormatNumber(q.value(iQty).toDouble(), patterns.qty);
+        l.colourQty.reserve(10);
+        for (int i = 0; i < 10; ++i)
+            l.colourQty << plainSum(q.value(iColourQty[i]));
+        l.pieces = plainSum(q.value(iPieces));
         // The product's stock price is text, the averages come as numbers.
-        const QVariant price = q.value(QStringLiteral("price"));
+        const QVariant price = q.value(iPrice);
         bool ok = false;
         double value = 0;
         if (price.typeId() == QMetaType::QString || price.typeId() == QMetaType::QByteArray) {
@@ -317,14 +326,25 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
     return t;
 }
 
+QString DistinctStatement(const QString& column, bool withEmpty)
+{
+    // One index seek per value found instead of reading every line: the
+    // values are few, the lines many. The column comes from the callers'
+    // own constants.
+    return QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM cqstockbill%2 UNION ALL "
+                          "SELECT (SELECT MIN(%1) FROM cqstockbill WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
+                          "SELECT x FROM v WHERE x IS NOT NULL ORDER BY x")
+        .arg(column, withEmpty ? QString() : QStringLiteral(" WHERE %1 <> ''").arg(column));
+}
+
 QStringList Models(const QSqlDatabase& db)
 {
-    return list(db, QStringLiteral("SELECT DISTINCT fxinghao FROM cqstockbill WHERE fxinghao IS NOT NULL ORDER BY fxinghao"));
+    return list(db, DistinctStatement(QStringLiteral("fxinghao"), true));
 }
 
 QStringList Specs(const QSqlDatabase& db)
 {
-    return list(db, QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL ORDER BY fguige"));
+    return list(db, DistinctStatement(QStringLiteral("fguige"), true));
 }
 
 QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& db)

@@ -87,6 +87,10 @@ bool IsZeroQty(const QString& cell);
 // less 2; 2 when that leaves none.
 int FooterDecimals(const QString& qtyPattern, const QString& amountPattern);
 
+// The distinct values of a column of the stock lines (fxinghao or fguige),
+// in order, NULL left out and, unless withEmpty, the empty text too.
+QString DistinctStatement(const QString& column, bool withEmpty);
+
 // The lists of the filter boxes.
 QStringList Models(const QSqlDatabase& db = sql::defaultDb());
 QStringList Specs(const QSqlDatabase& db = sql::defaultDb());
