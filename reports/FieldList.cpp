@@ -70,4 +70,11 @@ FieldList& FieldList::header(const QString& spec)
     return *this;
 }
 
+FieldList& FieldList::bold(const QString& spec)
+{
+    for (const QString& name : Columns(spec))
+        find(name).bold = true;
+    return *this;
+}
+
 } // namespace report

@@ -29,6 +29,7 @@ public:
     FieldList& footer(const QString& spec);
     FieldList& subtotal(const QString& spec, Pattern p);
     FieldList& header(const QString& spec);
+    FieldList& bold(const QString& spec);
 
     QList<Field> fields() const { return m_fields; }
 

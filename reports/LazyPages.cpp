@@ -140,6 +140,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     LazyTable t;
     t.m_defFields = def.fields;
     t.m_patterns = patterns;
+    t.m_looks = Looks::of(def);
     for (const Field& f : def.fields) {
         t.m_fields << f.name;
         t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));

@@ -21,6 +21,13 @@ LedgerBuilder::LedgerBuilder(LedgerLayout layout, Patterns patterns)
 {
     m_table.fields = m_layout.fields;
     m_table.footerDecimals = FooterDecimals(m_patterns.qty, m_patterns.price);
+    for (const FooterSpan& s : m_layout.footerSpans) {
+        const int first = m_table.fieldIndex(s.firstField);
+        const int last = m_table.fieldIndex(s.lastField);
+        if (first >= 0 && last >= 0 && first != last)
+            m_table.looks.footerSpans.append({first, last});
+    }
+    m_table.looks.centredFooterCell = m_table.fieldIndex(m_layout.footerCaptionField);
 }
 
 Row LedgerBuilder::blank(Row::Kind kind) const

@@ -24,6 +24,8 @@ struct LedgerLayout {
     QString balanceField = QStringLiteral("fbalance");   // the running balance
     QString footerCaptionField = QStringLiteral("FDate");
     QString footerCaption = QStringLiteral("合计");
+    // The footer's label across the day and number columns, centred.
+    QList<FooterSpan> footerSpans = {{QStringLiteral("FDate"), QStringLiteral("fbillno")}};
     QColor openingColour = QColor(153, 249, 170);
     QColor lowerColour = QColor(216, 216, 216);          // rows that lower; invalid: the grid's own
     // The kinds that raise and those that lower the balance (an account

@@ -47,6 +47,7 @@ struct Field {
     // statement on the connection would drop the rows not yet fetched). Its
     // text is written as returned.
     std::function<QString(const std::function<QString(const QString& field)>& cellOf)> late;
+    bool bold = false;                 // its cells on data rows are drawn bold (a class letter)
 };
 
 // Shorthands that keep the definitions' field tables readable.
@@ -70,6 +71,7 @@ struct Grouping {
     // With no result at all, the one empty row is a subtotal row (caption
     // and colour, no sums); false keeps it a plain empty row.
     bool subtotalWhenEmpty = true;
+    bool centreCaption = false; // the caption stands centred in its cell
 };
 
 // The separator of a composite block key (the unit separator, U+001F).
@@ -83,6 +85,23 @@ struct Column {
     QString caption;
     int align = -1;
     int width = 80;
+};
+
+// Neighbouring columns drawn as one cell, from the column that shows the
+// first field to the one that shows the last (a footer's label across two
+// columns). The text of the first field's cell fills the merged cell.
+struct FooterSpan {
+    QString firstField;
+    QString lastField;
+};
+
+// A caption over the columns of several fields in a second header row
+// ("数量" over 送货, 退货 and 净量); columns no band covers show their own
+// caption across both rows.
+struct ColumnBand {
+    QString firstField;
+    QString lastField;
+    QString caption;
 };
 
 // The values of a window's filter panel.
@@ -137,6 +156,9 @@ struct Definition {
     bool needsIdColumn = false;         // nothing is listed when the layout has no id column
     QString footerCaptionField = QStringLiteral("fcs");
     QString footerCaption = QStringLiteral("所有合计");
+    bool centreFooterCaption = true;   // the footer's label stands centred in its cell
+    QList<FooterSpan> footerSpans;           // footer cells merged
+    QList<ColumnBand> headerBands;           // a second header row; none: one header row
     // A result row's own colour (a return line among delivery lines); an
     // invalid colour keeps the grid's.
     std::function<QColor(const QSqlQuery&)> rowColour;

@@ -231,6 +231,33 @@ double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
     }
 }
 
+Looks Looks::of(const Definition& def)
+{
+    Looks l;
+    const auto at = [&def](const QString& name) {
+        for (int i = 0; i < def.fields.size(); ++i) {
+            if (def.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    for (const FooterSpan& s : def.footerSpans) {
+        const int first = at(s.firstField);
+        const int last = at(s.lastField);
+        if (first >= 0 && last >= 0 && first != last)
+            l.footerSpans.append({first, last});
+    }
+    if (def.centreFooterCaption && !def.footerCaption.isEmpty())
+        l.centredFooterCell = at(def.footerCaptionField);
+    if (def.grouping && def.grouping->centreCaption)
+        l.centredSubtotalCell = at(def.grouping->captionField);
+    for (int i = 0; i < def.fields.size(); ++i) {
+        if (def.fields[i].bold)
+            l.boldFields << i;
+    }
+    return l;
+}
+
 Table LazyTable::table() const
 {
     readAll();
@@ -238,6 +265,7 @@ Table LazyTable::table() const
     t.fields = m_fields;
     t.footerDecimals = m_footerDecimals;
     t.stopped = m_stopped;
+    t.looks = m_looks;
     t.rows.reserve(qsizetype(m_rows.size()));
     for (const Entry& e : m_rows) {
         Row r;
@@ -257,6 +285,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     const int n = int(def.fields.size());
     t.m_defFields = def.fields;
     t.m_patterns = patterns;
+    t.m_looks = Looks::of(def);
     for (const Field& f : def.fields) {
         t.m_fields << f.name;
         t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));
@@ -441,6 +470,7 @@ Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const 
     for (const Field& f : def.fields)
         t.fields << f.name;
     t.footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    t.looks = Looks::of(def);
     for (const QVariantList& values : rows) {
         Row r;
         r.number = QString::number(t.rows.size() + 1);
@@ -481,6 +511,7 @@ LazyTable LazyTable::fromTable(const Table& table)
     t.m_fields = table.fields;
     t.m_footerDecimals = table.footerDecimals;
     t.m_stopped = table.stopped;
+    t.m_looks = table.looks;
     t.m_rows.reserve(size_t(table.rows.size()));
     for (const Row& r : table.rows) {
         Entry e;
@@ -502,6 +533,7 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
         for (const Field& f : def.fields)
             t.m_fields << f.name;
         t.m_defFields = def.fields;
+        t.m_looks = Looks::of(def);
         t.m_stopped = true;
         return t;
     }

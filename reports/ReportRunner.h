@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPair>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -47,11 +48,24 @@ struct Row {
 // How a marked cell is drawn: bold, italic, in this colour.
 inline const QColor kMarkColour = QColor(0, 0, 255);
 
+// How a table is drawn beyond its texts, by field index: footer cells
+// merged, the footer label centred, fields drawn bold on data rows.
+struct Looks {
+    QList<QPair<int, int>> footerSpans; // first and last field of each merged footer cell
+    int centredFooterCell = -1;         // the footer label's field, -1 none
+    int centredSubtotalCell = -1;       // the subtotal rows' label field, -1 none
+    QList<int> boldFields;
+
+    // A definition's looks over its fields.
+    static Looks of(const Definition& def);
+};
+
 struct Table {
     QStringList fields;   // the definition's field names, in order
     QList<Row> rows;      // result and subtotal rows, the footer row last
     int footerDecimals = 2;
     bool stopped = false; // the layout has no id column and the definition needs one
+    Looks looks;
 
     int fieldIndex(const QString& name) const; // case-blind; -1 when absent
     QString cell(int row, const QString& field) const;
@@ -79,6 +93,7 @@ public:
     int fieldIndex(const QString& name) const; // case-blind; -1 when absent
     int footerDecimals() const { return m_footerDecimals; }
     bool stopped() const { return m_stopped; }
+    const Looks& looks() const { return m_looks; }
 
     int rowCount() const { return int(m_rows.size()); }
     Row::Kind kind(int row) const { return m_rows[size_t(row)].kind; }
@@ -158,6 +173,7 @@ private:
     mutable std::optional<Pages> m_pages;
     int m_footerDecimals = 2;
     bool m_stopped = false;
+    Looks m_looks;
 };
 
 // layoutFields: the ffieldname values of the layout the window shows (only

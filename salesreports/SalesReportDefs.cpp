@@ -142,6 +142,8 @@ Definition detail(const QString& name, Source source, const QList<Column>& colum
     d.columns = columns;
     d.footerCaptionField = QStringLiteral("fcs");
     d.footerCaption = QStringLiteral("合计");
+    // The footer cells over the bill number and the own number are one.
+    d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
     FieldList l;
     QStringList select;
     for (const Column& c : columns) {
@@ -232,6 +234,7 @@ report::Grouping groupOf(const QStringList& keys, const QString& captionField, c
     g.captionField = captionField;
     g.caption = caption;
     g.colour = kSubtotalColour;
+    g.centreCaption = true;
     return g;
 }
 
@@ -371,6 +374,8 @@ Definition statement()
     d.layout = kStatementLayout;
     d.footerCaptionField = QStringLiteral("fcs");
     d.footerCaption = QStringLiteral("合计");
+    // The layout's alignment holds for the label too.
+    d.centreFooterCaption = false;
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))
                    .dates(QStringLiteral("FDate"))

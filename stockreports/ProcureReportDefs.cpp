@@ -100,6 +100,7 @@ Definition purchaseDetail(const QString& key, std::function<void(SelectBuilder&,
     d.key = key;
     d.footerCaptionField = QStringLiteral("fcs");
     d.footerCaption = QStringLiteral("合计");
+    d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
     d.columns = {col("FInterID", "ID", Left, 0),     col("FDate", "日期"),        col("fbillno", "单号"),
                  col("fzbbillno", "自编单号"),       col("fcs", "供方名称"),      col("fxinghao", "型号"),
                  col("fguige", "规格"),              col("fcolor", "颜色"),       col("fpack", "包装"),

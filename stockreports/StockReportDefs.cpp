@@ -58,6 +58,10 @@ Definition stockMovement(bool skipIdle)
     d.key = skipIdle ? QStringLiteral("StockMovement_skipIdle") : QStringLiteral("StockMovement");
     d.footerCaptionField = QStringLiteral("fxinghao");
     d.footerCaption = QStringLiteral("合计");
+    d.headerBands = {{QStringLiteral("fqty0"), QStringLiteral("famount0"), QStringLiteral("上期结存")},
+                     {QStringLiteral("fqtyin"), QStringLiteral("famountin"), QStringLiteral("本期收入")},
+                     {QStringLiteral("fqtyout"), QStringLiteral("famountout"), QStringLiteral("本期发出")},
+                     {QStringLiteral("fqty1"), QStringLiteral("famount1"), QStringLiteral("本期结存")}};
     d.blankWhenEmpty = false;
     d.columns = {col("fname", "物料名称", Left, 100),     col("fxinghao", "型号", Left, 100),
                  col("fguige", "规格", Left, 100),        col("funit", "单位", Centre, 35),

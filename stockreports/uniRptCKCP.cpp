@@ -152,6 +152,7 @@ report::Filters TfrmRptStock::itemFilters() const
 void TfrmRptStock::showStock(const report::Definition& def, const report::Filters& f)
 {
     showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()));
+    ApplyHeaderBands(*advgrid, def.headerBands);
 }
 
 void TfrmRptStock::exportTo(int permission)
@@ -205,10 +206,6 @@ void TfrmRptCKCP01::sbsearchClick()
     report::Filters f = itemFilters();
     f.extra.insert(QStringLiteral("stock"), edstock->currentText().trimmed());
     showStock(stockrpt::StockMovement(cb11->isChecked()), f);
-    setHeaderBands({{5, 6, QStringLiteral("上期结存")},
-                    {7, 8, QStringLiteral("本期收入")},
-                    {9, 10, QStringLiteral("本期发出")},
-                    {11, 12, QStringLiteral("本期结存")}});
     AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("报表查询"));
 }
 

@@ -1,78 +1,112 @@
 #include "GridBands.h"
 
-#include "StringGrid.h"
-
-#include <QBoxLayout>
-#include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTableView>
+#include <QStyleOptionHeader>
 
-GridHeaderBands::GridHeaderBands(StringGrid& grid)
-    : QWidget(&grid)
-    , m_grid(grid)
+#include <climits>
+
+GridHeader::GridHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
-    setObjectName(QStringLiteral("gridHeaderBands"));
-    setFixedHeight(grid.view()->horizontalHeader()->sizeHint().height());
-    if (auto* lay = qobject_cast<QBoxLayout*>(grid.layout()))
-        lay->insertWidget(0, this);
-    QHeaderView* hh = grid.view()->horizontalHeader();
-    const auto repaint = [this] { update(); };
-    connect(hh, &QHeaderView::sectionResized, this, repaint);
-    connect(hh, &QHeaderView::sectionMoved, this, repaint);
-    connect(hh, &QHeaderView::geometriesChanged, this, repaint);
-    connect(grid.view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    setObjectName(QStringLiteral("gridHeader"));
+    // A band's caption is centred over all its columns: a change to any of
+    // them moves it, also over the sections left of the change.
+    const auto repaint = [this] {
+        if (!m_bands.isEmpty())
+            viewport()->update();
+    };
+    connect(this, &QHeaderView::sectionResized, this, repaint);
+    connect(this, &QHeaderView::sectionMoved, this, repaint);
 }
 
-void GridHeaderBands::setBands(const QList<HeaderBand>& bands)
+void GridHeader::setBands(const QList<HeaderBand>& bands)
 {
+    const bool rowsChange = bands.isEmpty() != m_bands.isEmpty();
     m_bands = bands;
-    update();
+    if (rowsChange) {
+        updateGeometry();
+        // The table view takes the new height from here.
+        emit geometriesChanged();
+    }
+    viewport()->update();
 }
 
-QRect GridHeaderBands::bandRect(int index) const
+int GridHeader::bandOf(int logical) const
+{
+    for (int i = 0; i < m_bands.size(); ++i) {
+        if (logical >= m_bands[i].firstCol && logical <= m_bands[i].lastCol)
+            return i;
+    }
+    return -1;
+}
+
+int GridHeader::rowHeight() const
+{
+    return viewport()->height() / 2;
+}
+
+QRect GridHeader::bandRect(int index) const
 {
     if (index < 0 || index >= m_bands.size())
         return {};
-    const QHeaderView* hh = m_grid.view()->horizontalHeader();
-    const int offset = m_grid.view()->viewport()->geometry().left();
     int left = INT_MAX;
     int right = INT_MIN;
-    for (int c = m_bands[index].firstCol; c <= m_bands[index].lastCol && c < hh->count(); ++c) {
-        if (hh->isSectionHidden(c) || hh->sectionSize(c) <= 0)
+    for (int c = m_bands[index].firstCol; c <= m_bands[index].lastCol && c < count(); ++c) {
+        if (isSectionHidden(c) || sectionSize(c) <= 0)
             continue;
-        const int x = offset + hh->sectionViewportPosition(c);
+        const int x = sectionViewportPosition(c);
         left = std::min(left, x);
-        right = std::max(right, x + hh->sectionSize(c));
+        right = std::max(right, x + sectionSize(c));
     }
-    return left < right ? QRect(left, 0, right - left, height()) : QRect();
+    return left < right ? QRect(left, 0, right - left, rowHeight()) : QRect(0, 0, 0, 0);
 }
 
-void GridHeaderBands::paintEvent(QPaintEvent*)
+QRect GridHeader::captionRect(int logical) const
 {
-    QPainter p(this);
-    const QHeaderView* hh = m_grid.view()->horizontalHeader();
-    const int offset = m_grid.view()->viewport()->geometry().left();
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    p.setClipRect(QRect(offset, 0, m_grid.view()->viewport()->width(), height()));
-    p.setPen(palette().color(QPalette::Mid));
-    // Cells of the columns no band covers, then the bands over theirs.
-    for (int c = 1; c < hh->count(); ++c) {
-        if (hh->isSectionHidden(c) || hh->sectionSize(c) <= 0)
-            continue;
-        bool covered = false;
-        for (const HeaderBand& b : m_bands)
-            covered = covered || (c >= b.firstCol && c <= b.lastCol);
-        if (!covered)
-            p.drawRect(QRect(offset + hh->sectionViewportPosition(c), 0, hh->sectionSize(c), height()).adjusted(0, 0, -1, -1));
+    if (logical < 0 || logical >= count() || isSectionHidden(logical) || sectionSize(logical) <= 0)
+        return {};
+    const QRect whole(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+    if (bandOf(logical) < 0)
+        return whole;
+    return whole.adjusted(0, rowHeight(), 0, 0);
+}
+
+QSize GridHeader::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    if (!m_bands.isEmpty())
+        s.setHeight(s.height() * 2);
+    return s;
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const
+{
+    const int band = bandOf(logical);
+    if (band < 0 || !rect.isValid()) {
+        QHeaderView::paintSection(painter, rect, logical);
+        return;
     }
-    for (int i = 0; i < m_bands.size(); ++i) {
-        const QRect r = bandRect(i);
-        if (r.isEmpty())
-            continue;
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_bands[i].caption);
-    }
+    const int half = rect.height() / 2;
+    const QRect top(rect.left(), rect.top(), rect.width(), half);
+    const QRect bottom(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
+
+    // The band's part over this column: the whole band drawn, clipped to the
+    // section, so the parts of all its columns make one cell.
+    QRect whole = bandRect(band);
+    whole.moveTop(rect.top());
+    whole.setHeight(half);
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = whole;
+    opt.section = logical;
+    opt.text = m_bands[band].caption;
+    opt.textAlignment = Qt::AlignCenter;
+    opt.position = QStyleOptionHeader::Middle;
+    opt.sortIndicator = QStyleOptionHeader::None;
+    painter->save();
+    painter->setClipRect(top);
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+
+    QHeaderView::paintSection(painter, bottom, logical);
 }

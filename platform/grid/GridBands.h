@@ -1,14 +1,14 @@
 #pragma once
-// A second header row over a StringGrid: bands whose captions span several
-// columns ("销售" over 数量 and 金额), drawn above the grid's own header and
-// kept in step with the columns' widths, order and scrolling. Columns that
-// no band covers show an empty cell in the band row.
+// The grid's column header, which can stand as two rows: bands whose
+// captions span several columns ("数量" over 送货, 退货 and 净量) in the top
+// row with the columns' own captions under them, and every column no band
+// covers showing its caption across both rows. Without bands it is the
+// plain one-row header. Bands follow the columns' widths, order and
+// scrolling, since they are drawn section by section.
 
+#include <QHeaderView>
 #include <QList>
 #include <QString>
-#include <QWidget>
-
-class StringGrid;
 
 struct HeaderBand {
     int firstCol = 1; // grid columns, both included
@@ -16,22 +16,32 @@ struct HeaderBand {
     QString caption;
 };
 
-class GridHeaderBands : public QWidget {
+class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
-    // Puts itself above the grid's view; the grid owns it.
-    explicit GridHeaderBands(StringGrid& grid);
+    explicit GridHeader(QWidget* parent = nullptr);
 
+    // An empty list gives the plain one-row header back.
     void setBands(const QList<HeaderBand>& bands);
     const QList<HeaderBand>& bands() const { return m_bands; }
-    // Where a band is drawn, in this widget's coordinates (empty when all
-    // its columns are out of sight).
+
+    // Where a band's caption is drawn, in the header's viewport coordinates
+    // (empty when all its columns are out of sight or 0 wide; null for a
+    // band that does not exist).
     QRect bandRect(int index) const;
+    // Where a column's own caption is drawn: the lower row under a band,
+    // both rows otherwise.
+    QRect captionRect(int logical) const;
+    // The band over a column, -1 when none covers it.
+    int bandOf(int logical) const;
+
+    QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
 
 private:
-    StringGrid& m_grid;
+    int rowHeight() const;
+
     QList<HeaderBand> m_bands;
 };

@@ -9,18 +9,77 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <climits>
+#include <optional>
+
 // The footer row, drawn under the view in step with its columns so that it
-// stays in sight however far the rows scroll.
+// stays in sight however far the rows scroll. Merged cells are drawn as one
+// over their columns while those stand side by side.
 class GridFooter : public QWidget {
 public:
-    GridFooter(QTableView* view, GridModel* model, QWidget* parent)
-        : QWidget(parent), m_view(view), m_model(model)
+    GridFooter(QTableView* view, GridModel* model, const QList<StringGrid::ColumnSpan>& spans, QWidget* parent)
+        : QWidget(parent), m_view(view), m_model(model), m_spans(spans)
     {
         setObjectName(QStringLiteral("gridFooter"));
         setFixedHeight(view->verticalHeader()->defaultSectionSize() + 2);
         hide();
     }
     QColor color{0xF4, 0xC6, 0xD8};
+
+    bool shown(int col) const
+    {
+        const QHeaderView* hh = m_view->horizontalHeader();
+        return col > 0 && col < m_model->gridCols() && !hh->isSectionHidden(col) && hh->sectionSize(col) > 0;
+    }
+
+    // The merged cell a column belongs to: its span, when the span's shown
+    // columns stand side by side (no other shown column between them).
+    std::optional<StringGrid::ColumnSpan> spanOf(int col) const
+    {
+        const QHeaderView* hh = m_view->horizontalHeader();
+        for (const StringGrid::ColumnSpan& s : m_spans) {
+            if (col < s.first || col > s.second)
+                continue;
+            int lo = INT_MAX, hi = INT_MIN, count = 0;
+            for (int c = s.first; c <= s.second; ++c) {
+                if (!shown(c))
+                    continue;
+                lo = std::min(lo, hh->visualIndex(c));
+                hi = std::max(hi, hh->visualIndex(c));
+                ++count;
+            }
+            int between = 0;
+            for (int v = lo; count > 1 && v <= hi; ++v) {
+                if (shown(hh->logicalIndex(v)))
+                    ++between;
+            }
+            if (count > 1 && between == count)
+                return s;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // The rectangle a column's cell is drawn in.
+    QRect cellRect(int col) const
+    {
+        if (!shown(col))
+            return {};
+        const QHeaderView* hh = m_view->horizontalHeader();
+        const int left = m_view->viewport()->geometry().left();
+        const auto own = [&](int c) {
+            return QRect(left + hh->sectionViewportPosition(c), 0, hh->sectionSize(c), height());
+        };
+        const auto span = spanOf(col);
+        if (!span)
+            return own(col);
+        QRect r;
+        for (int c = span->first; c <= span->second; ++c) {
+            if (shown(c))
+                r = r.isNull() ? own(c) : r.united(own(c));
+        }
+        return r;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -31,7 +90,6 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), color);
         p.setPen(palette().color(QPalette::Mid));
-        const QHeaderView* hh = m_view->horizontalHeader();
         const QHeaderView* vh = m_view->verticalHeader();
         const int left = m_view->viewport()->geometry().left();
         auto drawCell = [&](int col, QRect r) {
@@ -47,16 +105,27 @@ protected:
         if (vh->isVisible())
             drawCell(0, QRect(vh->geometry().left(), 0, vh->width(), height()));
         p.setClipRect(QRect(left, 0, m_view->viewport()->width(), height()));
+        QList<StringGrid::ColumnSpan> drawn;
         for (int c = 1; c < m_model->gridCols(); ++c) {
-            if (hh->isSectionHidden(c))
+            if (!shown(c))
                 continue;
-            drawCell(c, QRect(left + hh->sectionViewportPosition(c), 0, hh->sectionSize(c), height()));
+            const auto span = spanOf(c);
+            if (!span) {
+                drawCell(c, cellRect(c));
+                continue;
+            }
+            // A merged cell once, with its first column's text.
+            if (drawn.contains(*span))
+                continue;
+            drawn << *span;
+            drawCell(span->first, cellRect(c));
         }
     }
 
 private:
     QTableView* m_view;
     GridModel* m_model;
+    const QList<StringGrid::ColumnSpan>& m_spans;
 };
 
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
@@ -64,6 +133,8 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     m_model = new GridModel(this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("gridView"));
+    m_header = new GridHeader(m_view);
+    m_view->setHorizontalHeader(m_header);
     m_view->setModel(m_model);
     m_view->setWordWrap(false);
     m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -91,7 +162,7 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
     m_view->setItemDelegate(m_delegate);
 
-    m_footer = new GridFooter(m_view, m_model, this);
+    m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -167,6 +238,10 @@ void StringGrid::clear()
 {
     m_model->clearCells();
     clearColRecords();
+    // Merged footer cells and header bands belong to the columns laid out.
+    setFooterSpans({});
+    if (!m_header->bands().isEmpty())
+        m_header->setBands({});
 }
 
 void StringGrid::clearNormalCells()
@@ -278,7 +353,43 @@ void StringGrid::resetColumn(int col)
 void StringGrid::moveColumn(int from, int to)
 {
     m_model->moveGridColumn(from, to);
+    followColumnMove(from, to);
     applyColumns();
+}
+
+void StringGrid::followColumnMove(int from, int to)
+{
+    if (from == to)
+        return;
+    const auto moved = [from, to](int c) {
+        if (c == from)
+            return to;
+        if (from < to && c > from && c <= to)
+            return c - 1;
+        if (from > to && c >= to && c < from)
+            return c + 1;
+        return c;
+    };
+    // Merged footer cells and bands stay with their columns while those
+    // still stand side by side; a column dragged in or out splits them.
+    QList<ColumnSpan> spans;
+    for (const ColumnSpan& s : m_footerSpans) {
+        const int a = moved(s.first);
+        const int b = moved(s.second);
+        if (b - a == s.second - s.first)
+            spans << ColumnSpan(a, b);
+    }
+    m_footerSpans = spans;
+    QList<HeaderBand> bands;
+    for (const HeaderBand& b : m_header->bands()) {
+        const int first = moved(b.firstCol);
+        const int last = moved(b.lastCol);
+        if (last - first == b.lastCol - b.firstCol)
+            bands.append({first, last, b.caption});
+    }
+    if (bands.size() != m_header->bands().size() || !bands.isEmpty())
+        m_header->setBands(bands);
+    m_footer->update();
 }
 
 void StringGrid::setColumnsMovable(bool on)
@@ -300,6 +411,7 @@ void StringGrid::onSectionMoved(int logical, int oldVisual, int newVisual)
     if (to == oldVisual)
         return;
     m_model->moveGridColumn(oldVisual, to);
+    followColumnMove(oldVisual, to);
     applyColumns();
     emit columnMoved(oldVisual, to);
 }
@@ -489,6 +601,38 @@ void StringGrid::setFooterColor(const QColor& c)
 {
     m_footer->color = c;
     m_footer->update();
+}
+
+void StringGrid::setFooterSpans(const QList<ColumnSpan>& spans)
+{
+    m_footerSpans.clear();
+    for (const ColumnSpan& s : spans) {
+        if (s.first > 0 && s.first < s.second)
+            m_footerSpans << s;
+    }
+    m_footer->update();
+}
+
+QRect StringGrid::footerCellRect(int col) const
+{
+    return m_footer->cellRect(col);
+}
+
+QWidget* StringGrid::footerWidget() const
+{
+    return m_footer;
+}
+
+// --- header bands
+
+void StringGrid::setHeaderBands(const QList<HeaderBand>& bands)
+{
+    m_header->setBands(bands);
+}
+
+const QList<HeaderBand>& StringGrid::headerBands() const
+{
+    return m_header->bands();
 }
 
 // --- sorting

@@ -7,10 +7,13 @@
 // alignment, check-box cells, and an optional footer row (the last row) that
 // stays visible under the data.
 
+#include "GridBands.h"
 #include "GridModel.h"
 #include "grid/TCols.h"
 
 #include <QColor>
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +40,7 @@ public:
     // --- texts
     QString cells(int col, int row) const;
     void setCells(int col, int row, const QString& text);
-    void clear();                   // every cell, header and records included
+    void clear();                   // every cell, header and records included (merged footer cells and header bands too)
     void clearNormalCells();        // the data rows' cells (header, column 0, footer kept)
     void clearRow(int row);
 
@@ -113,6 +116,21 @@ public:
     bool hasFloatingFooter() const;
     int footerRow() const;          // -1 without
     void setFooterColor(const QColor& c);
+    // Neighbouring footer cells drawn as one (first and last column, both
+    // included): the text and alignment of the first column stand in the
+    // whole cell. Columns dragged apart are drawn one by one again.
+    using ColumnSpan = QPair<int, int>;
+    void setFooterSpans(const QList<ColumnSpan>& spans);
+    const QList<ColumnSpan>& footerSpans() const { return m_footerSpans; }
+    // Where the footer draws a column's cell, in the footer's own
+    // coordinates (a merged cell's whole rectangle); empty when out of sight.
+    QRect footerCellRect(int col) const;
+    QWidget* footerWidget() const;
+
+    // --- a second header row: bands over several columns (GridBands.h)
+    void setHeaderBands(const QList<HeaderBand>& bands);
+    const QList<HeaderBand>& headerBands() const;
+    GridHeader* header() const { return m_header; }
 
     // --- sorting by a click on a header cell
     void setSortOnHeaderClick(bool on);
@@ -150,11 +168,14 @@ private:
     void applyColumns();
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onHeaderClicked(int section);
+    void followColumnMove(int from, int to);
 
     GridModel* m_model;
     QTableView* m_view;
     GridDelegate* m_delegate;
     GridFooter* m_footer;
+    GridHeader* m_header;
+    QList<ColumnSpan> m_footerSpans;
     std::function<std::optional<CellEditor>(int, int)> m_editorHook;
     std::function<QStringList(int, int)> m_comboHook;
     bool m_sortOnClick = false;

@@ -139,6 +139,10 @@ StringGrid* ReportWindow::makeGrid(QWidget* parent)
             return Qt::AlignCenter;
         if (col == 0)
             return std::nullopt;
+        // A cell the fill aligned itself (a centred label, a merged caption)
+        // keeps its alignment.
+        if (const GridModel::CellAttr* own = grid->model()->cellAttr(col, row); own && own->alignment)
+            return std::nullopt;
         const TCols* rec = grid->colRecord(col);
         if (!rec)
             return std::nullopt;
@@ -279,6 +283,19 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
     m_table = report::Table();
     m_lazy = table;
     fillGrid(g, std::move(table));
+    ApplyHeaderBands(g, def->headerBands);
+}
+
+void ApplyHeaderBands(StringGrid& grid, const QList<report::ColumnBand>& bands)
+{
+    QList<HeaderBand> shown;
+    for (const report::ColumnBand& b : bands) {
+        const int first = GetColIndex(grid, b.firstField);
+        const int last = GetColIndex(grid, b.lastField);
+        if (first > 0 && last >= first)
+            shown.append({first, last, b.caption});
+    }
+    grid.setHeaderBands(shown);
 }
 
 const report::Table& ReportWindow::lastTable() const
@@ -391,6 +408,47 @@ QList<QPair<int, int>> shownFields(const StringGrid& grid, const T& table)
     return columns;
 }
 
+// The table's looks on the grid: merged footer cells, the centred footer
+// label, bold fields on the data rows. Marked cells keep their marks.
+void ApplyLooksTo(StringGrid& grid, const report::Looks& looks, const QList<QPair<int, int>>& columns, int rows,
+                  const std::function<report::Row::Kind(int row)>& kindOf,
+                  const std::function<bool(int row, int field)>& marked)
+{
+    const auto columnOf = [&columns](int field) {
+        for (const auto& [c, i] : columns) {
+            if (i == field)
+                return c;
+        }
+        return -1;
+    };
+    const int footer = grid.footerRow();
+    QList<StringGrid::ColumnSpan> spans;
+    for (const auto& [first, last] : looks.footerSpans) {
+        const int a = columnOf(first);
+        const int b = columnOf(last);
+        if (a > 0 && b > 0)
+            spans.append({std::min(a, b), std::max(a, b)});
+    }
+    grid.setFooterSpans(spans);
+    if (footer > 0 && columnOf(looks.centredFooterCell) > 0)
+        grid.setCellAlignment(columnOf(looks.centredFooterCell), footer, Qt::AlignCenter);
+    if (const int c = columnOf(looks.centredSubtotalCell); c > 0) {
+        for (int r = 0; r < rows; ++r) {
+            if (kindOf(r) == report::Row::Kind::Subtotal)
+                grid.setCellAlignment(c, r + 1, Qt::AlignCenter);
+        }
+    }
+    for (int field : looks.boldFields) {
+        const int c = columnOf(field);
+        if (c <= 0)
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            if (kindOf(r) == report::Row::Kind::Data && !marked(r, field))
+                grid.setCellFontStyle(c, r + 1, true, false, QColor());
+        }
+    }
+}
+
 } // namespace
 
 void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
@@ -421,6 +479,8 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
                 grid.setCellFontStyle(c, g, true, true, report::kMarkColour);
         }
     }
+    ApplyLooksTo(grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },
+                 [&table](int r, int field) { return table->marked(r).contains(field); });
     // A failed read of later rows leaves them blank and says so once; the
     // grid asks while it paints, where nothing may throw.
     auto told = std::make_shared<bool>(false);
@@ -468,18 +528,14 @@ void FillGridFromTable(StringGrid& grid, const report::Table& table)
                 advgrid->setCellFontStyle(c, g, true, true, report::kMarkColour);
         }
     }
+    ApplyLooksTo(grid, table.looks, columns, int(table.rows.size()), [&table](int r) { return table.rows[r].kind; },
+                 [&table](int r, int field) { return table.rows[r].marked.contains(field); });
     advgrid->endUpdate();
 }
 
 void ReportWindow::setHeaderBands(const QList<HeaderBand>& bands)
 {
-    auto* row = advgrid->findChild<GridHeaderBands*>();
-    if (!row && bands.isEmpty())
-        return;
-    if (!row)
-        row = new GridHeaderBands(*advgrid);
-    row->setBands(bands);
-    row->setVisible(!bands.isEmpty());
+    advgrid->setHeaderBands(bands);
 }
 
 int ReportWindow::addRowButtons(const QString& field, const QString& caption, std::function<void(int row)> handler)

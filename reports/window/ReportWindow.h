@@ -114,7 +114,8 @@ public:
     QPushButton* rowButton(const QString& field, int row) const;
 
     // A second header row over the grid shown: bands spanning columns
-    // (an empty list takes the row away).
+    // (an empty list takes the row away). A definition's own bands
+    // (Definition::headerBands) are laid on by showDefinition.
     void setHeaderBands(const QList<HeaderBand>& bands);
 
     // --- the selected row
@@ -205,6 +206,11 @@ void FillGridFromTable(StringGrid& grid, const report::Table& table);
 // The same with the data rows written as the grid reads them; subtotal and
 // footer rows, row numbers and colours at once.
 void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table);
+
+// A second header row on a grid laid out already: each band over the
+// columns that show its fields (a band whose fields are not shown is left
+// out); none gives the one-row header back.
+void ApplyHeaderBands(StringGrid& grid, const QList<report::ColumnBand>& bands);
 
 // Sizes every shown column to its header and the rows in sight; columns of
 // width 0 stay out of sight.

@@ -177,6 +177,8 @@ Definition voucherList(Voucher kind, GroupBy by)
     d.idField = QStringLiteral("FItemID");
     d.footerCaptionField = QStringLiteral("fbillno");
     d.footerCaption = QStringLiteral("合计");
+    // "合计" across the bill number and the own number.
+    d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
     d.columns = {col("FItemID", "ID", Left, 0),  col("FDate", "日期"),         col("fbillno", "单号"),
                  col("fzbbillno", "自编单号"),   col("fstyle", "项目"),        col("famount", "金额", Right),
                  col("fjingshou", "经手"),       col("fzhidan", "制单"),       col("faccount", "银行账号"),

@@ -178,6 +178,7 @@ Definition commissionDetail()
     d.key = QStringLiteral("CommissionDetail");
     d.footerCaptionField = QStringLiteral("fcs");
     d.footerCaption = QStringLiteral("合计");
+    d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
     d.columns = {col("FInterID", "ID", Left, 0),   col("FDate", "日期"),           col("fbillno", "单号"),
                  col("fzbbillno", "自编单号"),     col("fcs", "客户名称"),         col("fxinghao", "型号"),
                  col("fguige", "规格"),            col("fqty", "数量", Right),     col("fprice", "单价", Right),
@@ -319,7 +320,10 @@ Definition abcAnalysis(AbcKey key)
                    .texts(QStringLiteral("frunqty, frunqtyrate, frunamount, frunamountrate, fclass"))
                    .plain(QStringLiteral("rawqty3, rawamount3"))
                    .footer(QStringLiteral("fqty{1-3}, famount{1-3}"))
+                   .bold(QStringLiteral("fclass"))
                    .fields();
+    d.headerBands = {{QStringLiteral("fqty1"), QStringLiteral("fqty3"), QStringLiteral("数量")},
+                     {QStringLiteral("famount1"), QStringLiteral("famount3"), QStringLiteral("金额")}};
     // Deliveries and returns of each key in one pass; every key with a line
     // in the period is listed, also one whose lines are all void (its
     // figures 0).

@@ -95,19 +95,12 @@ report::Filters TfrmRptSale05::currentFilters() const
 void TfrmRptSale05::FillReport()
 {
     TfrmRptSummary::FillReport();
-    const auto at = [this](const char* field) { return GetColIndex(*advgrid, QString::fromLatin1(field)); };
-    setHeaderBands({{at("fqty1"), at("fqty3"), QStringLiteral("数量")}, {at("famount1"), at("famount3"), QStringLiteral("金额")}});
     // Both pairs are worked out; the direction shows one.
     const bool byQty = rbqty->isChecked();
     const QStringList hidden = byQty ? QStringList{QStringLiteral("frunamount"), QStringLiteral("frunamountrate")}
                                      : QStringList{QStringLiteral("frunqty"), QStringLiteral("frunqtyrate")};
     for (const QString& f : hidden)
         advgrid->setColWidth(GetColIndex(*advgrid, f), 0);
-    const int cls = at("fclass");
-    for (int r = 1; r < advgrid->rowCount(); ++r) {
-        if (r != advgrid->footerRow())
-            advgrid->setCellAlignment(cls, r, Qt::AlignCenter);
-    }
     if (!salesrpt::CurrentAbcThresholds().ok)
         MsgBox::information(this, salesrpt::kAbcThresholdsUnusable);
 }

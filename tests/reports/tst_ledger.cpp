@@ -26,6 +26,7 @@ private slots:
     void runningBalanceInRowOrder();
     void unreadOpeningLeavesCellEmpty();
     void balanceSkipsOtherKinds();
+    void footerLabelAcrossDayAndNumber();
 };
 
 void TestLedger::runningBalanceInRowOrder()
@@ -88,6 +89,22 @@ void TestLedger::balanceSkipsOtherKinds()
     QCOMPARE(t.cell(0, QStringLiteral("fbalance")), QStringLiteral("1234.50"));
     QVERIFY(t.cell(1, QStringLiteral("fbalance")).isEmpty());
     QCOMPARE(t.cell(2, QStringLiteral("fbalance")), QStringLiteral("1200.00"));
+}
+
+void TestLedger::footerLabelAcrossDayAndNumber()
+{
+    LedgerLayout l = layout();
+    l.fields.insert(3, QStringLiteral("fbillno"));
+    LedgerBuilder b(l, report::Patterns{});
+    b.opening(QDate(2024, 5, 1), 10);
+    const report::Table t = b.finish();
+    const int day = t.fieldIndex(QStringLiteral("FDate"));
+    QCOMPARE(t.looks.footerSpans, (QList<QPair<int, int>>{{day, t.fieldIndex(QStringLiteral("fbillno"))}}));
+    QCOMPARE(t.looks.centredFooterCell, day);
+    QCOMPARE(t.footer().cells[day], QStringLiteral("合计"));
+    // A layout without the number column merges nothing.
+    const report::Table plain = LedgerBuilder(layout(), report::Patterns{}).finish();
+    QVERIFY(plain.looks.footerSpans.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLedger)

@@ -1,5 +1,6 @@
 // The pure pieces of the report family: quick-date ranges, footer decimals,
 // column-list shorthand and the statement a builder composes.
+#include "FieldList.h"
 #include "NumberFormat.h"
 #include "QuickDates.h"
 #include "ReportRunner.h"
@@ -22,6 +23,8 @@ private slots:
     void statementBindsEveryValue();
     void containsBindsTheTextOrNothing_data();
     void containsBindsTheTextOrNothing();
+    void looksFollowTheDefinition();
+    void looksSkipFieldsNotListed();
 };
 
 void TestReportParts::quickRanges_data()
@@ -176,6 +179,48 @@ void TestReportParts::containsBindsTheTextOrNothing()
     QVERIFY(!q.statement.contains(typed.trimmed()));
     QCOMPARE(q.binds.size(), 1);
     QCOMPARE(q.binds.first().toString(), bound);
+}
+
+void TestReportParts::looksFollowTheDefinition()
+{
+    report::Definition d;
+    d.fields = report::FieldList()
+                   .texts(QStringLiteral("FInterID, fbillno, fzbbillno, fcs, fclass"))
+                   .numbers(QStringLiteral("fqty"), report::Pattern::Qty)
+                   .footer(QStringLiteral("fqty"))
+                   .bold(QStringLiteral("FCLASS"))
+                   .fields();
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.footerCaption = QStringLiteral("合计");
+    d.footerSpans = {{QStringLiteral("FBILLNO"), QStringLiteral("fzbbillno")}};
+    const report::Table t = report::BuildValues(
+        d, {{1, QStringLiteral("S-1"), QStringLiteral("Z-1"), QStringLiteral("A"), QStringLiteral("A"), 2.0}},
+        report::Patterns{});
+    QCOMPARE(t.looks.footerSpans, (QList<QPair<int, int>>{{1, 2}}));
+    QCOMPARE(t.looks.centredFooterCell, 3);
+    QCOMPARE(t.looks.boldFields, QList<int>{4});
+    QCOMPARE(t.footer().cells[3], QStringLiteral("合计"));
+    // Carried through the lazy form and back.
+    const report::LazyTable lazy = report::LazyTable::fromTable(t);
+    QCOMPARE(lazy.looks().footerSpans, t.looks.footerSpans);
+    QCOMPARE(lazy.table().looks.boldFields, t.looks.boldFields);
+
+    // A label the layout leaves where it is: no centred cell.
+    d.centreFooterCaption = false;
+    QCOMPARE(report::Looks::of(d).centredFooterCell, -1);
+}
+
+void TestReportParts::looksSkipFieldsNotListed()
+{
+    report::Definition d;
+    d.fields = report::FieldList().texts(QStringLiteral("fbillno, fcs")).fields();
+    d.footerCaptionField = QStringLiteral("fname"); // not a field
+    d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")},
+                     {QStringLiteral("fcs"), QStringLiteral("fcs")}};
+    const report::Looks l = report::Looks::of(d);
+    QVERIFY(l.footerSpans.isEmpty());
+    QCOMPARE(l.centredFooterCell, -1);
+    QVERIFY(l.boldFields.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReportParts)

@@ -19,10 +19,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -81,6 +83,7 @@ private slots:
     void supplySummaryOpensDetailAndPurchaseBill();
     void materialDetailNeedsModelAndSpec();
     void payablesLedgerMatchesSummary();
+    void purchaseDetailAndLedgerFooters();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -193,11 +196,21 @@ void TestStockReportWindows::movementByWarehouseWithoutIdleRows()
     QCOMPARE(g.cells(GetColIndex(g, QStringLiteral("famountout")), bv), QStringLiteral("150.00"));
     QCOMPARE(g.cells(GetColIndex(g, QStringLiteral("fqty1")), bv), QStringLiteral("90.00"));
     QCOMPARE(g.cells(GetColIndex(g, QStringLiteral("famount1")), bv), QStringLiteral("450.00"));
-    auto* bands = g.findChild<GridHeaderBands*>();
-    QVERIFY(bands);
-    QCOMPARE(bands->bands().size(), 4);
-    QCOMPARE(bands->bands().first().caption, QStringLiteral("上期结存"));
-    QCOMPARE(bands->bands().last().caption, QStringLiteral("本期结存"));
+    // Two header rows: a band over each pair, the item columns across both rows.
+    const QList<HeaderBand>& bands = g.headerBands();
+    QCOMPARE(bands.size(), 4);
+    QCOMPARE(bands.first().caption, QStringLiteral("上期结存"));
+    QCOMPARE(bands.first().firstCol, GetColIndex(g, QStringLiteral("fqty0")));
+    QCOMPARE(bands.first().lastCol, GetColIndex(g, QStringLiteral("famount0")));
+    QCOMPARE(bands[1].caption, QStringLiteral("本期收入"));
+    QCOMPARE(bands[2].caption, QStringLiteral("本期发出"));
+    QCOMPARE(bands.last().caption, QStringLiteral("本期结存"));
+    QCOMPARE(bands.last().firstCol, GetColIndex(g, QStringLiteral("fqty1")));
+    QCOMPARE(bands.last().lastCol, GetColIndex(g, QStringLiteral("famount1")));
+    const GridHeader& h = *g.header();
+    QCOMPARE(h.captionRect(GetColIndex(g, QStringLiteral("fname"))).height(), h.viewport()->height());
+    QVERIFY(h.captionRect(GetColIndex(g, QStringLiteral("fqty0"))).top() > 0);
+    QCOMPARE(g.cells(GetColIndex(g, QStringLiteral("fqty0")), 0), QStringLiteral("数量"));
     // With the box unticked the idle items come back.
     w.cb11->setChecked(false);
     w.sbsearchClick();
@@ -391,6 +404,57 @@ void TestStockReportWindows::payablesLedgerMatchesSummary()
     d->edcs->setEditText(QString());
     d->sbsearchClick();
     QCOMPARE(rec.lastText(), QStringLiteral("必须选择【供方名称】！"));
+}
+
+void TestStockReportWindows::purchaseDetailAndLedgerFooters()
+{
+    reportcases::seed(QDir(kSeeds + QStringLiteral("purchase")));
+    // The supply detail: the cells over bill number and own number one,
+    // "合计" centred under the supplier.
+    TfrmRptSummary w(procrpt::SupplyMember());
+    w.show(); // the first search runs over the default period
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setDates(kFrom, kTo);
+    w.sbsearchClick();
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 2));
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const StringGrid& g = *d->advgrid;
+    const int no = GetColIndex(g, QStringLiteral("fbillno"));
+    const int own = GetColIndex(g, QStringLiteral("fzbbillno"));
+    const int cs = GetColIndex(g, QStringLiteral("fcs"));
+    QCOMPARE(g.footerSpans(), (QList<StringGrid::ColumnSpan>{{no, own}}));
+    QCOMPARE(g.footerCellRect(no), g.footerCellRect(own));
+    QCOMPARE(g.footerCellRect(no).width(), g.colWidth(no) + g.colWidth(own));
+    QCOMPARE(g.cells(cs, g.footerRow()), QStringLiteral("合计"));
+    QCOMPARE(g.model()->effectiveAlignment(cs, g.footerRow()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QImage shot = g.footerWidget()->grab().toImage();
+    const int meet = g.footerCellRect(no).left() + g.colWidth(no) - 1;
+    QCOMPARE(shot.pixelColor(meet, 2), shot.pixelColor(meet - 4, 2));
+
+    // The payables ledger: "合计" centred across day and number.
+    TfrmRptProcure1256 p;
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    p.setDates(kFrom, kTo);
+    p.edcs->setEditText(QStringLiteral("乙"));
+    p.sbsearchClick();
+    QVERIFY(p.rowButton(QStringLiteral("fbutton"), 1));
+    QTest::mouseClick(p.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    auto* ledger = qobject_cast<TfrmRptProcure1256_Det*>(p.lastDetail());
+    QVERIFY(ledger);
+    QVERIFY(QTest::qWaitForWindowExposed(ledger));
+    const StringGrid& l = *ledger->advgrid;
+    const int day = GetColIndex(l, QStringLiteral("FDate"));
+    QCOMPARE(l.footerSpans(), (QList<StringGrid::ColumnSpan>{{day, GetColIndex(l, QStringLiteral("fbillno"))}}));
+    QCOMPARE(l.cells(day, l.footerRow()), QStringLiteral("合计"));
+    QCOMPARE(l.model()->effectiveAlignment(day, l.footerRow()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(l.footerCellRect(day).width(), l.colWidth(day) + l.colWidth(day + 1));
+    // The opening caption stands centred across its three columns.
+    QCOMPARE(l.view()->columnSpan(0, day), 3);
+    QCOMPARE(l.model()->effectiveAlignment(day, 1) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 QTEST_MAIN(TestStockReportWindows)
