@@ -131,15 +131,27 @@ double cellNumber(const QString& cell)
 
 } // namespace
 
-double ShownFigure(double value, const QString& pattern)
+namespace {
+
+// The decimals a pattern shows: FormatNumber writes an unknown pattern as "#0.00".
+int shownDecimals(const QString& pattern)
 {
-    // FormatNumber writes an unknown pattern as "#0.00" and a broken figure as 0.
     static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
                                       "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
-    if (!std::isfinite(value))
-        return 0;
-    const int decimals = known.contains(pattern) ? PatternDecimals(pattern) : 2;
-    return RoundHalfAway(value, decimals);
+    return known.contains(pattern) ? PatternDecimals(pattern) : 2;
+}
+
+// A broken figure is written as 0.
+double shownFigure(double value, int decimals)
+{
+    return std::isfinite(value) ? RoundHalfAway(value, decimals) : 0;
+}
+
+} // namespace
+
+double ShownFigure(double value, const QString& pattern)
+{
+    return shownFigure(value, shownDecimals(pattern));
 }
 
 int LazyTable::fieldIndex(const QString& name) const
@@ -209,7 +221,7 @@ double LazyTable::shownNumber(const Entry& e, int i) const
     case CellKind::Formatted:
     case CellKind::Number:
         // What the written cell reads back as, without writing it.
-        return ShownFigure(report::number(v), m_patterns.of(f.pattern));
+        return shownFigure(report::number(v), m_shownDecimals[size_t(i)]);
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
@@ -240,8 +252,10 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     const int n = int(def.fields.size());
     t.m_defFields = def.fields;
     t.m_patterns = patterns;
-    for (const Field& f : def.fields)
+    for (const Field& f : def.fields) {
         t.m_fields << f.name;
+        t.m_shownDecimals.push_back(shownDecimals(patterns.of(f.pattern)));
+    }
     t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
     subtotals = subtotals && def.grouping.has_value();
 

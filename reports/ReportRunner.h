@@ -106,6 +106,7 @@ private:
     QStringList m_fields;
     std::vector<Entry> m_rows;
     std::vector<QVariant> m_values; // per data row, one per field (late fields empty)
+    std::vector<int> m_shownDecimals; // per field: the decimals its pattern shows
     int m_footerDecimals = 2;
     bool m_stopped = false;
 };

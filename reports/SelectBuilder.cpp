@@ -1,6 +1,8 @@
 #include "SelectBuilder.h"
 
 #include "MasterListQuery.h"
+#include "Sql.h"
+#include "uniData.h"
 
 #include <QRegularExpression>
 
@@ -24,6 +26,22 @@ SelectBuilder& SelectBuilder::days(const QString& column, const QDate& from, con
 {
     const QString param = QStringLiteral("d%1").arg(m_params++);
     m_where << sql::dayRange(column, param);
+    sql::bindDayRange(m_binds, param, from, to);
+    return *this;
+}
+
+QString dayTest(const QString& column, const QString& param)
+{
+    const bool pg = frmData && sql::dialectOf(frmData->connection()) == Dialect::PostgreSQL;
+    if (pg)
+        return sql::dayRange(column, param);
+    return QStringLiteral("(+%1 >= :%2_from AND +%1 < :%2_to)").arg(column, param);
+}
+
+SelectBuilder& SelectBuilder::daysOfEachRow(const QString& column, const QDate& from, const QDate& to)
+{
+    const QString param = QStringLiteral("d%1").arg(m_params++);
+    m_where << dayTest(column, param);
     sql::bindDayRange(m_binds, param, from, to);
     return *this;
 }

@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace numbertext {
 
@@ -102,7 +103,7 @@ int PatternDecimals(const QString& pattern)
     return int(frac.count(QLatin1Char('0')) + frac.count(QLatin1Char('#')));
 }
 
-double RoundHalfAway(double value, int decimals)
+double RoundHalfAwayByDigits(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
@@ -110,6 +111,31 @@ double RoundHalfAway(double value, int decimals)
     roundedDigits(value, std::max(decimals, 0), &ip, &fp);
     const double r = (fp.isEmpty() ? ip : ip + QLatin1Char('.') + fp).toDouble();
     return value < 0 ? -r : r;
+}
+
+double RoundHalfAway(double value, int decimals)
+{
+    // Sums over long reports round every figure they add, so the usual case
+    // skips the digit text: while the scaled figure stays below 1e9 its
+    // 15-digit form and its binary value differ by less than 1e-5 of a unit,
+    // so a fraction farther than 1e-3 from one half rounds the same either
+    // way. The whole number of units divided by an exact power of ten is the
+    // double nearest the rounded decimal, which is what reading the digits
+    // back gives. Anything closer to one half takes the digits.
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const int d = std::max(decimals, 0);
+    if (std::isfinite(value) && d < int(std::size(kPowers))) {
+        const double scaled = std::fabs(value) * kPowers[d];
+        if (scaled < 1e9) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-3) {
+                const double r = (fraction > 0.5 ? whole + 1 : whole) / kPowers[d];
+                return value < 0 ? -r : r;
+            }
+        }
+    }
+    return RoundHalfAwayByDigits(value, decimals);
 }
 
 QString Format(double value, const QString& pattern)
