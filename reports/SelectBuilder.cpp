@@ -30,12 +30,15 @@ SelectBuilder& SelectBuilder::days(const QString& column, const QDate& from, con
     return *this;
 }
 
-QString dayTest(const QString& column, const QString& param)
+QString unindexed(const QString& column)
 {
     const bool pg = frmData && sql::dialectOf(frmData->connection()) == Dialect::PostgreSQL;
-    if (pg)
-        return sql::dayRange(column, param);
-    return QStringLiteral("(+%1 >= :%2_from AND +%1 < :%2_to)").arg(column, param);
+    return pg ? column : QLatin1Char('+') + column;
+}
+
+QString dayTest(const QString& column, const QString& param)
+{
+    return sql::dayRange(unindexed(column), param);
 }
 
 SelectBuilder& SelectBuilder::daysOfEachRow(const QString& column, const QDate& from, const QDate& to)

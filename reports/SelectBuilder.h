@@ -54,6 +54,9 @@ private:
 // column out of its index choice through a unary plus; PostgreSQL, which
 // weighs the period by its statistics, gets the plain range.
 QString dayTest(const QString& column, const QString& param);
+// The column as a test on each row writes it, never a way into the table
+// ("+col" on SQLite, the plain column on PostgreSQL).
+QString unindexed(const QString& column);
 
 // "a{1-3}" stands for a1, a2, a3: the definitions' column lists stay short.
 QStringList Columns(const QString& spec);

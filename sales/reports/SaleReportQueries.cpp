@@ -295,7 +295,7 @@ Definition summary(Summary which)
         d.query = [keyField, moneyKey](const Filters& f) {
             // One statement: the rows of every customer and number, the
             // number's bills over all customers summed across its rows, the
-            // receipts naming it summed once per number; the customer text
+            // receipts naming it found through their number index; the customer text
             // picks the rows afterwards, so the number's figures still count
             // every customer. A number never written and an empty one are
             // the same row.
@@ -308,14 +308,12 @@ Definition summary(Summary which)
             q.binds = grouped.binds;
             q.statement =
                 QStringLiteral("SELECT r.fcs AS fkey, r.fcs AS fcs, r.fno AS %1, r.famount AS famount, r.flirun AS flirun, "
-                               "r.fbills AS fbills, m.s AS fmoney FROM (SELECT g.fcs AS fcs, g.fno AS fno, "
+                               "r.fbills AS fbills, (SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %2 AND m.%3 = r.fno) "
+                               "AS fmoney FROM (SELECT g.fcs AS fcs, g.fno AS fno, "
                                "g.famount AS famount, g.flirun AS flirun, SUM(g.famount) OVER (PARTITION BY g.fno) AS fbills "
                                "FROM (")
-                    .arg(keyField)
-                + grouped.statement
-                + QStringLiteral(") g) r LEFT JOIN (SELECT %1 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 "
-                                 "GROUP BY %1) m ON m.k = r.fno")
-                      .arg(moneyKey, funclib::notVoid());
+                    .arg(keyField, funclib::notVoid(QStringLiteral("m")), moneyKey)
+                + grouped.statement + QStringLiteral(") g) r");
             if (!f.words.isEmpty()) {
                 q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("r.fcs"), QStringLiteral("cs"));
                 q.binds.insert(QStringLiteral("cs"), containing(f.words));
@@ -379,19 +377,23 @@ Definition receivables(bool byContract)
     const QString nv = funclib::notVoid();
     if (byContract) {
         d.query = [nv](const Filters& f) {
+            // Every number that stands in a bill, void ones too; its bills
+            // summed in the same pass (the text typed picks whole numbers,
+            // so every row of a listed number is read).
             Query q;
-            q.statement = QStringLiteral("SELECT DISTINCT COALESCE(fcontractno, '') AS fcontractno FROM cqsalebill");
+            q.statement = QStringLiteral("SELECT COALESCE(fcontractno, '') AS fcontractno, "
+                                         "SUM(CASE WHEN %1 THEN famount END) AS s FROM cqsalebill")
+                              .arg(nv);
             if (!f.words.isEmpty()) {
                 q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("fcontractno"), QStringLiteral("k"));
                 q.binds.insert(QStringLiteral("k"), containing(f.words));
             }
-            q.statement = QStringLiteral("SELECT n.fcontractno AS fcontractno, b.s AS fbills, m.s AS fmoney FROM (")
-                + q.statement
-                + QStringLiteral(") n LEFT JOIN (SELECT fcontractno AS k, SUM(famount) AS s FROM cqsalebill WHERE %1 "
-                                 "GROUP BY fcontractno) b ON b.k = n.fcontractno "
-                                 "LEFT JOIN (SELECT fcontractno AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %1 "
-                                 "GROUP BY fcontractno) m ON m.k = n.fcontractno ORDER BY 1")
-                      .arg(nv);
+            q.statement += QStringLiteral(" GROUP BY COALESCE(fcontractno, '')");
+            q.statement = QStringLiteral("SELECT n.fcontractno AS fcontractno, n.s AS fbills, "
+                                         "(SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
+                                         "AS fmoney FROM (")
+                              .arg(funclib::notVoid(QStringLiteral("m")))
+                + q.statement + QStringLiteral(") n ORDER BY 1");
             return q;
         };
     } else {
@@ -408,8 +410,8 @@ Definition receivables(bool byContract)
             q.statement = QStringLiteral("SELECT n.fname AS fname, b.s AS fbills, m.s AS fmoney FROM ("
                                          "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
                 + likeName
-                + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
-                + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
+                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
+                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
                 + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE %1 "
                                  "GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname) "
                                  "LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %1 "
