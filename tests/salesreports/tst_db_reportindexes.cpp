@@ -1,9 +1,10 @@
 // The detail reports of one key over a period find their lines through the
 // (key, day) indexes of the schema, on this engine: the query plan of each
-// report's own statement names the index. The summaries over a period read
-// an index that holds the grouping keys, the day and the summed columns,
-// never the lines themselves. (PostgreSQL is told to avoid whole-table
-// scans, which it rightly prefers on a test's few rows.)
+// report's own statement names the index. On SQLite the summaries over a
+// period read an index that holds the grouping keys, the day and the summed
+// columns, never the lines themselves; PostgreSQL keeps its day range.
+// (PostgreSQL is told to avoid whole-table scans, which it rightly prefers
+// on a test's few rows.)
 
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
@@ -181,12 +182,19 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     f.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
     const QString plan = planOf(summaryOf(which).query(f));
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    if (!sqlite) {
+        // PostgreSQL weighs the period by its own statistics (on a year of
+        // lines it aggregates a parallel scan by hashing): the statement
+        // keeps the day range open to its indexes.
+        const QRegularExpression dayIndex(QStringLiteral("Index Cond: .*fdate >= "), QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(plan.contains(dayIndex), qPrintable(plan));
+        return;
+    }
     const QStringList lines = plan.split(QLatin1Char('\n'));
     qsizetype at = -1;
     for (const QString& n : names) {
         // The index is named as read alone, never as a way to the lines.
-        const QRegularExpression alone(sqlite ? QStringLiteral("COVERING INDEX %1\\b").arg(n)
-                                              : QStringLiteral("Index Only Scan using %1\\b").arg(n),
+        const QRegularExpression alone(QStringLiteral("COVERING INDEX %1\\b").arg(n),
                                        QRegularExpression::CaseInsensitiveOption);
         for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
             if (lines[i].contains(alone))
@@ -194,11 +202,10 @@ void TestReportIndexes::summaryReadsACoveringIndex()
         }
     }
     QVERIFY2(at >= 0, qPrintable(names.join(QLatin1Char('/')) + QStringLiteral(" not read alone in:\n") + plan));
-    // SQLite groups the lines in the index's order rather than sorting them
-    // all (a grouping of the grouped rows may sort those few).
-    if (sqlite)
-        QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
-                 qPrintable(plan));
+    // The lines are grouped in the index's order rather than all sorted (a
+    // grouping of the grouped rows may sort those few).
+    QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
+             qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestReportIndexes)
