@@ -5,7 +5,8 @@
 // raw query (statement run and every row read), the runner with every row
 // written and with rows left until read, and the window's build up to its
 // first painted page (goal: under 1 s) beside the same window filled whole
-// (every row written before the first paint). Asserts nothing.
+// (every row written before the first paint); then the other six summaries
+// (raw query, runner, window). Asserts nothing.
 //
 //   bench_salereport [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
@@ -241,6 +242,19 @@ int main(int argc, char** argv)
         w.edcs->setEditText(QString());
         window(app, w, "按客户-产品, a year", w.advgrid2);
         wholeFill(app, w, "按客户-产品, a year", byCustomerProduct, year, w.advgrid2);
+
+        // The other summaries: the first four over the year, the last three
+        // over all time (their dates are not read).
+        for (int i = 0; i < salereport::SummaryCount; ++i) {
+            const auto which = salereport::Summary(i);
+            if (which == salereport::Summary::CustomerProduct)
+                continue;
+            const QByteArray what = salereport::SummaryCaption(which).toUtf8() + ", a year";
+            raw(what.constData(), salereport::SummaryDefinition(which), year);
+            runner(what.constData(), salereport::SummaryDefinition(which), year);
+            w.summaryButtons[i]->setChecked(true);
+            window(app, w, what.constData(), w.advgrid2);
+        }
     }
     const QString grab = qEnvironmentVariable("MERLO_BENCH_GRAB");
     if (!grab.isEmpty()) {

@@ -20,6 +20,8 @@ namespace {
 //   liteindex <col>,<col>        an index on SQLite only, the twin of a pgindex that needs an
 //                                operator class ("fbillno,ftype,FInterID" beside
 //                                "fbillno text_pattern_ops, ftype, FInterID")
+//   index <keys>,FDate,<sums>     a covering index: a grouping over a period reads the index
+//                                alone, in grouping order (the report summaries)
 //   default <col>=<expr>
 // Columns that the upgrade adds are not written here: they come from kUpgradeColumns.
 const char* kTables = R"(
@@ -56,6 +58,9 @@ index fchepai,FDate
 index fxinghao,fguige,FDate
 index fcontractno
 index finvoiceno
+index fcs,fname,fxinghao,fguige,funit,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
+index fxinghao,fguige,funit,fname,fcs,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
+index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t

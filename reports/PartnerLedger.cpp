@@ -65,12 +65,17 @@ Definition PartnerBalances(const PartnerSide& side)
             QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS %1 FROM ("
                            "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
                 .arg(side.balanceField)
-            + likeName + QStringLiteral(" UNION SELECT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.billTable)
-            + likeCs + QStringLiteral(" UNION SELECT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
+            + likeName + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.billTable)
+            + likeCs + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
             + likeCs
-            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ").arg(side.billTable)
-            + nv
-            + QStringLiteral(" AND fdate < :e1 GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname)"
+            // The bills summed per name as stored first (read in the order of
+            // the customer index, which holds the day and the amount), then
+            // per name without letter case over those few rows.
+            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM (SELECT fcs AS k, SUM(famount) AS s "
+                             "FROM %1 WHERE ")
+                  .arg(side.billTable)
+            + nv + QStringLiteral(" AND ") + unindexed(QStringLiteral("fdate"))
+            + QStringLiteral(" < :e1 GROUP BY fcs) g GROUP BY UPPER(k)) b ON b.k = UPPER(n.fname)"
                              " LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
                   .arg(side.moneyTable)
             + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY n.fname");

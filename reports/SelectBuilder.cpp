@@ -1,6 +1,8 @@
 #include "SelectBuilder.h"
 
 #include "MasterListQuery.h"
+#include "Sql.h"
+#include "uniData.h"
 
 #include <QRegularExpression>
 
@@ -24,6 +26,25 @@ SelectBuilder& SelectBuilder::days(const QString& column, const QDate& from, con
 {
     const QString param = QStringLiteral("d%1").arg(m_params++);
     m_where << sql::dayRange(column, param);
+    sql::bindDayRange(m_binds, param, from, to);
+    return *this;
+}
+
+QString unindexed(const QString& column)
+{
+    const bool pg = frmData && sql::dialectOf(frmData->connection()) == Dialect::PostgreSQL;
+    return pg ? column : QLatin1Char('+') + column;
+}
+
+QString dayTest(const QString& column, const QString& param)
+{
+    return sql::dayRange(unindexed(column), param);
+}
+
+SelectBuilder& SelectBuilder::daysOfEachRow(const QString& column, const QDate& from, const QDate& to)
+{
+    const QString param = QStringLiteral("d%1").arg(m_params++);
+    m_where << dayTest(column, param);
     sql::bindDayRange(m_binds, param, from, to);
     return *this;
 }

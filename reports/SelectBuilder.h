@@ -20,6 +20,10 @@ public:
     SelectBuilder& where(const QString& condition, const Binds& binds = {});
     // The days from..to, both included, whatever the time of day stored.
     SelectBuilder& days(const QString& column, const QDate& from, const QDate& to);
+    // The same days tested on each row and never used to enter the table
+    // (sql::dayTest): for groupings over long periods that an index in
+    // grouping order serves whole.
+    SelectBuilder& daysOfEachRow(const QString& column, const QDate& from, const QDate& to);
     // The search words: each word must occur (as typed, any letter case) in
     // at least one of the columns; an empty text adds nothing.
     SelectBuilder& words(const QString& text, const QStringList& columns);
@@ -41,6 +45,18 @@ private:
     QString m_orderBy;
     int m_params = 0;
 };
+
+// The days from..to (values bound by sql::bindDayRange) as a test read from
+// each row, never a way into the table. A grouping over a long period then
+// walks an index that lists its rows in grouping order and holds the day and
+// the summed columns: SQLite would otherwise take the day index, fetch every
+// line of the period from the table and sort them all. SQLite keeps the
+// column out of its index choice through a unary plus; PostgreSQL, which
+// weighs the period by its statistics, gets the plain range.
+QString dayTest(const QString& column, const QString& param);
+// The column as a test on each row writes it, never a way into the table
+// ("+col" on SQLite, the plain column on PostgreSQL).
+QString unindexed(const QString& column);
 
 // "a{1-3}" stands for a1, a2, a3: the definitions' column lists stay short.
 QStringList Columns(const QString& spec);

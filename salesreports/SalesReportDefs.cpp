@@ -61,6 +61,17 @@ SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
     return b;
 }
 
+// The same for a grouping of sales lines that an index in grouping order
+// (customer, product or salesman first, holding the day and the summed columns)
+// serves whole: the days are tested on each row, so a long period is read
+// from that index in order rather than fetched line by line and sorted.
+SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
+{
+    b.where(funclib::notVoid());
+    b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
+    return b;
+}
+
 // Model and specification as substrings, both always tested (a NULL column
 // matches neither).
 SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
@@ -90,9 +101,12 @@ Definition keySummary(Key key, Source source)
     l.texts(k);
     sumFields(l).texts(QStringLiteral("fbutton"));
     d.fields = l.fields();
-    d.query = [k, source](const Filters& f) {
+    d.query = [k, key, source](const Filters& f) {
         SelectBuilder b(k + QStringLiteral(", ") + kSums, tableOf(source));
-        periodOf(b, f);
+        if ((key == Key::Customer || key == Key::Salesman) && source == Source::Sales)
+            periodOfEachRow(b, f);
+        else
+            periodOf(b, f);
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         // Empty names first on both engines.
@@ -207,11 +221,25 @@ Definition productSummary(Source source)
     d.fields = l.fields();
     d.query = [source](const Filters& f) {
         SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, tableOf(source));
-        periodOf(b, f);
+        if (source != Source::Sales) {
+            periodOf(b, f);
+            productLike(b, f);
+            return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
+                .orderBy(QStringLiteral("fname, fxinghao, fguige ASC"))
+                .query();
+        }
+        // Sales lines grouped first in the order of the product index (with
+        // the unit), then the few rows of that merged per product.
+        periodOfEachRow(b, f);
         productLike(b, f);
-        return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-            .orderBy(QStringLiteral("fname, fxinghao, fguige ASC"))
-            .query();
+        const Query units = b.groupBy(QStringLiteral("fxinghao, fguige, funit, fname")).query();
+        Query q;
+        q.binds = units.binds;
+        q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
+                                     "SUM(flirun) AS flirun FROM (")
+            + units.statement
+            + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
+        return q;
     };
     return d;
 }
@@ -281,7 +309,7 @@ Definition crossStatistics(bool customerFirst)
         d.query = [](const Filters& f) {
             SelectBuilder b(QStringLiteral("fcs AS fkey, fcs, fname, fxinghao, fguige, funit, ") + kSums,
                             QStringLiteral("cqsalebill"));
-            periodOf(b, f);
+            periodOfEachRow(b, f);
             if (!f.words.trimmed().isEmpty())
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
@@ -292,7 +320,7 @@ Definition crossStatistics(bool customerFirst)
     } else {
         d.query = [](const Filters& f) {
             SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
-            periodOf(b, f);
+            periodOfEachRow(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
                 .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, COALESCE(fcs, '')"))

@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace numbertext {
 
@@ -102,44 +103,39 @@ int PatternDecimals(const QString& pattern)
     return int(frac.count(QLatin1Char('0')) + frac.count(QLatin1Char('#')));
 }
 
-namespace {
-
-// The rounding in binary when it cannot differ from the rounding on the
-// 15-digit form: that form is within 5e-15 of the value (relative), the
-// scaling adds 1.2e-16, so only a fraction within 1e-14 of one half can go
-// the other way; those (1.005, 2.675) take the digits. A long list sums
-// hundreds of thousands of shown figures, and the digits cost a microsecond
-// each.
-bool roundInBinary(double value, int decimals, double* out)
-{
-    static const double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (decimals < 0 || decimals > 9)
-        return false;
-    const double a = std::fabs(value);
-    const double x = a * scales[decimals];
-    if (!(x < 4.0e15))
-        return false;
-    const double whole = std::floor(x);
-    const double frac = x - whole;
-    if (std::fabs(frac - 0.5) <= std::max(x, 1.0) * 1e-14)
-        return false;
-    const double r = (frac > 0.5 ? whole + 1 : whole) / scales[decimals];
-    *out = value < 0 ? -r : r;
-    return true;
-}
-
-} // namespace
-
-double RoundHalfAway(double value, int decimals)
+double RoundHalfAwayByDigits(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    if (double fast; roundInBinary(value, decimals, &fast))
-        return fast;
     QString ip, fp;
     roundedDigits(value, std::max(decimals, 0), &ip, &fp);
     const double r = (fp.isEmpty() ? ip : ip + QLatin1Char('.') + fp).toDouble();
     return value < 0 ? -r : r;
+}
+
+double RoundHalfAway(double value, int decimals)
+{
+    // Sums over long reports round every figure they add, so the usual case
+    // skips the digit text: while the scaled figure stays below 1e9 its
+    // 15-digit form and its binary value differ by less than 1e-5 of a unit,
+    // so a fraction farther than 1e-3 from one half rounds the same either
+    // way. The whole number of units divided by an exact power of ten is the
+    // double nearest the rounded decimal, which is what reading the digits
+    // back gives. Anything closer to one half takes the digits.
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const int d = std::max(decimals, 0);
+    if (std::isfinite(value) && d < int(std::size(kPowers))) {
+        const double scaled = std::fabs(value) * kPowers[d];
+        if (scaled < 1e9) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-3) {
+                const double r = (fraction > 0.5 ? whole + 1 : whole) / kPowers[d];
+                return value < 0 ? -r : r;
+            }
+        }
+    }
+    return RoundHalfAwayByDigits(value, decimals);
 }
 
 QString Format(double value, const QString& pattern)

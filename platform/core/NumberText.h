@@ -25,6 +25,9 @@ int PatternDecimals(const QString& pattern);
 
 // Rounds to `decimals` places, half away from zero, on the 15-digit form.
 double RoundHalfAway(double value, int decimals);
+// The same rounding done on the decimal digits in every case: the figure
+// RoundHalfAway must give (it takes a shorter way where no digit can differ).
+double RoundHalfAwayByDigits(double value, int decimals);
 
 // Reads a typed or stored number: blanks trimmed, "," removed. ok is false
 // (and the result 0) for an empty text, anything that is not a number, and

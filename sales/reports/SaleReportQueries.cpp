@@ -54,11 +54,18 @@ QString containing(const QString& text)
 // The conditions every list of this window puts on a table: void rows out,
 // the customer text as a substring of the name when one is given, the days
 // when asked.
-SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, bool days)
+// Days: none (figures over all time), the period through the day index
+// (lines listed one by one), or the period tested on each row (groupings
+// over a long period, which an index in grouping order serves whole).
+enum class Days { None, Indexed, EachRow };
+
+SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, Days days)
 {
     b.where(funclib::notVoid());
-    if (days)
+    if (days == Days::Indexed)
         b.days(QStringLiteral("FDate"), f.from, f.to);
+    else if (days == Days::EachRow)
+        b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
     if (!f.words.isEmpty())
         b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("cs")), {{QStringLiteral("cs"), containing(f.words)}});
     return b;
@@ -115,7 +122,7 @@ Definition deliveryRecords()
                                        "fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo, ")
                             + kLineProfit,
                         QStringLiteral("cqsalebill"));
-        customerAndState(b, f, true);
+        customerAndState(b, f, Days::Indexed);
         // Without the right to see every user's notes a user sees his own.
         if (!HasPermission(salefinder::SeeAllDeliveryNotes))
             b.where(sql::ciEq(QStringLiteral("fzhidan"), QStringLiteral("maker")),
@@ -127,13 +134,34 @@ Definition deliveryRecords()
 
 // ---- the seven summaries
 
-// The receivable figures of a contract or invoice number over all time.
-FieldList& withReceipts(FieldList& l, const QString& keyField, int kind)
+// A receivable figure as the balance functions write it: "0" for an empty
+// key, else the signed sum with the amount pattern (a missing sum is 0).
+QString receivableText(const QString& key, double figure)
 {
-    l.late(QStringLiteral("fshoukuan"),
-           [keyField, kind](const auto& cell) { return GetSaleShoukuanSum(cell(keyField), kind, kAnyDay); })
-        .late(QStringLiteral("fyingshou"),
-              [keyField, kind](const auto& cell) { return GetSaleBalance(cell(keyField), kind, kAnyDay); });
+    return key.isEmpty() ? QStringLiteral("0") : FormatNumber(figure, SysParas.jineround);
+}
+
+double sumValue(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The receivable figures of a contract or invoice number over all time,
+// read from the sums the statement joins to each row ("fbills", "fmoney").
+FieldList& withReceipts(FieldList& l, const QString& keyField)
+{
+    l.computed(QStringLiteral("fshoukuan"), Pattern::None,
+               [keyField](const QSqlQuery& q) -> QVariant {
+                   return receivableText(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
+               },
+               CellKind::Text)
+        .computed(QStringLiteral("fyingshou"), Pattern::None,
+                  [keyField](const QSqlQuery& q) -> QVariant {
+                      return receivableText(q.value(keyField).toString(),
+                                            sumValue(q.value(QStringLiteral("fbills")))
+                                                - sumValue(q.value(QStringLiteral("fmoney"))));
+                  },
+                  CellKind::Text);
     return l;
 }
 
@@ -156,7 +184,7 @@ Definition summary(Summary which)
                        .fields();
         d.query = [](const Filters& f) {
             SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, true).groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("fcs ASC")).query();
+            return customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("fcs ASC")).query();
         };
         break;
     case Summary::Product:
@@ -171,11 +199,19 @@ Definition summary(Summary which)
                        .footer(QStringLiteral("fqty, famount, flirun"))
                        .fields();
         d.query = [](const Filters& f) {
+            // Grouped first in the order of the product index (with the
+            // unit), then the few rows of that merged per product.
             SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, true)
-                .groupBy(QStringLiteral("fname, fxinghao, fguige"))
-                .orderBy(QStringLiteral("fname, fxinghao, fguige ASC"))
-                .query();
+            const Query units = customerAndState(b, f, Days::EachRow)
+                                    .groupBy(QStringLiteral("fxinghao, fguige, funit, fname"))
+                                    .query();
+            Query q;
+            q.binds = units.binds;
+            q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
+                                         "SUM(flirun) AS flirun FROM (")
+                + units.statement
+                + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
+            return q;
         };
         break;
     case Summary::CustomerProduct:
@@ -197,7 +233,7 @@ Definition summary(Summary which)
         d.query = [customerKey](const Filters& f) {
             SelectBuilder b(customerKey + QStringLiteral("fcs, fname, fxinghao, fguige, funit, ") + kSums,
                             QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, true)
+            return customerAndState(b, f, Days::EachRow)
                 .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
                 .orderBy(QStringLiteral("fcs ASC, fname, fxinghao, fguige, funit"))
                 .query();
@@ -232,7 +268,7 @@ Definition summary(Summary which)
                        .fields();
         d.query = [](const Filters& f) {
             SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, true)
+            return customerAndState(b, f, Days::EachRow)
                 .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
                 .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
                 .query();
@@ -250,21 +286,40 @@ Definition summary(Summary which)
                      col("fshoukuan", "已付款", Right), col("fyingshou", "应收款", Right)};
         FieldList l;
         l.texts(QStringLiteral("fkey, fcs, ") + keyField).numbers(QStringLiteral("famount, flirun"), Pattern::Amount);
-        withReceipts(l, keyField, contract ? BalanceContract : BalanceInvoice);
+        withReceipts(l, keyField);
         d.fields = l.footer(QStringLiteral("famount, flirun, fshoukuan, fyingshou"))
                        .subtotal(QStringLiteral("famount, flirun, fshoukuan, fyingshou"), Pattern::Amount)
                        .header(QStringLiteral("fcs"))
                        .fields();
-        d.query = [customerKey, keyField](const Filters& f) {
-            // A number never written and an empty one are the same row.
+        const QString moneyKey = contract ? QStringLiteral("fcontractno") : QStringLiteral("FInvoiceNo");
+        d.query = [keyField, moneyKey](const Filters& f) {
+            // One statement: the rows of every customer and number, the
+            // number's bills over all customers summed across its rows, the
+            // receipts naming it found through their number index; the customer text
+            // picks the rows afterwards, so the number's figures still count
+            // every customer. A number never written and an empty one are
+            // the same row.
             const QString number = QStringLiteral("COALESCE(%1, '')").arg(keyField);
-            SelectBuilder b(customerKey + QStringLiteral("fcs, %1 AS %2, SUM(famount) AS famount, ").arg(number, keyField)
-                                + kProfitSum,
-                            QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, false)
-                .groupBy(QStringLiteral("fcs, ") + number)
-                .orderBy(QStringLiteral("fcs ASC, ") + number)
-                .query();
+            SelectBuilder rows(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(number) + kProfitSum,
+                               QStringLiteral("cqsalebill"));
+            rows.where(funclib::notVoid()).groupBy(QStringLiteral("fcs, ") + number);
+            const Query grouped = rows.query();
+            Query q;
+            q.binds = grouped.binds;
+            q.statement =
+                QStringLiteral("SELECT r.fcs AS fkey, r.fcs AS fcs, r.fno AS %1, r.famount AS famount, r.flirun AS flirun, "
+                               "r.fbills AS fbills, (SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %2 AND m.%3 = r.fno) "
+                               "AS fmoney FROM (SELECT g.fcs AS fcs, g.fno AS fno, "
+                               "g.famount AS famount, g.flirun AS flirun, SUM(g.famount) OVER (PARTITION BY g.fno) AS fbills "
+                               "FROM (")
+                    .arg(keyField, funclib::notVoid(QStringLiteral("m")), moneyKey)
+                + grouped.statement + QStringLiteral(") g) r");
+            if (!f.words.isEmpty()) {
+                q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("r.fcs"), QStringLiteral("cs"));
+                q.binds.insert(QStringLiteral("cs"), containing(f.words));
+            }
+            q.statement += QStringLiteral(" ORDER BY r.fcs ASC, r.fno");
+            return q;
         };
         break;
     }
@@ -284,7 +339,7 @@ Definition summary(Summary which)
             SelectBuilder b(customerKey + QStringLiteral("fcs, COALESCE(finvoice, '') AS finvoice, SUM(famount) AS famount, ")
                                 + kProfitSum,
                             QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, false)
+            return customerAndState(b, f, Days::None)
                 .groupBy(QStringLiteral("fcs, COALESCE(finvoice, '')"))
                 .orderBy(QStringLiteral("fcs ASC, COALESCE(finvoice, '')"))
                 .query();
@@ -304,40 +359,64 @@ Definition receivables(bool byContract)
     d.footerCaptionField = keyField;
     d.columns = {byContract ? col("fcontractno", "合同号") : col("fname", "客户名称"),
                  col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
-    const int kind = byContract ? BalanceContract : BalanceCustomer;
     d.fields = FieldList()
                    .texts(keyField)
-                   .late(QStringLiteral("fyingshou"),
-                         [keyField, kind](const auto& cell) { return GetSaleBalance(cell(keyField), kind, kAnyDay); })
+                   .computed(QStringLiteral("fyingshou"), Pattern::None,
+                             [keyField](const QSqlQuery& q) -> QVariant {
+                                 return receivableText(q.value(keyField).toString(),
+                                                       sumValue(q.value(QStringLiteral("fbills")))
+                                                           - sumValue(q.value(QStringLiteral("fmoney"))));
+                             },
+                             CellKind::Text)
                    .texts(QStringLiteral("fbutton"))
                    .footer(QStringLiteral("fyingshou"))
                    .fields();
+    // Every figure in two grouped sums joined to the listed keys (bills
+    // minus every receipt row naming the key), never a pair of statements
+    // per row.
+    const QString nv = funclib::notVoid();
     if (byContract) {
-        d.query = [](const Filters& f) {
+        d.query = [nv](const Filters& f) {
+            // Every number that stands in a bill, void ones too; its bills
+            // summed in the same pass (the text typed picks whole numbers,
+            // so every row of a listed number is read).
             Query q;
-            q.statement = QStringLiteral("SELECT DISTINCT COALESCE(fcontractno, '') AS fcontractno FROM cqsalebill");
+            q.statement = QStringLiteral("SELECT COALESCE(fcontractno, '') AS fcontractno, "
+                                         "SUM(CASE WHEN %1 THEN famount END) AS s FROM cqsalebill")
+                              .arg(nv);
             if (!f.words.isEmpty()) {
                 q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("fcontractno"), QStringLiteral("k"));
                 q.binds.insert(QStringLiteral("k"), containing(f.words));
             }
-            q.statement += QStringLiteral(" ORDER BY 1");
+            q.statement += QStringLiteral(" GROUP BY COALESCE(fcontractno, '')");
+            q.statement = QStringLiteral("SELECT n.fcontractno AS fcontractno, n.s AS fbills, "
+                                         "(SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
+                                         "AS fmoney FROM (")
+                              .arg(funclib::notVoid(QStringLiteral("m")))
+                + q.statement + QStringLiteral(") n ORDER BY 1");
             return q;
         };
     } else {
         // Every customer (hidden ones too) and every name that stands only
-        // in bills or receipts.
-        d.query = [](const Filters& f) {
+        // in bills or receipts; names meet their sums without letter case,
+        // as the balance functions compare them.
+        d.query = [nv](const Filters& f) {
             Query q;
             const bool filtered = !f.words.isEmpty();
             const QString likeName = filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))
                                               : QString();
             const QString likeCs = filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
                                             : QString();
-            q.statement = QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
+            q.statement = QStringLiteral("SELECT n.fname AS fname, b.s AS fbills, m.s AS fmoney FROM ("
+                                         "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
                 + likeName
-                + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
-                + QStringLiteral(" UNION SELECT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
-                + QStringLiteral(" ORDER BY 1");
+                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
+                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
+                + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE %1 "
+                                 "GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname) "
+                                 "LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %1 "
+                                 "GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY 1")
+                      .arg(nv);
             q.binds.insert(QStringLiteral("t"), QStringLiteral("客户"));
             if (filtered)
                 q.binds.insert(QStringLiteral("k"), containing(f.words));
@@ -396,7 +475,7 @@ Query ReceiptRecordsQuery(const Filters& f, const QStringList& fields)
 {
     SelectBuilder b(masterlist::SelectList(fields), QStringLiteral("cqsaleshoukuan"));
     b.where(QStringLiteral("ftype = 1"));
-    customerAndState(b, f, true);
+    customerAndState(b, f, Days::Indexed);
     return b.orderBy(QStringLiteral("FInterID ASC")).query();
 }
 

@@ -66,7 +66,8 @@ Definition salesProfit()
                    .fields();
     // Both sides grouped by the whole key (model, specification, unit) and
     // then merged: a side without rows for a key counts 0, and no text is
-    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart.
+    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart. The
+    // sales side reads the product index in key order (days tested on each row).
     d.query = [](const Filters& f) {
         Query q;
         const int choice = f.extra.value(QStringLiteral("stockin"), 2).toInt();
@@ -76,7 +77,7 @@ Definition salesProfit()
                            "SUM(tq) AS fstockqty, SUM(ta) AS fstockamount, SUM(sa) - SUM(ta) AS flirun FROM ("
                            "SELECT fxinghao, fguige, funit, SUM(COALESCE(fqty, 0)) AS sq, SUM(COALESCE(famount, 0)) AS sa, "
                            "0 AS tq, 0 AS ta FROM cqsalebill WHERE ")
-            + nv + QStringLiteral(" AND ") + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("s"))
+            + nv + QStringLiteral(" AND ") + report::dayTest(QStringLiteral("FDate"), QStringLiteral("s"))
             + QStringLiteral(" GROUP BY fxinghao, fguige, funit UNION ALL "
                              "SELECT fxinghao, fguige, funit, 0, 0, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)) "
                              "FROM cqstockbill WHERE ")
@@ -140,7 +141,8 @@ Definition commissionSummary()
         SelectBuilder b(QStringLiteral("fyewuyuan, fxinghao, fguige, SUM(fqty) AS q, SUM(famount) AS a"),
                         QStringLiteral("cqsalebill"));
         b.where(funclib::notVoid());
-        b.days(QStringLiteral("FDate"), f.from, f.to);
+        // Read in the order of the salesman index, which holds the day.
+        b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(QStringLiteral("fyewuyuan"), QStringLiteral("k")),
                     {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
@@ -326,7 +328,8 @@ Definition abcAnalysis(AbcKey key)
                      {QStringLiteral("famount1"), QStringLiteral("famount3"), QStringLiteral("金额")}};
     // Deliveries and returns of each key in one pass; every key with a line
     // in the period is listed, also one whose lines are all void (its
-    // figures 0).
+    // figures 0). The days are tested on each row, so the pass reads the
+    // customer or product index in key order.
     d.query = [key](const Filters& f) {
         const QString nv = funclib::notVoid();
         const auto part = [&nv](int ftype, const char* column) {
@@ -342,7 +345,7 @@ Definition abcAnalysis(AbcKey key)
             + part(1, "fqty") + QStringLiteral(" AS fqty1, ABS(") + part(2, "fqty") + QStringLiteral(") AS fqty2, ")
             + part(1, "famount") + QStringLiteral(" AS famount1, ABS(") + part(2, "famount")
             + QStringLiteral(") AS famount2 FROM cqsalebill WHERE ")
-            + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d")) + QStringLiteral(" GROUP BY ") + keys
+            + report::dayTest(QStringLiteral("FDate"), QStringLiteral("d")) + QStringLiteral(" GROUP BY ") + keys
             + QStringLiteral(") s ORDER BY ")
             + (f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty")
                    ? QStringLiteral("fqty1 - fqty2")

@@ -2,6 +2,7 @@
 // short format whatever the desktop's locale.
 
 #include "NumberFormat.h"
+#include "NumberText.h"
 #include "ShortDate.h"
 
 #include <QLocale>
@@ -19,6 +20,9 @@ private slots:
     void roundHalfAway_data();
     void roundHalfAway();
     void roundsAsTheCellShows();
+    void roundingMatchesTheDigits_data();
+    void roundingMatchesTheDigits();
+    void roundingMatchesTheDigitsOverManyFigures();
     void parse_data();
     void parse();
     void datesIgnoreTheLocale_data();
@@ -120,6 +124,75 @@ void TestNumberFormat::roundsAsTheCellShows()
                                      .arg(rounded, 0, 'g', 17)
                                      .arg(shown, 0, 'g', 17)));
         }
+    }
+}
+
+namespace {
+
+// The same double, sign of zero included.
+bool sameDouble(double a, double b)
+{
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
+void TestNumberFormat::roundingMatchesTheDigits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("1.005") << 1.005 << 2;
+    QTest::newRow("1.015") << 1.015 << 2;
+    QTest::newRow("0.285") << 0.285 << 2;
+    QTest::newRow("8.345") << 8.345 << 2;
+    QTest::newRow("-8.345") << -8.345 << 2;
+    QTest::newRow("1.0005 to 3") << 1.0005 << 3;
+    QTest::newRow("just under one half") << 0.4995 << 3;
+    QTest::newRow("a half in the fourth place") << 12.34565 << 4;
+    QTest::newRow("999999.995") << 999999.995 << 2;
+    QTest::newRow("12345678.905") << 12345678.905 << 2;
+    QTest::newRow("above the short way") << 123456789012.345 << 2;
+    QTest::newRow("1e15 and a half") << 1e15 + 0.5 << 0;
+    QTest::newRow("tiny negative") << -0.001 << 2;
+    QTest::newRow("negative zero") << -0.0 << 2;
+    QTest::newRow("many decimals") << 1.23456789012 << 10;
+    QTest::newRow("negative decimals") << 2.5 << -1;
+    QTest::newRow("three times 0.1") << 0.1 * 3 << 1;
+    QTest::newRow("a product") << 157.0 * 3.35 << 2;
+    QTest::newRow("infinity") << qInf() << 2;
+}
+
+void TestNumberFormat::roundingMatchesTheDigits()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    const double fast = numbertext::RoundHalfAway(value, decimals);
+    const double digits = numbertext::RoundHalfAwayByDigits(value, decimals);
+    QVERIFY2(sameDouble(fast, digits), qPrintable(QStringLiteral("%1 vs %2").arg(fast, 0, 'g', 17).arg(digits, 0, 'g', 17)));
+}
+
+// Quantities times prices, sums of them and figures right at one half in
+// every scale: the short way and the digits never differ by one bit.
+void TestNumberFormat::roundingMatchesTheDigitsOverManyFigures()
+{
+    QRandomGenerator rnd(20241214);
+    for (int i = 0; i < 200000; ++i) {
+        double value = 0;
+        switch (i % 4) {
+        case 0: value = (1 + rnd.bounded(5000)) * (0.5 + rnd.bounded(200000) / 100.0); break;
+        case 1: value = (rnd.bounded(2000001) - 1000000) / 1000.0 + 0.005; break;
+        case 2: value = rnd.generateDouble() * std::pow(10.0, rnd.bounded(12)) * (rnd.bounded(2) ? -1 : 1); break;
+        default: value = (rnd.bounded(100000) + 0.5) / std::pow(10.0, rnd.bounded(5)); break;
+        }
+        const int decimals = int(rnd.bounded(5));
+        const double fast = numbertext::RoundHalfAway(value, decimals);
+        const double digits = numbertext::RoundHalfAwayByDigits(value, decimals);
+        if (!sameDouble(fast, digits))
+            QFAIL(qPrintable(QStringLiteral("%1 to %2: %3 vs %4")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(decimals)
+                                 .arg(fast, 0, 'g', 17)
+                                 .arg(digits, 0, 'g', 17)));
     }
 }
 

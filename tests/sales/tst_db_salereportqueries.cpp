@@ -2,6 +2,7 @@
 // statement's rows, rolling balance and footer; page 0's blocks, profit and
 // maker filter; the receivables; the summaries' blocks and figures.
 
+#include "Balances.h"
 #include "NumberFormat.h"
 #include "SaleReportKit.h"
 #include "SaleReportQueries.h"
@@ -84,6 +85,8 @@ private slots:
     void returnOnlyGivesNegativeFigures();
     void contractAndInvoiceSummariesIgnoreDates_data();
     void contractAndInvoiceSummariesIgnoreDates();
+    void receivableFiguresInOneStatement_data();
+    void receivableFiguresInOneStatement();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -408,6 +411,101 @@ void TestSaleReportQueries::contractAndInvoiceSummariesIgnoreDates()
         QCOMPARE(column(t, "fyingshou"), (QStringList{"650.00", "650.00", "0", "650.00", "650.00", "1300.000"}));
     }
     Q_UNUSED(contract);
+}
+
+void TestSaleReportQueries::receivableFiguresInOneStatement_data()
+{
+    QTest::addColumn<int>("list"); // 0..6 a summary, 10 customer receivables, 11 contract receivables
+    QTest::addColumn<QString>("words");
+    QTest::newRow("按客户-合同") << int(Summary::CustomerContract) << QString();
+    QTest::newRow("按客户-合同, one customer") << int(Summary::CustomerContract) << QStringLiteral("乙");
+    QTest::newRow("按客户-发票号") << int(Summary::CustomerInvoiceNo) << QString();
+    QTest::newRow("按客户-发票号, one customer") << int(Summary::CustomerInvoiceNo) << QStringLiteral("甲");
+    QTest::newRow("receivables by customer") << 10 << QString();
+    QTest::newRow("receivables by customer, typed") << 10 << QStringLiteral("公司");
+    QTest::newRow("receivables by contract") << 11 << QString();
+    QTest::newRow("receivables by contract, typed") << 11 << QStringLiteral("HT");
+}
+
+// Every figure of these lists equals what the balance functions give for
+// its key, void bills and receipts left out, names met without letter case,
+// and the whole list costs one statement however many rows it has.
+void TestSaleReportQueries::receivableFiguresInOneStatement()
+{
+    QFETCH(int, list);
+    QFETCH(QString, words);
+    const QString jia = QStringLiteral("甲公司");
+    const QString yi = QStringLiteral("乙商行");
+    int id = 0;
+    const auto bill = [&](const QString& cs, const QString& ht, const QString& fp, double amount,
+                          const QString& status = QStringLiteral("未审核")) {
+        Line l;
+        l.id = ++id;
+        l.day = QDate(2023, 1, 1).addDays(id);
+        l.customer = cs;
+        l.contract = ht;
+        l.invoice = fp;
+        l.price = amount;
+        l.cost = amount / 2;
+        l.status = status;
+        addLine(l);
+    };
+    bill(jia, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 1000);
+    bill(jia, QStringLiteral("HT-1"), QStringLiteral("FP-2"), 250.5);
+    bill(yi, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 300);         // a number shared by two customers
+    bill(yi, QStringLiteral("HT-2"), QString(), -80);                       // a return
+    bill(yi, QStringLiteral("HT-3"), QStringLiteral("FP-3"), 5000, QStringLiteral("已作废"));
+    bill(QStringLiteral("abc公司"), QStringLiteral("HT-2"), QStringLiteral("FP-3"), 70);
+    bill(QStringLiteral("ABC公司"), QString(), QStringLiteral("FP-2"), 30);
+    sql::exec(QStringLiteral("DELETE FROM picuslink WHERE FItemID IN (911, 912)"));
+    sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, FHide) VALUES "
+                             "(911, 1, '甲公司', '客户', 0), (912, 1, '丙工厂', '客户', 0)"));
+    const auto receipt = [&](const QString& cs, const QString& ht, const QString& fp, double amount, int ftype,
+                             const QString& status = QStringLiteral("未审核")) {
+        sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, "
+                                 "ftype, FBillStatus, famount) VALUES (:i, :d, :no, :c, :ht, :fp, :t, :s, :a)"),
+                  {{QStringLiteral("i"), ++id}, {QStringLiteral("d"), QDate(2024, 1, 1)},
+                   {QStringLiteral("no"), QStringLiteral("SK-%1").arg(id)}, {QStringLiteral("c"), cs},
+                   {QStringLiteral("ht"), ht}, {QStringLiteral("fp"), fp}, {QStringLiteral("t"), ftype},
+                   {QStringLiteral("s"), status}, {QStringLiteral("a"), amount}});
+    };
+    receipt(jia, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 400, 1);
+    receipt(jia, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 9999, 1, QStringLiteral("已作废"));
+    receipt(QStringLiteral("Abc公司"), QStringLiteral("HT-2"), QStringLiteral("FP-3"), 20, 1);
+    receipt(QStringLiteral("丙工厂"), QString(), QString(), -600, 2);       // an opening, stored negated
+    receipt(QStringLiteral("丁"), QStringLiteral("HT-9"), QStringLiteral("FP-9"), 15, 1); // only in receipts
+
+    const report::Definition& def = list == 10 ? salereport::CustomerReceivables()
+        : list == 11                         ? salereport::ContractReceivables()
+                                             : salereport::SummaryDefinition(Summary(list));
+    const QString keyField = list == 10 ? QStringLiteral("fname")
+        : list == 11 || list == int(Summary::CustomerContract) ? QStringLiteral("fcontractno")
+                                                               : QStringLiteral("finvoiceno");
+    const int kind = list == 10 ? BalanceCustomer : keyField == QLatin1String("fcontractno") ? BalanceContract : BalanceInvoice;
+    report::Filters f = range(kFrom, kTo, words);
+
+    int statements = 0;
+    sql::setStatementObserver([&statements](const QString&, const Binds&) { ++statements; });
+    const report::Table t = report::Run(def, f, patterns());
+    sql::setStatementObserver({});
+    QCOMPARE(statements, 1);
+
+    int dataRows = 0;
+    for (int r = 0; r < t.rows.size(); ++r) {
+        if (t.rows[r].kind != Row::Kind::Data)
+            continue;
+        ++dataRows;
+        const QString key = t.cell(r, keyField);
+        QCOMPARE(t.cell(r, "fyingshou"), GetSaleBalance(key, kind, salereport::kAnyDay));
+        if (list < 10)
+            QCOMPARE(t.cell(r, "fshoukuan"), GetSaleShoukuanSum(key, kind, salereport::kAnyDay));
+    }
+    QVERIFY(dataRows >= 2);
+    // A figure that is not zero, so the comparison above means something.
+    bool someFigure = false;
+    for (int r = 0; r < t.rows.size(); ++r)
+        someFigure = someFigure || (t.rows[r].kind == Row::Kind::Data && num(t.cell(r, "fyingshou")) != 0);
+    QVERIFY(someFigure);
 }
 
 QTEST_GUILESS_MAIN(TestSaleReportQueries)

@@ -1,9 +1,13 @@
 // The detail reports of one key over a period find their lines through the
 // (key, day) indexes of the schema, on this engine: the query plan of each
-// report's own statement names the index. (PostgreSQL is told to avoid
-// whole-table scans, which it rightly prefers on a test's few rows.)
+// report's own statement names the index. On SQLite the summaries over a
+// period read an index that holds the grouping keys, the day and the summed
+// columns, never the lines themselves; PostgreSQL keeps its day range.
+// (PostgreSQL is told to avoid whole-table scans, which it rightly prefers
+// on a test's few rows.)
 
 #include "ReportRunner.h"
+#include "SaleReportQueries.h"
 #include "SalesReportDefs.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -73,6 +77,8 @@ private slots:
 
     void detailUsesTheKeyAndDayIndex_data();
     void detailUsesTheKeyAndDayIndex();
+    void summaryReadsACoveringIndex_data();
+    void summaryReadsACoveringIndex();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -105,6 +111,101 @@ void TestReportIndexes::detailUsesTheKeyAndDayIndex()
     const report::Definition& def = key < 0 ? ProductDetail(Source::Sales) : KeyDetail(Key(key), Source::Sales);
     const QString plan = planOf(def.query(f));
     QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(index + QStringLiteral(" not in:\n") + plan));
+}
+
+namespace {
+
+const QString kSums = QStringLiteral("FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB");
+
+enum Summary { SaleCustomer, SaleProduct, SaleCustomerProduct, SaleProductCustomer, CustomerSales, ProductSales,
+               CustomerProductStats, ProductCustomerStats, SalesmanSales };
+
+const report::Definition& summaryOf(int which)
+{
+    switch (which) {
+    case SaleCustomer: return salereport::SummaryDefinition(salereport::Summary::Customer);
+    case SaleProduct: return salereport::SummaryDefinition(salereport::Summary::Product);
+    case SaleCustomerProduct: return salereport::SummaryDefinition(salereport::Summary::CustomerProduct);
+    case SaleProductCustomer: return salereport::SummaryDefinition(salereport::Summary::ProductCustomer);
+    case CustomerSales: return KeySummary(Key::Customer, Source::Sales);
+    case ProductSales: return ProductSummary(Source::Sales);
+    case CustomerProductStats: return CustomerProduct();
+    case ProductCustomerStats: return ProductCustomer();
+    default: return KeySummary(Key::Salesman, Source::Sales);
+    }
+}
+
+} // namespace
+
+void TestReportIndexes::summaryReadsACoveringIndex_data()
+{
+    // Index column lists, any of which serves the summary.
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("indexes");
+    const QString customerFirst = QStringLiteral("fcs,fname,fxinghao,fguige,funit,") + kSums;
+    const QString productFirst = QStringLiteral("fxinghao,fguige,funit,fname,fcs,") + kSums;
+    const QString salesman = QStringLiteral("fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB");
+    QTest::newRow("statistics by customer") << int(SaleCustomer) << QString() << QStringList{customerFirst};
+    QTest::newRow("statistics by customer, typed") << int(SaleCustomer) << QStringLiteral("甲") << QStringList{customerFirst};
+    QTest::newRow("statistics by product") << int(SaleProduct) << QString() << QStringList{productFirst};
+    QTest::newRow("statistics by customer and product") << int(SaleCustomerProduct) << QString()
+                                                        << QStringList{customerFirst, productFirst};
+    QTest::newRow("statistics by product and customer") << int(SaleProductCustomer) << QString()
+                                                        << QStringList{customerFirst, productFirst};
+    QTest::newRow("customer sales") << int(CustomerSales) << QString() << QStringList{customerFirst};
+    QTest::newRow("product sales") << int(ProductSales) << QString() << QStringList{productFirst};
+    QTest::newRow("customer-product statistics") << int(CustomerProductStats) << QString()
+                                                 << QStringList{customerFirst, productFirst};
+    QTest::newRow("product-customer statistics") << int(ProductCustomerStats) << QString()
+                                                 << QStringList{customerFirst, productFirst};
+    QTest::newRow("salesman sales") << int(SalesmanSales) << QString() << QStringList{salesman};
+}
+
+void TestReportIndexes::summaryReadsACoveringIndex()
+{
+    QFETCH(int, which);
+    QFETCH(QString, words);
+    QFETCH(QStringList, indexes);
+    QStringList names;
+    for (const QString& columns : indexes) {
+        const QString index = indexOn(QStringLiteral("cqsalebill"), columns);
+        QVERIFY2(!index.isEmpty(), qPrintable(QStringLiteral("no index on ") + columns));
+        names << index;
+    }
+    report::Filters f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 12, 31);
+    f.words = words;
+    f.subtotals = true;
+    f.extra.insert(QStringLiteral("xinghao"), QStringLiteral("BV"));
+    f.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
+    const QString plan = planOf(summaryOf(which).query(f));
+    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    if (!sqlite) {
+        // PostgreSQL weighs the period by its own statistics (on a year of
+        // lines it aggregates a parallel scan by hashing): the statement
+        // keeps the day range open to its indexes.
+        const QRegularExpression dayIndex(QStringLiteral("Index Cond: .*fdate >= "), QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(plan.contains(dayIndex), qPrintable(plan));
+        return;
+    }
+    const QStringList lines = plan.split(QLatin1Char('\n'));
+    qsizetype at = -1;
+    for (const QString& n : names) {
+        // The index is named as read alone, never as a way to the lines.
+        const QRegularExpression alone(QStringLiteral("COVERING INDEX %1\\b").arg(n),
+                                       QRegularExpression::CaseInsensitiveOption);
+        for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
+            if (lines[i].contains(alone))
+                at = i;
+        }
+    }
+    QVERIFY2(at >= 0, qPrintable(names.join(QLatin1Char('/')) + QStringLiteral(" not read alone in:\n") + plan));
+    // The lines are grouped in the index's order rather than all sorted (a
+    // grouping of the grouped rows may sort those few).
+    QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
+             qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestReportIndexes)
