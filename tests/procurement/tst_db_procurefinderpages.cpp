@@ -38,6 +38,8 @@ void seed()
         const double sign = ftype == 2 ? -1 : 1;
         const QDate day = id <= 20 ? QDate(2024, 5, 20) : kFrom.addDays(id % 30);
         const int lines = 1 + int(rnd.bounded(5));
+        // A bill's header is the same on each of its lines.
+        const QString supplier = QStringLiteral("供应商%1").arg(rnd.bounded(9));
         for (int e = 1; e <= lines; ++e) {
             const double qty = sign * (rnd.bounded(4) == 0 ? odd[rnd.bounded(4)] : 1 + rnd.bounded(400) / 4.0);
             const double price = 1 + rnd.bounded(3000) / 100.0;
@@ -49,7 +51,7 @@ void seed()
                        {QStringLiteral("t"), ftype},
                        {QStringLiteral("no"), QStringLiteral("CG-%1").arg(id, 5, 10, QLatin1Char('0'))},
                        {QStringLiteral("d"), day},
-                       {QStringLiteral("c"), QStringLiteral("供应商%1").arg(rnd.bounded(9))},
+                       {QStringLiteral("c"), supplier},
                        {QStringLiteral("s"), id % 3 ? QStringLiteral("未审核") : QStringLiteral("已审核")},
                        {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
                        {QStringLiteral("q"), qty},
