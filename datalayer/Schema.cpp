@@ -98,7 +98,7 @@ index FInterID where ftype = 12
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
 index fstock
-index ftype,FDate,FInterID
+index FDate,ftype,FInterID
 index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
 index fguige
 

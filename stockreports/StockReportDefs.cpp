@@ -112,7 +112,7 @@ Definition stockMovement(bool skipIdle)
             return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(c, column);
         };
         QStringList select{QStringLiteral("fname, fxinghao, fguige, funit")};
-        for (const QString c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+        for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
             select << given(before(), before(), c) + QStringLiteral(" AS ") + c + QStringLiteral("0");
             select << given(in(), in(), c) + QStringLiteral(" AS ") + c + QStringLiteral("in");
             select << QStringLiteral("ABS(") + given(out(), out(), c) + QStringLiteral(") AS ") + c + QStringLiteral("out");

@@ -15,11 +15,6 @@ namespace stockfinder {
 
 namespace {
 
-QString list(const QString& spec)
-{
-    return Columns(spec).join(QStringLiteral(", "));
-}
-
 QString extra(const Filters& f, const char* name)
 {
     return f.extra.value(QString::fromLatin1(name)).toString();

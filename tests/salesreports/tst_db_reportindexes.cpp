@@ -79,6 +79,8 @@ private slots:
     void detailUsesTheKeyAndDayIndex();
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
+    void stockLookupsKeepTheirOwnKey_data();
+    void stockLookupsKeepTheirOwnKey();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -206,6 +208,40 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     // grouping of the grouped rows may sort those few).
     QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
              qPrintable(plan));
+}
+
+// Without statistics SQLite may take any index whose first column a query
+// tests for equality; an index led by the kind would then walk every stock
+// row of that kind for each line a bill save refreshes. The stock writer's
+// lookups must search by their own key.
+void TestReportIndexes::stockLookupsKeepTheirOwnKey_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("shipped quantity of a delivery line")
+        << QStringLiteral("SELECT SUM(ABS(k.fqty)) FROM cqstockbill k WHERE k.FSaleInterID = 5 AND k.FSaleEntryID = 1 "
+                          "AND k.ftype = 2 AND COALESCE(k.FBillStatus, '') <> '已作废'")
+        << QStringLiteral("FSaleInterID=? AND FSaleEntryID=?");
+    QTest::newRow("delivery notes a stock bill drew from")
+        << QStringLiteral("SELECT DISTINCT FSaleInterID FROM cqstockbill WHERE FInterID = 5 AND ftype = 2 AND FSaleInterID > 0")
+        << QStringLiteral("FInterID=?");
+    QTest::newRow("automatic rows of a bill")
+        << QStringLiteral("SELECT FInterID FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = 5 AND ftype = 2")
+        << QStringLiteral("fautotypeid=? AND fautoid=?");
+}
+
+void TestReportIndexes::stockLookupsKeepTheirOwnKey()
+{
+    if (testOnPostgres())
+        QSKIP("PostgreSQL plans from its statistics");
+    QFETCH(QString, statement);
+    QFETCH(QString, key);
+    QSqlQuery r = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+    QStringList lines;
+    while (r.next())
+        lines << r.value(r.record().count() - 1).toString();
+    const QString plan = lines.join(QLatin1Char('\n'));
+    QVERIFY2(plan.contains(key), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestReportIndexes)
