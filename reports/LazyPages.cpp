@@ -137,15 +137,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         narrowParts.select = narrow.join(QStringLiteral(", "));
     QSqlQuery nq = sql::exec(narrowParts.statement(), q.binds);
 
-    LazyTable t;
-    t.m_defFields = def.fields;
-    t.m_patterns = patterns;
-    t.m_looks = Looks::of(def);
-    for (const Field& f : def.fields) {
-        t.m_fields << f.name;
-        t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));
-    }
-    t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    LazyTable t = LazyTable::shapedFor(def, patterns);
     const bool subtotals = filters.subtotals && def.grouping.has_value();
 
     const QSqlRecord rec = nq.record();

@@ -279,10 +279,9 @@ Table LazyTable::table() const
     return t;
 }
 
-LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+LazyTable LazyTable::shapedFor(const Definition& def, const Patterns& patterns)
 {
     LazyTable t;
-    const int n = int(def.fields.size());
     t.m_defFields = def.fields;
     t.m_patterns = patterns;
     t.m_looks = Looks::of(def);
@@ -291,6 +290,13 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));
     }
     t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    return t;
+}
+
+LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+{
+    LazyTable t = LazyTable::shapedFor(def, patterns);
+    const int n = int(def.fields.size());
     subtotals = subtotals && def.grouping.has_value();
 
     // Each selected field's place in the result, found once.

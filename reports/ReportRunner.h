@@ -121,6 +121,8 @@ public:
     static LazyTable fromTable(const Table& table);
 
 private:
+    // An empty table with the definition's fields, patterns and looks.
+    static LazyTable shapedFor(const Definition& def, const Patterns& patterns);
     friend LazyTable BuildLazy(const Definition&, QSqlQuery&, bool, const Patterns&);
     friend LazyTable RunLazy(const Definition&, const Filters&, const Patterns&, const QStringList&);
     friend std::optional<LazyTable> RunPaged(const Definition&, const Filters&, const Patterns&, int);

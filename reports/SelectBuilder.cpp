@@ -114,4 +114,14 @@ QStringList Columns(const QString& spec)
     return out;
 }
 
+Query MergedPerProduct(const Query& units)
+{
+    Query q;
+    q.binds = units.binds;
+    q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
+                                 "SUM(flirun) AS flirun FROM (")
+        + units.statement + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
+    return q;
+}
+
 } // namespace report

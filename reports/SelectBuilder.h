@@ -61,4 +61,9 @@ QString unindexed(const QString& column);
 // "a{1-3}" stands for a1, a2, a3: the definitions' column lists stay short.
 QStringList Columns(const QString& spec);
 
+// Sales lines grouped by product and unit (fname, fxinghao, fguige and the
+// sums fqty, famount, flirun), merged into one row per product in product
+// order: grouping with the unit first follows the product index.
+Query MergedPerProduct(const Query& units);
+
 } // namespace report

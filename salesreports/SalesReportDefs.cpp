@@ -233,13 +233,7 @@ Definition productSummary(Source source)
         periodOfEachRow(b, f);
         productLike(b, f);
         const Query units = b.groupBy(QStringLiteral("fxinghao, fguige, funit, fname")).query();
-        Query q;
-        q.binds = units.binds;
-        q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
-                                     "SUM(flirun) AS flirun FROM (")
-            + units.statement
-            + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
-        return q;
+        return MergedPerProduct(units);
     };
     return d;
 }

@@ -205,13 +205,7 @@ Definition summary(Summary which)
             const Query units = customerAndState(b, f, Days::EachRow)
                                     .groupBy(QStringLiteral("fxinghao, fguige, funit, fname"))
                                     .query();
-            Query q;
-            q.binds = units.binds;
-            q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
-                                         "SUM(flirun) AS flirun FROM (")
-                + units.statement
-                + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
-            return q;
+            return report::MergedPerProduct(units);
         };
         break;
     case Summary::CustomerProduct:
