@@ -7,14 +7,26 @@
 void FitColumnsToCells(StringGrid& grid, const QList<int>& hidden)
 {
     QTableView* view = grid.view();
-    const int footer = grid.footerRow();
     for (int c = 0; c < grid.colCount(); ++c) {
         if (hidden.contains(c)) {
             grid.setColWidth(c, 0);
             continue;
         }
         view->resizeColumnToContents(c);
-        const int sums = footer > 0 ? view->fontMetrics().horizontalAdvance(grid.cells(c, footer)) + 12 : 0;
-        grid.setColWidth(c, qMax(qMax(view->columnWidth(c), sums), 24));
+        grid.setColWidth(c, qMax(qMax(view->columnWidth(c), FooterCellWidth(grid, c)), 24));
     }
+}
+
+int FooterCellWidth(const StringGrid& grid, int col)
+{
+    const int footer = grid.footerRow();
+    if (footer <= 0)
+        return 0;
+    for (const StringGrid::ColumnSpan& s : grid.footerSpans())
+        if (col >= s.first && col <= s.second && s.first != s.second)
+            return 0;
+    const QString text = grid.cells(col, footer);
+    if (text.isEmpty())
+        return 0;
+    return grid.footerWidget()->fontMetrics().horizontalAdvance(text) + 12;
 }

@@ -8,6 +8,7 @@
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Permissions.h"
+#include "grid/GridFit.h"
 #include "grid/StringGrid.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -70,8 +72,13 @@ ReportWindow::ReportWindow(const Options& options, QWidget* parent)
     aptitle = new QLabel(options.bannerTitle, this);
     aptitle->setObjectName(QStringLiteral("aptitle"));
     aptitle->setTextFormat(Qt::PlainText);
-    aptitle->setMinimumHeight(40);
-    aptitle->setStyleSheet(QStringLiteral("QLabel#aptitle { font-size: 16pt; font-weight: bold; padding-left: 8px; }"));
+    aptitle->setMinimumHeight(60);
+    aptitle->setStyleSheet(QStringLiteral("QLabel#aptitle { padding-left: 8px; }"));
+    QFont titleFont = aptitle->font();
+    titleFont.setFamily(QStringLiteral("黑体"));
+    titleFont.setPixelSize(21);
+    titleFont.setBold(true);
+    aptitle->setFont(titleFont);
     aptitle->installEventFilter(this);
     outer->addWidget(aptitle);
     aptitle->setVisible(options.banner);
@@ -357,7 +364,10 @@ void FitColumns(StringGrid& grid)
         if (grid.isColumnHidden(c))
             continue;
         view->resizeColumnToContents(c);
-        grid.setColWidth(c, std::clamp(view->columnWidth(c) + 6, 30, 400));
+        // The footer lies outside the view, so its sums are measured apart;
+        // an empty report would otherwise cut "0.000" to its caption's width.
+        const int width = std::max(view->columnWidth(c) + 6, FooterCellWidth(grid, c));
+        grid.setColWidth(c, std::clamp(width, 30, 400));
     }
 }
 

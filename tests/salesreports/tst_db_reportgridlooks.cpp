@@ -108,6 +108,7 @@ private slots:
     void abcHeaderAndBoldClasses();
     void summaryFooterLabelCentredWithoutMerge();
     void subtotalLabelCentred();
+    void emptyReportFooterSumsFit();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -352,3 +353,29 @@ void TestReportGridLooks::subtotalLabelCentred()
 
 QTEST_MAIN(TestReportGridLooks)
 #include "tst_db_reportgridlooks.moc"
+
+// Sized to an empty list the columns would take their captions' width, and
+// "0.000" under a two-character caption would show cut to ".000".
+void TestReportGridLooks::emptyReportFooterSumsFit()
+{
+    SysParas.ABC_A = QStringLiteral("70");
+    SysParas.ABC_B = QStringLiteral("90");
+    SysParas.ABC_C = QStringLiteral("100");
+    TfrmRptSale06 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setDates(QDate(2020, 1, 1), QDate(2020, 1, 31));
+    w.sbsearchClick();
+    const StringGrid& g = *w.advgrid;
+    const QFontMetrics fm = g.footerWidget()->fontMetrics();
+    int sums = 0;
+    for (int c = 1; c < g.colCount(); ++c) {
+        const QString text = g.cells(c, g.footerRow());
+        if (text.isEmpty() || g.colWidth(c) == 0)
+            continue;
+        if (text.startsWith(QLatin1Char('0')))
+            ++sums;
+        QVERIFY2(fm.horizontalAdvance(text) + 6 <= g.footerCellRect(c).width(), qPrintable(g.cells(c, 0) + ": " + text));
+    }
+    QVERIFY(sums >= 6);
+}
