@@ -1,9 +1,9 @@
 // The sales statistics window over a year of delivery notes: N notes of 10
 // lines each (default 100,000 notes, 1,000,000 lines) and a receipt for
 // every fifth note. Prints, for page 0 (the delivery lines of one month, of
-// the year for one customer) and the summary "按客户-产品" over the year, the
-// raw query (statement run and every row read), the runner with every row
-// written and with rows left until read, and the window's build up to its
+// the year for one customer, of the whole year) and the summary "按客户-产品"
+// over the year, the raw query (statement run and every row read), the
+// runner with every row written and with rows left until read, and the window's build up to its
 // first painted page (goal: under 1 s) beside the same window filled whole
 // (every row written before the first paint); then the other six summaries
 // (raw query, runner, window). Asserts nothing.
@@ -123,14 +123,16 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
     std::printf("  %-34s raw query %6lld ms (processor %5ld ms, %d rows)\n", what, t.elapsed(), cpuMs(cpu), rows);
 }
 
-void runner(const char* what, const report::Definition& def, const report::Filters& f)
+void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
 {
     QElapsedTimer t;
     t.start();
-    const std::clock_t cpu = std::clock();
-    const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
-    std::printf("  %-34s runner    %6lld ms (processor %5ld ms, %lld rows)\n", what, t.elapsed(), cpuMs(cpu),
-                qint64(table.rows.size()));
+    if (whole) {
+        const std::clock_t cpu = std::clock();
+        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+        std::printf("  %-34s runner    %6lld ms (processor %5ld ms, %lld rows)\n", what, t.elapsed(), cpuMs(cpu),
+                    qint64(table.rows.size()));
+    }
     t.restart();
     const std::clock_t lazyCpu = std::clock();
     const report::LazyTable lazy = report::RunLazy(def, f, report::Patterns::fromSysParas());
@@ -227,6 +229,12 @@ int main(int argc, char** argv)
         w.edcs->setEditText(QString());
         window(app, w, "page 0, one month", w.advgrid1);
         wholeFill(app, w, "page 0, one month", records, month, w.advgrid1);
+
+        // The whole year: too long to write whole, so no whole run beside.
+        raw("page 0, a year", records, year);
+        runner("page 0, a year", records, year, false);
+        w.setDates(year.from, year.to);
+        window(app, w, "page 0, a year", w.advgrid1);
 
         raw("page 0, a year of one customer", records, customerYear);
         runner("page 0, a year of one customer", records, customerYear);
