@@ -12,6 +12,7 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds per measurement (default 2)
 //   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
@@ -106,8 +107,17 @@ long cpuMs(std::clock_t since)
 }
 
 // The raw query: the statement run and every field of every row read.
+// MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
+bool wanted(const char* what)
+{
+    static const QString only = qEnvironmentVariable("MERLO_BENCH_ONLY");
+    return only.isEmpty() || QString::fromUtf8(what).contains(only);
+}
+
 void raw(const char* what, const report::Definition& def, const report::Filters& f)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
@@ -125,6 +135,8 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
 
 void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     if (whole) {
@@ -144,6 +156,8 @@ void runner(const char* what, const report::Definition& def, const report::Filte
 void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const report::Definition& def,
                report::Filters f, StringGrid* grid)
 {
+    if (!wanted(what))
+        return;
     f.subtotals = true;
     QElapsedTimer t;
     t.start();
@@ -158,6 +172,8 @@ void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const rep
 
 void window(QApplication& app, TfrmSaleReport& w, const char* what, StringGrid* grid)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();

@@ -10,6 +10,7 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
 
 #include "ReportRunner.h"
@@ -99,8 +100,17 @@ void generate(int notes)
     sql::exec(QStringLiteral("ANALYZE"));
 }
 
+// MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
+bool wanted(const char* what)
+{
+    static const QString only = qEnvironmentVariable("MERLO_BENCH_ONLY");
+    return only.isEmpty() || QString::fromUtf8(what).contains(only);
+}
+
 void raw(const char* what, const report::Definition& def, const report::Filters& f)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     const report::Query query = def.query(f);
@@ -117,6 +127,8 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
 
 void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     if (whole) {
@@ -130,6 +142,8 @@ void runner(const char* what, const report::Definition& def, const report::Filte
 
 void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     StringGrid* grid = search();
