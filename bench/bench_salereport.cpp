@@ -1,9 +1,9 @@
 // The sales statistics window over a year of delivery notes: N notes of 10
 // lines each (default 100,000 notes, 1,000,000 lines) and a receipt for
 // every fifth note. Prints, for page 0 (the delivery lines of one month, of
-// the year for one customer) and the summary "按客户-产品" over the year, the
-// raw query (statement run and every row read), the runner with every row
-// written and with rows left until read, and the window's build up to its
+// the year for one customer, of the whole year) and the summary "按客户-产品"
+// over the year, the raw query (statement run and every row read), the
+// runner with every row written and with rows left until read, and the window's build up to its
 // first painted page (goal: under 1 s) beside the same window filled whole
 // (every row written before the first paint); then the other six summaries
 // (raw query, runner, window). Asserts nothing.
@@ -12,6 +12,7 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds per measurement (default 2)
 //   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
@@ -106,8 +107,17 @@ long cpuMs(std::clock_t since)
 }
 
 // The raw query: the statement run and every field of every row read.
+// MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
+bool wanted(const char* what)
+{
+    static const QString only = qEnvironmentVariable("MERLO_BENCH_ONLY");
+    return only.isEmpty() || QString::fromUtf8(what).contains(only);
+}
+
 void raw(const char* what, const report::Definition& def, const report::Filters& f)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
@@ -123,14 +133,18 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
     std::printf("  %-34s raw query %6lld ms (processor %5ld ms, %d rows)\n", what, t.elapsed(), cpuMs(cpu), rows);
 }
 
-void runner(const char* what, const report::Definition& def, const report::Filters& f)
+void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
-    const std::clock_t cpu = std::clock();
-    const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
-    std::printf("  %-34s runner    %6lld ms (processor %5ld ms, %lld rows)\n", what, t.elapsed(), cpuMs(cpu),
-                qint64(table.rows.size()));
+    if (whole) {
+        const std::clock_t cpu = std::clock();
+        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+        std::printf("  %-34s runner    %6lld ms (processor %5ld ms, %lld rows)\n", what, t.elapsed(), cpuMs(cpu),
+                    qint64(table.rows.size()));
+    }
     t.restart();
     const std::clock_t lazyCpu = std::clock();
     const report::LazyTable lazy = report::RunLazy(def, f, report::Patterns::fromSysParas());
@@ -142,6 +156,8 @@ void runner(const char* what, const report::Definition& def, const report::Filte
 void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const report::Definition& def,
                report::Filters f, StringGrid* grid)
 {
+    if (!wanted(what))
+        return;
     f.subtotals = true;
     QElapsedTimer t;
     t.start();
@@ -156,6 +172,8 @@ void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const rep
 
 void window(QApplication& app, TfrmSaleReport& w, const char* what, StringGrid* grid)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
@@ -227,6 +245,12 @@ int main(int argc, char** argv)
         w.edcs->setEditText(QString());
         window(app, w, "page 0, one month", w.advgrid1);
         wholeFill(app, w, "page 0, one month", records, month, w.advgrid1);
+
+        // The whole year: too long to write whole, so no whole run beside.
+        raw("page 0, a year", records, year);
+        runner("page 0, a year", records, year, false);
+        w.setDates(year.from, year.to);
+        window(app, w, "page 0, a year", w.advgrid1);
 
         raw("page 0, a year of one customer", records, customerYear);
         runner("page 0, a year of one customer", records, customerYear);

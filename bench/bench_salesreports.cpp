@@ -3,10 +3,15 @@
 // and N/10 orders of 10 lines. For each report: the raw query (statement
 // run, every row read) and the runner (rows formatted, blocks, footer);
 // then the summary windows to their first painted page (goal: under 1 s).
-// Asserts nothing.
+// The statement of account over a year of lines is too long to write
+// whole: its runner line shows the lazy run only. Asserts nothing.
 //
 //   bench_salesreports [notes]      a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
+//   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
+//   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
+//   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
 
 #include "ReportRunner.h"
 #include "SalesMembers.h"
@@ -23,6 +28,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -93,8 +100,17 @@ void generate(int notes)
     sql::exec(QStringLiteral("ANALYZE"));
 }
 
+// MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
+bool wanted(const char* what)
+{
+    static const QString only = qEnvironmentVariable("MERLO_BENCH_ONLY");
+    return only.isEmpty() || QString::fromUtf8(what).contains(only);
+}
+
 void raw(const char* what, const report::Definition& def, const report::Filters& f)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     const report::Query query = def.query(f);
@@ -109,12 +125,16 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
     std::printf("  %-40s raw query %6lld ms (%d rows)\n", what, t.elapsed(), rows);
 }
 
-void runner(const char* what, const report::Definition& def, const report::Filters& f)
+void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
-    const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
-    std::printf("  %-40s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
+    if (whole) {
+        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+        std::printf("  %-40s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
+    }
     t.restart();
     const report::LazyTable lazy = report::RunLazy(def, f, report::Patterns::fromSysParas());
     std::printf("  %-40s lazy run  %6lld ms (%d rows)\n", what, t.elapsed(), lazy.rowCount());
@@ -122,6 +142,8 @@ void runner(const char* what, const report::Definition& def, const report::Filte
 
 void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
 {
+    if (!wanted(what))
+        return;
     QElapsedTimer t;
     t.start();
     StringGrid* grid = search();
@@ -147,12 +169,29 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    const int rounds = qEnvironmentVariableIsSet("MERLO_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS") : 2;
     QElapsedTimer t;
     t.start();
-    TestDb db;
-    generate(notes);
-    std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                testOnPostgres() ? "PostgreSQL" : "SQLite");
+    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
+    std::unique_ptr<TestDb> db;
+    TfrmData kept;
+    QTemporaryDir home;
+    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QString error;
+        if (!kept.Open(reuse, &error))
+            qFatal("%s", qPrintable(error));
+        frmData = &kept;
+        std::printf("reusing %s\n", qPrintable(reuse));
+    } else {
+        db = std::make_unique<TestDb>();
+        generate(notes);
+        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
+                    testOnPostgres() ? "PostgreSQL" : "SQLite");
+        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
+        if (!keep.isEmpty() && !testOnPostgres())
+            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+    }
     testusers::loginAdmin();
 
     const report::Filters year = period(1, 12);
@@ -167,6 +206,7 @@ int main(int argc, char** argv)
         const char* what;
         const report::Definition* def;
         report::Filters filters;
+        bool whole = true; // the whole run too (too long for the year's statement)
     };
     const QList<Case> cases = {
         {"customer summary, year", &KeySummary(Key::Customer, Source::Sales), year},
@@ -183,12 +223,13 @@ int main(int argc, char** argv)
         {"receivables at year end", &Receivables(), year},
         {"statement, month, all lines", &Statement(), month},
         {"statement, year, words \"BV 红\"", &Statement(), period(1, 12, QStringLiteral("BV 红"))},
+        {"statement, year, all lines", &Statement(), year, false},
     };
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::printf("round %d\n", round);
         for (const Case& c : cases) {
             raw(c.what, *c.def, c.filters);
-            runner(c.what, *c.def, c.filters);
+            runner(c.what, *c.def, c.filters, c.whole);
         }
         QElapsedTimer l;
         l.start();
@@ -242,5 +283,12 @@ int main(int argc, char** argv)
     statement.resize(1200, 800);
     statement.setDates(month.from, month.to);
     timed(app, "statement, month", [&] { statement.sbsearchClick(); return statement.advgrid; });
+    statement.setDates(year.from, year.to);
+    timed(app, "statement, year", [&] { statement.sbsearchClick(); return statement.advgrid; });
+    timed(app, "statement, year, words \"BV 红\"", [&] {
+        statement.edcs->setEditText(QStringLiteral("BV 红"));
+        statement.sbsearchClick();
+        return statement.advgrid;
+    });
     return 0;
 }

@@ -61,6 +61,7 @@ index finvoiceno
 index fcs,fname,fxinghao,fguige,funit,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
 index fxinghao,fguige,funit,fname,fcs,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
 index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
+index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t

@@ -93,9 +93,15 @@ int findItem(const QStringList& items, const QString& name)
 std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
                                   int pageRows)
 {
-    if (!def.query || def.rows || def.finish || def.keep || def.marks || def.rowColour || !def.footerRow)
+    if (!def.query || def.rows || def.finish || def.keep || def.marks || !def.footerRow)
         return std::nullopt;
-    if (def.grouping && !def.grouping->keyFields.isEmpty())
+    // Row colours are worked out in the narrow pass, from the fields named.
+    if (def.rowColour && def.rowColourFields.isEmpty())
+        return std::nullopt;
+    // Blocks keyed by the id field alone are the bills the pages read.
+    if (def.grouping && !def.grouping->keyFields.isEmpty()
+        && !(def.grouping->keyFields.size() == 1
+             && def.grouping->keyFields.first().compare(def.idField, Qt::CaseInsensitive) == 0))
         return std::nullopt;
     for (const Field& f : def.fields) {
         if (f.late)
@@ -111,8 +117,12 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         return std::nullopt;
     const QStringList items = selectItems(parts.select);
     const int keyItem = findItem(items, def.idField);
-    if (keyItem < 0 || !isBareColumn(items[keyItem])
-        || itemName(orderColumn).compare(def.idField, Qt::CaseInsensitive) != 0)
+    if (keyItem < 0 || !isBareColumn(items[keyItem]))
+        return std::nullopt;
+    // Led by the id field, a run of bills is a range of keys; in another
+    // order that keeps each bill's rows together, the bills' keys themselves.
+    const bool byKeys = itemName(orderColumn).compare(def.idField, Qt::CaseInsensitive) != 0;
+    if (byKeys && !def.billsStayTogether)
         return std::nullopt;
 
     const int n = int(def.fields.size());
@@ -131,6 +141,15 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             whole = true;
         else if (!narrow.contains(items[at]))
             narrow << items[at];
+    }
+    if (def.rowColour) {
+        for (const QString& name : def.rowColourFields) {
+            const int at = findItem(items, name);
+            if (at < 0)
+                whole = true;
+            else if (!narrow.contains(items[at]))
+                narrow << items[at];
+        }
     }
     SelectParts narrowParts = parts;
     if (!whole)
@@ -165,6 +184,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     pages.keyColumn = items[keyItem];
     pages.descending = descending;
     pages.pageRows = std::max(1, pageRows);
+    pages.byKeys = byKeys;
     QList<double> total(n, 0.0);
     QString previousKey;
     bool first = true;
@@ -173,6 +193,13 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         const QString keyText = key.toString().trimmed();
         const bool sameBlock = !first && keyText == previousKey;
         if (!sameBlock) {
+            if (byKeys) {
+                // A bill met again further down is split by the order: the
+                // list is read whole.
+                if (pages.blockOf.contains(keyText))
+                    return std::nullopt;
+                pages.blockOf.insert(keyText, int(pages.blocks.size()));
+            }
             if (g && !first) {
                 pages.blocks.back().subtotalRow = int(t.m_rows.size());
                 t.m_rows.push_back(subtotalRow());
@@ -187,6 +214,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         e.number = int(t.m_rows.size()) + 1;
         e.values = LazyTable::kUnread;
         e.continued = subtotals && sameBlock;
+        if (def.rowColour)
+            e.colour = def.rowColour(nq);
         for (int i : summed) {
             const Field& f = def.fields[i];
             total[i] += t.shownValue(f.compute ? f.compute(nq) : (source[i] >= 0 ? nq.value(source[i]) : QVariant()), i,
@@ -279,19 +308,38 @@ void LazyTable::readRow(int row) const
 void LazyTable::readBlocks(size_t first, size_t end) const
 {
     Pages& p = *m_pages;
+    // Bills read by their keys: a bounded number of keys per statement.
+    constexpr size_t kKeysPerRead = 400;
+    if (p.byKeys && end - first > kKeysPerRead) {
+        for (size_t at = first; at < end; at += kKeysPerRead)
+            readBlocks(at, std::min(end, at + kKeysPerRead));
+        return;
+    }
     const int n = int(m_defFields.size());
-    // The bills' keys bound the rows: the order leads with the key, so the
-    // bills from first to end are exactly the rows whose keys lie between.
-    QVariant lo = p.blocks[first].key;
-    QVariant hi = p.blocks[end - 1].key;
-    if (p.descending)
-        std::swap(lo, hi);
-    const QString range = QStringLiteral("%1 >= :page_lo AND %1 <= :page_hi").arg(p.keyColumn);
-    SelectParts parts = p.parts;
-    parts.where = parts.where.isEmpty() ? range : QStringLiteral("(%1)\n  AND %2").arg(parts.where, range);
+    QString condition;
     Binds binds = p.binds;
-    binds.insert(QStringLiteral("page_lo"), lo);
-    binds.insert(QStringLiteral("page_hi"), hi);
+    if (p.byKeys) {
+        QStringList marks;
+        for (size_t k = first; k < end; ++k) {
+            const QString name = QStringLiteral("page_k%1").arg(k - first);
+            marks << QLatin1Char(':') + name;
+            binds.insert(name, p.blocks[k].key);
+        }
+        condition = QStringLiteral("%1 IN (%2)").arg(p.keyColumn, marks.join(QStringLiteral(", ")));
+    } else {
+        // The bills' keys bound the rows: the order leads with the key, so
+        // the bills from first to end are exactly the rows whose keys lie
+        // between.
+        QVariant lo = p.blocks[first].key;
+        QVariant hi = p.blocks[end - 1].key;
+        if (p.descending)
+            std::swap(lo, hi);
+        condition = QStringLiteral("%1 >= :page_lo AND %1 <= :page_hi").arg(p.keyColumn);
+        binds.insert(QStringLiteral("page_lo"), lo);
+        binds.insert(QStringLiteral("page_hi"), hi);
+    }
+    SelectParts parts = p.parts;
+    parts.where = parts.where.isEmpty() ? condition : QStringLiteral("(%1)\n  AND %2").arg(parts.where, condition);
     QSqlQuery q = sql::exec(parts.statement(), binds);
 
     const QSqlRecord rec = q.record();
@@ -305,7 +353,16 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     size_t b = first;
     while (q.next()) {
         const QString keyText = q.value(keySource).toString().trimmed();
-        if (b < end && keyText != p.blocks[b].keyText) {
+        if (p.byKeys) {
+            // Each bill stands once in the list; bills tied in the order
+            // may come in either sequence.
+            const auto at = p.blockOf.constFind(keyText);
+            if (at == p.blockOf.cend() || size_t(*at) < first || size_t(*at) >= end) {
+                p.changed = true; // a bill the narrow pass did not see
+                continue;
+            }
+            b = size_t(*at);
+        } else if (b < end && keyText != p.blocks[b].keyText) {
             size_t found = b + 1;
             while (found < end && p.blocks[found].keyText != keyText)
                 ++found;

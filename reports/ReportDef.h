@@ -162,6 +162,14 @@ struct Definition {
     // A result row's own colour (a return line among delivery lines); an
     // invalid colour keeps the grid's.
     std::function<QColor(const QSqlQuery&)> rowColour;
+    // The result fields rowColour reads. A paged run selects them in its
+    // narrow pass and colours every row there; a definition with row colours
+    // that names none is read whole.
+    QStringList rowColourFields;
+    // The order does not lead with the id field, yet each bill's rows stand
+    // together in it (it leads with columns of the bill's header): a paged
+    // run may still read the list a few bills at a time, by their keys.
+    bool billsStayTogether = false;
     // A row is kept only when this says so, asked once its late fields are
     // worked out (rows whose balances are all 0 left out); the rows left
     // are numbered again 1, 2, ...

@@ -7,6 +7,7 @@
 #include "ReportDef.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlQuery>
@@ -149,8 +150,10 @@ private:
         };
         SelectParts parts;
         Binds binds;
-        QString keyColumn;       // the result's leading order
+        QString keyColumn;       // the result's leading order, or the id field read by keys
         bool descending = true;
+        bool byKeys = false;     // bills read by their keys (the order leads with other columns)
+        QHash<QString, int> blockOf; // byKeys: each bill's block, by its key as told apart
         QList<int> subtotalled;  // fields summed into the subtotal rows
         std::vector<Block> blocks;
         std::vector<char> read;  // per block: its rows are read
@@ -195,10 +198,13 @@ Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const 
 LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns& patterns,
                   const QStringList& layoutFields = {});
 // The paged run, or nullopt where the definition cannot be paged: rows
-// worked out in code, a last pass, rows left out or marked, row colours,
-// late fields, a block key of several fields, or a statement not composed by
-// SelectBuilder whose leading order is the id field, no footer row. pageRows: the rows the
-// first read takes at least (whole bills).
+// worked out in code, a last pass, rows left out or marked, row colours
+// without the fields they read (Definition::rowColourFields), late fields,
+// a block key other than the id field, a statement not composed by
+// SelectBuilder, an order that leads with another column than the id field
+// (unless the definition says its bills' rows stand together in it, and no
+// bill is split), no footer row. pageRows: the rows the first read takes at
+// least (whole bills).
 std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
                                   int pageRows = 300);
 LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);

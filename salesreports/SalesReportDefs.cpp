@@ -417,6 +417,10 @@ Definition statement()
     d.rowColour = [](const QSqlQuery& q) {
         return q.value(QStringLiteral("ftype")).toInt() == 2 ? kReturnColour : QColor();
     };
+    d.rowColourFields = {QStringLiteral("ftype")};
+    // The order leads with the bill's customer, kind, day and number, so a
+    // long statement is read a page of bills at a time.
+    d.billsStayTogether = true;
     d.query = [](const Filters& f) { return statementBuilder(QString(), f).query(); };
     return d;
 }

@@ -76,6 +76,36 @@ const QString kLineProfit = QStringLiteral("fqty * (fprice - COALESCE(FGRCB, 0))
 const QString kProfitSum = QStringLiteral("SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun");
 const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, ") + kProfitSum;
 
+// The sums of every customer and number over all time (fcs, fno, famount,
+// flirun), a number never written and an empty one one row. The lines are
+// grouped first in the order of the index led by customer, contract, invoice
+// number and invoicing, and only those few rows by the number as shown, so
+// no line is sorted. With filters: the customer text picks the lines.
+Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
+{
+    static const QStringList indexOrder = {QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),
+                                           QStringLiteral("finvoice")};
+    QStringList keys{QStringLiteral("fcs")};
+    for (const QString& k : indexOrder) {
+        keys << k;
+        if (k == numberField)
+            break;
+    }
+    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(numberField) + kProfitSum,
+                    QStringLiteral("cqsalebill"));
+    if (f)
+        customerAndState(b, *f, Days::None);
+    else
+        b.where(funclib::notVoid());
+    const Query lines = b.groupBy(keys.join(QStringLiteral(", "))).query();
+    Query q;
+    q.binds = lines.binds;
+    q.statement = QStringLiteral("SELECT u.fcs AS fcs, COALESCE(u.fno, '') AS fno, SUM(u.famount) AS famount, "
+                                 "SUM(u.flirun) AS flirun FROM (")
+        + lines.statement + QStringLiteral(") u GROUP BY u.fcs, COALESCE(u.fno, '')");
+    return q;
+}
+
 report::Grouping grouping(const QStringList& keys, const QString& captionField, const QString& caption)
 {
     report::Grouping g;
@@ -293,11 +323,7 @@ Definition summary(Summary which)
             // picks the rows afterwards, so the number's figures still count
             // every customer. A number never written and an empty one are
             // the same row.
-            const QString number = QStringLiteral("COALESCE(%1, '')").arg(keyField);
-            SelectBuilder rows(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(number) + kProfitSum,
-                               QStringLiteral("cqsalebill"));
-            rows.where(funclib::notVoid()).groupBy(QStringLiteral("fcs, ") + number);
-            const Query grouped = rows.query();
+            const Query grouped = customerNumberSums(keyField);
             Query q;
             q.binds = grouped.binds;
             q.statement =
@@ -329,14 +355,12 @@ Definition summary(Summary which)
                        .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
                        .header(QStringLiteral("fcs"))
                        .fields();
-        d.query = [customerKey](const Filters& f) {
-            SelectBuilder b(customerKey + QStringLiteral("fcs, COALESCE(finvoice, '') AS finvoice, SUM(famount) AS famount, ")
-                                + kProfitSum,
-                            QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, Days::None)
-                .groupBy(QStringLiteral("fcs, COALESCE(finvoice, '')"))
-                .orderBy(QStringLiteral("fcs ASC, COALESCE(finvoice, '')"))
-                .query();
+        d.query = [](const Filters& f) {
+            Query q = customerNumberSums(QStringLiteral("finvoice"), &f);
+            q.statement = QStringLiteral("SELECT n.fcs AS fkey, n.fcs AS fcs, n.fno AS finvoice, n.famount AS famount, "
+                                         "n.flirun AS flirun FROM (")
+                + q.statement + QStringLiteral(") n ORDER BY n.fcs ASC, n.fno");
+            return q;
         };
         break;
     }

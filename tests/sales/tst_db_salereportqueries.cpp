@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "TestUsers.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -79,6 +80,8 @@ private slots:
     void deliveryRecordsOfAnEmptyRange();
     void deliveryRecordsInBlocks();
     void deliveryRecordsOfOwnNotesOnly();
+    void deliveryRecordsPagedAsReadWhole_data();
+    void deliveryRecordsPagedAsReadWhole();
     void receivablesIgnoreDates();
     void customerProductBlocks();
     void productBlocksKeepRunTogetherTextsApart();
@@ -242,6 +245,83 @@ void TestSaleReportQueries::deliveryRecordsOfOwnNotesOnly()
     testusers::loginUser({110218});
     QCOMPARE(column(report::Run(salereport::DeliveryRecords(), range(kFrom, kTo), patterns()), "FInterID"),
              (QStringList{"1", "", "2", "", ""}));
+}
+
+void TestSaleReportQueries::deliveryRecordsPagedAsReadWhole_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("everyUsersNotes");
+    QTest::addColumn<int>("pageRows");
+    QTest::newRow("every note") << QString() << true << 4;
+    QTest::newRow("one customer") << QStringLiteral("乙") << true << 3;
+    QTest::newRow("own notes only") << QString() << false << 6;
+}
+
+// Page 0 over many notes reads a few notes at a time: every row, kind,
+// number, colour, subtotal and the footer as one whole read gives them.
+void TestSaleReportQueries::deliveryRecordsPagedAsReadWhole()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, everyUsersNotes);
+    QFETCH(int, pageRows);
+    QRandomGenerator rnd(24);
+    const double odd[] = {1.005, 2.675, 0.125, 1000.005, 3.3};
+    const QStringList customers = {QStringLiteral("甲公司"), QStringLiteral("乙工厂"), QStringLiteral("丙商行")};
+    for (int id = 1; id <= 60; ++id) {
+        const int lines = 1 + int(rnd.bounded(4));
+        for (int e = 1; e <= lines; ++e) {
+            Line l;
+            l.id = id;
+            l.entry = e;
+            l.day = kFrom.addDays(id % 30);
+            l.customer = customers[id % 3];
+            l.ftype = id % 7 == 0 ? 2 : 1;
+            l.qty = (l.ftype == 2 ? -1 : 1) * (1 + int(rnd.bounded(40)) / 4.0);
+            l.price = odd[rnd.bounded(5)];
+            l.cost = l.price / 2;
+            l.status = id % 9 == 0 ? QStringLiteral("已作废") : QStringLiteral("未审核");
+            l.maker = id % 2 ? QStringLiteral("张三") : QStringLiteral("李四");
+            l.contract = QStringLiteral("HT-%1").arg(id % 5);
+            addLine(l);
+        }
+    }
+    if (everyUsersNotes)
+        testusers::loginAdmin();
+    else
+        testusers::loginUser({});
+    const report::Definition& def = salereport::DeliveryRecords();
+    const report::Filters f = range(kFrom, kTo, words);
+    const report::Patterns p = patterns(QStringLiteral("#,##0.00"));
+    const report::Table whole = report::Run(def, f, p);
+    const int rows = int(whole.rows.size());
+    QVERIFY(rows > 30);
+
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, p, pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    QCOMPARE(t.rowCount(), rows);
+    QVERIFY2(t.partial() && t.rowsRead() < rows / 2, qPrintable(QString::number(t.rowsRead())));
+    // Known before the later notes are read.
+    const int readFirst = t.rowsRead();
+    for (int r = 0; r < rows; ++r) {
+        QCOMPARE(int(t.kind(r)), int(whole.rows[r].kind));
+        QCOMPARE(t.number(r), whole.rows[r].number);
+        QCOMPARE(t.colour(r), whole.rows[r].colour);
+    }
+    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
+    QCOMPARE(t.rowsRead(), readFirst);
+    // Read at random, each row is the whole read's.
+    QList<int> sequence;
+    for (int r = 0; r < rows; ++r)
+        sequence << r;
+    for (int i = rows - 1; i > 0; --i)
+        sequence.swapItemsAt(i, int(rnd.bounded(i + 1)));
+    for (int r : sequence)
+        QCOMPARE(t.cells(r), whole.rows[r].cells);
+    QVERIFY(!t.partial());
+    QVERIFY(!t.changedSinceRun());
+    // The window's run takes the same path and gives the same table.
+    QCOMPARE(report::Dump(report::RunLazy(def, f, p).table(), whole.fields), report::Dump(whole, whole.fields));
 }
 
 void TestSaleReportQueries::receivablesIgnoreDates()

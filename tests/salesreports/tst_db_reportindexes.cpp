@@ -79,6 +79,8 @@ private slots:
     void detailUsesTheKeyAndDayIndex();
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
+    void numberSummariesGroupInIndexOrder_data();
+    void numberSummariesGroupInIndexOrder();
     void stockLookupsKeepTheirOwnKey_data();
     void stockLookupsKeepTheirOwnKey();
 
@@ -208,6 +210,51 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     // grouping of the grouped rows may sort those few).
     QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
              qPrintable(plan));
+}
+
+void TestReportIndexes::numberSummariesGroupInIndexOrder_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("by contract") << int(salereport::Summary::CustomerContract) << QString();
+    QTest::newRow("by invoice number") << int(salereport::Summary::CustomerInvoiceNo) << QString();
+    QTest::newRow("by invoicing") << int(salereport::Summary::CustomerInvoicing) << QString();
+    QTest::newRow("by invoicing, typed") << int(salereport::Summary::CustomerInvoicing) << QStringLiteral("甲");
+}
+
+// The summaries by customer and number over all time read the lines from
+// the index led by customer and the numbers, which holds the summed
+// columns: in its order, no line sorted (only the grouped rows are
+// grouped again by the number as shown).
+void TestReportIndexes::numberSummariesGroupInIndexOrder()
+{
+    QFETCH(int, which);
+    QFETCH(QString, words);
+    const QString index = indexOn(QStringLiteral("cqsalebill"),
+                                  QStringLiteral("fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB"));
+    QVERIFY(!index.isEmpty());
+    report::Filters f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 12, 31);
+    f.words = words;
+    const QString plan = planOf(salereport::SummaryDefinition(salereport::Summary(which)).query(f));
+    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    if (!sqlite) {
+        // Told to avoid whole-table scans, PostgreSQL reads that index alone.
+        QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index Only Scan using %1\\b").arg(index),
+                                                  QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(plan));
+        return;
+    }
+    const QStringList lines = plan.split(QLatin1Char('\n'));
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
+        if (lines[i].contains(QRegularExpression(QStringLiteral("SCAN cqsalebill USING COVERING INDEX %1\\b").arg(index),
+                                                 QRegularExpression::CaseInsensitiveOption)))
+            at = i;
+    }
+    QVERIFY2(at >= 0, qPrintable(plan));
+    QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")), qPrintable(plan));
 }
 
 // Without statistics SQLite may take any index whose first column a query

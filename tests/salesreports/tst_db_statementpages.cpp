@@ -1,0 +1,221 @@
+// The statement of account over many bills reads a few bills at a time in
+// its own order (customer, kind, day, number, line): every row, its colour
+// (returns grey), number and the footer as one whole read gives them; a
+// bill split in that order (two bills sharing customer, kind, day and
+// number) and rows changed after the search are still told right.
+
+#include "ReportRunner.h"
+#include "SalesReportDefs.h"
+#include "Sql.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+using report::Row;
+
+namespace {
+
+const QDate kFrom(2024, 5, 1);
+const QDate kTo(2024, 5, 31);
+
+// Bills of 1 to 5 lines: deliveries and returns (negative), a few void,
+// four customers (one of them NULL), figures that round at their halves.
+void seed(int bills)
+{
+    sql::exec(QStringLiteral("DELETE FROM cqsalebill"));
+    QRandomGenerator rnd(37);
+    const double odd[] = {1.005, 2.675, 0.125, 1000.005, -0.005, 7};
+    const QStringList customers = {QStringLiteral("甲公司"), QStringLiteral("乙工厂"), QStringLiteral("丙商行"), QString()};
+    Transaction t;
+    for (int id = 1; id <= bills; ++id) {
+        const int ftype = id % 6 == 0 ? 2 : 1;
+        const double sign = ftype == 2 ? -1 : 1;
+        const int lines = 1 + int(rnd.bounded(5));
+        const QString customer = customers[int(rnd.bounded(4))];
+        const QDate day = kFrom.addDays(int(rnd.bounded(31)));
+        for (int e = 1; e <= lines; ++e) {
+            const double qty = sign * (rnd.bounded(3) == 0 ? odd[rnd.bounded(6)] : 1 + rnd.bounded(80) / 8.0);
+            const double price = odd[rnd.bounded(6)];
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                     "fname, fxinghao, fguige, funit, fqty, fprice, famount, fweight, FTDQty1, "
+                                     "fdescription) VALUES (:i, :e, :t, :no, :d, :c, :s, '电线', :x, '2.5', '米', :q, :p, "
+                                     ":a, :w, :td, :dsc)"),
+                      {{QStringLiteral("i"), id},
+                       {QStringLiteral("e"), e},
+                       {QStringLiteral("t"), ftype},
+                       {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id, 4, 10, QLatin1Char('0'))},
+                       {QStringLiteral("d"), day},
+                       {QStringLiteral("c"), customer.isEmpty() ? QVariant() : QVariant(customer)},
+                       {QStringLiteral("s"), id % 11 == 0 ? QStringLiteral("已作废") : QStringLiteral("未审核")},
+                       {QStringLiteral("x"), e % 2 ? QStringLiteral("BV") : QStringLiteral("RVV")},
+                       {QStringLiteral("q"), qty},
+                       {QStringLiteral("p"), price},
+                       {QStringLiteral("a"), qty * price},
+                       {QStringLiteral("w"), qty * 0.35},
+                       {QStringLiteral("td"), e == 1 ? QVariant(qty / 3) : QVariant()},
+                       {QStringLiteral("dsc"), e % 2 ? QStringLiteral("红") : QString()}});
+        }
+    }
+    t.commit();
+}
+
+report::Filters may(const QString& words = {})
+{
+    report::Filters f;
+    f.from = kFrom;
+    f.to = kTo;
+    f.words = words;
+    return f;
+}
+
+report::Patterns patterns()
+{
+    report::Patterns p;
+    p.qty = QStringLiteral("#,##0.00");
+    p.price = QStringLiteral("#0.000");
+    p.amount = QStringLiteral("#,##0.00");
+    p.weight = QStringLiteral("#0.0");
+    return p;
+}
+
+} // namespace
+
+class TestStatementPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        testusers::loginAdmin();
+    }
+    void init() { seed(150); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void pagedReadGivesTheWholeTable_data();
+    void pagedReadGivesTheWholeTable();
+    void billSplitByTheOrderIsReadWhole();
+    void rowsChangedAfterTheSearch();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestStatementPages::pagedReadGivesTheWholeTable_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("pageRows");
+    QTest::addColumn<int>("order"); // 0 bottom up, 1 top down, 2 at random
+    QTest::newRow("every line, at random") << QString() << 5 << 2;
+    QTest::newRow("every line, bottom up") << QString() << 3 << 0;
+    QTest::newRow("every line, top down") << QString() << 7 << 1;
+    QTest::newRow("words") << QStringLiteral("BV 红") << 2 << 2;
+    QTest::newRow("one customer") << QStringLiteral("乙工厂") << 4 << 0;
+}
+
+void TestStatementPages::pagedReadGivesTheWholeTable()
+{
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    QFETCH(int, order);
+    const report::Definition& def = salesrpt::Statement();
+    const report::Filters f = may(words);
+    const report::Table whole = report::Run(def, f, patterns());
+    const int rows = int(whole.rows.size());
+    QVERIFY(rows > 10);
+    // Returns stand out, so the colours compared below mean something.
+    int grey = 0;
+    for (const Row& r : whole.rows)
+        grey += r.colour == salesrpt::kReturnColour ? 1 : 0;
+    QVERIFY(grey > 0);
+
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    QCOMPARE(t.rowCount(), rows);
+    QVERIFY2(t.partial() && t.rowsRead() < rows / 2, qPrintable(QString::number(t.rowsRead())));
+    const int readFirst = t.rowsRead();
+    for (int r = 0; r < rows; ++r) {
+        QCOMPARE(int(t.kind(r)), int(whole.rows[r].kind));
+        QCOMPARE(t.number(r), whole.rows[r].number);
+        QCOMPARE(t.colour(r), whole.rows[r].colour);
+    }
+    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
+    QCOMPARE(t.rowsRead(), readFirst);
+
+    QList<int> sequence;
+    for (int r = 0; r < rows; ++r)
+        sequence << (order == 0 ? rows - 1 - r : r);
+    if (order == 2) {
+        QRandomGenerator rnd(5);
+        for (int i = rows - 1; i > 0; --i)
+            sequence.swapItemsAt(i, int(rnd.bounded(i + 1)));
+    }
+    for (int r : sequence)
+        QCOMPARE(t.cells(r), whole.rows[r].cells);
+    QVERIFY(!t.partial());
+    QVERIFY(!t.changedSinceRun());
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+    QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields), report::Dump(whole, whole.fields));
+}
+
+void TestStatementPages::billSplitByTheOrderIsReadWhole()
+{
+    // Two bills of one customer, kind, day and number: their lines meet in
+    // line order, so neither stands together; the whole read stands in.
+    for (int e = 1; e <= 2; ++e) {
+        for (int id : {901, 902}) {
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                     "fqty, fprice, famount) VALUES (:i, :e, 1, 'SS-SAME', :d, '甲公司', '未审核', 1, 2, 2)"),
+                      {{QStringLiteral("i"), id}, {QStringLiteral("e"), e}, {QStringLiteral("d"), kFrom.addDays(3)}});
+        }
+    }
+    const report::Filters f = may();
+    QVERIFY(!report::RunPaged(salesrpt::Statement(), f, patterns(), 3).has_value());
+    const report::LazyTable lazy = report::RunLazy(salesrpt::Statement(), f, patterns());
+    QVERIFY(!lazy.partial());
+    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
+    QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestStatementPages::rowsChangedAfterTheSearch()
+{
+    const report::Filters f = may();
+    const report::Definition& def = salesrpt::Statement();
+    const report::Table before = report::Run(def, f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 3);
+    QVERIFY(paged.has_value() && paged->partial());
+    const int rows = paged->rowCount();
+    const int idAt = before.fieldIndex(QStringLiteral("FInterID"));
+    const int amountAt = before.fieldIndex(QStringLiteral("famount"));
+    // The bill of the last line listed loses its lines; another machine
+    // saves a new bill that sorts first.
+    const QString gone = before.rows[rows - 2].cells[idAt];
+    {
+        Transaction t;
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :i"), {{QStringLiteral("i"), gone.toLongLong()}});
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                 "fqty, fprice, famount) VALUES (999, 1, 1, 'SS-NEW', :d, '甲公司', '未审核', 1, 2, 2)"),
+                  {{QStringLiteral("d"), kFrom}});
+        t.commit();
+    }
+    paged->readAll();
+    QVERIFY(paged->changedSinceRun());
+    // The rows counted at the search keep their places and the footer; the
+    // lines gone are blank, the new bill is not slipped in.
+    QCOMPARE(paged->rowCount(), rows);
+    QCOMPARE(paged->cells(rows - 1), before.footer().cells);
+    QCOMPARE(paged->cells(rows - 2), QStringList(before.fields.size(), QString()));
+    for (int r = 0; r < rows - 1; ++r) {
+        if (before.rows[r].cells[idAt] != gone) {
+            QCOMPARE(paged->cells(r)[idAt], before.rows[r].cells[idAt]);
+            QCOMPARE(paged->cells(r)[amountAt], before.rows[r].cells[amountAt]);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStatementPages)
+#include "tst_db_statementpages.moc"
