@@ -185,6 +185,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QElapsedTimer t;
     t.start();
@@ -193,6 +194,11 @@ int main(int argc, char** argv)
     std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
                 testOnPostgres() ? "PostgreSQL" : "SQLite");
     testusers::loginAdmin();
+    // The ABC windows read the thresholds the administrator set; without
+    // usable ones they stop on a message box.
+    SysParas.ABC_A = QStringLiteral("70");
+    SysParas.ABC_B = QStringLiteral("90");
+    SysParas.ABC_C = QStringLiteral("100");
 
     const report::Filters year = period(1, 12);
     report::Filters salesman = year;

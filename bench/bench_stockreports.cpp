@@ -214,6 +214,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int bills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QElapsedTimer t;
     t.start();

@@ -66,8 +66,8 @@ Definition salesProfit()
                    .fields();
     // Both sides grouped by the whole key (model, specification, unit) and
     // then merged: a side without rows for a key counts 0, and no text is
-    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart. The
-    // sales side reads the product index in key order (days tested on each row).
+    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart. Both
+    // sides read their product index in key order (days tested on each row).
     d.query = [](const Filters& f) {
         Query q;
         const int choice = f.extra.value(QStringLiteral("stockin"), 2).toInt();
@@ -82,7 +82,7 @@ Definition salesProfit()
                              "SELECT fxinghao, fguige, funit, 0, 0, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)) "
                              "FROM cqstockbill WHERE ")
             + nv + QStringLiteral(" AND ") + stockInKinds(choice) + QStringLiteral(" AND ")
-            + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("t"))
+            + report::dayTest(QStringLiteral("FDate"), QStringLiteral("t"))
             + QStringLiteral(" GROUP BY fxinghao, fguige, funit) u GROUP BY fxinghao, fguige, funit "
                              "ORDER BY COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, '')");
         sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);

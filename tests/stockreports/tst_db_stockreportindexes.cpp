@@ -1,11 +1,13 @@
-// The stock and purchase summaries read, on SQLite, an index that holds
-// their grouping keys and every column they test or sum, in grouping order:
-// never the lines themselves and never a sort of all lines. On PostgreSQL
+// The stock and purchase summaries (and the stock-in side of the sales
+// profit) read, on SQLite, an index that holds their grouping keys and every
+// column they test or sum, in grouping order: never the lines themselves and
+// never a sort of all lines. On PostgreSQL
 // the summaries over a period keep the day range open to its indexes
 // (PostgreSQL is told to avoid whole-table scans, which it rightly prefers
 // on a test's few rows).
 
 #include "ProcureReportDefs.h"
+#include "profit/ProfitReportDefs.h"
 #include "ReportDef.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -65,7 +67,7 @@ QString planOf(const report::Query& q)
 }
 
 enum Report { Movement, MovementOneStock, ProductIn, MaterialOutMerged, ProductOutColour, Alarm, Supply, Purchase,
-              Payables };
+              Payables, ProfitBothIns, ProfitProductIns, ProfitMaterialIns };
 
 const report::Definition& definitionOf(int which)
 {
@@ -78,7 +80,8 @@ const report::Definition& definitionOf(int which)
     case Alarm: return stockrpt::StockAlarm(stockrpt::Alarm::BelowMinimum);
     case Supply: return procrpt::SupplierSupply();
     case Purchase: return procrpt::MaterialPurchase();
-    default: return procrpt::Payables();
+    case Payables: return procrpt::Payables();
+    default: return salesrpt::SalesProfit();
     }
 }
 
@@ -103,6 +106,9 @@ report::Filters filtersOf(int which)
         break;
     case Supply:
     case Payables: f.words = QStringLiteral("乙"); break;
+    case ProfitProductIns: f.extra.insert(QStringLiteral("stockin"), 0); break;
+    case ProfitMaterialIns: f.extra.insert(QStringLiteral("stockin"), 1); break;
+    case ProfitBothIns: f.extra.insert(QStringLiteral("stockin"), 2); break;
     default: break;
     }
     return f;
@@ -154,6 +160,10 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
                                        << true;
     QTest::newRow("payables") << int(Payables) << purchase
                               << QStringList{QStringLiteral("fcs,FDate,FBillStatus,fqty,famount")} << false;
+    // The sales profit's stock-in side.
+    QTest::newRow("profit, both stock-ins") << int(ProfitBothIns) << stock << QStringList{items} << true;
+    QTest::newRow("profit, product stock-ins") << int(ProfitProductIns) << stock << QStringList{items} << true;
+    QTest::newRow("profit, material stock-ins") << int(ProfitMaterialIns) << stock << QStringList{items} << true;
 }
 
 void TestStockReportIndexes::summaryReadsACoveringIndex()
