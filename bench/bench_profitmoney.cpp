@@ -246,6 +246,15 @@ int main(int argc, char** argv)
     commission.resize(1200, 800);
     commission.setDates(year.from, year.to);
     timed(app, "commission summary, year", [&] { commission.sbsearchClick(); return commission.advgrid; });
+    // One salesman's lines, opened as the summary's button opens them.
+    TfrmRptDetail commissionLines(*MemberOf(QStringLiteral("TfrmRptSale22")));
+    commissionLines.resize(1200, 800);
+    commissionLines.l_key = QStringLiteral("业务员7");
+    commissionLines.setDates(year.from, year.to);
+    timed(app, "commission detail, year, one salesman", [&] {
+        commissionLines.FormShow();
+        return commissionLines.advgrid;
+    });
     TfrmRptSale05 abc;
     abc.resize(1200, 800);
     abc.setDates(year.from, year.to);
