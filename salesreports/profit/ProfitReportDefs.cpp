@@ -211,16 +211,20 @@ Definition commissionDetail()
                    .footer(QStringLiteral("fqty, famount, FTCAmount"))
                    .fields();
     // The rate of each line's product (the first product of its model and
-    // specification, without letter case) comes through one join with the
-    // products ranked once, never a lookup per line.
+    // specification, without letter case) comes through joins with the
+    // first product of each pair, found once, never a lookup per line.
     d.query = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, "
-                                       "fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
-                                       "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan, r.rate_text AS frate"),
+        QStringList lines;
+        for (const QString& c : report::Columns(QStringLiteral(
+                 "FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, fcolor, fpack, "
+                 "ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, fcontractno, faddress, fmemo, fzhidan, "
+                 "fjingshou, fyewuyuan")))
+            lines << QStringLiteral("cqsalebill.") + c; // the products share some names
+        SelectBuilder b(lines.join(QStringLiteral(", ")) + QStringLiteral(", rp.FTCL AS frate"),
                         QStringLiteral("cqsalebill LEFT JOIN (SELECT UPPER(FXinghao) AS rate_model, UPPER(FGuige) AS rate_spec, "
-                                       "FTCL AS rate_text, ROW_NUMBER() OVER (PARTITION BY UPPER(FXinghao), UPPER(FGuige) "
-                                       "ORDER BY FModelID) AS rate_rank FROM cqproduct) r ON r.rate_rank = 1 "
-                                       "AND r.rate_model = UPPER(cqsalebill.fxinghao) AND r.rate_spec = UPPER(cqsalebill.fguige)"));
+                                       "MIN(FModelID) AS rate_id FROM cqproduct GROUP BY UPPER(FXinghao), UPPER(FGuige)) r "
+                                       "ON r.rate_model = UPPER(cqsalebill.fxinghao) AND r.rate_spec = UPPER(cqsalebill.fguige) "
+                                       "LEFT JOIN cqproduct rp ON rp.FModelID = r.rate_id"));
         b.where(funclib::notVoid());
         b.days(QStringLiteral("FDate"), f.from, f.to);
         b.where(QStringLiteral("fyewuyuan = :key"), {{QStringLiteral("key"), f.words.trimmed()}});

@@ -129,6 +129,7 @@ private slots:
 
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
+    void commissionRatesAreFoundOnce();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -208,6 +209,23 @@ void TestStockReportIndexes::summaryReadsACoveringIndex()
     // grouping of the grouped rows may sort those few).
     QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
              qPrintable(plan));
+}
+
+// The commission detail finds each line's rate through the first product of
+// each model and specification, found once: never a lookup per line, nor a
+// pass over every product per line.
+void TestStockReportIndexes::commissionRatesAreFoundOnce()
+{
+    if (testOnPostgres())
+        QSKIP("PostgreSQL plans its joins from its statistics");
+    report::Filters f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 12, 31);
+    f.words = QStringLiteral("张三");
+    const QString plan = planOf(salesrpt::CommissionDetail().query(f));
+    QVERIFY2(!plan.contains(QLatin1String("CORRELATED")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("\\bSCAN (r|rp)\\b"))), qPrintable(plan));
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("\\bSEARCH rp USING INDEX"))), qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestStockReportIndexes)
