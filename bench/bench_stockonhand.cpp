@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 
 #include <cstdio>
@@ -163,8 +164,9 @@ int main(int argc, char** argv)
             if (!q.exec())
                 qFatal("%s", qPrintable(q.lastError().text()));
             int rows = 0;
+            const int fields = q.record().count();
             while (q.next()) {
-                for (int i = 0; i < 20; ++i)
+                for (int i = 0; i < fields; ++i)
                     q.value(i);
                 ++rows;
             }
