@@ -9,6 +9,7 @@
 //   bench_profitmoney [notes]       a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 
+#include "BenchLoader.h"
 #include "ReportRunner.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -47,28 +48,20 @@ void generate(int notes)
     QRandomGenerator rnd(20240501);
     const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
     const QDate first(2024, 1, 1);
+    BenchBulkCache cache;
     Transaction t;
-    const auto prepared = [](const char* statement) {
-        QSqlQuery q(sql::defaultDb());
-        q.prepare(QString::fromUtf8(statement));
-        return q;
-    };
-    QSqlQuery sale = prepared("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fyewuyuan, FBillStatus, "
-                              "fxinghao, fguige, funit, fqty, fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '米', ?, ?, ?)");
-    QSqlQuery stock = prepared("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FBillStatus, fxinghao, "
-                               "fguige, funit, fqty, famount) VALUES (?, ?, ?, ?, ?, '未审核', ?, ?, '米', ?, ?)");
-    QSqlQuery receipt = prepared("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, faccount, ftype, FBillStatus, "
-                                 "famount) VALUES (?, ?, ?, ?, ?, 1, '未审核', ?)");
-    QSqlQuery payment = prepared("INSERT INTO cqcgfukuan (FInterID, fdate, fbillno, fcs, faccount, ftype, FBillStatus, "
-                                 "famount) VALUES (?, ?, ?, '供方', ?, 1, '未审核', ?)");
-    QSqlQuery voucher = prepared("INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, fjingshou, "
-                                 "FBillStatus, famount) VALUES (?, ?, ?, ?, ?, ?, ?, '未审核', ?)");
-    const auto run = [](QSqlQuery& s, const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i)
-            s.bindValue(i, values[i]);
-        if (!s.exec())
-            qFatal("insert failed: %s", qPrintable(s.lastError().text()));
-    };
+    BenchLoader sale("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan", "FBillStatus",
+                                    "fxinghao", "fguige", "funit", "fqty", "fprice", "famount"});
+    BenchLoader stock("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "FBillStatus", "fxinghao",
+                                      "fguige", "funit", "fqty", "famount"});
+    BenchLoader receipt("cqsaleshoukuan", {"FInterID", "fdate", "fbillno", "fcs", "faccount", "ftype", "FBillStatus",
+                                           "famount"});
+    BenchLoader payment("cqcgfukuan", {"FInterID", "fdate", "fbillno", "fcs", "faccount", "ftype", "FBillStatus",
+                                       "famount"});
+    BenchLoader voucher("piperfinance", {"FItemID", "fdate", "fbillno", "faccount", "ftype", "fstyle", "fjingshou",
+                                         "FBillStatus", "famount"});
+    const QString unit = QStringLiteral("米");
+    const QString unaudited = QStringLiteral("未审核");
     for (int n = 1; n <= notes; ++n) {
         const int customer = int(rnd.bounded(500));
         const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
@@ -80,26 +73,32 @@ void generate(int notes)
             const double qty = (1 + rnd.bounded(500)) * (ftype == 2 ? -1 : 1);
             const double price = 0.5 + rnd.bounded(2000) / 100.0;
             total += qty * price;
-            run(sale, {n, e, ftype, QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')), day, cs,
-                       QStringLiteral("业务员%1").arg(customer % 12), status, kModels[int(rnd.bounded(kModels.size()))],
-                       kSpecs[int(rnd.bounded(kSpecs.size()))], qty, price, qty * price});
+            const QString model = kModels[int(rnd.bounded(kModels.size()))];
+            const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
+            sale.add({n, e, ftype, QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')), day, cs,
+                      QStringLiteral("业务员%1").arg(customer % 12), status, model, spec, unit, qty, price, qty * price});
         }
         if (n % 4 == 0) {
             for (int e = 1; e <= 10; ++e) {
                 const double qty = 1 + rnd.bounded(800);
-                run(stock, {n / 4, e, e % 2 ? 1 : 11, QStringLiteral("RK%1").arg(n / 4), day,
-                            kModels[int(rnd.bounded(kModels.size()))], kSpecs[int(rnd.bounded(kSpecs.size()))], qty, qty * 4.0});
+                const QString model = kModels[int(rnd.bounded(kModels.size()))];
+                const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
+                stock.add({n / 4, e, e % 2 ? 1 : 11, QStringLiteral("RK%1").arg(n / 4), day, unaudited, model, spec, unit,
+                           qty, qty * 4.0});
             }
         }
         if (n % 5 == 0)
-            run(receipt, {n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, kAccounts[n % kAccounts.size()], total / 2});
+            receipt.add({n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, kAccounts[n % kAccounts.size()], 1, unaudited,
+                         total / 2});
         if (n % 10 == 0)
-            run(payment, {n / 10, day, QStringLiteral("FK%1").arg(n / 10), kAccounts[(n / 10) % kAccounts.size()], total / 3});
+            payment.add({n / 10, day, QStringLiteral("FK%1").arg(n / 10), QStringLiteral("供方"),
+                         kAccounts[(n / 10) % kAccounts.size()], 1, unaudited, total / 3});
     }
     for (int d = 0, id = 1; d < 366; ++d) {
         for (int k = 1; k <= 2; ++k, ++id)
-            run(voucher, {id, first.addDays(d), QStringLiteral("PZ%1").arg(id), kAccounts[id % kAccounts.size()], k,
-                          QStringLiteral("项目%1").arg(id % 9), QStringLiteral("经手%1").arg(id % 5), k == 1 ? 100.0 : -60.0});
+            voucher.add({id, first.addDays(d), QStringLiteral("PZ%1").arg(id), kAccounts[id % kAccounts.size()], k,
+                         QStringLiteral("项目%1").arg(id % 9), QStringLiteral("经手%1").arg(id % 5), unaudited,
+                         k == 1 ? 100.0 : -60.0});
     }
     int model = 0;
     for (const QString& m : kModels) {
@@ -110,6 +109,11 @@ void generate(int notes)
                        {QStringLiteral("r"), model % 7 == 0 ? QStringLiteral("5%") : QStringLiteral("0.0%1").arg(model % 9)}});
         }
     }
+    sale.flush();
+    stock.flush();
+    receipt.flush();
+    payment.flush();
+    voucher.flush();
     sql::exec(QStringLiteral("INSERT INTO cqcwaccount (FItemID, FNAME, FBANK, FACCOUNT, FBALANCE) VALUES "
                              "(1, '公司', '工行', '6222', '10000'), (2, '公司', '农行', '6228', '500')"));
     t.commit();
@@ -181,6 +185,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QElapsedTimer t;
     t.start();
@@ -189,6 +194,11 @@ int main(int argc, char** argv)
     std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
                 testOnPostgres() ? "PostgreSQL" : "SQLite");
     testusers::loginAdmin();
+    // The ABC windows read the thresholds the administrator set; without
+    // usable ones they stop on a message box.
+    SysParas.ABC_A = QStringLiteral("70");
+    SysParas.ABC_B = QStringLiteral("90");
+    SysParas.ABC_C = QStringLiteral("100");
 
     const report::Filters year = period(1, 12);
     report::Filters salesman = year;
@@ -236,6 +246,15 @@ int main(int argc, char** argv)
     commission.resize(1200, 800);
     commission.setDates(year.from, year.to);
     timed(app, "commission summary, year", [&] { commission.sbsearchClick(); return commission.advgrid; });
+    // One salesman's lines, opened as the summary's button opens them.
+    TfrmRptDetail commissionLines(*MemberOf(QStringLiteral("TfrmRptSale22")));
+    commissionLines.resize(1200, 800);
+    commissionLines.l_key = QStringLiteral("业务员7");
+    commissionLines.setDates(year.from, year.to);
+    timed(app, "commission detail, year, one salesman", [&] {
+        commissionLines.FormShow();
+        return commissionLines.advgrid;
+    });
     TfrmRptSale05 abc;
     abc.resize(1200, 800);
     abc.setDates(year.from, year.to);

@@ -11,6 +11,7 @@
 //   MERLO_BENCH_SQL=1               print the statements
 //   MERLO_BENCH_GRAB=file.png       a picture of the pop-up after its search
 
+#include "BenchLoader.h"
 #include "SysParas.h"
 #include "Sql.h"
 #include "TestDb.h"
@@ -24,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 
 #include <cstdio>
@@ -44,14 +46,17 @@ void generate(int lines)
     QRandomGenerator rnd(20241214);
     const QStringList states = {"未审核", "已审核", "已审核", "已作废"};
     const int types[] = {1, 2, 2, 11, 12};
+    BenchBulkCache cache;
     Transaction t;
     sql::exec("DELETE FROM cqstock");
     for (int i = 0; i < kWarehouses.size(); ++i)
         sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (:i, :n)", {{"i", i + 1}, {"n", kWarehouses[i]}});
-    QSqlQuery q(sql::defaultDb());
-    q.prepare("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fstock, FBillStatus, fname, "
-              "fxinghao, fguige, fcolor, fpack, funit, fbatchno, FStockPlace, fqty, fprice, famount, FJIANQTY) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, '电线', ?, ?, ?, '卷', '米', ?, ?, ?, ?, ?, ?)");
+    BenchLoader q("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fstock", "FBillStatus", "fname",
+                                  "fxinghao", "fguige", "fcolor", "fpack", "funit", "fbatchno", "FStockPlace", "fqty",
+                                  "fprice", "famount", "FJIANQTY"});
+    const QString wire = QStringLiteral("电线");
+    const QString roll = QStringLiteral("卷");
+    const QString metre = QStringLiteral("米");
     const QDate first(2024, 1, 1);
     for (int n = 0; n < lines; ++n) {
         const int bill = n / 10 + 1;
@@ -66,20 +71,21 @@ void generate(int lines)
                                      first.addDays(bill % 366),
                                      kWarehouses[bill % 3],
                                      states[int(rnd.bounded(states.size()))],
+                                     wire,
                                      kModels[int(rnd.bounded(kModels.size()))],
                                      kSpecs[int(rnd.bounded(kSpecs.size()))],
                                      QStringLiteral("红"),
+                                     roll,
+                                     metre,
                                      QStringLiteral("P%1").arg(rnd.bounded(20)),
                                      QStringLiteral("A%1").arg(rnd.bounded(4)),
                                      qty,
                                      price,
                                      qty * price,
                                      sign};
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        q.add(values);
     }
+    q.flush();
     // The prices the value columns read.
     QSqlQuery p(sql::defaultDb());
     p.prepare("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FStockPrice) VALUES (?, ?, ?, ?)");
@@ -158,8 +164,9 @@ int main(int argc, char** argv)
             if (!q.exec())
                 qFatal("%s", qPrintable(q.lastError().text()));
             int rows = 0;
+            const int fields = q.record().count();
             while (q.next()) {
-                for (int i = 0; i < 20; ++i)
+                for (int i = 0; i < fields; ++i)
                     q.value(i);
                 ++rows;
             }

@@ -9,10 +9,12 @@
 //   bench_stockreports [bills]      a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 
+#include "BenchLoader.h"
 #include "ProcureReportDefs.h"
 #include "ReportRunner.h"
 #include "Sql.h"
 #include "StockReportDefs.h"
+#include "Schema.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -28,6 +30,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -37,33 +40,22 @@ const QStringList kModels = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "
 const QStringList kSpecs = {"1.5", "2.5", "4", "6", "10", "16"};
 const QStringList kStocks = {"仓库1", "仓库2", "仓库10"};
 
-void run(QSqlQuery& s, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        s.bindValue(i, values[i]);
-    if (!s.exec())
-        qFatal("insert failed: %s", qPrintable(s.lastError().text()));
-}
-
 void generate(int bills)
 {
     QRandomGenerator rnd(20240501);
     const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
     const QDate first(2024, 1, 1);
+    BenchBulkCache cache;
     Transaction t;
-    QSqlQuery k(sql::defaultDb());
-    k.prepare("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fstock, FStockPlace, FBillStatus, "
-              "fname, fxinghao, fguige, funit, fcolor, fqty, famount) VALUES (?, ?, ?, ?, ?, ?, 'A1', ?, '电线', ?, ?, "
-              "'米', ?, ?, ?)");
-    QSqlQuery c(sql::defaultDb());
-    c.prepare("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, fguige, "
-              "funit, fqty, fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?, '铜线', ?, ?, '米', ?, ?, ?)");
-    QSqlQuery f(sql::defaultDb());
-    f.prepare("INSERT INTO cqcgfukuan (FInterID, fdate, fbillno, fcs, ftype, FBillStatus, famount) "
-              "VALUES (?, ?, ?, ?, 1, '未审核', ?)");
-    QSqlQuery p(sql::defaultDb());
-    p.prepare("INSERT INTO cqproduct (FModelID, FName, FXinghao, FGuige, FUnit, FMinStock, FMaxStock) "
-              "VALUES (?, '电线', ?, ?, '米', ?, ?)");
+    BenchLoader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fstock", "FStockPlace",
+                                  "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fcolor", "fqty", "famount"});
+    BenchLoader c("cqcgbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "FBillStatus", "fname",
+                               "fxinghao", "fguige", "funit", "fqty", "fprice", "famount"});
+    BenchLoader f("cqcgfukuan", {"FInterID", "fdate", "fbillno", "fcs", "ftype", "FBillStatus", "famount"});
+    BenchLoader p("cqproduct", {"FModelID", "FName", "FXinghao", "FGuige", "FUnit", "FMinStock", "FMaxStock"});
+    const QString wire = QStringLiteral("电线");
+    const QString copper = QStringLiteral("铜线");
+    const QString unit = QStringLiteral("米");
     static const int kinds[] = {1, 2, 11, 12};
     for (int n = 1; n <= bills; ++n) {
         const QDate day = first.addDays(int(qint64(n - 1) * 366 / bills));
@@ -73,9 +65,10 @@ void generate(int bills)
         const QString stock = kStocks[int(rnd.bounded(kStocks.size()))];
         for (int e = 1; e <= 10; ++e) {
             const double qty = (1 + rnd.bounded(200)) * sign;
-            run(k, {n, e, ftype, QStringLiteral("RK%1").arg(n), day, stock, status,
-                    kModels[int(rnd.bounded(kModels.size()))], kSpecs[int(rnd.bounded(kSpecs.size()))],
-                    e % 3 == 0 ? QStringLiteral("红") : QString(), qty, qty * 5});
+            const QString model = kModels[int(rnd.bounded(kModels.size()))];
+            const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
+            k.add({n, e, ftype, QStringLiteral("RK%1").arg(n), day, stock, QStringLiteral("A1"), status, wire, model, spec,
+                   unit, e % 3 == 0 ? QVariant(QStringLiteral("红")) : QVariant(), qty, qty * 5});
         }
         const QString supplier = QStringLiteral("供应商%1").arg(int(rnd.bounded(300)));
         const int ctype = n % 20 == 0 ? 2 : 1;
@@ -83,15 +76,21 @@ void generate(int bills)
         for (int e = 1; e <= 10; ++e) {
             const double qty = (1 + rnd.bounded(300)) * (ctype == 2 ? -1 : 1);
             total += qty * 4;
-            run(c, {n, e, ctype, QStringLiteral("CG%1").arg(n), day, supplier, status,
-                    kModels[int(rnd.bounded(kModels.size()))], kSpecs[int(rnd.bounded(kSpecs.size()))], qty, 4.0, qty * 4});
+            const QString model = kModels[int(rnd.bounded(kModels.size()))];
+            const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
+            c.add({n, e, ctype, QStringLiteral("CG%1").arg(n), day, supplier, status, copper, model, spec, unit, qty, 4.0,
+                   qty * 4});
         }
         if (n % 5 == 0)
-            run(f, {n / 5, day, QStringLiteral("FK%1").arg(n / 5), supplier, total / 2});
+            f.add({n / 5, day, QStringLiteral("FK%1").arg(n / 5), supplier, 1, QStringLiteral("未审核"), total / 2});
     }
     for (int m = 1; m <= 1000; ++m)
-        run(p, {m, kModels[m % kModels.size()] + (m > kModels.size() * kSpecs.size() ? QString::number(m) : QString()),
-                kSpecs[(m / kModels.size()) % kSpecs.size()], 100 + m % 50, 5000});
+        p.add({m, wire, kModels[m % kModels.size()] + (m > kModels.size() * kSpecs.size() ? QString::number(m) : QString()),
+               kSpecs[(m / kModels.size()) % kSpecs.size()], unit, 100 + m % 50, 5000});
+    k.flush();
+    c.flush();
+    f.flush();
+    p.flush();
     t.commit();
     sql::exec(QStringLiteral("ANALYZE"));
 }
@@ -130,6 +129,76 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
     std::printf("  %-42s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
 }
 
+// A 10-line bill rewritten as a save writes it (its rows deleted and
+// inserted again, one transaction), median of 21 runs.
+double tenLineSave(const QString& table, int id)
+{
+    QList<double> runs;
+    for (int r = 0; r < 21; ++r) {
+        QElapsedTimer t;
+        t.start();
+        Transaction tr;
+        sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(table), {{QStringLiteral("id"), id}});
+        if (table == QLatin1String("cqstockbill")) {
+            BenchLoader rows(table, {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fstock", "FStockPlace",
+                                     "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fcolor", "fqty", "famount"});
+            for (int e = 1; e <= 10; ++e)
+                rows.add({id, e, 1, QStringLiteral("RK%1").arg(id), QDate(2024, 12, 31), kStocks[e % kStocks.size()],
+                          QStringLiteral("A1"), QStringLiteral("未审核"), QStringLiteral("电线"),
+                          kModels[(id + e) % kModels.size()], kSpecs[(r + e) % kSpecs.size()], QStringLiteral("米"),
+                          e % 3 == 0 ? QVariant(QStringLiteral("红")) : QVariant(), double(e + r), double(5 * (e + r))});
+        } else {
+            BenchLoader rows(table, {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "FBillStatus", "fname",
+                                     "fxinghao", "fguige", "funit", "fqty", "fprice", "famount"});
+            for (int e = 1; e <= 10; ++e)
+                rows.add({id, e, 1, QStringLiteral("CG%1").arg(id), QDate(2024, 12, 31),
+                          QStringLiteral("供应商%1").arg((id + r) % 300), QStringLiteral("未审核"), QStringLiteral("铜线"),
+                          kModels[(id + e) % kModels.size()], kSpecs[(r + e) % kSpecs.size()], QStringLiteral("米"),
+                          double(e + r), 4.0, double(4 * (e + r))});
+        }
+        tr.commit();
+        runs << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// What each of the report indexes costs a 10-line bill's save: the save with
+// every index, then with that index alone dropped (and made again).
+void indexCosts(int bills)
+{
+    struct Idx {
+        const char* table;
+        const char* columns;
+    };
+    const QList<Idx> indexes = {
+        {"cqstockbill", "fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount"},
+        {"cqcgbill", "fcs,FDate,FBillStatus,fqty,famount"},
+        {"cqcgbill", "fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount"},
+    };
+    const QString db = testOnPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    for (const Idx& i : indexes) {
+        const QString table = QString::fromLatin1(i.table);
+        const QString tail = QStringLiteral(" ON %1 (%2)").arg(table, QString::fromLatin1(i.columns));
+        QString create;
+        for (const QString& st : schema::createStatements(sql::dialectOf(sql::defaultDb())))
+            if (st.startsWith(QLatin1String("CREATE INDEX ")) && st.endsWith(tail, Qt::CaseInsensitive))
+                create = st;
+        if (create.isEmpty()) {
+            std::printf("  no index%s\n", qPrintable(tail));
+            continue;
+        }
+        const QString name = create.section(QLatin1Char(' '), 2, 2);
+        const int id = bills / 2;
+        const double with = tenLineSave(table, id);
+        sql::exec(QStringLiteral("DROP INDEX %1").arg(name));
+        const double without = tenLineSave(table, id);
+        sql::exec(create);
+        std::printf("  %s %-12s 10-line save %6.2f ms with %s, %6.2f ms without (%s)\n", qPrintable(db), i.table, with,
+                    qPrintable(name), without, i.columns);
+    }
+}
+
 report::Filters period(int fromMonth, int toMonth)
 {
     report::Filters f;
@@ -145,6 +214,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int bills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QElapsedTimer t;
     t.start();
@@ -218,5 +288,8 @@ int main(int argc, char** argv)
     payables.resize(1200, 800);
     payables.setDates(year.from, year.to);
     timed(app, "payables at year end", [&] { payables.sbsearchClick(); return payables.advgrid; });
+
+    std::printf("index costs\n");
+    indexCosts(bills);
     return 0;
 }

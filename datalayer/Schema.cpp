@@ -102,6 +102,7 @@ index fstock
 index FDate,ftype,FInterID
 index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
 index fguige
+index fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount
 
 table cqcgbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; fcheck t; finvoiceno t; FDate d; fcs t
@@ -123,6 +124,8 @@ pgindex fbillno text_pattern_ops, ftype, FInterID
 index fcs,FDate
 index fxinghao,fguige,FDate
 index finvoiceno
+index fcs,FDate,FBillStatus,fqty,famount
+index fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t

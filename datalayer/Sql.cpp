@@ -472,8 +472,26 @@ void bindDay(Binds& binds, const QString& param, const QDate& day)
     bindDayRange(binds, param, day, day);
 }
 
+namespace {
+
+// A day stored as "yyyy-MM-dd" text, read without the general parser, which
+// asks the time zone several times a value: a report reads thousands.
+QDate plainDay(const QString& s)
+{
+    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return {};
+    return QDate::fromString(s, Qt::ISODate);
+}
+
+} // namespace
+
 QDate toDate(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::QString) {
+        const QDate day = plainDay(v.toString().trimmed());
+        if (day.isValid())
+            return day;
+    }
     return toDateTime(v).date();
 }
 
@@ -486,6 +504,8 @@ QDateTime toDateTime(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
+    if (const QDate day = plainDay(s); day.isValid())
+        return day.startOfDay();
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));

@@ -42,6 +42,15 @@ SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
     return b;
 }
 
+// A summary's period, tested on each row: the supplier and the material
+// indexes hold the day and both sums and list the lines in grouping order.
+SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
+{
+    b.where(funclib::notVoid());
+    b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
+    return b;
+}
+
 Definition supplierSupply()
 {
     Definition d;
@@ -59,7 +68,7 @@ Definition supplierSupply()
                    .fields();
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("fcs, ") + kSums, kTable);
-        periodOf(b, f).contains(QStringLiteral("fcs"), f.words);
+        periodOfEachRow(b, f).contains(QStringLiteral("fcs"), f.words);
         // Empty names first on both engines.
         return b.groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("COALESCE(fcs, '') ASC")).query();
     };
@@ -83,7 +92,7 @@ Definition materialPurchase()
                    .fields();
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, kTable);
-        periodOf(b, f)
+        periodOfEachRow(b, f)
             .contains(QStringLiteral("fxinghao"), extra(f, "xinghao"))
             .contains(QStringLiteral("fguige"), extra(f, "guige"));
         return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))

@@ -84,9 +84,13 @@ Definition stockMovement(bool skipIdle)
         };
     }
     d.query = [](const Filters& f) {
-        // One pass over the rows: every figure is a conditional sum, and an
-        // item without a row in the period still gets its row (its balance).
-        // Each placeholder stands once in the statement.
+        // One pass over the rows in the item index's order: each row adds
+        // to three conditional sums per figure (before, in, out), and an
+        // item without a row in the period still gets its row (its
+        // balance). Each sum is NULL when no row meets its condition (the
+        // cell stays empty), else the sum with missing values as 0; the
+        // closing figures are worked out from the grouped sums. Each
+        // placeholder stands once in the statement.
         Binds days;
         const QDate end = f.to.addDays(1);
         const auto day = [&days](const QDate& d) {
@@ -96,37 +100,41 @@ Definition stockMovement(bool skipIdle)
         };
         const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
         const auto in = [&] {
-            return QStringLiteral("(ftype IN (1, 11) AND FDate >= %1 AND FDate < %2)").arg(day(f.from), day(end));
+            return QStringLiteral("ftype IN (1, 11) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
         };
         const auto out = [&] {
-            return QStringLiteral("(ftype IN (2, 12) AND FDate >= %1 AND FDate < %2)").arg(day(f.from), day(end));
+            return QStringLiteral("ftype IN (2, 12) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
         };
-        // NULL when no row meets the condition (the cell stays empty), else
-        // the sum with missing values as 0.
-        const auto given = [](const QString& c1, const QString& c2, const QString& column) {
-            return QStringLiteral("CASE WHEN SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0 "
-                                  "THEN COALESCE(SUM(CASE WHEN %2 THEN %3 END), 0) END")
-                .arg(c1, c2, column);
+        const auto given = [](const QString& c, const QString& column, const QString& as) {
+            return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
         };
-        const auto net = [](const QString& c, const QString& column) {
-            return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(c, column);
-        };
-        QStringList select{QStringLiteral("fname, fxinghao, fguige, funit")};
+        const QString keys = QStringLiteral("fname, fxinghao, fguige, funit");
+        QStringList sums{keys};
+        QStringList select{keys};
         for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
-            select << given(before(), before(), c) + QStringLiteral(" AS ") + c + QStringLiteral("0");
-            select << given(in(), in(), c) + QStringLiteral(" AS ") + c + QStringLiteral("in");
-            select << QStringLiteral("ABS(") + given(out(), out(), c) + QStringLiteral(") AS ") + c + QStringLiteral("out");
-            // The closing balance: opening + in - out.
-            select << net(before(), c) + QStringLiteral(" + ") + net(in(), c) + QStringLiteral(" - ABS(") + net(out(), c)
-                    + QStringLiteral(") AS ") + c + QStringLiteral("1");
+            const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
+                          sOut = c + QStringLiteral("_sout");
+            sums << given(before(), c, s0) << given(in(), c, sIn) << given(out(), c, sOut);
+            select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0") << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
+                   << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
+                   // The closing balance: opening + in - out.
+                   << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
+                          .arg(s0, sIn, sOut, c + QStringLiteral("1"));
         }
-        SelectBuilder b(select.join(QStringLiteral(",\n  ")), QStringLiteral("cqstockbill"));
+        SelectBuilder b(sums.join(QStringLiteral(",\n  ")), QStringLiteral("cqstockbill"));
         b.where(funclib::notVoid());
         const QString stock = extra(f, "stock");
+        // The warehouse is tested on each entry of the item index, never a
+        // way into the table: the whole history is read either way.
         if (!stock.isEmpty())
-            b.where(QStringLiteral("fstock = :stock"), {{QStringLiteral("stock"), stock}});
+            b.where(report::unindexed(QStringLiteral("fstock")) + QStringLiteral(" = :stock"),
+                    {{QStringLiteral("stock"), stock}});
         itemFilters(b, f);
-        report::Query q = b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit")).orderBy(kItemOrder).query();
+        const report::Query grouped = b.groupBy(keys).query();
+        report::Query q;
+        q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+            + grouped.statement + QStringLiteral(") g ORDER BY ") + kItemOrder;
+        q.binds = grouped.binds;
         q.binds.insert(days);
         return q;
     };
@@ -199,7 +207,9 @@ Definition stockFlow(StockKind kind)
         SelectBuilder b(select, QStringLiteral("cqstockbill"));
         b.where(funclib::notVoid());
         b.where(QStringLiteral("ftype IN (%1)").arg(params.join(QStringLiteral(", "))), kinds);
-        b.days(QStringLiteral("FDate"), f.from, f.to);
+        // The period is tested on each row: the item index holds the kind,
+        // the day and both sums, and lists the rows in grouping order.
+        b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
         itemFilters(b, f);
         return b.groupBy(groups).orderBy(order).query();
     };
@@ -233,12 +243,14 @@ Definition stockAlarm(Alarm mode)
     d.query = [below](const Filters& f) {
         // The stock of every model and specification in one grouped pass,
         // met by the products without letter case or outer blanks; every
-        // product of a model and specification gets it.
+        // product of a model and specification gets it. The rows are summed
+        // per stored model and specification first, straight off the item
+        // index in its order, and only those few sums are regrouped.
         const QString from = QStringLiteral(
                                  "cqproduct p LEFT JOIN (SELECT UPPER(TRIM(fxinghao)) AS kx, UPPER(TRIM(fguige)) AS kg, "
-                                 "SUM(fqty) AS fqty FROM cqstockbill WHERE ")
+                                 "SUM(fqty) AS fqty FROM (SELECT fxinghao, fguige, SUM(fqty) AS fqty FROM cqstockbill WHERE ")
             + funclib::notVoid()
-            + QStringLiteral(" AND fxinghao IS NOT NULL AND fguige IS NOT NULL "
+            + QStringLiteral(" AND fxinghao IS NOT NULL AND fguige IS NOT NULL GROUP BY fxinghao, fguige) g "
                              "GROUP BY UPPER(TRIM(fxinghao)), UPPER(TRIM(fguige))) s "
                              "ON s.kx = UPPER(TRIM(p.FXinghao)) AND s.kg = UPPER(TRIM(p.FGuige))");
         SelectBuilder b(QStringLiteral("p.FModelID, p.FXinghao AS fxinghao, p.FGuige AS fguige, p.FUnit AS funit, "

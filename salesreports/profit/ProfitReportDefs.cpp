@@ -66,8 +66,8 @@ Definition salesProfit()
                    .fields();
     // Both sides grouped by the whole key (model, specification, unit) and
     // then merged: a side without rows for a key counts 0, and no text is
-    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart. The
-    // sales side reads the product index in key order (days tested on each row).
+    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart. Both
+    // sides read their product index in key order (days tested on each row).
     d.query = [](const Filters& f) {
         Query q;
         const int choice = f.extra.value(QStringLiteral("stockin"), 2).toInt();
@@ -82,7 +82,7 @@ Definition salesProfit()
                              "SELECT fxinghao, fguige, funit, 0, 0, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)) "
                              "FROM cqstockbill WHERE ")
             + nv + QStringLiteral(" AND ") + stockInKinds(choice) + QStringLiteral(" AND ")
-            + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("t"))
+            + report::dayTest(QStringLiteral("FDate"), QStringLiteral("t"))
             + QStringLiteral(" GROUP BY fxinghao, fguige, funit) u GROUP BY fxinghao, fguige, funit "
                              "ORDER BY COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, '')");
         sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);
@@ -210,13 +210,21 @@ Definition commissionDetail()
                                          "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan"))
                    .footer(QStringLiteral("fqty, famount, FTCAmount"))
                    .fields();
+    // The rate of each line's product (the first product of its model and
+    // specification, without letter case) comes through joins with the
+    // first product of each pair, found once, never a lookup per line.
     d.query = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, "
-                                       "fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
-                                       "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan, "
-                                       "(SELECT p.FTCL FROM cqproduct p WHERE UPPER(p.FXinghao) = UPPER(cqsalebill.fxinghao) "
-                                       "AND UPPER(p.FGuige) = UPPER(cqsalebill.fguige) ORDER BY p.FModelID LIMIT 1) AS frate"),
-                        QStringLiteral("cqsalebill"));
+        QStringList lines;
+        for (const QString& c : report::Columns(QStringLiteral(
+                 "FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, fcolor, fpack, "
+                 "ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, fcontractno, faddress, fmemo, fzhidan, "
+                 "fjingshou, fyewuyuan")))
+            lines << QStringLiteral("cqsalebill.") + c; // the products share some names
+        SelectBuilder b(lines.join(QStringLiteral(", ")) + QStringLiteral(", rp.FTCL AS frate"),
+                        QStringLiteral("cqsalebill LEFT JOIN (SELECT UPPER(FXinghao) AS rate_model, UPPER(FGuige) AS rate_spec, "
+                                       "MIN(FModelID) AS rate_id FROM cqproduct GROUP BY UPPER(FXinghao), UPPER(FGuige)) r "
+                                       "ON r.rate_model = UPPER(cqsalebill.fxinghao) AND r.rate_spec = UPPER(cqsalebill.fguige) "
+                                       "LEFT JOIN cqproduct rp ON rp.FModelID = r.rate_id"));
         b.where(funclib::notVoid());
         b.days(QStringLiteral("FDate"), f.from, f.to);
         b.where(QStringLiteral("fyewuyuan = :key"), {{QStringLiteral("key"), f.words.trimmed()}});

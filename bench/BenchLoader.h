@@ -1,0 +1,135 @@
+#pragma once
+// Loads generated rows quickly inside the caller's transaction: on SQLite
+// one prepared statement stepped through the library, on PostgreSQL
+// statements of 100 rows through Qt. Values are ints, doubles, dates and
+// texts; a date is stored as "yyyy-MM-dd", as the program writes it.
+
+#include "Sql.h"
+
+#include <QDate>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+class BenchLoader {
+public:
+    BenchLoader(const QString& table, const QStringList& columns)
+        : m_table(table)
+        , m_columns(columns)
+    {
+        const QSqlDatabase db = sql::defaultDb();
+        if (sql::dialectOf(db) == Dialect::SQLite) {
+            m_sqlite = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+            const QByteArray text = statement(1).toUtf8();
+            if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+                fail(QString::fromUtf8(sqlite3_errmsg(m_sqlite)));
+        }
+    }
+    BenchLoader(const BenchLoader&) = delete;
+    BenchLoader& operator=(const BenchLoader&) = delete;
+    ~BenchLoader()
+    {
+        flush();
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+    }
+
+    void add(const QVariantList& row)
+    {
+        if (row.size() != m_columns.size())
+            fail(QStringLiteral("%1 values for %2 columns").arg(row.size()).arg(m_columns.size()));
+        if (m_stmt) {
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant& v = row[i];
+                if (v.isNull())
+                    sqlite3_bind_null(m_stmt, i + 1);
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                else if (v.typeId() == QMetaType::Double)
+                    sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                else {
+                    const QByteArray t = text(v).toUtf8();
+                    sqlite3_bind_text(m_stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(m_stmt) != SQLITE_DONE)
+                fail(QString::fromUtf8(sqlite3_errmsg(m_sqlite)));
+            sqlite3_reset(m_stmt);
+            return;
+        }
+        m_values += row;
+        if (m_values.size() == 100 * m_columns.size())
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_values.isEmpty())
+            return;
+        QSqlQuery q(sql::defaultDb());
+        const int rows = int(m_values.size() / m_columns.size());
+        if (!q.prepare(statement(rows)))
+            fail(q.lastError().text());
+        for (const QVariant& v : m_values)
+            q.addBindValue(v.typeId() == QMetaType::QDate ? QVariant(text(v)) : v);
+        if (!q.exec())
+            fail(q.lastError().text());
+        m_values.clear();
+    }
+
+private:
+    static QString text(const QVariant& v)
+    {
+        return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
+    }
+    [[noreturn]] void fail(const QString& why) const
+    {
+        throw std::runtime_error(QStringLiteral("loading %1: %2").arg(m_table, why).toStdString());
+    }
+    QString statement(int rows) const
+    {
+        const QString one =
+            QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, m_columns.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
+    }
+
+    QString m_table;
+    QStringList m_columns;
+    QVariantList m_values;
+    sqlite3* m_sqlite = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// While generating, SQLite keeps up to 256 MB of pages in memory, so rows
+// inserted in random index order do not wait on the disk; the program's own
+// cache size comes back for the measurements.
+class BenchBulkCache {
+public:
+    BenchBulkCache()
+        : m_sqlite(sql::dialectOf(sql::defaultDb()) == Dialect::SQLite)
+    {
+        if (m_sqlite) {
+            QSqlQuery q = sql::exec(QStringLiteral("PRAGMA cache_size"));
+            m_before = q.next() ? q.value(0).toInt() : -2000;
+            sql::exec(QStringLiteral("PRAGMA cache_size = -262144"));
+        }
+    }
+    BenchBulkCache(const BenchBulkCache&) = delete;
+    BenchBulkCache& operator=(const BenchBulkCache&) = delete;
+    ~BenchBulkCache()
+    {
+        if (m_sqlite)
+            sql::exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_before));
+    }
+
+private:
+    bool m_sqlite;
+    int m_before = -2000;
+};
