@@ -377,6 +377,11 @@ void forgetStatements(const QSqlDatabase& db)
     }
 }
 
+namespace {
+// The statement prepared and run on its own, its rows read from the driver.
+QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds);
+} // namespace
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
     if (!db.isOpen()) {
@@ -395,6 +400,23 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
         return runCached(db, statement, binds);
     if (changesSchema(word))
         forgetStatements(db);
+    return runPlain(db, statement, binds);
+}
+
+QSqlQuery execStreaming(const QString& statement, const Binds& binds)
+{
+    const QSqlDatabase db = defaultDb();
+    if (!db.isOpen())
+        return exec(db, statement, binds); // reopens or says why not
+    if (observer())
+        observer()(statement, binds);
+    return runPlain(db, statement, binds);
+}
+
+namespace {
+
+QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const Dialect d = dialectOf(db);
@@ -416,6 +438,8 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
     }
     return q;
 }
+
+} // namespace
 
 QSqlQuery exec(const QString& statement, const Binds& binds)
 {

@@ -50,6 +50,12 @@ Dialect dialectOf(const QSqlDatabase& db);
 QSqlQuery exec(const QString& statement, const Binds& binds = {});
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
 
+// Runs a select on the program's connection whose rows the caller reads
+// through at once, before it runs any other statement: the rows come from
+// the driver as they are read, neither copied first nor kept (a long list's
+// narrow pass). Prepared afresh each time; throws DbError as exec does.
+QSqlQuery execStreaming(const QString& statement, const Binds& binds = {});
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& statement, const Binds& binds = {});
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});

@@ -154,7 +154,9 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     SelectParts narrowParts = parts;
     if (!whole)
         narrowParts.select = narrow.join(QStringLiteral(", "));
-    QSqlQuery nq = sql::exec(narrowParts.statement(), q.binds);
+    // Every row of the narrow pass is read at once and only once: straight
+    // from the driver.
+    QSqlQuery nq = sql::execStreaming(narrowParts.statement(), q.binds);
 
     LazyTable t = LazyTable::shapedFor(def, patterns);
     const bool subtotals = filters.subtotals && def.grouping.has_value();
@@ -186,13 +188,35 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     pages.pageRows = std::max(1, pageRows);
     pages.byKeys = byKeys;
     QList<double> total(n, 0.0);
-    QString previousKey;
+    // A whole-number key is told apart as a number (its text would be the
+    // same test), anything else by its trimmed text; the text is written
+    // once per bill.
+    const auto wholeNumber = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+        }
+    };
+    QVariant previousKey;
     bool first = true;
+    int rows = 0; // rows of the table so far, subtotal rows included
+    QList<QColor> colours; // each data row's, in order, when the definition colours rows
     while (nq.next()) {
         const QVariant key = nq.value(keySource);
-        const QString keyText = key.toString().trimmed();
-        const bool sameBlock = !first && keyText == previousKey;
+        bool sameBlock = false;
+        if (!first) {
+            if (wholeNumber(key) && wholeNumber(previousKey) && key.typeId() == previousKey.typeId())
+                sameBlock = key == previousKey;
+            else
+                sameBlock = key.toString().trimmed() == pages.blocks.back().keyText;
+        }
         if (!sameBlock) {
+            const QString keyText = key.toString().trimmed();
             if (byKeys) {
                 // A bill met again further down is split by the order: the
                 // list is read whole.
@@ -200,38 +224,48 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                     return std::nullopt;
                 pages.blockOf.insert(keyText, int(pages.blocks.size()));
             }
-            if (g && !first) {
-                pages.blocks.back().subtotalRow = int(t.m_rows.size());
-                t.m_rows.push_back(subtotalRow());
-            }
-            LazyTable::Pages::Block b;
+            if (g && !first)
+                pages.blocks.back().subtotalRow = rows++;
+            LazyTable::Pages::Block& b = pages.blocks.emplace_back();
             b.key = key;
             b.keyText = keyText;
-            b.firstRow = int(t.m_rows.size());
-            pages.blocks.push_back(b);
+            b.firstRow = rows;
         }
-        Entry e;
-        e.number = int(t.m_rows.size()) + 1;
-        e.values = LazyTable::kUnread;
-        e.continued = subtotals && sameBlock;
+        const bool continued = subtotals && sameBlock;
         if (def.rowColour)
-            e.colour = def.rowColour(nq);
+            colours.push_back(def.rowColour(nq));
         for (int i : summed) {
             const Field& f = def.fields[i];
             total[i] += t.shownValue(f.compute ? f.compute(nq) : (source[i] >= 0 ? nq.value(source[i]) : QVariant()), i,
-                                     e.continued);
+                                     continued);
         }
-        t.m_rows.push_back(std::move(e));
         ++pages.blocks.back().lines;
-        previousKey = keyText;
+        ++rows;
+        previousKey = key;
         first = false;
     }
     // An empty result is the whole read's (one empty row, its own rules).
     if (first)
         return std::nullopt;
-    if (g) {
-        pages.blocks.back().subtotalRow = int(t.m_rows.size());
-        t.m_rows.push_back(subtotalRow());
+    if (g)
+        pages.blocks.back().subtotalRow = rows++;
+    // The rows laid out once their number is known: a long list's rows are
+    // most of what a search keeps, and growing them row by row would copy
+    // them over and over.
+    t.m_rows.reserve(size_t(rows) + 1);
+    qsizetype dataRow = 0;
+    for (const LazyTable::Pages::Block& b : pages.blocks) {
+        for (int line = 0; line < b.lines; ++line) {
+            Entry& e = t.m_rows.emplace_back();
+            e.number = int(t.m_rows.size());
+            e.values = LazyTable::kUnread;
+            e.continued = subtotals && line > 0;
+            if (!colours.isEmpty())
+                e.colour = colours[dataRow];
+            ++dataRow;
+        }
+        if (b.subtotalRow >= 0)
+            t.m_rows.push_back(subtotalRow());
     }
     for (int i = 0; i < n; ++i) {
         if (subtotals && def.fields[i].subtotal)

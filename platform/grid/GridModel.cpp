@@ -39,6 +39,27 @@ int GridModel::viewRows() const
     return std::max(0, lastDataRow());
 }
 
+const QString& GridModel::emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+QString& GridModel::textRef(int col, int row) const
+{
+    if (col == 0)
+        return m_heads[size_t(row)];
+    std::vector<QString>& r = m_body[size_t(row)];
+    if (r.empty())
+        r.resize(size_t(m_cols));
+    return r[size_t(col)];
+}
+
+int GridModel::rowsStored() const
+{
+    return int(std::count_if(m_body.begin(), m_body.end(), [](const std::vector<QString>& r) { return !r.empty(); }));
+}
+
 void GridModel::setRowFiller(RowFiller fill)
 {
     dropFiller();
@@ -69,15 +90,21 @@ void GridModel::fillRow(int row) const
     --m_pendingCount;
     // The row's number at the time the filler was set: a row moved since
     // gets its own texts in its new place. The last row lets the filler go.
-    QString* cells = m_cells.data() + at(0, row);
+    // The filler sees the row whole, column 0 as set before.
+    std::vector<QString>& r = m_body[size_t(row)];
+    if (r.empty())
+        r.resize(size_t(m_cols));
+    r[0] = m_heads[size_t(row)];
     if (m_pendingCount > 0) {
-        m_filler(source, cells);
-        return;
+        m_filler(source, r.data());
+    } else {
+        const RowFiller fill = std::move(m_filler);
+        m_filler = nullptr;
+        m_waiting.clear();
+        fill(source, r.data());
     }
-    const RowFiller fill = std::move(m_filler);
-    m_filler = nullptr;
-    m_waiting.clear();
-    fill(source, cells);
+    m_heads[size_t(row)] = std::move(r[0]);
+    r[0] = QString();
 }
 
 void GridModel::fillPendingRows()
@@ -99,22 +126,25 @@ void GridModel::resizeStorage(int rows, int cols)
                 dropFiller();
         }
     }
+    // Rows dropped first, so a change of columns touches only the rows kept.
+    if (size_t(rows) < m_body.size()) {
+        m_heads.resize(size_t(rows));
+        m_body.resize(size_t(rows));
+        m_rowAttrs.resize(size_t(rows));
+    }
     if (cols != m_cols) {
-        std::vector<QString> cells(size_t(rows) * size_t(cols));
-        const int keepRows = std::min(rows, m_rows);
-        const int keepCols = std::min(cols, m_cols);
-        for (int r = 0; r < keepRows; ++r)
-            for (int c = 0; c < keepCols; ++c)
-                cells[size_t(r) * cols + c] = std::move(m_cells[at(c, r)]);
-        m_cells.swap(cells);
+        for (std::vector<QString>& r : m_body) {
+            if (!r.empty())
+                r.resize(size_t(cols));
+        }
         m_columns.resize(size_t(cols));
         for (RowAttr& ra : m_rowAttrs) {
             for (auto it = ra.cells.begin(); it != ra.cells.end();)
                 it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
         }
-    } else {
-        m_cells.resize(size_t(rows) * size_t(cols));
     }
+    m_heads.resize(size_t(rows));
+    m_body.resize(size_t(rows));
     m_rowAttrs.resize(size_t(rows));
     m_rows = rows;
     m_cols = cols;
@@ -185,7 +215,7 @@ QString GridModel::cell(int col, int row) const
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return {};
     ensureRow(row);
-    return m_cells[at(col, row)];
+    return text(col, row);
 }
 
 void GridModel::changed(int col, int row)
@@ -210,14 +240,10 @@ void GridModel::setCell(int col, int row, const QString& text)
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return;
     ensureRow(row);
-    QString& c = m_cells[at(col, row)];
-    if (updating()) {
-        c = text;
+    // An empty text on a row holding none needs no room.
+    if (this->text(col, row) == text)
         return;
-    }
-    if (c == text)
-        return;
-    c = text;
+    textRef(col, row) = text;
     changed(col, row);
 }
 
@@ -227,8 +253,10 @@ void GridModel::clearCells()
     if (reset)
         beginResetModel();
     dropFiller();
-    for (QString& s : m_cells)
+    for (QString& s : m_heads)
         s.clear();
+    for (std::vector<QString>& r : m_body)
+        std::vector<QString>().swap(r);
     for (RowAttr& ra : m_rowAttrs)
         ra = RowAttr();
     if (reset)
@@ -245,8 +273,8 @@ void GridModel::clearRowCells(int row)
         if (--m_pendingCount == 0)
             dropFiller();
     }
-    for (int c = 0; c < m_cols; ++c)
-        m_cells[at(c, row)].clear();
+    m_heads[size_t(row)].clear();
+    std::vector<QString>().swap(m_body[size_t(row)]);
     for (auto& ca : m_rowAttrs[size_t(row)].cells)
         ca.checked = false;
     if (!updating() && row >= 1 && row <= lastDataRow()) {
@@ -293,7 +321,8 @@ void GridModel::insertGridRows(int row, int count)
     const bool tell = !updating();
     if (tell)
         beginInsertRows({}, toModelRow(row), toModelRow(row) + count - 1);
-    m_cells.insert(m_cells.begin() + at(0, row), size_t(count) * m_cols, QString());
+    m_heads.insert(m_heads.begin() + row, size_t(count), QString());
+    m_body.insert(m_body.begin() + row, size_t(count), std::vector<QString>());
     m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
     if (m_pendingCount > 0)
         m_waiting.insert(m_waiting.begin() + row, size_t(count), 0);
@@ -310,7 +339,8 @@ void GridModel::removeGridRows(int row, int count)
     const bool tell = !updating();
     if (tell)
         beginRemoveRows({}, toModelRow(row), toModelRow(row) + count - 1);
-    m_cells.erase(m_cells.begin() + at(0, row), m_cells.begin() + at(0, row + count));
+    m_heads.erase(m_heads.begin() + row, m_heads.begin() + row + count);
+    m_body.erase(m_body.begin() + row, m_body.begin() + row + count);
     m_rowAttrs.erase(m_rowAttrs.begin() + row, m_rowAttrs.begin() + row + count);
     if (m_pendingCount > 0) {
         for (int r = row; r < row + count; ++r)
@@ -332,12 +362,16 @@ void GridModel::moveGridRow(int from, int to)
     const bool tell = !updating();
     if (tell)
         beginMoveRows({}, toModelRow(from), toModelRow(from), {}, toModelRow(to > from ? to + 1 : to));
-    auto first = m_cells.begin() + at(0, std::min(from, to));
-    auto end = m_cells.begin() + at(0, std::max(from, to) + 1);
-    if (from < to)
-        std::rotate(first, first + m_cols, end);
-    else
-        std::rotate(first, end - m_cols, end);
+    const auto rotateRows = [from, to](auto& rows) {
+        auto first = rows.begin() + std::min(from, to);
+        auto end = rows.begin() + std::max(from, to) + 1;
+        if (from < to)
+            std::rotate(first, first + 1, end);
+        else
+            std::rotate(first, end - 1, end);
+    };
+    rotateRows(m_heads);
+    rotateRows(m_body);
     auto af = m_rowAttrs.begin() + std::min(from, to);
     auto ae = m_rowAttrs.begin() + std::max(from, to) + 1;
     if (from < to)
@@ -372,8 +406,8 @@ void GridModel::moveGridColumn(int from, int to)
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
     for (int r = 0; r < m_rows; ++r) {
-        auto base = m_cells.begin() + at(0, r);
-        rotateSpan(base + lo, base + hi);
+        if (std::vector<QString>& texts = m_body[size_t(r)]; !texts.empty())
+            rotateSpan(texts.begin() + lo, texts.begin() + hi);
         QHash<int, CellAttr>& cells = m_rowAttrs[size_t(r)].cells;
         if (!cells.isEmpty()) {
             QHash<int, CellAttr> moved;
@@ -427,7 +461,7 @@ void GridModel::sortData(int col, Qt::SortOrder order)
     std::vector<double> nums(static_cast<size_t>(n));
     std::vector<char> isNum(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        isNum[size_t(i)] = parseSortNumber(m_cells[at(col, first + i)], &nums[size_t(i)]);
+        isNum[size_t(i)] = parseSortNumber(text(col, first + i), &nums[size_t(i)]);
     QCollator collator;
     collator.setNumericMode(true);
     auto less = [&](int a, int b) {
@@ -436,7 +470,7 @@ void GridModel::sortData(int col, Qt::SortOrder order)
             return nums[ia] < nums[ib];
         if (isNum[ia] != isNum[ib])
             return bool(isNum[ia]); // numbers before texts
-        return collator.compare(m_cells[at(col, a)], m_cells[at(col, b)]) < 0;
+        return collator.compare(text(col, a), text(col, b)) < 0;
     };
     if (order == Qt::AscendingOrder)
         std::stable_sort(perm.begin(), perm.end(), less);
@@ -446,17 +480,16 @@ void GridModel::sortData(int col, Qt::SortOrder order)
     const bool tell = !updating();
     if (tell)
         emit layoutAboutToBeChanged();
-    std::vector<QString> cells(static_cast<size_t>(n) * m_cols);
+    // Column 0 keeps the row numbers in place; the rest of each row moves.
+    std::vector<std::vector<QString>> texts(static_cast<size_t>(n));
     std::vector<RowAttr> attrs(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int src = perm[size_t(i)];
-        for (int c = 1; c < m_cols; ++c) // column 0 keeps the row numbers in place
-            cells[size_t(i) * m_cols + c] = std::move(m_cells[at(c, src)]);
+        texts[size_t(i)] = std::move(m_body[size_t(src)]);
         attrs[size_t(i)] = std::move(m_rowAttrs[size_t(src)]);
     }
     for (int i = 0; i < n; ++i) {
-        for (int c = 1; c < m_cols; ++c)
-            m_cells[at(c, first + i)] = std::move(cells[size_t(i) * m_cols + c]);
+        m_body[size_t(first + i)] = std::move(texts[size_t(i)]);
         m_rowAttrs[size_t(first + i)] = std::move(attrs[size_t(i)]);
     }
     if (tell)
@@ -538,11 +571,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         ensureRow(row);
-        return m_cells[at(col, row)];
+        return text(col, row);
     case Qt::ToolTipRole:
         ensureRow(row);
-        if (cellHints && !m_cells[at(col, row)].isEmpty())
-            return m_cells[at(col, row)];
+        if (cellHints && !text(col, row).isEmpty())
+            return text(col, row);
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(effectiveAlignment(col, row));
@@ -584,10 +617,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         if (!canEdit(col, row))
             return false;
         ensureRow(row);
-        QString& c = m_cells[at(col, row)];
-        const QString text = value.toString();
-        if (c != text) {
-            c = text;
+        const QString written = value.toString();
+        if (text(col, row) != written) {
+            textRef(col, row) = written;
             emit dataChanged(index, index);
         }
         emit cellEdited(col, row);
@@ -626,11 +658,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             return {};
         switch (role) {
         case Qt::DisplayRole:
-            return m_cells[at(section, 0)];
+            return text(section, 0);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(effectiveAlignment(section, 0));
         case Qt::ToolTipRole:
-            return cellHints ? QVariant(m_cells[at(section, 0)]) : QVariant();
+            return cellHints ? QVariant(text(section, 0)) : QVariant();
         default:
             return {};
         }
@@ -642,9 +674,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DisplayRole:
         // A row number set before the filler is shown as it is: the header
         // measures the last rows too, which a long list has not read yet.
-        if (m_cells[at(0, row)].isEmpty())
+        if (m_heads[size_t(row)].isEmpty())
             ensureRow(row);
-        return m_cells[at(0, row)];
+        return m_heads[size_t(row)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(effectiveAlignment(0, row) == (Qt::AlignLeft | Qt::AlignVCenter)
                                        ? Qt::Alignment(Qt::AlignCenter)

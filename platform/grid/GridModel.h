@@ -1,8 +1,10 @@
 #pragma once
-// The storage behind StringGrid: every cell of the grid as text in one
-// contiguous block, row 0 the header, column 0 the row numbers, and the last
-// row the footer when the grid shows one. The view sees only the data rows;
-// the header row and column 0 reach it as header data.
+// The storage behind StringGrid: every cell of the grid as text, row 0 the
+// header, column 0 the row numbers, and the last row the footer when the
+// grid shows one. The view sees only the data rows; the header row and
+// column 0 reach it as header data. Column 0 is kept apart, and a row's
+// other texts take room only once one of them is written: a long list
+// costs a pointer or so per row until its rows are read.
 // A long list may leave its rows' texts to a row filler: each row is written
 // the first time anything reads it (the view paints only the rows in sight),
 // and every change that moves texts around writes all the rows first, so the
@@ -112,6 +114,8 @@ public:
     // Writes every row still waiting (a sort, an export, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }
+    // Rows whose texts beyond column 0 take room (written or set).
+    int rowsStored() const;
 
     // Between begin and end the model may change wholesale and tells the
     // view once, at the end.
@@ -146,7 +150,17 @@ signals:
 
 private:
     int viewRows() const;
-    qsizetype at(int col, int row) const { return qsizetype(row) * m_cols + col; }
+    // A cell's text; an empty one for a row nothing was written to.
+    const QString& text(int col, int row) const
+    {
+        if (col == 0)
+            return m_heads[size_t(row)];
+        const std::vector<QString>& r = m_body[size_t(row)];
+        return r.empty() ? emptyText() : r[size_t(col)];
+    }
+    // The cell to write, the row's room made first.
+    QString& textRef(int col, int row) const;
+    static const QString& emptyText();
     void resizeStorage(int rows, int cols);
     void changed(int col, int row);
     // The row's texts, written by the filler if it still waits.
@@ -160,8 +174,11 @@ private:
 
     int m_rows = 0;
     int m_cols = 0;
-    // mutable: a const read may write a waiting row's texts
-    mutable std::vector<QString> m_cells;
+    // mutable: a const read may write a waiting row's texts.
+    // Per row: column 0, and the row's texts by column (room for every
+    // column, 0 unused) or nothing while all of them are empty.
+    mutable std::vector<QString> m_heads;
+    mutable std::vector<std::vector<QString>> m_body;
     // While a filler is set: per grid row, the filler's row number of a row
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;

@@ -77,6 +77,8 @@ private slots:
     void leftOutValueIsNull();
     void changedTableIsSeenAnew();
     void rowsAffectedOfEachExecution();
+    void streamedRowsWithBoundValues();
+    void streamedFailureSaysWhy();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -194,6 +196,47 @@ void TestStatements::rowsAffectedOfEachExecution()
     QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE fmemo = :m"), {{QStringLiteral("m"), QStringLiteral("y")}})
                  .toInt(),
              2);
+}
+
+// A long list's narrow pass: every row, each value as stored, values bound,
+// the observer told, and nothing kept prepared for the next call.
+void TestStatements::streamedRowsWithBoundValues()
+{
+    for (int i = 1; i <= 7; ++i)
+        addSaleLine({.interId = i, .customer = i % 2 ? QStringLiteral("甲") : QStringLiteral("乙'%"), .amount = 1.25 * i});
+    QStringList seen;
+    sql::setStatementObserver([&seen](const QString& statement, const Binds&) { seen << statement; });
+    const QString s = QStringLiteral("SELECT FInterID, famount FROM cqsalebill WHERE fcs = :cs ORDER BY FInterID DESC");
+    QList<int> ids;
+    QList<double> amounts;
+    {
+        QSqlQuery q = sql::execStreaming(s, {{QStringLiteral("cs"), QStringLiteral("乙'%")}});
+        sql::setStatementObserver({});
+        while (q.next()) {
+            ids << q.value(0).toInt();
+            amounts << q.value(QStringLiteral("famount")).toDouble();
+        }
+    }
+    QCOMPARE(seen, QStringList{s});
+    QCOMPARE(ids, (QList<int>{6, 4, 2}));
+    QCOMPARE(amounts, (QList<double>{7.5, 5.0, 2.5}));
+    QCOMPARE(preparedMatching({QStringLiteral("SELECT FInterID, famount FROM cqsalebill")}), 0);
+}
+
+void TestStatements::streamedFailureSaysWhy()
+{
+    bool thrown = false;
+    try {
+        sql::execStreaming(QStringLiteral("SELECT nosuchcolumn FROM cqsalebill WHERE fcs = :cs"),
+                           {{QStringLiteral("cs"), QStringLiteral("甲")}});
+    } catch (const DbError& e) {
+        thrown = true;
+        QVERIFY(!e.message().isEmpty());
+        QVERIFY(e.statement().contains(QStringLiteral("nosuchcolumn")));
+    }
+    QVERIFY(thrown);
+    // The connection goes on serving statements.
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

@@ -92,6 +92,8 @@ private slots:
     void commandsReadAsAWholeFill_data();
     void commandsReadAsAWholeFill();
     void clearingDropsTheFiller();
+    void unreadRowsTakeNoRoom();
+    void layingOutAgainKeepsALongGridSmall();
 };
 
 void TestGridLazyRows::firstPageWritesOnlyRowsInSight()
@@ -171,6 +173,19 @@ void TestGridLazyRows::commandsReadAsAWholeFill_data()
         g.setColCount(kCols + 1);
         g.setCells(kCols, 7, QStringLiteral("新列"));
     });
+    QTest::newRow("one column fewer") << Command([](StringGrid& g) { g.setColCount(kCols - 1); });
+    QTest::newRow("fewer columns, then one more") << Command([](StringGrid& g) {
+        g.setColCount(2);
+        g.setColCount(kCols);
+        g.setCells(3, 9, QStringLiteral("回来"));
+    });
+    QTest::newRow("clear a row read, then write it again") << Command([](StringGrid& g) {
+        g.clearRow(3);
+        g.setCells(2, 3, QStringLiteral("再写"));
+    });
+    QTest::newRow("write an empty text to a row never read") << Command([](StringGrid& g) {
+        g.setCells(1, 4000, QString());
+    });
     QTest::newRow("fewer rows") << Command([](StringGrid& g) { g.setRowCount(100); });
     QTest::newRow("more rows") << Command([](StringGrid& g) { g.setRowCount(kRows + 50); });
     QTest::newRow("renumber and sort ascending") << Command([](StringGrid& g) {
@@ -204,6 +219,51 @@ void TestGridLazyRows::clearingDropsTheFiller()
     QCOMPARE(g.model()->pendingRows(), 0);
     QCOMPARE(g.cells(1, 10), QString());
     QCOMPARE(written, 0);
+}
+
+void TestGridLazyRows::unreadRowsTakeNoRoom()
+{
+    int written = 0;
+    StringGrid g;
+    fillLazily(g, &written);
+    GridModel& m = *g.model();
+    // The header and the footer hold texts; the rows waiting hold none.
+    QCOMPARE(m.rowsStored(), 2);
+    // The row header shows a number set before without the row.
+    QCOMPARE(m.headerData(GridModel::toModelRow(2500), Qt::Vertical, Qt::DisplayRole).toString(),
+             QStringLiteral("2500"));
+    QCOMPARE(m.rowsStored(), 2);
+    QCOMPARE(g.cells(1, 2500), textOf(2500, 1));
+    QCOMPARE(g.cells(3, 17), textOf(17, 3));
+    QCOMPARE(m.rowsStored(), 4);
+    m.fillPendingRows();
+    QCOMPARE(m.rowsStored(), kRows + 2);
+    QCOMPARE(g.cells(2, kRows), textOf(kRows, 2));
+    QCOMPARE(g.cells(0, kRows), QString::number(kRows));
+}
+
+void TestGridLazyRows::layingOutAgainKeepsALongGridSmall()
+{
+    // A window lays out its columns again for each search, the last
+    // search's long list still in the grid.
+    int written = 0;
+    StringGrid g;
+    fillLazily(g, &written);
+    QCOMPARE(g.cells(1, 10), textOf(10, 1));
+    g.beginUpdate();
+    g.clear();
+    g.setColCount(1);
+    g.setColCount(kCols + 2);
+    g.endUpdate();
+    QCOMPARE(g.rowCount(), kRows + 2);
+    QCOMPARE(g.model()->rowsStored(), 0);
+    for (int r = 0; r < g.rowCount(); r += 997)
+        for (int c = 0; c < g.colCount(); ++c)
+            QCOMPARE(g.cells(c, r), QString());
+    QCOMPARE(written, 1);
+    g.setCells(kCols + 1, 4999, QStringLiteral("新"));
+    QCOMPARE(g.cells(kCols + 1, 4999), QStringLiteral("新"));
+    QCOMPARE(g.model()->rowsStored(), 1);
 }
 
 QTEST_MAIN(TestGridLazyRows)

@@ -105,6 +105,34 @@ const report::Definition& computedLines()
     return d;
 }
 
+// A list whose bills are told apart by a text key (the bill number), so the
+// narrow pass compares keys as texts rather than as whole numbers.
+const report::Definition& textKeyLines()
+{
+    static const report::Definition d = [] {
+        report::Definition d;
+        d.key = QStringLiteral("PagedTextKey");
+        d.idField = QStringLiteral("fbillno");
+        d.grouping = report::Grouping{};
+        d.fields = report::FieldList()
+                       .texts(QStringLiteral("fbillno, fcs, fname"))
+                       .formatted(QStringLiteral("fqty"), report::Pattern::Qty)
+                       .formatted(QStringLiteral("famount"), report::Pattern::Amount)
+                       .footer(QStringLiteral("fqty, famount"))
+                       .subtotal(QStringLiteral("fqty"), report::Pattern::Qty)
+                       .header(QStringLiteral("fcs"))
+                       .fields();
+        d.query = [](const report::Filters& f) {
+            return report::SelectBuilder(QStringLiteral("fbillno, fcs, fname, fqty, famount"), QStringLiteral("cqcgbill"))
+                .days(QStringLiteral("FDate"), f.from, f.to)
+                .orderBy(QStringLiteral("fbillno ASC, FEntryID ASC"))
+                .query();
+        };
+        return d;
+    }();
+    return d;
+}
+
 using DefFn = const report::Definition& (*)();
 
 report::Filters june(bool subtotals, const QString& words = {})
@@ -172,6 +200,7 @@ void TestLazyPages::pagedReadGivesTheWholeTable_data()
     QTest::newRow("delivery notes summed") << DefFn(&salefinder::QueryDeliverySummary) << false << QString() << 6 << 0;
     QTest::newRow("sales returns, subtotals") << DefFn(&salefinder::QueryReturnDetail) << true << QString() << 5 << 1;
     QTest::newRow("own list, computed footer") << DefFn(&computedLines) << true << QString() << 8 << 2;
+    QTest::newRow("bills told apart by a text key") << DefFn(&textKeyLines) << true << QString() << 6 << 2;
     QTest::newRow("one page holds all") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 100000 << 0;
 }
 
