@@ -5,7 +5,6 @@
 #include "Sql.h"
 #include "Schema.h"
 #include "SysParas.h"
-#include "WalCheckpointer.h"
 #include "WorkFile.h"
 #include "uniData.h"
 
@@ -16,8 +15,6 @@
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
-
-#include <mutex>
 
 #include <sqlite3.h>
 
@@ -390,12 +387,7 @@ MaintenanceResult RestoreDatabase(const QString& file)
             return failed(QStringLiteral("恢复前没能保存现有数据库的副本，没有恢复：%1").arg(error), file);
         // Loaded through the backup API under SQLite's write lock and log:
         // the database is the old one or the restored one, never a mix.
-        std::unique_lock<std::mutex> held; // the log mover waits, so the log is emptied
-        if (frmData && frmData->checkpointer())
-            held = frmData->checkpointer()->hold();
         const bool restored = sqliteCopy(file, DatabasePath, AfterCopy::Checkpoint, &error);
-        if (held.owns_lock())
-            held.unlock();
         QString reopenError;
         if (!reconnect(&reopenError) && restored)
             return failed(reopenError, file);

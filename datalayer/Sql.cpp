@@ -1,7 +1,6 @@
 #include "Sql.h"
 
 #include "Schema.h"
-#include "WalCheckpointer.h"
 #include "uniData.h"
 
 #include <QDateTime>
@@ -15,7 +14,6 @@
 #include <QSqlRecord>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -397,12 +395,6 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
         return runCached(db, statement, binds);
     if (changesSchema(word))
         forgetStatements(db);
-    // An explicit checkpoint of the program's own file waits for the log
-    // mover's, which would make it give way and leave the log as it was.
-    std::unique_lock<std::mutex> held;
-    if (word == QLatin1String("PRAGMA") && statement.contains(QLatin1String("wal_checkpoint"), Qt::CaseInsensitive)
-        && frmData && frmData->checkpointer() && frmData->connection().connectionName() == db.connectionName())
-        held = frmData->checkpointer()->hold();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const Dialect d = dialectOf(db);

@@ -1,11 +1,8 @@
 #include "uniData.h"
 
-#include "WalCheckpointer.h"
-
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
@@ -124,26 +121,12 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
         const QFileInfo fi(connectionString);
         DatabasePath = fi.absoluteFilePath();
         DataFolder = fi.absolutePath() + QLatin1Char('/');
-        // A save's commit then only appends to the log; the log is moved
-        // into the file beside it.
-        const QSqlDatabase db = connection();
-        QSqlQuery mode(db);
-        if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next()
-            && mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
-            mode.finish();
-            const QVariant h = db.driver()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-                m_checkpointer = std::make_unique<WalCheckpointer>(*static_cast<void* const*>(h.data()));
-        }
     }
     return true;
 }
 
 void TfrmData::Close()
 {
-    // Its connection goes first, so that the last one to close is ours and
-    // takes the log away with it.
-    m_checkpointer.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
     {

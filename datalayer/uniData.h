@@ -8,10 +8,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include <memory>
-
-class WalCheckpointer;
-
 class TfrmData : public QObject {
     Q_OBJECT
 public:
@@ -28,13 +24,8 @@ public:
     QSqlDatabase connection() const;
     Dialect dialect() const;
 
-    // The SQLite connection's log mover (null on PostgreSQL, or when the
-    // file is not in write-ahead log mode).
-    const WalCheckpointer* checkpointer() const { return m_checkpointer.get(); }
-
 private:
     QString m_name;
-    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 // Opens a connection under `name`. With createFile a missing SQLite file is
