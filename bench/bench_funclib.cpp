@@ -6,6 +6,11 @@
 // SQLite always; PostgreSQL too when MERLO_TEST_PG names a server
 // (bench/run-funclib starts one that flushes every commit to disk).
 // MERLO_BENCH_ONLY=text measures only the functions whose label holds it.
+// MERLO_BENCH_KEEP=file keeps a copy of the generated SQLite database;
+// MERLO_BENCH_DB=file or postgresql address uses a kept one instead.
+// MERLO_BENCH_SAVE_STEPS=1 shows where a save's time goes, step by step;
+// MERLO_BENCH_INDEX_COST=1 what each index of the note and stock tables
+// costs a save (each dropped in turn and built again: minutes at full size).
 //
 // Every call asks for a different key (another customer, another month, a
 // new note for each refresh, so every refresh writes). Each function is
@@ -29,7 +34,9 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -472,24 +479,181 @@ void saveNote(int i, const QDateTime& now)
     t.commit();
 }
 
+// Where a save's time goes: the time from each statement the helper is given
+// to the next one (or to the end of the save) counts for that statement's
+// step. Median per save of each step, over `runs` saves of new notes.
+void saveSteps(const QString& address, int runs, const QDateTime& now)
+{
+    QString error;
+    if (!frmData->Open(address, &error))
+        throw DbError(error, QString());
+    const auto stepOf = [](const QString& s) -> QString {
+        const QString t = s.simplified();
+        if (t.startsWith(QLatin1String("BEGIN")))
+            return QStringLiteral("BEGIN");
+        if (t == QLatin1String("COMMIT"))
+            return QStringLiteral("COMMIT");
+        if (t.contains(QLatin1String("SAVEPOINT")))
+            return QStringLiteral("savepoints");
+        if (t.contains(QLatin1String("pg_advisory")) || t.startsWith(QLatin1String("SELECT MAX(FInterID) FROM")))
+            return QStringLiteral("two keys (lock, largest id)");
+        if (t.contains(QLatin1String("cqStockBillType")) || (t.contains(QLatin1String("fbillno")) && t.startsWith(QLatin1String("SELECT"))))
+            return QStringLiteral("number");
+        if (t.startsWith(QLatin1String("INSERT INTO cqsalebill")))
+            return QStringLiteral("10 line inserts");
+        if (t.startsWith(QLatin1String("INSERT INTO cqstockbill")))
+            return QStringLiteral("10 stock-row inserts");
+        if (t.startsWith(QLatin1String("SELECT DISTINCT FQuoteInterID")))
+            return QStringLiteral("orders quoted");
+        if (t.startsWith(QLatin1String("UPDATE cqorderbill")))
+            return QStringLiteral("order refresh");
+        if (t.startsWith(QLatin1String("UPDATE cqsalebill")))
+            return QStringLiteral("shipped refresh");
+        return t.left(40);
+    };
+    QHash<QString, QList<double>> perStep;
+    QList<double> whole;
+    QElapsedTimer clock;
+    QString current;
+    double since = 0;
+    QHash<QString, double> thisSave;
+    sql::setStatementObserver([&](const QString& s, const Binds&) {
+        const double t = clock.nsecsElapsed() / 1e6;
+        if (!current.isEmpty())
+            thisSave[current] += t - since;
+        current = stepOf(s);
+        since = t;
+    });
+    for (int i = 0; i < runs; ++i) {
+        thisSave.clear();
+        current.clear();
+        clock.start();
+        saveNote(100000 + i, now);
+        const double t = clock.nsecsElapsed() / 1e6;
+        thisSave[current] += t - since;
+        whole << t;
+        for (auto it = thisSave.cbegin(); it != thisSave.cend(); ++it)
+            perStep[it.key()] << it.value();
+    }
+    sql::setStatementObserver({});
+    QStringList steps = perStep.keys();
+    std::sort(steps.begin(), steps.end());
+    const Timing all = summary(whole);
+    out << QStringLiteral("  save of a new note, %1 saves: %2 / %3 ms; median per step:").arg(runs).arg(all.median, 0, 'f', 2).arg(all.worst, 0, 'f', 2)
+        << Qt::endl;
+    for (const QString& s : steps) {
+        const Timing st = summary(perStep[s]);
+        out << QStringLiteral("    %1 %2 / %3").arg(s, -30).arg(st.median, 7, 'f', 3).arg(st.worst, 8, 'f', 3) << Qt::endl;
+    }
+}
+
+// What each index of the delivery-note and stock tables costs a save: the
+// index is dropped, `runs` new notes are saved, and it is built again. The
+// saves of each round are taken back, so every round writes into the same
+// tables.
+void indexCosts(const QString& address, int runs, const QDateTime& now)
+{
+    QString error;
+    if (!frmData->Open(address, &error))
+        throw DbError(error, QString());
+    const auto saves = [&](int from) {
+        QList<double> ms;
+        QList<QPair<qint64, qint64>> saved;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            saveNote(from + i, now);
+            ms << msSince(t);
+            saved << qMakePair(savedNote, savedStock);
+        }
+        Transaction t;
+        for (const auto& [note, stock] : saved) {
+            sql::exec("DELETE FROM cqsalebill WHERE FInterID = :i", {{"i", note}});
+            sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", stock}});
+        }
+        t.commit();
+        return summary(ms);
+    };
+    QStringList indexes;
+    const QRegularExpression re(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (cqsalebill|cqstockbill) \\((.*)\\)"));
+    for (const QString& s : schema::createStatements(sql::dialectOf(sql::defaultDb()))) {
+        if (re.match(s).hasMatch())
+            indexes << s;
+    }
+    int round = 200000;
+    saves(round); // the pages a save touches are read once before any round counts
+    round += runs;
+    const Timing base = saves(round);
+    round += runs;
+    out << QStringLiteral("  save of a new note with every index: %1 / %2 ms; without one index (median / worst ms, gain in the median):")
+               .arg(base.median, 0, 'f', 2).arg(base.worst, 0, 'f', 2)
+        << Qt::endl;
+    for (const QString& s : indexes) {
+        const QRegularExpressionMatch m = re.match(s);
+        const QString name = m.captured(2);
+        sql::exec(QStringLiteral("DROP INDEX ") + name);
+        const Timing without = saves(round);
+        round += runs;
+        sql::exec(s);
+        if (testOnPostgres())
+            sql::exec(QStringLiteral("ANALYZE ") + m.captured(3));
+        out << QStringLiteral("    %1 %2 / %3  %4  (%5)")
+                   .arg(name, -18)
+                   .arg(without.median, 7, 'f', 2)
+                   .arg(without.worst, 7, 'f', 2)
+                   .arg(base.median - without.median, 6, 'f', 2)
+                   .arg(m.captured(3) + QLatin1Char(' ') + m.captured(4).left(70))
+            << Qt::endl;
+    }
+}
+
 void run(const QString& engine)
 {
-    TestDb db(TestDb::Kind::Full);
-    const QString address = db.address();
+    // MERLO_BENCH_DB: a database that an earlier run generated and kept (a
+    // SQLite file from MERLO_BENCH_KEEP, or a PostgreSQL address), used as it is.
+    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
+    const bool reusing = !reuse.isEmpty() && (reuse.startsWith(QLatin1String("postgresql:")) == testOnPostgres());
+    std::unique_ptr<TestDb> db;
+    TfrmData kept;
+    QTemporaryDir home;
+    QString address;
     QElapsedTimer g;
     g.start();
-    // A large page cache and in-memory sorting while loading and building the indexes.
-    if (!testOnPostgres()) {
-        sql::exec("PRAGMA cache_size = -262144");
-        sql::exec("PRAGMA temp_store = MEMORY");
-        sql::exec("PRAGMA threads = 4");
+    if (reusing) {
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QString error;
+        if (!kept.Open(reuse, &error))
+            throw DbError(error, reuse);
+        frmData = &kept;
+        address = reuse;
+    } else {
+        db = std::make_unique<TestDb>(TestDb::Kind::Full);
+        address = db->address();
+        // A large page cache and in-memory sorting while loading and building the indexes.
+        if (!testOnPostgres()) {
+            sql::exec("PRAGMA cache_size = -262144");
+            sql::exec("PRAGMA temp_store = MEMORY");
+            sql::exec("PRAGMA threads = 4");
+        }
+        generate();
+        // A shop's database has been vacuumed by the server long since; right
+        // after a bulk load no page is marked all-visible yet, and every
+        // index-only read would still visit the table.
+        if (testOnPostgres())
+            sql::exec("VACUUM ANALYZE");
+        // A copy to study plans on and to run again from: a file on SQLite,
+        // a database of that name beside the generated one on PostgreSQL.
+        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
+        if (!keep.isEmpty() && !testOnPostgres()) {
+            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+        } else if (!keep.isEmpty() && QRegularExpression(QStringLiteral("^[a-z_][a-z0-9_]*$")).match(keep).hasMatch()) {
+            QString error;
+            frmData->Close();
+            pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(keep, QUrl(address).path().mid(1)));
+            if (!frmData->Open(address, &error))
+                throw DbError(error, address);
+        }
     }
-    generate();
-    // A shop's database has been vacuumed by the server long since; right
-    // after a bulk load no page is marked all-visible yet, and every
-    // index-only read would still visit the table.
-    if (testOnPostgres())
-        sql::exec("VACUUM ANALYZE");
     out << "== " << engine;
     if (testOnPostgres())
         out << " (fsync " << sql::scalar("SHOW fsync").toString() << ", synchronous_commit "
@@ -563,6 +727,10 @@ void run(const QString& engine)
                sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", savedStock}});
                t.commit();
            }); });
+    if (!qEnvironmentVariableIsEmpty("MERLO_BENCH_SAVE_STEPS"))
+        saveSteps(address, runs, now);
+    if (!qEnvironmentVariableIsEmpty("MERLO_BENCH_INDEX_COST"))
+        indexCosts(address, 20, now);
     // A third of the order lines are made stale first, so the recompute has lines to change.
     report(QStringLiteral("UpdateOrderOutQty() all %1 order lines").arg(kOrders * kLines),
            [&] { return measure(address, [&](int) { UpdateOrderOutQty(); }, 3,

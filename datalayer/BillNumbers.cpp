@@ -87,16 +87,49 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
         return latest;
 
     // The head's own entries answer: the index of number, kind and id holds
-    // all three, so its range is read without visiting the table. "+ 0"
-    // keeps the planner from taking MAX along the id index instead, back
-    // through every newer bill of the kind until one has the head (for a
-    // customer's head or an earlier month, nearly the whole table).
-    const Search s = searchOf(k, head, sql::dialectOf(db));
-    const QVariant maxId =
-        sql::scalar(db, QStringLiteral("SELECT MAX(%1 + 0) FROM %2%3").arg(id, table, s.where), s.binds);
-    if (maxId.isNull())
+    // all three, so its range is read without visiting the table. The bill
+    // with the head's largest number is nearly always its latest too: its id
+    // is found at the range's end, and only the entries with a larger id are
+    // then taken from the range, which the index compares without handing
+    // them on (a month of bills is tens of thousands of lines; summing them
+    // all cost PostgreSQL several milliseconds). A smaller number typed into
+    // a later bill is still found there. "+ 0" keeps the planner from taking
+    // MAX along the id index instead, back through every newer bill of the
+    // kind until one has the head (for a customer's head or an earlier
+    // month, nearly the whole table).
+    const Dialect dialect = sql::dialectOf(db);
+    const Search s = searchOf(k, head, dialect);
+    QSqlQuery top = sql::exec(db,
+                              QStringLiteral("SELECT %1, fbillno FROM %2%3 ORDER BY fbillno %4 LIMIT 1")
+                                  .arg(id, table, s.where,
+                                       dialect == Dialect::SQLite ? QStringLiteral("DESC") : QStringLiteral("USING ~>~")),
+                              s.binds);
+    if (!top.next())
         return std::nullopt;
+    const QVariant topId = top.value(0);
+    const QString topNumber = top.value(1).toString();
     Binds b = s.binds;
+    b.insert(QStringLiteral("top_id"), topId);
+    // The bound is written so that only the number index can serve it: on
+    // SQLite with a unary "+", read off the index entries; on PostgreSQL as
+    // the pair (kind, id), the index's own columns after the number, which
+    // the index compares itself (the id's own index would read the table).
+    // A kind without a column of its own compares in the scan.
+    QString above = QStringLiteral("+%1 > :top_id").arg(id);
+    if (dialect == Dialect::PostgreSQL) {
+        static const QRegularExpression kindColumn(QStringLiteral("^\\s*([A-Za-z_]\\w*)\\s*=\\s*(\\d+)\\s*$"));
+        const QRegularExpressionMatch m = kindColumn.match(k.condition);
+        if (m.hasMatch()) {
+            above = QStringLiteral("(%1, %2) > (:top_kind, :top_id)").arg(m.captured(1), id);
+            b.insert(QStringLiteral("top_kind"), m.captured(2).toInt());
+        } else {
+            above = QStringLiteral("%1 + 0 > :top_id").arg(id);
+        }
+    }
+    const QVariant maxId = sql::scalar(
+        db, QStringLiteral("SELECT MAX(%1 + 0) FROM %2%3 AND %4").arg(id, table, s.where, above), b);
+    if (maxId.isNull())
+        return topNumber;
     b.insert(QStringLiteral("latest_id"), maxId);
     return sql::scalar(db,
                        QStringLiteral("SELECT fbillno FROM %1%2 AND %3 = :latest_id LIMIT 1").arg(table, s.where, id),

@@ -322,6 +322,10 @@ void TestBillNumbers::latestOfAHeadById_data()
         << QStringList{"JS-2013998", "JS-2013999", "JS-20131000", "AB-2013001"} << "JS-20131001";
     QTest::newRow("a later year's head is another head")
         << QStringList{"JS-2013005", "JS-20140099", "AB-2013002"} << "JS-2013006";
+    QTest::newRow("several later bills below the head's largest number")
+        << QStringList{"JS-2013050", "JS-2013010", "JS-2013011", "AB-2013001"} << "JS-2013012";
+    QTest::newRow("the head's largest number is its latest bill")
+        << QStringList{"JS-2013003", "JS-2013009", "AB-2013001"} << "JS-2013010";
 }
 
 void TestBillNumbers::latestOfAHeadById()
