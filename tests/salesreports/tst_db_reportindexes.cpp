@@ -9,6 +9,7 @@
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "SalesReportDefs.h"
+#include "QueryPlans.h"
 #include "Schema.h"
 #include "Sql.h"
 #include "TestDb.h"
@@ -23,43 +24,9 @@ using namespace salesrpt;
 
 namespace {
 
-// The name the schema gives the index on exactly these columns.
-QString indexOn(const QString& table, const QString& columns)
-{
-    const QString tail = QStringLiteral(" ON %1 (%2)").arg(table, columns);
-    for (const QString& s : schema::createStatements(sql::dialectOf(sql::defaultDb()))) {
-        if (s.startsWith(QLatin1String("CREATE INDEX ")) && s.endsWith(tail, Qt::CaseInsensitive))
-            return s.section(QLatin1Char(' '), 2, 2);
-    }
-    return {};
-}
-
-// PostgreSQL cannot prepare an EXPLAIN, so there the test's own constant
-// values are written into the statement (none holds a quote).
-QString withValues(QString statement, const Binds& binds)
-{
-    QStringList names = binds.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& n : names) {
-        const QVariant v = binds.value(n);
-        const QString literal = v.typeId() == QMetaType::QDate
-            ? QStringLiteral("DATE '%1'").arg(v.toDate().toString(Qt::ISODate))
-            : QStringLiteral("'%1'").arg(v.toString());
-        statement.replace(QLatin1Char(':') + n, literal);
-    }
-    return statement;
-}
-
 QString planOf(const report::Query& q)
 {
-    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-    QSqlQuery r = sqlite ? sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + q.statement, q.binds)
-                         : sql::exec(QStringLiteral("EXPLAIN ") + withValues(q.statement, q.binds));
-    QStringList lines;
-    const int last = r.record().count() - 1;
-    while (r.next())
-        lines << r.value(last).toString();
-    return lines.join(QLatin1Char('\n'));
+    return PlanOf(q.statement, q.binds);
 }
 
 } // namespace
@@ -103,7 +70,7 @@ void TestReportIndexes::detailUsesTheKeyAndDayIndex()
 {
     QFETCH(int, key);
     QFETCH(QString, columns);
-    const QString index = indexOn(QStringLiteral("cqsalebill"), columns);
+    const QString index = IndexOn(QStringLiteral("cqsalebill"), columns);
     QVERIFY2(!index.isEmpty(), qPrintable(QStringLiteral("no index on ") + columns));
 
     report::Filters f;
@@ -173,7 +140,7 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     QFETCH(QStringList, indexes);
     QStringList names;
     for (const QString& columns : indexes) {
-        const QString index = indexOn(QStringLiteral("cqsalebill"), columns);
+        const QString index = IndexOn(QStringLiteral("cqsalebill"), columns);
         QVERIFY2(!index.isEmpty(), qPrintable(QStringLiteral("no index on ") + columns));
         names << index;
     }
@@ -230,7 +197,7 @@ void TestReportIndexes::numberSummariesGroupInIndexOrder()
 {
     QFETCH(int, which);
     QFETCH(QString, words);
-    const QString index = indexOn(QStringLiteral("cqsalebill"),
+    const QString index = IndexOn(QStringLiteral("cqsalebill"),
                                   QStringLiteral("fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB"));
     QVERIFY(!index.isEmpty());
     report::Filters f;

@@ -9,6 +9,7 @@
 #include "ProcureReportDefs.h"
 #include "profit/ProfitReportDefs.h"
 #include "ReportDef.h"
+#include "QueryPlans.h"
 #include "Schema.h"
 #include "Sql.h"
 #include "StockReportDefs.h"
@@ -23,47 +24,9 @@
 
 namespace {
 
-// The name the schema gives the index on exactly these columns.
-QString indexOn(const QString& table, const QString& columns)
-{
-    const QString tail = QStringLiteral(" ON %1 (%2)").arg(table, columns);
-    for (const QString& s : schema::createStatements(sql::dialectOf(sql::defaultDb()))) {
-        if (s.startsWith(QLatin1String("CREATE INDEX ")) && s.endsWith(tail, Qt::CaseInsensitive))
-            return s.section(QLatin1Char(' '), 2, 2);
-    }
-    return {};
-}
-
-// PostgreSQL cannot prepare an EXPLAIN, so there the test's own constant
-// values are written into the statement (none holds a quote).
-QString withValues(QString statement, const Binds& binds)
-{
-    QStringList names = binds.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& n : names) {
-        const QVariant v = binds.value(n);
-        QString literal;
-        if (v.typeId() == QMetaType::QDate)
-            literal = QStringLiteral("DATE '%1'").arg(v.toDate().toString(Qt::ISODate));
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            literal = v.toString();
-        else
-            literal = QStringLiteral("'%1'").arg(v.toString());
-        statement.replace(QLatin1Char(':') + n, literal);
-    }
-    return statement;
-}
-
 QString planOf(const report::Query& q)
 {
-    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-    QSqlQuery r = sqlite ? sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + q.statement, q.binds)
-                         : sql::exec(QStringLiteral("EXPLAIN ") + withValues(q.statement, q.binds));
-    QStringList lines;
-    const int last = r.record().count() - 1;
-    while (r.next())
-        lines << r.value(last).toString();
-    return lines.join(QLatin1Char('\n'));
+    return PlanOf(q.statement, q.binds);
 }
 
 enum Report { Movement, MovementOneStock, ProductIn, MaterialOutMerged, ProductOutColour, Alarm, Supply, Purchase,
@@ -175,7 +138,7 @@ void TestStockReportIndexes::summaryReadsACoveringIndex()
     QFETCH(bool, period);
     QStringList names;
     for (const QString& columns : indexes) {
-        const QString index = indexOn(table, columns);
+        const QString index = IndexOn(table, columns);
         QVERIFY2(!index.isEmpty(), qPrintable(QStringLiteral("no index on ") + columns));
         names << index;
     }
