@@ -77,4 +77,10 @@ FieldList& FieldList::bold(const QString& spec)
     return *this;
 }
 
+FieldList& FieldList::reads(const QString& name, const QString& spec)
+{
+    find(name).reads = Columns(spec);
+    return *this;
+}
+
 } // namespace report

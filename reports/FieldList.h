@@ -30,6 +30,8 @@ public:
     FieldList& subtotal(const QString& spec, Pattern p);
     FieldList& header(const QString& spec);
     FieldList& bold(const QString& spec);
+    // The result fields a computed field reads (see Field::reads).
+    FieldList& reads(const QString& name, const QString& spec);
 
     QList<Field> fields() const { return m_fields; }
 

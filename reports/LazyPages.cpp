@@ -131,16 +131,23 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         if (def.fields[i].footer)
             summed << i;
     }
-    // The narrow pass selects the key and the summed fields; a summed field
-    // worked out in code (or not named in the list) reads the whole row.
+    // The narrow pass selects the key and the summed fields (for a field
+    // worked out in code, the fields it reads); a field it cannot name in
+    // the list makes it read the whole row.
     QStringList narrow{items[keyItem]};
     bool whole = false;
     for (int i : summed) {
-        const int at = def.fields[i].compute ? -1 : findItem(items, def.fields[i].name);
-        if (at < 0)
+        const Field& f = def.fields[i];
+        const QStringList names = f.compute ? f.reads : QStringList{f.name};
+        if (names.isEmpty())
             whole = true;
-        else if (!narrow.contains(items[at]))
-            narrow << items[at];
+        for (const QString& name : names) {
+            const int at = findItem(items, name);
+            if (at < 0)
+                whole = true;
+            else if (!narrow.contains(items[at]))
+                narrow << items[at];
+        }
     }
     if (def.rowColour) {
         for (const QString& name : def.rowColourFields) {

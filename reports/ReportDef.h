@@ -42,6 +42,9 @@ struct Field {
     bool header = false;               // a bill-header cell: shown on a block's first line only
     // A field the statement does not select but the row gives (profit).
     std::function<QVariant(const QSqlQuery&)> compute;
+    // The result fields compute reads; a paged run's narrow pass selects
+    // them (none named: it reads whole rows to sum the field).
+    QStringList reads;
     // A field worked out once every row is read, from the row's other cells
     // (a balance that runs a statement of its own: on PostgreSQL a second
     // statement on the connection would drop the rows not yet fetched). Its

@@ -209,7 +209,10 @@ Definition commissionDetail()
                    .texts(QStringLiteral("fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
                                          "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan"))
                    .footer(QStringLiteral("fqty, famount, FTCAmount"))
+                   .reads(QStringLiteral("FTCAmount"), QStringLiteral("famount, frate"))
                    .fields();
+    // Ordered by day, then bill: a year of lines is read a few bills at a time.
+    d.billsStayTogether = true;
     // The rate of each line's product (the first product of its model and
     // specification, without letter case) comes through joins with the
     // first product of each pair, found once, never a lookup per line.

@@ -1,11 +1,14 @@
 // The statement of account over many bills reads a few bills at a time in
 // its own order (customer, kind, day, number, line): every row, its colour
-// (returns grey), number and the footer as one whole read gives them; a
+// (returns grey), number and the footer as one whole read gives them (and
+// so does the commission detail, in day order, its commission worked out
+// from each line's amount and its product's rate); a
 // bill split in that order (two bills sharing customer, kind, day and
 // number) and rows changed after the search are still told right.
 
 #include "ReportRunner.h"
 #include "SalesReportDefs.h"
+#include "profit/ProfitReportDefs.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -42,8 +45,8 @@ void seed(int bills)
             const double price = odd[rnd.bounded(6)];
             sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
                                      "fname, fxinghao, fguige, funit, fqty, fprice, famount, fweight, FTDQty1, "
-                                     "fdescription) VALUES (:i, :e, :t, :no, :d, :c, :s, '电线', :x, '2.5', '米', :q, :p, "
-                                     ":a, :w, :td, :dsc)"),
+                                     "fdescription, fyewuyuan) VALUES (:i, :e, :t, :no, :d, :c, :s, '电线', :x, '2.5', '米', "
+                                     ":q, :p, :a, :w, :td, :dsc, :y)"),
                       {{QStringLiteral("i"), id},
                        {QStringLiteral("e"), e},
                        {QStringLiteral("t"), ftype},
@@ -57,9 +60,14 @@ void seed(int bills)
                        {QStringLiteral("a"), qty * price},
                        {QStringLiteral("w"), qty * 0.35},
                        {QStringLiteral("td"), e == 1 ? QVariant(qty / 3) : QVariant()},
-                       {QStringLiteral("dsc"), e % 2 ? QStringLiteral("红") : QString()}});
+                       {QStringLiteral("dsc"), e % 2 ? QStringLiteral("红") : QString()},
+                       {QStringLiteral("y"), id % 3 ? QStringLiteral("张三") : QStringLiteral("李四")}});
         }
     }
+    // Rates of the two models: one a number, one that counts 0.
+    sql::exec(QStringLiteral("DELETE FROM cqproduct"));
+    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (1, 'bv', '2.5', '0.035'), "
+                             "(2, 'RVV', '2.5', '5%')"));
     t.commit();
 }
 
@@ -97,6 +105,7 @@ private slots:
 
     void pagedReadGivesTheWholeTable_data();
     void pagedReadGivesTheWholeTable();
+    void commissionDetailPagedAsReadWhole();
     void billSplitByTheOrderIsReadWhole();
     void rowsChangedAfterTheSearch();
 
@@ -160,6 +169,30 @@ void TestStatementPages::pagedReadGivesTheWholeTable()
     QVERIFY(!t.changedSinceRun());
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields), report::Dump(whole, whole.fields));
+}
+
+void TestStatementPages::commissionDetailPagedAsReadWhole()
+{
+    const report::Definition& def = salesrpt::CommissionDetail();
+    const report::Filters f = may(QStringLiteral("张三"));
+    const report::Table whole = report::Run(def, f, patterns());
+    const int rows = int(whole.rows.size());
+    QVERIFY(rows > 20);
+    const int commission = whole.fieldIndex(QStringLiteral("FTCAmount"));
+    QVERIFY(!whole.footer().cells[commission].isEmpty() && whole.footer().cells[commission] != QStringLiteral("0.00"));
+
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 4);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    QCOMPARE(t.rowCount(), rows);
+    QVERIFY(t.partial());
+    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
+    QRandomGenerator rnd(11);
+    for (int i = 0; i < 15; ++i) {
+        const int r = int(rnd.bounded(rows));
+        QCOMPARE(t.cells(r), whole.rows[r].cells);
+    }
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
 }
 
 void TestStatementPages::billSplitByTheOrderIsReadWhole()
