@@ -184,6 +184,37 @@ int AddMissingIndexes(const QSqlDatabase& db)
     return added;
 }
 
+// A table made before it named its storage parameters gets them; only the
+// pages written from then on leave the room, the rows already stored stay put.
+int AddMissingStorage(const QSqlDatabase& db)
+{
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
+        return 0;
+    int changed = 0;
+    for (const TableDef& t : schema::tables()) {
+        if (t.pgStorage.isEmpty())
+            continue;
+        QSqlQuery q = sql::exec(db, QStringLiteral("SELECT reloptions FROM pg_class WHERE oid = to_regclass(:t)"),
+                                {{QStringLiteral("t"), t.name.toLower()}});
+        if (!q.next())
+            continue;
+        // "{fillfactor=80}" as the driver hands the text array over.
+        QString stored = q.value(0).toString();
+        stored.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        const QStringList options = stored.toLower().split(QLatin1Char(','));
+        bool missing = false;
+        for (QString option : t.pgStorage.split(QLatin1Char(','))) {
+            option.remove(QLatin1Char(' '));
+            missing = missing || !options.contains(option.toLower());
+        }
+        if (!missing)
+            continue;
+        sql::exec(db, QStringLiteral("ALTER TABLE %1 SET (%2)").arg(t.name, t.pgStorage));
+        ++changed;
+    }
+    return changed;
+}
+
 int AddMissingTemplates(const QSqlDatabase& db)
 {
     const QSet<QString> served = lowerNames(db, QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
@@ -207,6 +238,7 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     c.gridRows += SeedQueryStockLayout(db);
     c.gridRows += SeedProcureBillLayout(db);
     c.indexes = AddMissingIndexes(db);
+    c.storage = AddMissingStorage(db);
     c.templates = AddMissingTemplates(db);
     t.commit();
     return c;

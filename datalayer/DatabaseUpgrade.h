@@ -14,8 +14,12 @@ struct UpgradeCounts {
     int permissions = 0;
     int indexes = 0;
     int templates = 0;
+    int storage = 0;
 
-    int total() const { return parameters + columns + gridRows + modules + permissions + indexes + templates; }
+    int total() const
+    {
+        return parameters + columns + gridRows + modules + permissions + indexes + templates + storage;
+    }
 };
 
 // The whole run is one transaction under the run-wide upgrade lock, so two
@@ -34,6 +38,7 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db);
 // user has given templates of his own gets nothing.
 int AddMissingIndexes(const QSqlDatabase& db);
 int AddMissingTemplates(const QSqlDatabase& db);
+int AddMissingStorage(const QSqlDatabase& db);
 
 // The grid-layout rows the upgrade adds (fshowname and FStr1 = caption,
 // fwidth 0, FCOLID and findex = colId), in its order.

@@ -23,6 +23,10 @@ namespace {
 //   index <keys>,FDate,<sums>     a covering index: a grouping over a period reads the index
 //                                alone, in grouping order (the report summaries)
 //   default <col>=<expr>
+//   pgwith <parameters>          PostgreSQL storage parameters of the table: "fillfactor = 80"
+//                                leaves room in every page, so that rewriting a column no index
+//                                holds (an order line's delivered quantity) keeps the row in its
+//                                page and writes no index entry
 // Columns that the upgrade adds are not written here: they come from kUpgradeColumns.
 const char* kTables = R"(
 table cqsalebill
@@ -78,6 +82,7 @@ index FBillStatus
 liteindex fbillno,FInterID
 pgindex fbillno text_pattern_ops, FInterID
 index fcs,FDate
+pgwith fillfactor = 80
 
 table cqstockbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
@@ -511,6 +516,8 @@ QList<TableDef> buildTables()
             cur->sqliteIndexes << rest;
         } else if (word == QLatin1String("default")) {
             cur->defaults << rest;
+        } else if (word == QLatin1String("pgwith")) {
+            cur->pgStorage = rest;
         }
     }
     for (const UpgradeColumn& u : schema::upgradeColumns()) {
@@ -755,7 +762,10 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
                 col += QStringLiteral(" DEFAULT ") + def;
             cols << col;
         }
-        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+        QString create = QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+        if (d == Dialect::PostgreSQL && !t.pgStorage.isEmpty())
+            create += QStringLiteral(" WITH (%1)").arg(t.pgStorage);
+        out << create;
         if (d == Dialect::PostgreSQL && !t.autoKey.isEmpty()) {
             out << QStringLiteral("CREATE TRIGGER %1_autonumber BEFORE INSERT ON %1 FOR EACH ROW "
                                   "EXECUTE FUNCTION merlo_autonumber('%2')")

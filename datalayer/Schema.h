@@ -27,6 +27,7 @@ struct TableDef {
     QStringList pgIndexes;          // PostgreSQL only (operator classes SQLite does not know)
     QStringList sqliteIndexes;      // SQLite only (their PostgreSQL twin needs an operator class)
     QStringList defaults;           // "column=expression" defaults beyond the usual
+    QString pgStorage;              // PostgreSQL storage parameters ("fillfactor = 80")
 };
 
 struct UpgradeColumn {

@@ -72,6 +72,7 @@ private slots:
     void droppedColumnComesBack();
     void missingIndexAndTemplatesAreAdded();
     void numberIndexesComeByName();
+    void orderLinesLeaveRoomInTheirPages();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
     void orderLayoutOnlyWhereItIsMissing_data();
@@ -88,6 +89,7 @@ void TestUpgrade::newDatabaseOnlyProbes()
     compareCounts(c, 0, 0, 0, 0, 0);
     QCOMPARE(c.indexes, 0);
     QCOMPARE(c.templates, 0);
+    QCOMPARE(c.storage, 0);
     QCOMPARE(rowCounts(), before);
 }
 
@@ -167,6 +169,22 @@ void TestUpgrade::numberIndexesComeByName()
     for (const QString& n : names)
         QCOMPARE(sql::scalar(indexQuery, {{"n", n}}).toInt(), 1);
     QCOMPARE(UpgradeDatabase().indexes, 0);
+}
+
+void TestUpgrade::orderLinesLeaveRoomInTheirPages()
+{
+    TestDb db;
+    if (sql::dialectOf(db.db()) != Dialect::PostgreSQL)
+        QSKIP("storage parameters are PostgreSQL's");
+    const QString options = "select coalesce(array_to_string(reloptions, ','), '') from pg_class "
+                            "where oid = to_regclass('cqorderbill')";
+    QCOMPARE(sql::scalar(options).toString(), QStringLiteral("fillfactor=80"));
+    // A database made before: the upgrade sets the parameter once.
+    sql::exec("ALTER TABLE cqorderbill RESET (fillfactor)");
+    QCOMPARE(sql::scalar(options).toString(), QString());
+    QCOMPARE(UpgradeDatabase().storage, 1);
+    QCOMPARE(sql::scalar(options).toString(), QStringLiteral("fillfactor=80"));
+    QCOMPARE(UpgradeDatabase().storage, 0);
 }
 
 void TestUpgrade::addedRowsCarryTheirValues()
