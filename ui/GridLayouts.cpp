@@ -44,6 +44,9 @@ void LoadGridSetting(StringGrid& grid, const QString& layout, int rowCount)
 {
     const QList<TCols> cols = gridlayouts::LoadLayout(layout);
     grid.beginUpdate();
+    // The rows go first: a long list searched again would otherwise have
+    // every one of its rows cleared and reshaped for columns about to go.
+    grid.setRowCount(rowCount);
     grid.clear();
     grid.setColCount(1);
     grid.setColCount(int(cols.size()) + 1);
