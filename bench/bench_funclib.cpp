@@ -362,6 +362,19 @@ Figures measure(const QString& address, const std::function<void(int)>& call, in
         rawFirst << msSince(t);
     }
     reconnect();
+    // The first call on this connection is a first call after connecting,
+    // shown in its own column: it runs untimed here, raw statements too, so
+    // that "later calls" are later calls.
+    {
+        if (prepare)
+            prepare(key);
+        trace.clear();
+        call(key++);
+        const Trace recorded = trace;
+        if (undo)
+            undo();
+        raw.run(recorded);
+    }
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare(key);
