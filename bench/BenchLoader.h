@@ -64,7 +64,7 @@ public:
             return;
         }
         m_values += row;
-        if (m_values.size() == 100 * m_columns.size())
+        if (m_values.size() == kBatch * m_columns.size())
             flush();
     }
 
@@ -72,10 +72,16 @@ public:
     {
         if (m_values.isEmpty())
             return;
-        QSqlQuery q(sql::defaultDb());
+        // The statement of a full batch is prepared once; only the last,
+        // shorter batch needs its own.
         const int rows = int(m_values.size() / m_columns.size());
-        if (!q.prepare(statement(rows)))
-            fail(q.lastError().text());
+        QSqlQuery& q = rows == kBatch ? m_full : m_tail;
+        if (rows != kBatch || !m_fullReady) {
+            q = QSqlQuery(sql::defaultDb());
+            if (!q.prepare(statement(rows)))
+                fail(q.lastError().text());
+            m_fullReady = m_fullReady || rows == kBatch;
+        }
         for (const QVariant& v : m_values)
             q.addBindValue(v.typeId() == QMetaType::QDate ? QVariant(text(v)) : v);
         if (!q.exec())
@@ -84,6 +90,8 @@ public:
     }
 
 private:
+    static constexpr int kBatch = 100;
+
     static QString text(const QVariant& v)
     {
         return v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
@@ -103,6 +111,8 @@ private:
     QString m_table;
     QStringList m_columns;
     QVariantList m_values;
+    QSqlQuery m_full, m_tail;
+    bool m_fullReady = false;
     sqlite3* m_sqlite = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };

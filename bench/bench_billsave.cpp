@@ -6,6 +6,7 @@
 // PostgreSQL, within 2x of the raw inserts. Not a test.
 
 #include "../tests/bills/BillTestKit.h"
+#include "BenchLoader.h"
 #include "BillStore.h"
 #include "TestDb.h"
 
@@ -14,8 +15,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTextStream>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -31,81 +30,11 @@ constexpr int kRuns = 11;
 
 QTextStream out(stdout);
 
-// Loads rows quickly: on SQLite one prepared statement through the library,
-// on PostgreSQL statements of 100 rows through Qt.
-class Loader {
-public:
-    Loader(const QString& table, const QStringList& columns) : m_table(table), m_columns(columns)
-    {
-        const QSqlDatabase db = sql::defaultDb();
-        if (sql::dialectOf(db) == Dialect::SQLite) {
-            m_sqlite = *static_cast<sqlite3* const*>(db.driver()->handle().data());
-            const QByteArray text = statement(1).toUtf8();
-            sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_stmt, nullptr);
-        }
-    }
-    ~Loader()
-    {
-        flush();
-        if (m_stmt)
-            sqlite3_finalize(m_stmt);
-    }
-    void add(const QVariantList& row)
-    {
-        if (m_stmt) {
-            for (int i = 0; i < row.size(); ++i) {
-                const QVariant& v = row[i];
-                if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                    sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
-                else if (v.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
-                else {
-                    const QByteArray t = v.toString().toUtf8();
-                    sqlite3_bind_text(m_stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                }
-            }
-            if (sqlite3_step(m_stmt) != SQLITE_DONE)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(m_sqlite)), m_table);
-            sqlite3_reset(m_stmt);
-            return;
-        }
-        m_values += row;
-        if (m_values.size() == 100 * m_columns.size())
-            flush();
-    }
-    void flush()
-    {
-        if (m_values.isEmpty())
-            return;
-        QSqlQuery q(sql::defaultDb());
-        const int rows = int(m_values.size() / m_columns.size());
-        if (!q.prepare(statement(rows)))
-            throw DbError(q.lastError().text(), m_table);
-        for (const QVariant& v : m_values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw DbError(q.lastError().text(), m_table);
-        m_values.clear();
-    }
-
-private:
-    QString statement(int rows) const
-    {
-        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(',') + QLatin1Char(')');
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_table, m_columns.join(','), QStringList(rows, one).join(','));
-    }
-    QString m_table;
-    QStringList m_columns;
-    QVariantList m_values;
-    sqlite3* m_sqlite = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 void generate()
 {
     Transaction t;
     {
-        Loader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige", "fqty",
+        BenchLoader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige", "fqty",
                                  "FOutQty", "FNoOutQty", "FBillStatus"});
         for (int n = 1; n <= kOrders; ++n)
             for (int e = 1; e <= kOrderLines; ++e)
@@ -114,9 +43,9 @@ void generate()
                        1000.0, "已审核"});
     }
     {
-        Loader s("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
+        BenchLoader s("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
                                 "fqty", "fprice", "famount", "FBillStatus", "forderno", "FQuoteInterID", "FQuoteEntryID"});
-        Loader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
+        BenchLoader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
                                  "FBillStatus", "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
         for (int n = 1; n <= kNotes; ++n) {
             const int order = 1 + n % kOrders;
@@ -287,6 +216,9 @@ int main(int argc, char** argv)
         }
     } catch (const DbError& e) {
         out << "failed: " << e.message() << " " << e.statement() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        out << "failed: " << e.what() << '\n';
         return 1;
     }
     return 0;

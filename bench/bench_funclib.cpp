@@ -26,6 +26,7 @@
 #include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
+#include "BenchLoader.h"
 #include "TestDb.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -58,95 +57,6 @@ const QDate kFirstDay(2022, 1, 1);
 constexpr int kNotesPerDay = 100;
 
 QTextStream out(stdout);
-
-// Prepared inserts. On SQLite straight through the library (one prepared
-// row statement, values bound natively): the Qt layer's per-value binding
-// would dominate the loading time. On PostgreSQL multi-row statements
-// through Qt, so that a round trip carries `rows` rows.
-class BulkInsert {
-public:
-    BulkInsert(const QString& table, const QStringList& columns, int rows = 100)
-        : m_table(table), m_columns(columns), m_rows(rows)
-    {
-        const QSqlDatabase db = sql::defaultDb();
-        if (sql::dialectOf(db) == Dialect::SQLite) {
-            const QVariant h = db.driver()->handle();
-            m_sqlite = *static_cast<sqlite3* const*>(h.data());
-            const QByteArray text = statement(1).toUtf8();
-            if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(m_sqlite)), statement(1));
-        }
-    }
-    ~BulkInsert()
-    {
-        flush();
-        if (m_stmt)
-            sqlite3_finalize(m_stmt);
-    }
-
-    void add(const QVariantList& row)
-    {
-        if (m_stmt) {
-            for (int i = 0; i < row.size(); ++i) {
-                const QVariant& v = row[i];
-                switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong: sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong()); break;
-                case QMetaType::Double: sqlite3_bind_double(m_stmt, i + 1, v.toDouble()); break;
-                default: {
-                    const QByteArray t = v.toString().toUtf8();
-                    sqlite3_bind_text(m_stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                }
-                }
-            }
-            if (sqlite3_step(m_stmt) != SQLITE_DONE)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(m_sqlite)), m_table);
-            sqlite3_reset(m_stmt);
-            return;
-        }
-        m_values += row;
-        if (m_values.size() == m_rows * m_columns.size())
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_values.isEmpty())
-            return;
-        const int rows = int(m_values.size() / m_columns.size());
-        QSqlQuery& q = rows == m_rows ? m_full : m_tail;
-        if (rows != m_rows || !m_fullReady) {
-            q = QSqlQuery(sql::defaultDb());
-            if (!q.prepare(statement(rows)))
-                throw DbError(q.lastError().text(), statement(rows));
-            if (rows == m_rows)
-                m_fullReady = true;
-        }
-        for (const QVariant& v : m_values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw DbError(q.lastError().text(), m_table);
-        m_values.clear();
-    }
-
-private:
-    QString statement(int rows) const
-    {
-        const QString one = QLatin1Char('(') + QStringList(QList<QString>(m_columns.size(), QStringLiteral("?"))).join(',')
-            + QLatin1Char(')');
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(m_table, m_columns.join(','), QStringList(QList<QString>(rows, one)).join(','));
-    }
-
-    QString m_table;
-    QStringList m_columns;
-    int m_rows;
-    QVariantList m_values;
-    QSqlQuery m_full, m_tail;
-    bool m_fullReady = false;
-    sqlite3* m_sqlite = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 QString customerName(int i) { return QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0')); }
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -180,13 +90,13 @@ void generate()
         // A new database starts with its own partner classes; the benchmark's
         // class tree replaces them.
         sql::exec(QStringLiteral("DELETE FROM picuslink"));
-        BulkInsert cs("picuslink", {"FItemID", "FParentID", "FName", "fbianma", "FTYPE", "fhide", "findex"});
+        BenchLoader cs("picuslink", {"FItemID", "FParentID", "FName", "fbianma", "FTYPE", "fhide", "findex"});
         cs.add({1, 0, "客户", "", "", 0, 1});
         for (int i = 1; i <= kCustomers; ++i)
             cs.add({i + 1, 1, customerName(i), QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), "客户", 0, i});
     }
     {
-        BulkInsert p("cqproduct", {"FModelID", "FClassID", "FBianma", "FXinghao", "FGuige", "FSalePrice1", "FHide"});
+        BenchLoader p("cqproduct", {"FModelID", "FClassID", "FBianma", "FXinghao", "FGuige", "FSalePrice1", "FHide"});
         for (int i = 1; i <= kProducts; ++i)
             p.add({i, 1, QStringLiteral("P%1").arg(i), QStringLiteral("型号%1").arg(i % 500),
                    QStringLiteral("规格%1").arg(i / 500), 10 + i % 90, 0});
@@ -194,7 +104,7 @@ void generate()
     const QStringList lineCols = {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fxinghao", "fguige",
                                   "fqty", "fprice", "famount", "FBillStatus", "FQuoteInterID", "FQuoteEntryID"};
     {
-        BulkInsert o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fxinghao", "fguige", "fqty",
+        BenchLoader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fxinghao", "fguige", "fqty",
                                      "FOutQty", "FNoOutQty", "FBillStatus"});
         for (int n = 1; n <= kOrders; ++n) {
             const QDate d = kFirstDay.addDays(n / 10);
@@ -205,8 +115,8 @@ void generate()
         }
     }
     {
-        BulkInsert s("cqsalebill", lineCols);
-        BulkInsert k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
+        BenchLoader s("cqsalebill", lineCols);
+        BenchLoader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
                                      "FBillStatus", "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
         QHash<QString, int> monthSerial;
         int interId = 0;
@@ -241,7 +151,7 @@ void generate()
         }
     }
     {
-        BulkInsert r("cqsaleshoukuan", {"FInterID", "ftype", "fbillno", "fdate", "fcs", "famount", "faccount", "FBillStatus"});
+        BenchLoader r("cqsaleshoukuan", {"FInterID", "ftype", "fbillno", "fdate", "fcs", "famount", "faccount", "FBillStatus"});
         for (int i = 1; i <= kReceipts; ++i)
             r.add({i, 1, QStringLiteral("SK%1").arg(i), dayText(kFirstDay.addDays(i % 1000)),
                    customerName(1 + int(rnd.bounded(kCustomers))), 100 + i % 1000, "6222", "已审核"});
@@ -774,6 +684,9 @@ int main(int argc, char** argv)
         }
     } catch (const DbError& e) {
         out << "failed: " << e.message() << "\n" << e.statement().left(300) << Qt::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        out << "failed: " << e.what() << Qt::endl;
         return 1;
     }
     return 0;
