@@ -2,6 +2,7 @@
 // bill, a stored bill in view mode, typing a line and saving it (with the
 // generated material rows), the lock refusals, printing through the chooser
 // and paying the supplier from the panel.
+#include "BillEditorKit.h"
 #include "BillFields.h"
 #include "BillNumbers.h"
 #include "BillParas.h"
@@ -71,35 +72,8 @@ int logs(const QString& function)
         .toInt();
 }
 
-struct Editor {
-    std::unique_ptr<TfrmProcureBill> w;
-    explicit Editor(qint64 id = 0)
-    {
-        {
-            MsgBoxRecorder opening;
-            w = std::make_unique<TfrmProcureBill>(nullptr, id);
-            for (const auto& b : opening.shown)
-                QVERIFY2(b.kind != MsgBox::Kind::Error, qPrintable(b.text));
-        }
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    }
-    int col(const QString& field) const { return w->advgrid->column(field); }
-    QString cell(const QString& field, int row) const { return w->advgrid->cells(col(field), row); }
-    void type(const QString& field, int row, const QString& text)
-    {
-        w->advgrid->setFocus();
-        w->advgrid->setCurrentCell(col(field), row);
-        QVERIFY(w->advgrid->editCell(col(field), row));
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != static_cast<QWidget*>(w->advgrid->view()));
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
+struct Editor : billkit::Editor<TfrmProcureBill> {
+    using billkit::Editor<TfrmProcureBill>::Editor;
     void setHeader(const QString& control, const QString& text)
     {
         if (QComboBox* c = w->ptitle->combo(control)) {

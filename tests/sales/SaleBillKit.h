@@ -3,6 +3,7 @@
 // parameters loaded, a few products and customers, and the editor opened as
 // the main window opens it.
 
+#include "BillEditorKit.h"
 #include "BillParas.h"
 #include "ProductEvents.h"
 #include "Sql.h"
@@ -64,13 +65,7 @@ struct Db {
 
 struct Editor {
     std::unique_ptr<TfrmSaleBill> w = std::make_unique<TfrmSaleBill>();
-    Editor()
-    {
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    }
+    Editor() { billkit::showActive(*w); }
     // A key as the keyboard sends it: to the control that has the focus.
     void press(int key)
     {
@@ -85,18 +80,7 @@ struct Editor {
 
     // Types into a grid cell as a user does: the cell opens on the first
     // key, Enter ends the edit.
-    void type(const QString& field, int row, const QString& text)
-    {
-        w->advgrid->setFocus();
-        w->advgrid->setCurrentCell(col(field), row);
-        QVERIFY(w->advgrid->editCell(col(field), row));
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != w->advgrid->view());
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
+    void type(const QString& field, int row, const QString& text) { billkit::typeIntoCell(*w->advgrid, col(field), row, text); }
     void post(qint32 id) { PostAddProduct(w.get(), id); }
     void settle() { QCoreApplication::processEvents(); }
 };

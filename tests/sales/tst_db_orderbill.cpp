@@ -1,6 +1,7 @@
 // The sales-order editor: its kind saved and loaded through the bill store
 // (refusals, line counting, delivered and open quantities, quoted lines),
 // and the window driven as a user drives it.
+#include "BillEditorKit.h"
 #include "BillFields.h"
 #include "BillNumbers.h"
 #include "BillParas.h"
@@ -158,39 +159,11 @@ void storedOrder(qint64 id, const QString& cs, const QString& phone, const QStri
                {"a", address}, {"m", model}, {"s", spec}, {"pr", price}});
 }
 
-struct Editor {
-    std::unique_ptr<TfrmOrderBill> w;
-    std::vector<MsgBoxRecorder::Shown> openingBoxes; // the boxes shown while it opened
+struct Editor : billkit::Editor<TfrmOrderBill> {
     explicit Editor(qint64 id = 0)
+        : billkit::Editor<TfrmOrderBill>(id)
     {
-        {
-            // Opening shows no box but the ones a test expects (recorded by
-            // its own recorder, which takes over while it exists).
-            MsgBoxRecorder opening;
-            w = std::make_unique<TfrmOrderBill>(nullptr, id);
-            openingBoxes = opening.shown;
-            for (const auto& b : opening.shown)
-                QVERIFY2(b.kind != MsgBox::Kind::Error, qPrintable(b.text));
-            QVERIFY(!BillParas.BillName_sd.isEmpty());
-        }
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    }
-    int col(const QString& field) const { return w->advgrid->column(field); }
-    QString cell(const QString& field, int row) const { return w->advgrid->cells(col(field), row); }
-    void type(const QString& field, int row, const QString& text)
-    {
-        w->advgrid->setFocus();
-        w->advgrid->setCurrentCell(col(field), row);
-        QVERIFY(w->advgrid->editCell(col(field), row));
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != static_cast<QWidget*>(w->advgrid->view()));
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!BillParas.BillName_sd.isEmpty());
     }
     // Types a customer name and leaves the box as the clerk does.
     void leaveCustomer(const QString& name)

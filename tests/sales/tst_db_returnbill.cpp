@@ -2,6 +2,7 @@
 // (the figures stored with the sign turned, the stock-in rows of the same
 // writer as the delivery note's stock-out rows, refusals, a failure halfway),
 // and the window driven as a user drives it.
+#include "BillEditorKit.h"
 #include "BillFields.h"
 #include "BillParas.h"
 #include "BillStates.h"
@@ -138,37 +139,14 @@ void failOn(const QString& table, const QString& column, const QString& value)
     }
 }
 
-struct Editor {
-    std::unique_ptr<TfrmSaleBillTuihuo> w;
-    std::vector<MsgBoxRecorder::Shown> openingBoxes;
+// Opening on a bill of another kind shows its refusal, which tests read.
+struct Editor : billkit::Editor<TfrmSaleBillTuihuo> {
     explicit Editor(qint64 id = 0)
+        : billkit::Editor<TfrmSaleBillTuihuo>(id, billkit::OpeningErrors::Allowed)
     {
-        {
-            MsgBoxRecorder opening;
-            w = std::make_unique<TfrmSaleBillTuihuo>(nullptr, id);
-            openingBoxes = opening.shown;
-            QVERIFY(!BillParas.BillName_st.isEmpty());
-        }
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(!BillParas.BillName_st.isEmpty());
     }
-    int col(const QString& field) const { return w->advgrid->column(field); }
-    QString cell(const QString& field, int row) const { return w->advgrid->cells(col(field), row); }
     QComboBox* stock() const { return w->ptitle->combo(QStringLiteral("edstock")); }
-    void type(const QString& field, int row, const QString& text)
-    {
-        w->advgrid->setFocus();
-        w->advgrid->setCurrentCell(col(field), row);
-        QVERIFY(w->advgrid->editCell(col(field), row));
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != static_cast<QWidget*>(w->advgrid->view()));
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // What the stock editor window tests share: a database with the stock
 // kinds' numbering and warehouses, and an editor window opened, shown and
 // typed into as a user does.
+#include "BillEditorKit.h"
 #include "BillNumbers.h"
 #include "BillParas.h"
 #include "MsgBox.h"
@@ -12,8 +13,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -41,36 +40,9 @@ struct Db {
 };
 
 template <typename W>
-struct Editor {
-    std::unique_ptr<W> w;
-    explicit Editor(qint64 id = 0)
-    {
-        {
-            MsgBoxRecorder opening;
-            w = std::make_unique<W>(nullptr, id);
-            for (const auto& b : opening.shown)
-                QVERIFY2(b.kind != MsgBox::Kind::Error, qPrintable(b.text));
-        }
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    }
-    int col(const QString& field) const { return w->advgrid->column(field); }
-    QString cell(const QString& field, int row) const { return w->advgrid->cells(col(field), row); }
-    void type(const QString& field, int row, const QString& text)
-    {
-        w->advgrid->setFocus();
-        w->advgrid->setCurrentCell(col(field), row);
-        QVERIFY(w->advgrid->editCell(col(field), row));
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != static_cast<QWidget*>(w->advgrid->view()));
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
-    QString title() const { return w->pResult->text(); }
+struct Editor : billkit::Editor<W> {
+    using billkit::Editor<W>::Editor;
+    QString title() const { return this->w->pResult->text(); }
 };
 
 inline int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "Sql.h"
 #include "StockBillPrint.h"
+#include "StockWindowKit.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -68,38 +69,7 @@ int logs(const QString& function)
     return sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = :f", {{"f", function}}).toInt();
 }
 
-template <typename W>
-struct Editor {
-    std::unique_ptr<W> w;
-    explicit Editor(qint64 id = 0)
-    {
-        {
-            MsgBoxRecorder opening;
-            w = std::make_unique<W>(nullptr, id);
-            for (const auto& b : opening.shown)
-                QVERIFY2(b.kind != MsgBox::Kind::Error, qPrintable(b.text));
-        }
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    }
-    int col(const QString& field) const { return w->advgrid->column(field); }
-    QString cell(const QString& field, int row) const { return w->advgrid->cells(col(field), row); }
-    void type(const QString& field, int row, const QString& text)
-    {
-        w->advgrid->setFocus();
-        w->advgrid->setCurrentCell(col(field), row);
-        QVERIFY(w->advgrid->editCell(col(field), row));
-        QWidget* editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != static_cast<QWidget*>(w->advgrid->view()));
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
-    QString title() const { return w->pResult->text(); }
-};
+using stockkit::Editor;
 
 } // namespace
 
