@@ -303,7 +303,7 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
             l.amount = FormatNumber(value * n.qty, patterns.price);
             n.amount = ParseNumber(l.amount);
         }
-        t.lines << l;
+        t.lines.append(std::move(l));
         shown.push_back(n);
     }
     if (t.lines.isEmpty()) {

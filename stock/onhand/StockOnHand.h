@@ -67,6 +67,13 @@ struct Line {
     QString amount;
 };
 
+} // namespace stockonhand
+
+// Texts only: a long result grows by moving its lines, not copying them.
+Q_DECLARE_TYPEINFO(stockonhand::Line, Q_RELOCATABLE_TYPE);
+
+namespace stockonhand {
+
 struct Table {
     QList<Line> lines;
     int footerDecimals = 2;
