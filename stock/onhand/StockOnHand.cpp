@@ -205,25 +205,30 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
         }
     }
 
-    with << QStringLiteral("onhand AS (SELECT %1 FROM %2%3 GROUP BY %4)")
-                .arg(selected.join(QStringLiteral(", ")), balance,
-                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                     keys.join(QStringLiteral(", ")));
-    QStringList order{QStringLiteral("o.fxinghao"), QStringLiteral("o.fguige")};
+    const QString from = QStringLiteral(" FROM %1%2 GROUP BY %3")
+                             .arg(balance,
+                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                  keys.join(QStringLiteral(", ")));
+    QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
     for (const QString& c : group) {
         if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
-            order << QStringLiteral("o.") + c;
+            order << c;
     }
-    const QString head = (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
-        + with.join(QStringLiteral(", "));
+    const QString head = with.isEmpty() ? QString()
+                                        : (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
+            + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     if (prices.isEmpty()) {
-        return QStringLiteral("%1 SELECT o.*, NULL AS price FROM onhand o ORDER BY %2")
-            .arg(head, order.join(QStringLiteral(", ")));
+        // Sorted as grouped: the default view's rows come off the key in
+        // this order, without sorting them again.
+        return QStringLiteral("%1SELECT %2, NULL AS price%3 ORDER BY %4")
+            .arg(head, selected.join(QStringLiteral(", ")), from, order.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("%1 SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%2) v "
-                          "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY %3")
-        .arg(head, prices, order.join(QStringLiteral(", ")));
+    with << QStringLiteral("onhand AS (SELECT %1%2)").arg(selected.join(QStringLiteral(", ")), from);
+    return QStringLiteral("WITH %1%2 SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%3) v "
+                          "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY o.%4")
+        .arg(model.isEmpty() ? QString() : QStringLiteral("RECURSIVE "), with.join(QStringLiteral(", ")), prices,
+             order.join(QStringLiteral(", o.")));
 }
 
 bool IsZeroQty(const QString& cell)
