@@ -2,9 +2,14 @@
 // 200,000; pass 1000000 for the full size) of 400 products in three
 // warehouses, every kind and state. For each search prints the raw
 // statement (run and every row read on the bare connection) beside the
-// search as the windows run it (rows formatted, zero filter, footer), and
-// then the pop-up window opened up to its first painted page. Asserts
+// search as the windows run it (rows formatted, zero filter, footer), then
+// the stock window opened up to its first painted page, whole and preset
+// with BV / 2.5 as a bill line opens it, and last the save of a 10-line
+// stock-in bill with the balance triggers and without them. Asserts
 // nothing.
+//
+// The lines are loaded in bulk without the balance triggers; the balance is
+// then filled once from them by the upgrade, as an older database gets it.
 //
 //   bench_stockonhand [lines]
 //   MERLO_TEST_PG=...               the same on PostgreSQL
@@ -12,6 +17,11 @@
 //   MERLO_BENCH_GRAB=file.png       a picture of the pop-up after its search
 
 #include "BenchLoader.h"
+#include "BillParas.h"
+#include "BillStore.h"
+#include "DatabaseUpgrade.h"
+#include "LayoutColumns.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 #include "Sql.h"
 #include "TestDb.h"
@@ -28,6 +38,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace stockonhand;
@@ -104,6 +115,68 @@ void generate(int lines)
     sql::exec(QStringLiteral("ANALYZE"));
 }
 
+void dropTriggers()
+{
+    const bool pg = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
+    for (const QString& name : stockbalance::TriggerNames(sql::dialectOf(sql::defaultDb())))
+        sql::exec(pg ? QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name) : QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A stock-in bill of 10 lines of models and specifications in stock.
+bills::BillDocument stockIn(int round)
+{
+    bills::BillDocument d(bills::ProductStockIn);
+    d.billNo = QStringLiteral("临时号");
+    d.date = QDate(2026, 12, 1);
+    d.status = QStringLiteral("未审核");
+    d.setHeader("fstock", kWarehouses[round % 3]);
+    d.setHeader("fzhidan", SysParas.UserName);
+    for (int i = 0; i < 10; ++i) {
+        bills::BillLine& b = d.addLine();
+        b.setText("fname", QStringLiteral("电线"));
+        b.setText("fxinghao", kModels[(round + i) % kModels.size()]);
+        b.setText("fguige", kSpecs[(round * 7 + i) % kSpecs.size()]);
+        b.setText("funit", QStringLiteral("米"));
+        b.setText("fbatchno", QStringLiteral("P%1").arg(i));
+        b.setText("fqty", QString::number(10 + i));
+        b.setText("fprice", QStringLiteral("2"));
+        b.setText("famount", QString::number(2 * (10 + i)));
+    }
+    return d;
+}
+
+// Medians of 11 saves of a new bill and of the same bill saved again
+// (its lines deleted and written anew).
+void billSaves(const char* label)
+{
+    const bills::BillKind& kind = *bills::billKind(bills::ProductStockIn);
+    const bills::GridColumns cols = gridlayouts::LoadLayout(QStringLiteral("cqstockbill"));
+    bills::SaveOptions o;
+    o.userName = SysParas.UserName;
+    QList<double> fresh, again;
+    QElapsedTimer t;
+    for (int r = 0; r < 11; ++r) {
+        bills::BillDocument d = stockIn(r);
+        t.restart();
+        if (!bills::BillStore::saveBill(kind, d, cols, o).saved)
+            qFatal("save refused");
+        fresh << double(t.nsecsElapsed()) / 1e6;
+        d.lines()[0].setText("fqty", QStringLiteral("99"));
+        t.restart();
+        if (!bills::BillStore::saveBill(kind, d, cols, o).saved)
+            qFatal("save refused");
+        again << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::printf("10-line stock-in bill, %s: new %.1f ms, saved again %.1f ms (medians of 11)\n", label, median(fresh),
+                median(again));
+}
+
 struct Case {
     const char* name;
     Filter filter;
@@ -121,10 +194,17 @@ int main(int argc, char** argv)
     TestDb db;
     QElapsedTimer t;
     t.start();
+    dropTriggers();
     generate(lines);
     std::printf("generated %d stock lines in %lld ms on %s\n", lines, t.elapsed(),
                 testOnPostgres() ? "PostgreSQL" : "SQLite");
+    t.restart();
+    const UpgradeCounts added = UpgradeDatabase();
+    sql::exec(QStringLiteral("ANALYZE"));
+    std::printf("balance filled by the upgrade in %lld ms: %d items (%d things added)\n", t.elapsed(),
+                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand")).toInt(), added.stockBalance);
     testusers::loginAdmin();
+    LoadBillTypes();
     SysParas.STOCKPRICEFROM = QStringLiteral("2");
     SysParas.STOCKPRICETOP = QStringLiteral("5");
 
@@ -178,17 +258,28 @@ int main(int argc, char** argv)
         }
     }
 
-    // The pop-up as a bill line opens it: shown, searched, painted.
-    for (int round = 0; round < 2; ++round) {
-        t.restart();
-        TfrmCPCStock w(nullptr, QStringLiteral("BV"), QStringLiteral("2.5"));
-        w.show();
-        w.panel->advgrid->view()->viewport()->repaint();
-        app.processEvents();
-        std::printf("pop-up BV / 2.5 round %d: opened and painted in %lld ms (%d grid rows)\n", round, t.elapsed(),
-                    w.panel->advgrid->rowCount());
-        if (round == 1 && qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))
-            w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
+    // The stock window as a bill line opens it, whole and preset: shown,
+    // searched, painted.
+    const struct {
+        const char* name;
+        QString model, spec;
+    } windows[] = {{"whole window", QString(), QString()}, {"pop-up BV / 2.5", QStringLiteral("BV"), QStringLiteral("2.5")}};
+    for (const auto& win : windows) {
+        for (int round = 0; round < 2; ++round) {
+            t.restart();
+            TfrmCPCStock w(nullptr, win.model, win.spec);
+            w.show();
+            w.panel->advgrid->view()->viewport()->repaint();
+            app.processEvents();
+            std::printf("%-40s round %d: opened and painted in %lld ms (%d grid rows)\n", win.name, round, t.elapsed(),
+                        w.panel->advgrid->rowCount());
+            if (round == 1 && !win.model.isEmpty() && qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))
+                w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
+        }
     }
+
+    billSaves("with the balance triggers");
+    dropTriggers();
+    billSaves("without them");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 
 #include <QRegularExpression>
@@ -240,6 +241,8 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     c.indexes = AddMissingIndexes(db);
     c.storage = AddMissingStorage(db);
     c.templates = AddMissingTemplates(db);
+    // After the columns: the balance sums FJIANQTY, which step 11 adds.
+    c.stockBalance = stockbalance::AddMissing(db);
     t.commit();
     return c;
 }

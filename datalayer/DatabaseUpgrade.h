@@ -2,7 +2,9 @@
 // Brings a database of an earlier release up to date in place: missing
 // parameter rows, columns, grid-layout rows, module and permission rows. Every
 // addition follows a probe by its key, so a second run changes nothing; no
-// row is ever updated or deleted and no table is created or removed.
+// stored row is ever updated or deleted and no table is removed. The one
+// table it creates is the stock balance derived from the stock lines, with
+// its triggers, filled from the lines when it is made.
 
 #include "Sql.h"
 
@@ -14,11 +16,12 @@ struct UpgradeCounts {
     int permissions = 0;
     int indexes = 0;
     int templates = 0;
-    int storage = 0;
+    int storage = 0;      // storage parameters set on older tables
+    int stockBalance = 0; // the balance table and its triggers
 
     int total() const
     {
-        return parameters + columns + gridRows + modules + permissions + indexes + templates + storage;
+        return parameters + columns + gridRows + modules + permissions + indexes + templates + storage + stockBalance;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "StockBalance.h"
 #include <QHash>
 #include <QRegularExpression>
 
@@ -798,8 +799,12 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
                 out << QStringLiteral("CREATE INDEX lx_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k);
         }
     }
-    if (withAddedColumns)
+    if (withAddedColumns) {
         out += viewStatements();
+        // The stored balance reads every summed column, FJIANQTY among
+        // them, so an older file gets it from the upgrade.
+        out += stockbalance::CreateStatements(d);
+    }
     return out;
 }
 

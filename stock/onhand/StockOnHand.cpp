@@ -1,24 +1,18 @@
 #include "StockOnHand.h"
 
 #include "NumberFormat.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 #include "WordSearch.h"
 
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 
 namespace stockonhand {
 
 namespace {
-
-const QString kVoid = QStringLiteral("已作废");
-
-// The grouping columns in the order of the stock index on cqstockbill
-// (model, specification, name, unit, batch, warehouse, place, colour, pack,
-// then the state and the summed columns).
-const QStringList kIndexOrder = {"fxinghao", "fguige", "fname", "funit", "fbatchno", "fstock", "fstockplace",
-                                 "fcolor", "fpack"};
 
 // The grouping columns of each option, in the order the rows are sorted
 // after model and specification.
@@ -82,14 +76,21 @@ QString priceSource(const Pricing& p, Binds& binds)
 }
 
 // The sum of a colour quantity or of the pieces as the number it is;
-// empty when it is 0 or there is none.
-QString plainSum(const QVariant& v)
+// empty when it is 0 or there is none. `value` is what the text reads.
+QString plainSum(const QVariant& v, double* value = nullptr)
 {
-    if (v.isNull())
+    if (value)
+        *value = 0;
+    const double raw = v.isNull() ? 0 : v.toDouble();
+    if (raw == 0)
         return {};
-    const double d = v.toDouble();
+    // Figures that cancel out may leave a binary residue (1e-17) in a sum:
+    // that is no quantity.
+    const double d = RoundHalfAway(raw, 9);
     if (d == 0)
         return {};
+    if (value)
+        *value = d;
     return QString::number(d, 'g', 15);
 }
 
@@ -139,34 +140,24 @@ Patterns Patterns::fromSysParas()
 
 QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
 {
+    // The stored balance holds one row per item at the finest grain, void
+    // lines already left out and NULL stored as the empty text, so a view
+    // only sums its rows again by the view's own columns. They are grouped
+    // in the order of the balance's key, of which the default view's
+    // columns are the head: its rows come off the key already in order.
+    const QString balance = stockbalance::Table();
     const QStringList group = groupColumns(f.option);
-    // The lines are summed first by the columns as stored, in the order of
-    // the stock index (which holds every column summed here), so the sums
-    // stream off the index without sorting the lines; NULL and the empty
-    // text are then one and the same blank: such lines count and fall into
-    // one row.
-    QStringList raw;
-    for (const QString& c : kIndexOrder) {
+    QStringList keys;
+    for (const QString& c : stockbalance::KeyColumns()) {
         if (group.contains(c))
-            raw << c;
+            keys << c;
     }
-    QStringList sums{QStringLiteral("fqty")};
-    for (int i = 1; i <= 10; ++i)
-        sums << QStringLiteral("FCQTY%1").arg(i);
-    sums << QStringLiteral("FJIANQTY");
-    QStringList lineSelect = raw, keys, selected;
-    for (const QString& c : sums)
-        lineSelect << QStringLiteral("SUM(%1) AS %1").arg(c);
-    for (const QString& c : group) {
-        keys << QStringLiteral("COALESCE(%1, '')").arg(c);
-        selected << QStringLiteral("COALESCE(%1, '') AS %1").arg(c);
-    }
-    for (const QString& c : sums)
+    QStringList selected = group;
+    for (const QString& c : stockbalance::SumColumns())
         selected << QStringLiteral("SUM(%1) AS %1").arg(c);
 
     QStringList with;
-    QStringList where{QStringLiteral("(FBillStatus IS NULL OR FBillStatus <> :void)")};
-    binds.insert(QStringLiteral("void"), kVoid);
+    QStringList where;
     const QString warehouse = f.warehouse.trimmed();
     if (!warehouse.isEmpty()) {
         where << sql::ciEq(QStringLiteral("fstock"), QStringLiteral("stock"));
@@ -190,50 +181,54 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
         where << specTest.arg(QStringLiteral("fguige"));
         binds.insert(QStringLiteral("spec"), sql::ContainsPattern(spec));
     }
-    // A piece of a model cannot seek an index, but the models in stock are
-    // few: they are stepped through one index seek each (and, with a piece
-    // of a specification too, the specifications of the models found), so
-    // only the lines of the matching models and specifications are read.
-    // The conditions above stay: the candidates only narrow the reading.
+    // A piece of a model cannot seek the key, but the models in stock are
+    // few: they are stepped through one seek each (and, with a piece of a
+    // specification too, the specifications of the models found), so only
+    // the rows of the matching models and specifications are read. The
+    // conditions above stay: the candidates only narrow the reading.
     if (!model.isEmpty()) {
-        with << QStringLiteral("stockmodels(m) AS (SELECT MIN(fxinghao) FROM cqstockbill UNION ALL "
-                               "SELECT (SELECT MIN(fxinghao) FROM cqstockbill WHERE fxinghao > stockmodels.m) "
-                               "FROM stockmodels WHERE stockmodels.m IS NOT NULL)");
+        with << QStringLiteral("stockmodels(m) AS (SELECT MIN(fxinghao) FROM %1 UNION ALL "
+                               "SELECT (SELECT MIN(fxinghao) FROM %1 WHERE fxinghao > stockmodels.m) "
+                               "FROM stockmodels WHERE stockmodels.m IS NOT NULL)")
+                    .arg(balance);
         if (spec.isEmpty()) {
             where << QStringLiteral("fxinghao IN (SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1)")
                          .arg(modelTest.arg(QStringLiteral("m")));
         } else {
-            with << QStringLiteral(
-                        "stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM cqstockbill WHERE fxinghao = "
-                        "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %1 UNION ALL "
-                        "SELECT stockspecs.m, (SELECT MIN(fguige) FROM cqstockbill WHERE fxinghao = stockspecs.m "
-                        "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
-                        .arg(modelTest.arg(QStringLiteral("m")));
+            with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
+                                   "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %2 UNION ALL "
+                                   "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
+                                   "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
+                        .arg(balance, modelTest.arg(QStringLiteral("m")));
             where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s FROM stockspecs WHERE s IS NOT NULL AND %1)")
                          .arg(specTest.arg(QStringLiteral("s")));
         }
     }
 
-    with << QStringLiteral("stocklines AS (SELECT %1 FROM cqstockbill WHERE %2 GROUP BY %3)")
-                .arg(lineSelect.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")),
-                     raw.join(QStringLiteral(", ")));
-    with << QStringLiteral("onhand AS (SELECT %1 FROM stocklines GROUP BY %2)")
-                .arg(selected.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
-    QStringList order{QStringLiteral("o.fxinghao"), QStringLiteral("o.fguige")};
+    const QString from = QStringLiteral(" FROM %1%2 GROUP BY %3")
+                             .arg(balance,
+                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                  keys.join(QStringLiteral(", ")));
+    QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
     for (const QString& c : group) {
         if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
-            order << QStringLiteral("o.") + c;
+            order << c;
     }
-    const QString head = (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
-        + with.join(QStringLiteral(", "));
+    const QString head = with.isEmpty() ? QString()
+                                        : (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
+            + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     if (prices.isEmpty()) {
-        return QStringLiteral("%1 SELECT o.*, NULL AS price FROM onhand o ORDER BY %2")
-            .arg(head, order.join(QStringLiteral(", ")));
+        // Sorted as grouped: the default view's rows come off the key in
+        // this order, without sorting them again.
+        return QStringLiteral("%1SELECT %2, NULL AS price%3 ORDER BY %4")
+            .arg(head, selected.join(QStringLiteral(", ")), from, order.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("%1 SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%2) v "
-                          "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY %3")
-        .arg(head, prices, order.join(QStringLiteral(", ")));
+    with << QStringLiteral("onhand AS (SELECT %1%2)").arg(selected.join(QStringLiteral(", ")), from);
+    return QStringLiteral("WITH %1%2 SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%3) v "
+                          "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY o.%4")
+        .arg(model.isEmpty() ? QString() : QStringLiteral("RECURSIVE "), with.join(QStringLiteral(", ")), prices,
+             order.join(QStringLiteral(", o.")));
 }
 
 bool IsZeroQty(const QString& cell)
@@ -270,8 +265,16 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
         iColourQty[i] = at(QStringLiteral("FCQTY%1").arg(i + 1));
     const auto text = [&](int i) { return i < 0 ? QString() : q.value(i).toString(); };
     Table t;
+    // What the quantity, pieces and amount cells read, kept beside the
+    // lines so the zero filter and the footer need not read the texts again.
+    struct Shown {
+        double qty = 0, pieces = 0, amount = 0;
+        bool zero = true;
+    };
+    std::vector<Shown> shown;
     while (q.next()) {
         Line l;
+        Shown n;
         l.name = text(iName);
         l.model = text(iModel);
         l.spec = text(iSpec);
@@ -282,10 +285,13 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
         l.warehouse = text(iWarehouse);
         l.place = text(iPlace);
         l.qty = FormatNumber(q.value(iQty).toDouble(), patterns.qty);
+        bool qtyOk = false;
+        n.qty = ParseNumber(l.qty, &qtyOk);
+        n.zero = l.qty.isEmpty() || (qtyOk && n.qty == 0);
         l.colourQty.reserve(10);
         for (int i = 0; i < 10; ++i)
             l.colourQty << plainSum(q.value(iColourQty[i]));
-        l.pieces = plainSum(q.value(iPieces));
+        l.pieces = plainSum(q.value(iPieces), &n.pieces);
         // The product's stock price is text, the averages come as numbers.
         const QVariant price = q.value(iPrice);
         bool ok = false;
@@ -299,26 +305,39 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
         // A stored price text that is no number gives no price, never a wrong one.
         if (ok) {
             l.price = FormatNumber(value, patterns.price);
-            l.amount = FormatNumber(value * ParseNumber(l.qty), patterns.price);
+            l.amount = FormatNumber(value * n.qty, patterns.price);
+            n.amount = ParseNumber(l.amount);
         }
-        t.lines << l;
+        t.lines.append(std::move(l));
+        shown.push_back(n);
     }
     if (t.lines.isEmpty()) {
         Line empty;
         for (int i = 0; i < 10; ++i)
             empty.colourQty << QString();
         t.lines << empty;
+        shown.push_back(Shown{});
     }
     if (hideZero) {
-        t.lines.erase(std::remove_if(t.lines.begin(), t.lines.end(), [](const Line& l) { return IsZeroQty(l.qty); }),
-                      t.lines.end());
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < t.lines.size(); ++i) {
+            if (shown[size_t(i)].zero)
+                continue;
+            if (kept != i) {
+                t.lines[kept] = std::move(t.lines[i]);
+                shown[size_t(kept)] = shown[size_t(i)];
+            }
+            ++kept;
+        }
+        t.lines.resize(kept);
+        shown.resize(size_t(kept));
     }
     t.footerDecimals = FooterDecimals(patterns.qty, patterns.amount);
     double qty = 0, pieces = 0, amount = 0;
-    for (const Line& l : t.lines) {
-        qty += ParseNumber(l.qty);
-        pieces += ParseNumber(l.pieces);
-        amount += ParseNumber(l.amount);
+    for (const Shown& n : shown) {
+        qty += n.qty;
+        pieces += n.pieces;
+        amount += n.amount;
     }
     t.qtyTotal = footer(qty, t.footerDecimals);
     t.piecesTotal = footer(pieces, t.footerDecimals);

@@ -1,11 +1,13 @@
 #pragma once
-// Stock on hand, summed on demand from every stock bill line (product and
-// material, in and out, unaudited and automatic lines alike; void bills
-// never). No widgets: the query window and the stock pop-up lay the table
-// onto their grid, tests compare it with the expected figures.
+// Stock on hand of every stock bill line (product and material, in and
+// out, unaudited and automatic lines alike; void bills never), read from
+// the balance the database keeps per item (datalayer/StockBalance.h). No
+// widgets: the query window and the stock pop-up lay the table onto their
+// grid, tests compare it with the expected figures.
 //
-// One statement per search: the grouped sums and, when the value columns
-// are asked for, the price of every row joined on in the same statement.
+// One statement per search: the balance rows summed by the view's columns
+// and, when the value columns are asked for, the price of every row joined
+// on in the same statement.
 
 #include "Sql.h"
 
@@ -64,6 +66,13 @@ struct Line {
     QString price;         // empty without a price
     QString amount;
 };
+
+} // namespace stockonhand
+
+// Texts only: a long result grows by moving its lines, not copying them.
+Q_DECLARE_TYPEINFO(stockonhand::Line, Q_RELOCATABLE_TYPE);
+
+namespace stockonhand {
 
 struct Table {
     QList<Line> lines;

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace stockonhand;
 
 namespace {
@@ -260,39 +262,55 @@ void StockOnHandPanel::fill(const Table& t)
     advgrid->setRowCount(int(t.lines.size()) + 2);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
-    const int option = filter().option;
-    for (int i = 0; i < t.lines.size(); ++i) {
-        const Line& l = t.lines[i];
-        const int r = i + 1;
-        put(cName, r, l.name);
-        put(cModel, r, l.model);
-        put(cSpec, r, l.spec);
-        // What the stock is of stands out in bold.
+    // What the stock is of stands out in bold.
+    for (int r = 1; r <= int(t.lines.size()); ++r) {
         for (int c : {cName, cModel, cSpec}) {
             if (c > 0)
                 advgrid->setCellFontStyle(c, r, true, false, QColor());
         }
-        if (option == AllColumns || option == IgnoreBatch || option == IgnorePlace) {
-            put(cColour, r, l.colour);
-            put(cPack, r, l.pack);
+    }
+    // A whole warehouse is tens of thousands of rows: their texts are
+    // written as the grid first reads them (the rows in sight, a sort, an
+    // export), from the search's own lines.
+    const int option = filter().option;
+    const bool withColourPack = option == AllColumns || option == IgnoreBatch || option == IgnorePlace;
+    const bool withBatch = option == AllColumns || option == IgnorePackColour || option == IgnorePlace;
+    const bool withPlace = option == AllColumns || option == IgnoreBatch || option == IgnorePackColour;
+    const bool withValues = m_mode.queryWindow;
+    auto lines = std::make_shared<const QList<Line>>(t.lines);
+    const auto write = [=](int row, QString* cells) {
+        if (row < 1 || row > lines->size())
+            return;
+        const Line& l = lines->at(row - 1);
+        const auto put = [cells](int c, const QString& text) {
+            if (c > 0)
+                cells[c] = text;
+        };
+        put(cName, l.name);
+        put(cModel, l.model);
+        put(cSpec, l.spec);
+        if (withColourPack) {
+            put(cColour, l.colour);
+            put(cPack, l.pack);
         }
-        if (option == AllColumns || option == IgnorePackColour || option == IgnorePlace)
-            put(cBatch, r, l.batch);
-        if (option == AllColumns || option == IgnoreBatch || option == IgnorePackColour) {
-            put(cStock, r, l.warehouse);
-            put(cPlace, r, l.place);
+        if (withBatch)
+            put(cBatch, l.batch);
+        if (withPlace) {
+            put(cStock, l.warehouse);
+            put(cPlace, l.place);
         }
         for (int k = 0; k < cColourQty.size(); ++k)
-            put(cColourQty[k], r, l.colourQty.value(k));
-        put(cPieces, r, l.pieces);
-        put(cQty, r, l.qty);
-        put(cUnit, r, l.unit);
-        if (m_mode.queryWindow) {
-            put(cPrice, r, l.price);
-            put(cAmount, r, l.amount);
+            put(cColourQty[k], l.colourQty.value(k));
+        put(cPieces, l.pieces);
+        put(cQty, l.qty);
+        put(cUnit, l.unit);
+        if (withValues) {
+            put(cPrice, l.price);
+            put(cAmount, l.amount);
         }
-    }
+    };
     advgrid->renumber();
+    advgrid->setRowFiller(write);
     const int footer = advgrid->footerRow();
     put(cQty, footer, t.qtyTotal);
     put(cPieces, footer, t.piecesTotal);

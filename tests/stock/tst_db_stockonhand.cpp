@@ -277,6 +277,23 @@ private slots:
         QCOMPARE(t.qtyTotal, QStringLiteral("12.000"));
     }
 
+    void figuresThatCancelOutShowNothing()
+    {
+        TestDb db;
+        // Three colours summed into one row: 0.1 + 0.2 - 0.3 is a binary
+        // residue, no quantity.
+        line(1, 1, 1, "未审核", "成品仓库", "BV", "2.5", 1, {{"fcolor", "红"}, {"FCQTY1", 0.1}, {"FJIANQTY", 0.1}});
+        line(2, 1, 1, "未审核", "成品仓库", "BV", "2.5", 1, {{"fcolor", "蓝"}, {"FCQTY1", 0.2}, {"FJIANQTY", 0.2}});
+        line(3, 1, 2, "未审核", "成品仓库", "BV", "2.5", 1, {{"FCQTY1", -0.3}, {"FCQTY2", 0.3}, {"FJIANQTY", -0.3}});
+        const Table t = Run(Filter{}, Pricing{}, twoDecimals(), true);
+        QCOMPARE(t.lines.size(), 1);
+        QCOMPARE(t.lines[0].qty, QStringLiteral("3.00"));
+        QCOMPARE(t.lines[0].colourQty.value(0), QString());
+        QCOMPARE(t.lines[0].colourQty.value(1), QStringLiteral("0.3"));
+        QCOMPARE(t.lines[0].pieces, QString());
+        QCOMPARE(t.piecesTotal, QStringLiteral("0.000"));
+    }
+
     void values_data()
     {
         QTest::addColumn<bool>("may");

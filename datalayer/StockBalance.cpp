@@ -1,0 +1,276 @@
+#include "StockBalance.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace stockbalance {
+
+namespace {
+
+const QString kVoid = QStringLiteral("'已作废'");
+
+// The sum rounded to 9 decimals: SQLite rounds a REAL itself, PostgreSQL
+// rounds numerics only.
+QString round9(Dialect d, const QString& expr)
+{
+    return d == Dialect::PostgreSQL ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
+                                    : QStringLiteral("ROUND(%1, 9)").arg(expr);
+}
+
+// "<key> = COALESCE(<row>.<key>, '') AND ..." for one line's item.
+QString itemOf(const QString& row)
+{
+    QStringList parts;
+    for (const QString& k : KeyColumns())
+        parts << QStringLiteral("%1 = COALESCE(%2.%1, '')").arg(k, row);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString keyList()
+{
+    return KeyColumns().join(QStringLiteral(", "));
+}
+
+QString allColumns()
+{
+    return (KeyColumns() + SumColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
+}
+
+// Takes a line out of its item's row and drops the row with its last line.
+QStringList takeOut(Dialect d, const QString& row, const QString& only)
+{
+    QStringList set;
+    for (const QString& s : SumColumns())
+        set << QStringLiteral("%1 = %2").arg(s, round9(d, QStringLiteral("%1 - COALESCE(%2.%1, 0)").arg(s, row)));
+    set << QStringLiteral("%1 = %1 - 1").arg(LinesColumn());
+    const QString where = itemOf(row) + only;
+    return {QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Table(), set.join(QStringLiteral(", ")), where),
+            QStringLiteral("DELETE FROM %1 WHERE %2 <= 0 AND %3").arg(Table(), LinesColumn(), where)};
+}
+
+// Adds a line to its item's row, making the row when it is the first.
+QString putIn(Dialect d, const QString& row, const QString& only)
+{
+    QStringList values;
+    for (const QString& k : KeyColumns())
+        values << QStringLiteral("COALESCE(%1.%2, '')").arg(row, k);
+    for (const QString& s : SumColumns())
+        values << round9(d, QStringLiteral("COALESCE(%1.%2, 0)").arg(row, s));
+    values << QStringLiteral("1");
+    QStringList set;
+    const QString target = d == Dialect::PostgreSQL ? QStringLiteral("b.") : QString();
+    for (const QString& s : SumColumns())
+        set << QStringLiteral("%1 = %2").arg(s, round9(d, QStringLiteral("%1%2 + excluded.%2").arg(target, s)));
+    set << QStringLiteral("%1 = %2%1 + 1").arg(LinesColumn(), target);
+    // SQLite reads "ON CONFLICT" after a bare SELECT as a join unless a
+    // WHERE stands between them; the WHERE also carries the void test.
+    return QStringLiteral("INSERT INTO %1%2 (%3) SELECT %4 WHERE TRUE%5 ON CONFLICT (%6) DO UPDATE SET %7")
+        .arg(Table(), d == Dialect::PostgreSQL ? QStringLiteral(" AS b") : QString(), allColumns(),
+             values.join(QStringLiteral(", ")), only, keyList(), set.join(QStringLiteral(", ")));
+}
+
+QString counting(const QString& row)
+{
+    return QStringLiteral("%1.FBillStatus IS DISTINCT FROM %2").arg(row, kVoid);
+}
+
+// The columns whose change moves a line between items or changes its sums.
+QStringList watched()
+{
+    return KeyColumns() + SumColumns() + QStringList{QStringLiteral("FBillStatus")};
+}
+
+QString changed(Dialect d)
+{
+    const QString differs = d == Dialect::PostgreSQL ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT");
+    QStringList parts;
+    for (const QString& c : watched())
+        parts << QStringLiteral("OLD.%1 %2 NEW.%1").arg(c, differs);
+    return parts.join(QStringLiteral(" OR "));
+}
+
+QStringList sqliteTriggers()
+{
+    const Dialect d = Dialect::SQLite;
+    // SQLite before 3.39 knows no IS DISTINCT FROM: IS NOT is the same test.
+    const auto only = [](const QString& row) { return QStringLiteral(" AND %1.FBillStatus IS NOT %2").arg(row, kVoid); };
+    const auto body = [](const QStringList& statements) { return statements.join(QStringLiteral("; ")) + QLatin1Char(';'); };
+    const QString add = putIn(d, QStringLiteral("NEW"), only(QStringLiteral("NEW")));
+    const QStringList take = takeOut(d, QStringLiteral("OLD"), only(QStringLiteral("OLD")));
+    return {
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_insert AFTER INSERT ON cqstockbill BEGIN %1 END").arg(body({add})),
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_delete AFTER DELETE ON cqstockbill BEGIN %1 END").arg(body(take)),
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_update AFTER UPDATE OF %1 ON cqstockbill WHEN %2 BEGIN %3 END")
+            .arg(watched().join(QStringLiteral(", ")), changed(d), body(take + QStringList{add})),
+    };
+}
+
+QStringList postgresTriggers()
+{
+    const Dialect d = Dialect::PostgreSQL;
+    const QStringList take = takeOut(d, QStringLiteral("OLD"), QString());
+    const QString function = QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION merlo_stockonhand() RETURNS trigger LANGUAGE plpgsql AS $f$
+BEGIN
+  IF TG_OP = 'TRUNCATE' THEN
+    DELETE FROM %1;
+    RETURN NULL;
+  END IF;
+  IF TG_OP <> 'INSERT' THEN
+    IF %2 THEN
+      %3;
+      %4;
+    END IF;
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    IF %5 THEN
+      %6;
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$f$)")
+                                 .arg(Table(), counting(QStringLiteral("OLD")), take[0], take[1],
+                                      counting(QStringLiteral("NEW")), putIn(d, QStringLiteral("NEW"), QString()));
+    return {
+        function,
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand AFTER INSERT OR DELETE ON cqstockbill FOR EACH ROW "
+                       "EXECUTE FUNCTION merlo_stockonhand()"),
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_update AFTER UPDATE OF %1 ON cqstockbill FOR EACH ROW "
+                       "WHEN (%2) EXECUTE FUNCTION merlo_stockonhand()")
+            .arg(watched().join(QStringLiteral(", ")), changed(d)),
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_truncate AFTER TRUNCATE ON cqstockbill FOR EACH STATEMENT "
+                       "EXECUTE FUNCTION merlo_stockonhand()"),
+    };
+}
+
+QString createTable(Dialect d)
+{
+    QStringList cols;
+    for (const QString& k : KeyColumns())
+        cols << k + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+    for (const QString& s : SumColumns())
+        cols << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
+    cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    cols << QStringLiteral("PRIMARY KEY (%1)").arg(keyList());
+    // On SQLite the rows live in the key's order, sums beside the key: a
+    // view reads them in that order without a second look-up per row.
+    return QStringLiteral("CREATE TABLE %1 (%2)%3")
+        .arg(Table(), cols.join(QStringLiteral(", ")),
+             d == Dialect::SQLite ? QStringLiteral(" WITHOUT ROWID") : QString());
+}
+
+QSet<QString> names(const QSqlDatabase& db, const QString& statement)
+{
+    QSet<QString> out;
+    QSqlQuery q = sql::exec(db, statement);
+    while (q.next())
+        out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
+} // namespace
+
+QString Table()
+{
+    return QStringLiteral("cqstockonhand");
+}
+
+const QStringList& KeyColumns()
+{
+    // Model and specification lead: the searches seek them, and the
+    // default view groups by a prefix of this order.
+    static const QStringList k = {"fxinghao", "fguige", "fname",  "funit", "fbatchno",
+                                  "fstock",   "fstockplace", "fcolor", "fpack"};
+    return k;
+}
+
+const QStringList& SumColumns()
+{
+    static const QStringList s = [] {
+        QStringList out{QStringLiteral("fqty")};
+        for (int i = 1; i <= 10; ++i)
+            out << QStringLiteral("FCQTY%1").arg(i);
+        out << QStringLiteral("FJIANQTY");
+        return out;
+    }();
+    return s;
+}
+
+QString LinesColumn()
+{
+    return QStringLiteral("flines");
+}
+
+QStringList CreateStatements(Dialect d)
+{
+    return QStringList{createTable(d)} + (d == Dialect::PostgreSQL ? postgresTriggers() : sqliteTriggers());
+}
+
+QStringList TriggerNames(Dialect d)
+{
+    if (d == Dialect::PostgreSQL)
+        return {QStringLiteral("cqstockbill_onhand"), QStringLiteral("cqstockbill_onhand_update"),
+                QStringLiteral("cqstockbill_onhand_truncate")};
+    return {QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("cqstockbill_onhand_delete"),
+            QStringLiteral("cqstockbill_onhand_update")};
+}
+
+QString FillStatement(Dialect d)
+{
+    QStringList select, group;
+    for (const QString& k : KeyColumns()) {
+        select << QStringLiteral("COALESCE(%1, '')").arg(k);
+        group << QStringLiteral("COALESCE(%1, '')").arg(k);
+    }
+    for (const QString& s : SumColumns())
+        select << round9(d, QStringLiteral("COALESCE(SUM(%1), 0)").arg(s));
+    select << QStringLiteral("COUNT(*)");
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> %4 "
+                          "GROUP BY %5")
+        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), kVoid, group.join(QStringLiteral(", ")));
+}
+
+int AddMissing(const QSqlDatabase& db)
+{
+    const Dialect d = sql::dialectOf(db);
+    const bool pg = d == Dialect::PostgreSQL;
+    const QSet<QString> tables = names(
+        db, pg ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
+               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    const QSet<QString> triggers = names(
+        db, pg ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                "WHERE c.relname = 'cqstockbill' AND c.relnamespace = "
+                                "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                                "AND NOT t.tgisinternal")
+               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    int added = 0;
+    const QStringList statements = CreateStatements(d);
+    if (!tables.contains(Table())) {
+        sql::exec(db, statements.first());
+        ++added;
+    }
+    // PostgreSQL's triggers call one function, (re)made before any of them.
+    QString function;
+    for (const QString& s : statements.mid(1)) {
+        if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"))) {
+            function = s;
+            continue;
+        }
+        if (triggers.contains(s.section(QLatin1Char(' '), 2, 2).toLower()))
+            continue;
+        if (!function.isEmpty()) {
+            sql::exec(db, function);
+            function.clear();
+        }
+        sql::exec(db, s);
+        ++added;
+    }
+    if (added > 0) {
+        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
+        sql::exec(db, FillStatement(d));
+    }
+    return added;
+}
+
+} // namespace stockbalance

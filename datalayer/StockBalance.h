@@ -1,0 +1,47 @@
+#pragma once
+// The stored stock balance: cqstockonhand holds one row per distinct item of
+// the stock bill lines (cqstockbill) at the finest grain any stock-on-hand
+// view shows, with the sums those views show, kept by the database itself
+// through triggers on cqstockbill. Every writer of stock lines (bill saves,
+// automatic stock rows, voids, deletes, data clearing, imports) keeps it
+// exact without knowing of it.
+//
+// An item is a line's model, specification, name, unit, batch, warehouse,
+// place, colour and pack, as stored, NULL kept as the empty text (the views
+// show NULL and the empty text as one blank). Void lines ("已作废") never
+// count; a row goes when its last counting line goes. A sum over no numbers
+// is kept as 0, which the views show as they show an empty sum. Each step
+// rounds a sum to 9 decimals, so adding and taking away the same figures
+// leaves the sum exactly where it was.
+
+#include "Sql.h"
+
+#include <QStringList>
+
+namespace stockbalance {
+
+// The table, its key columns (in the order of its key) and its sums.
+QString Table();
+const QStringList& KeyColumns();
+const QStringList& SumColumns();
+// The count of the counting lines of a row.
+QString LinesColumn();
+
+// The table with its key and the triggers (on PostgreSQL with their
+// function), for a new database.
+QStringList CreateStatements(Dialect d);
+
+// The triggers' names, as the database lists them (lower case).
+QStringList TriggerNames(Dialect d);
+
+// Fills the (empty) table from every line in one statement.
+QString FillStatement(Dialect d);
+
+// For the upgrade, inside its transaction: creates the table when it is
+// missing and every missing trigger; when either was missing, the table is
+// filled from the lines afresh (a table that went without its triggers
+// cannot be trusted). Returns the number of things added: 0 when all was
+// there, so a second run changes nothing.
+int AddMissing(const QSqlDatabase& db);
+
+} // namespace stockbalance

@@ -1,0 +1,398 @@
+// The stock balance the database keeps per item: after any mix of writes to
+// the stock lines it holds exactly what grouping the lines gives, and the
+// upgrade makes and fills it once for an older database.
+
+#include "DatabaseUpgrade.h"
+#include "StockBalance.h"
+#include "TestDb.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+const QString kVoid = QStringLiteral("已作废");
+
+struct Item {
+    QList<double> sums;
+    qint64 lines = 0;
+};
+using Items = QMap<QString, Item>;
+
+// Items keyed by their key texts, read by `statement` (keys, sums, count).
+Items read(const QString& statement)
+{
+    const int keys = int(stockbalance::KeyColumns().size());
+    const int sums = int(stockbalance::SumColumns().size());
+    Items out;
+    QSqlQuery q = sql::exec(statement);
+    while (q.next()) {
+        QStringList key;
+        for (int i = 0; i < keys; ++i)
+            key << q.value(i).toString();
+        Item it;
+        for (int i = 0; i < sums; ++i)
+            it.sums << q.value(keys + i).toDouble();
+        it.lines = q.value(keys + sums).toLongLong();
+        out.insert(key.join(QLatin1Char('|')), it);
+    }
+    return out;
+}
+
+// The lines grouped as the stock views always summed them: NULL and the
+// empty text one blank, void lines left out.
+Items fromLines()
+{
+    QStringList keys, sums;
+    for (const QString& k : stockbalance::KeyColumns())
+        keys << QStringLiteral("COALESCE(%1, '')").arg(k);
+    for (const QString& s : stockbalance::SumColumns())
+        sums << QStringLiteral("SUM(%1)").arg(s);
+    return read(QStringLiteral("SELECT %1, %2, COUNT(*) FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> '%3' "
+                               "GROUP BY %1")
+                    .arg(keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), kVoid));
+}
+
+Items fromBalance()
+{
+    return read(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                    .arg(stockbalance::KeyColumns().join(QStringLiteral(", ")),
+                         stockbalance::SumColumns().join(QStringLiteral(", ")), stockbalance::LinesColumn(),
+                         stockbalance::Table()));
+}
+
+// Every difference between the balance and the grouped lines, one a line.
+QString differences()
+{
+    const Items want = fromLines();
+    const Items have = fromBalance();
+    QStringList out;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        if (!have.contains(it.key())) {
+            out << QStringLiteral("missing %1").arg(it.key());
+            continue;
+        }
+        const Item& h = have[it.key()];
+        if (h.lines != it->lines)
+            out << QStringLiteral("%1: %2 lines, not %3").arg(it.key()).arg(h.lines).arg(it->lines);
+        for (int i = 0; i < it->sums.size(); ++i) {
+            if (qAbs(h.sums[i] - it->sums[i]) > 1e-9)
+                out << QStringLiteral("%1 %2: %3, not %4")
+                           .arg(it.key(), stockbalance::SumColumns()[i])
+                           .arg(h.sums[i], 0, 'g', 17)
+                           .arg(it->sums[i], 0, 'g', 17);
+        }
+    }
+    for (auto it = have.cbegin(); it != have.cend(); ++it) {
+        if (!want.contains(it.key()))
+            out << QStringLiteral("left over %1 (%2 lines)").arg(it.key()).arg(it->lines);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// Writes random lines and changes them the ways the program does.
+class Writer {
+public:
+    explicit Writer(quint32 seed)
+        : m_rnd(seed)
+    {
+    }
+
+    void step(QChar op)
+    {
+        switch (op.toLatin1()) {
+        case 'i': insertLine(); break;
+        case 'b': copyBill(); break;
+        case 'x': byLine("DELETE FROM cqstockbill WHERE FInterID = :id AND FEntryID = :e"); break;
+        case 'X': byBill("DELETE FROM cqstockbill WHERE FInterID = :id", {}); break;
+        case 'v': byBill("UPDATE cqstockbill SET FBillStatus = :s WHERE FInterID = :id", {{"s", kVoid}}); break;
+        case 'u': byBill("UPDATE cqstockbill SET FBillStatus = :s WHERE FInterID = :id", {{"s", pick(kStates)}}); break;
+        case 'k': changeKey(); break;
+        case 'q': changeSums(); break;
+        case 'a': changeAll(); break;
+        case 'm': byBill("UPDATE cqstockbill SET fmemo = 'x', fprice = 3 WHERE FInterID = :id", {}); break;
+        case 'c': clearUpTo(); break;
+        default: QFAIL("unknown step");
+        }
+    }
+
+private:
+    inline static const QVariantList kModels{"BV", "bv", "BVR", "", QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kSpecs{"2.5", "1.5", "", QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kStores{"成品仓库", "成品仓库2", "", QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kSmall{"红", "", QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kStates{"未审核", "已审核", "", QVariant(QMetaType(QMetaType::QString)),
+                                             "已作废"};
+
+    QVariant pick(const QVariantList& from) { return from[int(m_rnd.bounded(int(from.size())))]; }
+
+    // A figure of two decimals, now and then none at all.
+    QVariant figure()
+    {
+        if (m_rnd.bounded(5) == 0)
+            return QVariant(QMetaType(QMetaType::Double));
+        return (int(m_rnd.bounded(2001)) - 1000) / 100.0;
+    }
+
+    Binds keyValues()
+    {
+        return {{"fname", pick({"电线", QVariant(QMetaType(QMetaType::QString))})},
+                {"fxinghao", pick(kModels)},
+                {"fguige", pick(kSpecs)},
+                {"funit", pick({"米", "卷"})},
+                {"fbatchno", pick(kSmall)},
+                {"fstock", pick(kStores)},
+                {"FStockPlace", pick(kSmall)},
+                {"fcolor", pick(kSmall)},
+                {"fpack", pick(kSmall)}};
+    }
+
+    Binds sumValues()
+    {
+        Binds b{{"fqty", figure()}, {"FJIANQTY", figure()}};
+        for (int i = 1; i <= 10; ++i)
+            b.insert(QStringLiteral("FCQTY%1").arg(i), m_rnd.bounded(3) == 0 ? figure() : QVariant(QMetaType(QMetaType::Double)));
+        return b;
+    }
+
+    void insertLine()
+    {
+        Binds b = keyValues();
+        const Binds s = sumValues();
+        for (auto it = s.begin(); it != s.end(); ++it)
+            b.insert(it.key(), it.value());
+        b.insert("FBillStatus", pick(kStates));
+        b.insert("FDate", QDate(2024, 1, 1).addDays(int(m_rnd.bounded(60))));
+        ++m_entry;
+        if (m_entry > 1 + int(m_rnd.bounded(4))) {
+            ++m_bill;
+            m_entry = 1;
+        }
+        b.insert("FInterID", m_bill);
+        b.insert("FEntryID", m_entry);
+        QStringList cols, params;
+        for (auto it = b.begin(); it != b.end(); ++it) {
+            cols << it.key();
+            params << QLatin1Char(':') + it.key();
+        }
+        sql::exec(QStringLiteral("INSERT INTO cqstockbill (ftype, %1) VALUES (1, %2)")
+                      .arg(cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                  b);
+    }
+
+    // Many lines in one statement, as the automatic stock rows are written.
+    void copyBill()
+    {
+        const QVariant from = randomBill();
+        if (!from.isValid())
+            return;
+        m_bill += 1;
+        m_entry = 99;
+        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FDate, FBillStatus, fname, fxinghao, fguige, "
+                  "funit, fbatchno, fstock, FStockPlace, fcolor, fpack, fqty, FJIANQTY, FCQTY1, FCQTY2, FCQTY10) "
+                  "SELECT :to, FEntryID, 2, FDate, '已审核', fname, fxinghao, fguige, funit, fbatchno, fstock, "
+                  "FStockPlace, fcolor, fpack, -fqty, -FJIANQTY, -FCQTY1, FCQTY2, FCQTY10 FROM cqstockbill "
+                  "WHERE FInterID = :id",
+                  {{"to", m_bill}, {"id", from}});
+    }
+
+    void changeKey()
+    {
+        static const QStringList columns = {"fname", "fxinghao", "fguige", "funit", "fbatchno",
+                                            "fstock", "FStockPlace", "fcolor", "fpack"};
+        const QString c = columns[int(m_rnd.bounded(int(columns.size())))];
+        byLine(QStringLiteral("UPDATE cqstockbill SET %1 = :v WHERE FInterID = :id AND FEntryID = :e").arg(c),
+               {{"v", keyValues().value(c)}});
+    }
+
+    void changeSums()
+    {
+        byLine("UPDATE cqstockbill SET fqty = :q, FCQTY3 = :c, FJIANQTY = :j WHERE FInterID = :id AND FEntryID = :e",
+               {{"q", figure()}, {"c", figure()}, {"j", figure()}});
+    }
+
+    // A line moved to another item, with new sums and state, in one go.
+    void changeAll()
+    {
+        Binds b = keyValues();
+        const Binds s = sumValues();
+        for (auto it = s.begin(); it != s.end(); ++it)
+            b.insert(it.key(), it.value());
+        b.insert("FBillStatus", pick(kStates));
+        QStringList set;
+        for (auto it = b.begin(); it != b.end(); ++it)
+            set << QStringLiteral("%1 = :%1").arg(it.key());
+        byLine(QStringLiteral("UPDATE cqstockbill SET %1 WHERE FInterID = :id AND FEntryID = :e")
+                   .arg(set.join(QStringLiteral(", "))),
+               b);
+    }
+
+    // Data clearing: every line up to a day.
+    void clearUpTo()
+    {
+        sql::exec("DELETE FROM cqstockbill WHERE FDate < :d", {{"d", QDate(2024, 1, 1).addDays(int(m_rnd.bounded(8)))}});
+    }
+
+    QVariant randomBill()
+    {
+        const QVariant n = sql::scalar("SELECT COUNT(DISTINCT FInterID) FROM cqstockbill");
+        if (n.toInt() == 0)
+            return {};
+        return sql::scalar("SELECT FInterID FROM (SELECT DISTINCT FInterID FROM cqstockbill) b ORDER BY FInterID "
+                           "LIMIT 1 OFFSET :n",
+                           {{"n", int(m_rnd.bounded(n.toInt()))}});
+    }
+
+    void byBill(const char* statement, Binds b)
+    {
+        const QVariant id = randomBill();
+        if (!id.isValid())
+            return;
+        b.insert("id", id);
+        sql::exec(QString::fromUtf8(statement), b);
+    }
+
+    void byLine(const QString& statement, Binds b = {})
+    {
+        const int n = sql::scalar("SELECT COUNT(*) FROM cqstockbill").toInt();
+        if (n == 0)
+            return;
+        QSqlQuery q = sql::exec("SELECT FInterID, FEntryID FROM cqstockbill ORDER BY FInterID, FEntryID LIMIT 1 OFFSET :n",
+                                {{"n", int(m_rnd.bounded(n))}});
+        if (!q.next())
+            return;
+        b.insert("id", q.value(0));
+        b.insert("e", q.value(1));
+        sql::exec(statement, b);
+    }
+
+    QRandomGenerator m_rnd;
+    int m_bill = 1;
+    int m_entry = 0;
+};
+
+double qtyOf(const QString& model)
+{
+    return sql::scalar(QStringLiteral("SELECT fqty FROM %1 WHERE fxinghao = :m").arg(stockbalance::Table()),
+                       {{"m", model}})
+        .toDouble();
+}
+
+void addLine(int id, const QString& model, double qty, const QString& state = QStringLiteral("未审核"))
+{
+    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fxinghao, fguige, fqty) "
+              "VALUES (:id, 1, 1, :s, :m, '2.5', :q)",
+              {{"id", id}, {"s", state}, {"m", model}, {"q", qty}});
+}
+
+} // namespace
+
+class TestStockBalance : public QObject {
+    Q_OBJECT
+private slots:
+    void followsEveryWrite_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("mix"); // one letter a step, picked at random (see Writer::step)
+        QTest::newRow("lines come and go") << 11u << 300 << "iiiixX";
+        QTest::newRow("voids and un-voids") << 12u << 300 << "iiivuX";
+        QTest::newRow("lines move between items") << 13u << 300 << "iiikkx";
+        QTest::newRow("quantities change, now and then to none") << 14u << 300 << "iiqqx";
+        QTest::newRow("bills copied in one statement") << 15u << 200 << "iibbvX";
+        QTest::newRow("every kind of write") << 16u << 500 << "iiibxXvukqamc";
+        QTest::newRow("every kind of write, another run") << 17u << 500 << "iiibxXvukqamc";
+    }
+
+    void followsEveryWrite()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, steps);
+        QFETCH(QString, mix);
+        TestDb db;
+        Writer w(seed);
+        QRandomGenerator pick(seed * 7);
+        for (int n = 1; n <= steps; ++n) {
+            w.step(mix[int(pick.bounded(int(mix.size())))]);
+            if (QTest::currentTestFailed())
+                return;
+            if (n % 100 == 0) {
+                const QString diff = differences();
+                QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("after %1 steps:\n%2").arg(n).arg(diff)));
+            }
+        }
+        const QString diff = differences();
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // The mix left rows to compare, not an empty table on both sides.
+        QVERIFY(!fromBalance().isEmpty() || mix.contains(QLatin1Char('c')));
+    }
+
+    void figuresThatCancelOutLeaveNoResidue()
+    {
+        TestDb db;
+        addLine(1, "BV", 0.1);
+        addLine(2, "BV", 0.2);
+        addLine(3, "BV", 0.7);
+        sql::exec("DELETE FROM cqstockbill WHERE FInterID IN (1, 2)");
+        QVERIFY(qtyOf("BV") == 0.7); // exactly, not 0.7000000000000001
+        addLine(4, "BV", -0.3);
+        addLine(5, "BV", -0.4);
+        QVERIFY(qtyOf("BV") == 0.0);
+        // A sum of 0 keeps its row while lines count; the row goes with its last line.
+        QCOMPARE(sql::scalar("SELECT flines FROM cqstockonhand WHERE fxinghao = 'BV'").toInt(), 3);
+        sql::exec("UPDATE cqstockbill SET FBillStatus = :v WHERE FInterID IN (3, 4)", {{"v", kVoid}});
+        QCOMPARE(qtyOf("BV"), -0.4);
+        sql::exec("DELETE FROM cqstockbill WHERE FInterID = 5");
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockonhand").toInt(), 0);
+        // Un-voiding brings the lines back.
+        sql::exec("UPDATE cqstockbill SET FBillStatus = '已审核' WHERE FInterID IN (3, 4)");
+        QVERIFY(qtyOf("BV") == 0.4);
+        QCOMPARE(differences(), QString());
+    }
+
+    void upgradeFillsAnOlderDatabaseOnce()
+    {
+        TestDb db(TestDb::Kind::Bare);
+        addLine(1, "BV", 10);
+        addLine(2, "BV", -4);
+        addLine(3, "BV", 100, kVoid);
+        addLine(4, "bv", 3);
+        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fqty, FCQTY2) VALUES (5, 1, 1, NULL, 2, 1.5)");
+        const Dialect d = sql::dialectOf(db.db());
+        const int made = 1 + int(stockbalance::TriggerNames(d).size());
+        QCOMPARE(UpgradeDatabase().stockBalance, made);
+        QCOMPARE(differences(), QString());
+        QCOMPARE(qtyOf("BV"), 6.0);
+        QCOMPARE(qtyOf(""), 2.0);
+
+        // The triggers keep it from now on.
+        addLine(6, "BV", 1.5);
+        QCOMPARE(qtyOf("BV"), 7.5);
+        QCOMPARE(differences(), QString());
+
+        // A second run finds everything and fills nothing: a figure changed
+        // behind its back stays as it is.
+        sql::exec("UPDATE cqstockonhand SET fqty = 1000 WHERE fxinghao = 'bv'");
+        QCOMPARE(UpgradeDatabase().stockBalance, 0);
+        QCOMPARE(qtyOf("bv"), 1000.0);
+
+        // A trigger gone: it comes back and the balance is filled afresh.
+        const QString name = stockbalance::TriggerNames(d).last();
+        sql::exec(d == Dialect::PostgreSQL ? QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name)
+                                           : QStringLiteral("DROP TRIGGER %1").arg(name));
+        QCOMPARE(UpgradeDatabase().stockBalance, 1);
+        QCOMPARE(qtyOf("bv"), 3.0);
+        QCOMPARE(differences(), QString());
+    }
+
+    void newDatabaseHasItAll()
+    {
+        TestDb db;
+        QCOMPARE(UpgradeDatabase().stockBalance, 0);
+        addLine(1, "BV", 2);
+        QCOMPARE(qtyOf("BV"), 2.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockBalance)
+#include "tst_db_stockbalance.moc"
