@@ -98,10 +98,11 @@ void generate(int notes)
         }
     }
     t.commit();
-    if (sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL)
-        sql::exec(QStringLiteral("ANALYZE"));
-    else
-        sql::exec(QStringLiteral("ANALYZE"));
+    // PostgreSQL: what its autovacuum does a minute after a bulk load (the
+    // rows' hint bits and the visibility map set), so the first measurement
+    // does not pay for the load.
+    sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                      : QStringLiteral("ANALYZE"));
 }
 
 long cpuMs(std::clock_t since)

@@ -101,7 +101,11 @@ void generate(int notes)
     r.flush();
     o.flush();
     t.commit();
-    sql::exec(QStringLiteral("ANALYZE"));
+    // PostgreSQL: what its autovacuum does a minute after a bulk load (the
+    // rows' hint bits and the visibility map set), so the first measurement
+    // does not pay for the load.
+    sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                      : QStringLiteral("ANALYZE"));
 }
 
 // MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
