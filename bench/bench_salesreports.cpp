@@ -203,12 +203,16 @@ void indexCosts(int notes)
     }
     const QString name = create.section(QLatin1Char(' '), 2, 2);
     const int id = notes / 2;
+    // Measured with, without, then with again: the first saves also warm
+    // the pages they touch.
     const double with = tenLineSave(id);
     sql::exec(QStringLiteral("DROP INDEX %1").arg(name));
     const double without = tenLineSave(id);
     sql::exec(create);
-    std::printf("  %s 10-line save %6.2f ms with %s, %6.2f ms without\n",
-                testOnPostgres() ? "PostgreSQL" : "SQLite", with, qPrintable(name), without);
+    const double again = tenLineSave(id);
+    std::printf("  %s 10-line save %6.2f / %6.2f ms with %s, %6.2f ms without\n",
+                sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? "PostgreSQL" : "SQLite", with, again,
+                qPrintable(name), without);
 }
 
 report::Filters period(int fromMonth, int toMonth, const QString& words = {})
