@@ -11,11 +11,14 @@
 //   bench_salereport [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
-//   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//                                   (on PostgreSQL: keep the database, its address printed)
+//   MERLO_BENCH_DB=file|address     reuse such a copy or database instead of generating
+//   MERLO_BENCH_EXPLAIN=1           each raw query's statement and plan (BenchPlans.h)
 //   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds per measurement (default 2)
 //   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
+#include "BenchPlans.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "Sql.h"
@@ -95,10 +98,11 @@ void generate(int notes)
         }
     }
     t.commit();
-    if (sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL)
-        sql::exec(QStringLiteral("ANALYZE"));
-    else
-        sql::exec(QStringLiteral("ANALYZE"));
+    // PostgreSQL: what its autovacuum does a minute after a bulk load (the
+    // rows' hint bits and the visibility map set), so the first measurement
+    // does not pay for the load.
+    sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                      : QStringLiteral("ANALYZE"));
 }
 
 long cpuMs(std::clock_t since)
@@ -131,6 +135,7 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
         ++rows;
     }
     std::printf("  %-34s raw query %6lld ms (processor %5ld ms, %d rows)\n", what, t.elapsed(), cpuMs(cpu), rows);
+    BenchExplain(query.statement, query.binds);
 }
 
 void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
@@ -200,7 +205,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     QElapsedTimer t;
     t.start();
-    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+    if (!reuse.isEmpty() && (reuse.startsWith(QLatin1String("postgresql://")) || QFile::exists(reuse))) {
         qputenv("MERLO_HOME", home.path().toUtf8());
         QString error;
         if (!kept.Open(reuse, &error))
@@ -215,6 +220,8 @@ int main(int argc, char** argv)
         const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
         if (!keep.isEmpty() && !testOnPostgres())
             sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+        if (!keep.isEmpty() && testOnPostgres())
+            std::printf("keeping %s\n", qPrintable(db->address()));
     }
     testusers::loginAdmin();
 
@@ -297,5 +304,7 @@ int main(int argc, char** argv)
         s->grab().save(grab + QStringLiteral("-statement.png"));
         delete s;
     }
+    if (testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
+        (void)db.release(); // the database stays for MERLO_BENCH_DB
     return 0;
 }

@@ -4,18 +4,24 @@
 // run, every row read) and the runner (rows formatted, blocks, footer);
 // then the summary windows to their first painted page (goal: under 1 s).
 // The statement of account over a year of lines is too long to write
-// whole: its runner line shows the lazy run only. Asserts nothing.
+// whole: its runner line shows the lazy run only. Last, what the driver and
+// vehicle index costs a 10-line save (label "save"). Asserts nothing.
 //
 //   bench_salesreports [notes]      a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
-//   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//                                   (on PostgreSQL: keep the database, its address printed)
+//   MERLO_BENCH_DB=file|address     reuse such a copy or database instead of generating
+//   MERLO_BENCH_EXPLAIN=1           each raw query's statement and plan (BenchPlans.h)
 //   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
 
+#include "BenchLoader.h"
+#include "BenchPlans.h"
 #include "ReportRunner.h"
 #include "SalesMembers.h"
 #include "SalesReportDefs.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -35,6 +41,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -51,22 +58,15 @@ void generate(int notes)
     const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
     const QDate first(2024, 1, 1);
     Transaction t;
-    QSqlQuery q(sql::defaultDb());
-    q.prepare("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fyewuyuan, fsiji, fchepai, "
-              "FBillStatus, fname, fxinghao, fguige, funit, fqty, fprice, famount, FGRCB, fdescription) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '米', ?, ?, ?, ?, ?)");
-    QSqlQuery r(sql::defaultDb());
-    r.prepare("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, ftype, FBillStatus, famount) "
-              "VALUES (?, ?, ?, ?, 1, '未审核', ?)");
-    QSqlQuery o(sql::defaultDb());
-    o.prepare("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, fguige, "
-              "funit, fqty, fprice, famount, FGRCB, FOutQty) VALUES (?, ?, ?, ?, ?, '未审核', '电线', ?, ?, '米', ?, ?, ?, ?, ?)");
-    const auto run = [](QSqlQuery& s, const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i)
-            s.bindValue(i, values[i]);
-        if (!s.exec())
-            qFatal("insert failed: %s", qPrintable(s.lastError().text()));
-    };
+    BenchBulkCache cache;
+    BenchLoader q(QStringLiteral("cqsalebill"),
+                  {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan", "fsiji", "fchepai",
+                   "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fqty", "fprice", "famount", "FGRCB",
+                   "fdescription"});
+    BenchLoader r(QStringLiteral("cqsaleshoukuan"), {"FInterID", "fdate", "fbillno", "fcs", "ftype", "FBillStatus", "famount"});
+    BenchLoader o(QStringLiteral("cqorderbill"), {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "FBillStatus", "fname",
+                                                  "fxinghao", "fguige", "funit", "fqty", "fprice", "famount", "FGRCB",
+                                                  "FOutQty"});
     for (int n = 1; n <= notes; ++n) {
         const int customer = int(rnd.bounded(500));
         const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
@@ -79,25 +79,33 @@ void generate(int notes)
             const double qty = (1 + rnd.bounded(500)) * (ftype == 2 ? -1 : 1);
             const double price = 0.5 + rnd.bounded(2000) / 100.0;
             total += qty * price;
-            run(q, {n, e, ftype, billNo, day, cs, QStringLiteral("业务员%1").arg(customer % 12),
-                    QStringLiteral("司机%1").arg(customer % 20), QStringLiteral("粤A%1").arg(customer % 30, 5, 10, QLatin1Char('0')),
-                    status, QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
-                    specs[int(rnd.bounded(specs.size()))], qty, price, qty * price, price * 0.8,
-                    e == 1 ? QStringLiteral("红") : QString()});
+            q.add({n, e, ftype, billNo, day, cs, QStringLiteral("业务员%1").arg(customer % 12),
+                   QStringLiteral("司机%1").arg(customer % 20), QStringLiteral("粤A%1").arg(customer % 30, 5, 10, QLatin1Char('0')),
+                   status, QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
+                   specs[int(rnd.bounded(specs.size()))], QStringLiteral("米"), qty, price, qty * price, price * 0.8,
+                   e == 1 ? QVariant(QStringLiteral("红")) : QVariant()});
         }
         if (n % 5 == 0)
-            run(r, {n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, total / 2});
+            r.add({n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, 1, QStringLiteral("未审核"), total / 2});
         if (n % 10 == 0) {
             for (int e = 1; e <= 10; ++e) {
                 const double qty = 10 + rnd.bounded(100);
-                run(o, {n / 10, e, QStringLiteral("DD%1").arg(n / 10), day, cs, models[int(rnd.bounded(models.size()))],
-                        specs[int(rnd.bounded(specs.size()))], qty, 5.0, qty * 5, 4.0,
-                        e % 3 == 0 ? QVariant() : QVariant(qty / 2)});
+                o.add({n / 10, e, QStringLiteral("DD%1").arg(n / 10), day, cs, QStringLiteral("未审核"),
+                       QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
+                       specs[int(rnd.bounded(specs.size()))], QStringLiteral("米"), qty, 5.0, qty * 5, 4.0,
+                       e % 3 == 0 ? QVariant() : QVariant(qty / 2)});
             }
         }
     }
+    q.flush();
+    r.flush();
+    o.flush();
     t.commit();
-    sql::exec(QStringLiteral("ANALYZE"));
+    // PostgreSQL: what its autovacuum does a minute after a bulk load (the
+    // rows' hint bits and the visibility map set), so the first measurement
+    // does not pay for the load.
+    sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                      : QStringLiteral("ANALYZE"));
 }
 
 // MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
@@ -123,6 +131,7 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
         ++rows;
     }
     std::printf("  %-40s raw query %6lld ms (%d rows)\n", what, t.elapsed(), rows);
+    BenchExplain(query.statement, query.binds);
 }
 
 void runner(const char* what, const report::Definition& def, const report::Filters& f, bool whole = true)
@@ -152,6 +161,60 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
     std::printf("  %-40s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
 }
 
+// A 10-line delivery note rewritten as a save writes it (its rows deleted
+// and inserted again, one transaction), median of 21 runs.
+double tenLineSave(int id)
+{
+    QList<double> runs;
+    for (int r = 0; r < 21; ++r) {
+        QElapsedTimer t;
+        t.start();
+        Transaction tr;
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :id"), {{QStringLiteral("id"), id}});
+        BenchLoader rows(QStringLiteral("cqsalebill"),
+                         {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan", "fsiji", "fchepai",
+                          "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fqty", "fprice", "famount", "FGRCB"});
+        for (int e = 1; e <= 10; ++e)
+            rows.add({id, e, 1, QStringLiteral("SS%1").arg(id), QDate(2024, 12, 31),
+                      QStringLiteral("客户%1线缆公司").arg((id + r) % 500), QStringLiteral("业务员%1").arg(r % 12),
+                      QStringLiteral("司机%1").arg(r % 20), QStringLiteral("粤A%1").arg(r % 30, 5, 10, QLatin1Char('0')),
+                      QStringLiteral("未审核"), QStringLiteral("电线"), QStringLiteral("BV"), QStringLiteral("2.5"),
+                      QStringLiteral("米"), double(e + r), 5.0, double(5 * (e + r)), 4.0});
+        rows.flush();
+        tr.commit();
+        runs << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// What the driver and vehicle index costs a 10-line save: the save with
+// every index, then with that index dropped (and made again).
+void indexCosts(int notes)
+{
+    const QString tail = QStringLiteral(" ON cqsalebill (fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB)");
+    QString create;
+    for (const QString& st : schema::createStatements(sql::dialectOf(sql::defaultDb())))
+        if (st.startsWith(QLatin1String("CREATE INDEX ")) && st.endsWith(tail, Qt::CaseInsensitive))
+            create = st;
+    if (create.isEmpty()) {
+        std::printf("  no index%s\n", qPrintable(tail));
+        return;
+    }
+    const QString name = create.section(QLatin1Char(' '), 2, 2);
+    const int id = notes / 2;
+    // Measured with, without, then with again: the first saves also warm
+    // the pages they touch.
+    const double with = tenLineSave(id);
+    sql::exec(QStringLiteral("DROP INDEX %1").arg(name));
+    const double without = tenLineSave(id);
+    sql::exec(create);
+    const double again = tenLineSave(id);
+    std::printf("  %s 10-line save %6.2f / %6.2f ms with %s, %6.2f ms without\n",
+                sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? "PostgreSQL" : "SQLite", with, again,
+                qPrintable(name), without);
+}
+
 report::Filters period(int fromMonth, int toMonth, const QString& words = {})
 {
     report::Filters f;
@@ -176,7 +239,8 @@ int main(int argc, char** argv)
     std::unique_ptr<TestDb> db;
     TfrmData kept;
     QTemporaryDir home;
-    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+    const bool pgReuse = reuse.startsWith(QLatin1String("postgresql://"));
+    if (!reuse.isEmpty() && (pgReuse || QFile::exists(reuse))) {
         qputenv("MERLO_HOME", home.path().toUtf8());
         QString error;
         if (!kept.Open(reuse, &error))
@@ -191,6 +255,8 @@ int main(int argc, char** argv)
         const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
         if (!keep.isEmpty() && !testOnPostgres())
             sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
+        if (!keep.isEmpty() && testOnPostgres())
+            std::printf("keeping %s\n", qPrintable(db->address()));
     }
     testusers::loginAdmin();
 
@@ -217,6 +283,7 @@ int main(int argc, char** argv)
         {"product-customer, year", &ProductCustomer(), cross},
         {"salesman summary, year", &KeySummary(Key::Salesman, Source::Sales), year},
         {"driver detail, month, one driver", &KeyDetail(Key::Driver, Source::Sales), period(6, 6, QStringLiteral("司机7"))},
+        {"driver summary, year", &KeySummary(Key::Driver, Source::Sales), year},
         {"vehicle summary, year", &KeySummary(Key::Vehicle, Source::Sales), year},
         {"order summary by customer, year", &KeySummary(Key::Customer, Source::Orders), year},
         {"open order lines, year", &OpenOrderLines(), year},
@@ -251,6 +318,14 @@ int main(int argc, char** argv)
         FitColumns(*customers.advgrid);
         return customers.advgrid;
     });
+    TfrmRptSummary drivers(*MemberOf(QStringLiteral("TfrmRptSale21")));
+    drivers.resize(1200, 800);
+    drivers.setDates(year.from, year.to);
+    timed(app, "driver summary, year", [&] { drivers.sbsearchClick(); return drivers.advgrid; });
+    TfrmRptSummary vehicles(*MemberOf(QStringLiteral("TfrmRptSale23")));
+    vehicles.resize(1200, 800);
+    vehicles.setDates(year.from, year.to);
+    timed(app, "vehicle summary, year", [&] { vehicles.sbsearchClick(); return vehicles.advgrid; });
     TfrmRptSummary cp(*MemberOf(QStringLiteral("TfrmRptSale03")));
     cp.resize(1200, 800);
     cp.setDates(year.from, year.to);
@@ -290,5 +365,9 @@ int main(int argc, char** argv)
         statement.sbsearchClick();
         return statement.advgrid;
     });
+    if (wanted("save"))
+        indexCosts(notes);
+    if (testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
+        (void)db.release(); // the database stays for MERLO_BENCH_DB
     return 0;
 }

@@ -15,6 +15,15 @@
 
 #include <memory>
 
+namespace sql {
+// PostgreSQL: a statement the helper keeps prepared is planned for its values
+// at every run. After a few runs the server would otherwise settle on one
+// plan for any values, guessing a day range's rows: a report over a year would
+// then walk the day index line by line. Called on every (re)opened connection
+// (the data module's open, and reopen below).
+void planEachRun(const QSqlDatabase& db);
+} // namespace sql
+
 namespace {
 
 // Open transactions per connection name: the next Transaction on a
@@ -41,6 +50,7 @@ bool reopen(QSqlDatabase db)
     if (!db.open())
         return false;
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    sql::planEachRun(db);
     lostConnections().remove(db.connectionName());
     return true;
 }
@@ -366,6 +376,12 @@ std::function<void(const QString&, const Binds&)>& observer()
 void setStatementObserver(std::function<void(const QString& statement, const Binds& binds)> o)
 {
     observer() = std::move(o);
+}
+
+void planEachRun(const QSqlDatabase& db)
+{
+    if (dialectOf(db) == Dialect::PostgreSQL)
+        QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
 }
 
 void forgetStatements(const QSqlDatabase& db)

@@ -7,6 +7,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace sql {
+void planEachRun(const QSqlDatabase& db); // Sql.cpp
+} // namespace sql
+
 TfrmData* frmData = nullptr;
 QString DatabasePath;
 QString DataFolder;
@@ -60,6 +64,7 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
             return fail(db.lastError().text());
         // Plain texts compare as written; the program's own case-blind tests use UPPER().
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+        sql::planEachRun(db);
         return true;
     }
 

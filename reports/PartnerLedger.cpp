@@ -52,7 +52,11 @@ Definition PartnerBalances(const PartnerSide& side)
     // Every balance in two grouped sums merged by name (bills minus all
     // money rows up to the end day; openings are stored negated), never a
     // pair of statements per partner. Names meet without letter case, as
-    // the balance functions compare them.
+    // the balance functions compare them. The bills are read once, grouped
+    // per name as stored in the order of the index led by the name (which
+    // holds the day and the amount): that pass gives both the names that
+    // stand in bills (void or later ones too) and their sums, which are then
+    // merged per name without letter case over those few rows.
     d.query = [side](const Filters& f) {
         Query q;
         const bool filtered = !f.words.trimmed().isEmpty();
@@ -60,23 +64,21 @@ Definition PartnerBalances(const PartnerSide& side)
             filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k")) : QString();
         const QString likeCs =
             filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")) : QString();
+        const QString likeKey =
+            filtered ? QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("k"), QStringLiteral("k")) : QString();
         const QString nv = funclib::notVoid();
         q.statement =
-            QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS %1 FROM ("
-                           "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
-                .arg(side.balanceField)
-            + likeName + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.billTable)
-            + likeCs + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
+            QStringLiteral("WITH g AS (SELECT fcs AS k, SUM(CASE WHEN %1 AND fdate < :e1 THEN famount END) AS s "
+                           "FROM %2 WHERE fcs IS NOT NULL GROUP BY fcs) ")
+                .arg(nv, side.billTable)
+            + QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS %1 FROM ("
+                             "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
+                  .arg(side.balanceField)
+            + likeName + QStringLiteral(" UNION SELECT k AS fname FROM g") + likeKey
+            + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
             + likeCs
-            // The bills summed per name as stored first (read in the order of
-            // the customer index, which holds the day and the amount), then
-            // per name without letter case over those few rows.
-            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM (SELECT fcs AS k, SUM(famount) AS s "
-                             "FROM %1 WHERE ")
-                  .arg(side.billTable)
-            + nv + QStringLiteral(" AND ") + unindexed(QStringLiteral("fdate"))
-            + QStringLiteral(" < :e1 GROUP BY fcs) g GROUP BY UPPER(k)) b ON b.k = UPPER(n.fname)"
-                             " LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
+            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM g GROUP BY UPPER(k)) b "
+                             "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
                   .arg(side.moneyTable)
             + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY n.fname");
         q.binds.insert(QStringLiteral("t"), side.partnerType);

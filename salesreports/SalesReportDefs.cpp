@@ -88,6 +88,30 @@ FieldList& sumFields(FieldList& l)
         .footer(QStringLiteral("fqty, famount, flirun"));
 }
 
+// The driver and vehicle summaries of sales lines. One index led by driver
+// then vehicle, holding the day and the summed columns, serves both: the
+// lines are grouped per driver and vehicle in that index's order, and the
+// vehicle summary then merges those few rows per vehicle, so no line is
+// fetched from the table or sorted.
+Query crewSummary(const QString& k, bool vehicle, const Filters& f)
+{
+    SelectBuilder b((vehicle ? QStringLiteral("fsiji, fchepai, ") : QStringLiteral("fsiji, ")) + kSums,
+                    QStringLiteral("cqsalebill"));
+    periodOfEachRow(b, f);
+    if (!f.words.trimmed().isEmpty())
+        b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
+    // Empty names first on both engines.
+    if (!vehicle)
+        return b.groupBy(QStringLiteral("fsiji")).orderBy(QStringLiteral("COALESCE(fsiji, '') ASC")).query();
+    const Query pairs = b.groupBy(QStringLiteral("fsiji, fchepai")).query();
+    Query q;
+    q.binds = pairs.binds;
+    q.statement = QStringLiteral("SELECT p.fchepai AS fchepai, SUM(p.fqty) AS fqty, SUM(p.famount) AS famount, "
+                                 "SUM(p.flirun) AS flirun FROM (")
+        + pairs.statement + QStringLiteral(") p GROUP BY p.fchepai ORDER BY COALESCE(p.fchepai, '') ASC");
+    return q;
+}
+
 Definition keySummary(Key key, Source source)
 {
     Definition d;
@@ -101,6 +125,10 @@ Definition keySummary(Key key, Source source)
     l.texts(k);
     sumFields(l).texts(QStringLiteral("fbutton"));
     d.fields = l.fields();
+    if (source == Source::Sales && (key == Key::Driver || key == Key::Vehicle)) {
+        d.query = [k, key](const Filters& f) { return crewSummary(k, key == Key::Vehicle, f); };
+        return d;
+    }
     d.query = [k, key, source](const Filters& f) {
         SelectBuilder b(k + QStringLiteral(", ") + kSums, tableOf(source));
         if ((key == Key::Customer || key == Key::Salesman) && source == Source::Sales)

@@ -317,28 +317,28 @@ Definition summary(Summary which)
                        .fields();
         const QString moneyKey = contract ? QStringLiteral("fcontractno") : QStringLiteral("FInvoiceNo");
         d.query = [keyField, moneyKey](const Filters& f) {
-            // One statement: the rows of every customer and number, the
-            // number's bills over all customers summed across its rows, the
-            // receipts naming it found through their number index; the customer text
-            // picks the rows afterwards, so the number's figures still count
-            // every customer. A number never written and an empty one are
-            // the same row.
+            // One statement: the rows of every customer and number (g, read
+            // once), each number's bills over all customers summed from those
+            // rows, its receipts summed in one grouped pass over the receipts
+            // (both joined by the number: no sort of the rows by number and no
+            // lookup per row); the customer text picks the rows afterwards, so
+            // the number's figures still count every customer. A number never
+            // written and an empty one are the same row.
             const Query grouped = customerNumberSums(keyField);
             Query q;
             q.binds = grouped.binds;
-            q.statement =
-                QStringLiteral("SELECT r.fcs AS fkey, r.fcs AS fcs, r.fno AS %1, r.famount AS famount, r.flirun AS flirun, "
-                               "r.fbills AS fbills, (SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %2 AND m.%3 = r.fno) "
-                               "AS fmoney FROM (SELECT g.fcs AS fcs, g.fno AS fno, "
-                               "g.famount AS famount, g.flirun AS flirun, SUM(g.famount) OVER (PARTITION BY g.fno) AS fbills "
-                               "FROM (")
-                    .arg(keyField, funclib::notVoid(QStringLiteral("m")), moneyKey)
-                + grouped.statement + QStringLiteral(") g) r");
+            q.statement = QStringLiteral("WITH g AS (") + grouped.statement
+                + QStringLiteral(") SELECT g.fcs AS fkey, g.fcs AS fcs, g.fno AS %1, g.famount AS famount, "
+                                 "g.flirun AS flirun, t.s AS fbills, m.s AS fmoney FROM g "
+                                 "JOIN (SELECT fno, SUM(famount) AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
+                                 "LEFT JOIN (SELECT %3 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
+                                 "ON m.k = g.fno")
+                      .arg(keyField, funclib::notVoid(), moneyKey);
             if (!f.words.isEmpty()) {
-                q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("r.fcs"), QStringLiteral("cs"));
+                q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
                 q.binds.insert(QStringLiteral("cs"), containing(f.words));
             }
-            q.statement += QStringLiteral(" ORDER BY r.fcs ASC, r.fno");
+            q.statement += QStringLiteral(" ORDER BY g.fcs ASC, g.fno");
             return q;
         };
         break;

@@ -79,6 +79,7 @@ private slots:
     void rowsAffectedOfEachExecution();
     void streamedRowsWithBoundValues();
     void streamedFailureSaysWhy();
+    void keptStatementIsPlannedForItsValues();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -237,6 +238,38 @@ void TestStatements::streamedFailureSaysWhy()
     QVERIFY(thrown);
     // The connection goes on serving statements.
     QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), 0);
+}
+
+// PostgreSQL settles on one plan for any values after a few runs of a
+// prepared statement unless told otherwise; a report kept prepared would
+// then plan a year as if it were a few days. Each run gets a plan for its own
+// values, on a connection opened anew too.
+void TestStatements::keptStatementIsPlannedForItsValues()
+{
+    if (!testOnPostgres())
+        QSKIP("SQLite plans a statement when it is prepared");
+    for (int i = 1; i <= 4; ++i)
+        addSaleLine({.interId = i, .customer = QStringLiteral("客户%1").arg(i % 2), .amount = double(i)});
+    const QString statement = QStringLiteral("SELECT fcs, SUM(famount) FROM cqsalebill "
+                                             "WHERE (FDate >= :d_from AND FDate < :d_to) GROUP BY fcs ORDER BY fcs");
+    const auto plans = [] {
+        QSqlQuery q(sql::defaultDb());
+        const bool ok = q.exec(QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                                              "WHERE statement LIKE '%FDate >= $1%GROUP BY fcs ORDER BY fcs'"));
+        return ok && q.next() ? qMakePair(q.value(0).toInt(), q.value(1).toInt()) : qMakePair(-1, -1);
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            QString error;
+            QVERIFY2(m_db->data().Open(m_db->address(), &error), qPrintable(error));
+        }
+        for (int run = 0; run < 8; ++run) {
+            QSqlQuery q = sql::exec(statement, {{QStringLiteral("d_from"), QDate(2000, 1, 1).addYears(run)},
+                                                {QStringLiteral("d_to"), QDate(2030, 1, 1)}});
+            QVERIFY(q.next());
+        }
+        QCOMPARE(plans(), qMakePair(0, 8));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

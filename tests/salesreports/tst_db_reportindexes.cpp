@@ -89,7 +89,7 @@ namespace {
 const QString kSums = QStringLiteral("FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB");
 
 enum Summary { SaleCustomer, SaleProduct, SaleCustomerProduct, SaleProductCustomer, CustomerSales, ProductSales,
-               CustomerProductStats, ProductCustomerStats, SalesmanSales };
+               CustomerProductStats, ProductCustomerStats, SalesmanSales, DriverSales, VehicleSales };
 
 const report::Definition& summaryOf(int which)
 {
@@ -102,6 +102,8 @@ const report::Definition& summaryOf(int which)
     case ProductSales: return ProductSummary(Source::Sales);
     case CustomerProductStats: return CustomerProduct();
     case ProductCustomerStats: return ProductCustomer();
+    case DriverSales: return KeySummary(Key::Driver, Source::Sales);
+    case VehicleSales: return KeySummary(Key::Vehicle, Source::Sales);
     default: return KeySummary(Key::Salesman, Source::Sales);
     }
 }
@@ -131,6 +133,12 @@ void TestReportIndexes::summaryReadsACoveringIndex_data()
     QTest::newRow("product-customer statistics") << int(ProductCustomerStats) << QString()
                                                  << QStringList{customerFirst, productFirst};
     QTest::newRow("salesman sales") << int(SalesmanSales) << QString() << QStringList{salesman};
+    // One index serves the driver and the vehicle summaries.
+    const QString crew = QStringLiteral("fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB");
+    QTest::newRow("driver sales") << int(DriverSales) << QString() << QStringList{crew};
+    QTest::newRow("driver sales, typed") << int(DriverSales) << QStringLiteral("李") << QStringList{crew};
+    QTest::newRow("vehicle sales") << int(VehicleSales) << QString() << QStringList{crew};
+    QTest::newRow("vehicle sales, typed") << int(VehicleSales) << QStringLiteral("粤A") << QStringList{crew};
 }
 
 void TestReportIndexes::summaryReadsACoveringIndex()

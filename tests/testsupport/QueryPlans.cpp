@@ -9,9 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
-QString withValues(QString statement, const Binds& binds)
+QString WithValues(QString statement, const Binds& binds)
 {
     QStringList names = binds.keys();
     // ":from2" before ":from".
@@ -30,8 +28,6 @@ QString withValues(QString statement, const Binds& binds)
     return statement;
 }
 
-} // namespace
-
 QString IndexOn(const QString& table, const QString& columns)
 {
     const QString tail = QStringLiteral(" ON %1 (%2)").arg(table, columns);
@@ -46,7 +42,7 @@ QString PlanOf(const QString& statement, const Binds& binds)
 {
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     QSqlQuery r = sqlite ? sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, binds)
-                         : sql::exec(QStringLiteral("EXPLAIN ") + withValues(statement, binds));
+                         : sql::exec(QStringLiteral("EXPLAIN ") + WithValues(statement, binds));
     QStringList lines;
     const int last = r.record().count() - 1;
     while (r.next())
