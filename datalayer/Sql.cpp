@@ -1,4 +1,5 @@
 #include "Sql.h"
+#include "SqlSession.h"
 
 #include "Schema.h"
 #include "uniData.h"
@@ -15,14 +16,6 @@
 
 #include <memory>
 
-namespace sql {
-// PostgreSQL: a statement the helper keeps prepared is planned for its values
-// at every run. After a few runs the server would otherwise settle on one
-// plan for any values, guessing a day range's rows: a report over a year would
-// then walk the day index line by line. Called on every (re)opened connection
-// (the data module's open, and reopen below).
-void planEachRun(const QSqlDatabase& db);
-} // namespace sql
 
 namespace {
 
@@ -49,8 +42,7 @@ bool reopen(QSqlDatabase db)
     db.close();
     if (!db.open())
         return false;
-    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
-    sql::planEachRun(db);
+    sql::setUpSession(db);
     lostConnections().remove(db.connectionName());
     return true;
 }
@@ -378,10 +370,13 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
     observer() = std::move(o);
 }
 
-void planEachRun(const QSqlDatabase& db)
+void setUpSession(const QSqlDatabase& db)
 {
-    if (dialectOf(db) == Dialect::PostgreSQL)
-        QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
+    if (dialectOf(db) != Dialect::PostgreSQL)
+        return;
+    // Plain texts compare as written; the program's own case-blind tests use UPPER().
+    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
 }
 
 void forgetStatements(const QSqlDatabase& db)

@@ -1,15 +1,13 @@
 #include "uniData.h"
 
+#include "SqlSession.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
-
-namespace sql {
-void planEachRun(const QSqlDatabase& db); // Sql.cpp
-} // namespace sql
 
 TfrmData* frmData = nullptr;
 QString DatabasePath;
@@ -62,9 +60,7 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open())
             return fail(db.lastError().text());
-        // Plain texts compare as written; the program's own case-blind tests use UPPER().
-        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
-        sql::planEachRun(db);
+        sql::setUpSession(db);
         return true;
     }
 

@@ -1,0 +1,16 @@
+#pragma once
+// What every PostgreSQL session of the program is set to, on opening and on
+// reconnecting after the server was lost.
+
+#include <QSqlDatabase>
+
+namespace sql {
+
+// Only warnings reach the client, and a statement the helper keeps prepared
+// is planned for its values at every run: after a few runs the server would
+// otherwise settle on one plan for any values, guessing a day range's rows,
+// and a report over a year would walk the day index line by line.
+// Nothing on SQLite.
+void setUpSession(const QSqlDatabase& db);
+
+} // namespace sql
