@@ -16,6 +16,7 @@
 //   MERLO_BENCH_ROUNDS=n            rounds per measurement (default 2)
 //   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
+#include "DatabaseUpgrade.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "Sql.h"
@@ -206,6 +207,8 @@ int main(int argc, char** argv)
         if (!kept.Open(reuse, &error))
             qFatal("%s", qPrintable(error));
         frmData = &kept;
+        // A kept copy gains the indexes added since it was made.
+        UpgradeDatabase();
         std::printf("reusing %s\n", qPrintable(reuse));
     } else {
         db = std::make_unique<TestDb>();

@@ -13,6 +13,7 @@
 //   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
 
+#include "DatabaseUpgrade.h"
 #include "ReportRunner.h"
 #include "SalesMembers.h"
 #include "SalesReportDefs.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv)
         if (!kept.Open(reuse, &error))
             qFatal("%s", qPrintable(error));
         frmData = &kept;
+        // A kept copy gains the indexes added since it was made.
+        UpgradeDatabase();
         std::printf("reusing %s\n", qPrintable(reuse));
     } else {
         db = std::make_unique<TestDb>();
