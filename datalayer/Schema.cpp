@@ -62,7 +62,7 @@ index fcs,fname,fxinghao,fguige,funit,FDate,ftype,FBillStatus,fqty,famount,fpric
 index fxinghao,fguige,funit,fname,fcs,FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB
 index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
-index FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
+liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
