@@ -19,6 +19,7 @@
 //   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
 #include "BenchPlans.h"
+#include "DatabaseUpgrade.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "Sql.h"
@@ -211,6 +212,8 @@ int main(int argc, char** argv)
         if (!kept.Open(reuse, &error))
             qFatal("%s", qPrintable(error));
         frmData = &kept;
+        // A kept copy gains the indexes added since it was made.
+        UpgradeDatabase();
         std::printf("reusing %s\n", qPrintable(reuse));
     } else {
         db = std::make_unique<TestDb>();

@@ -18,6 +18,7 @@
 
 #include "BenchLoader.h"
 #include "BenchPlans.h"
+#include "DatabaseUpgrade.h"
 #include "ReportRunner.h"
 #include "SalesMembers.h"
 #include "SalesReportDefs.h"
@@ -246,6 +247,8 @@ int main(int argc, char** argv)
         if (!kept.Open(reuse, &error))
             qFatal("%s", qPrintable(error));
         frmData = &kept;
+        // A kept copy gains the indexes added since it was made.
+        UpgradeDatabase();
         std::printf("reusing %s\n", qPrintable(reuse));
     } else {
         db = std::make_unique<TestDb>();

@@ -68,6 +68,7 @@ index fxinghao,fguige,funit,fname,fcs,FDate,ftype,FBillStatus,fqty,famount,fpric
 index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
 index fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB
+liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t

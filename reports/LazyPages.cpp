@@ -161,18 +161,9 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     SelectParts narrowParts = parts;
     if (!whole)
         narrowParts.select = narrow.join(QStringLiteral(", "));
-    // Every row of the narrow pass is read at once and only once: straight
-    // from the driver.
-    QSqlQuery nq = sql::execStreaming(narrowParts.statement(), q.binds);
 
     LazyTable t = LazyTable::shapedFor(def, patterns);
     const bool subtotals = filters.subtotals && def.grouping.has_value();
-
-    const QSqlRecord rec = nq.record();
-    const int keySource = rec.indexOf(def.idField);
-    QList<int> source(n, -1);
-    for (int i : summed)
-        source[i] = def.fields[i].compute ? -1 : rec.indexOf(def.fields[i].name);
 
     using Entry = LazyTable::Entry;
     const Grouping* g = subtotals ? &*def.grouping : nullptr;
@@ -194,7 +185,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     pages.descending = descending;
     pages.pageRows = std::max(1, pageRows);
     pages.byKeys = byKeys;
-    QList<double> total(n, 0.0);
+    std::vector<FigureSum> total;
     // A whole-number key is told apart as a number (its text would be the
     // same test), anything else by its trimmed text; the text is written
     // once per bill.
@@ -209,47 +200,248 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             return false;
         }
     };
-    QVariant previousKey;
+    // One narrow row's figures into the footer sums.
+    QList<int> source(n, -1);
+    const auto addFigures = [&](const QSqlQuery& row, bool continued) {
+        for (int i : std::as_const(summed)) {
+            const Field& f = def.fields[i];
+            const double v = t.shownValue(f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant()),
+                                          i, continued);
+            total[size_t(i)].add(v, continued && f.header ? -1 : t.sumDecimals(i));
+        }
+    };
+    const auto run = [&](const SelectParts& narrowRun) {
+        // Every row of the narrow pass is read at once and only once:
+        // straight from the driver.
+        QSqlQuery nq = sql::execStreaming(narrowRun.statement(), q.binds);
+        const QSqlRecord rec = nq.record();
+        for (int i : std::as_const(summed))
+            source[i] = def.fields[i].compute ? -1 : rec.indexOf(def.fields[i].name);
+        total.assign(size_t(n), FigureSum());
+        return nq;
+    };
+
     bool first = true;
     int rows = 0; // rows of the table so far, subtotal rows included
-    QList<QColor> colours; // each data row's, in order, when the definition colours rows
-    while (nq.next()) {
-        const QVariant key = nq.value(keySource);
-        bool sameBlock = false;
-        if (!first) {
-            if (wholeNumber(key) && wholeNumber(previousKey) && key.typeId() == previousKey.typeId())
-                sameBlock = key == previousKey;
-            else
-                sameBlock = key.toString().trimmed() == pages.blocks.back().keyText;
-        }
-        if (!sameBlock) {
-            const QString keyText = key.toString().trimmed();
-            if (byKeys) {
-                // A bill met again further down is split by the order: the
-                // list is read whole.
-                if (pages.blockOf.contains(keyText))
-                    return std::nullopt;
-                pages.blockOf.insert(keyText, int(pages.blocks.size()));
+    QList<QColor> colours; // each data row's, in order, when the ordered pass colours rows
+
+    // A row's colour is worked out again only when the fields it reads
+    // change (a bill's lines mostly share them).
+    QList<int> colourSources;
+    QVariantList colourValues;
+    QColor lastColour;
+    const auto colourOf = [&](const QSqlQuery& row) {
+        bool same = !colourValues.isEmpty();
+        for (qsizetype i = 0; i < colourSources.size(); ++i) {
+            const QVariant v = row.value(colourSources[i]);
+            if (i >= colourValues.size()) {
+                colourValues << v;
+                same = false;
+            } else if (same && (v.typeId() != colourValues[i].typeId() || v.isNull() != colourValues[i].isNull()
+                                || v != colourValues[i])) {
+                same = false;
             }
-            if (g && !first)
-                pages.blocks.back().subtotalRow = rows++;
-            LazyTable::Pages::Block& b = pages.blocks.emplace_back();
-            b.key = key;
-            b.keyText = keyText;
-            b.firstRow = rows;
+            colourValues[i] = v;
         }
-        const bool continued = subtotals && sameBlock;
-        if (def.rowColour)
-            colours.push_back(def.rowColour(nq));
-        for (int i : summed) {
-            const Field& f = def.fields[i];
-            total[i] += t.shownValue(f.compute ? f.compute(nq) : (source[i] >= 0 ? nq.value(source[i]) : QVariant()), i,
-                                     continued);
+        if (!same)
+            lastColour = def.rowColour(row);
+        return lastColour;
+    };
+    const auto findColourSources = [&](const QSqlQuery& nq) {
+        colourSources.clear();
+        colourValues.clear();
+        const QSqlRecord rec = nq.record();
+        for (const QString& name : def.rowColourFields)
+            colourSources << rec.indexOf(name);
+        // A field missing from the result: asked on every row.
+        if (colourSources.contains(-1))
+            colourSources.clear();
+    };
+
+    // Keyed by whole numbers, the narrow pass needs no order: each bill's
+    // lines are counted under its key, and the bills are put in order
+    // afterwards (by their keys, or, in another order that keeps each
+    // bill's rows together, by a statement over the bills alone), so the
+    // database never sorts the lines. Header fields summed on a block's
+    // first line only need the lines in order; so does a row colour that
+    // differs between the lines of one bill.
+    bool summedHeader = false;
+    for (int i : std::as_const(summed))
+        summedHeader = summedHeader || (subtotals && def.fields[i].header);
+    QStringList billOrder; // byKeys: the order's columns before the line number
+    bool counted = !summedHeader && !whole;
+    // The bills' own statement repeats the conditions: with search words,
+    // matched on every line, matching twice costs more than sorting what
+    // matched, so such a list is read in order.
+    if (byKeys && !filters.words.trimmed().isEmpty())
+        counted = false;
+    if (counted && byKeys) {
+        QStringList order = selectItems(parts.orderBy);
+        static const QRegularExpression line(QStringLiteral("^(?:\\w+\\.)?FEntryID(?:\\s+(?:ASC|DESC))?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression column(QStringLiteral("^(?:\\w+\\.)?\\w+(?:\\s+(?:ASC|DESC))?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        while (!order.isEmpty() && line.match(order.last()).hasMatch())
+            order.removeLast();
+        for (const QString& o : std::as_const(order))
+            counted = counted && column.match(o).hasMatch();
+        billOrder = order;
+        counted = counted && !billOrder.isEmpty() && parts.groupBy.isEmpty();
+    }
+    if (counted) {
+        SelectParts unordered = narrowParts;
+        unordered.orderBy.clear();
+        struct Count {
+            qint64 key;
+            int lines;
+            QColor colour;
+        };
+        std::vector<Count> counts;
+        QHash<qint64, qsizetype> countOf;
+        int keyType = QMetaType::UnknownType;
+        {
+            QSqlQuery nq = run(unordered);
+            const int keySource = nq.record().indexOf(def.idField);
+            findColourSources(nq);
+            qint64 previous = 0;
+            qsizetype at = -1;
+            while (counted && nq.next()) {
+                const QVariant key = nq.value(keySource);
+                const int type = key.typeId();
+                if ((type != QMetaType::Int && type != QMetaType::LongLong) || (at >= 0 && type != keyType)) {
+                    counted = false; // keys of another kind: counted in order below
+                    break;
+                }
+                const qint64 k = key.toLongLong();
+                const QColor colour = def.rowColour ? colourOf(nq) : QColor();
+                if (at < 0 || k != previous) {
+                    auto it = countOf.constFind(k);
+                    if (it == countOf.cend()) {
+                        it = countOf.insert(k, qsizetype(counts.size()));
+                        counts.push_back({k, 0, colour});
+                    }
+                    at = *it;
+                    previous = k;
+                    keyType = type;
+                }
+                Count& c = counts[size_t(at)];
+                if (colour != c.colour)
+                    counted = false; // lines of one bill in different colours
+                ++c.lines;
+                addFigures(nq, false);
+            }
         }
-        ++pages.blocks.back().lines;
-        ++rows;
-        previousKey = key;
-        first = false;
+        if (counted && !byKeys) {
+            std::sort(counts.begin(), counts.end(), [descending](const Count& a, const Count& b) {
+                return descending ? a.key > b.key : a.key < b.key;
+            });
+        } else if (counted) {
+            // The bills in the list's order: one row per bill. Two bills
+            // tied in it would have their lines mixed by line number, and a
+            // bill in two places is split: both are left to the ordered pass.
+            SelectParts bills = parts;
+            QStringList columns{items[keyItem]};
+            static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            for (const QString& o : std::as_const(billOrder))
+                columns << QString(o).remove(direction);
+            bills.select = columns.join(QStringLiteral(", "));
+            bills.groupBy = bills.select;
+            bills.orderBy = billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem];
+            QSqlQuery bq = sql::execStreaming(bills.statement(), q.binds);
+            std::vector<Count> ordered;
+            ordered.reserve(counts.size());
+            std::vector<char> placed(counts.size(), 0);
+            QVariantList previous;
+            const int width = int(columns.size());
+            while (bq.next()) {
+                const auto it = countOf.constFind(bq.value(0).toLongLong());
+                if (it == countOf.cend() || placed[size_t(*it)]) {
+                    counted = false; // a bill in two places, or one the count did not see
+                    break;
+                }
+                bool tied = !previous.isEmpty();
+                for (int i = 1; i < width; ++i) {
+                    const QVariant v = bq.value(i);
+                    if (tied && (previous.size() < i || v.typeId() != previous[i - 1].typeId()
+                                 || v.isNull() != previous[i - 1].isNull() || v != previous[i - 1]))
+                        tied = false;
+                    if (previous.size() < i)
+                        previous << v;
+                    else
+                        previous[i - 1] = v;
+                }
+                if (tied) {
+                    counted = false;
+                    break;
+                }
+                placed[size_t(*it)] = 1;
+                ordered.push_back(counts[size_t(*it)]);
+            }
+            counted = counted && ordered.size() == counts.size();
+            counts = std::move(ordered);
+        }
+        if (counted) {
+            pages.blocks.reserve(counts.size());
+            for (const Count& c : counts) {
+                if (g && !first)
+                    pages.blocks.back().subtotalRow = rows++;
+                LazyTable::Pages::Block& b = pages.blocks.emplace_back();
+                b.key = keyType == QMetaType::Int ? QVariant(int(c.key)) : QVariant(c.key);
+                b.keyText = QString::number(c.key);
+                if (byKeys)
+                    pages.blockOf.insert(b.keyText, int(pages.blocks.size()) - 1);
+                b.firstRow = rows;
+                b.lines = c.lines;
+                b.colour = c.colour;
+                rows += c.lines;
+                first = false;
+            }
+        } else {
+            pages.blocks.clear();
+            pages.blockOf.clear();
+            rows = 0;
+            first = true;
+        }
+    }
+    if (!counted) {
+        QSqlQuery nq = run(narrowParts);
+        const int keySource = nq.record().indexOf(def.idField);
+        findColourSources(nq);
+        QVariant previousKey;
+        while (nq.next()) {
+            const QVariant key = nq.value(keySource);
+            bool sameBlock = false;
+            if (!first) {
+                if (wholeNumber(key) && wholeNumber(previousKey) && key.typeId() == previousKey.typeId())
+                    sameBlock = key == previousKey;
+                else
+                    sameBlock = key.toString().trimmed() == pages.blocks.back().keyText;
+            }
+            if (!sameBlock) {
+                const QString keyText = key.toString().trimmed();
+                if (byKeys) {
+                    // A bill met again further down is split by the order:
+                    // the list is read whole.
+                    if (pages.blockOf.contains(keyText))
+                        return std::nullopt;
+                    pages.blockOf.insert(keyText, int(pages.blocks.size()));
+                }
+                if (g && !first)
+                    pages.blocks.back().subtotalRow = rows++;
+                LazyTable::Pages::Block& b = pages.blocks.emplace_back();
+                b.key = key;
+                b.keyText = keyText;
+                b.firstRow = rows;
+            }
+            if (def.rowColour)
+                colours.push_back(colourOf(nq));
+            addFigures(nq, subtotals && sameBlock);
+            ++pages.blocks.back().lines;
+            ++rows;
+            previousKey = key;
+            first = false;
+        }
     }
     // An empty result is the whole read's (one empty row, its own rules).
     if (first)
@@ -260,6 +452,9 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // most of what a search keeps, and growing them row by row would copy
     // them over and over.
     t.m_rows.reserve(size_t(rows) + 1);
+    // Every subtotal row starts as one shared blank row (its texts are
+    // copied only once its bill is read and summed).
+    const Entry blankSubtotal = g ? subtotalRow() : Entry();
     qsizetype dataRow = 0;
     for (const LazyTable::Pages::Block& b : pages.blocks) {
         for (int line = 0; line < b.lines; ++line) {
@@ -269,10 +464,12 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             e.continued = subtotals && line > 0;
             if (!colours.isEmpty())
                 e.colour = colours[dataRow];
+            else
+                e.colour = b.colour;
             ++dataRow;
         }
         if (b.subtotalRow >= 0)
-            t.m_rows.push_back(subtotalRow());
+            t.m_rows.push_back(blankSubtotal);
     }
     for (int i = 0; i < n; ++i) {
         if (subtotals && def.fields[i].subtotal)
@@ -283,7 +480,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         footer.kind = Row::Kind::Footer;
         footer.cells = QStringList(n, QString());
         for (int i : summed)
-            footer.cells[i] = QString::number(RoundHalfAway(total[i], t.m_footerDecimals), 'f', t.m_footerDecimals);
+            footer.cells[i] =
+                QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
         const int footerCaption = t.fieldIndex(def.footerCaptionField);
         if (footerCaption >= 0)
             footer.cells[footerCaption] = def.footerCaption;

@@ -18,4 +18,19 @@ int shownDecimals(const QString& pattern);
 // ShownFigure with the decimals worked out once.
 double shownFigure(double value, int decimals);
 
+// A footer sum of shown figures. A figure its pattern rounds to d decimals
+// is a whole number of 10^-d units, and those add up exactly, so the sum is
+// the same whatever order the rows come in; other figures add as they are.
+class FigureSum {
+public:
+    // decimals: the decimals the figure was rounded to, -1 when it was not.
+    void add(double figure, int decimals);
+    double value() const;
+
+private:
+    qint64 m_units = 0;
+    int m_decimals = -1; // of m_units; one field's figures all share theirs
+    double m_rest = 0;
+};
+
 } // namespace report::detail

@@ -144,6 +144,30 @@ double shownFigure(double value, int decimals)
     return std::isfinite(value) ? RoundHalfAway(value, decimals) : 0;
 }
 
+namespace {
+constexpr double kUnitPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+}
+
+void FigureSum::add(double figure, int decimals)
+{
+    if (decimals >= 0 && decimals < int(std::size(kUnitPowers)) && (m_decimals < 0 || m_decimals == decimals)) {
+        const double units = figure * kUnitPowers[decimals];
+        // Far below 2^53 the rounded figure times the power is within a
+        // hair of its whole number of units.
+        if (std::fabs(units) < 1e14 && std::fabs(double(m_units) + units) < 9e15) {
+            m_units += std::llround(units);
+            m_decimals = decimals;
+            return;
+        }
+    }
+    m_rest += figure;
+}
+
+double FigureSum::value() const
+{
+    return (m_decimals < 0 ? 0.0 : double(m_units) / kUnitPowers[m_decimals]) + m_rest;
+}
+
 } // namespace detail
 
 using namespace detail;
@@ -229,6 +253,12 @@ double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
+}
+
+int LazyTable::sumDecimals(int i) const
+{
+    const CellKind k = m_defFields[i].kind;
+    return k == CellKind::Formatted || k == CellKind::Number ? m_shownDecimals[i] : -1;
 }
 
 Looks Looks::of(const Definition& def)
@@ -425,8 +455,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     // Subtotals: the displayed cells of each block summed, each sum that is
     // not 0 written with its pattern; the footer: sums over the result rows
     // only, fixed decimals, no separators.
-    QList<double> running(n, 0.0);
-    QList<double> total(n, 0.0);
+    std::vector<double> running(static_cast<size_t>(n), 0.0);
+    std::vector<FigureSum> total(static_cast<size_t>(n));
     const Grouping* g = subtotals ? &*def.grouping : nullptr;
     const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
     for (Entry& e : t.m_rows) {
@@ -434,7 +464,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
             for (int i : summed) {
                 const double v = t.shownNumber(e, i);
                 running[i] += v;
-                total[i] += v;
+                total[size_t(i)].add(v, e.values < 0 ? -1 : t.sumDecimals(i));
             }
             continue;
         }
@@ -455,7 +485,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     Entry footer = blankRow(Row::Kind::Footer);
     for (int i = 0; i < n; ++i) {
         if (def.fields[i].footer)
-            footer.cells[i] = QString::number(RoundHalfAway(total[i], t.m_footerDecimals), 'f', t.m_footerDecimals);
+            footer.cells[i] =
+                QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
     }
     const int footerCaption = t.fieldIndex(def.footerCaptionField);
     if (footerCaption >= 0)

@@ -147,6 +147,7 @@ private:
             int firstRow = 0;    // its first line's index in m_rows
             int lines = 0;
             int subtotalRow = -1;
+            QColor colour;       // its lines' colour, when all share it (counted narrow pass)
         };
         SelectParts parts;
         Binds binds;
@@ -165,6 +166,9 @@ private:
     QStringList writeRow(const Entry& e) const;
     double shownNumber(const Entry& e, int field) const;
     double shownValue(const QVariant& v, int field, bool continued) const;
+    // The decimals shownValue rounds the field's figures to; -1 when it
+    // reads them back from their texts.
+    int sumDecimals(int field) const;
     void readRow(int row) const;
     void readBlocks(size_t first, size_t end) const;
 

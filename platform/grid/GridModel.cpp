@@ -139,6 +139,10 @@ void GridModel::resizeStorage(int rows, int cols)
         }
         m_columns.resize(size_t(cols));
         for (RowAttr& ra : m_rowAttrs) {
+            // An empty hash asked for a writable begin() would allocate one
+            // for every row of a long list.
+            if (ra.cells.isEmpty())
+                continue;
             for (auto it = ra.cells.begin(); it != ra.cells.end();)
                 it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
         }

@@ -482,11 +482,13 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
             for (const auto& [c, i] : columns)
                 grid.setCells(c, g, cells[i]);
         }
-        if (table->colour(r).isValid())
-            grid.setRowColor(g, table->colour(r));
-        for (const auto& [c, i] : columns) {
-            if (table->marked(r).contains(i))
-                grid.setCellFontStyle(c, g, true, true, report::kMarkColour);
+        if (const QColor colour = table->colour(r); colour.isValid())
+            grid.setRowColor(g, colour);
+        if (const QList<int>& marked = table->marked(r); !marked.isEmpty()) {
+            for (const auto& [c, i] : columns) {
+                if (marked.contains(i))
+                    grid.setCellFontStyle(c, g, true, true, report::kMarkColour);
+            }
         }
     }
     ApplyLooksTo(grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },

@@ -3,6 +3,7 @@
 #include "FieldList.h"
 #include "NumberFormat.h"
 #include "QuickDates.h"
+#include "ReportCells_p.h"
 #include "ReportRunner.h"
 #include "SelectBuilder.h"
 
@@ -17,6 +18,8 @@ private slots:
     void quickRanges();
     void footerDecimals_data();
     void footerDecimals();
+    void footerSumIsExactInAnyOrder_data();
+    void footerSumIsExactInAnyOrder();
     void columnShorthand();
     void shownFigureReadsAsTheWrittenCell_data();
     void shownFigureReadsAsTheWrittenCell();
@@ -119,6 +122,35 @@ void TestReportParts::shownFigureReadsAsTheWrittenCell()
     const double parsed = ParseNumber(FormatNumber(value, pattern), &ok);
     QVERIFY(ok);
     QVERIFY(report::ShownFigure(value, pattern) == parsed);
+}
+
+void TestReportParts::footerSumIsExactInAnyOrder_data()
+{
+    QTest::addColumn<QList<double>>("figures");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("sum");
+    // Adding 0.01 a hundred thousand times as doubles drifts off 1000.
+    QTest::newRow("many cents") << QList<double>(100000, 0.01) << 2 << 1000.0;
+    QTest::newRow("large and small") << QList<double>{1e9, 0.01, -1e9, 0.02, 0.1} << 2 << 0.13;
+    QTest::newRow("negatives to zero") << QList<double>{2.68, -1.01, -1.67} << 2 << 0.0;
+    QTest::newRow("whole units") << QList<double>{3, 4, -1} << 0 << 6.0;
+    QTest::newRow("four decimals") << QList<double>{0.0001, 0.0002, 0.0003} << 4 << 0.0006;
+}
+
+void TestReportParts::footerSumIsExactInAnyOrder()
+{
+    QFETCH(QList<double>, figures);
+    QFETCH(int, decimals);
+    QFETCH(double, sum);
+    report::detail::FigureSum forward;
+    report::detail::FigureSum backward;
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        forward.add(figures[i], decimals);
+        backward.add(figures[figures.size() - 1 - i], decimals);
+    }
+    // Exact, and the same bit for bit whatever the order.
+    QVERIFY2(forward.value() == sum, qPrintable(QString::number(forward.value(), 'g', 17)));
+    QVERIFY(backward.value() == forward.value());
 }
 
 void TestReportParts::columnShorthand()

@@ -106,6 +106,7 @@ private slots:
     void pagedReadGivesTheWholeTable_data();
     void pagedReadGivesTheWholeTable();
     void commissionDetailPagedAsReadWhole();
+    void billSplitByTheOrderIsReadWhole_data();
     void billSplitByTheOrderIsReadWhole();
     void rowsChangedAfterTheSearch();
 
@@ -195,17 +196,33 @@ void TestStatementPages::commissionDetailPagedAsReadWhole()
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
 }
 
+void TestStatementPages::billSplitByTheOrderIsReadWhole_data()
+{
+    QTest::addColumn<bool>("twoBills");
+    // Two bills of one customer, kind, day and number: their lines meet in
+    // line order, so neither stands together.
+    QTest::newRow("two bills tied in the order") << true;
+    // One bill whose lines name two customers stands in two places.
+    QTest::newRow("one bill under two customers") << false;
+}
+
 void TestStatementPages::billSplitByTheOrderIsReadWhole()
 {
-    // Two bills of one customer, kind, day and number: their lines meet in
-    // line order, so neither stands together; the whole read stands in.
+    QFETCH(bool, twoBills);
     for (int e = 1; e <= 2; ++e) {
         for (int id : {901, 902}) {
+            if (!twoBills && id == 902)
+                continue;
+            const QString customer = !twoBills && e == 2 ? QStringLiteral("乙工厂") : QStringLiteral("甲公司");
             sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                                     "fqty, fprice, famount) VALUES (:i, :e, 1, 'SS-SAME', :d, '甲公司', '未审核', 1, 2, 2)"),
-                      {{QStringLiteral("i"), id}, {QStringLiteral("e"), e}, {QStringLiteral("d"), kFrom.addDays(3)}});
+                                     "fqty, fprice, famount) VALUES (:i, :e, 1, 'SS-SAME', :d, :c, '未审核', 1, 2, 2)"),
+                      {{QStringLiteral("i"), id},
+                       {QStringLiteral("e"), e},
+                       {QStringLiteral("d"), kFrom.addDays(3)},
+                       {QStringLiteral("c"), customer}});
         }
     }
+    // The whole read stands in.
     const report::Filters f = may();
     QVERIFY(!report::RunPaged(salesrpt::Statement(), f, patterns(), 3).has_value());
     const report::LazyTable lazy = report::RunLazy(salesrpt::Statement(), f, patterns());
