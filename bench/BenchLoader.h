@@ -4,6 +4,7 @@
 // statements of 100 rows through Qt. Values are ints, doubles, dates and
 // texts; a date is stored as "yyyy-MM-dd", as the program writes it.
 
+#include "Schema.h"
 #include "Sql.h"
 
 #include <QDate>
@@ -143,3 +144,16 @@ private:
     bool m_sqlite;
     int m_before = -2000;
 };
+
+// The schema's statement that makes the index of `table` over `columns`
+// ("fcs,FDate"), on this engine; empty when the schema has none. The benches
+// drop an index and make it again with it, to time what it costs a save.
+inline QString BenchIndexStatement(const QString& table, const QString& columns)
+{
+    const QString tail = QStringLiteral(" ON %1 (%2)").arg(table, columns);
+    for (const QString& st : schema::createStatements(sql::dialectOf(sql::defaultDb()))) {
+        if (st.startsWith(QLatin1String("CREATE INDEX ")) && st.endsWith(tail, Qt::CaseInsensitive))
+            return st;
+    }
+    return {};
+}

@@ -193,13 +193,10 @@ double tenLineSave(int id)
 // every index, then with that index dropped (and made again).
 void indexCosts(int notes)
 {
-    const QString tail = QStringLiteral(" ON cqsalebill (fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB)");
-    QString create;
-    for (const QString& st : schema::createStatements(sql::dialectOf(sql::defaultDb())))
-        if (st.startsWith(QLatin1String("CREATE INDEX ")) && st.endsWith(tail, Qt::CaseInsensitive))
-            create = st;
+    const QString columns = QStringLiteral("fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB");
+    const QString create = BenchIndexStatement(QStringLiteral("cqsalebill"), columns);
     if (create.isEmpty()) {
-        std::printf("  no index%s\n", qPrintable(tail));
+        std::printf("  no index on cqsalebill (%s)\n", qPrintable(columns));
         return;
     }
     const QString name = create.section(QLatin1Char(' '), 2, 2);

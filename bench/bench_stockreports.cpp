@@ -179,13 +179,9 @@ void indexCosts(int bills)
     const QString db = testOnPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
     for (const Idx& i : indexes) {
         const QString table = QString::fromLatin1(i.table);
-        const QString tail = QStringLiteral(" ON %1 (%2)").arg(table, QString::fromLatin1(i.columns));
-        QString create;
-        for (const QString& st : schema::createStatements(sql::dialectOf(sql::defaultDb())))
-            if (st.startsWith(QLatin1String("CREATE INDEX ")) && st.endsWith(tail, Qt::CaseInsensitive))
-                create = st;
+        const QString create = BenchIndexStatement(table, QString::fromLatin1(i.columns));
         if (create.isEmpty()) {
-            std::printf("  no index%s\n", qPrintable(tail));
+            std::printf("  no index on %s (%s)\n", i.table, i.columns);
             continue;
         }
         const QString name = create.section(QLatin1Char(' '), 2, 2);

@@ -1,5 +1,6 @@
 #include "DatabaseUpgrade.h"
 
+#include "CatalogNames.h"
 #include "DefaultTemplates.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
@@ -149,27 +150,11 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
     return c;
 }
 
-namespace {
-
-QSet<QString> lowerNames(const QSqlDatabase& db, const QString& statement)
-{
-    QSet<QString> out;
-    QSqlQuery q = sql::exec(db, statement);
-    while (q.next())
-        out.insert(q.value(0).toString().toLower());
-    return out;
-}
-
-} // namespace
-
 int AddMissingIndexes(const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
-    const QSet<QString> tables = lowerNames(
-        db, d == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                                 : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                  "WHERE table_schema = current_schema()"));
-    const QSet<QString> indexes = lowerNames(
+    const QSet<QString> tables = catalog::tableNames(db);
+    const QSet<QString> indexes = catalog::lowerNames(
         db, d == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
                                  : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
     // Unique keys are left alone: an older file may hold rows that break one.
@@ -218,7 +203,7 @@ int AddMissingStorage(const QSqlDatabase& db)
 
 int AddMissingTemplates(const QSqlDatabase& db)
 {
-    const QSet<QString> served = lowerNames(db, QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
+    const QSet<QString> served = catalog::lowerNames(db, QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
     int added = 0;
     for (const DefaultTemplate& t : DefaultTemplates()) {
         if (served.contains(QString::number(t.gongneng)))

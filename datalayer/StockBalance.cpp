@@ -1,5 +1,7 @@
 #include "StockBalance.h"
 
+#include "CatalogNames.h"
+
 #include <QSet>
 #include <QSqlQuery>
 
@@ -160,15 +162,6 @@ QString createTable(Dialect d)
              d == Dialect::SQLite ? QStringLiteral(" WITHOUT ROWID") : QString());
 }
 
-QSet<QString> names(const QSqlDatabase& db, const QString& statement)
-{
-    QSet<QString> out;
-    QSqlQuery q = sql::exec(db, statement);
-    while (q.next())
-        out.insert(q.value(0).toString().toLower());
-    return out;
-}
-
 } // namespace
 
 QString Table()
@@ -235,10 +228,8 @@ int AddMissing(const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
-    const QSet<QString> tables = names(
-        db, pg ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
-               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    const QSet<QString> triggers = names(
+    const QSet<QString> tables = catalog::tableNames(db);
+    const QSet<QString> triggers = catalog::lowerNames(
         db, pg ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
                                 "WHERE c.relname = 'cqstockbill' AND c.relnamespace = "
                                 "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
