@@ -6,6 +6,7 @@
 
 #include "FieldList.h"
 #include "ProcureFinderQueries.h"
+#include "PagedReads.h"
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
 #include "SelectBuilder.h"
@@ -155,11 +156,6 @@ report::Patterns patterns()
     return p;
 }
 
-QString kindLetter(Row::Kind k)
-{
-    return k == Row::Kind::Data ? QStringLiteral("D") : k == Row::Kind::Subtotal ? QStringLiteral("S") : QStringLiteral("F");
-}
-
 } // namespace
 
 class TestLazyPages : public QObject {
@@ -227,27 +223,12 @@ void TestLazyPages::pagedReadGivesTheWholeTable()
 
     // Kinds, numbers, colours and the footer are known before the later
     // bills are read.
-    const int readFirst = t.rowsRead();
-    for (int r = 0; r < rows; ++r) {
-        QCOMPARE(kindLetter(t.kind(r)), kindLetter(whole.rows[r].kind));
-        QCOMPARE(t.number(r), whole.rows[r].number);
-        QCOMPARE(t.colour(r), whole.rows[r].colour);
-    }
-    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
-    QCOMPARE(t.rowsRead(), readFirst);
-
-    QList<int> sequence;
-    for (int r = 0; r < rows; ++r)
-        sequence << (order == 0 ? rows - 1 - r : r);
-    if (order == 2) {
-        QRandomGenerator rnd(11);
-        for (int i = rows - 1; i > 0; --i)
-            sequence.swapItemsAt(i, int(rnd.bounded(i + 1)));
-    }
-    for (int r : sequence)
-        QCOMPARE(t.cells(r), whole.rows[r].cells);
-    QVERIFY(!t.partial());
-    QVERIFY(!t.changedSinceRun());
+    pagedreads::expectKnownBeforeRead(t, whole);
+    if (QTest::currentTestFailed())
+        return;
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 11));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     // RunLazy takes the paged read for the same list.
     QCOMPARE(report::Dump(report::RunLazy(def(), f, patterns()).table(), t.fields()), report::Dump(whole, whole.fields));

@@ -4,6 +4,7 @@
 
 #include "Balances.h"
 #include "NumberFormat.h"
+#include "PagedReads.h"
 #include "SaleReportKit.h"
 #include "SaleReportQueries.h"
 #include "SysParas.h"
@@ -302,24 +303,18 @@ void TestSaleReportQueries::deliveryRecordsPagedAsReadWhole()
     QCOMPARE(t.rowCount(), rows);
     QVERIFY2(t.partial() && t.rowsRead() < rows / 2, qPrintable(QString::number(t.rowsRead())));
     // Known before the later notes are read.
-    const int readFirst = t.rowsRead();
-    for (int r = 0; r < rows; ++r) {
-        QCOMPARE(int(t.kind(r)), int(whole.rows[r].kind));
-        QCOMPARE(t.number(r), whole.rows[r].number);
-        QCOMPARE(t.colour(r), whole.rows[r].colour);
-    }
-    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
-    QCOMPARE(t.rowsRead(), readFirst);
+    pagedreads::expectKnownBeforeRead(t, whole);
+    if (QTest::currentTestFailed())
+        return;
     // Read at random, each row is the whole read's.
     QList<int> sequence;
     for (int r = 0; r < rows; ++r)
         sequence << r;
     for (int i = rows - 1; i > 0; --i)
         sequence.swapItemsAt(i, int(rnd.bounded(i + 1)));
-    for (int r : sequence)
-        QCOMPARE(t.cells(r), whole.rows[r].cells);
-    QVERIFY(!t.partial());
-    QVERIFY(!t.changedSinceRun());
+    pagedreads::expectReadAsWhole(t, whole, sequence);
+    if (QTest::currentTestFailed())
+        return;
     // The window's run takes the same path and gives the same table.
     QCOMPARE(report::Dump(report::RunLazy(def, f, p).table(), whole.fields), report::Dump(whole, whole.fields));
 }

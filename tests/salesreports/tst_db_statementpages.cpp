@@ -6,6 +6,7 @@
 // bill split in that order (two bills sharing customer, kind, day and
 // number) and rows changed after the search are still told right.
 
+#include "PagedReads.h"
 #include "ReportRunner.h"
 #include "SalesReportDefs.h"
 #include "profit/ProfitReportDefs.h"
@@ -147,27 +148,12 @@ void TestStatementPages::pagedReadGivesTheWholeTable()
     const report::LazyTable& t = *paged;
     QCOMPARE(t.rowCount(), rows);
     QVERIFY2(t.partial() && t.rowsRead() < rows / 2, qPrintable(QString::number(t.rowsRead())));
-    const int readFirst = t.rowsRead();
-    for (int r = 0; r < rows; ++r) {
-        QCOMPARE(int(t.kind(r)), int(whole.rows[r].kind));
-        QCOMPARE(t.number(r), whole.rows[r].number);
-        QCOMPARE(t.colour(r), whole.rows[r].colour);
-    }
-    QCOMPARE(t.cells(rows - 1), whole.footer().cells);
-    QCOMPARE(t.rowsRead(), readFirst);
-
-    QList<int> sequence;
-    for (int r = 0; r < rows; ++r)
-        sequence << (order == 0 ? rows - 1 - r : r);
-    if (order == 2) {
-        QRandomGenerator rnd(5);
-        for (int i = rows - 1; i > 0; --i)
-            sequence.swapItemsAt(i, int(rnd.bounded(i + 1)));
-    }
-    for (int r : sequence)
-        QCOMPARE(t.cells(r), whole.rows[r].cells);
-    QVERIFY(!t.partial());
-    QVERIFY(!t.changedSinceRun());
+    pagedreads::expectKnownBeforeRead(t, whole);
+    if (QTest::currentTestFailed())
+        return;
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields), report::Dump(whole, whole.fields));
 }
