@@ -15,9 +15,11 @@
 //   bench_stockonhand [lines]
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_SQL=1               print the statements
+//   MERLO_BENCH_EXPLAIN=1           each statement with its plan (BenchPlans.h)
 //   MERLO_BENCH_GRAB=file.png       a picture of the pop-up after its search
 
 #include "BenchLoader.h"
+#include "BenchPlans.h"
 #include "BillParas.h"
 #include "BillStore.h"
 #include "DatabaseUpgrade.h"
@@ -241,6 +243,7 @@ int main(int argc, char** argv)
         const QString statement = Statement(c.filter, c.pricing, binds, sql::dialectOf(sql::defaultDb()));
         if (qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
             std::printf("%s\n", qPrintable(statement));
+        BenchExplain(statement, binds);
         for (int round = 0; round < 2; ++round) {
             t.restart();
             QSqlQuery q(sql::defaultDb());

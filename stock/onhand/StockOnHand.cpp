@@ -198,17 +198,26 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                "SELECT (SELECT MIN(fxinghao) FROM %1 WHERE fxinghao > stockmodels.m) "
                                "FROM stockmodels WHERE stockmodels.m IS NOT NULL)")
                     .arg(balance);
+        // PostgreSQL plans a list it is handed as an array by the index; an
+        // IN over the walk it guesses too long, and reads every row.
+        const bool pg = d == Dialect::PostgreSQL;
         if (spec.isEmpty()) {
-            where << QStringLiteral("fxinghao IN (SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1)")
-                         .arg(modelTest.arg(QStringLiteral("m")));
+            const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1").arg(modelTest.arg(QStringLiteral("m")));
+            where << (pg ? QStringLiteral("fxinghao = ANY(ARRAY(%1))") : QStringLiteral("fxinghao IN (%1)")).arg(found);
         } else {
             with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
                                    "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %2 UNION ALL "
                                    "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
                                    "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
                         .arg(balance, modelTest.arg(QStringLiteral("m")));
-            where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s FROM stockspecs WHERE s IS NOT NULL AND %1)")
-                         .arg(specTest.arg(QStringLiteral("s")));
+            const QString found = QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(specTest.arg(QStringLiteral("s")));
+            // Every model found with every specification found: each such
+            // pair passes both tests, so the pairs need not be matched.
+            if (pg)
+                where << QStringLiteral("fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
+                             .arg(found);
+            else
+                where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s %1)").arg(found);
         }
     }
 
