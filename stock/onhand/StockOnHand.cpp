@@ -160,8 +160,15 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
             keys << c;
     }
     QStringList selected = group;
-    for (const QString& c : stockbalance::SumColumns())
-        selected << QStringLiteral("SUM(%1) AS %1").arg(c);
+    // A colour quantity or piece count of 0 shows nothing: it comes as NULL,
+    // which the driver hands over without reading a number (most items have
+    // none).
+    for (const QString& c : stockbalance::SumColumns()) {
+        selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("SUM(%1) AS %1")
+                         : QStringLiteral("NULLIF(SUM(%1), 0) AS %1"))
+                        .arg(c);
+    }
 
     QStringList with;
     QStringList where;
