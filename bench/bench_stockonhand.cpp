@@ -4,7 +4,8 @@
 // statement (run and every row read on the bare connection) beside the
 // search as the windows run it (rows formatted, zero filter, footer), then
 // the stock window opened up to its first painted page, whole and preset
-// with BV / 2.5 as a bill line opens it, and last the save of a 10-line
+// as a bill line opens it (with BV / 2.5, and with one product), the query
+// window with its value columns, and last the save of a 10-line
 // stock-in bill with the balance triggers and without them. Asserts
 // nothing.
 //
@@ -14,9 +15,11 @@
 //   bench_stockonhand [lines]
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_SQL=1               print the statements
+//   MERLO_BENCH_EXPLAIN=1           each statement with its plan (BenchPlans.h)
 //   MERLO_BENCH_GRAB=file.png       a picture of the pop-up after its search
 
 #include "BenchLoader.h"
+#include "BenchPlans.h"
 #include "BillParas.h"
 #include "BillStore.h"
 #include "DatabaseUpgrade.h"
@@ -29,6 +32,7 @@
 #include "grid/StringGrid.h"
 #include "onhand/StockOnHand.h"
 #include "onhand/uniCPCStock.h"
+#include "onhand/uniquerystock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -214,6 +218,10 @@ int main(int argc, char** argv)
     popup.spec = QStringLiteral("2.5");
     Filter exact = popup;
     exact.fuzzyModel = false;
+    // One product: no other model holds "KVV", no other specification "185".
+    Filter product;
+    product.model = QStringLiteral("KVV");
+    product.spec = QStringLiteral("185");
     Filter warehouse;
     warehouse.warehouse = QStringLiteral("成品仓库");
     warehouse.option = QtyOnly;
@@ -226,6 +234,7 @@ int main(int argc, char** argv)
         {"whole window, newest 5 stock-in lines", all, newestIn},
         {"warehouse matched whole, option 4", warehouse, none},
         {"pop-up BV / 2.5 (pieces)", popup, none},
+        {"pop-up KVV / 185 (one product)", product, none},
         {"whole model BV / 2.5", exact, none},
     };
     const Patterns patterns;
@@ -234,6 +243,7 @@ int main(int argc, char** argv)
         const QString statement = Statement(c.filter, c.pricing, binds, sql::dialectOf(sql::defaultDb()));
         if (qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
             std::printf("%s\n", qPrintable(statement));
+        BenchExplain(statement, binds);
         for (int round = 0; round < 2; ++round) {
             t.restart();
             QSqlQuery q(sql::defaultDb());
@@ -263,7 +273,9 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         QString model, spec;
-    } windows[] = {{"whole window", QString(), QString()}, {"pop-up BV / 2.5", QStringLiteral("BV"), QStringLiteral("2.5")}};
+    } windows[] = {{"whole window", QString(), QString()},
+                   {"pop-up BV / 2.5", QStringLiteral("BV"), QStringLiteral("2.5")},
+                   {"pop-up KVV / 185", QStringLiteral("KVV"), QStringLiteral("185")}};
     for (const auto& win : windows) {
         for (int round = 0; round < 2; ++round) {
             t.restart();
@@ -276,6 +288,19 @@ int main(int argc, char** argv)
             if (round == 1 && !win.model.isEmpty() && qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))
                 w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
         }
+    }
+
+    // The stock query window as the owner opens it: every item, with the
+    // value columns priced from the products' stock prices.
+    SysParas.STOCKPRICEFROM = QStringLiteral("0");
+    for (int round = 0; round < 2; ++round) {
+        t.restart();
+        Tfrmquerystock w;
+        w.show();
+        w.panel->advgrid->view()->viewport()->repaint();
+        app.processEvents();
+        std::printf("%-40s round %d: opened and painted in %lld ms (%d grid rows)\n", "query window, stock price values",
+                    round, t.elapsed(), w.panel->advgrid->rowCount());
     }
 
     billSaves("with the balance triggers");

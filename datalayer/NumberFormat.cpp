@@ -19,11 +19,30 @@ double RoundHalfAway(double value, int decimals)
     return numbertext::RoundHalfAway(value, decimals);
 }
 
-QString FormatNumber(double value, const QString& pattern)
+namespace {
+
+bool knownPattern(const QString& pattern)
 {
     static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
                                       "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
-    const QString p = known.contains(pattern) ? pattern : QStringLiteral("#0.00");
+    return known.contains(pattern);
+}
+
+} // namespace
+
+int ShownDecimals(const QString& pattern)
+{
+    return knownPattern(pattern) ? PatternDecimals(pattern) : 2;
+}
+
+double ShownFigure(double value, int shownDecimals)
+{
+    return std::isfinite(value) ? RoundHalfAway(value, shownDecimals) : 0;
+}
+
+QString FormatNumber(double value, const QString& pattern)
+{
+    const QString p = knownPattern(pattern) ? pattern : QStringLiteral("#0.00");
     // A cell never shows an empty text for a broken figure: it shows zero.
     return numbertext::Format(std::isfinite(value) ? value : 0.0, p);
 }

@@ -18,3 +18,10 @@ double ParseNumber(const QString& text, bool* ok = nullptr);
 
 // Number of decimals of a pattern ("#,##0.00" gives 2).
 int PatternDecimals(const QString& pattern);
+
+// The decimals FormatNumber shows with a pattern (an unknown one shows 2).
+int ShownDecimals(const QString& pattern);
+
+// What the cell FormatNumber writes reads back as, without writing it: the
+// figure rounded to the pattern's shown decimals; a broken figure is 0.
+double ShownFigure(double value, int shownDecimals);

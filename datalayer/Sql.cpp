@@ -377,6 +377,7 @@ void setUpSession(const QSqlDatabase& db)
     // Plain texts compare as written; the program's own case-blind tests use UPPER().
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
+    QSqlQuery(db).exec(QStringLiteral("SET work_mem TO '32MB'"));
 }
 
 void forgetStatements(const QSqlDatabase& db)

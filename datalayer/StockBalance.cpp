@@ -195,9 +195,25 @@ QString LinesColumn()
     return QStringLiteral("flines");
 }
 
+QString GroupsStatistics()
+{
+    return QStringLiteral("cqstockonhand_groups");
+}
+
+QString StatisticsStatement()
+{
+    // PostgreSQL guesses a tenth as many items as rows for the default view's
+    // grouping and then groups by hashing and sorts again, spilling to disk;
+    // told how many there are, it sorts once and groups in order.
+    return QStringLiteral("CREATE STATISTICS %1 (ndistinct) ON %2 FROM %3")
+        .arg(GroupsStatistics(), KeyColumns().mid(0, 7).join(QStringLiteral(", ")), Table());
+}
+
 QStringList CreateStatements(Dialect d)
 {
-    return QStringList{createTable(d)} + (d == Dialect::PostgreSQL ? postgresTriggers() : sqliteTriggers());
+    if (d == Dialect::PostgreSQL)
+        return QStringList{createTable(d), StatisticsStatement()} + postgresTriggers();
+    return QStringList{createTable(d)} + sqliteTriggers();
 }
 
 QStringList TriggerNames(Dialect d)
@@ -241,9 +257,17 @@ int AddMissing(const QSqlDatabase& db)
         sql::exec(db, statements.first());
         ++added;
     }
+    // The statistics alone need no fresh balance.
+    int statistics = 0;
+    if (pg && !catalog::lowerNames(db, QStringLiteral("SELECT stxname FROM pg_statistic_ext")).contains(GroupsStatistics())) {
+        sql::exec(db, StatisticsStatement());
+        statistics = 1;
+    }
     // PostgreSQL's triggers call one function, (re)made before any of them.
     QString function;
     for (const QString& s : statements.mid(1)) {
+        if (s == StatisticsStatement())
+            continue;
         if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"))) {
             function = s;
             continue;
@@ -261,7 +285,9 @@ int AddMissing(const QSqlDatabase& db)
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement(d));
     }
-    return added;
+    if (pg && added + statistics > 0)
+        sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
+    return added + statistics;
 }
 
 } // namespace stockbalance

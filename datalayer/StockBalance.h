@@ -30,6 +30,10 @@ QString LinesColumn();
 // The table with its key and the triggers (on PostgreSQL with their
 // function), for a new database.
 QStringList CreateStatements(Dialect d);
+// PostgreSQL: the statistics object that tells the planner how many items
+// the default view groups the rows into.
+QString GroupsStatistics();
+QString StatisticsStatement();
 
 // The triggers' names, as the database lists them (lower case).
 QStringList TriggerNames(Dialect d);

@@ -132,16 +132,12 @@ double cellNumber(const QString& cell)
 
 int shownDecimals(const QString& pattern)
 {
-    // FormatNumber writes an unknown pattern as "#0.00".
-    static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
-                                      "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
-    return known.contains(pattern) ? PatternDecimals(pattern) : 2;
+    return ShownDecimals(pattern);
 }
 
 double shownFigure(double value, int decimals)
 {
-    // A broken figure is written as 0.
-    return std::isfinite(value) ? RoundHalfAway(value, decimals) : 0;
+    return ::ShownFigure(value, decimals);
 }
 
 namespace {

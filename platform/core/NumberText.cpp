@@ -12,6 +12,28 @@ bool isDigitChar(QChar c)
     return c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') || c == QLatin1Char('.');
 }
 
+// The digits of the usual figure, without the text of its 15 digits: well
+// away from one half of a unit, the whole number of units is what rounding
+// those digits gives (see RoundHalfAway). False leaves it to roundedDigits.
+bool quickDigits(double value, int decimals, QString* intPart, QString* fracPart)
+{
+    static constexpr qint64 kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    if (!std::isfinite(value) || decimals < 0 || decimals >= int(std::size(kUnits)))
+        return false;
+    const double scaled = std::fabs(value) * double(kUnits[decimals]);
+    if (scaled >= 1e9)
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-3)
+        return false;
+    const qint64 units = qint64(whole) + (fraction > 0.5 ? 1 : 0);
+    *intPart = QString::number(units / kUnits[decimals]);
+    *fracPart = decimals == 0 ? QString()
+                              : QString::number(units % kUnits[decimals]).rightJustified(decimals, QLatin1Char('0'));
+    return true;
+}
+
 // Decimal digits of |value| rounded half away from zero to `decimals` places,
 // as an integer-part text (no leading zeros, at least "0") and a fraction
 // text of exactly `decimals` digits.
@@ -163,7 +185,8 @@ QString Format(double value, const QString& pattern)
     const int maxDec = minDec + int(fracPattern.count(QLatin1Char('#')));
 
     QString ip, fp;
-    roundedDigits(value, maxDec, &ip, &fp);
+    if (!quickDigits(value, maxDec, &ip, &fp))
+        roundedDigits(value, maxDec, &ip, &fp);
     const bool negative = value < 0 && !allZero(ip + fp);
     while (fp.size() > minDec && fp.endsWith(QLatin1Char('0')))
         fp.chop(1);

@@ -540,6 +540,16 @@ QColor GridModel::effectiveColor(int col, int row) const
     return {};
 }
 
+bool GridModel::effectiveBold(int col, int row) const
+{
+    if (getCellBold) {
+        if (const auto v = getCellBold(col, row))
+            return *v;
+    }
+    const CellAttr* ca = cellAttr(col, row);
+    return ca && ca->bold;
+}
+
 Qt::Alignment GridModel::effectiveAlignment(int col, int row) const
 {
     if (getAlignment) {
@@ -595,11 +605,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     }
     case Qt::FontRole: {
         const CellAttr* ca = cellAttr(col, row);
-        if (!ca || (!ca->bold && !ca->italic))
+        const bool bold = effectiveBold(col, row);
+        const bool italic = ca && ca->italic;
+        if (!bold && !italic)
             return {};
         QFont f;
-        f.setBold(ca->bold);
-        f.setItalic(ca->italic);
+        f.setBold(bold);
+        f.setItalic(italic);
         return f;
     }
     case Qt::ForegroundRole: {

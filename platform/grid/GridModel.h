@@ -67,6 +67,7 @@ public:
     std::function<std::optional<bool>(int col, int row)> canEditCell;
     std::function<std::optional<QColor>(int col, int row)> getCellColor;
     std::function<std::optional<Qt::Alignment>(int col, int row)> getAlignment;
+    std::function<std::optional<bool>(int col, int row)> getCellBold;
 
     explicit GridModel(QObject* parent = nullptr);
 
@@ -92,6 +93,8 @@ public:
     RowAttr& rowAttr(int row);
     const RowAttr* rowAttrIf(int row) const;
     const CellAttr* cellAttr(int col, int row) const;
+    // Bold by the hook, else by the cell's own attribute.
+    bool effectiveBold(int col, int row) const;
     CellAttr& cellAttrRef(int col, int row);
 
     // Rows move with their texts and attributes.

@@ -442,8 +442,7 @@ void StringGrid::setCellFontStyle(int col, int row, bool bold, bool italic, cons
 
 bool StringGrid::cellBold(int col, int row) const
 {
-    const GridModel::CellAttr* a = m_model->cellAttr(col, row);
-    return a && a->bold;
+    return m_model->effectiveBold(col, row);
 }
 
 bool StringGrid::cellItalic(int col, int row) const
@@ -547,6 +546,7 @@ void StringGrid::setAlignmentHook(std::function<std::optional<Qt::Alignment>(int
 {
     m_model->getAlignment = std::move(f);
 }
+void StringGrid::setCellBoldHook(std::function<std::optional<bool>(int, int)> f) { m_model->getCellBold = std::move(f); }
 void StringGrid::setEditorTypeHook(std::function<std::optional<CellEditor>(int, int)> f) { m_editorHook = std::move(f); }
 void StringGrid::setComboItemsHook(std::function<QStringList(int, int)> f) { m_comboHook = std::move(f); }
 

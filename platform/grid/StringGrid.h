@@ -92,6 +92,9 @@ public:
     void setCanEditCellHook(std::function<std::optional<bool>(int col, int row)> f);
     void setCellColorHook(std::function<std::optional<QColor>(int col, int row)> f);
     void setAlignmentHook(std::function<std::optional<Qt::Alignment>(int col, int row)> f);
+    // Bold text decided per cell: a long list marks whole columns without
+    // an attribute for every cell.
+    void setCellBoldHook(std::function<std::optional<bool>(int col, int row)> f);
     void setEditorTypeHook(std::function<std::optional<CellEditor>(int col, int row)> f);
     // The list of a drop-down cell, asked each time the list opens.
     void setComboItemsHook(std::function<QStringList(int col, int row)> f);

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace stockonhand {
@@ -69,7 +70,7 @@ QString priceSource(const Pricing& p, Binds& binds)
                "SELECT UPPER(c.FXinghao) AS pm, UPPER(c.FGuige) AS ps, c.FAmount, c.FQTY, "
                "ROW_NUMBER() OVER (PARTITION BY UPPER(c.FXinghao), UPPER(c.FGuige) "
                "ORDER BY c.FInterID DESC, c.FEntryID DESC) AS rn "
-               "FROM %1 c JOIN (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM onhand) pr "
+               "FROM %1 c JOIN onhandkeys pr "
                "ON pr.m = UPPER(c.FXinghao) AND pr.s = UPPER(c.FGuige) WHERE c.FType = 1"
                ") pl WHERE rn <= :top GROUP BY pm, ps")
         .arg(table);
@@ -84,6 +85,12 @@ QString plainSum(const QVariant& v, double* value = nullptr)
     const double raw = v.isNull() ? 0 : v.toDouble();
     if (raw == 0)
         return {};
+    // Pieces and colour quantities are mostly whole: their text needs no rounding.
+    if (std::fabs(raw) < 1e15 && raw == std::trunc(raw)) {
+        if (value)
+            *value = raw;
+        return QString::number(qint64(raw));
+    }
     // Figures that cancel out may leave a binary residue (1e-17) in a sum:
     // that is no quantity.
     const double d = RoundHalfAway(raw, 9);
@@ -153,8 +160,15 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
             keys << c;
     }
     QStringList selected = group;
-    for (const QString& c : stockbalance::SumColumns())
-        selected << QStringLiteral("SUM(%1) AS %1").arg(c);
+    // A colour quantity or piece count of 0 shows nothing: it comes as NULL,
+    // which the driver hands over without reading a number (most items have
+    // none).
+    for (const QString& c : stockbalance::SumColumns()) {
+        selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("SUM(%1) AS %1")
+                         : QStringLiteral("NULLIF(SUM(%1), 0) AS %1"))
+                        .arg(c);
+    }
 
     QStringList with;
     QStringList where;
@@ -191,44 +205,55 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                "SELECT (SELECT MIN(fxinghao) FROM %1 WHERE fxinghao > stockmodels.m) "
                                "FROM stockmodels WHERE stockmodels.m IS NOT NULL)")
                     .arg(balance);
+        // PostgreSQL plans a list it is handed as an array by the index; an
+        // IN over the walk it guesses too long, and reads every row.
+        const bool pg = d == Dialect::PostgreSQL;
         if (spec.isEmpty()) {
-            where << QStringLiteral("fxinghao IN (SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1)")
-                         .arg(modelTest.arg(QStringLiteral("m")));
+            const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1").arg(modelTest.arg(QStringLiteral("m")));
+            where << (pg ? QStringLiteral("fxinghao = ANY(ARRAY(%1))") : QStringLiteral("fxinghao IN (%1)")).arg(found);
         } else {
             with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
                                    "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %2 UNION ALL "
                                    "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
                                    "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
                         .arg(balance, modelTest.arg(QStringLiteral("m")));
-            where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s FROM stockspecs WHERE s IS NOT NULL AND %1)")
-                         .arg(specTest.arg(QStringLiteral("s")));
+            const QString found = QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(specTest.arg(QStringLiteral("s")));
+            // Every model found with every specification found: each such
+            // pair passes both tests, so the pairs need not be matched.
+            if (pg)
+                where << QStringLiteral("fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
+                             .arg(found);
+            else
+                where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s %1)").arg(found);
         }
     }
 
-    const QString from = QStringLiteral(" FROM %1%2 GROUP BY %3")
-                             .arg(balance,
-                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                                  keys.join(QStringLiteral(", ")));
+    const QString whereText = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QString grouped = QStringLiteral("%1 GROUP BY %2").arg(whereText, keys.join(QStringLiteral(", ")));
     QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
     for (const QString& c : group) {
         if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
             order << c;
     }
+    const QString prices = p.enabled ? priceSource(p, binds) : QString();
+    // The value sources of the newest lines price only the grid's models and specifications.
+    if (prices.contains(QLatin1String("onhandkeys")))
+        with << QStringLiteral("onhandkeys AS (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM %1%2)")
+                    .arg(balance, whereText);
     const QString head = with.isEmpty() ? QString()
                                         : (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
             + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    const QString prices = p.enabled ? priceSource(p, binds) : QString();
-    if (prices.isEmpty()) {
-        // Sorted as grouped: the default view's rows come off the key in
-        // this order, without sorting them again.
-        return QStringLiteral("%1SELECT %2, NULL AS price%3 ORDER BY %4")
-            .arg(head, selected.join(QStringLiteral(", ")), from, order.join(QStringLiteral(", ")));
-    }
-    with << QStringLiteral("onhand AS (SELECT %1%2)").arg(selected.join(QStringLiteral(", ")), from);
-    return QStringLiteral("WITH %1%2 SELECT o.*, v.price AS price FROM onhand o LEFT JOIN (%3) v "
-                          "ON v.pm = UPPER(TRIM(o.fxinghao)) AND v.ps = UPPER(TRIM(o.fguige)) ORDER BY o.%4")
-        .arg(model.isEmpty() ? QString() : QStringLiteral("RECURSIVE "), with.join(QStringLiteral(", ")), prices,
-             order.join(QStringLiteral(", o.")));
+    // Sorted as grouped: the default view's rows come off the key in this
+    // order, without sorting them again. The price of each row's model and
+    // specification is joined on before the grouping, so the balance is
+    // still read in the order of its key.
+    const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price") : QStringLiteral("MAX(v.price) AS price");
+    const QString join = prices.isEmpty() ? QString()
+                                          : QStringLiteral(" LEFT JOIN (%1) v ON v.pm = UPPER(TRIM(%2.fxinghao)) "
+                                                           "AND v.ps = UPPER(TRIM(%2.fguige))")
+                                                .arg(prices, balance);
+    return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
+        .arg(head, selected.join(QStringLiteral(", ")), price, balance, join, grouped, order.join(QStringLiteral(", ")));
 }
 
 bool IsZeroQty(const QString& cell)
@@ -272,6 +297,12 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
         bool zero = true;
     };
     std::vector<Shown> shown;
+    const int qtyDecimals = ShownDecimals(patterns.qty);
+    const int priceDecimals = ShownDecimals(patterns.price);
+    QVariant lastPrice;
+    bool priceOk = false;
+    double priceValue = 0;
+    QString priceText;
     while (q.next()) {
         Line l;
         Shown n;
@@ -284,38 +315,47 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
         l.batch = text(iBatch);
         l.warehouse = text(iWarehouse);
         l.place = text(iPlace);
-        l.qty = FormatNumber(q.value(iQty).toDouble(), patterns.qty);
-        bool qtyOk = false;
-        n.qty = ParseNumber(l.qty, &qtyOk);
-        n.zero = l.qty.isEmpty() || (qtyOk && n.qty == 0);
-        l.colourQty.reserve(10);
-        for (int i = 0; i < 10; ++i)
-            l.colourQty << plainSum(q.value(iColourQty[i]));
+        const double qty = q.value(iQty).toDouble();
+        l.qty = FormatNumber(qty, patterns.qty);
+        n.qty = ShownFigure(qty, qtyDecimals);
+        n.zero = n.qty == 0;
+        // Most items have no colour quantities: their list stays empty.
+        for (int i = 0; i < 10; ++i) {
+            QString sum = plainSum(q.value(iColourQty[i]));
+            if (sum.isEmpty())
+                continue;
+            while (l.colourQty.size() < i)
+                l.colourQty << QString();
+            l.colourQty << std::move(sum);
+        }
         l.pieces = plainSum(q.value(iPieces), &n.pieces);
-        // The product's stock price is text, the averages come as numbers.
+        // Neighbouring rows mostly share their model and specification, so
+        // their price: it is read and written once for them.
         const QVariant price = q.value(iPrice);
-        bool ok = false;
-        double value = 0;
-        if (price.typeId() == QMetaType::QString || price.typeId() == QMetaType::QByteArray) {
-            const QString t = price.toString().trimmed();
-            value = t.isEmpty() ? 0 : ParseNumber(t, &ok);
-        } else if (!price.isNull()) {
-            value = price.toDouble(&ok);
+        if (price.typeId() != lastPrice.typeId() || price.isNull() != lastPrice.isNull() || price != lastPrice) {
+            lastPrice = price;
+            priceOk = false;
+            priceValue = 0;
+            // The product's stock price is text, the averages come as numbers.
+            if (price.typeId() == QMetaType::QString || price.typeId() == QMetaType::QByteArray) {
+                const QString t = price.toString().trimmed();
+                priceValue = t.isEmpty() ? 0 : ParseNumber(t, &priceOk);
+            } else if (!price.isNull()) {
+                priceValue = price.toDouble(&priceOk);
+            }
+            priceText = priceOk ? FormatNumber(priceValue, patterns.price) : QString();
         }
         // A stored price text that is no number gives no price, never a wrong one.
-        if (ok) {
-            l.price = FormatNumber(value, patterns.price);
-            l.amount = FormatNumber(value * n.qty, patterns.price);
-            n.amount = ParseNumber(l.amount);
+        if (priceOk) {
+            l.price = priceText;
+            l.amount = FormatNumber(priceValue * n.qty, patterns.price);
+            n.amount = ShownFigure(priceValue * n.qty, priceDecimals);
         }
         t.lines.append(std::move(l));
         shown.push_back(n);
     }
     if (t.lines.isEmpty()) {
-        Line empty;
-        for (int i = 0; i < 10; ++i)
-            empty.colourQty << QString();
-        t.lines << empty;
+        t.lines << Line();
         shown.push_back(Shown{});
     }
     if (hideZero) {

@@ -61,7 +61,9 @@ struct Patterns {
 struct Line {
     QString name, model, spec, colour, pack, unit, batch, warehouse, place;
     QString qty;           // in the quantity pattern; empty only on the empty row of an empty result
-    QStringList colourQty; // FCQTY1..10: the sum as the number it is, empty when 0 or none
+    // FCQTY1..10: the sum as the number it is, empty when 0 or none; read
+    // with value(i): the list ends after its last sum.
+    QStringList colourQty;
     QString pieces;        // FJIANQTY, the same way
     QString price;         // empty without a price
     QString amount;

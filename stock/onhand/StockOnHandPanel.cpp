@@ -262,13 +262,6 @@ void StockOnHandPanel::fill(const Table& t)
     advgrid->setRowCount(int(t.lines.size()) + 2);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
-    // What the stock is of stands out in bold.
-    for (int r = 1; r <= int(t.lines.size()); ++r) {
-        for (int c : {cName, cModel, cSpec}) {
-            if (c > 0)
-                advgrid->setCellFontStyle(c, r, true, false, QColor());
-        }
-    }
     // A whole warehouse is tens of thousands of rows: their texts are
     // written as the grid first reads them (the rows in sight, a sort, an
     // export), from the search's own lines.
@@ -359,6 +352,18 @@ void StockOnHandPanel::cellLooks()
             return kKeyCells;
         if (col == 6)
             return kQtyCells;
+        return std::nullopt;
+    });
+    // What the stock is of stands out in bold, in both the window and the pop-up.
+    grid->setCellBoldHook([grid](int col, int row) -> std::optional<bool> {
+        if (row < 1 || row > grid->lastDataRow() || col < 1)
+            return std::nullopt;
+        const TCols* rec = grid->colRecord(col);
+        if (!rec)
+            return std::nullopt;
+        const QString f = rec->ffieldname.toUpper();
+        if (f == QLatin1String("FNAME") || f == QLatin1String("FXINGHAO") || f == QLatin1String("FGUIGE"))
+            return true;
         return std::nullopt;
     });
     grid->setAlignmentHook([byField](int col, int row) -> std::optional<Qt::Alignment> {

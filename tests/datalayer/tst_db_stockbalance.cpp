@@ -359,7 +359,8 @@ private slots:
         addLine(4, "bv", 3);
         sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fqty, FCQTY2) VALUES (5, 1, 1, NULL, 2, 1.5)");
         const Dialect d = sql::dialectOf(db.db());
-        const int made = 1 + int(stockbalance::TriggerNames(d).size());
+        const bool pg = d == Dialect::PostgreSQL;
+        const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 1 : 0);
         QCOMPARE(UpgradeDatabase().stockBalance, made);
         QCOMPARE(differences(), QString());
         QCOMPARE(qtyOf("BV"), 6.0);
@@ -375,6 +376,17 @@ private slots:
         sql::exec("UPDATE cqstockonhand SET fqty = 1000 WHERE fxinghao = 'bv'");
         QCOMPARE(UpgradeDatabase().stockBalance, 0);
         QCOMPARE(qtyOf("bv"), 1000.0);
+
+        // PostgreSQL's count of items gone: it comes back alone, the balance is not filled again.
+        if (pg) {
+            sql::exec(QStringLiteral("DROP STATISTICS %1").arg(stockbalance::GroupsStatistics()));
+            QCOMPARE(UpgradeDatabase().stockBalance, 1);
+            QCOMPARE(qtyOf("bv"), 1000.0);
+            QCOMPARE(sql::scalar("SELECT COUNT(*) FROM pg_statistic_ext WHERE stxname = :n",
+                                 {{"n", stockbalance::GroupsStatistics()}})
+                         .toInt(),
+                     1);
+        }
 
         // A trigger gone: it comes back and the balance is filled afresh.
         const QString name = stockbalance::TriggerNames(d).last();

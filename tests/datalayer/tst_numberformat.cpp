@@ -117,7 +117,8 @@ void TestNumberFormat::roundsAsTheCellShows()
         for (int d = 0; d < 5; ++d) {
             const double shown = FormatNumber(v, patterns[d]).toDouble();
             const double rounded = RoundHalfAway(v, d);
-            if (rounded != shown)
+            // The cell's own short way is held against the digits as well.
+            if (rounded != shown || numbertext::RoundHalfAwayByDigits(v, d) != shown)
                 QFAIL(qPrintable(QStringLiteral("%1 to %2 decimals: %3, the cell shows %4")
                                      .arg(v, 0, 'g', 17)
                                      .arg(d)
