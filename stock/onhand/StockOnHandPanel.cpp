@@ -334,15 +334,22 @@ void StockOnHandPanel::cellLooks()
     // Name, model and specification grey, the quantity light yellow, in the
     // data rows only: the query window finds them by field, the pop-up by
     // their places in the layout.
-    grid->setCellColorHook([grid, byField](int col, int row) -> std::optional<QColor> {
+    // The field of a data cell, upper-cased; empty elsewhere.
+    const auto dataField = [grid](int col, int row) {
+        if (row < 1 || row > grid->lastDataRow() || col < 1)
+            return QString();
+        const TCols* rec = grid->colRecord(col);
+        return rec ? rec->ffieldname.toUpper() : QString();
+    };
+    const auto isKey = [](const QString& f) {
+        return f == QLatin1String("FNAME") || f == QLatin1String("FXINGHAO") || f == QLatin1String("FGUIGE");
+    };
+    grid->setCellColorHook([grid, byField, dataField, isKey](int col, int row) -> std::optional<QColor> {
         if (row < 1 || row > grid->lastDataRow() || col < 1)
             return std::nullopt;
         if (byField) {
-            const TCols* rec = grid->colRecord(col);
-            if (!rec)
-                return std::nullopt;
-            const QString f = rec->ffieldname.toUpper();
-            if (f == QLatin1String("FNAME") || f == QLatin1String("FXINGHAO") || f == QLatin1String("FGUIGE"))
+            const QString f = dataField(col, row);
+            if (isKey(f))
                 return kKeyCells;
             if (f == QLatin1String("FQTY"))
                 return kQtyCells;
@@ -355,14 +362,8 @@ void StockOnHandPanel::cellLooks()
         return std::nullopt;
     });
     // What the stock is of stands out in bold, in both the window and the pop-up.
-    grid->setCellBoldHook([grid](int col, int row) -> std::optional<bool> {
-        if (row < 1 || row > grid->lastDataRow() || col < 1)
-            return std::nullopt;
-        const TCols* rec = grid->colRecord(col);
-        if (!rec)
-            return std::nullopt;
-        const QString f = rec->ffieldname.toUpper();
-        if (f == QLatin1String("FNAME") || f == QLatin1String("FXINGHAO") || f == QLatin1String("FGUIGE"))
+    grid->setCellBoldHook([dataField, isKey](int col, int row) -> std::optional<bool> {
+        if (isKey(dataField(col, row)))
             return true;
         return std::nullopt;
     });
