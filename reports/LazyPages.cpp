@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace report {
 
@@ -549,7 +550,23 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     Pages& p = *m_pages;
     // Bills read by their keys: a bounded number of keys per statement.
     constexpr size_t kKeysPerRead = 400;
-    if (p.byKeys && end - first > kKeysPerRead) {
+    // A run of bills far apart in a range of whole-number keys (the few
+    // bills of one customer over a year) is read by its keys too: the range
+    // between them would walk every other bill's lines.
+    const auto sparse = [&p](size_t from, size_t to) {
+        const QVariant& lo = p.blocks[from].key;
+        const QVariant& hi = p.blocks[to - 1].key;
+        const auto whole = [](const QVariant& v) {
+            return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        };
+        if (!whole(lo) || !whole(hi))
+            return false;
+        constexpr qint64 kKeysPerBill = 4;
+        const qint64 span = std::abs(hi.toLongLong() - lo.toLongLong()) + 1;
+        return span > kKeysPerBill * qint64(to - from);
+    };
+    const bool byKeys = p.byKeys || sparse(first, end);
+    if (byKeys && end - first > kKeysPerRead) {
         for (size_t at = first; at < end; at += kKeysPerRead)
             readBlocks(at, std::min(end, at + kKeysPerRead));
         return;
@@ -557,7 +574,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     const int n = int(m_defFields.size());
     QString condition;
     Binds binds = p.binds;
-    if (p.byKeys) {
+    if (byKeys) {
         QStringList marks;
         for (size_t k = first; k < end; ++k) {
             const QString name = QStringLiteral("page_k%1").arg(k - first);
