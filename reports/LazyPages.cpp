@@ -172,10 +172,10 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     const auto subtotalRow = [&] {
         Entry e;
         e.kind = Row::Kind::Subtotal;
-        e.cells = QStringList(n, QString());
-        e.colour = g->colour;
+        e.cells() = QStringList(n, QString());
+        e.colour = t.colourIndex(g->colour);
         if (captionAt >= 0)
-            e.cells[captionAt] = g->caption;
+            e.cells()[captionAt] = g->caption;
         return e;
     };
 
@@ -463,10 +463,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             e.number = int(t.m_rows.size());
             e.values = LazyTable::kUnread;
             e.continued = subtotals && line > 0;
-            if (!colours.isEmpty())
-                e.colour = colours[dataRow];
-            else
-                e.colour = b.colour;
+            e.colour = t.colourIndex(colours.isEmpty() ? b.colour : colours[dataRow]);
             ++dataRow;
         }
         if (b.subtotalRow >= 0)
@@ -479,13 +476,13 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     {
         Entry footer;
         footer.kind = Row::Kind::Footer;
-        footer.cells = QStringList(n, QString());
+        footer.cells() = QStringList(n, QString());
         for (int i : summed)
-            footer.cells[i] =
+            footer.cells()[i] =
                 QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
         const int footerCaption = t.fieldIndex(def.footerCaptionField);
         if (footerCaption >= 0)
-            footer.cells[footerCaption] = def.footerCaption;
+            footer.cells()[footerCaption] = def.footerCaption;
         t.m_rows.push_back(std::move(footer));
     }
     pages.read.assign(pages.blocks.size(), 0);
@@ -647,7 +644,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         for (int line = got[k - first]; line < block.lines; ++line) {
             Entry& e = m_rows[size_t(block.firstRow + line)];
             e.values = -1;
-            e.cells = QStringList(n, QString());
+            e.cells() = QStringList(n, QString());
             p.changed = true;
         }
         if (block.subtotalRow < 0)
@@ -660,7 +657,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
             for (int line = 0; line < block.lines; ++line)
                 sum += shownNumber(m_rows[size_t(block.firstRow + line)], i);
             if (sum != 0)
-                sub.cells[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
+                sub.cells()[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
         }
     }
     for (size_t k = first; k < end; ++k) {
