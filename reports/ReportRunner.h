@@ -102,7 +102,7 @@ public:
     Row::Kind kind(int row) const { return m_rows[size_t(row)].kind; }
     QString number(int row) const;
     QColor colour(int row) const { return m_colours[size_t(m_rows[size_t(row)].colour)]; }
-    const QList<int>& marked(int row) const { return m_rows[size_t(row)].marked(); }
+    const QList<int>& marked(int row) const { return std::as_const(m_rows[size_t(row)]).marked(); }
     // The row's cells, one per field, as Table::rows[row].cells. A row of a
     // bill not read yet reads it first (and may throw DbError).
     QStringList cells(int row) const;
