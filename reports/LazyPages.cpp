@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace report {
 
@@ -171,10 +172,10 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     const auto subtotalRow = [&] {
         Entry e;
         e.kind = Row::Kind::Subtotal;
-        e.cells = QStringList(n, QString());
-        e.colour = g->colour;
+        e.cells() = QStringList(n, QString());
+        e.colour = t.colourIndex(g->colour);
         if (captionAt >= 0)
-            e.cells[captionAt] = g->caption;
+            e.cells()[captionAt] = g->caption;
         return e;
     };
 
@@ -462,10 +463,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             e.number = int(t.m_rows.size());
             e.values = LazyTable::kUnread;
             e.continued = subtotals && line > 0;
-            if (!colours.isEmpty())
-                e.colour = colours[dataRow];
-            else
-                e.colour = b.colour;
+            e.colour = t.colourIndex(colours.isEmpty() ? b.colour : colours[dataRow]);
             ++dataRow;
         }
         if (b.subtotalRow >= 0)
@@ -478,13 +476,13 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     {
         Entry footer;
         footer.kind = Row::Kind::Footer;
-        footer.cells = QStringList(n, QString());
+        footer.cells() = QStringList(n, QString());
         for (int i : summed)
-            footer.cells[i] =
+            footer.cells()[i] =
                 QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
         const int footerCaption = t.fieldIndex(def.footerCaptionField);
         if (footerCaption >= 0)
-            footer.cells[footerCaption] = def.footerCaption;
+            footer.cells()[footerCaption] = def.footerCaption;
         t.m_rows.push_back(std::move(footer));
     }
     pages.read.assign(pages.blocks.size(), 0);
@@ -549,7 +547,23 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     Pages& p = *m_pages;
     // Bills read by their keys: a bounded number of keys per statement.
     constexpr size_t kKeysPerRead = 400;
-    if (p.byKeys && end - first > kKeysPerRead) {
+    // A run of bills far apart in a range of whole-number keys (the few
+    // bills of one customer over a year) is read by its keys too: the range
+    // between them would walk every other bill's lines.
+    const auto sparse = [&p](size_t from, size_t to) {
+        const QVariant& lo = p.blocks[from].key;
+        const QVariant& hi = p.blocks[to - 1].key;
+        const auto whole = [](const QVariant& v) {
+            return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+        };
+        if (!whole(lo) || !whole(hi))
+            return false;
+        constexpr qint64 kKeysPerBill = 4;
+        const qint64 span = std::abs(hi.toLongLong() - lo.toLongLong()) + 1;
+        return span > kKeysPerBill * qint64(to - from);
+    };
+    const bool byKeys = p.byKeys || sparse(first, end);
+    if (byKeys && end - first > kKeysPerRead) {
         for (size_t at = first; at < end; at += kKeysPerRead)
             readBlocks(at, std::min(end, at + kKeysPerRead));
         return;
@@ -557,7 +571,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     const int n = int(m_defFields.size());
     QString condition;
     Binds binds = p.binds;
-    if (p.byKeys) {
+    if (byKeys) {
         QStringList marks;
         for (size_t k = first; k < end; ++k) {
             const QString name = QStringLiteral("page_k%1").arg(k - first);
@@ -630,7 +644,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         for (int line = got[k - first]; line < block.lines; ++line) {
             Entry& e = m_rows[size_t(block.firstRow + line)];
             e.values = -1;
-            e.cells = QStringList(n, QString());
+            e.cells() = QStringList(n, QString());
             p.changed = true;
         }
         if (block.subtotalRow < 0)
@@ -643,7 +657,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
             for (int line = 0; line < block.lines; ++line)
                 sum += shownNumber(m_rows[size_t(block.firstRow + line)], i);
             if (sum != 0)
-                sub.cells[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
+                sub.cells()[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
         }
     }
     for (size_t k = first; k < end; ++k) {

@@ -188,10 +188,39 @@ QString LazyTable::number(int row) const
     return e.kind == Row::Kind::Data && e.number > 0 ? QString::number(e.number) : QString();
 }
 
+const QStringList& LazyTable::Entry::noCells()
+{
+    static const QStringList none;
+    return none;
+}
+
+const QList<int>& LazyTable::Entry::noMarks()
+{
+    static const QList<int> none;
+    return none;
+}
+
+int LazyTable::colourIndex(const QColor& colour)
+{
+    // A list's rows share a few colours: the last one found is tried first.
+    static thread_local size_t last = 0;
+    if (last < m_colours.size() && m_colours[last] == colour)
+        return int(last);
+    for (size_t i = 0; i < m_colours.size(); ++i) {
+        if (m_colours[i] == colour) {
+            last = i;
+            return int(i);
+        }
+    }
+    m_colours.push_back(colour);
+    last = m_colours.size() - 1;
+    return int(last);
+}
+
 QStringList LazyTable::writeRow(const Entry& e) const
 {
     if (e.values < 0)
-        return e.cells;
+        return e.cells();
     const int n = int(m_defFields.size());
     QStringList cells;
     cells.reserve(n);
@@ -232,7 +261,7 @@ QStringList LazyTable::cells(int row) const
 double LazyTable::shownNumber(const Entry& e, int i) const
 {
     if (e.values < 0)
-        return cellNumber(e.cells.value(i));
+        return cellNumber(e.cells().value(i));
     return shownValue(m_values[size_t(e.values + i)], i, e.continued);
 }
 
@@ -298,8 +327,8 @@ Table LazyTable::table() const
         r.kind = e.kind;
         r.number = e.kind == Row::Kind::Data && e.number > 0 ? QString::number(e.number) : QString();
         r.cells = writeRow(e);
-        r.colour = e.colour;
-        r.marked = e.marked;
+        r.colour = m_colours[size_t(e.colour)];
+        r.marked = e.marked();
         t.rows << r;
     }
     return t;
@@ -354,7 +383,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     const auto blankRow = [n](Row::Kind kind) {
         Entry e;
         e.kind = kind;
-        e.cells = QStringList(n, QString());
+        e.cells() = QStringList(n, QString());
         return e;
     };
 
@@ -374,7 +403,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
             t.m_values.push_back(f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
         }
         if (def.rowColour)
-            e.colour = def.rowColour(query);
+            e.colour = t.colourIndex(def.rowColour(query));
         t.m_rows.push_back(std::move(e));
         previousKey = key;
         first = false;
@@ -388,7 +417,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     if (lateSums) {
         for (Entry& e : t.m_rows) {
             if (e.values >= 0) {
-                e.cells = t.writeRow(e);
+                e.cells() = t.writeRow(e);
                 e.values = -1;
             }
         }
@@ -399,7 +428,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     if (def.keep || def.marks) {
         for (Entry& e : t.m_rows) {
             if (e.values >= 0) {
-                e.cells = t.writeRow(e);
+                e.cells() = t.writeRow(e);
                 e.values = -1;
             }
         }
@@ -407,7 +436,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         const auto cellOf = [&t](const Entry& e) {
             return [&t, &e](const QString& field) {
                 const int at = t.fieldIndex(field);
-                return at < 0 ? QString() : e.cells[at];
+                return at < 0 ? QString() : e.cells()[at];
             };
         };
         if (def.keep) {
@@ -427,8 +456,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
                     continue;
                 for (const QString& f : def.marks(cellOf(e))) {
                     const int at = t.fieldIndex(f);
-                    if (at >= 0 && !e.marked.contains(at))
-                        e.marked << at;
+                    if (at >= 0 && !std::as_const(e).marked().contains(at))
+                        e.marked() << at;
                 }
             }
         }
@@ -466,12 +495,12 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         }
         if (!g)
             continue;
-        e.colour = g->colour;
+        e.colour = t.colourIndex(g->colour);
         if (captionAt >= 0)
-            e.cells[captionAt] = g->caption;
+            e.cells()[captionAt] = g->caption;
         for (int i = 0; i < n; ++i) {
             if (def.fields[i].subtotal && running[i] != 0)
-                e.cells[i] = FormatNumber(running[i], patterns.of(*def.fields[i].subtotal));
+                e.cells()[i] = FormatNumber(running[i], patterns.of(*def.fields[i].subtotal));
             running[i] = 0;
         }
     }
@@ -481,12 +510,12 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     Entry footer = blankRow(Row::Kind::Footer);
     for (int i = 0; i < n; ++i) {
         if (def.fields[i].footer)
-            footer.cells[i] =
+            footer.cells()[i] =
                 QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
     }
     const int footerCaption = t.fieldIndex(def.footerCaptionField);
     if (footerCaption >= 0)
-        footer.cells[footerCaption] = def.footerCaption;
+        footer.cells()[footerCaption] = def.footerCaption;
     t.m_rows.push_back(std::move(footer));
     return t;
 }
@@ -550,9 +579,10 @@ LazyTable LazyTable::fromTable(const Table& table)
         Entry e;
         e.kind = r.kind;
         e.number = r.number.toInt();
-        e.colour = r.colour;
-        e.cells = r.cells;
-        e.marked = r.marked;
+        e.colour = t.colourIndex(r.colour);
+        e.cells() = r.cells;
+        if (!r.marked.isEmpty())
+            e.marked() = r.marked;
         t.m_rows.push_back(std::move(e));
     }
     return t;

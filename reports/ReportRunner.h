@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -99,8 +101,8 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     Row::Kind kind(int row) const { return m_rows[size_t(row)].kind; }
     QString number(int row) const;
-    QColor colour(int row) const { return m_rows[size_t(row)].colour; }
-    const QList<int>& marked(int row) const { return m_rows[size_t(row)].marked; }
+    QColor colour(int row) const { return m_colours[size_t(m_rows[size_t(row)].colour)]; }
+    const QList<int>& marked(int row) const { return std::as_const(m_rows[size_t(row)]).marked(); }
     // The row's cells, one per field, as Table::rows[row].cells. A row of a
     // bill not read yet reads it first (and may throw DbError).
     QStringList cells(int row) const;
@@ -130,14 +132,35 @@ private:
 
     static constexpr qsizetype kUnread = -2; // Entry::values of a row whose bill is not read yet
 
+    // A row as kept: a long list keeps hundreds of thousands of them, so an
+    // entry is small; the texts of a row written already (and its marks)
+    // are shared apart, the colour is an index into the table's colours.
+    struct Written : QSharedData {
+        QStringList cells;
+        QList<int> marked;
+    };
     struct Entry {
+        qsizetype values = -1;   // data rows still to write: first of their values; kUnread
+        int number = 0;          // data rows: the row's grid number
+        int colour = 0;          // index into m_colours; 0 the grid's own colour
         Row::Kind kind = Row::Kind::Data;
         bool continued = false;  // a further line of its block: header fields blank
-        int number = 0;          // data rows: the row's grid number
-        qsizetype values = -1;   // data rows still to write: first of their values; kUnread
-        QColor colour;
-        QStringList cells;       // rows written already (subtotals, footer, rows with late sums)
-        QList<int> marked;       // indexes of the cells drawn marked
+        QSharedDataPointer<Written> written; // rows written already (subtotals, footer, rows with late sums)
+
+        const QStringList& cells() const { return written ? written->cells : noCells(); }
+        QStringList& cells() { return writable().cells; }
+        const QList<int>& marked() const { return written ? written->marked : noMarks(); }
+        QList<int>& marked() { return writable().marked; }
+
+    private:
+        Written& writable()
+        {
+            if (!written)
+                written = new Written;
+            return *written;
+        }
+        static const QStringList& noCells();
+        static const QList<int>& noMarks();
     };
     // What a paged run needs to read the bills it has not read yet.
     struct Pages {
@@ -180,6 +203,9 @@ private:
     mutable std::vector<Entry> m_rows;
     mutable std::vector<QVariant> m_values; // per data row, one per field (late fields empty)
     mutable std::optional<Pages> m_pages;
+    // The rows' colours, each once; 0 the invalid colour (the grid's own).
+    std::vector<QColor> m_colours{QColor()};
+    int colourIndex(const QColor& colour);
     int m_footerDecimals = 2;
     bool m_stopped = false;
     Looks m_looks;

@@ -60,7 +60,7 @@ int GridModel::rowsStored() const
     return int(std::count_if(m_body.begin(), m_body.end(), [](const std::vector<QString>& r) { return !r.empty(); }));
 }
 
-void GridModel::setRowFiller(RowFiller fill)
+void GridModel::setRowFiller(RowFiller fill, RowHead head)
 {
     dropFiller();
     if (!fill)
@@ -69,6 +69,7 @@ void GridModel::setRowFiller(RowFiller fill)
     if (last < 1)
         return;
     m_filler = std::move(fill);
+    m_head = std::move(head);
     m_waiting.assign(size_t(m_rows), 0);
     for (int r = 1; r <= last; ++r)
         m_waiting[size_t(r)] = r;
@@ -78,6 +79,7 @@ void GridModel::setRowFiller(RowFiller fill)
 void GridModel::dropFiller()
 {
     m_filler = nullptr;
+    m_head = nullptr;
     m_waiting.clear();
     m_waiting.shrink_to_fit();
     m_pendingCount = 0;
@@ -95,11 +97,14 @@ void GridModel::fillRow(int row) const
     if (r.empty())
         r.resize(size_t(m_cols));
     r[0] = m_heads[size_t(row)];
+    if (r[0].isEmpty() && m_head)
+        r[0] = m_head(source);
     if (m_pendingCount > 0) {
         m_filler(source, r.data());
     } else {
         const RowFiller fill = std::move(m_filler);
         m_filler = nullptr;
+        m_head = nullptr;
         m_waiting.clear();
         fill(source, r.data());
     }
@@ -688,10 +693,14 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        // A row number set before the filler is shown as it is: the header
-        // measures the last rows too, which a long list has not read yet.
-        if (m_heads[size_t(row)].isEmpty())
+        // A row number set before the filler, or told by its head, is shown
+        // as it is: the header measures the last rows too, which a long list
+        // has not read yet.
+        if (m_heads[size_t(row)].isEmpty()) {
+            if (m_head && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0)
+                return m_head(m_waiting[size_t(row)]);
             ensureRow(row);
+        }
         return m_heads[size_t(row)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(effectiveAlignment(0, row) == (Qt::AlignLeft | Qt::AlignVCenter)

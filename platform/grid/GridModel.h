@@ -112,8 +112,13 @@ public:
     // before stay unless the filler writes them (a row number set before is
     // shown in the row header without writing the row). The filler is
     // dropped once every row is written, by clearCells() and by the next call.
+    // head(row), when given, is a waiting row's column 0 (the same filler
+    // row number): the row header shows and measures it without writing the
+    // row, and the filler finds it in cells[0]; a long list then keeps no
+    // text per row until the row is read.
     using RowFiller = std::function<void(int row, QString* cells)>;
-    void setRowFiller(RowFiller fill);
+    using RowHead = std::function<QString(int row)>;
+    void setRowFiller(RowFiller fill, RowHead head = {});
     // Writes every row still waiting (a sort, an export, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }
@@ -185,6 +190,7 @@ private:
     // While a filler is set: per grid row, the filler's row number of a row
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;
+    mutable RowHead m_head;
     mutable std::vector<int> m_waiting;
     mutable int m_pendingCount = 0;
     std::vector<RowAttr> m_rowAttrs; // sized like the rows

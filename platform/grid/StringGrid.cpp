@@ -580,9 +580,9 @@ void StringGrid::endUpdate()
     }
 }
 
-void StringGrid::setRowFiller(GridModel::RowFiller fill)
+void StringGrid::setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head)
 {
-    m_model->setRowFiller(std::move(fill));
+    m_model->setRowFiller(std::move(fill), std::move(head));
 }
 
 // --- footer

@@ -112,7 +112,7 @@ public:
 
     // --- long lists: the data rows' texts written when first read (the rows
     // in sight when painted); see GridModel::setRowFiller
-    void setRowFiller(GridModel::RowFiller fill);
+    void setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head = {});
 
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);

@@ -472,8 +472,6 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     for (int r = 0; r < rows; ++r) {
         const int g = r + 1;
         const report::Row::Kind kind = table->kind(r);
-        if (kind != report::Row::Kind::Footer)
-            grid.setCells(0, g, table->number(r));
         // The footer row (and whatever row the floating footer holds) at
         // once; the others as the grid reads them, since the rows of a
         // paged run's later bills are not read yet.
@@ -497,6 +495,13 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     // grid asks while it paints, where nothing may throw.
     auto told = std::make_shared<bool>(false);
     QPointer<StringGrid> where(&grid);
+    // The row numbers are told as the header asks for them: a long list
+    // would otherwise write a text for every row before the first page.
+    const auto head = [table](int row) {
+        if (row < 1 || row > table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
+            return QString();
+        return table->number(row - 1);
+    };
     grid.setRowFiller([table, columns, told, where](int row, QString* cells) {
         if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
             return;
@@ -514,7 +519,7 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
                     MsgBox::warning(where->window(), text);
             });
         }
-    });
+    }, head);
     grid.endUpdate();
 }
 

@@ -26,7 +26,17 @@ QString textOf(int row, int col)
     }
 }
 
-void layOut(StringGrid& g)
+// How the rows' numbers reach a lazy grid: set before the filler, or told
+// by its head as the row header asks (every tenth row has none, as a
+// subtotal row).
+enum class Numbers { SetBefore, Told };
+
+QString numberOf(int row)
+{
+    return row % 10 == 0 ? QString() : QString::number(row);
+}
+
+void layOut(StringGrid& g, Numbers numbers = Numbers::SetBefore)
 {
     g.beginUpdate();
     g.setColCount(kCols);
@@ -37,8 +47,10 @@ void layOut(StringGrid& g)
         g.setColWidth(c, 90);
     }
     g.setCells(2, kRows + 1, QStringLiteral("合计"));
-    for (int r = 1; r <= kRows; ++r)
-        g.setCells(0, r, QString::number(r));
+    if (numbers == Numbers::SetBefore) {
+        for (int r = 1; r <= kRows; ++r)
+            g.setCells(0, r, numberOf(r));
+    }
     g.endUpdate();
 }
 
@@ -54,15 +66,17 @@ void fillWhole(StringGrid& g)
 }
 
 // The same texts left to a filler; `written` counts the rows it writes.
-void fillLazily(StringGrid& g, int* written)
+void fillLazily(StringGrid& g, int* written, Numbers numbers = Numbers::SetBefore)
 {
-    layOut(g);
+    layOut(g, numbers);
     g.beginUpdate();
-    g.setRowFiller([written](int row, QString* cells) {
-        ++*written;
-        for (int c = 1; c < kCols; ++c)
-            cells[c] = textOf(row, c);
-    });
+    g.setRowFiller(
+        [written](int row, QString* cells) {
+            ++*written;
+            for (int c = 1; c < kCols; ++c)
+                cells[c] = textOf(row, c);
+        },
+        numbers == Numbers::Told ? GridModel::RowHead(numberOf) : GridModel::RowHead());
     g.endUpdate();
 }
 
@@ -82,13 +96,15 @@ using Command = std::function<void(StringGrid&)>;
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Numbers)
 
 class TestGridLazyRows : public QObject {
     Q_OBJECT
 private slots:
     void firstPageWritesOnlyRowsInSight();
     void readingARowWritesItOnce();
-    void rowNumbersSetBeforeNeedNoRow();
+    void rowNumbersNeedNoRow_data();
+    void rowNumbersNeedNoRow();
     void commandsReadAsAWholeFill_data();
     void commandsReadAsAWholeFill();
     void clearingDropsTheFiller();
@@ -126,7 +142,7 @@ void TestGridLazyRows::readingARowWritesItOnce()
     QCOMPARE(written, 0);
     QCOMPARE(g.cells(1, 4321), textOf(4321, 1));
     QCOMPARE(g.cells(3, 4321), textOf(4321, 3));
-    QCOMPARE(g.cells(0, 4321), QStringLiteral("4321")); // set before, kept
+    QCOMPARE(g.cells(0, 4321), numberOf(4321)); // set before, kept
     QCOMPARE(written, 1);
     QCOMPARE(g.model()->pendingRows(), kRows - 1);
     g.model()->fillPendingRows();
@@ -135,19 +151,33 @@ void TestGridLazyRows::readingARowWritesItOnce()
     QCOMPARE(g.cells(2, kRows), textOf(kRows, 2));
 }
 
-void TestGridLazyRows::rowNumbersSetBeforeNeedNoRow()
+void TestGridLazyRows::rowNumbersNeedNoRow_data()
 {
+    QTest::addColumn<Numbers>("numbers");
+    QTest::newRow("set before") << Numbers::SetBefore;
+    QTest::newRow("told by the head") << Numbers::Told;
+}
+
+void TestGridLazyRows::rowNumbersNeedNoRow()
+{
+    QFETCH(Numbers, numbers);
     int written = 0;
     StringGrid g;
-    fillLazily(g, &written);
-    // The row header of a row far below (as the header measures it) shows
-    // the number set before; the row is written only when its cells are read.
+    fillLazily(g, &written, numbers);
+    // The row headers of the last rows (as the header measures them) show
+    // their numbers; a row is written only when its cells are read, and then
+    // its number is its own cell. A row with no number set before may get
+    // one from its filler, so only a head tells an empty number unwritten.
     GridModel& m = *g.model();
-    QCOMPARE(m.headerData(GridModel::toModelRow(kRows - 1), Qt::Vertical, Qt::DisplayRole).toString(),
-             QString::number(kRows - 1));
+    QList<int> asked{kRows - 1, kRows - 3};
+    if (numbers == Numbers::Told)
+        asked << kRows - 10 << kRows;
+    for (int r : asked)
+        QCOMPARE(m.headerData(GridModel::toModelRow(r), Qt::Vertical, Qt::DisplayRole).toString(), numberOf(r));
     QCOMPARE(written, 0);
     QCOMPARE(m.pendingRows(), kRows);
     QCOMPARE(g.cells(1, kRows - 1), textOf(kRows - 1, 1));
+    QCOMPARE(g.cells(0, kRows - 1), numberOf(kRows - 1));
     QCOMPARE(written, 1);
 }
 
@@ -197,17 +227,19 @@ void TestGridLazyRows::commandsReadAsAWholeFill_data()
 void TestGridLazyRows::commandsReadAsAWholeFill()
 {
     QFETCH(Command, command);
-    int written = 0;
-    StringGrid lazy;
-    StringGrid whole;
-    fillLazily(lazy, &written);
-    fillWhole(whole);
-    // A few rows read before the command, as a painted page would be.
-    QCOMPARE(lazy.cells(1, 3), whole.cells(1, 3));
-    command(lazy);
-    command(whole);
-    const QString diff = differences(lazy, whole);
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    for (const Numbers numbers : {Numbers::SetBefore, Numbers::Told}) {
+        int written = 0;
+        StringGrid lazy;
+        StringGrid whole;
+        fillLazily(lazy, &written, numbers);
+        fillWhole(whole);
+        // A few rows read before the command, as a painted page would be.
+        QCOMPARE(lazy.cells(1, 3), whole.cells(1, 3));
+        command(lazy);
+        command(whole);
+        const QString diff = differences(lazy, whole);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("numbers %1: ").arg(int(numbers)) + diff));
+    }
 }
 
 void TestGridLazyRows::clearingDropsTheFiller()
@@ -230,16 +262,16 @@ void TestGridLazyRows::unreadRowsTakeNoRoom()
     // The header and the footer hold texts; the rows waiting hold none.
     QCOMPARE(m.rowsStored(), 2);
     // The row header shows a number set before without the row.
-    QCOMPARE(m.headerData(GridModel::toModelRow(2500), Qt::Vertical, Qt::DisplayRole).toString(),
-             QStringLiteral("2500"));
+    QCOMPARE(m.headerData(GridModel::toModelRow(2501), Qt::Vertical, Qt::DisplayRole).toString(),
+             QStringLiteral("2501"));
     QCOMPARE(m.rowsStored(), 2);
-    QCOMPARE(g.cells(1, 2500), textOf(2500, 1));
+    QCOMPARE(g.cells(1, 2501), textOf(2501, 1));
     QCOMPARE(g.cells(3, 17), textOf(17, 3));
     QCOMPARE(m.rowsStored(), 4);
     m.fillPendingRows();
     QCOMPARE(m.rowsStored(), kRows + 2);
     QCOMPARE(g.cells(2, kRows), textOf(kRows, 2));
-    QCOMPARE(g.cells(0, kRows), QString::number(kRows));
+    QCOMPARE(g.cells(0, kRows - 1), QString::number(kRows - 1));
 }
 
 void TestGridLazyRows::layingOutAgainKeepsALongGridSmall()

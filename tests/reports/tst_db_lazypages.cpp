@@ -197,6 +197,9 @@ void TestLazyPages::pagedReadGivesTheWholeTable_data()
     QTest::newRow("sales returns, subtotals") << DefFn(&salefinder::QueryReturnDetail) << true << QString() << 5 << 1;
     QTest::newRow("own list, computed footer") << DefFn(&computedLines) << true << QString() << 8 << 2;
     QTest::newRow("bills told apart by a text key") << DefFn(&textKeyLines) << true << QString() << 6 << 2;
+    // One customer's bills lie far apart among the keys: read by their keys.
+    QTest::newRow("bills far apart, top down") << DefFn(&salefinder::QueryDeliveryDetail) << true << QStringLiteral("单位3") << 4 << 1;
+    QTest::newRow("bills far apart, bottom up") << DefFn(&procurefinder::QueryProcureInDetail) << false << QStringLiteral("单位5") << 3 << 0;
     QTest::newRow("one page holds all") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 100000 << 0;
 }
 
