@@ -3,6 +3,7 @@
 
 #include "Schema.h"
 #include "uniData.h"
+#include "WordSearch.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -372,8 +373,10 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
 
 void setUpSession(const QSqlDatabase& db)
 {
-    if (dialectOf(db) != Dialect::PostgreSQL)
+    if (dialectOf(db) != Dialect::PostgreSQL) {
+        AddWordFunction(db);
         return;
+    }
     // Plain texts compare as written; the program's own case-blind tests use UPPER().
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));

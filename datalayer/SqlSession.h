@@ -1,6 +1,6 @@
 #pragma once
-// What every PostgreSQL session of the program is set to, on opening and on
-// reconnecting after the server was lost.
+// What every session of the program is set to, on opening and, on
+// PostgreSQL, on reconnecting after the server was lost.
 
 #include <QSqlDatabase>
 
@@ -10,7 +10,8 @@ namespace sql {
 // is planned for its values at every run: after a few runs the server would
 // otherwise settle on one plan for any values, guessing a day range's rows,
 // and a report over a year would walk the day index line by line.
-// Nothing on SQLite.
+// A SQLite connection gets the program's own functions (the search words'
+// test, WordSearch.h).
 void setUpSession(const QSqlDatabase& db);
 
 } // namespace sql
