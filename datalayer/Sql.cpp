@@ -380,6 +380,10 @@ void setUpSession(const QSqlDatabase& db)
     // Plain texts compare as written; the program's own case-blind tests use UPPER().
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
+    // A report over a year costs the planner enough to compile its
+    // expressions, which takes longer (a tenth of a second and more) than
+    // the compiled code saves on a million lines.
+    QSqlQuery(db).exec(QStringLiteral("SET jit TO off"));
 }
 
 void forgetStatements(const QSqlDatabase& db)

@@ -9,7 +9,9 @@ namespace sql {
 // Only warnings reach the client, and a statement the helper keeps prepared
 // is planned for its values at every run: after a few runs the server would
 // otherwise settle on one plan for any values, guessing a day range's rows,
-// and a report over a year would walk the day index line by line.
+// and a report over a year would walk the day index line by line. No
+// statement is compiled to machine code (JIT): for the reports' statements
+// compiling costs more than it saves.
 // A SQLite connection gets the program's own functions (the search words'
 // test, WordSearch.h).
 void setUpSession(const QSqlDatabase& db);

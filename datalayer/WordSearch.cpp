@@ -86,8 +86,12 @@ void hasWord(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_int(ctx, 0);
 }
 
-// Columns per call: well under SQLite's least limit of a function's arguments.
-constexpr int kColumnsPerCall = 100;
+// Columns per call: within SQLite's and PostgreSQL's limits of a function's
+// arguments (127 and 100).
+constexpr int kColumnsPerCall = 90;
+
+// What PostgreSQL joins the columns with (chr(31), the unit separator).
+constexpr QChar kSeparator(0x1F);
 
 bool sqliteStatement()
 {
@@ -133,8 +137,18 @@ WordSearch BuildWordSearch(const QString& text, const QStringList& columns, cons
             }
         } else {
             out.binds.insert(param, ContainsPattern(word));
-            for (const QString& c : columns)
-                ors << ciLike(c, param);
+            // The columns joined by a separator no word holds, tested at
+            // once: one ILIKE folds one text instead of 47. NULL columns are
+            // left out of the joined text, so they still hold nothing.
+            if (word.contains(kSeparator)) {
+                for (const QString& c : columns)
+                    ors << ciLike(c, param);
+            } else {
+                for (qsizetype at = 0; at < columns.size(); at += kColumnsPerCall) {
+                    ors << QStringLiteral("concat_ws(chr(31), %1) ILIKE :%2 ESCAPE '!'")
+                               .arg(columns.mid(at, kColumnsPerCall).join(QStringLiteral(", ")), param);
+                }
+            }
         }
         groups << QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }

@@ -13,8 +13,9 @@ namespace sql {
 // The trimmed text is cut at runs of blanks into words, and every word must
 // be found, as a plain piece of text in any letter case, in at least one of
 // the columns. On PostgreSQL:
-//   (c1 ILIKE :w0 ESCAPE '!' OR c2 ILIKE :w0 ESCAPE '!' ...) AND (... :w1 ...)
-// with the words bound as '%' word '%' (% and _ taken literally); on SQLite
+//   (concat_ws(chr(31), c1, c2, ...) ILIKE :w0 ESCAPE '!') AND (... :w1 ...)
+// with the words bound as '%' word '%' (% and _ taken literally; a word
+// holding the separator is tested column by column); on SQLite
 // one call per word tests all the columns, as LIKE would (ASCII letters in
 // any case, NULL columns hold nothing):
 //   (merlo_has_word(:w0, c1, c2, ...)) AND (merlo_has_word(:w1, ...))
