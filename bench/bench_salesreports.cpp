@@ -5,7 +5,8 @@
 // then the summary windows to their first painted page (goal: under 1 s).
 // The statement of account over a year of lines is too long to write
 // whole: its runner line shows the lazy run only. Last, what the driver and
-// vehicle index costs a 10-line save (label "save"). Asserts nothing.
+// vehicle index and the statement's order index cost a 10-line save (label
+// "save"). Asserts nothing.
 //
 //   bench_salesreports [notes]      a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
@@ -189,11 +190,10 @@ double tenLineSave(int id)
     return runs[runs.size() / 2];
 }
 
-// What the driver and vehicle index costs a 10-line save: the save with
-// every index, then with that index dropped (and made again).
-void indexCosts(int notes)
+// What one index costs a 10-line save: the save with every index, then
+// with that index dropped (and made again).
+void indexCosts(int notes, const QString& columns)
 {
-    const QString columns = QStringLiteral("fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB");
     const QString create = BenchIndexStatement(QStringLiteral("cqsalebill"), columns);
     if (create.isEmpty()) {
         std::printf("  no index on cqsalebill (%s)\n", qPrintable(columns));
@@ -365,8 +365,12 @@ int main(int argc, char** argv)
         statement.sbsearchClick();
         return statement.advgrid;
     });
-    if (wanted("save"))
-        indexCosts(notes);
+    if (wanted("save")) {
+        // The driver and vehicle index; the statement's order index (SQLite).
+        indexCosts(notes, QStringLiteral("fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB"));
+        indexCosts(notes, QStringLiteral("fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,"
+                                         "FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore"));
+    }
     if (testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
         (void)db.release(); // the database stays for MERLO_BENCH_DB
     return 0;

@@ -69,6 +69,7 @@ index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
 index fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
+liteindex fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t

@@ -3,6 +3,7 @@
 
 #include "Schema.h"
 #include "uniData.h"
+#include "WordSearch.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -372,12 +373,19 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
 
 void setUpSession(const QSqlDatabase& db)
 {
-    if (dialectOf(db) != Dialect::PostgreSQL)
+    if (dialectOf(db) != Dialect::PostgreSQL) {
+        AddWordFunction(db);
         return;
+    }
     // Plain texts compare as written; the program's own case-blind tests use UPPER().
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
+    // A report's sort or grouping of some 100,000 rows stays in memory.
     QSqlQuery(db).exec(QStringLiteral("SET work_mem TO '32MB'"));
+    // A report over a year costs the planner enough to compile its
+    // expressions, which takes longer (a tenth of a second and more) than
+    // the compiled code saves on a million lines.
+    QSqlQuery(db).exec(QStringLiteral("SET jit TO off"));
 }
 
 void forgetStatements(const QSqlDatabase& db)

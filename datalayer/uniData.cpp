@@ -77,6 +77,7 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
     if (!db.open())
         return fail(db.lastError().text());
+    sql::setUpSession(db);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Write-ahead log: readers never wait for a writer, and a commit costs one
     // flush of the log. FULL flushes it at every commit, so a saved bill

@@ -276,6 +276,10 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // matched, so such a list is read in order.
     if (byKeys && !filters.words.trimmed().isEmpty())
         counted = false;
+    // An index in the list's order that holds the narrow columns gives the
+    // rows in order for the price of reading them.
+    if (q.orderIndexed)
+        counted = false;
     if (counted && byKeys) {
         QStringList order = selectItems(parts.orderBy);
         static const QRegularExpression line(QStringLiteral("^(?:\\w+\\.)?FEntryID(?:\\s+(?:ASC|DESC))?$"),

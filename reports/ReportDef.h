@@ -136,6 +136,12 @@ struct Query {
     // Set by SelectBuilder; honoured only while `statement` is still what
     // they compose (a caller may rewrite the text afterwards).
     std::optional<SelectParts> parts = std::nullopt;
+    // An index lists the rows in the statement's order and holds every
+    // column a paged run's narrow pass reads, and the conditions leave it
+    // the way in (the days tested on each row): the narrow pass reads the
+    // rows in order from it, which costs less than reading them in any
+    // order and putting the bills in order by a second statement.
+    bool orderIndexed = false;
 };
 
 struct Table;

@@ -91,10 +91,16 @@ QString SelectParts::statement() const
     return s;
 }
 
+SelectBuilder& SelectBuilder::orderIndexed(bool indexed)
+{
+    m_orderIndexed = indexed;
+    return *this;
+}
+
 Query SelectBuilder::query() const
 {
     SelectParts parts{m_select, m_table, m_where.join(QStringLiteral("\n  AND ")), m_groupBy, m_orderBy};
-    return Query{parts.statement(), m_binds, parts};
+    return Query{parts.statement(), m_binds, parts, m_orderIndexed};
 }
 
 QStringList Columns(const QString& spec)

@@ -33,6 +33,8 @@ public:
     SelectBuilder& contains(const QString& column, const QString& text);
     SelectBuilder& groupBy(const QString& list);
     SelectBuilder& orderBy(const QString& list);
+    // Query::orderIndexed: an index serves the order and the narrow columns.
+    SelectBuilder& orderIndexed(bool indexed);
 
     Query query() const;
 
@@ -44,6 +46,7 @@ private:
     QString m_groupBy;
     QString m_orderBy;
     int m_params = 0;
+    bool m_orderIndexed = false;
 };
 
 // The days from..to (values bound by sql::bindDayRange) as a test read from

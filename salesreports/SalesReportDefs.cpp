@@ -411,9 +411,19 @@ const QString kStatementSelect = QStringLiteral(
 SelectBuilder statementBuilder(const QString& head, const Filters& f)
 {
     SelectBuilder b(head + kStatementSelect, QStringLiteral("cqsalebill"));
-    periodOf(b, f);
+    // Every line of the period: on SQLite an index in the statement's order
+    // holding the summed columns gives them in order without a sort (the
+    // days tested on each row, so the day index does not win). Search
+    // words read each line whole: those lines are found by their days and
+    // the few that match are sorted.
+    const bool ordered = f.words.trimmed().isEmpty() && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    if (ordered)
+        periodOfEachRow(b, f);
+    else
+        periodOf(b, f);
     b.words(f.words, statementSearchColumns());
     b.orderBy(QStringLiteral("fcs, ftype, fdate, FBillNo, FEntryID ASC"));
+    b.orderIndexed(ordered);
     return b;
 }
 

@@ -16,10 +16,10 @@ private slots:
         // Typed text never reaches the statement.
         QVERIFY(!s.text.contains(QStringLiteral("a'b")));
         QCOMPARE(s.binds.size(), 2);
-        QCOMPARE(s.binds.value(QStringLiteral("w0")).toString(), QStringLiteral("%a'b%"));
-        // One condition per word over the five columns, all required.
-        for (const char* col : {"FName", "FBianma", "ftiaoma", "FXinghao", "FGuige"})
-            QCOMPARE(s.text.count(sql::ciLike(QLatin1String(col), QStringLiteral("w1"))), 1);
+        // Without a connection the statement is SQLite's: the words bound as
+        // typed, one test per word over the five columns, all required.
+        QCOMPARE(s.binds.value(QStringLiteral("w0")).toString(), QStringLiteral("a'b"));
+        QCOMPARE(s.text.count(QStringLiteral("merlo_has_word(:w1, FName, FBianma, ftiaoma, FXinghao, FGuige)")), 1);
         QVERIFY(s.text.contains(QStringLiteral(") AND (")));
         QVERIFY(s.text.startsWith(QStringLiteral("select FModelID,FName from cqproduct where fhide=0 and (")));
         QVERIFY(s.text.endsWith(QStringLiteral("order by fxinghao asc,fguige asc,FModelID asc")));

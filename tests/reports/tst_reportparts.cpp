@@ -169,17 +169,18 @@ void TestReportParts::statementBindsEveryValue()
                                 .orderBy(QStringLiteral("FInterID DESC"))
                                 .query();
     // The typed text never reaches the statement. It is cut at blanks into
-    // eight words ("a", "x%')", "or", ...): eight OR-groups, AND between them.
+    // eight words ("a", "x%')", "or", ...): eight tests over both columns
+    // (SQLite's form, as no connection is open), AND between them.
     QVERIFY(!q.statement.contains(QStringLiteral("1=1")));
-    QCOMPARE(q.statement.count(QStringLiteral(" OR ")), 8);
+    QCOMPARE(q.statement.count(QStringLiteral("merlo_has_word(")), 8);
     QCOMPARE(q.statement.count(QStringLiteral(") AND (")), 7);
     QVERIFY(q.statement.endsWith(QStringLiteral("ORDER BY FInterID DESC")));
     QStringList values;
     for (const QVariant& v : q.binds)
         values << v.toString();
-    QVERIFY(values.contains(QStringLiteral("%a%")));
-    QVERIFY(values.contains(QStringLiteral("%x!%')%")));
-    QVERIFY(values.contains(QStringLiteral("%'!%%")));
+    QVERIFY(values.contains(QStringLiteral("a")));
+    QVERIFY(values.contains(QStringLiteral("x%')")));
+    QVERIFY(values.contains(QStringLiteral("'%")));
     QVERIFY(values.contains(QStringLiteral("2024-06-01")));
 }
 

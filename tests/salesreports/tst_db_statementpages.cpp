@@ -110,6 +110,7 @@ private slots:
     void billSplitByTheOrderIsReadWhole_data();
     void billSplitByTheOrderIsReadWhole();
     void rowsChangedAfterTheSearch();
+    void everyLineReadInOrderFromItsIndex();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -251,6 +252,29 @@ void TestStatementPages::rowsChangedAfterTheSearch()
             QCOMPARE(paged->cells(r)[amountAt], before.rows[r].cells[amountAt]);
         }
     }
+}
+
+// Every line of a period, on SQLite: one pass over the index in the
+// statement's order gives the bills, their lines and the sums; no
+// statement over the bills, no sort, no line read from the table.
+void TestStatementPages::everyLineReadInOrderFromItsIndex()
+{
+    if (sql::dialectOf(m_db->db()) != Dialect::SQLite)
+        QSKIP("the order index is SQLite's");
+    QList<QPair<QString, Binds>> statements;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) { statements.append({s, b}); });
+    const std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), may(), patterns(), 3);
+    sql::setStatementObserver({});
+    QVERIFY(paged.has_value());
+    QVERIFY(statements.size() >= 2);
+    for (const auto& s : std::as_const(statements))
+        QVERIFY2(!s.first.contains(QStringLiteral("GROUP BY")), qPrintable(s.first));
+    QStringList plan;
+    QSqlQuery q = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first().first, statements.first().second);
+    while (q.next())
+        plan << q.value(3).toString();
+    QVERIFY2(plan.join('\n').contains(QRegularExpression(QStringLiteral("COVERING INDEX lx_\\w+"))), qPrintable(plan.join('\n')));
+    QVERIFY2(!plan.join('\n').contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestStatementPages)
