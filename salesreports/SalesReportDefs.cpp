@@ -411,12 +411,16 @@ const QString kStatementSelect = QStringLiteral(
 SelectBuilder statementBuilder(const QString& head, const Filters& f)
 {
     SelectBuilder b(head + kStatementSelect, QStringLiteral("cqsalebill"));
-    // Every line of the period: on SQLite an index in the statement's order
-    // holding the summed columns gives them in order without a sort (the
-    // days tested on each row, so the day index does not win). Search
-    // words read each line whole: those lines are found by their days and
-    // the few that match are sorted.
-    const bool ordered = f.words.trimmed().isEmpty() && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    // Every line of a long period: on SQLite an index in the statement's
+    // order holding the summed columns gives them in order without a sort
+    // (the days tested on each row, so the day index does not win). That
+    // index is walked whole whatever the period, so a period of a few
+    // months or less is found by its days and sorted. Search words read
+    // each line whole: those lines are found by their days and the few
+    // that match are sorted.
+    const bool longPeriod = !f.from.isValid() || !f.to.isValid() || f.from.daysTo(f.to) > 92;
+    const bool ordered =
+        longPeriod && f.words.trimmed().isEmpty() && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     if (ordered)
         periodOfEachRow(b, f);
     else

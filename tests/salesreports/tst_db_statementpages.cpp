@@ -81,6 +81,15 @@ report::Filters may(const QString& words = {})
     return f;
 }
 
+// The whole year around May: a long period, read in the statement's order.
+report::Filters year(const QString& words = {})
+{
+    report::Filters f = may(words);
+    f.from = QDate(kFrom.year(), 1, 1);
+    f.to = QDate(kFrom.year(), 12, 31);
+    return f;
+}
+
 report::Patterns patterns()
 {
     report::Patterns p;
@@ -121,11 +130,14 @@ void TestStatementPages::pagedReadGivesTheWholeTable_data()
     QTest::addColumn<QString>("words");
     QTest::addColumn<int>("pageRows");
     QTest::addColumn<int>("order"); // 0 bottom up, 1 top down, 2 at random
-    QTest::newRow("every line, at random") << QString() << 5 << 2;
-    QTest::newRow("every line, bottom up") << QString() << 3 << 0;
-    QTest::newRow("every line, top down") << QString() << 7 << 1;
-    QTest::newRow("words") << QStringLiteral("BV 红") << 2 << 2;
-    QTest::newRow("one customer") << QStringLiteral("乙工厂") << 4 << 0;
+    QTest::addColumn<bool>("wholeYear");
+    QTest::newRow("every line, at random") << QString() << 5 << 2 << false;
+    QTest::newRow("every line, bottom up") << QString() << 3 << 0 << false;
+    QTest::newRow("every line, top down") << QString() << 7 << 1 << false;
+    QTest::newRow("every line of a year, at random") << QString() << 5 << 2 << true;
+    QTest::newRow("every line of a year, bottom up") << QString() << 3 << 0 << true;
+    QTest::newRow("words") << QStringLiteral("BV 红") << 2 << 2 << false;
+    QTest::newRow("one customer") << QStringLiteral("乙工厂") << 4 << 0 << false;
 }
 
 void TestStatementPages::pagedReadGivesTheWholeTable()
@@ -133,8 +145,9 @@ void TestStatementPages::pagedReadGivesTheWholeTable()
     QFETCH(QString, words);
     QFETCH(int, pageRows);
     QFETCH(int, order);
+    QFETCH(bool, wholeYear);
     const report::Definition& def = salesrpt::Statement();
-    const report::Filters f = may(words);
+    const report::Filters f = wholeYear ? year(words) : may(words);
     const report::Table whole = report::Run(def, f, patterns());
     const int rows = int(whole.rows.size());
     QVERIFY(rows > 10);
@@ -254,7 +267,7 @@ void TestStatementPages::rowsChangedAfterTheSearch()
     }
 }
 
-// Every line of a period, on SQLite: one pass over the index in the
+// Every line of a long period, on SQLite: one pass over the index in the
 // statement's order gives the bills, their lines and the sums; no
 // statement over the bills, no sort, no line read from the table.
 void TestStatementPages::everyLineReadInOrderFromItsIndex()
@@ -263,7 +276,7 @@ void TestStatementPages::everyLineReadInOrderFromItsIndex()
         QSKIP("the order index is SQLite's");
     QList<QPair<QString, Binds>> statements;
     sql::setStatementObserver([&](const QString& s, const Binds& b) { statements.append({s, b}); });
-    const std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), may(), patterns(), 3);
+    const std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), year(), patterns(), 3);
     sql::setStatementObserver({});
     QVERIFY(paged.has_value());
     QVERIFY(statements.size() >= 2);
