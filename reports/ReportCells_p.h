@@ -13,10 +13,6 @@ double number(const QVariant& v);
 QString cellText(const Field& f, const QVariant& v, const Patterns& patterns);
 // A written cell as the sums read it: blanks trimmed, "," removed; anything else 0.
 double cellNumber(const QString& cell);
-// The decimals a figure shows with a pattern (an unknown pattern as "#0.00").
-int shownDecimals(const QString& pattern);
-// ShownFigure with the decimals worked out once.
-double shownFigure(double value, int decimals);
 
 // A footer sum of shown figures. A figure its pattern rounds to d decimals
 // is a whole number of 10^-d units, and those add up exactly, so the sum is

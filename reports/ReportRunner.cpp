@@ -130,16 +130,6 @@ double cellNumber(const QString& cell)
     return ok ? d : 0;
 }
 
-int shownDecimals(const QString& pattern)
-{
-    return ShownDecimals(pattern);
-}
-
-double shownFigure(double value, int decimals)
-{
-    return ::ShownFigure(value, decimals);
-}
-
 namespace {
 constexpr double kUnitPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 }
@@ -170,7 +160,7 @@ using namespace detail;
 
 double ShownFigure(double value, const QString& pattern)
 {
-    return shownFigure(value, shownDecimals(pattern));
+    return ::ShownFigure(value, ShownDecimals(pattern));
 }
 
 int LazyTable::fieldIndex(const QString& name) const
@@ -274,7 +264,7 @@ double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
     case CellKind::Formatted:
     case CellKind::Number:
         // What the written cell reads back as, without writing it.
-        return shownFigure(report::detail::number(v), m_shownDecimals[i]);
+        return ::ShownFigure(report::detail::number(v), m_shownDecimals[i]);
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
@@ -342,7 +332,7 @@ LazyTable LazyTable::shapedFor(const Definition& def, const Patterns& patterns)
     t.m_looks = Looks::of(def);
     for (const Field& f : def.fields) {
         t.m_fields << f.name;
-        t.m_shownDecimals << shownDecimals(patterns.of(f.pattern));
+        t.m_shownDecimals << ShownDecimals(patterns.of(f.pattern));
     }
     t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
     return t;
