@@ -6,11 +6,13 @@
 #include "ReportRunner.h"
 
 #include "NumberFormat.h"
+#include "ShownSums.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace report {
@@ -58,6 +60,14 @@ QString itemName(const QString& item)
     if (const QRegularExpressionMatch m = column.match(item); m.hasMatch())
         return m.captured(1);
     return {};
+}
+
+// What an item computes: "expr AS name" without its name.
+QString itemExpression(const QString& item)
+{
+    static const QRegularExpression alias(QStringLiteral("\\s+AS\\s+\"?\\w+\"?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(item).remove(alias);
 }
 
 // A bare column, so a condition on it means what ordering by it means.
@@ -271,15 +281,6 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         summedHeader = summedHeader || (subtotals && def.fields[i].header);
     QStringList billOrder; // byKeys: the order's columns before the line number
     bool counted = !summedHeader && !whole;
-    // The bills' own statement repeats the conditions: with search words,
-    // matched on every line, matching twice costs more than sorting what
-    // matched, so such a list is read in order.
-    if (byKeys && !filters.words.trimmed().isEmpty())
-        counted = false;
-    // An index in the list's order that holds the narrow columns gives the
-    // rows in order for the price of reading them.
-    if (q.orderIndexed)
-        counted = false;
     if (counted && byKeys) {
         QStringList order = selectItems(parts.orderBy);
         static const QRegularExpression line(QStringLiteral("^(?:\\w+\\.)?FEntryID(?:\\s+(?:ASC|DESC))?$"),
@@ -293,9 +294,30 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         billOrder = order;
         counted = counted && !billOrder.isEmpty() && parts.groupBy.isEmpty();
     }
-    if (counted) {
-        SelectParts unordered = narrowParts;
-        unordered.orderBy.clear();
+    // Each bill's line count and shown sums worked out by the database, one
+    // row per bill in the list's order, when every summed field is a figure
+    // of the list it can round as the cell shows it: reading every line to
+    // count it costs the driver more than the database's grouping.
+    // SQLite groups by sorting every line, which costs more than reading
+    // them; PostgreSQL groups them by hashing, in parallel.
+    const Dialect dialect = sql::dialectOf(sql::defaultDb());
+    bool grouped = counted && parts.groupBy.isEmpty() && !q.orderIndexed && dialect == Dialect::PostgreSQL;
+    for (int i : std::as_const(summed)) {
+        grouped = grouped && !def.fields[i].compute && findItem(items, def.fields[i].name) >= 0
+                  && t.sumDecimals(i) >= 0 && t.sumDecimals(i) <= sql::kShownSumMaxDecimals;
+    }
+    // The bills' own statement repeats the conditions: with search words,
+    // matched on every line, matching twice costs more than sorting what
+    // matched, so such a list is read in order.
+    if (byKeys && !filters.words.trimmed().isEmpty())
+        counted = false;
+    // An index in the list's order that holds the narrow columns gives the
+    // rows in order for the price of reading them.
+    if (q.orderIndexed)
+        counted = false;
+    static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (counted || grouped) {
         struct Count {
             qint64 key;
             int lines;
@@ -304,20 +326,112 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         std::vector<Count> counts;
         QHash<qint64, qsizetype> countOf;
         int keyType = QMetaType::UnknownType;
-        {
+        // A whole-number key of one kind throughout.
+        const auto keyOf = [&keyType](const QVariant& key, bool firstKey, qint64* k) {
+            const int type = key.typeId();
+            if ((type != QMetaType::Int && type != QMetaType::LongLong) || (!firstKey && type != keyType))
+                return false;
+            keyType = type;
+            *k = key.toLongLong();
+            return true;
+        };
+        // Two bills tied in the list's order would have their lines mixed
+        // by line number: such a list is left to the ordered pass.
+        QVariantList previousOrder;
+        const auto tiedWithPrevious = [&previousOrder](const QSqlQuery& row, int from, int width) {
+            bool tied = !previousOrder.isEmpty();
+            for (int i = from; i < from + width; ++i) {
+                const QVariant v = row.value(i);
+                const qsizetype at = i - from;
+                if (tied && (previousOrder.size() <= at || v.typeId() != previousOrder[at].typeId()
+                             || v.isNull() != previousOrder[at].isNull() || v != previousOrder[at]))
+                    tied = false;
+                if (previousOrder.size() <= at)
+                    previousOrder << v;
+                else
+                    previousOrder[at] = v;
+            }
+            return tied;
+        };
+        bool perBill = false; // every bill counted and the footer summed by the database
+        if (grouped) {
+            QStringList select{items[keyItem]};
+            QStringList groupBy{items[keyItem]};
+            for (const QString& o : std::as_const(billOrder)) {
+                select << QString(o).remove(direction);
+                groupBy << select.last();
+            }
+            const int orderWidth = int(billOrder.size());
+            for (const QString& name : def.rowColourFields) {
+                const int at = findItem(items, name);
+                select << items[at];
+                groupBy << itemExpression(items[at]);
+            }
+            select << QStringLiteral("COUNT(*) AS merlo_lines");
+            for (int i : std::as_const(summed)) {
+                select << sql::ShownUnitsSum(itemExpression(items[findItem(items, def.fields[i].name)]), t.sumDecimals(i))
+                              + QStringLiteral(" AS merlo_sum%1").arg(i);
+            }
+            // Bills keyed in the list's order are put in order here, as the
+            // count below does.
+            SelectParts bills = parts;
+            bills.select = select.join(QStringLiteral(", "));
+            bills.groupBy = groupBy.join(QStringLiteral(", "));
+            bills.orderBy = byKeys ? billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem] : QString();
+            total.assign(size_t(n), FigureSum());
+            perBill = true;
+            try {
+                // One row per bill, read at once: a row at a time costs the
+                // driver more than the rows take.
+                QSqlQuery bq = sql::exec(bills.statement(), q.binds);
+                const QSqlRecord rec = bq.record();
+                const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
+                findColourSources(bq);
+                QList<int> sumAt(n, -1);
+                for (int i : std::as_const(summed))
+                    sumAt[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+                while (perBill && bq.next()) {
+                    qint64 k = 0;
+                    // A bill met twice has lines that differ in the order or
+                    // the colour; a tie mixes two bills' lines.
+                    if (!keyOf(bq.value(0), counts.empty(), &k) || countOf.contains(k)
+                        || (byKeys && tiedWithPrevious(bq, 1, orderWidth))) {
+                        perBill = false;
+                        break;
+                    }
+                    countOf.insert(k, qsizetype(counts.size()));
+                    counts.push_back({k, bq.value(linesAt).toInt(), def.rowColour ? colourOf(bq) : QColor()});
+                    for (int i : std::as_const(summed)) {
+                        const QVariant units = bq.value(sumAt[i]);
+                        if (!units.isNull())
+                            total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
+                    }
+                }
+            } catch (const DbError&) {
+                perBill = false; // a summed field that is no number there: the lines are read
+            }
+            if (!perBill) {
+                counts.clear();
+                countOf.clear();
+                previousOrder.clear();
+            }
+        }
+        const bool inOrder = perBill && byKeys;
+        counted = perBill || counted;
+        if (counted && !perBill) {
+            SelectParts unordered = narrowParts;
+            unordered.orderBy.clear();
             QSqlQuery nq = run(unordered);
             const int keySource = nq.record().indexOf(def.idField);
             findColourSources(nq);
             qint64 previous = 0;
             qsizetype at = -1;
             while (counted && nq.next()) {
-                const QVariant key = nq.value(keySource);
-                const int type = key.typeId();
-                if ((type != QMetaType::Int && type != QMetaType::LongLong) || (at >= 0 && type != keyType)) {
+                qint64 k = 0;
+                if (!keyOf(nq.value(keySource), at < 0, &k)) {
                     counted = false; // keys of another kind: counted in order below
                     break;
                 }
-                const qint64 k = key.toLongLong();
                 const QColor colour = def.rowColour ? colourOf(nq) : QColor();
                 if (at < 0 || k != previous) {
                     auto it = countOf.constFind(k);
@@ -327,7 +441,6 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                     }
                     at = *it;
                     previous = k;
-                    keyType = type;
                 }
                 Count& c = counts[size_t(at)];
                 if (colour != c.colour)
@@ -336,18 +449,16 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 addFigures(nq, false);
             }
         }
-        if (counted && !byKeys) {
+        if (counted && !inOrder && !byKeys) {
             std::sort(counts.begin(), counts.end(), [descending](const Count& a, const Count& b) {
                 return descending ? a.key > b.key : a.key < b.key;
             });
-        } else if (counted) {
+        } else if (counted && !inOrder) {
             // The bills in the list's order: one row per bill. Two bills
             // tied in it would have their lines mixed by line number, and a
             // bill in two places is split: both are left to the ordered pass.
             SelectParts bills = parts;
             QStringList columns{items[keyItem]};
-            static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
-                                                      QRegularExpression::CaseInsensitiveOption);
             for (const QString& o : std::as_const(billOrder))
                 columns << QString(o).remove(direction);
             bills.select = columns.join(QStringLiteral(", "));
@@ -357,27 +468,11 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             std::vector<Count> ordered;
             ordered.reserve(counts.size());
             std::vector<char> placed(counts.size(), 0);
-            QVariantList previous;
-            const int width = int(columns.size());
+            const int width = int(columns.size()) - 1;
             while (bq.next()) {
                 const auto it = countOf.constFind(bq.value(0).toLongLong());
-                if (it == countOf.cend() || placed[size_t(*it)]) {
-                    counted = false; // a bill in two places, or one the count did not see
-                    break;
-                }
-                bool tied = !previous.isEmpty();
-                for (int i = 1; i < width; ++i) {
-                    const QVariant v = bq.value(i);
-                    if (tied && (previous.size() < i || v.typeId() != previous[i - 1].typeId()
-                                 || v.isNull() != previous[i - 1].isNull() || v != previous[i - 1]))
-                        tied = false;
-                    if (previous.size() < i)
-                        previous << v;
-                    else
-                        previous[i - 1] = v;
-                }
-                if (tied) {
-                    counted = false;
+                if (it == countOf.cend() || placed[size_t(*it)] || tiedWithPrevious(bq, 1, width)) {
+                    counted = false; // a bill in two places, one the count did not see, or a tie
                     break;
                 }
                 placed[size_t(*it)] = 1;

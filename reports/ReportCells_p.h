@@ -21,6 +21,8 @@ class FigureSum {
 public:
     // decimals: the decimals the figure was rounded to, -1 when it was not.
     void add(double figure, int decimals);
+    // A sum of figures rounded to `decimals`, as a whole number of units.
+    void addUnits(qint64 units, int decimals);
     double value() const;
 
 private:

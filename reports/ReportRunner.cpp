@@ -149,6 +149,16 @@ void FigureSum::add(double figure, int decimals)
     m_rest += figure;
 }
 
+void FigureSum::addUnits(qint64 units, int decimals)
+{
+    if (decimals >= 0 && decimals < int(std::size(kUnitPowers)) && (m_decimals < 0 || m_decimals == decimals)) {
+        m_units += units;
+        m_decimals = decimals;
+        return;
+    }
+    m_rest += double(units) / std::pow(10.0, decimals);
+}
+
 double FigureSum::value() const
 {
     return (m_decimals < 0 ? 0.0 : double(m_units) / kUnitPowers[m_decimals]) + m_rest;

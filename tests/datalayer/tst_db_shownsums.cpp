@@ -1,0 +1,105 @@
+// The server's sums of shown figures against the program's own rounding:
+// every figure rounded half away from zero on its 15-digit form, whether the
+// server takes it the short way (as a double) or as a numeric near one half.
+
+#include "NumberFormat.h"
+#include "ShownSums.h"
+#include "Sql.h"
+#include "TestDb.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+qint64 shownUnits(double figure, int decimals)
+{
+    return std::llround(ShownFigure(figure, decimals) * std::pow(10.0, decimals));
+}
+
+} // namespace
+
+class TestDbShownSums : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        if (!testOnPostgres())
+            QSKIP("the sums are PostgreSQL's: SQLite's lists are counted line by line");
+        sql::exec(QStringLiteral("CREATE TEMPORARY TABLE figures (k INTEGER, x DOUBLE PRECISION)"));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void oneFigure_data()
+    {
+        QTest::addColumn<double>("figure");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("1.005 is a half on its 15 digits") << 1.005 << 2 << qint64(101);
+        QTest::newRow("2.675 likewise") << 2.675 << 2 << qint64(268);
+        QTest::newRow("negatives round away from zero") << -2.675 << 2 << qint64(-268);
+        QTest::newRow("an exact binary half") << 0.125 << 2 << qint64(13);
+        QTest::newRow("just below a half on 17 digits") << 1.0049999999999999 << 2 << qint64(101);
+        QTest::newRow("the double below one half") << 0.49999999999999994 << 0 << qint64(1);
+        QTest::newRow("a half at no decimals") << -0.5 << 0 << qint64(-1);
+        QTest::newRow("three decimals") << 0.0005 << 3 << qint64(1);
+        QTest::newRow("four decimals") << 12.34565 << 4 << qint64(123457);
+        QTest::newRow("a plain amount") << 1234.56 << 2 << qint64(123456);
+        QTest::newRow("beyond the short way (1e9 units)") << 99999999.995 << 2 << qint64(10000000000);
+        QTest::newRow("large and not near a half") << 123456789012.3 << 2 << qint64(12345678901230);
+        QTest::newRow("tiny") << 1e-20 << 2 << qint64(0);
+        QTest::newRow("zero") << 0.0 << 2 << qint64(0);
+    }
+    void oneFigure()
+    {
+        QFETCH(double, figure);
+        QFETCH(int, decimals);
+        QFETCH(qint64, units);
+        QCOMPARE(shownUnits(figure, decimals), units); // the program's own figure
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (1, :x)"), {{QStringLiteral("x"), figure}});
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT x, %1 FROM figures GROUP BY k, x").arg(sql::ShownUnitsSum(QStringLiteral("x"), decimals)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), figure); // stored as bound
+        QCOMPARE(std::llround(q.value(1).toDouble()), units);
+    }
+
+    // Many lines of prices times quantities, both signs, and NULLs: the
+    // server's sum per bill is the sum of the figures each line shows.
+    void sumsOfBills()
+    {
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        QRandomGenerator rnd(11);
+        QHash<int, qint64> expected;
+        {
+            Transaction t;
+            for (int i = 0; i < 4000; ++i) {
+                const int bill = int(rnd.bounded(200));
+                const double qty = (rnd.bounded(2) ? 1 : -1) * (1 + rnd.bounded(100000) / 1000.0);
+                const double price = rnd.bounded(100000) / 1000.0;
+                const QVariant x = i % 97 == 0 ? QVariant() : QVariant(qty * price);
+                sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (:k, :x)"),
+                          {{QStringLiteral("k"), bill}, {QStringLiteral("x"), x}});
+                expected[bill] += x.isNull() ? 0 : shownUnits(qty * price, 2);
+            }
+            t.commit();
+        }
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT k, %1 FROM figures GROUP BY k").arg(sql::ShownUnitsSum(QStringLiteral("x"), 2)));
+        int bills = 0;
+        while (q.next()) {
+            ++bills;
+            QCOMPARE(std::llround(q.value(1).toDouble()), expected.value(q.value(0).toInt()));
+        }
+        QCOMPARE(bills, expected.size());
+    }
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+QTEST_GUILESS_MAIN(TestDbShownSums)
+#include "tst_db_shownsums.moc"
