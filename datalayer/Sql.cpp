@@ -399,7 +399,7 @@ void forgetStatements(const QSqlDatabase& db)
 
 namespace {
 // The statement prepared and run on its own, its rows read from the driver.
-QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds);
+QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool forwardOnly = true);
 } // namespace
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
@@ -433,12 +433,24 @@ QSqlQuery execStreaming(const QString& statement, const Binds& binds)
     return runPlain(db, statement, binds);
 }
 
+QSqlQuery execWhole(const QString& statement, const Binds& binds)
+{
+    const QSqlDatabase db = defaultDb();
+    if (!db.isOpen())
+        return exec(db, statement, binds); // reopens or says why not
+    if (observer())
+        observer()(statement, binds);
+    // Not forward only: the PostgreSQL driver then takes the result in one
+    // piece instead of a row at a time.
+    return runPlain(db, statement, binds, dialectOf(db) != Dialect::PostgreSQL);
+}
+
 namespace {
 
-QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool forwardOnly)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     const Dialect d = dialectOf(db);
     bool ok;
     if (binds.isEmpty()) {

@@ -56,6 +56,12 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
 // narrow pass). Prepared afresh each time; throws DbError as exec does.
 QSqlQuery execStreaming(const QString& statement, const Binds& binds = {});
 
+// The same for a result the caller reads through at once that is short
+// enough to hold whole (one row per bill of a year): on PostgreSQL the
+// driver takes it in one piece, which costs less than a row at a time, and
+// hands the rows over without a copy.
+QSqlQuery execWhole(const QString& statement, const Binds& binds = {});
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& statement, const Binds& binds = {});
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});

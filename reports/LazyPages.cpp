@@ -381,9 +381,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             total.assign(size_t(n), FigureSum());
             perBill = true;
             try {
-                // One row per bill, read at once: a row at a time costs the
-                // driver more than the rows take.
-                QSqlQuery bq = sql::exec(bills.statement(), q.binds);
+                QSqlQuery bq = sql::execWhole(bills.statement(), q.binds);
                 const QSqlRecord rec = bq.record();
                 const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
                 findColourSources(bq);
