@@ -357,9 +357,12 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         if (grouped) {
             QStringList select{items[keyItem]};
             QStringList groupBy{items[keyItem]};
+            // The order's values serve only to tell ties: as texts, so a
+            // day is not made a date and time in the program's zone.
             for (const QString& o : std::as_const(billOrder)) {
-                select << QString(o).remove(direction);
-                groupBy << select.last();
+                const QString column = QString(o).remove(direction);
+                select << QStringLiteral("CAST(%1 AS TEXT) AS merlo_order%2").arg(column).arg(select.size());
+                groupBy << column;
             }
             const int orderWidth = int(billOrder.size());
             for (const QString& name : def.rowColourFields) {
