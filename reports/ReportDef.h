@@ -6,6 +6,7 @@
 // A new report is a new Definition; only what truly differs is code (the
 // query function, a computed field).
 
+#include "ResultRow.h"
 #include "Sql.h"
 
 #include <QColor>
@@ -41,7 +42,7 @@ struct Field {
     std::optional<Pattern> subtotal;   // summed into the subtotal rows, written with this pattern
     bool header = false;               // a bill-header cell: shown on a block's first line only
     // A field the statement does not select but the row gives (profit).
-    std::function<QVariant(const QSqlQuery&)> compute;
+    std::function<QVariant(const ResultRow&)> compute;
     // The result fields compute reads; a paged run's narrow pass selects
     // them (none named: it reads whole rows to sum the field).
     QStringList reads;
@@ -170,7 +171,7 @@ struct Definition {
     QList<ColumnBand> headerBands;           // a second header row; none: one header row
     // A result row's own colour (a return line among delivery lines); an
     // invalid colour keeps the grid's.
-    std::function<QColor(const QSqlQuery&)> rowColour;
+    std::function<QColor(const ResultRow&)> rowColour;
     // The result fields rowColour reads. A paged run selects them in its
     // narrow pass and colours every row there; a definition with row colours
     // that names none is read whole.

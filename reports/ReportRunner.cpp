@@ -389,6 +389,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
 
     QString previousKey;
     bool first = true;
+    const ResultRow row(query);
     while (query.next()) {
         const QString key = keyOf();
         const bool sameBlock = !first && key == previousKey;
@@ -400,10 +401,10 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         e.continued = subtotals && sameBlock;
         for (int i = 0; i < n; ++i) {
             const Field& f = def.fields[i];
-            t.m_values.push_back(f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
+            t.m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
         }
         if (def.rowColour)
-            e.colour = t.colourIndex(def.rowColour(query));
+            e.colour = t.colourIndex(def.rowColour(row));
         t.m_rows.push_back(std::move(e));
         previousKey = key;
         first = false;

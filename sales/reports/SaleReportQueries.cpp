@@ -181,12 +181,12 @@ double sumValue(const QVariant& v)
 FieldList& withReceipts(FieldList& l, const QString& keyField)
 {
     l.computed(QStringLiteral("fshoukuan"), Pattern::None,
-               [keyField](const QSqlQuery& q) -> QVariant {
+               [keyField](const report::ResultRow& q) -> QVariant {
                    return receivableText(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
                },
                CellKind::Text)
         .computed(QStringLiteral("fyingshou"), Pattern::None,
-                  [keyField](const QSqlQuery& q) -> QVariant {
+                  [keyField](const report::ResultRow& q) -> QVariant {
                       return receivableText(q.value(keyField).toString(),
                                             sumValue(q.value(QStringLiteral("fbills")))
                                                 - sumValue(q.value(QStringLiteral("fmoney"))));
@@ -274,7 +274,7 @@ Definition summary(Summary which)
                      col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
         d.fields = FieldList()
                        .computed(QStringLiteral("fkey"), Pattern::None,
-                                 [](const QSqlQuery& q) {
+                                 [](const report::ResultRow& q) {
                                      return QStringList{q.value(QStringLiteral("fname")).toString(),
                                                         q.value(QStringLiteral("fxinghao")).toString(),
                                                         q.value(QStringLiteral("fguige")).toString()}
@@ -380,7 +380,7 @@ Definition receivables(bool byContract)
     d.fields = FieldList()
                    .texts(keyField)
                    .computed(QStringLiteral("fyingshou"), Pattern::None,
-                             [keyField](const QSqlQuery& q) -> QVariant {
+                             [keyField](const report::ResultRow& q) -> QVariant {
                                  return receivableText(q.value(keyField).toString(),
                                                        sumValue(q.value(QStringLiteral("fbills")))
                                                            - sumValue(q.value(QStringLiteral("fmoney"))));
