@@ -77,12 +77,27 @@ const QString kProfitSum = QStringLiteral("SUM(fqty * (fprice - COALESCE(FGRCB, 
 const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, ") + kProfitSum;
 
 // The sums of every customer and number over all time (fcs, fno, famount,
-// flirun), a number never written and an empty one one row. The lines are
-// grouped first in the order of the index led by customer, contract, invoice
-// number and invoicing, and only those few rows by the number as shown, so
-// no line is sorted. With filters: the customer text picks the lines.
+// flirun), a number never written and an empty one one row. With filters:
+// the customer text picks the lines.
+// SQLite groups by sorting: the lines are grouped first in the order of the
+// index led by customer, contract, invoice number and invoicing, and only
+// those few rows by the number as shown, so no line is sorted. PostgreSQL
+// groups by hashing: the lines by the number as shown at once, which spares
+// it the second grouping.
 Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
 {
+    const bool hashed = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
+    const QString shown = QStringLiteral("COALESCE(%1, '')").arg(numberField);
+    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(hashed ? shown : numberField)
+                        + kProfitSum,
+                    QStringLiteral("cqsalebill"));
+    if (f)
+        customerAndState(b, *f, Days::None);
+    else
+        b.where(funclib::notVoid());
+    if (hashed)
+        return b.groupBy(QStringLiteral("fcs, ") + shown).query();
+
     static const QStringList indexOrder = {QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),
                                            QStringLiteral("finvoice")};
     QStringList keys{QStringLiteral("fcs")};
@@ -91,12 +106,6 @@ Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
         if (k == numberField)
             break;
     }
-    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(numberField) + kProfitSum,
-                    QStringLiteral("cqsalebill"));
-    if (f)
-        customerAndState(b, *f, Days::None);
-    else
-        b.where(funclib::notVoid());
     const Query lines = b.groupBy(keys.join(QStringLiteral(", "))).query();
     Query q;
     q.binds = lines.binds;
