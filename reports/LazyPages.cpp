@@ -216,9 +216,9 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     const auto addFigures = [&](const ResultRow& row, bool continued) {
         for (int i : std::as_const(summed)) {
             const Field& f = def.fields[i];
-            const double v = t.shownValue(f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant()),
-                                          i, continued);
-            total[size_t(i)].add(v, continued && f.header ? -1 : t.sumDecimals(i));
+            const QVariant value = f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant());
+            const double v = t.shownValue(value, i, continued);
+            total[size_t(i)].add(v, continued && f.header ? -1 : t.sumDecimals(i, value));
         }
     };
     const auto run = [&](const SelectParts& narrowRun) {

@@ -32,6 +32,11 @@ enum class CellKind {
     Plain,     // written in its own number form, left empty when 0
     Number,    // written with its pattern, 0 included ("0.00")
     Given,     // written with its pattern, 0 included, when the row has a value; NULL stays empty
+    // A number written with its pattern, 0 included; a text value stands as
+    // it is (a figure's own stand-in, such as "0" where there is no key).
+    // Its sums read the texts back and round the numbers as shown, so a
+    // long list writes only the cells it shows.
+    NumberOrText,
 };
 
 struct Field {

@@ -174,10 +174,11 @@ Definition deliveryRecords()
 // ---- the seven summaries
 
 // A receivable figure as the balance functions write it: "0" for an empty
-// key, else the signed sum with the amount pattern (a missing sum is 0).
-QString receivableText(const QString& key, double figure)
+// key, else the signed sum (a missing sum is 0), which its cell writes with
+// the amount pattern.
+QVariant receivable(const QString& key, double figure)
 {
-    return key.isEmpty() ? QStringLiteral("0") : FormatNumber(figure, SysParas.jineround);
+    return key.isEmpty() ? QVariant(QStringLiteral("0")) : QVariant(figure);
 }
 
 double sumValue(const QVariant& v)
@@ -189,18 +190,17 @@ double sumValue(const QVariant& v)
 // read from the sums the statement joins to each row ("fbills", "fmoney").
 FieldList& withReceipts(FieldList& l, const QString& keyField)
 {
-    l.computed(QStringLiteral("fshoukuan"), Pattern::None,
+    l.computed(QStringLiteral("fshoukuan"), Pattern::Amount,
                [keyField](const report::ResultRow& q) -> QVariant {
-                   return receivableText(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
+                   return receivable(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
                },
-               CellKind::Text)
-        .computed(QStringLiteral("fyingshou"), Pattern::None,
+               CellKind::NumberOrText)
+        .computed(QStringLiteral("fyingshou"), Pattern::Amount,
                   [keyField](const report::ResultRow& q) -> QVariant {
-                      return receivableText(q.value(keyField).toString(),
-                                            sumValue(q.value(QStringLiteral("fbills")))
-                                                - sumValue(q.value(QStringLiteral("fmoney"))));
+                      return receivable(q.value(keyField).toString(),
+                                        sumValue(q.value(QStringLiteral("fbills"))) - sumValue(q.value(QStringLiteral("fmoney"))));
                   },
-                  CellKind::Text);
+                  CellKind::NumberOrText);
     return l;
 }
 
@@ -388,13 +388,13 @@ Definition receivables(bool byContract)
                  col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
     d.fields = FieldList()
                    .texts(keyField)
-                   .computed(QStringLiteral("fyingshou"), Pattern::None,
+                   .computed(QStringLiteral("fyingshou"), Pattern::Amount,
                              [keyField](const report::ResultRow& q) -> QVariant {
-                                 return receivableText(q.value(keyField).toString(),
-                                                       sumValue(q.value(QStringLiteral("fbills")))
-                                                           - sumValue(q.value(QStringLiteral("fmoney"))));
+                                 return receivable(q.value(keyField).toString(),
+                                                   sumValue(q.value(QStringLiteral("fbills")))
+                                                       - sumValue(q.value(QStringLiteral("fmoney"))));
                              },
-                             CellKind::Text)
+                             CellKind::NumberOrText)
                    .texts(QStringLiteral("fbutton"))
                    .footer(QStringLiteral("fyingshou"))
                    .fields();
