@@ -29,7 +29,7 @@ FieldList& FieldList::late(const QString& name,
 FieldList& FieldList::numbers(const QString& spec, Pattern p) { return add(spec, CellKind::Number, p); }
 FieldList& FieldList::given(const QString& spec, Pattern p) { return add(spec, CellKind::Given, p); }
 
-FieldList& FieldList::computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f,
+FieldList& FieldList::computed(const QString& name, Pattern p, std::function<QVariant(const ResultRow&)> f,
                                CellKind kind)
 {
     Field field = makeField(name, kind, p);

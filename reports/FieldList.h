@@ -19,7 +19,7 @@ public:
     // Written with the pattern, 0 included, when the row has a value.
     FieldList& given(const QString& spec, Pattern p);
     // A field worked out from the row (not selected by the statement).
-    FieldList& computed(const QString& name, Pattern p, std::function<QVariant(const QSqlQuery&)> f,
+    FieldList& computed(const QString& name, Pattern p, std::function<QVariant(const ResultRow&)> f,
                         CellKind kind = CellKind::Formatted);
 
     // A field worked out after the rows are read (see Field::late).

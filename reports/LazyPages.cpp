@@ -213,12 +213,12 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     };
     // One narrow row's figures into the footer sums.
     QList<int> source(n, -1);
-    const auto addFigures = [&](const QSqlQuery& row, bool continued) {
+    const auto addFigures = [&](const ResultRow& row, bool continued) {
         for (int i : std::as_const(summed)) {
             const Field& f = def.fields[i];
-            const double v = t.shownValue(f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant()),
-                                          i, continued);
-            total[size_t(i)].add(v, continued && f.header ? -1 : t.sumDecimals(i));
+            const QVariant value = f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant());
+            const double v = t.shownValue(value, i, continued);
+            total[size_t(i)].add(v, continued && f.header ? -1 : t.sumDecimals(i, value));
         }
     };
     const auto run = [&](const SelectParts& narrowRun) {
@@ -241,7 +241,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     QList<int> colourSources;
     QVariantList colourValues;
     QColor lastColour;
-    const auto colourOf = [&](const QSqlQuery& row) {
+    const auto colourOf = [&](const ResultRow& row) {
         bool same = !colourValues.isEmpty();
         for (qsizetype i = 0; i < colourSources.size(); ++i) {
             const QVariant v = row.value(colourSources[i]);
@@ -385,6 +385,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             perBill = true;
             try {
                 QSqlQuery bq = sql::execWhole(bills.statement(), q.binds);
+                const ResultRow billRow(bq);
                 const QSqlRecord rec = bq.record();
                 const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
                 findColourSources(bq);
@@ -401,7 +402,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                         break;
                     }
                     countOf.insert(k, qsizetype(counts.size()));
-                    counts.push_back({k, bq.value(linesAt).toInt(), def.rowColour ? colourOf(bq) : QColor()});
+                    counts.push_back({k, bq.value(linesAt).toInt(), def.rowColour ? colourOf(billRow) : QColor()});
                     for (int i : std::as_const(summed)) {
                         const QVariant units = bq.value(sumAt[i]);
                         if (!units.isNull())
@@ -423,6 +424,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             SelectParts unordered = narrowParts;
             unordered.orderBy.clear();
             QSqlQuery nq = run(unordered);
+            const ResultRow row(nq);
             const int keySource = nq.record().indexOf(def.idField);
             findColourSources(nq);
             qint64 previous = 0;
@@ -433,7 +435,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                     counted = false; // keys of another kind: counted in order below
                     break;
                 }
-                const QColor colour = def.rowColour ? colourOf(nq) : QColor();
+                const QColor colour = def.rowColour ? colourOf(row) : QColor();
                 if (at < 0 || k != previous) {
                     auto it = countOf.constFind(k);
                     if (it == countOf.cend()) {
@@ -447,7 +449,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 if (colour != c.colour)
                     counted = false; // lines of one bill in different colours
                 ++c.lines;
-                addFigures(nq, false);
+                addFigures(row, false);
             }
         }
         if (counted && !inOrder && !byKeys) {
@@ -507,6 +509,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     }
     if (!counted) {
         QSqlQuery nq = run(narrowParts);
+        const ResultRow row(nq);
         const int keySource = nq.record().indexOf(def.idField);
         findColourSources(nq);
         QVariant previousKey;
@@ -536,8 +539,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 b.firstRow = rows;
             }
             if (def.rowColour)
-                colours.push_back(colourOf(nq));
-            addFigures(nq, subtotals && sameBlock);
+                colours.push_back(colourOf(row));
+            addFigures(row, subtotals && sameBlock);
             ++pages.blocks.back().lines;
             ++rows;
             previousKey = key;
@@ -694,6 +697,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     SelectParts parts = p.parts;
     parts.where = parts.where.isEmpty() ? condition : QStringLiteral("(%1)\n  AND %2").arg(parts.where, condition);
     QSqlQuery q = sql::exec(parts.statement(), binds);
+    const ResultRow row(q);
 
     const QSqlRecord rec = q.record();
     const int keySource = rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1));
@@ -734,7 +738,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         e.values = qsizetype(m_values.size());
         for (int i = 0; i < n; ++i) {
             const Field& f = m_defFields[i];
-            m_values.push_back(f.compute ? f.compute(q) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
+            m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
         }
         ++line;
     }

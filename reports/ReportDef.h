@@ -6,6 +6,7 @@
 // A new report is a new Definition; only what truly differs is code (the
 // query function, a computed field).
 
+#include "ResultRow.h"
 #include "Sql.h"
 
 #include <QColor>
@@ -31,6 +32,11 @@ enum class CellKind {
     Plain,     // written in its own number form, left empty when 0
     Number,    // written with its pattern, 0 included ("0.00")
     Given,     // written with its pattern, 0 included, when the row has a value; NULL stays empty
+    // A number written with its pattern, 0 included; a text value stands as
+    // it is (a figure's own stand-in, such as "0" where there is no key).
+    // Its sums read the texts back and round the numbers as shown, so a
+    // long list writes only the cells it shows.
+    NumberOrText,
 };
 
 struct Field {
@@ -41,7 +47,7 @@ struct Field {
     std::optional<Pattern> subtotal;   // summed into the subtotal rows, written with this pattern
     bool header = false;               // a bill-header cell: shown on a block's first line only
     // A field the statement does not select but the row gives (profit).
-    std::function<QVariant(const QSqlQuery&)> compute;
+    std::function<QVariant(const ResultRow&)> compute;
     // The result fields compute reads; a paged run's narrow pass selects
     // them (none named: it reads whole rows to sum the field).
     QStringList reads;
@@ -170,7 +176,7 @@ struct Definition {
     QList<ColumnBand> headerBands;           // a second header row; none: one header row
     // A result row's own colour (a return line among delivery lines); an
     // invalid colour keeps the grid's.
-    std::function<QColor(const QSqlQuery&)> rowColour;
+    std::function<QColor(const ResultRow&)> rowColour;
     // The result fields rowColour reads. A paged run selects them in its
     // narrow pass and colours every row there; a definition with row colours
     // that names none is read whole.

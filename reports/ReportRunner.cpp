@@ -114,6 +114,8 @@ QString cellText(const Field& f, const QVariant& v, const Patterns& patterns)
         return FormatNumber(number(v), patterns.of(f.pattern));
     case CellKind::Given:
         return v.isNull() ? QString() : FormatNumber(number(v), patterns.of(f.pattern));
+    case CellKind::NumberOrText:
+        return v.typeId() == QMetaType::QString ? v.toString() : FormatNumber(number(v), patterns.of(f.pattern));
     case CellKind::Plain: {
         const double d = number(v);
         return d == 0 ? QString() : plainNumber(d);
@@ -275,6 +277,9 @@ double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
     case CellKind::Number:
         // What the written cell reads back as, without writing it.
         return ::ShownFigure(report::detail::number(v), m_shownDecimals[i]);
+    case CellKind::NumberOrText:
+        return v.typeId() == QMetaType::QString ? cellNumber(v.toString())
+                                                : ::ShownFigure(report::detail::number(v), m_shownDecimals[i]);
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
@@ -284,6 +289,13 @@ int LazyTable::sumDecimals(int i) const
 {
     const CellKind k = m_defFields[i].kind;
     return k == CellKind::Formatted || k == CellKind::Number ? m_shownDecimals[i] : -1;
+}
+
+int LazyTable::sumDecimals(int i, const QVariant& v) const
+{
+    if (m_defFields[i].kind == CellKind::NumberOrText)
+        return v.typeId() == QMetaType::QString ? -1 : m_shownDecimals[i];
+    return sumDecimals(i);
 }
 
 Looks Looks::of(const Definition& def)
@@ -389,6 +401,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
 
     QString previousKey;
     bool first = true;
+    const ResultRow row(query);
     while (query.next()) {
         const QString key = keyOf();
         const bool sameBlock = !first && key == previousKey;
@@ -400,10 +413,10 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         e.continued = subtotals && sameBlock;
         for (int i = 0; i < n; ++i) {
             const Field& f = def.fields[i];
-            t.m_values.push_back(f.compute ? f.compute(query) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
+            t.m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
         }
         if (def.rowColour)
-            e.colour = t.colourIndex(def.rowColour(query));
+            e.colour = t.colourIndex(def.rowColour(row));
         t.m_rows.push_back(std::move(e));
         previousKey = key;
         first = false;
@@ -489,7 +502,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
             for (int i : summed) {
                 const double v = t.shownNumber(e, i);
                 running[i] += v;
-                total[size_t(i)].add(v, e.values < 0 ? -1 : t.sumDecimals(i));
+                total[size_t(i)].add(v, e.values < 0 ? -1 : t.sumDecimals(i, t.m_values[size_t(e.values + i)]));
             }
             continue;
         }

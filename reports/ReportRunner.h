@@ -190,8 +190,10 @@ private:
     double shownNumber(const Entry& e, int field) const;
     double shownValue(const QVariant& v, int field, bool continued) const;
     // The decimals shownValue rounds the field's figures to; -1 when it
-    // reads them back from their texts.
+    // reads them back from their texts (of some values or of all).
     int sumDecimals(int field) const;
+    // The same for one value of the field.
+    int sumDecimals(int field, const QVariant& v) const;
     void readRow(int row) const;
     void readBlocks(size_t first, size_t end) const;
 

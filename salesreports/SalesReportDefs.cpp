@@ -310,7 +310,7 @@ Definition crossStatistics(bool customerFirst)
                      col("fguige", "规格"),        col("fcs", "客户名称"),     col("fqty", "数量", Right),
                      col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
         l.computed(QStringLiteral("fkey"), Pattern::None,
-                   [](const QSqlQuery& q) {
+                   [](const report::ResultRow& q) {
                        return QStringList{q.value(QStringLiteral("fname")).toString(),
                                           q.value(QStringLiteral("fxinghao")).toString(),
                                           q.value(QStringLiteral("fguige")).toString()}
@@ -456,7 +456,7 @@ Definition statement()
                    .footer(QStringLiteral("fqty, famount, fweight, FTDQty{1-4}, FZhekouAmount, FAmountBefore"))
                    .fields();
     // Return lines stand out in the button-shadow colour.
-    d.rowColour = [](const QSqlQuery& q) {
+    d.rowColour = [](const report::ResultRow& q) {
         return q.value(QStringLiteral("ftype")).toInt() == 2 ? kReturnColour : QColor();
     };
     d.rowColourFields = {QStringLiteral("ftype")};

@@ -67,7 +67,7 @@ Definition deliveryDetail()
                    .formatted(QStringLiteral("fweight"), Pattern::Weight)
                    // The line's margin: unit price over the personal cost, times the quantity.
                    .computed(QStringLiteral("flirun"), Pattern::Amount,
-                             [](const QSqlQuery& q) {
+                             [](const report::ResultRow& q) {
                                  return (q.value(QStringLiteral("fprice")).toDouble()
                                          - q.value(QStringLiteral("FGRCB")).toDouble())
                                      * q.value(QStringLiteral("fqty")).toDouble();

@@ -77,12 +77,27 @@ const QString kProfitSum = QStringLiteral("SUM(fqty * (fprice - COALESCE(FGRCB, 
 const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, ") + kProfitSum;
 
 // The sums of every customer and number over all time (fcs, fno, famount,
-// flirun), a number never written and an empty one one row. The lines are
-// grouped first in the order of the index led by customer, contract, invoice
-// number and invoicing, and only those few rows by the number as shown, so
-// no line is sorted. With filters: the customer text picks the lines.
+// flirun), a number never written and an empty one one row. With filters:
+// the customer text picks the lines.
+// SQLite groups by sorting: the lines are grouped first in the order of the
+// index led by customer, contract, invoice number and invoicing, and only
+// those few rows by the number as shown, so no line is sorted. PostgreSQL
+// groups by hashing: the lines by the number as shown at once, which spares
+// it the second grouping.
 Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
 {
+    const bool hashed = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
+    const QString shown = QStringLiteral("COALESCE(%1, '')").arg(numberField);
+    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(hashed ? shown : numberField)
+                        + kProfitSum,
+                    QStringLiteral("cqsalebill"));
+    if (f)
+        customerAndState(b, *f, Days::None);
+    else
+        b.where(funclib::notVoid());
+    if (hashed)
+        return b.groupBy(QStringLiteral("fcs, ") + shown).query();
+
     static const QStringList indexOrder = {QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),
                                            QStringLiteral("finvoice")};
     QStringList keys{QStringLiteral("fcs")};
@@ -91,12 +106,6 @@ Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
         if (k == numberField)
             break;
     }
-    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(numberField) + kProfitSum,
-                    QStringLiteral("cqsalebill"));
-    if (f)
-        customerAndState(b, *f, Days::None);
-    else
-        b.where(funclib::notVoid());
     const Query lines = b.groupBy(keys.join(QStringLiteral(", "))).query();
     Query q;
     q.binds = lines.binds;
@@ -165,10 +174,11 @@ Definition deliveryRecords()
 // ---- the seven summaries
 
 // A receivable figure as the balance functions write it: "0" for an empty
-// key, else the signed sum with the amount pattern (a missing sum is 0).
-QString receivableText(const QString& key, double figure)
+// key, else the signed sum (a missing sum is 0), which its cell writes with
+// the amount pattern.
+QVariant receivable(const QString& key, double figure)
 {
-    return key.isEmpty() ? QStringLiteral("0") : FormatNumber(figure, SysParas.jineround);
+    return key.isEmpty() ? QVariant(QStringLiteral("0")) : QVariant(figure);
 }
 
 double sumValue(const QVariant& v)
@@ -180,18 +190,17 @@ double sumValue(const QVariant& v)
 // read from the sums the statement joins to each row ("fbills", "fmoney").
 FieldList& withReceipts(FieldList& l, const QString& keyField)
 {
-    l.computed(QStringLiteral("fshoukuan"), Pattern::None,
-               [keyField](const QSqlQuery& q) -> QVariant {
-                   return receivableText(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
+    l.computed(QStringLiteral("fshoukuan"), Pattern::Amount,
+               [keyField](const report::ResultRow& q) -> QVariant {
+                   return receivable(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
                },
-               CellKind::Text)
-        .computed(QStringLiteral("fyingshou"), Pattern::None,
-                  [keyField](const QSqlQuery& q) -> QVariant {
-                      return receivableText(q.value(keyField).toString(),
-                                            sumValue(q.value(QStringLiteral("fbills")))
-                                                - sumValue(q.value(QStringLiteral("fmoney"))));
+               CellKind::NumberOrText)
+        .computed(QStringLiteral("fyingshou"), Pattern::Amount,
+                  [keyField](const report::ResultRow& q) -> QVariant {
+                      return receivable(q.value(keyField).toString(),
+                                        sumValue(q.value(QStringLiteral("fbills"))) - sumValue(q.value(QStringLiteral("fmoney"))));
                   },
-                  CellKind::Text);
+                  CellKind::NumberOrText);
     return l;
 }
 
@@ -274,7 +283,7 @@ Definition summary(Summary which)
                      col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
         d.fields = FieldList()
                        .computed(QStringLiteral("fkey"), Pattern::None,
-                                 [](const QSqlQuery& q) {
+                                 [](const report::ResultRow& q) {
                                      return QStringList{q.value(QStringLiteral("fname")).toString(),
                                                         q.value(QStringLiteral("fxinghao")).toString(),
                                                         q.value(QStringLiteral("fguige")).toString()}
@@ -379,13 +388,13 @@ Definition receivables(bool byContract)
                  col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
     d.fields = FieldList()
                    .texts(keyField)
-                   .computed(QStringLiteral("fyingshou"), Pattern::None,
-                             [keyField](const QSqlQuery& q) -> QVariant {
-                                 return receivableText(q.value(keyField).toString(),
-                                                       sumValue(q.value(QStringLiteral("fbills")))
-                                                           - sumValue(q.value(QStringLiteral("fmoney"))));
+                   .computed(QStringLiteral("fyingshou"), Pattern::Amount,
+                             [keyField](const report::ResultRow& q) -> QVariant {
+                                 return receivable(q.value(keyField).toString(),
+                                                   sumValue(q.value(QStringLiteral("fbills")))
+                                                       - sumValue(q.value(QStringLiteral("fmoney"))));
                              },
-                             CellKind::Text)
+                             CellKind::NumberOrText)
                    .texts(QStringLiteral("fbutton"))
                    .footer(QStringLiteral("fyingshou"))
                    .fields();

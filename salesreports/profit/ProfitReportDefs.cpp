@@ -198,10 +198,10 @@ Definition commissionDetail()
                    .numbers(QStringLiteral("fprice"), Pattern::Price)
                    .numbers(QStringLiteral("famount"), Pattern::Amount)
                    .computed(QStringLiteral("FTCL"), Pattern::None,
-                             [](const QSqlQuery& q) { return shownRate(q.value(QStringLiteral("frate"))); },
+                             [](const report::ResultRow& q) { return shownRate(q.value(QStringLiteral("frate"))); },
                              report::CellKind::Text)
                    .computed(QStringLiteral("FTCAmount"), Pattern::Amount,
-                             [](const QSqlQuery& q) {
+                             [](const report::ResultRow& q) {
                                  return funclib::number(q.value(QStringLiteral("famount")))
                                      * CommissionRate(q.value(QStringLiteral("frate")).toString());
                              },

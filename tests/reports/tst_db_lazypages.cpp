@@ -87,7 +87,7 @@ const report::Definition& computedLines()
                        .dates(QStringLiteral("FDate"))
                        .formatted(QStringLiteral("fqty"), report::Pattern::Qty)
                        .computed(QStringLiteral("fdouble"), report::Pattern::Amount,
-                                 [](const QSqlQuery& q) { return q.value(QStringLiteral("famount")).toDouble() * 2; })
+                                 [](const report::ResultRow& q) { return q.value(QStringLiteral("famount")).toDouble() * 2; })
                        .footer(QStringLiteral("fqty, fdouble, FJIANQTY"))
                        .subtotal(QStringLiteral("fqty"), report::Pattern::Qty)
                        .subtotal(QStringLiteral("fdouble"), report::Pattern::Amount)

@@ -66,6 +66,28 @@ report::Definition lines()
     return d;
 }
 
+// The figure of each line, or the text "0" standing in for it on the lines
+// of "乙", read by a name spelt otherwise than the statement's column.
+report::Definition figuresOrStandIns()
+{
+    report::Definition d = lines();
+    d.key = QStringLiteral("LazyStandIns");
+    d.fields = report::FieldList()
+                   .texts(QStringLiteral("FInterID, fcs"))
+                   .computed(QStringLiteral("ffigure"), report::Pattern::Amount,
+                             [](const report::ResultRow& q) -> QVariant {
+                                 if (q.value(QStringLiteral("FCS")).toString() == QStringLiteral("乙"))
+                                     return QStringLiteral("0");
+                                 return q.value(QStringLiteral("FAMOUNT")).toDouble();
+                             },
+                             report::CellKind::NumberOrText)
+                   .footer(QStringLiteral("ffigure"))
+                   .subtotal(QStringLiteral("ffigure"), report::Pattern::Amount)
+                   .header(QStringLiteral("fcs"))
+                   .fields();
+    return d;
+}
+
 report::Patterns patterns()
 {
     report::Patterns p;
@@ -85,6 +107,7 @@ private slots:
     void sumsAreOfTheShownFigures_data();
     void sumsAreOfTheShownFigures();
     void rowsReadAsTheWholeRun();
+    void figuresBesideTheirStandIns();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -136,6 +159,23 @@ void TestLazyTable::rowsReadAsTheWholeRun()
         QCOMPARE(int(lazy.kind(r)), int(whole.rows[r].kind));
         QCOMPARE(lazy.colour(r), whole.rows[r].colour);
     }
+    QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
+}
+
+// A figure is written with its pattern and summed as shown; a text standing
+// in for it is written as it is and summed as it reads.
+void TestLazyTable::figuresBesideTheirStandIns()
+{
+    report::Filters f;
+    f.subtotals = true;
+    const report::Definition def = figuresOrStandIns();
+    const report::LazyTable lazy = report::RunLazy(def, f, patterns());
+    QStringList got;
+    for (int r = 0; r < lazy.rowCount(); ++r)
+        got << lazy.cells(r).join(QLatin1Char('|'));
+    QCOMPARE(got, (QStringList{"1|甲|1.01", "1||2.68", "|本单小计|3.69", "2|乙|0", "2||0", "|本单小计|",
+                               "|所有合计|3.690"}));
+    const report::Table whole = report::Run(def, f, patterns());
     QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
 }
 
