@@ -423,26 +423,31 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
     return runPlain(db, statement, binds);
 }
 
-QSqlQuery execStreaming(const QString& statement, const Binds& binds)
+namespace {
+
+// A select whose rows the caller reads through at once. `whole`: the
+// PostgreSQL driver takes the result in one piece instead of a row at a
+// time (it does so for a query that is not forward only).
+QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
 {
     const QSqlDatabase db = defaultDb();
     if (!db.isOpen())
         return exec(db, statement, binds); // reopens or says why not
     if (observer())
         observer()(statement, binds);
-    return runPlain(db, statement, binds);
+    return runPlain(db, statement, binds, !(whole && dialectOf(db) == Dialect::PostgreSQL));
+}
+
+} // namespace
+
+QSqlQuery execStreaming(const QString& statement, const Binds& binds)
+{
+    return runRead(statement, binds, false);
 }
 
 QSqlQuery execWhole(const QString& statement, const Binds& binds)
 {
-    const QSqlDatabase db = defaultDb();
-    if (!db.isOpen())
-        return exec(db, statement, binds); // reopens or says why not
-    if (observer())
-        observer()(statement, binds);
-    // Not forward only: the PostgreSQL driver then takes the result in one
-    // piece instead of a row at a time.
-    return runPlain(db, statement, binds, dialectOf(db) != Dialect::PostgreSQL);
+    return runRead(statement, binds, true);
 }
 
 namespace {
