@@ -23,7 +23,9 @@ QString ShownUnitsSum(const QString& expression, int decimals)
     const QString v = QStringLiteral("CAST((%1) AS DOUBLE PRECISION)").arg(expression);
     const QString power = QString::number(kPowers[decimals]);
     const QString scaled = QStringLiteral("ABS(%1) * %2").arg(v, power);
-    return QStringLiteral("SUM(CASE WHEN %1 < 1e9 AND ABS(%1 - FLOOR(%1) - 0.5) > 0.001 THEN SIGN(%2) * FLOOR(%1 + 0.5) "
+    // A column that is mostly empty costs one test per line.
+    return QStringLiteral("SUM(CASE WHEN %2 IS NULL THEN NULL "
+                          "WHEN %1 < 1e9 AND ABS(%1 - FLOOR(%1) - 0.5) > 0.001 THEN SIGN(%2) * FLOOR(%1 + 0.5) "
                           "ELSE CAST(ROUND(CAST(%2 AS NUMERIC), %3) * %4 AS DOUBLE PRECISION) END)")
         .arg(scaled, v)
         .arg(decimals)

@@ -368,7 +368,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             for (const QString& name : def.rowColourFields) {
                 const int at = findItem(items, name);
                 select << items[at];
-                groupBy << itemExpression(items[at]);
+                if (!groupBy.contains(itemExpression(items[at]), Qt::CaseInsensitive))
+                    groupBy << itemExpression(items[at]);
             }
             select << QStringLiteral("COUNT(*) AS merlo_lines");
             for (int i : std::as_const(summed)) {
