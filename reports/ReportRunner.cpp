@@ -143,8 +143,7 @@ void FigureSum::add(double figure, int decimals)
         // Far below 2^53 the rounded figure times the power is within a
         // hair of its whole number of units.
         if (std::fabs(units) < 1e14 && std::fabs(double(m_units) + units) < 9e15) {
-            m_units += std::llround(units);
-            m_decimals = decimals;
+            addUnits(std::llround(units), decimals);
             return;
         }
     }
@@ -205,18 +204,17 @@ const QList<int>& LazyTable::Entry::noMarks()
 int LazyTable::colourIndex(const QColor& colour)
 {
     // A list's rows share a few colours: the last one found is tried first.
-    static thread_local size_t last = 0;
-    if (last < m_colours.size() && m_colours[last] == colour)
-        return int(last);
+    if (m_lastColour < m_colours.size() && m_colours[m_lastColour] == colour)
+        return int(m_lastColour);
     for (size_t i = 0; i < m_colours.size(); ++i) {
         if (m_colours[i] == colour) {
-            last = i;
+            m_lastColour = i;
             return int(i);
         }
     }
     m_colours.push_back(colour);
-    last = m_colours.size() - 1;
-    return int(last);
+    m_lastColour = m_colours.size() - 1;
+    return int(m_lastColour);
 }
 
 QStringList LazyTable::writeRow(const Entry& e) const

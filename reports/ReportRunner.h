@@ -207,6 +207,7 @@ private:
     mutable std::optional<Pages> m_pages;
     // The rows' colours, each once; 0 the invalid colour (the grid's own).
     std::vector<QColor> m_colours{QColor()};
+    size_t m_lastColour = 0; // where colourIndex found a colour last
     int colourIndex(const QColor& colour);
     int m_footerDecimals = 2;
     bool m_stopped = false;

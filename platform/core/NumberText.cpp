@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -12,25 +13,39 @@ bool isDigitChar(QChar c)
     return c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') || c == QLatin1Char('.');
 }
 
-// The digits of the usual figure, without the text of its 15 digits: well
-// away from one half of a unit, the whole number of units is what rounding
-// those digits gives (see RoundHalfAway). False leaves it to roundedDigits.
-bool quickDigits(double value, int decimals, QString* intPart, QString* fracPart)
+constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// The usual figure rounded without the text of its 15 digits: while the
+// scaled figure stays below 1e9 its 15-digit form and its binary value
+// differ by less than 1e-5 of a unit, so a fraction farther than 1e-3 from
+// one half rounds the same either way. |value| rounded half away from zero,
+// as a whole number of 10^-decimals units; false for anything closer to one
+// half (or too large), which the digits must decide.
+bool shortUnits(double value, int decimals, qint64* units)
 {
-    static constexpr qint64 kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    if (!std::isfinite(value) || decimals < 0 || decimals >= int(std::size(kUnits)))
+    if (!std::isfinite(value) || decimals < 0 || decimals >= int(std::size(kPowers)))
         return false;
-    const double scaled = std::fabs(value) * double(kUnits[decimals]);
+    const double scaled = std::fabs(value) * kPowers[decimals];
     if (scaled >= 1e9)
         return false;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) <= 1e-3)
         return false;
-    const qint64 units = qint64(whole) + (fraction > 0.5 ? 1 : 0);
-    *intPart = QString::number(units / kUnits[decimals]);
-    *fracPart = decimals == 0 ? QString()
-                              : QString::number(units % kUnits[decimals]).rightJustified(decimals, QLatin1Char('0'));
+    *units = qint64(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+// The digits of the usual figure from its whole number of units (shortUnits);
+// false leaves it to roundedDigits.
+bool quickDigits(double value, int decimals, QString* intPart, QString* fracPart)
+{
+    qint64 units = 0;
+    if (!shortUnits(value, decimals, &units))
+        return false;
+    const qint64 power = qint64(kPowers[decimals]);
+    *intPart = QString::number(units / power);
+    *fracPart = decimals == 0 ? QString() : QString::number(units % power).rightJustified(decimals, QLatin1Char('0'));
     return true;
 }
 
@@ -138,24 +153,14 @@ double RoundHalfAwayByDigits(double value, int decimals)
 double RoundHalfAway(double value, int decimals)
 {
     // Sums over long reports round every figure they add, so the usual case
-    // skips the digit text: while the scaled figure stays below 1e9 its
-    // 15-digit form and its binary value differ by less than 1e-5 of a unit,
-    // so a fraction farther than 1e-3 from one half rounds the same either
-    // way. The whole number of units divided by an exact power of ten is the
-    // double nearest the rounded decimal, which is what reading the digits
-    // back gives. Anything closer to one half takes the digits.
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    // skips the digit text (shortUnits). The whole number of units divided
+    // by an exact power of ten is the double nearest the rounded decimal,
+    // which is what reading the digits back gives.
     const int d = std::max(decimals, 0);
-    if (std::isfinite(value) && d < int(std::size(kPowers))) {
-        const double scaled = std::fabs(value) * kPowers[d];
-        if (scaled < 1e9) {
-            const double whole = std::floor(scaled);
-            const double fraction = scaled - whole;
-            if (std::fabs(fraction - 0.5) > 1e-3) {
-                const double r = (fraction > 0.5 ? whole + 1 : whole) / kPowers[d];
-                return value < 0 ? -r : r;
-            }
-        }
+    qint64 units = 0;
+    if (shortUnits(value, d, &units)) {
+        const double r = double(units) / kPowers[d];
+        return value < 0 ? -r : r;
     }
     return RoundHalfAwayByDigits(value, decimals);
 }
