@@ -287,6 +287,16 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                                              QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression column(QStringLiteral("^(?:\\w+\\.)?\\w+(?:\\s+(?:ASC|DESC))?$"),
                                                QRegularExpression::CaseInsensitiveOption);
+        // The bill's key after its line number (ascending, as the bills are
+        // put in order below) only settles lines of tied bills.
+        const auto keyLast = [&](const QString& o) {
+            static const QRegularExpression ascending(QStringLiteral("^(?:\\w+\\.)?(\\w+)(?:\\s+ASC)?$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = ascending.match(o);
+            return m.hasMatch() && m.captured(1).compare(def.idField, Qt::CaseInsensitive) == 0;
+        };
+        if (order.size() >= 2 && keyLast(order.last()) && line.match(order[order.size() - 2]).hasMatch())
+            order.removeLast();
         while (!order.isEmpty() && line.match(order.last()).hasMatch())
             order.removeLast();
         for (const QString& o : std::as_const(order))
