@@ -9,6 +9,7 @@
 #include "ShownSums.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -88,6 +89,27 @@ bool leadingOrder(const QString& orderBy, QString* column, bool* descending)
     *column = m.captured(1);
     *descending = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
     return true;
+}
+
+// The order's columns up to the last one a row colour reads (at least the
+// leading one): lines grouped by these share their colour. Empty when a
+// field the colour reads is not among them.
+QStringList runOrder(const QStringList& billOrder, const QStringList& colourFields)
+{
+    static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    qsizetype last = 0;
+    for (const QString& field : colourFields) {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < billOrder.size() && at < 0; ++i) {
+            if (QString(billOrder[i]).remove(direction).section(QLatin1Char('.'), -1).compare(field, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+        if (at < 0)
+            return {};
+        last = std::max(last, at);
+    }
+    return billOrder.mid(0, last + 1);
 }
 
 int findItem(const QStringList& items, const QString& name)
@@ -327,7 +349,99 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         counted = false;
     static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    if (counted || grouped) {
+    // A long list led by another column than the bill's key (the
+    // statement's customer), on PostgreSQL: counted in runs of lines that
+    // share that column and the order's columns up to the last one the row
+    // colour reads. The database groups and sorts a few hundred runs where
+    // bill by bill it would group and sort tens of thousands of bills. A run
+    // is read whole by its leading value, so none may be longer than
+    // kRunLines; a single value is read bill by bill, which reads less at
+    // first.
+    bool inRuns = false;
+    const int leadItem = findItem(items, itemName(orderColumn));
+    const QStringList runs = grouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
+        ? runOrder(billOrder, def.rowColour ? def.rowColourFields : QStringList())
+        : QStringList();
+    if (!runs.isEmpty()) {
+        constexpr int kRunLines = 5000;
+        QStringList select;
+        for (const QString& o : runs)
+            select << QString(o).remove(direction);
+        const QString groupBy = select.join(QStringLiteral(", "));
+        select << QStringLiteral("COUNT(*) AS merlo_lines") << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem]);
+        for (int i : std::as_const(summed)) {
+            select << sql::ShownUnitsSum(itemExpression(items[findItem(items, def.fields[i].name)]), t.sumDecimals(i))
+                          + QStringLiteral(" AS merlo_sum%1").arg(i);
+        }
+        SelectParts runParts = parts;
+        runParts.select = select.join(QStringLiteral(", "));
+        runParts.groupBy = groupBy;
+        runParts.orderBy = runs.join(QStringLiteral(", "));
+        total.assign(size_t(n), FigureSum());
+        inRuns = true;
+        try {
+            QSqlQuery rq = sql::execWhole(runParts.statement(), q.binds);
+            const ResultRow runRow(rq);
+            const QSqlRecord rec = rq.record();
+            const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
+            const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
+            findColourSources(rq);
+            QList<int> sumAt(n, -1);
+            for (int i : std::as_const(summed))
+                sumAt[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+            QSet<QString> values;
+            int valueLines = 0;
+            while (inRuns && rq.next()) {
+                const QVariant key = rq.value(0);
+                const QString keyText = key.toString().trimmed();
+                const QVariant last = rq.value(lastAt);
+                const int lines = rq.value(linesAt).toInt();
+                // Runs of one value stand together; another value told apart
+                // by the same text elsewhere could not be read apart.
+                if (pages.blocks.empty() || keyText != pages.blocks.back().keyText) {
+                    if (values.contains(keyText)) {
+                        inRuns = false;
+                        break;
+                    }
+                    values.insert(keyText);
+                    pages.blockOf.insert(keyText, int(pages.blocks.size()));
+                    valueLines = 0;
+                }
+                valueLines += lines;
+                if (valueLines > kRunLines || (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)) {
+                    inRuns = false;
+                    break;
+                }
+                LazyTable::Pages::Block& b = pages.blocks.emplace_back();
+                b.key = key;
+                b.keyText = keyText;
+                b.firstRow = rows;
+                b.lines = lines;
+                b.colour = def.rowColour ? colourOf(runRow) : QColor();
+                b.lastId = last.toLongLong();
+                rows += lines;
+                for (int i : std::as_const(summed)) {
+                    const QVariant units = rq.value(sumAt[i]);
+                    if (!units.isNull())
+                        total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
+                }
+            }
+            inRuns = inRuns && values.size() >= 2;
+        } catch (const DbError&) {
+            inRuns = false; // a summed field that is no number there: bill by bill
+        }
+        if (inRuns) {
+            first = false;
+            pages.runs = true;
+            pages.keyColumn = items[leadItem];
+            pages.idColumn = items[keyItem];
+        } else {
+            pages.blocks.clear();
+            pages.blockOf.clear();
+            rows = 0;
+        }
+    }
+    if (!inRuns && (counted || grouped)) {
         struct Count {
             qint64 key;
             int lines;
@@ -518,7 +632,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             first = true;
         }
     }
-    if (!counted) {
+    if (!inRuns && !counted) {
         QSqlQuery nq = run(narrowParts);
         const ResultRow row(nq);
         const int keySource = nq.record().indexOf(def.idField);
@@ -653,6 +767,13 @@ void LazyTable::readRow(int row) const
     size_t end = first;
     while (end < p.blocks.size() && !p.read[end] && (end == first || rows < want))
         rows += rowsOf(end++);
+    // Runs of one value are read together.
+    if (p.runs) {
+        while (begin > 0 && p.blocks[begin - 1].keyText == p.blocks[begin].keyText)
+            --begin;
+        while (end < p.blocks.size() && p.blocks[end].keyText == p.blocks[end - 1].keyText)
+            ++end;
+    }
     readBlocks(begin, end);
 }
 
@@ -678,14 +799,43 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     };
     const bool byKeys = p.byKeys || sparse(first, end);
     if (byKeys && end - first > kKeysPerRead) {
-        for (size_t at = first; at < end; at += kKeysPerRead)
-            readBlocks(at, std::min(end, at + kKeysPerRead));
+        for (size_t at = first; at < end;) {
+            size_t to = std::min(end, at + kKeysPerRead);
+            while (p.runs && to < end && p.blocks[to].keyText == p.blocks[to - 1].keyText)
+                ++to;
+            readBlocks(at, to);
+            at = to;
+        }
         return;
     }
     const int n = int(m_defFields.size());
     QString condition;
     Binds binds = p.binds;
-    if (byKeys) {
+    if (p.runs) {
+        // Each value once; an empty one is no value IN finds. Bills saved
+        // since the search are left out by their keys.
+        QStringList marks;
+        bool empty = false;
+        qint64 last = 0;
+        for (size_t k = first; k < end; ++k) {
+            const QVariant& key = p.blocks[k].key;
+            last = std::max(last, p.blocks[k].lastId);
+            if (key.isNull()) {
+                empty = true;
+            } else if (k == first || p.blocks[k - 1].key.isNull() || key != p.blocks[k - 1].key) {
+                const QString name = QStringLiteral("page_k%1").arg(k - first);
+                marks << QLatin1Char(':') + name;
+                binds.insert(name, key);
+            }
+        }
+        QStringList either;
+        if (!marks.isEmpty())
+            either << QStringLiteral("%1 IN (%2)").arg(p.keyColumn, marks.join(QStringLiteral(", ")));
+        if (empty)
+            either << QStringLiteral("%1 IS NULL").arg(p.keyColumn);
+        condition = QStringLiteral("(%1) AND %2 <= :page_last").arg(either.join(QStringLiteral(" OR ")), p.idColumn);
+        binds.insert(QStringLiteral("page_last"), last);
+    } else if (byKeys) {
         QStringList marks;
         for (size_t k = first; k < end; ++k) {
             const QString name = QStringLiteral("page_k%1").arg(k - first);
@@ -712,6 +862,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
 
     const QSqlRecord rec = q.record();
     const int keySource = rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1));
+    const int idSource = p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1;
     QList<int> source(n, -1);
     for (int i = 0; i < n; ++i) {
         if (!m_defFields[i].compute)
@@ -730,6 +881,15 @@ void LazyTable::readBlocks(size_t first, size_t end) const
                 continue;
             }
             b = size_t(*at);
+            // A value's runs fill in turn; a bill saved since the search
+            // with a key above its run's is not slipped in.
+            while (p.runs && got[b - first] >= p.blocks[b].lines && b + 1 < end
+                   && p.blocks[b + 1].keyText == keyText)
+                ++b;
+            if (p.runs && q.value(idSource).toLongLong() > p.blocks[b].lastId) {
+                p.changed = true;
+                continue;
+            }
         } else if (b < end && keyText != p.blocks[b].keyText) {
             size_t found = b + 1;
             while (found < end && p.blocks[found].keyText != keyText)

@@ -171,12 +171,17 @@ private:
             int lines = 0;
             int subtotalRow = -1;
             QColor colour;       // its lines' colour, when all share it (counted narrow pass)
+            qint64 lastId = 0;   // runs: the highest bill key among its lines at the search
         };
         SelectParts parts;
         Binds binds;
         QString keyColumn;       // the result's leading order, or the id field read by keys
         bool descending = true;
         bool byKeys = false;     // bills read by their keys (the order leads with other columns)
+        // Blocks are runs of lines sharing the order's leading column (keyColumn)
+        // rather than bills; adjacent runs may share it and are read together.
+        bool runs = false;
+        QString idColumn;        // runs: the bills' key, to leave out bills saved since
         QHash<QString, int> blockOf; // byKeys: each bill's block, by its key as told apart
         QList<int> subtotalled;  // fields summed into the subtotal rows
         std::vector<Block> blocks;
@@ -237,7 +242,8 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
 // SelectBuilder, an order that leads with another column than the id field
 // (unless the definition says its bills' rows stand together in it, and no
 // bill is split), no footer row. pageRows: the rows the first read takes at
-// least (whole bills).
+// least (whole bills, or on PostgreSQL a long list led by another column
+// than the bill's key: all lines of one value of that column).
 std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
                                   int pageRows = 300);
 LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);

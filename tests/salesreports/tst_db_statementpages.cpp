@@ -118,6 +118,8 @@ private slots:
     void commissionDetailPagedAsReadWhole();
     void billSplitByTheOrderIsReadWhole_data();
     void billSplitByTheOrderIsReadWhole();
+    void countedByCustomerOnPostgres_data();
+    void countedByCustomerOnPostgres();
     void rowsChangedAfterTheSearch();
     void everyLineReadInOrderFromItsIndex();
 
@@ -222,13 +224,79 @@ void TestStatementPages::billSplitByTheOrderIsReadWhole()
                        {QStringLiteral("c"), customer}});
         }
     }
-    // The whole read stands in.
+    // Counted bill by bill, the whole read stands in. PostgreSQL counts the
+    // lines by customer and kind, which no bill splits: it reads them a
+    // customer at a time in the statement's order.
     const report::Filters f = may();
-    QVERIFY(!report::RunPaged(salesrpt::Statement(), f, patterns(), 3).has_value());
-    const report::LazyTable lazy = report::RunLazy(salesrpt::Statement(), f, patterns());
-    QVERIFY(!lazy.partial());
     const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
-    QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
+    const std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), f, patterns(), 3);
+    if (sql::dialectOf(m_db->db()) == Dialect::SQLite) {
+        QVERIFY(!paged.has_value());
+        const report::LazyTable lazy = report::RunLazy(salesrpt::Statement(), f, patterns());
+        QVERIFY(!lazy.partial());
+        QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
+    } else {
+        QVERIFY(paged.has_value() && paged->partial());
+        QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
+    }
+}
+
+void TestStatementPages::countedByCustomerOnPostgres_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<bool>("byCustomer");
+    QTest::newRow("customers as seeded") << QString() << true;
+    // Two values one text tells apart (" 乙工厂" sorts before the others,
+    // "乙工厂" among them): read bill by bill.
+    QTest::newRow("a customer written with a leading space")
+        << QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fqty, "
+                          "fprice, famount) VALUES (801, 1, 1, 'SS-SP', DATE '2024-05-09', ' 乙工厂', '未审核', 1, 2, 2)")
+        << false;
+    // One customer's lines over a few pages: its run would be read whole.
+    QTest::newRow("a customer of more lines than a run holds")
+        << QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fqty, "
+                          "fprice, famount) SELECT 1000 + g / 10, g % 10 + 1, 1, 'SS-B' || (g / 10), DATE '2024-05-10', "
+                          "'丁公司', '未审核', 1, 2.005, 2.005 FROM generate_series(0, 5000) g")
+        << false;
+    // The statement of one customer: bill by bill reads less at first.
+    QTest::newRow("one customer") << QStringLiteral("DELETE FROM cqsalebill WHERE fcs IS DISTINCT FROM '甲公司'") << false;
+}
+
+// On PostgreSQL a long statement is counted in runs of customer and kind
+// (the kind gives the colour), a few hundred rows where its bills are tens
+// of thousands, and read a customer at a time; where a run cannot be read
+// apart or is too long to read at once, it is counted bill by bill. Either
+// way the rows are the whole read's.
+void TestStatementPages::countedByCustomerOnPostgres()
+{
+    if (sql::dialectOf(m_db->db()) != Dialect::PostgreSQL)
+        QSKIP("SQLite reads the lines in order from its index");
+    QFETCH(QString, extra);
+    QFETCH(bool, byCustomer);
+    if (!extra.isEmpty())
+        sql::exec(extra);
+    const report::Filters f = year();
+    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
+    QStringList statements;
+    sql::setStatementObserver([&](const QString& s, const Binds&) { statements << s; });
+    std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), f, patterns(), 3);
+    sql::setStatementObserver({});
+    QVERIFY(paged.has_value() && paged->partial());
+    QVERIFY(!statements.isEmpty());
+    // The first page is read by customer, or by bill.
+    QVERIFY2(statements.last().contains(QStringLiteral("fcs IN (")) == byCustomer, qPrintable(statements.last()));
+    QVERIFY2(statements.last().contains(QStringLiteral("FInterID IN (")) != byCustomer, qPrintable(statements.last()));
+    if (byCustomer) {
+        QCOMPARE(statements.size(), 2);
+        QVERIFY2(statements.first().contains(QStringLiteral("GROUP BY fcs, ftype\n")), qPrintable(statements.first()));
+    }
+    const int rows = int(whole.rows.size());
+    QCOMPARE(paged->rowCount(), rows);
+    QCOMPARE(paged->cells(rows - 1), whole.footer().cells);
+    pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
 }
 
 void TestStatementPages::rowsChangedAfterTheSearch()
