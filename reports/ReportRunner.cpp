@@ -451,7 +451,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
             };
         };
         if (def.keep) {
-            std::vector<Entry> kept;
+            std::vector<Entry, RowsAllocator<Entry>> kept;
             for (Entry& e : t.m_rows) {
                 if (e.kind != Row::Kind::Data || def.keep(cellOf(e)))
                     kept.push_back(std::move(e));

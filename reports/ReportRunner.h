@@ -5,6 +5,7 @@
 // table onto its grid, tests compare it with an expected table.
 
 #include "ReportDef.h"
+#include "RowArrays.h"
 
 #include <QColor>
 #include <QHash>
@@ -207,7 +208,7 @@ private:
     QStringList m_fields;
     QList<int> m_shownDecimals; // per field: the decimals its pattern shows (ShownFigure)
     // Paged runs fill rows in as their bills are read.
-    mutable std::vector<Entry> m_rows;
+    mutable std::vector<Entry, RowsAllocator<Entry>> m_rows;
     mutable std::vector<QVariant> m_values; // per data row, one per field (late fields empty)
     mutable std::optional<Pages> m_pages;
     // The rows' colours, each once; 0 the invalid colour (the grid's own).

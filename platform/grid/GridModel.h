@@ -10,6 +10,7 @@
 // and every change that moves texts around writes all the rows first, so the
 // grid reads exactly as if it had been filled whole.
 
+#include "RowArrays.h"
 #include "grid/TCols.h"
 
 #include <QAbstractTableModel>
@@ -185,15 +186,15 @@ private:
     // mutable: a const read may write a waiting row's texts.
     // Per row: column 0, and the row's texts by column (room for every
     // column, 0 unused) or nothing while all of them are empty.
-    mutable std::vector<QString> m_heads;
-    mutable std::vector<std::vector<QString>> m_body;
+    mutable std::vector<QString, RowsAllocator<QString>> m_heads;
+    mutable std::vector<std::vector<QString>, RowsAllocator<std::vector<QString>>> m_body;
     // While a filler is set: per grid row, the filler's row number of a row
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;
     mutable RowHead m_head;
-    mutable std::vector<int> m_waiting;
+    mutable std::vector<int, RowsAllocator<int>> m_waiting;
     mutable int m_pendingCount = 0;
-    std::vector<RowAttr> m_rowAttrs; // sized like the rows
+    std::vector<RowAttr, RowsAllocator<RowAttr>> m_rowAttrs; // sized like the rows
     std::vector<Column> m_columns;
     bool m_footer = false;
     bool m_editable = false;

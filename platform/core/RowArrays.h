@@ -1,0 +1,42 @@
+#pragma once
+
+// The per-row arrays of a long list (a grid's rows, a report's rows) run to
+// tens of megabytes. Such a block is asked of the system in huge pages where
+// it offers them on request: a list of a million rows then touches a few
+// dozen pages instead of faulting in some twenty thousand, one at a time.
+
+#include <cstddef>
+#include <new>
+
+namespace rowarrays {
+
+void* allocate(std::size_t bytes);
+void release(void* p, std::size_t bytes) noexcept;
+
+} // namespace rowarrays
+
+template <class T>
+struct RowsAllocator {
+    using value_type = T;
+
+    RowsAllocator() noexcept = default;
+    template <class U>
+    RowsAllocator(const RowsAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(rowarrays::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { rowarrays::release(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const RowsAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
