@@ -357,6 +357,29 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // is read whole by its leading value, so none may be longer than
     // kRunLines; a single value is read bill by bill, which reads less at
     // first.
+    // The footer fields summed by the database in a grouped first pass, each
+    // line rounded as its cell shows it, and added into the footer.
+    const auto shownSumItems = [&] {
+        QStringList l;
+        for (int i : std::as_const(summed)) {
+            l << sql::ShownUnitsSum(itemExpression(items[findItem(items, def.fields[i].name)]), t.sumDecimals(i))
+                     + QStringLiteral(" AS merlo_sum%1").arg(i);
+        }
+        return l;
+    };
+    const auto shownSumSources = [&](const QSqlRecord& rec) {
+        QList<int> at(n, -1);
+        for (int i : std::as_const(summed))
+            at[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+        return at;
+    };
+    const auto addShownSums = [&](const QSqlQuery& row, const QList<int>& at) {
+        for (int i : std::as_const(summed)) {
+            const QVariant units = row.value(at[i]);
+            if (!units.isNull())
+                total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
+        }
+    };
     bool inRuns = false;
     const int leadItem = findItem(items, itemName(orderColumn));
     const QStringList runs = grouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
@@ -368,11 +391,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         for (const QString& o : runs)
             select << QString(o).remove(direction);
         const QString groupBy = select.join(QStringLiteral(", "));
-        select << QStringLiteral("COUNT(*) AS merlo_lines") << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem]);
-        for (int i : std::as_const(summed)) {
-            select << sql::ShownUnitsSum(itemExpression(items[findItem(items, def.fields[i].name)]), t.sumDecimals(i))
-                          + QStringLiteral(" AS merlo_sum%1").arg(i);
-        }
+        select << QStringLiteral("COUNT(*) AS merlo_lines") << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem])
+               << shownSumItems();
         SelectParts runParts = parts;
         runParts.select = select.join(QStringLiteral(", "));
         runParts.groupBy = groupBy;
@@ -386,9 +406,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
             const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
             findColourSources(rq);
-            QList<int> sumAt(n, -1);
-            for (int i : std::as_const(summed))
-                sumAt[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+            const QList<int> sumAt = shownSumSources(rec);
             QSet<QString> values;
             int valueLines = 0;
             while (inRuns && rq.next()) {
@@ -420,11 +438,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 b.colour = def.rowColour ? colourOf(runRow) : QColor();
                 b.lastId = last.toLongLong();
                 rows += lines;
-                for (int i : std::as_const(summed)) {
-                    const QVariant units = rq.value(sumAt[i]);
-                    if (!units.isNull())
-                        total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
-                }
+                addShownSums(rq, sumAt);
             }
             inRuns = inRuns && values.size() >= 2;
         } catch (const DbError&) {
@@ -495,11 +509,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 if (!groupBy.contains(itemExpression(items[at]), Qt::CaseInsensitive))
                     groupBy << itemExpression(items[at]);
             }
-            select << QStringLiteral("COUNT(*) AS merlo_lines");
-            for (int i : std::as_const(summed)) {
-                select << sql::ShownUnitsSum(itemExpression(items[findItem(items, def.fields[i].name)]), t.sumDecimals(i))
-                              + QStringLiteral(" AS merlo_sum%1").arg(i);
-            }
+            select << QStringLiteral("COUNT(*) AS merlo_lines") << shownSumItems();
             // Bills keyed in the list's order are put in order here, as the
             // count below does.
             SelectParts bills = parts;
@@ -514,9 +524,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 const QSqlRecord rec = bq.record();
                 const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
                 findColourSources(bq);
-                QList<int> sumAt(n, -1);
-                for (int i : std::as_const(summed))
-                    sumAt[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+                const QList<int> sumAt = shownSumSources(rec);
                 while (perBill && bq.next()) {
                     qint64 k = 0;
                     // A bill met twice has lines that differ in the order or
@@ -528,11 +536,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                     }
                     countOf.insert(k, qsizetype(counts.size()));
                     counts.push_back({k, bq.value(linesAt).toInt(), def.rowColour ? colourOf(billRow) : QColor()});
-                    for (int i : std::as_const(summed)) {
-                        const QVariant units = bq.value(sumAt[i]);
-                        if (!units.isNull())
-                            total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
-                    }
+                    addShownSums(bq, sumAt);
                 }
             } catch (const DbError&) {
                 perBill = false; // a summed field that is no number there: the lines are read
