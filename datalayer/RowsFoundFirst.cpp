@@ -1,7 +1,6 @@
 #include "RowsFoundFirst.h"
 
 #include "WordSearch.h"
-#include "uniData.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -21,12 +20,9 @@ namespace {
 // disk and one page cache each.
 constexpr int kMostConnections = 4;
 
-// The program's connection as SQLite's own handle, or null on PostgreSQL.
-sqlite3* programHandle()
+// The connection as SQLite's own handle, or null on PostgreSQL.
+sqlite3* handleOf(const QSqlDatabase& db)
 {
-    if (!frmData)
-        return nullptr;
-    const QSqlDatabase db = frmData->connection();
     if (dialectOf(db) != Dialect::SQLite || !db.isOpen() || !db.driver())
         return nullptr;
     const QVariant handle = db.driver()->handle();
@@ -35,7 +31,7 @@ sqlite3* programHandle()
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// A value bound as the program's connection binds it (Sql.cpp): days and
+// A value bound as a connection of the program binds it (Sql.cpp): days and
 // times as the text they are stored as.
 bool bindValue(sqlite3_stmt* st, int at, const QVariant& v)
 {
@@ -70,7 +66,7 @@ bool bindValue(sqlite3_stmt* st, int at, const QVariant& v)
         return sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
-        return false; // a kind no search binds: the program's connection answers
+        return false; // a kind no search binds: the connection itself answers
     }
 }
 
@@ -104,17 +100,17 @@ bool findShare(const QByteArray& file, const QByteArray& statement, const Binds&
 
 } // namespace
 
-std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search)
+std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const QSqlDatabase& db)
 {
     if (!search.from.isValid() || !search.to.isValid() || search.to < search.from
         || !isKnownColumn(search.table, search.dayColumn))
         return std::nullopt;
-    sqlite3* program = programHandle();
-    // Rows the program's connection wrote in its open transaction are its
-    // own until the commit: other connections would not see them.
-    if (!program || sqlite3_get_autocommit(program) == 0)
+    sqlite3* lite = handleOf(db);
+    // Rows the connection wrote in its open transaction are its own until
+    // the commit: other connections would not see them.
+    if (!lite || sqlite3_get_autocommit(lite) == 0)
         return std::nullopt;
-    const char* name = sqlite3_db_filename(program, "main");
+    const char* name = sqlite3_db_filename(lite, "main");
     if (!name || !*name)
         return std::nullopt; // in memory, or a temporary database
     const QByteArray file(name);

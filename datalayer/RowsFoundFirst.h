@@ -26,11 +26,11 @@ struct RowSearch {
 };
 
 // The rowids of the rows meeting the search, in no order, found by a few
-// read connections to the program's SQLite file at once (one thread each).
-// Nothing when that cannot give what the program's connection would see:
-// not SQLite, no file (":memory:"), a transaction open on the connection
-// (its rows are its own), no valid days, or any helper connection failing.
-std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search);
+// read connections to db's SQLite file at once (one thread each). Nothing
+// when that cannot give what db itself would see: not SQLite, no file
+// (":memory:"), a transaction open on db (its rows are its own), no valid
+// days, or any helper connection failing.
+std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const QSqlDatabase& db = defaultDb());
 
 // "rowid IN (...)" over the rows found, read from one bound text (a JSON
 // list, which SQLite reads as a table): the statement stays the same text

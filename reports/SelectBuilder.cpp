@@ -122,11 +122,11 @@ Query SelectBuilder::query() const
 {
     QStringList conditions = m_where;
     Binds binds = m_binds;
-    if (m_wordsFirst && m_hasWords && m_dayAt >= 0 && m_groupBy.isEmpty()) {
+    if (m_wordsFirst && m_hasWords && m_dayAt >= 0 && m_groupBy.isEmpty() && frmData) {
         QStringList others = m_where;
         others.removeAt(m_dayAt);
         const std::optional<std::vector<qint64>> found = sql::FindRowsAtOnce(
-            {m_table, others.join(QStringLiteral("\n  AND ")), m_binds, m_dayColumn, m_from, m_to});
+            {m_table, others.join(QStringLiteral("\n  AND ")), m_binds, m_dayColumn, m_from, m_to}, frmData->connection());
         // A list as long as the period itself saves no reading, and each
         // page read would take it in again.
         if (found && found->size() <= kMostRowsFoundFirst) {
