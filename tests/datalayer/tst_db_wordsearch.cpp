@@ -104,13 +104,15 @@ void seedDays()
 
 const QStringList kColumns = {"fcs", "fxinghao", "FLinkProperty5"};
 
-// The rows the program's connection alone finds.
+// The rows the program's connection alone finds (on PostgreSQL, which has
+// no rowids, their keys).
 std::vector<qint64> rowsOf(const sql::RowSearch& s)
 {
     Binds b = s.binds;
     sql::bindDayRange(b, "p", s.from, s.to);
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT rowid FROM cqsalebill WHERE %1 AND %2")
-                                .arg(s.condition, sql::dayRange(s.dayColumn, "p")),
+    const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM cqsalebill WHERE %2 AND %3")
+                                .arg(lite ? "rowid" : "FInterID", s.condition, sql::dayRange(s.dayColumn, "p")),
                             b);
     std::vector<qint64> out;
     while (q.next())
