@@ -11,9 +11,10 @@ namespace report {
 
 namespace {
 
-// Past this many rows found, the statement reads them as it would without
-// the list.
-constexpr size_t kMostRowsFoundFirst = 200000;
+// Past this many rows found (a seventh of a busy year), the statement reads
+// them as it would without the list: every page read takes the list in
+// again, some 20 ms for 100,000 rows.
+constexpr size_t kMostRowsFoundFirst = 100000;
 
 } // namespace
 
@@ -127,8 +128,6 @@ Query SelectBuilder::query() const
         others.removeAt(m_dayAt);
         const std::optional<std::vector<qint64>> found = sql::FindRowsAtOnce(
             {m_table, others.join(QStringLiteral("\n  AND ")), m_binds, m_dayColumn, m_from, m_to}, frmData->connection());
-        // A list as long as the period itself saves no reading, and each
-        // page read would take it in again.
         if (found && found->size() <= kMostRowsFoundFirst) {
             conditions << sql::rowIdIn(QStringLiteral("merlo_found"));
             binds.insert(QStringLiteral("merlo_found"), sql::rowIdList(*found));
