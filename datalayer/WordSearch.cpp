@@ -106,9 +106,13 @@ void AddWordFunction(const QSqlDatabase& db)
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return;
-    sqlite3* lite = *static_cast<sqlite3* const*>(handle.constData());
-    if (lite)
-        sqlite3_create_function_v2(lite, kWordFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+    AddWordFunction(*static_cast<sqlite3* const*>(handle.constData()));
+}
+
+void AddWordFunction(sqlite3* db)
+{
+    if (db)
+        sqlite3_create_function_v2(db, kWordFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, hasWord, nullptr, nullptr, nullptr);
 }
 

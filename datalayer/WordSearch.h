@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace sql {
 
 // The trimmed text is cut at runs of blanks into words, and every word must
@@ -31,6 +33,8 @@ WordSearch BuildWordSearch(const QString& text, const QStringList& columns, cons
 // Gives a SQLite connection the word test above; nothing on PostgreSQL.
 // Every connection the program opens gets it (sql::setUpSession).
 void AddWordFunction(const QSqlDatabase& db);
+// The same for a connection opened through SQLite's own library.
+void AddWordFunction(sqlite3* db);
 
 // The LIKE value (for ESCAPE '!') that finds `text` anywhere, as typed: a %
 // or _ in it is no wildcard.

@@ -1,12 +1,22 @@
 #include "SelectBuilder.h"
 
 #include "MasterListQuery.h"
+#include "RowsFoundFirst.h"
 #include "Sql.h"
 #include "uniData.h"
 
 #include <QRegularExpression>
 
 namespace report {
+
+namespace {
+
+// Past this many rows found (a seventh of a busy year), the statement reads
+// them as it would without the list: every page read takes the list in
+// again, some 20 ms for 100,000 rows.
+constexpr size_t kMostRowsFoundFirst = 100000;
+
+} // namespace
 
 SelectBuilder::SelectBuilder(const QString& selectList, const QString& table)
     : m_select(selectList)
@@ -25,6 +35,10 @@ SelectBuilder& SelectBuilder::where(const QString& condition, const Binds& binds
 SelectBuilder& SelectBuilder::days(const QString& column, const QDate& from, const QDate& to)
 {
     const QString param = QStringLiteral("d%1").arg(m_params++);
+    m_dayAt = m_where.size();
+    m_dayColumn = column;
+    m_from = from;
+    m_to = to;
     m_where << sql::dayRange(column, param);
     sql::bindDayRange(m_binds, param, from, to);
     return *this;
@@ -53,8 +67,10 @@ SelectBuilder& SelectBuilder::words(const QString& text, const QStringList& colu
 {
     const masterlist::WordSearch w =
         masterlist::BuildWordSearch(text, columns, QStringLiteral("w%1_").arg(m_params++));
-    if (!w.isEmpty())
+    if (!w.isEmpty()) {
         where(w.condition, w.binds);
+        m_hasWords = true;
+    }
     return *this;
 }
 
@@ -97,10 +113,28 @@ SelectBuilder& SelectBuilder::orderIndexed(bool indexed)
     return *this;
 }
 
+SelectBuilder& SelectBuilder::findWordsFirst(bool on)
+{
+    m_wordsFirst = on;
+    return *this;
+}
+
 Query SelectBuilder::query() const
 {
-    SelectParts parts{m_select, m_table, m_where.join(QStringLiteral("\n  AND ")), m_groupBy, m_orderBy};
-    return Query{parts.statement(), m_binds, parts, m_orderIndexed};
+    QStringList conditions = m_where;
+    Binds binds = m_binds;
+    if (m_wordsFirst && m_hasWords && m_dayAt >= 0 && m_groupBy.isEmpty() && frmData) {
+        QStringList others = m_where;
+        others.removeAt(m_dayAt);
+        const std::optional<std::vector<qint64>> found = sql::FindRowsAtOnce(
+            {m_table, others.join(QStringLiteral("\n  AND ")), m_binds, m_dayColumn, m_from, m_to}, frmData->connection());
+        if (found && found->size() <= kMostRowsFoundFirst) {
+            conditions << sql::rowIdIn(QStringLiteral("merlo_found"));
+            binds.insert(QStringLiteral("merlo_found"), sql::rowIdList(*found));
+        }
+    }
+    SelectParts parts{m_select, m_table, conditions.join(QStringLiteral("\n  AND ")), m_groupBy, m_orderBy};
+    return Query{parts.statement(), binds, parts, m_orderIndexed};
 }
 
 QStringList Columns(const QString& spec)

@@ -35,6 +35,13 @@ public:
     SelectBuilder& orderBy(const QString& list);
     // Query::orderIndexed: an index serves the order and the narrow columns.
     SelectBuilder& orderIndexed(bool indexed);
+    // For search words over a long period: on a SQLite file the rows that
+    // hold the words are found first by several connections at once, each
+    // over a share of the days (sql::FindRowsAtOnce), and the statement reads
+    // only those, testing every condition again. Needs days() on one table
+    // without grouping; otherwise, or when the helpers cannot answer, the
+    // statement is composed as without it.
+    SelectBuilder& findWordsFirst(bool on);
 
     Query query() const;
 
@@ -47,6 +54,13 @@ private:
     QString m_orderBy;
     int m_params = 0;
     bool m_orderIndexed = false;
+    bool m_wordsFirst = false;
+    bool m_hasWords = false;
+    // The last days() condition: where in m_where, on which column, which days.
+    qsizetype m_dayAt = -1;
+    QString m_dayColumn;
+    QDate m_from;
+    QDate m_to;
 };
 
 // The days from..to (values bound by sql::bindDayRange) as a test read from

@@ -426,6 +426,9 @@ SelectBuilder statementBuilder(const QString& head, const Filters& f)
     else
         periodOf(b, f);
     b.words(f.words, statementSearchColumns());
+    // Over a long period the lines that hold the words are looked for by
+    // several connections at once.
+    b.findWordsFirst(longPeriod);
     // The bill's key last: lines of two bills tied in the rest come in the
     // same order on every read (the screen, a later page, the print).
     b.orderBy(QStringLiteral("fcs, ftype, fdate, FBillNo, FEntryID ASC, FInterID ASC"));

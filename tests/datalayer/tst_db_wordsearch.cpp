@@ -1,14 +1,21 @@
 // The search words against stored lines: the same lines on both engines
 // (SQLite through the program's own word test, PostgreSQL through ILIKE over
-// the columns joined).
+// the columns joined). Over a long period on a SQLite file, several
+// connections at once find the same lines as the program's connection alone;
+// where they cannot (PostgreSQL, a database in memory, a transaction open),
+// they answer nothing.
 
 #include "FuncLibFixtures.h"
+#include "RowsFoundFirst.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "WordSearch.h"
 
 #include <QtTest>
 
+#include <QSqlError>
+
+#include <algorithm>
 #include <memory>
 
 using namespace fixtures;
@@ -66,9 +73,129 @@ private slots:
         QCOMPARE(got, ids);
     }
 
+    void rowsFoundAtOnce_data();
+    void rowsFoundAtOnce();
+    void noRowsFoundAtOnceWhereOthersCannotSee();
+
 private:
     std::unique_ptr<TestDb> m_db;
 };
+
+namespace {
+
+const QDate kYear(2024, 1, 1);
+
+// A line on every day of 2024 and a week either side: every third holds
+// "BV" in its model, every fifth "红" in a late column, so the lines that
+// hold both fall on days all over the year, the first and last among them.
+void seedDays()
+{
+    clear({"cqsalebill"});
+    Transaction t;
+    for (int d = -7; d < 366 + 7; ++d) {
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, FDate, fxinghao, FLinkProperty5) "
+                                 "VALUES (:id, 1, :day, :xh, :p5)"),
+                  {{"id", 100 + d}, {"day", kYear.addDays(d)},
+                   {"xh", d % 3 == 0 ? QStringLiteral("xBVx") : QStringLiteral("RVV")},
+                   {"p5", d % 5 == 0 ? QVariant(QStringLiteral("大红")) : QVariant()}});
+    }
+    t.commit();
+}
+
+const QStringList kColumns = {"fcs", "fxinghao", "FLinkProperty5"};
+
+// The rows the program's connection alone finds (on PostgreSQL, which has
+// no rowids, their keys).
+std::vector<qint64> rowsOf(const sql::RowSearch& s)
+{
+    Binds b = s.binds;
+    sql::bindDayRange(b, "p", s.from, s.to);
+    const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM cqsalebill WHERE %2 AND %3")
+                                .arg(lite ? "rowid" : "FInterID", s.condition, sql::dayRange(s.dayColumn, "p")),
+                            b);
+    std::vector<qint64> out;
+    while (q.next())
+        out.push_back(q.value(0).toLongLong());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+sql::RowSearch searchOf(const QString& words, const QDate& from, const QDate& to)
+{
+    const sql::WordSearch w = sql::BuildWordSearch(words, kColumns);
+    return {"cqsalebill", w.condition, w.binds, "FDate", from, to};
+}
+
+} // namespace
+
+void TestDbWordSearch::rowsFoundAtOnce_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("lines");
+    // Lines from the year's first day on, in every share of its days.
+    QTest::newRow("two words over a year") << "bv 红" << kYear << QDate(2024, 12, 31) << 25;
+    QTest::newRow("one word over a year") << "BV" << kYear << QDate(2024, 12, 31) << 122;
+    QTest::newRow("fewer days than connections") << "红" << QDate(2024, 3, 5) << QDate(2024, 3, 6) << 1;
+    QTest::newRow("one day") << "bv" << QDate(2024, 3, 4) << QDate(2024, 3, 4) << 1;
+    QTest::newRow("nothing found") << "zz" << kYear << QDate(2024, 12, 31) << 0;
+}
+
+void TestDbWordSearch::rowsFoundAtOnce()
+{
+    QFETCH(QString, words);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, lines);
+    seedDays();
+    const sql::RowSearch search = searchOf(words, from, to);
+    const std::vector<qint64> alone = rowsOf(search);
+    QCOMPARE(int(alone.size()), lines);
+    std::optional<std::vector<qint64>> found = sql::FindRowsAtOnce(search);
+    if (sql::dialectOf(m_db->db()) != Dialect::SQLite) {
+        QVERIFY(!found.has_value());
+        return;
+    }
+    QVERIFY(found.has_value());
+    std::sort(found->begin(), found->end());
+    QCOMPARE(*found, alone);
+}
+
+void TestDbWordSearch::noRowsFoundAtOnceWhereOthersCannotSee()
+{
+    if (sql::dialectOf(m_db->db()) != Dialect::SQLite)
+        QSKIP("PostgreSQL never answers (rowsFoundAtOnce)");
+    seedDays();
+    const sql::RowSearch search = searchOf("bv", kYear, QDate(2024, 12, 31));
+    QVERIFY(sql::FindRowsAtOnce(search).has_value());
+    {
+        // A line saved in an open transaction is the connection's own.
+        Transaction t;
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, FDate, fxinghao) VALUES (9000, 1, :d, 'BV')"),
+                  {{"d", QDate(2024, 6, 1)}});
+        QVERIFY(!sql::FindRowsAtOnce(search).has_value());
+    }
+    // A period with no first day is shared out by no one.
+    sql::RowSearch open = search;
+    open.from = QDate();
+    QVERIFY(!sql::FindRowsAtOnce(open).has_value());
+    // A database in memory has no file for other connections to open.
+    {
+        QSqlDatabase memory = QSqlDatabase::addDatabase("QSQLITE", "memory");
+        memory.setDatabaseName(":memory:");
+        QVERIFY(memory.open());
+        sql::AddWordFunction(memory);
+        QVERIFY2(QSqlQuery(memory).exec("CREATE TABLE cqsalebill (FInterID INTEGER, FDate TEXT, fcs TEXT, "
+                                        "fxinghao TEXT, FLinkProperty5 TEXT)"),
+                 qPrintable(memory.lastError().text()));
+        QVERIFY(QSqlQuery(memory).exec("INSERT INTO cqsalebill VALUES (1, '2024-06-01', NULL, 'BV', NULL)"));
+        QVERIFY(!sql::FindRowsAtOnce(search, memory).has_value());
+        memory.close();
+    }
+    QSqlDatabase::removeDatabase("memory");
+}
 
 QTEST_GUILESS_MAIN(TestDbWordSearch)
 #include "tst_db_wordsearch.moc"

@@ -4,7 +4,10 @@
 // so does the commission detail, in day order, its commission worked out
 // from each line's amount and its product's rate); a
 // bill split in that order (two bills sharing customer, kind, day and
-// number) and rows changed after the search are still told right.
+// number) and rows changed after the search are still told right. Search
+// words over a year list the same lines whether several connections found
+// them first or the program's connection alone did (inside a transaction,
+// where its own unsaved lines count).
 
 #include "PagedReads.h"
 #include "ReportRunner.h"
@@ -122,6 +125,7 @@ private slots:
     void countedByCustomerOnPostgres();
     void rowsChangedAfterTheSearch();
     void everyLineReadInOrderFromItsIndex();
+    void wordsOverAYearFoundFirst();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -356,6 +360,76 @@ void TestStatementPages::everyLineReadInOrderFromItsIndex()
         plan << q.value(3).toString();
     QVERIFY2(plan.join('\n').contains(QRegularExpression(QStringLiteral("COVERING INDEX lx_\\w+"))), qPrintable(plan.join('\n')));
     QVERIFY2(!plan.join('\n').contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan.join('\n')));
+}
+
+namespace {
+
+// Lines with the words in other months and in late columns, a void one
+// among them.
+void spreadOverTheYear()
+{
+    Transaction t;
+    for (int i = 0; i < 24; ++i) {
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                 "fxinghao, fmemo9, FLinkProperty5, fqty, fprice, famount) VALUES (:i, 1, :t, :no, :d, "
+                                 "'丁公司', :s, :x, :m, :p, 2, 3, 6)"),
+                  {{QStringLiteral("i"), 500 + i},
+                   {QStringLiteral("t"), i % 4 == 0 ? 2 : 1},
+                   {QStringLiteral("no"), QStringLiteral("SY-%1").arg(i)},
+                   {QStringLiteral("d"), QDate(kFrom.year(), 1 + i / 2, 1 + 27 * (i % 2))},
+                   {QStringLiteral("s"), i == 7 ? QStringLiteral("已作废") : QStringLiteral("未审核")},
+                   {QStringLiteral("x"), i % 3 ? QStringLiteral("bv") : QStringLiteral("RVV")},
+                   {QStringLiteral("m"), i % 2 ? QStringLiteral("大红") : QString()},
+                   {QStringLiteral("p"), i % 2 ? QString() : QStringLiteral("红色")}});
+    }
+    t.commit();
+}
+
+bool foundFirst(const QList<QPair<QString, Binds>>& statements)
+{
+    for (const auto& s : statements) {
+        if (s.first.contains(QStringLiteral("json_each")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TestStatementPages::wordsOverAYearFoundFirst()
+{
+    spreadOverTheYear();
+    const report::Definition& def = salesrpt::Statement();
+    const report::Filters f = year(QStringLiteral("BV 红"));
+    const bool lite = sql::dialectOf(m_db->db()) == Dialect::SQLite;
+    QList<QPair<QString, Binds>> statements;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) { statements.append({s, b}); });
+    const report::Table found = report::Run(def, f, patterns());
+    const auto lazyFound = report::Dump(report::RunLazy(def, f, patterns()).table(), found.fields);
+    QCOMPARE(foundFirst(statements), lite);
+    statements.clear();
+    // Inside a transaction the program's connection reads alone.
+    Transaction t;
+    const report::Table alone = report::Run(def, f, patterns());
+    QVERIFY(!foundFirst(statements));
+    QCOMPARE(report::Dump(found, found.fields), report::Dump(alone, alone.fields));
+    QCOMPARE(lazyFound, report::Dump(alone, alone.fields));
+    // Lines of several months, the year's lines among them.
+    const int dayAt = found.fieldIndex(QStringLiteral("FDate"));
+    QSet<QString> months;
+    for (const Row& r : found.rows)
+        months.insert(r.cells[dayAt].left(7));
+    QVERIFY2(months.size() >= 10, qPrintable(QStringList(months.begin(), months.end()).join(' ')));
+    // A line not yet saved is listed too.
+    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fxinghao, "
+                             "fdescription, fqty, fprice, famount) VALUES (990, 1, 1, 'SY-NEW', :d, '丁公司', '未审核', "
+                             "'BV', '红', 1, 1, 1)"),
+              {{QStringLiteral("d"), QDate(kFrom.year(), 11, 3)}});
+    statements.clear();
+    const report::Table unsaved = report::Run(def, f, patterns());
+    sql::setStatementObserver({});
+    QVERIFY(!foundFirst(statements));
+    QCOMPARE(unsaved.rows.size(), found.rows.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestStatementPages)
