@@ -1,5 +1,14 @@
 #include "ShownSums.h"
 
+#include "NumberFormat.h"
+#include "Sql.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cmath>
 #include <iterator>
 
 namespace sql {
@@ -9,10 +18,42 @@ namespace {
 constexpr qint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 static_assert(std::size(kPowers) == kShownSumMaxDecimals + 1);
 
+// merlo_shown_units(figure, decimals): NULL for NULL; a number rounded as
+// its cell shows it, in whole units of the last decimal. A text (which the
+// program would parse) or a figure too large to add as whole units is an
+// error: the caller then adds the lines itself.
+void shownUnits(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 2) {
+        sqlite3_result_error(ctx, "merlo_shown_units takes two arguments", -1);
+        return;
+    }
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int decimals = sqlite3_value_int(argv[1]);
+    if ((type != SQLITE_INTEGER && type != SQLITE_FLOAT) || decimals < 0 || decimals > kShownSumMaxDecimals) {
+        sqlite3_result_error(ctx, "merlo_shown_units: not a figure", -1);
+        return;
+    }
+    const double units = ShownFigure(sqlite3_value_double(argv[0]), decimals) * double(kPowers[decimals]);
+    if (!(std::fabs(units) < 1e14)) {
+        sqlite3_result_error(ctx, "merlo_shown_units: too large", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, std::llround(units));
+}
+
 } // namespace
 
 QString ShownUnitsSum(const QString& expression, int decimals)
 {
+    if (dialectOf(defaultDb()) == Dialect::SQLite) {
+        // Whole numbers add up exactly in SQLite's SUM; an overflow fails.
+        return QStringLiteral("SUM(merlo_shown_units(%1, %2))").arg(expression).arg(decimals);
+    }
     // The figure scaled to units is rounded the way RoundHalfAway's short
     // way does, by the double itself, wherever its fraction lies farther
     // than 1e-3 from one half (its 15-digit form rounds the same there); the
@@ -30,6 +71,16 @@ QString ShownUnitsSum(const QString& expression, int decimals)
         .arg(scaled, v)
         .arg(decimals)
         .arg(power);
+}
+
+void AddShownUnitsFunction(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* lite = *static_cast<sqlite3* const*>(handle.constData()))
+        sqlite3_create_function_v2(lite, "merlo_shown_units", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, shownUnits, nullptr, nullptr, nullptr);
 }
 
 } // namespace sql

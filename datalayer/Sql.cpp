@@ -3,6 +3,7 @@
 
 #include "Schema.h"
 #include "uniData.h"
+#include "ShownSums.h"
 #include "WordSearch.h"
 
 #include <QDateTime>
@@ -375,6 +376,7 @@ void setUpSession(const QSqlDatabase& db)
 {
     if (dialectOf(db) != Dialect::PostgreSQL) {
         AddWordFunction(db);
+        AddShownUnitsFunction(db);
         return;
     }
     // Plain texts compare as written; the program's own case-blind tests use UPPER().

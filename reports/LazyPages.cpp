@@ -333,11 +333,15 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // SQLite groups by sorting every line, which costs more than reading
     // them; PostgreSQL groups them by hashing, in parallel.
     const Dialect dialect = sql::dialectOf(sql::defaultDb());
-    bool grouped = counted && parts.groupBy.isEmpty() && !q.orderIndexed && dialect == Dialect::PostgreSQL;
+    bool summable = counted && parts.groupBy.isEmpty();
     for (int i : std::as_const(summed)) {
-        grouped = grouped && !def.fields[i].compute && findItem(items, def.fields[i].name) >= 0
-                  && t.sumDecimals(i) >= 0 && t.sumDecimals(i) <= sql::kShownSumMaxDecimals;
+        summable = summable && !def.fields[i].compute && findItem(items, def.fields[i].name) >= 0
+                   && t.sumDecimals(i) >= 0 && t.sumDecimals(i) <= sql::kShownSumMaxDecimals;
     }
+    const bool grouped = summable && !q.orderIndexed && dialect == Dialect::PostgreSQL;
+    // Runs (below) are grouped by hashing on PostgreSQL; on SQLite only where
+    // an index in the list's order gives the lines grouped already.
+    const bool runsGrouped = summable && (dialect == Dialect::PostgreSQL ? !q.orderIndexed : q.orderIndexed);
     // The bills' own statement repeats the conditions: with search words,
     // matched on every line, matching twice costs more than sorting what
     // matched, so such a list is read in order.
@@ -349,14 +353,6 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         counted = false;
     static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    // A long list led by another column than the bill's key (the
-    // statement's customer), on PostgreSQL: counted in runs of lines that
-    // share that column and the order's columns up to the last one the row
-    // colour reads. The database groups and sorts a few hundred runs where
-    // bill by bill it would group and sort tens of thousands of bills. A run
-    // is read whole by its leading value, so none may be longer than
-    // kRunLines; a single value is read bill by bill, which reads less at
-    // first.
     // The footer fields summed by the database in a grouped first pass, each
     // line rounded as its cell shows it, and added into the footer.
     const auto shownSumItems = [&] {
@@ -380,9 +376,18 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
         }
     };
+    // A long list led by another column than the bill's key (the
+    // statement's customer): counted in runs of lines that share that column
+    // and the order's columns up to the last one the row colour reads. On
+    // PostgreSQL the database groups and sorts a few hundred runs where bill
+    // by bill it would group and sort tens of thousands of bills; on SQLite
+    // the order's index gives the runs without a sort, and the program reads
+    // a few hundred rows instead of every line. A run is read whole by its
+    // leading value, so none may be longer than kRunLines; a single value is
+    // read bill by bill, which reads less at first.
     bool inRuns = false;
     const int leadItem = findItem(items, itemName(orderColumn));
-    const QStringList runs = grouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
+    const QStringList runs = runsGrouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
         ? runOrder(billOrder, def.rowColour ? def.rowColourFields : QStringList())
         : QStringList();
     if (!runs.isEmpty()) {

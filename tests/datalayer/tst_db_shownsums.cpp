@@ -1,6 +1,8 @@
-// The server's sums of shown figures against the program's own rounding:
-// every figure rounded half away from zero on its 15-digit form, whether the
-// server takes it the short way (as a double) or as a numeric near one half.
+// The database's sums of shown figures against the program's own rounding:
+// every figure rounded half away from zero on its 15-digit form, whether
+// PostgreSQL takes it the short way (as a double) or as a numeric near one
+// half, or SQLite through the program's own function; a text there fails the
+// sum, so the caller adds the lines itself.
 
 #include "NumberFormat.h"
 #include "ShownSums.h"
@@ -28,8 +30,6 @@ private slots:
     void initTestCase()
     {
         m_db = std::make_unique<TestDb>();
-        if (!testOnPostgres())
-            QSKIP("the sums are PostgreSQL's: SQLite's lists are counted line by line");
         sql::exec(QStringLiteral("CREATE TEMPORARY TABLE figures (k INTEGER, x DOUBLE PRECISION)"));
     }
     void cleanupTestCase() { m_db.reset(); }
@@ -95,6 +95,16 @@ private slots:
             QCOMPARE(std::llround(q.value(1).toDouble()), expected.value(q.value(0).toInt()));
         }
         QCOMPARE(bills, expected.size());
+    }
+
+    void aTextIsNoFigure()
+    {
+        if (testOnPostgres())
+            QSKIP("a PostgreSQL figure column holds no text");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (1, 2.5), (1, 'abc')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(QStringLiteral("SELECT k, %1 FROM figures GROUP BY k")
+                                                       .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2))));
     }
 
 private:

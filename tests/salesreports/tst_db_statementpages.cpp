@@ -121,8 +121,8 @@ private slots:
     void commissionDetailPagedAsReadWhole();
     void billSplitByTheOrderIsReadWhole_data();
     void billSplitByTheOrderIsReadWhole();
-    void countedByCustomerOnPostgres_data();
-    void countedByCustomerOnPostgres();
+    void countedByCustomer_data();
+    void countedByCustomer();
     void rowsChangedAfterTheSearch();
     void everyLineReadInOrderFromItsIndex();
     void wordsOverAYearFoundFirst();
@@ -245,7 +245,7 @@ void TestStatementPages::billSplitByTheOrderIsReadWhole()
     }
 }
 
-void TestStatementPages::countedByCustomerOnPostgres_data()
+void TestStatementPages::countedByCustomer_data()
 {
     QTest::addColumn<QString>("extra");
     QTest::addColumn<bool>("byCustomer");
@@ -254,27 +254,26 @@ void TestStatementPages::countedByCustomerOnPostgres_data()
     // "乙工厂" among them): read bill by bill.
     QTest::newRow("a customer written with a leading space")
         << QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fqty, "
-                          "fprice, famount) VALUES (801, 1, 1, 'SS-SP', DATE '2024-05-09', ' 乙工厂', '未审核', 1, 2, 2)")
+                          "fprice, famount) VALUES (801, 1, 1, 'SS-SP', '2024-05-09', ' 乙工厂', '未审核', 1, 2, 2)")
         << false;
     // One customer's lines over a few pages: its run would be read whole.
     QTest::newRow("a customer of more lines than a run holds")
-        << QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fqty, "
-                          "fprice, famount) SELECT 1000 + g / 10, g % 10 + 1, 1, 'SS-B' || (g / 10), DATE '2024-05-10', "
-                          "'丁公司', '未审核', 1, 2.005, 2.005 FROM generate_series(0, 5000) g")
+        << QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
+                          "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fqty, "
+                          "fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), '2024-05-10', "
+                          "'丁公司', '未审核', 1, 2.005, 2.005 FROM g")
         << false;
     // The statement of one customer: bill by bill reads less at first.
     QTest::newRow("one customer") << QStringLiteral("DELETE FROM cqsalebill WHERE fcs IS DISTINCT FROM '甲公司'") << false;
 }
 
-// On PostgreSQL a long statement is counted in runs of customer and kind
+// A statement over a long period is counted in runs of customer and kind
 // (the kind gives the colour), a few hundred rows where its bills are tens
 // of thousands, and read a customer at a time; where a run cannot be read
-// apart or is too long to read at once, it is counted bill by bill. Either
-// way the rows are the whole read's.
-void TestStatementPages::countedByCustomerOnPostgres()
+// apart or is too long to read at once, it is counted bill by bill (SQLite:
+// line by line). Either way the rows are the whole read's.
+void TestStatementPages::countedByCustomer()
 {
-    if (sql::dialectOf(m_db->db()) != Dialect::PostgreSQL)
-        QSKIP("SQLite reads the lines in order from its index");
     QFETCH(QString, extra);
     QFETCH(bool, byCustomer);
     if (!extra.isEmpty())
@@ -287,8 +286,11 @@ void TestStatementPages::countedByCustomerOnPostgres()
     sql::setStatementObserver({});
     QVERIFY(paged.has_value() && paged->partial());
     QVERIFY(!statements.isEmpty());
-    // The first page is read by customer, or by bill.
-    QVERIFY2(statements.last().contains(QStringLiteral("fcs IN (")) == byCustomer, qPrintable(statements.last()));
+    // The first page is read by customer (SQLite lists the lines without
+    // one first), or by bill.
+    const bool readByCustomer =
+        statements.last().contains(QStringLiteral("fcs IN (")) || statements.last().contains(QStringLiteral("fcs IS NULL"));
+    QVERIFY2(readByCustomer == byCustomer, qPrintable(statements.last()));
     QVERIFY2(statements.last().contains(QStringLiteral("FInterID IN (")) != byCustomer, qPrintable(statements.last()));
     if (byCustomer) {
         QCOMPARE(statements.size(), 2);
@@ -340,7 +342,7 @@ void TestStatementPages::rowsChangedAfterTheSearch()
 }
 
 // Every line of a long period, on SQLite: one pass over the index in the
-// statement's order gives the bills, their lines and the sums; no
+// statement's order gives the runs of customer and kind with their sums; no
 // statement over the bills, no sort, no line read from the table.
 void TestStatementPages::everyLineReadInOrderFromItsIndex()
 {
@@ -352,8 +354,11 @@ void TestStatementPages::everyLineReadInOrderFromItsIndex()
     sql::setStatementObserver({});
     QVERIFY(paged.has_value());
     QVERIFY(statements.size() >= 2);
+    // The runs of customer and kind come grouped from the index; no
+    // statement groups the bills.
+    QVERIFY2(statements.first().first.contains(QStringLiteral("GROUP BY fcs, ftype\n")), qPrintable(statements.first().first));
     for (const auto& s : std::as_const(statements))
-        QVERIFY2(!s.first.contains(QStringLiteral("GROUP BY")), qPrintable(s.first));
+        QVERIFY2(!s.first.contains(QStringLiteral("GROUP BY FInterID")), qPrintable(s.first));
     QStringList plan;
     QSqlQuery q = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first().first, statements.first().second);
     while (q.next())
