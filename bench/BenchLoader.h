@@ -6,9 +6,9 @@
 
 #include "Schema.h"
 #include "Sql.h"
+#include "SqliteConnection.h"
 
 #include <QDate>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -26,7 +26,7 @@ public:
     {
         const QSqlDatabase db = sql::defaultDb();
         if (sql::dialectOf(db) == Dialect::SQLite) {
-            m_sqlite = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+            m_sqlite = sql::SqliteHandle(db);
             const QByteArray text = statement(1).toUtf8();
             if (sqlite3_prepare_v2(m_sqlite, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
                 fail(QString::fromUtf8(sqlite3_errmsg(m_sqlite)));

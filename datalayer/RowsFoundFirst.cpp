@@ -1,9 +1,8 @@
 #include "RowsFoundFirst.h"
 
+#include "SqliteConnection.h"
 #include "WordSearch.h"
 
-#include <QDateTime>
-#include <QSqlDriver>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -20,21 +19,10 @@ namespace {
 // disk and one page cache each.
 constexpr int kMostConnections = 4;
 
-// The connection as SQLite's own handle, or null on PostgreSQL.
-sqlite3* handleOf(const QSqlDatabase& db)
+// A value bound as a connection of the program binds it (SqliteBindable).
+bool bindValue(sqlite3_stmt* st, int at, const QVariant& value)
 {
-    if (dialectOf(db) != Dialect::SQLite || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-// A value bound as a connection of the program binds it (Sql.cpp): days and
-// times as the text they are stored as.
-bool bindValue(sqlite3_stmt* st, int at, const QVariant& v)
-{
+    const QVariant v = SqliteBindable(value);
     if (v.isNull())
         return sqlite3_bind_null(st, at) == SQLITE_OK;
     switch (v.typeId()) {
@@ -56,14 +44,6 @@ bool bindValue(sqlite3_stmt* st, int at, const QVariant& v)
         const QByteArray text = v.toString().toUtf8();
         return sqlite3_bind_text64(st, at, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
             == SQLITE_OK;
-    }
-    case QMetaType::QDate: {
-        const QByteArray text = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-        return sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    case QMetaType::QDateTime: {
-        const QByteArray text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        return sqlite3_bind_text(st, at, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
         return false; // a kind no search binds: the connection itself answers
@@ -105,7 +85,7 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
     if (!search.from.isValid() || !search.to.isValid() || search.to < search.from
         || !isKnownColumn(search.table, search.dayColumn))
         return std::nullopt;
-    sqlite3* lite = handleOf(db);
+    sqlite3* lite = dialectOf(db) == Dialect::SQLite ? SqliteHandle(db) : nullptr;
     // Rows the connection wrote in its open transaction are its own until
     // the commit: other connections would not see them.
     if (!lite || sqlite3_get_autocommit(lite) == 0)

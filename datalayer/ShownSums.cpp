@@ -3,9 +3,6 @@
 #include "NumberFormat.h"
 #include "Sql.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <sqlite3.h>
 
 #include <cmath>
@@ -73,13 +70,10 @@ QString ShownUnitsSum(const QString& expression, int decimals)
         .arg(power);
 }
 
-void AddShownUnitsFunction(const QSqlDatabase& db)
+void AddShownUnitsFunction(sqlite3* db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    if (sqlite3* lite = *static_cast<sqlite3* const*>(handle.constData()))
-        sqlite3_create_function_v2(lite, "merlo_shown_units", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+    if (db)
+        sqlite3_create_function_v2(db, "merlo_shown_units", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, shownUnits, nullptr, nullptr, nullptr);
 }
 

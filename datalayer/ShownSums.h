@@ -5,7 +5,6 @@
 // decimal, so the server's sum is exactly what the program adds up from the
 // same rows, in any order.
 
-#include <QSqlDatabase>
 #include <QString>
 
 struct sqlite3;
@@ -22,8 +21,9 @@ constexpr int kShownSumMaxDecimals = 8;
 // on SQLite a text or a figure of 10^14 units and more does.
 QString ShownUnitsSum(const QString& expression, int decimals);
 
-// SQLite's merlo_shown_units(figure, decimals), which ShownUnitsSum sums
-// there: the figure rounded by ShownFigure itself, in whole units.
-void AddShownUnitsFunction(const QSqlDatabase& db);
+// Gives a SQLite connection merlo_shown_units(figure, decimals), which
+// ShownUnitsSum sums there: the figure rounded by ShownFigure itself, in
+// whole units. Every connection the program opens gets it (setUpSession).
+void AddShownUnitsFunction(sqlite3* db);
 
 } // namespace sql

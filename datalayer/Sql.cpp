@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "uniData.h"
 #include "ShownSums.h"
+#include "SqliteConnection.h"
 #include "WordSearch.h"
 
 #include <QDateTime>
@@ -95,21 +96,10 @@ Dialect dialectOf(const QSqlDatabase& db)
 
 namespace {
 
-// SQLite keeps dates as text; one text form for every stored date keeps
-// range comparisons right ("2013-05-08" < "2013-05-08 10:00:00" < "2013-05-09").
+// SQLite keeps dates as text (SqliteBindable).
 QVariant bindable(const QVariant& v, Dialect d)
 {
-    if (d != Dialect::SQLite)
-        return v;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-    case QMetaType::QDateTime:
-        return v.isNull() ? QVariant(QMetaType::fromType<QString>())
-                          : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    default:
-        return v;
-    }
+    return d == Dialect::SQLite ? SqliteBindable(v) : v;
 }
 
 // The rows of one execution of a cached statement, read out at once so that
@@ -375,8 +365,10 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
 void setUpSession(const QSqlDatabase& db)
 {
     if (dialectOf(db) != Dialect::PostgreSQL) {
-        AddWordFunction(db);
-        AddShownUnitsFunction(db);
+        if (sqlite3* lite = SqliteHandle(db)) {
+            AddWordFunction(lite);
+            AddShownUnitsFunction(lite);
+        }
         return;
     }
     // Plain texts compare as written; the program's own case-blind tests use UPPER().

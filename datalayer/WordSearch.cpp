@@ -4,7 +4,6 @@
 #include "Sql.h"
 #include "uniData.h"
 
-#include <QSqlDriver>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -100,14 +99,6 @@ bool sqliteStatement()
 }
 
 } // namespace
-
-void AddWordFunction(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    AddWordFunction(*static_cast<sqlite3* const*>(handle.constData()));
-}
 
 void AddWordFunction(sqlite3* db)
 {

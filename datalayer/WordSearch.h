@@ -30,10 +30,9 @@ struct WordSearch {
 };
 WordSearch BuildWordSearch(const QString& text, const QStringList& columns, const QString& prefix = QStringLiteral("w"));
 
-// Gives a SQLite connection the word test above; nothing on PostgreSQL.
-// Every connection the program opens gets it (sql::setUpSession).
-void AddWordFunction(const QSqlDatabase& db);
-// The same for a connection opened through SQLite's own library.
+// Gives a SQLite connection the word test above (its handle:
+// SqliteHandle). Every connection the program opens gets it
+// (sql::setUpSession).
 void AddWordFunction(sqlite3* db);
 
 // The LIKE value (for ESCAPE '!') that finds `text` anywhere, as typed: a %

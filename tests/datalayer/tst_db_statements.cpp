@@ -3,10 +3,10 @@
 
 #include "Balances.h"
 #include "FuncLibFixtures.h"
+#include "SqliteConnection.h"
 #include "SysParas.h"
 #include "TestDb.h"
 
-#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -33,7 +33,7 @@ int preparedMatching(const QStringList& parts)
         while (q.next())
             texts << q.value(0).toString();
     } else {
-        sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+        sqlite3* handle = sql::SqliteHandle(db);
         for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st))
             texts << QString::fromUtf8(sqlite3_sql(st));
     }

@@ -8,6 +8,7 @@
 #include "FuncLibFixtures.h"
 #include "RowsFoundFirst.h"
 #include "Sql.h"
+#include "SqliteConnection.h"
 #include "TestDb.h"
 #include "WordSearch.h"
 
@@ -186,7 +187,7 @@ void TestDbWordSearch::noRowsFoundAtOnceWhereOthersCannotSee()
         QSqlDatabase memory = QSqlDatabase::addDatabase("QSQLITE", "memory");
         memory.setDatabaseName(":memory:");
         QVERIFY(memory.open());
-        sql::AddWordFunction(memory);
+        sql::AddWordFunction(sql::SqliteHandle(memory));
         QVERIFY2(QSqlQuery(memory).exec("CREATE TABLE cqsalebill (FInterID INTEGER, FDate TEXT, fcs TEXT, "
                                         "fxinghao TEXT, FLinkProperty5 TEXT)"),
                  qPrintable(memory.lastError().text()));
