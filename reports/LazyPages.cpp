@@ -91,18 +91,24 @@ bool leadingOrder(const QString& orderBy, QString* column, bool* descending)
     return true;
 }
 
+// An item of an order without its ASC or DESC.
+QString orderedColumn(const QString& item)
+{
+    static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return QString(item).remove(direction);
+}
+
 // The order's columns up to the last one a row colour reads (at least the
 // leading one): lines grouped by these share their colour. Empty when a
 // field the colour reads is not among them.
 QStringList runOrder(const QStringList& billOrder, const QStringList& colourFields)
 {
-    static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
     qsizetype last = 0;
     for (const QString& field : colourFields) {
         qsizetype at = -1;
         for (qsizetype i = 0; i < billOrder.size() && at < 0; ++i) {
-            if (QString(billOrder[i]).remove(direction).section(QLatin1Char('.'), -1).compare(field, Qt::CaseInsensitive) == 0)
+            if (orderedColumn(billOrder[i]).section(QLatin1Char('.'), -1).compare(field, Qt::CaseInsensitive) == 0)
                 at = i;
         }
         if (at < 0)
@@ -351,8 +357,6 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // rows in order for the price of reading them.
     if (q.orderIndexed)
         counted = false;
-    static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
     // The footer fields summed by the database in a grouped first pass, each
     // line rounded as its cell shows it, and added into the footer.
     const auto shownSumItems = [&] {
@@ -384,7 +388,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // the order's index gives the runs without a sort, and the program reads
     // a few hundred rows instead of every line. A run is read whole by its
     // leading value, so none may be longer than kRunLines; a single value is
-    // read bill by bill, which reads less at first.
+    // read as before (bill by bill, or line by line), which reads less at
+    // first.
     bool inRuns = false;
     const int leadItem = findItem(items, itemName(orderColumn));
     const QStringList runs = runsGrouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
@@ -394,7 +399,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         constexpr int kRunLines = 5000;
         QStringList select;
         for (const QString& o : runs)
-            select << QString(o).remove(direction);
+            select << orderedColumn(o);
         const QString groupBy = select.join(QStringLiteral(", "));
         select << QStringLiteral("COUNT(*) AS merlo_lines") << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem])
                << shownSumItems();
@@ -503,7 +508,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             // The order's values serve only to tell ties: as texts, so a
             // day is not made a date and time in the program's zone.
             for (const QString& o : std::as_const(billOrder)) {
-                const QString column = QString(o).remove(direction);
+                const QString column = orderedColumn(o);
                 select << QStringLiteral("CAST(%1 AS TEXT) AS merlo_order%2").arg(column).arg(select.size());
                 groupBy << column;
             }
@@ -597,7 +602,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             SelectParts bills = parts;
             QStringList columns{items[keyItem]};
             for (const QString& o : std::as_const(billOrder))
-                columns << QString(o).remove(direction);
+                columns << orderedColumn(o);
             bills.select = columns.join(QStringLiteral(", "));
             bills.groupBy = bills.select;
             bills.orderBy = billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem];

@@ -243,8 +243,8 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
 // SelectBuilder, an order that leads with another column than the id field
 // (unless the definition says its bills' rows stand together in it, and no
 // bill is split), no footer row. pageRows: the rows the first read takes at
-// least (whole bills, or on PostgreSQL a long list led by another column
-// than the bill's key: all lines of one value of that column).
+// least (whole bills, or for a long list led by another column than the
+// bill's key, counted in runs of that column: all lines of one value).
 std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
                                   int pageRows = 300);
 LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);
