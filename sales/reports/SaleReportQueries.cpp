@@ -186,6 +186,13 @@ double sumValue(const QVariant& v)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+// What a key still owes: its bills ("fbills") less its receipts ("fmoney").
+QVariant owed(const report::ResultRow& q, const QString& keyField)
+{
+    return receivable(q.value(keyField).toString(),
+                      sumValue(q.value(QStringLiteral("fbills"))) - sumValue(q.value(QStringLiteral("fmoney"))));
+}
+
 // The receivable figures of a contract or invoice number over all time,
 // read from the sums the statement joins to each row ("fbills", "fmoney").
 FieldList& withReceipts(FieldList& l, const QString& keyField)
@@ -196,11 +203,7 @@ FieldList& withReceipts(FieldList& l, const QString& keyField)
                },
                CellKind::NumberOrText)
         .computed(QStringLiteral("fyingshou"), Pattern::Amount,
-                  [keyField](const report::ResultRow& q) -> QVariant {
-                      return receivable(q.value(keyField).toString(),
-                                        sumValue(q.value(QStringLiteral("fbills"))) - sumValue(q.value(QStringLiteral("fmoney"))));
-                  },
-                  CellKind::NumberOrText);
+                  [keyField](const report::ResultRow& q) { return owed(q, keyField); }, CellKind::NumberOrText);
     return l;
 }
 
@@ -389,11 +392,7 @@ Definition receivables(bool byContract)
     d.fields = FieldList()
                    .texts(keyField)
                    .computed(QStringLiteral("fyingshou"), Pattern::Amount,
-                             [keyField](const report::ResultRow& q) -> QVariant {
-                                 return receivable(q.value(keyField).toString(),
-                                                   sumValue(q.value(QStringLiteral("fbills")))
-                                                       - sumValue(q.value(QStringLiteral("fmoney"))));
-                             },
+                             [keyField](const report::ResultRow& q) { return owed(q, keyField); },
                              CellKind::NumberOrText)
                    .texts(QStringLiteral("fbutton"))
                    .footer(QStringLiteral("fyingshou"))
