@@ -91,6 +91,17 @@ void RegisterWindow(const QString& key, PlainWindowFactory factory)
     registry().insert(key, [f = std::move(factory)](QWidget* owner, const WindowArgs&) { return f(owner); });
 }
 
+QStringList RegisteredWindowKeys()
+{
+    QStringList keys;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
+        if (it.value())
+            keys << it.key();
+    }
+    keys.sort();
+    return keys;
+}
+
 WindowFactory WindowFactoryFor(const QString& key)
 {
     return registry().value(key);

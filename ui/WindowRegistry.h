@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ void RegisterWindow(const QString& key, WindowFactory factory);
 void RegisterWindow(const QString& key, PlainWindowFactory factory);
 // The factory of a key; empty when none is registered.
 WindowFactory WindowFactoryFor(const QString& key);
+// Every key that has a factory, sorted.
+QStringList RegisteredWindowKeys();
 
 // The MDI area that opened windows join (the main window sets it). Without
 // one, windows open as top-level windows.
