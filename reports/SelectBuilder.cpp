@@ -1,6 +1,6 @@
 #include "SelectBuilder.h"
 
-#include "MasterListQuery.h"
+#include "WordSearch.h"
 #include "RowsFoundFirst.h"
 #include "Sql.h"
 #include "uniData.h"
@@ -65,8 +65,8 @@ SelectBuilder& SelectBuilder::daysOfEachRow(const QString& column, const QDate& 
 
 SelectBuilder& SelectBuilder::words(const QString& text, const QStringList& columns)
 {
-    const masterlist::WordSearch w =
-        masterlist::BuildWordSearch(text, columns, QStringLiteral("w%1_").arg(m_params++));
+    const sql::WordSearch w =
+        sql::BuildWordSearch(text, columns, QStringLiteral("w%1_").arg(m_params++));
     if (!w.isEmpty()) {
         where(w.condition, w.binds);
         m_hasWords = true;
