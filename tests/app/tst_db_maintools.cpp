@@ -395,9 +395,8 @@ private slots:
     {
         const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
         const QStringList files = shipped.entryList({QStringLiteral("*.qss")}, QDir::Files);
-        QVERIFY(files.contains(QStringLiteral("skin01.qss")));
-        QVERIFY(files.contains(QStringLiteral("skin05.qss")));
-        QVERIFY(files.contains(QStringLiteral("skin08.qss")));
+        for (int n = 1; n <= 9; ++n)
+            QVERIFY2(files.contains(QStringLiteral("skin%1.qss").arg(n, 2, 10, QLatin1Char('0'))), qPrintable(QString::number(n)));
         static QStringList complaints;
         complaints.clear();
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
@@ -416,6 +415,56 @@ private slots:
         }
         qInstallMessageHandler(previous);
         QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+    }
+
+    // The sheets the program ships, where it ships them: every item of
+    // 界面皮肤 can be chosen, and each skin, applied at the next start,
+    // styles the main window and its menus without a complaint from Qt.
+    void everyShippedSkinIsOfferedAndApplies()
+    {
+        TestDb db;
+        const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
+        QVERIFY(QDir().mkpath(AppHome::file(QStringLiteral("skin"))));
+        for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}, QDir::Files))
+            QVERIFY(QFile::copy(shipped.filePath(f), AppHome::file(QStringLiteral("skin/") + f)));
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QMenu* skins = w.findChild<QMenu*>(QStringLiteral("mskin"));
+        QVERIFY(skins);
+        QCOMPARE(skins->actions().size(), 9);
+        for (QAction* a : skins->actions()) {
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+            QVERIFY2(a->toolTip() != QStringLiteral("尚未提供"), qPrintable(a->text()));
+        }
+
+        static QStringList complaints;
+        complaints.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            // The offscreen platform's own notes on what it cannot do are no complaint.
+            if (type != QtDebugMsg && type != QtInfoMsg && !m.startsWith(QLatin1String("This plugin does not support")))
+                complaints << m;
+        });
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            qApp->setStyleSheet(QString());
+        });
+        settings::Write(settings::DataUseSkin, QStringLiteral("1"));
+        for (int n = 1; n <= 9; ++n) {
+            const QString name = QStringLiteral("skin%1").arg(n, 2, 10, QLatin1Char('0'));
+            MsgBoxRecorder boxes;
+            w.menuItem(name)->trigger();
+            QCOMPARE(settings::Read(settings::DataSkinName), name + QStringLiteral(".skn"));
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QCOMPARE(ApplySkinFromSettings(), QString());
+            QCOMPARE(qApp->styleSheet(), QString::fromUtf8(bytesOf(shipped.filePath(name + QStringLiteral(".qss")))));
+            // Painting polishes every kind of control the window holds.
+            w.grab();
+            skins->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(skins));
+            skins->grab();
+            skins->hide();
+            QVERIFY2(complaints.isEmpty(), qPrintable(name + QLatin1Char(':') + complaints.join(QLatin1Char('\n'))));
+        }
     }
 
     void statusBarSwitchHoldsAfterARestart()
