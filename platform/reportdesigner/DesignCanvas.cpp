@@ -211,6 +211,31 @@ std::optional<DesignCanvas::BandArea> DesignCanvas::bandAt(const QPoint& p) cons
     return std::nullopt;
 }
 
+std::optional<DesignCanvas::BandArea> DesignCanvas::bandEdgeAt(const QPoint& p) const
+{
+    for (const BandArea& a : bandAreas()) {
+        const double edge = kPad + toPx(a.top + a.height);
+        if (std::abs(p.y() - edge) <= kEdgeGrip) return a;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesignCanvas::BandArea> DesignCanvas::dropBand(const QPoint& p) const
+{
+    const auto target = bandAt(p);
+    if (!target) return std::nullopt;
+    for (const ControlRef& r : m_doc->selection())
+        if (r.band != target->band) return target;
+    return std::nullopt;
+}
+
+double DesignCanvas::draggedBandHeight() const
+{
+    // Where the edge is let go, as the band shows it (an empty band shows
+    // a few millimetres, to place into).
+    return qBound(0.0, m_edgeBand->height + snappedDelta().y(), kMaxBandHeight);
+}
+
 bool DesignCanvas::onHandle(const QPoint& p) const
 {
     for (const ControlRef& r : m_doc->selection()) {
@@ -242,6 +267,12 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
         return;
     }
     const auto hit = controlAt(m_press);
+    if (!hit && !(e->modifiers() & Qt::ControlModifier)) {
+        if ((m_edgeBand = bandEdgeAt(m_press))) {
+            m_mode = Mode::BandHeight;
+            return;
+        }
+    }
     if (!hit) {
         if (!(e->modifiers() & Qt::ControlModifier)) m_doc->setSelection({});
         m_mode = Mode::Rubber;
@@ -259,7 +290,14 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
 void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
 {
     if (m_mode == Mode::None) {
-        if (!m_placeKind) setCursor(onHandle(e->position().toPoint()) ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+        if (m_placeKind) return;
+        const QPoint p = e->position().toPoint();
+        if (onHandle(p))
+            setCursor(Qt::SizeFDiagCursor);
+        else if (!controlAt(p) && bandEdgeAt(p))
+            setCursor(Qt::SizeVerCursor);
+        else
+            setCursor(Qt::ArrowCursor);
         return;
     }
     m_current = e->position().toPoint();
@@ -274,8 +312,25 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
     m_mode = Mode::None;
     const QPointF d = snappedDelta();
     switch (mode) {
-    case Mode::Move:
-        if (!d.isNull()) m_doc->moveSelection(d);
+    case Mode::Move: {
+        if (d.isNull()) break;
+        const auto target = dropBand(m_current);
+        if (!target) {
+            m_doc->moveSelection(d);
+            break;
+        }
+        // Each control lands where it was seen when let go, measured from
+        // the top of the band it now belongs to.
+        const QPointF origin(m_doc->templ().page.margins.left(), target->top);
+        QList<QRectF> rects;
+        for (const ControlRef& r : m_doc->selection())
+            rects.append(paperRect(r).translated(d - origin));
+        m_doc->moveSelectionInto(target->band, rects);
+        break;
+    }
+    case Mode::BandHeight:
+        if (d.y() != 0) m_doc->setBandHeight(m_edgeBand->band, draggedBandHeight());
+        m_edgeBand.reset();
         break;
     case Mode::Resize:
         if (!d.isNull()) m_doc->resizeSelection(QSizeF(d.x(), d.y()));
@@ -541,6 +596,22 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.drawRect(box.adjusted(-2, -2, 2, 2));
         p.fillRect(QRect(box.bottomRight() - QPoint(kHandle / 2, kHandle / 2), QSize(kHandle, kHandle)),
                    QColor(0x1e, 0x6f, 0xd9));
+    }
+    if (m_mode == Mode::Move) {
+        // The band a drop here would take the selection into.
+        if (const auto target = dropBand(m_current)) {
+            p.setPen(QPen(QColor(0x1e, 0x6f, 0xd9), 2, Qt::DashLine));
+            p.drawRect(QRectF(content.left(), kPad + toPx(target->top), content.width(), toPx(target->height)));
+        }
+    }
+    if (m_mode == Mode::BandHeight) {
+        const double h = draggedBandHeight();
+        const double y = kPad + toPx(m_edgeBand->top + h);
+        p.setPen(QPen(QColor(0x1e, 0x6f, 0xd9), 2));
+        p.drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+        p.setFont(caption);
+        p.drawText(QRectF(content.left() + 4, y + 2, 200, 16), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("%1高度 %2 毫米").arg(bandCaption(m_edgeBand->band)).arg(h, 0, 'f', 1));
     }
     if (m_mode == Mode::Rubber || m_mode == Mode::Place) {
         p.setPen(QPen(QColor(0x1e, 0x6f, 0xd9), 1, Qt::DashLine));

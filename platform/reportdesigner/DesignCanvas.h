@@ -4,7 +4,9 @@
 // detail grid, report footer, page footer) and their controls. Controls are
 // placed from the palette by dragging a box, selected by click, Ctrl+click
 // or a rubber band, moved by dragging or with the arrow keys, resized by
-// the handle at the lower right corner or with Shift+arrow keys.
+// the handle at the lower right corner or with Shift+arrow keys. Controls
+// dropped on another band move into it, where they were dropped. A band's
+// lower edge is dragged to change its height.
 // Every finished gesture is one edit of the document (one undo step).
 
 #include "DesignerDocument.h"
@@ -48,6 +50,8 @@ public:
     static constexpr double kFineStep = 0.1;
     // Mouse moves snap to half millimetres.
     static constexpr double kSnap = 0.5;
+    // How near a band's lower edge, in pixels, a press takes hold of it.
+    static constexpr int kEdgeGrip = 3;
 
 signals:
     void placed(report::ControlRef ref);
@@ -62,7 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    enum class Mode { None, Move, Resize, Rubber, Place };
+    enum class Mode { None, Move, Resize, Rubber, Place, BandHeight };
 
     void updateSize();
     QPointF toMm(const QPoint& p) const;             // mm on the paper
@@ -70,6 +74,12 @@ private:
     QRectF paperRect(const ControlRef& ref) const;   // mm on the paper
     std::optional<ControlRef> controlAt(const QPoint& p) const;
     std::optional<BandArea> bandAt(const QPoint& p) const;
+    // The band whose lower edge is within a few pixels of `p`.
+    std::optional<BandArea> bandEdgeAt(const QPoint& p) const;
+    // The band a move dropped at `p` takes the selection into; none when it
+    // stays where it is (dropped on its own band, the grid or off the bands).
+    std::optional<BandArea> dropBand(const QPoint& p) const;
+    double draggedBandHeight() const;
     bool onHandle(const QPoint& p) const;
     QPointF snappedDelta() const;
     void paintControl(QPainter& p, const Control& c, const QRectF& box) const;
@@ -82,6 +92,7 @@ private:
     QPoint m_press;
     QPoint m_current;
     std::optional<BandArea> m_placeBand;
+    std::optional<BandArea> m_edgeBand;
 };
 
 } // namespace report

@@ -3,7 +3,9 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace report {
 
@@ -179,6 +181,42 @@ void DesignerDocument::moveSelection(const QPointF& d)
     push(t, QStringLiteral("移动"));
 }
 
+void DesignerDocument::moveSelectionInto(BandId id, const QList<QRectF>& rects)
+{
+    if (m_selection.isEmpty() || rects.size() != m_selection.size()) return;
+    ReportTemplate t = m_tmpl;
+    QList<Control> moved;
+    for (int i = 0; i < m_selection.size(); ++i) {
+        Control c = *control(m_selection[i]);
+        c.rect = legal(c, rects[i]);
+        moved.append(c);
+    }
+    // Out of their own bands, highest positions first so the lower ones
+    // still point right; the target band's own controls keep their places.
+    QList<int> order(m_selection.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return m_selection[a].index > m_selection[b].index; });
+    for (int i : order) {
+        const ControlRef& r = m_selection[i];
+        if (r.band != id) bandRef(t, r.band).controls.removeAt(r.index);
+    }
+    Band& b = bandRef(t, id);
+    QList<ControlRef> now;
+    for (int i = 0; i < m_selection.size(); ++i) {
+        const ControlRef& r = m_selection[i];
+        if (r.band == id) {
+            b.controls[r.index] = moved[i];
+            now.append(r);
+        } else {
+            b.controls.append(moved[i]);
+            now.append({id, int(b.controls.size()) - 1});
+        }
+        b.height = qMax(b.height, qMin(kMaxBandHeight, tidy(moved[i].rect.bottom())));
+    }
+    push(t, QStringLiteral("移到") + bandCaption(id));
+    setSelection(now);
+}
+
 void DesignerDocument::resizeSelection(const QSizeF& d)
 {
     if (m_selection.isEmpty()) return;
@@ -252,7 +290,7 @@ void DesignerDocument::alignSelection(AlignOp op)
 void DesignerDocument::setBandHeight(BandId id, double heightMm)
 {
     ReportTemplate t = m_tmpl;
-    bandRef(t, id).height = tidy(qMax(0.0, heightMm));
+    bandRef(t, id).height = tidy(qBound(0.0, heightMm, kMaxBandHeight));
     push(t, QStringLiteral("区域高度"));
 }
 

@@ -21,6 +21,8 @@ enum class BandId { PageHeader, ReportHeader, ReportFooter, PageFooter };
 inline constexpr BandId kBands[] = {BandId::PageHeader, BandId::ReportHeader, BandId::ReportFooter,
                                     BandId::PageFooter};
 QString bandCaption(BandId band);
+// The tallest a band may be made, in mm (page setup and dragging its edge).
+inline constexpr double kMaxBandHeight = 2000.0;
 
 struct ControlRef {
     BandId band = BandId::PageHeader;
@@ -57,12 +59,18 @@ public:
     // Adds the control to the band (which grows to hold it) and selects it.
     ControlRef addControl(BandId band, const Control& c);
     void moveSelection(const QPointF& deltaMm);
+    // Moves the selected controls into `band`, each to its rectangle of
+    // `rects` (mm in that band, in the order of the selection); the band
+    // grows to hold them and they stay selected. Controls from other bands
+    // go after the band's own, so they lie on top as they did while dragged.
+    void moveSelectionInto(BandId band, const QList<QRectF>& rects);
     void resizeSelection(const QSizeF& deltaMm);
     void setRect(const ControlRef& ref, const QRectF& rect);
     void replaceControl(const ControlRef& ref, const Control& c);
     void deleteSelection();
     // Lines the selection up on its first control.
     void alignSelection(AlignOp op);
+    // Clamped to 0..kMaxBandHeight.
     void setBandHeight(BandId band, double heightMm);
     // Page setup, title, default font, band heights and the grid at once
     // (the page dialog, the grid and parameter editors hand the whole

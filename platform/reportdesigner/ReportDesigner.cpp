@@ -715,7 +715,7 @@ PageSetupDialog::PageSetupDialog(const ReportTemplate& t, QWidget* parent) : QDi
     form->addRow(QStringLiteral("默认字体"), cbFont);
     form->addRow(QStringLiteral("默认字号"), spFontSize);
     for (int i = 0; i < 4; ++i) {
-        spBand[i] = mmSpin(this, 0, 2000);
+        spBand[i] = mmSpin(this, 0, kMaxBandHeight);
         const BandId id = kBands[i];
         const Band& b = id == BandId::PageHeader     ? t.pageHeader
                         : id == BandId::ReportHeader ? t.reportHeader

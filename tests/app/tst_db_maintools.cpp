@@ -32,7 +32,10 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <cmath>
 
 #include <functional>
 
@@ -395,9 +398,8 @@ private slots:
     {
         const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
         const QStringList files = shipped.entryList({QStringLiteral("*.qss")}, QDir::Files);
-        QVERIFY(files.contains(QStringLiteral("skin01.qss")));
-        QVERIFY(files.contains(QStringLiteral("skin05.qss")));
-        QVERIFY(files.contains(QStringLiteral("skin08.qss")));
+        for (int n = 1; n <= 9; ++n)
+            QVERIFY2(files.contains(QStringLiteral("skin%1.qss").arg(n, 2, 10, QLatin1Char('0'))), qPrintable(QString::number(n)));
         static QStringList complaints;
         complaints.clear();
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
@@ -416,6 +418,102 @@ private slots:
         }
         qInstallMessageHandler(previous);
         QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+    }
+
+    // The sheets the program ships, where it ships them: every item of
+    // 界面皮肤 can be chosen, and each skin, applied at the next start,
+    // styles the main window and its menus without a complaint from Qt.
+    void everyShippedSkinIsOfferedAndApplies()
+    {
+        TestDb db;
+        const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
+        QVERIFY(QDir().mkpath(AppHome::file(QStringLiteral("skin"))));
+        for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}, QDir::Files))
+            QVERIFY(QFile::copy(shipped.filePath(f), AppHome::file(QStringLiteral("skin/") + f)));
+        TfrmMain w;
+        logIn(w, db, QStringLiteral("系统管理员"));
+        QMenu* skins = w.findChild<QMenu*>(QStringLiteral("mskin"));
+        QVERIFY(skins);
+        QCOMPARE(skins->actions().size(), 9);
+        for (QAction* a : skins->actions()) {
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+            QVERIFY2(a->toolTip() != QStringLiteral("尚未提供"), qPrintable(a->text()));
+        }
+
+        static QStringList complaints;
+        complaints.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            // The offscreen platform's own notes on what it cannot do are no complaint.
+            if (type != QtDebugMsg && type != QtInfoMsg && !m.startsWith(QLatin1String("This plugin does not support")))
+                complaints << m;
+        });
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            qApp->setStyleSheet(QString());
+        });
+        settings::Write(settings::DataUseSkin, QStringLiteral("1"));
+        for (int n = 1; n <= 9; ++n) {
+            const QString name = QStringLiteral("skin%1").arg(n, 2, 10, QLatin1Char('0'));
+            MsgBoxRecorder boxes;
+            w.menuItem(name)->trigger();
+            QCOMPARE(settings::Read(settings::DataSkinName), name + QStringLiteral(".skn"));
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QCOMPARE(ApplySkinFromSettings(), QString());
+            QCOMPARE(qApp->styleSheet(), QString::fromUtf8(bytesOf(shipped.filePath(name + QStringLiteral(".qss")))));
+            // Painting polishes every kind of control the window holds.
+            w.grab();
+            skins->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(skins));
+            skins->grab();
+            skins->hide();
+            QVERIFY2(complaints.isEmpty(), qPrintable(name + QLatin1Char(':') + complaints.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // The bill editor colours some texts itself (the bill number, its state,
+    // the totals); on every skin they stand on ground they can be read on.
+    void selfColouredBillTextsStayLegibleOnEverySkin()
+    {
+        const auto luminance = [](const QColor& c) {
+            const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double x = luminance(a), y = luminance(b);
+            return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+        };
+        struct Text {
+            const char* name;
+            const char* colour;
+            bool edit;
+        };
+        const Text texts[] = {{"edBillNo", "#800000", true}, {"lBillStatus", "#800000", false}, {"pqty", "#006400", false},
+                              {"pamount", "#800000", false}, {"pweight", "#000080", false}, {"pdaxie", "black", false}};
+        const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}, QDir::Files)) {
+            qApp->setStyleSheet(QString::fromUtf8(bytesOf(shipped.filePath(f))));
+            QWidget page;
+            auto* layout = new QVBoxLayout(&page);
+            for (const Text& t : texts) {
+                QWidget* w = t.edit ? static_cast<QWidget*>(new QLineEdit(QStringLiteral("0000001"))) : new QLabel(QStringLiteral("0.00"));
+                w->setObjectName(QLatin1String(t.name));
+                w->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(t.colour)));
+                w->setMinimumWidth(120);
+                layout->addWidget(w);
+            }
+            page.resize(200, 240);
+            const QImage shot = page.grab().toImage();
+            for (const Text& t : texts) {
+                const QWidget* w = page.findChild<QWidget*>(QLatin1String(t.name));
+                // Right of the text, inside the box: the ground the text stands on.
+                const QColor ground = shot.pixelColor(w->geometry().right() - 6, w->geometry().center().y());
+                const double ratio = contrast(ground, QColor(QLatin1String(t.colour)));
+                QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 %2: %3 on %4 is %5:1")
+                                                      .arg(f, QLatin1String(t.name), QLatin1String(t.colour), ground.name())
+                                                      .arg(ratio, 0, 'f', 1)));
+            }
+        }
     }
 
     void statusBarSwitchHoldsAfterARestart()

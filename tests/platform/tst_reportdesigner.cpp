@@ -65,6 +65,22 @@ ReportTemplate sample()
     return t;
 }
 
+Band& bandOf(ReportTemplate& t, BandId id)
+{
+    switch (id) {
+    case BandId::PageHeader: return t.pageHeader;
+    case BandId::ReportHeader: return t.reportHeader;
+    case BandId::ReportFooter: return t.reportFooter;
+    case BandId::PageFooter: return t.pageFooter;
+    }
+    return t.pageHeader;
+}
+
+const Band& bandOf(const ReportTemplate& t, BandId id)
+{
+    return bandOf(const_cast<ReportTemplate&>(t), id);
+}
+
 QPoint centre(const QRect& r)
 {
     return r.center();
@@ -103,6 +119,10 @@ private slots:
     void undoRestoresExactlyAndRedoReapplies();
     void placeFromPalette_data();
     void placeFromPalette();
+    void controlsDroppedOnAnotherBandMoveIntoIt_data();
+    void controlsDroppedOnAnotherBandMoveIntoIt();
+    void bandLowerEdgeDraggedSetsItsHeight_data();
+    void bandLowerEdgeDraggedSetsItsHeight();
     void selectionByCtrlClickAndRubberBand();
     void alignAndDelete();
     void propertyEditorEdits();
@@ -261,6 +281,129 @@ void TestReportDesigner::placeFromPalette()
     QVERIFY(band.height >= expected.bottom());
     QCOMPARE(doc().selection(), (QList<ControlRef>{{BandId::ReportFooter, 0}}));
     QCOMPARE(doc().undoStack()->count(), 1);
+}
+
+// The sample lays out (mm from the paper's top): page header 5-25, report
+// header 25-30 (empty, shown 5 mm), grid 30-49, report footer 49-57, page
+// footer 83-88 (empty, at the sheet's foot). The footer gets one control.
+void TestReportDesigner::controlsDroppedOnAnotherBandMoveIntoIt_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("picked");     // controls of `from`, the first one grabbed
+    QTest::addColumn<QPointF>("moveMm");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<QRectF>>("landed");  // in `to`, in the order picked
+    QTest::addColumn<double>("toHeight");
+    const int ph = int(BandId::PageHeader), rh = int(BandId::ReportHeader), rf = int(BandId::ReportFooter),
+              pf = int(BandId::PageFooter);
+    QTest::newRow("page header into report footer")
+        << ph << QList<int>{0} << QPointF(5, 41) << rf << QList<QRectF>{QRectF(15, 2, 30, 6)} << 8.0;
+    QTest::newRow("into an empty band, which grows to hold it")
+        << ph << QList<int>{1} << QPointF(0, 9) << rh << QList<QRectF>{QRectF(60, 1, 40, 6)} << 7.0;
+    QTest::newRow("two together keep their distance")
+        << ph << QList<int>{0, 1} << QPointF(0, 41) << rf << QList<QRectF>{QRectF(10, 2, 30, 6), QRectF(60, 9, 40, 6)}
+        << 15.0;
+    QTest::newRow("above the band's top it stops at the top")
+        << ph << QList<int>{0} << QPointF(0, 71) << pf << QList<QRectF>{QRectF(10, 0, 30, 6)} << 6.0;
+    QTest::newRow("footer up into the page header")
+        << rf << QList<int>{0} << QPointF(-90.5, -40) << ph << QList<QRectF>{QRectF(9.5, 5, 40, 6)} << 20.0;
+    QTest::newRow("dropped on the grid it stays in its band")
+        << ph << QList<int>{0} << QPointF(0, 22) << ph << QList<QRectF>{QRectF(10, 27, 30, 6)} << 20.0;
+}
+
+void TestReportDesigner::controlsDroppedOnAnotherBandMoveIntoIt()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, picked);
+    QFETCH(QPointF, moveMm);
+    QFETCH(int, to);
+    QFETCH(QList<QRectF>, landed);
+    QFETCH(double, toHeight);
+    ReportTemplate t = sample();
+    t.reportFooter.controls << textBox(QStringLiteral("合计"), QRectF(100, 1, 40, 6), QStringLiteral("合计："));
+    m_report.setTemplate(t);
+    m_designer->Reload();
+    const ReportTemplate before = doc().templ();
+    const BandId fromBand = BandId(from), toBand = BandId(to);
+    QList<Control> moving;
+    QList<ControlRef> refs;
+    for (int i : picked) {
+        refs.append({fromBand, i});
+        moving.append(*doc().control({fromBand, i}));
+    }
+    doc().setSelection(refs);
+    const QPoint grab = centre(canvas().controlRect(refs.first()));
+    const double s = canvas().pixelsPerMm();
+    drag(grab, grab + QPoint(qRound(moveMm.x() * s), qRound(moveMm.y() * s)));
+
+    QCOMPARE(doc().undoStack()->count(), 1); // one gesture, one edit
+    const QList<Control>& target = doc().band(toBand).controls;
+    const int first = fromBand == toBand ? picked.first() : int(target.size() - picked.size());
+    if (fromBand != toBand) {
+        QCOMPARE(doc().band(fromBand).controls.size(), bandOf(before, fromBand).controls.size() - picked.size());
+        QCOMPARE(target.size(), bandOf(before, toBand).controls.size() + picked.size());
+    }
+    QList<ControlRef> now;
+    for (int i = 0; i < picked.size(); ++i) {
+        const ControlRef ref{toBand, fromBand == toBand ? picked[i] : first + i};
+        now.append(ref);
+        Control expected = moving[i];
+        expected.rect = landed[i];
+        QCOMPARE(*doc().control(ref), expected); // all but the place kept
+    }
+    QCOMPARE(doc().selection(), now); // still selected where they went
+    QCOMPARE(doc().band(toBand).height, toHeight);
+
+    const ReportTemplate after = doc().templ();
+    m_designer->action(QStringLiteral("actUndo"))->trigger();
+    QCOMPARE(doc().templ(), before);
+    QCOMPARE(doc().templ().toText(), before.toText());
+    QVERIFY(!m_designer->Dirty());
+    m_designer->action(QStringLiteral("actRedo"))->trigger();
+    QCOMPARE(doc().templ(), after);
+}
+
+void TestReportDesigner::bandLowerEdgeDraggedSetsItsHeight_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<double>("moveMm");
+    QTest::addColumn<double>("height"); // afterwards
+    QTest::addColumn<int>("steps");     // undo steps the drag made
+    QTest::newRow("page header taller") << int(BandId::PageHeader) << 6.0 << 26.0 << 1;
+    QTest::newRow("page header lower, past its controls") << int(BandId::PageHeader) << -4.5 << 15.5 << 1;
+    QTest::newRow("an empty band from where it shows") << int(BandId::ReportHeader) << 3.0 << 8.0 << 1;
+    QTest::newRow("report footer no lower than nothing") << int(BandId::ReportFooter) << -20.0 << 0.0 << 1;
+    QTest::newRow("page footer") << int(BandId::PageFooter) << 2.0 << 7.0 << 1;
+    QTest::newRow("a jiggle changes nothing") << int(BandId::PageHeader) << 0.1 << 20.0 << 0;
+}
+
+void TestReportDesigner::bandLowerEdgeDraggedSetsItsHeight()
+{
+    QFETCH(int, band);
+    QFETCH(double, moveMm);
+    QFETCH(double, height);
+    QFETCH(int, steps);
+    const ReportTemplate before = doc().templ();
+    const BandId id = BandId(band);
+    double shown = 0;
+    for (const DesignCanvas::BandArea& a : canvas().bandAreas())
+        if (a.band == id) shown = a.height;
+    // Right of every control, on the band's lower edge.
+    const QPoint edge = canvas().toWidget(id, QPointF(220, shown));
+    drag(edge, edge + QPoint(0, qRound(moveMm * canvas().pixelsPerMm())));
+
+    QCOMPARE(doc().band(id).height, height);
+    QVERIFY(doc().selection().isEmpty()); // the edge is no control
+    ReportTemplate expected = before;
+    bandOf(expected, id).height = height;
+    QCOMPARE(doc().templ(), expected); // nothing else changed
+    QCOMPARE(doc().undoStack()->count(), steps);
+    if (steps == 0) return;
+    m_designer->action(QStringLiteral("actUndo"))->trigger();
+    QCOMPARE(doc().templ(), before);
+    QCOMPARE(doc().templ().toText(), before.toText());
+    m_designer->action(QStringLiteral("actRedo"))->trigger();
+    QCOMPARE(doc().templ(), expected);
 }
 
 void TestReportDesigner::selectionByCtrlClickAndRubberBand()
