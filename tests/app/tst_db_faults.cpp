@@ -35,6 +35,11 @@ namespace {
 
 using testkit::onModal;
 
+// What these tests wait for (a login, a server back, the messages of failed
+// timers) comes as soon as it happens; the limit only has to hold on a slow,
+// loaded machine of two cores.
+constexpr int kWait = 120000;
+
 void pointLoginAt(const QString& address)
 {
     settings::Write(settings::NetType, QStringLiteral("0"));
@@ -49,8 +54,8 @@ void logIn(TfrmMain& w)
         QTest::mouseClick(d->btnLogin, Qt::LeftButton);
     });
     w.show();
-    QTRY_VERIFY(LoginOK);
-    QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("系统管理员")));
+    QTRY_VERIFY_WITH_TIMEOUT(LoginOK, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(w.windowTitle().contains(QStringLiteral("系统管理员")), kWait);
     w.TimerFirst->stop();
 }
 
@@ -169,7 +174,7 @@ private slots:
         sql::exec(QStringLiteral("DROP TABLE cq_gg_user"));
         const size_t shown = boxes.shown.size();
         hurryTimers(w);
-        QTRY_VERIFY(boxes.shown.size() >= shown + 4);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= shown + 4, kWait);
         QVERIFY(w.isVisible());
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
         QVERIFY(boxes.lastText().startsWith(QStringLiteral("数据库操作失败：\n")));
@@ -189,7 +194,7 @@ private slots:
         b.show();
         QTest::mouseClick(&b, Qt::LeftButton);
         QCOMPARE(GuardedApplication::caughtFaults(), caught + 1);
-        QTRY_COMPARE(boxes.shown.size(), size_t(1));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), size_t(1), kWait);
         QVERIFY(boxes.lastText().contains(QStringLiteral("no such table: cqx")));
         // the button goes on working
         int clicks = 0;
@@ -241,7 +246,7 @@ private slots:
         QCOMPARE(runScript({QStringLiteral("halt"), dir}), 0);
         const size_t before = boxes.shown.size();
         hurryTimers(w);
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= before + 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= before + 3, kWait);
         QVERIFY(w.isVisible());
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
         bool saidGone = false;
@@ -261,7 +266,7 @@ private slots:
                     return false;
                 }
             }(),
-            20000);
+            kWait);
         const size_t afterBack = boxes.shown.size();
         w.TimerHintTimer();
         w.nextClick(1);

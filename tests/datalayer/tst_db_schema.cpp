@@ -131,7 +131,7 @@ class TestSchema : public QObject {
 private slots:
     void everyTableAndColumn()
     {
-        TestDb t;
+        TestDb t(TestDb::Kind::Created);
         const auto expected = expectedTables();
         const auto actual = actualTables(t.db());
         QStringList missing, extra;
@@ -155,7 +155,7 @@ private slots:
 
     void viewsExistAndAreKeyedByBillId()
     {
-        TestDb t;
+        TestDb t(TestDb::Kind::Created);
         QSet<QString> views;
         for (const QString& v : t.db().tables(QSql::Views))
             views.insert(v.toLower());
@@ -181,7 +181,7 @@ private slots:
 
     void databaseNumberedIdsAndDefaults()
     {
-        TestDb t;
+        TestDb t(TestDb::Kind::Created);
         sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('a', 'b', 'c', '')"));
         sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('a', 'b', 'c', '')"));
         QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FDateTime FROM piOperation ORDER BY FItemID"));
@@ -210,7 +210,7 @@ private slots:
 
     void administratorIsCreated()
     {
-        TestDb t;
+        TestDb t(TestDb::Kind::Created);
         QSqlQuery q = sql::exec(QStringLiteral("SELECT FIfAdmin, FValid, FPassword FROM cq_user WHERE FUserName = :n"),
                                 {{QStringLiteral("n"), QStringLiteral("系统管理员")}});
         QVERIFY(q.next());
@@ -222,7 +222,7 @@ private slots:
 
     void lineKeysAreUnique()
     {
-        TestDb t;
+        TestDb t(TestDb::Kind::Created);
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID) VALUES (1, 1)"));
         QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID) VALUES (1, 1)")));
         QVERIFY_THROWS_EXCEPTION(DbError, {

@@ -124,7 +124,7 @@ void TestSeeds::layoutRowsCarryTheirValues()
 
 void TestSeeds::newDatabaseNeedsNoSeed()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     const int rows = sql::scalar("select count(*) from picxGridsetting").toInt();
     const int permissions = sql::scalar("select count(*) from cq_ModulePermission").toInt();
     QCOMPARE(SeedSaleBillHeaderTexts(), 0);
@@ -137,7 +137,7 @@ void TestSeeds::newDatabaseNeedsNoSeed()
 
 void TestSeeds::userChangesSurvive()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     const Binds key = {{"t", u("销售查单-送货单")}, {"f", "fcs"}};
     sql::exec("update picxGridsetting set fshowname = :c, fwidth = 120, findex = 2 where ftablename = :t and ffieldname = :f",
               {{"c", u("客户")}, {"t", key["t"]}, {"f", key["f"]}});
@@ -153,7 +153,7 @@ void TestSeeds::userChangesSurvive()
 
 void TestSeeds::deletedRowReturns()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     sql::exec("delete from picxGridsetting where ftablename = :t and ffieldname in ('fqty', 'fdayin')", {{"t", u("销售对账单")}});
     QCOMPARE(rowsOf(u("销售对账单")), 70);
     QCOMPARE(SeedGridSaleStatement(), 2);

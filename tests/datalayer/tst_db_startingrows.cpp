@@ -32,7 +32,7 @@ void TestStartingRows::catalogueHoldsEveryTestedPermission()
     }
     QVERIFY(wanted.size() > 150);
 
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     QSet<int> stored;
     QSqlQuery q = sql::exec("select FPerssionID from cq_ModulePermission");
     while (q.next())
@@ -52,7 +52,7 @@ void TestStartingRows::catalogueHoldsEveryTestedPermission()
 
 void TestStartingRows::catalogueItemsNameTheirModule()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     QSqlQuery q = sql::exec("select p.FPerssionID, p.FModuleID, p.FName, m.FName, p.FIndex from cq_ModulePermission p "
                             "left join cq_Module m on m.FModuleID = p.FModuleID order by p.FModuleID, p.FIndex");
     int lastModule = -1;
@@ -104,7 +104,7 @@ void TestStartingRows::auditItemsStandWhereTheSeedPutsThem()
     QFETCH(int, id);
     QFETCH(QString, name);
     QFETCH(int, index);
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     QSqlQuery q = sql::exec("select FModuleID, FName, FIndex from cq_ModulePermission where FPerssionID = :id", {{"id", id}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), id / 100);
@@ -114,7 +114,7 @@ void TestStartingRows::auditItemsStandWhereTheSeedPutsThem()
 
 void TestStartingRows::moduleTreeHasTwoLevels()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     QCOMPARE(sql::scalar("select count(*) from cq_Module where FParentID = 0").toInt(), 5);
     QCOMPARE(sql::scalar("select count(*) from cq_Module c left join cq_Module p on p.FModuleID = c.FParentID "
                          "where c.FParentID <> 0 and (p.FModuleID is null or p.FParentID <> 0)")
@@ -137,7 +137,7 @@ void TestStartingRows::moduleTreeHasTwoLevels()
 
 void TestStartingRows::listsAndStandard()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     QCOMPARE(sql::scalar("select FType from cqstock where FName = :n", {{"n", QStringLiteral("成品仓库")}}).toString(),
              QStringLiteral("产品类型"));
     QCOMPARE(sql::scalar("select FType from cqstock where FName = :n", {{"n", QStringLiteral("原材仓库")}}).toString(),
@@ -151,7 +151,7 @@ void TestStartingRows::listsAndStandard()
 void TestStartingRows::quickAddsFindAClass()
 {
     // A bill saved on a new database records the customer and products it names.
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     QCOMPARE(sql::scalar("select FName from picuslink where FParentID = 0").toString(), QStringLiteral("未分类"));
     QCOMPARE(sql::scalar("select FName from cqproductclass where FParentID = 0").toString(), QStringLiteral("未分类"));
     QVERIFY(SaveCustomerQuick(QStringLiteral("新客户"), QStringLiteral("X1"), QString(), QString(), QString(), QString()));

@@ -83,7 +83,7 @@ private slots:
 
 void TestUpgrade::newDatabaseOnlyProbes()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     const RowCounts before = rowCounts();
     const UpgradeCounts c = UpgradeDatabase();
     compareCounts(c, 0, 0, 0, 0, 0);
@@ -115,7 +115,7 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
 
 void TestUpgrade::missingIndexAndTemplatesAreAdded()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     // A file from before the order-number index and the print templates;
     // its user has drawn a delivery-note template of his own.
     QString orderNoIndex;
@@ -149,7 +149,7 @@ void TestUpgrade::missingIndexAndTemplatesAreAdded()
 
 void TestUpgrade::numberIndexesComeByName()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     // A file from before the indexes of number, kind and id that numbering
     // reads: each comes back under its own name, on this engine's form.
     const bool lite = sql::dialectOf(db.db()) == Dialect::SQLite;
@@ -173,7 +173,7 @@ void TestUpgrade::numberIndexesComeByName()
 
 void TestUpgrade::orderLinesLeaveRoomInTheirPages()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     if (sql::dialectOf(db.db()) != Dialect::PostgreSQL)
         QSKIP("storage parameters are PostgreSQL's");
     const QString options = "select coalesce(array_to_string(reloptions, ','), '') from pg_class "
@@ -272,7 +272,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
 
 void TestUpgrade::droppedColumnComesBack()
 {
-    TestDb db;
+    TestDb db(TestDb::Kind::Created);
     const QStringList full = columnsOf("cqsalebill");
     const QStringList product = columnsOf("cqproduct");
     sql::exec("alter table cqsalebill drop column FTCL");

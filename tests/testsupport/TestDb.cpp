@@ -3,11 +3,21 @@
 #include "DatabaseCreator.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
+#include <dlfcn.h>
+
+#include <mutex>
 #include <stdexcept>
 
 bool testOnPostgres()
@@ -15,18 +25,221 @@ bool testOnPostgres()
     return !qEnvironmentVariableIsEmpty("MERLO_TEST_PG");
 }
 
+namespace {
+
+// A connection to the maintenance database that lives as long as the object.
+class PgAdminSession {
+public:
+    PgAdminSession()
+        : m_name(QStringLiteral("pgadmin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QString error;
+        if (!openConnection(m_name, qEnvironmentVariable("MERLO_TEST_PG"), false, &error))
+            throw std::runtime_error(error.toStdString());
+    }
+    ~PgAdminSession()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    PgAdminSession(const PgAdminSession&) = delete;
+    PgAdminSession& operator=(const PgAdminSession&) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+QString pgAddressOf(const QString& database)
+{
+    QUrl url(qEnvironmentVariable("MERLO_TEST_PG"));
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+QByteArray fileIdentity(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return "missing " + path.toUtf8() + '\n';
+    return fi.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(fi.size()) + ' '
+        + QByteArray::number(fi.lastModified().toMSecsSinceEpoch()) + ' ' + QByteArray::number(fi.metadataChangeTime().toMSecsSinceEpoch())
+        + '\n';
+}
+
+// The file the creator's code was loaded from: the data layer's shared
+// library, or this program itself where the libraries are linked in.
+QString creatorFile()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&CreateDatabase), &info) != 0 && info.dli_fname != nullptr) {
+        const QString name = QString::fromLocal8Bit(info.dli_fname);
+        if (QFileInfo(name).isAbsolute())
+            return name;
+    }
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+// Full databases are copied, so the template must be what a creator writes:
+// complete, and one file without a WAL or shared-memory file beside it.
+void checkSingleFile(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFile::exists(path + QLatin1String(suffix)))
+            throw std::runtime_error(("the template database has a leftover " + path + suffix).toStdString());
+    }
+}
+
+// The folder of SQLite templates: in the build (ctest says where) so that
+// every test process of a run copies the one file; a program started by hand
+// without ctest keeps its own in a temporary folder.
+QString templateFolder()
+{
+    const QString bin = qEnvironmentVariable("MERLO_TEST_BIN");
+    if (!bin.isEmpty()) {
+        const QString dir = bin + QStringLiteral("/testdb-templates");
+        if (QDir().mkpath(dir))
+            return dir;
+    }
+    static QTemporaryDir own;
+    if (!own.isValid())
+        throw std::runtime_error("no temporary folder for the template database");
+    return own.path();
+}
+
+QString makeSqliteTemplate()
+{
+    const QString dir = templateFolder();
+    const QString key = testdb::buildKey();
+    const QString path = dir + QStringLiteral("/full-%1.db").arg(key);
+    // Test processes starting together: one makes the file, the others wait
+    // for it. A lock left by a process that died is taken over.
+    QLockFile lock(dir + QStringLiteral("/full-%1.lock").arg(key));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(15 * 60 * 1000))
+        throw std::runtime_error(("no lock on the template database " + path).toStdString());
+    if (!QFileInfo::exists(path)) {
+        QTemporaryDir work(dir + QStringLiteral("/making-XXXXXX"));
+        if (!work.isValid())
+            throw std::runtime_error("no folder to make the template database in");
+        const QString made = work.filePath(QStringLiteral("merlo.db"));
+        QString message;
+        if (CreateDatabase(made, QString(), &message) != CreateResult::Created)
+            throw std::runtime_error(message.toStdString());
+        checkSingleFile(made);
+        // Readers open the file only under its final name, complete.
+        if (!QFile::rename(made, path))
+            throw std::runtime_error(("the template database could not be put in place: " + path).toStdString());
+        // Templates of earlier builds are of no more use.
+        const QStringList old = QDir(dir).entryList({QStringLiteral("full-*.db")}, QDir::Files);
+        for (const QString& name : old) {
+            if (!name.contains(key))
+                QFile::remove(dir + QLatin1Char('/') + name);
+        }
+    }
+    checkSingleFile(path);
+    return path;
+}
+
+bool pgDatabaseExists(const QSqlDatabase& db, const QString& name)
+{
+    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}})
+               .toInt()
+        > 0;
+}
+
+QString makePgTemplate()
+{
+    const QString key = testdb::buildKey();
+    const QString name = QStringLiteral("merlo_tmpl_") + key;
+    const QString part = name + QStringLiteral("_part");
+    PgAdminSession admin;
+    QSqlDatabase db = admin.db();
+    // Test processes starting together: one makes the template, the others
+    // wait on the lock. A process that dies takes its lock with it, and its
+    // half-made database goes under its working name only.
+    sql::exec(db, QStringLiteral("SELECT pg_advisory_lock(hashtext(:n))"), {{"n", name}});
+    try {
+        if (!pgDatabaseExists(db, name)) {
+            sql::exec(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(part));
+            sql::exec(db, QStringLiteral("CREATE DATABASE %1").arg(part));
+            QString message;
+            if (CreateDatabase(pgAddressOf(part), QString(), &message) != CreateResult::Created)
+                throw std::runtime_error(message.toStdString());
+            // A template is copied only while nobody is connected to it; it
+            // takes no connections at all from here on.
+            sql::exec(db, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(part, name));
+            sql::exec(db, QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false IS_TEMPLATE true").arg(name));
+        }
+    } catch (...) {
+        sql::exec(db, QStringLiteral("SELECT pg_advisory_unlock(hashtext(:n))"), {{"n", name}});
+        throw;
+    }
+    sql::exec(db, QStringLiteral("SELECT pg_advisory_unlock(hashtext(:n))"), {{"n", name}});
+    return name;
+}
+
+// A copy of the template under the given name; PostgreSQL refuses while a
+// connection to the template is still closing, so that is waited out.
+void copyPgTemplate(const QString& templateName, const QString& target)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(target, templateName));
+            return;
+        } catch (const DbError& e) {
+            if (attempt >= 30 || !e.message().contains(QLatin1String("being accessed by other users")))
+                throw;
+            QThread::msleep(200);
+        }
+    }
+}
+
+} // namespace
+
+namespace testdb {
+
+QString buildKey()
+{
+    static const QString key = [] {
+        // Whatever the creator writes comes from these files, so a template
+        // made by another build is never taken.
+        QByteArray identity = "template 1\n" + fileIdentity(creatorFile());
+        for (const QString& lib : QStringLiteral(MERLO_CREATOR_LIBS).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            identity += fileIdentity(lib);
+        return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(20));
+    }();
+    return key;
+}
+
+QString templateLocation()
+{
+    static std::mutex lock;
+    static QString sqlite;
+    static QString pg;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (testOnPostgres()) {
+        if (pg.isEmpty())
+            pg = makePgTemplate();
+        return pg;
+    }
+    // Made again when a later build's run has swept it away.
+    if (sqlite.isEmpty() || !QFileInfo::exists(sqlite))
+        sqlite = makeSqliteTemplate();
+    return sqlite;
+}
+
+} // namespace testdb
+
 void pgAdmin(const QString& statement)
 {
-    const QString name = QStringLiteral("pgadmin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString error;
-    if (!openConnection(name, qEnvironmentVariable("MERLO_TEST_PG"), false, &error))
-        throw std::runtime_error(error.toStdString());
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        sql::exec(db, statement);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    PgAdminSession admin;
+    QSqlDatabase db = admin.db();
+    sql::exec(db, statement);
 }
 
 TestDb::TestDb(Kind kind)
@@ -35,21 +248,31 @@ TestDb::TestDb(Kind kind)
         throw std::runtime_error("no temporary folder");
     qputenv("MERLO_HOME", m_home.path().toUtf8());
 
+    const bool copy = kind == Kind::Full;
     if (testOnPostgres()) {
         m_pgName = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-        pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-        QUrl url(qEnvironmentVariable("MERLO_TEST_PG"));
-        url.setPath(QLatin1Char('/') + m_pgName);
-        m_address = url.toString();
+        if (copy)
+            copyPgTemplate(testdb::templateLocation(), m_pgName);
+        else
+            pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+        m_address = pgAddressOf(m_pgName);
     } else {
         m_address = m_home.filePath(QStringLiteral("data/merlo.db"));
+        if (copy) {
+            QDir().mkpath(m_home.filePath(QStringLiteral("data")));
+            // A byte copy of a closed database: a file of its own, nothing
+            // shared with the template or another test.
+            const QString from = testdb::templateLocation();
+            if (!QFile::copy(from, m_address))
+                throw std::runtime_error(("the template database could not be copied: " + from).toStdString());
+        }
     }
 
-    if (kind == Kind::Full) {
+    if (kind == Kind::Created) {
         QString message;
         if (CreateDatabase(m_address, QString(), &message) != CreateResult::Created)
             throw std::runtime_error(message.toStdString());
-    } else {
+    } else if (kind != Kind::Full) {
         const QString name = QStringLiteral("testdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QString error;
         QDir().mkpath(m_home.filePath(QStringLiteral("data")));

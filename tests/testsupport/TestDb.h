@@ -3,6 +3,10 @@
 // PostgreSQL maintenance database) every TestDb is a new PostgreSQL database;
 // otherwise a new SQLite file in a temporary folder. MERLO_HOME points into a
 // temporary folder too, so no test touches a user's files.
+//
+// A Full database is a copy of one the creator made for this build: a file
+// copy on SQLite, CREATE DATABASE … TEMPLATE on PostgreSQL. The creator runs
+// once per build and engine instead of once per test (see TestDb.cpp).
 
 #include "uniData.h"
 
@@ -15,9 +19,11 @@ bool testOnPostgres();
 
 class TestDb {
 public:
-    enum class Kind { Full, Bare, Empty };
+    enum class Kind { Full, Created, Bare, Empty };
 
-    // Full: what the creator writes. Bare: the schema of an older file,
+    // Full: what the creator writes, copied from the build's template.
+    // Created: the same, written by the creator for this database alone (for
+    // the tests of the creator itself). Bare: the schema of an older file,
     // without the added columns, views and starting rows. Empty: nothing.
     explicit TestDb(Kind kind = Kind::Full);
     ~TestDb();
@@ -37,3 +43,11 @@ private:
 
 // Runs a statement on a fresh maintenance connection (PostgreSQL only).
 void pgAdmin(const QString& statement);
+
+namespace testdb {
+// Where the template of Full databases lies: a SQLite file, or on PostgreSQL
+// the name of a template database. Made on first use (tests of the helper).
+QString templateLocation();
+// What the template is keyed by: the files holding the creator's code.
+QString buildKey();
+} // namespace testdb
