@@ -33,7 +33,7 @@ bool BillLine::isBlank() const
 BillDocument::BillDocument(int k) : kind(k) {}
 
 BillDocument::BillDocument(const BillDocument& o)
-    : LineTable(), kind(o.kind), interId(o.interId), billNo(o.billNo), date(o.date), status(o.status),
+    : LineTable(), kind(o.kind), interId(o.interId), billNo(o.billNo), date(o.date), status(o.status), stamp(o.stamp),
       m_header(o.m_header), m_fieldOrder(o.m_fieldOrder), m_fields(o.m_fields), m_lines(o.m_lines)
 {
     rebind();
@@ -48,6 +48,7 @@ BillDocument& BillDocument::operator=(const BillDocument& o)
     billNo = o.billNo;
     date = o.date;
     status = o.status;
+    stamp = o.stamp;
     m_header = o.m_header;
     m_fieldOrder = o.m_fieldOrder;
     m_fields = o.m_fields;

@@ -45,6 +45,7 @@ public:
     QString billNo;
     QDate date;
     QString status;         // FBillStatus
+    QString stamp;          // the stored bill's save stamp as loaded or last saved (SaveStamp.h)
 
     // Header values by column name, case-blind.
     QString header(const QString& column) const;

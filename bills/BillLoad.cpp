@@ -4,6 +4,7 @@
 #include "BillFields.h"
 #include "CellNumbers.h"
 #include "Lookups.h"
+#include "SaveStamp.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -122,6 +123,7 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
             doc.billNo = FieldText(at(fld::FBILLNO));
             doc.date = sql::toDate(at(fld::FDATE));
             doc.status = FieldText(at(fld::FBILLSTATUS));
+            doc.stamp = FieldText(stored(savestamp::Column));
             const QDate receiptDay = sql::toDate(at(QStringLiteral("FSelfShoukuanDate")));
             doc.setHeader(QStringLiteral("FSelfShoukuanDate"),
                           receiptDay.isValid() ? receiptDay.toString(QStringLiteral("yyyy-MM-dd")) : QString());

@@ -13,6 +13,7 @@
 #include "Permissions.h"
 #include "Prices.h"
 #include "SaveChecks.h"
+#include "SaveStamp.h"
 #include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -279,6 +280,21 @@ QString lockedText(const BillKind& kind, qint64 interId)
     return r ? r->text : QString();
 }
 
+// The refusal of re-saving `doc` as the bill stands now: deleted, or saved
+// by someone else since the editor loaded it (SaveStamp.h); else a locked
+// state. Rows of another kind under the id are not the bill.
+QString storedRefusal(const BillKind& kind, const BillDocument& doc)
+{
+    QString where = QStringLiteral("FInterID = :id");
+    Binds b{{QStringLiteral("id"), doc.interId}};
+    if (kind.ftype != 0) {
+        where += QStringLiteral(" AND ftype = :ftype");
+        b.insert(QStringLiteral("ftype"), kind.ftype);
+    }
+    const QString stale = savestamp::refusal(kind.table, where, b, doc.stamp);
+    return stale.isEmpty() ? lockedText(kind, doc.interId) : stale;
+}
+
 } // namespace
 
 const QStringList& BillStore::headerColumns()
@@ -390,9 +406,9 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     BillDocument work(doc);
     const bool isNew = work.interId <= 0;
     if (!isNew) {
-        const QString locked = lockedText(kind, work.interId);
-        if (!locked.isEmpty())
-            return refuse(locked);
+        const QString stored = storedRefusal(kind, work);
+        if (!stored.isEmpty())
+            return refuse(stored);
     }
     if (work.header(kind.requiredColumn).trimmed().isEmpty())
         return refuse(kind.requiredText, kind.requiredFocus.isEmpty() ? kind.requiredColumn : kind.requiredFocus);
@@ -490,10 +506,11 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
                 return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
         } else {
             t.lock(kind.table);
-            // Read again under the lock: nobody audits it between here and the commit.
-            const QString locked = lockedText(kind, work.interId);
-            if (!locked.isEmpty())
-                return refuse(locked);
+            // Read again under the lock: nobody deletes, saves or audits it
+            // between here and the commit.
+            const QString refused = storedRefusal(kind, work);
+            if (!refused.isEmpty())
+                return refuse(refused);
             stored = keptOf(kind.table, work.interId);
             work.setHeader(QStringLiteral("fzhidantime"), stored.createdAt);
             if (numberUsed(kind.table, work.billNo.trimmed(), work.interId))
@@ -530,6 +547,12 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
                     lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0) + own[keys[i]];
             }
         }
+
+        // Every row carries the new save stamp.
+        extra << savestamp::Column;
+        work.stamp = savestamp::next(now, isNew ? QString() : work.stamp);
+        for (QVariantList& v : lineValues)
+            v << work.stamp;
 
         QVariantList header = headerValues(kind, work, amount, receiptDay);
         LineInserter inserter(kind, lineColumns, extra);
@@ -624,6 +647,7 @@ Refusal BillStore::copyBill(const BillKind& kind, BillDocument& doc, const QStri
     BillDocument copy(doc);
     copy.interId = 0;
     copy.status = fld::StateOpen;
+    copy.stamp.clear();
     copy.date = now.date();
     copy.setHeader(fld::FZHIDAN, user);
     copy.setHeader(QStringLiteral("fzhidantime"), now.toString(kTimeFormat));

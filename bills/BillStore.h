@@ -2,10 +2,12 @@
 // Loading and saving a bill of the line-grid family: one row per line in the
 // kind's table, the header repeated on every row.
 //
-// A save checks everything first (lock, header, line counting, required
+// A save checks everything first (a stored bill still there and saved by
+// nobody else since it was loaded, lock, header, line counting, required
 // columns, every number) and refuses with a text and the field to focus
 // instead of showing a box; then it writes in one transaction under the
-// table's write lock: id and number drawn inside it, the old rows deleted,
+// table's write lock: the stored bill checked again, id and number drawn
+// inside it, the old rows deleted, a new save stamp on every row,
 // every line inserted, then the follow-ups the kind asks for (automatic
 // stock rows, order quantities, quick master data, cost update) and the log
 // row. Any failure rolls all of it back and leaves the document as it was.
@@ -81,9 +83,11 @@ public:
     // first. Numbers are shown in the settings' patterns, zero as "".
     static LoadOutcome loadBill(const BillKind& kind, qint64 interId, const BillSettings& settings);
 
-    // Stores `doc`. `editing`: the editor is in edit mode. On success `doc`
-    // becomes the stored bill (id, number, creation time, lines renumbered
-    // without the empty rows); on refusal it is untouched.
+    // Stores `doc`. `editing`: the editor is in edit mode. A stored bill
+    // (`doc.interId` set) is written again only while its rows hold
+    // `doc.stamp`, else refused with savestamp::GoneText or ChangedText. On
+    // success `doc` becomes the stored bill (id, number, creation time, new
+    // stamp, lines renumbered without the empty rows); on refusal it is untouched.
     static SaveOutcome saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
                             const SaveOptions& options, bool editing = true);
 

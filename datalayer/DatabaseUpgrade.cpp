@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLastStep = 17;
+constexpr int kLastStep = 18;
 
 struct UpgradeModule {
     int step, id, parentId;

@@ -378,7 +378,8 @@ const char* kLineBlock =
     "FEntryID i; fbianma t; fname t; fxinghao t; fguige t; fguige{1-5} t; fcolor t; fpack t; "
     "fbatchno t; funit t; fqty n; fprice n; famount n; fweight n; fdescription t; FCQTY{1-10} n";
 
-// The columns the upgrade adds, in its order.
+// The columns the upgrade adds, in its order. Step 18 is the save stamp of
+// every bill table (bills/SaveStamp.h).
 const char* kUpgradeColumns = R"(
 2 cqsaleshoukuan fcsbianma varchar(50)
 2 cqcgfukuan fcsbianma varchar(50)
@@ -428,6 +429,13 @@ const char* kUpgradeColumns = R"(
 16 cqsalebill FLastPayDate varchar(30)
 16 cqsalebill FAleadyPayAmount varchar(30)
 16 picuslink FPRICESTYLE varchar
+18 cqsalebill FSaveTime varchar(30)
+18 cqorderbill FSaveTime varchar(30)
+18 cqstockbill FSaveTime varchar(30)
+18 cqcgbill FSaveTime varchar(30)
+18 cqsaleshoukuan FSaveTime varchar(30)
+18 cqcgfukuan FSaveTime varchar(30)
+18 piperfinance FSaveTime varchar(30)
 )";
 
 // "FMemo{2-9}" -> FMemo2 ... FMemo9

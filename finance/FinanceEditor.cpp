@@ -505,6 +505,7 @@ void FinanceEditor::LoadBill()
     const Loaded l = Load(m_kind, l_InterID.toLongLong());
     if (!l.found)
         return;
+    m_stamp = l.stamp;
     setValues(l.values);
     if (m_kind.partner == Partner::None)
         return;
@@ -655,7 +656,7 @@ bool FinanceEditor::SaveBill()
     // The customer box left for the save button fills salesman and code first.
     if (m_kind.partner != Partner::None && edcs->currentText().trimmed() != m_lookedUpPartner)
         edcsExit();
-    const SaveResult r = Save(m_kind, l_InterID.toLongLong(), values());
+    const SaveResult r = Save(m_kind, l_InterID.toLongLong(), values(), m_stamp);
     if (!r.saved) {
         if (r.failed)
             MsgBox::warning(this, r.refusal);
@@ -666,6 +667,7 @@ bool FinanceEditor::SaveBill()
         return false;
     }
     l_InterID = QString::number(r.id);
+    m_stamp = r.stamp;
     edBillNo->setText(r.billNo);
     setTitle(false);
     if (SysParas.savehint.trimmed() == QLatin1String("1"))

@@ -123,6 +123,7 @@ private:
     const FinanceKind& m_kind;
     bool m_shown = false;
     QString m_lookedUpPartner; // the partner name the panels and lists were last filled for
+    QString m_stamp;           // the save stamp of the stored bill on screen (FinanceStore's Save)
 };
 
 } // namespace finance

@@ -5,6 +5,7 @@
 #include "Lookups.h"
 #include "MasterListQuery.h"
 #include "Permissions.h"
+#include "SaveStamp.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 
@@ -24,6 +25,17 @@ QString storedState(const FinanceKind& kind, qint64 id)
     return FieldText(sql::scalar(QStringLiteral("SELECT FBillStatus FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
                                  {{QStringLiteral("id"), id}}))
         .trimmed();
+}
+
+// The refusal of re-saving bill `id` loaded with `stamp`: deleted or saved
+// elsewhere meanwhile (a row of the table's other kind under the key is not
+// the bill), else a locked state.
+QString storedRefusal(const FinanceKind& kind, qint64 id, const QString& stamp)
+{
+    const QString stale = bills::savestamp::refusal(
+        kind.table, QStringLiteral("%1 = :id AND ftype = :ftype").arg(kind.keyColumn),
+        {{QStringLiteral("id"), id}, {QStringLiteral("ftype"), kind.ftype}}, stamp);
+    return stale.isEmpty() ? LockText(storedState(kind, id)) : stale;
 }
 
 SaveResult refuse(const QString& text, const QString& focus = QString())
@@ -59,13 +71,13 @@ bool ParseAmount(const QString& text, double* value)
     return true;
 }
 
-SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values)
+SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp)
 {
     const auto value = [&](const QString& column) { return values.value(column).trimmed(); };
     if (id != 0) {
-        const QString lock = LockText(storedState(kind, id));
-        if (!lock.isEmpty())
-            return refuse(lock);
+        const QString stored = storedRefusal(kind, id, stamp);
+        if (!stored.isEmpty())
+            return refuse(stored);
     }
     if (kind.partner != Partner::None && value(QStringLiteral("fcs")).isEmpty())
         return refuse(QStringLiteral("必须输入【%1】！").arg(kind.partnerWord), QStringLiteral("fcs"));
@@ -82,16 +94,16 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values)
     SaveResult r;
     try {
         Transaction t;
-        // State commands of the same table hold this lock: between the
-        // reading below and the insert nobody audits or voids the bill.
+        // State commands and saves of the same table hold this lock:
+        // between the reading below and the insert nobody deletes, saves,
+        // audits or voids the bill.
         t.lock(kind.table);
         QString billNo = value(QStringLiteral("fbillno"));
         if (id != 0) {
-            const QString lock = LockText(storedState(kind, id));
-            if (!lock.isEmpty())
-                return refuse(lock);
-            // A stored bill keeps its number; one deleted meanwhile is
-            // written again under the number on screen.
+            const QString stored = storedRefusal(kind, id, stamp);
+            if (!stored.isEmpty())
+                return refuse(stored);
+            // A stored bill keeps its number.
             const QVariant storedNo = sql::scalar(
                 QStringLiteral("SELECT fbillno FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
                 {{QStringLiteral("id"), id}});
@@ -103,7 +115,8 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values)
             id = t.nextKey(kind.table, kind.keyColumn);
             billNo = GetNewBillNo(kind.billKind, QString());
         }
-        Binds binds;
+        const QString newStamp = bills::savestamp::next(QDateTime::currentDateTime(), stamp);
+        Binds binds{{QStringLiteral("stamp"), newStamp}};
         QStringList names;
         for (int i = 0; i < kind.columns.size(); ++i) {
             const QString& c = kind.columns[i];
@@ -124,14 +137,17 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values)
             else
                 binds.insert(p, value(c));
         }
-        sql::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(kind.table, kind.columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))),
+        names << QStringLiteral(":stamp");
+        sql::exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                      .arg(kind.table, kind.columns.join(QStringLiteral(", ")), bills::savestamp::Column,
+                           names.join(QStringLiteral(", "))),
                   binds);
         AddOperationLog(kind.billName(), QStringLiteral("保存"), billNo);
         t.commit();
         r.saved = true;
         r.id = id;
         r.billNo = billNo;
+        r.stamp = newStamp;
     } catch (const DbError& e) {
         r = SaveResult{};
         r.failed = true;
@@ -143,11 +159,13 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values)
 Loaded Load(const FinanceKind& kind, qint64 id)
 {
     Loaded l;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
-                                .arg(kind.columns.join(QStringLiteral(", ")), kind.table, kind.keyColumn),
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1, %4 FROM %2 WHERE %3 = :id")
+                                .arg(kind.columns.join(QStringLiteral(", ")), kind.table, kind.keyColumn,
+                                     bills::savestamp::Column),
                             {{QStringLiteral("id"), id}});
     if (!q.next())
         return l;
+    l.stamp = FieldText(q.value(int(kind.columns.size())));
     l.found = true;
     for (int i = 1; i < kind.columns.size(); ++i) {
         const QString& c = kind.columns[i];

@@ -1,9 +1,10 @@
 #pragma once
 // Saving and loading a one-row finance bill, and the recent list of a kind.
-// A save is one transaction: the stored state read again under the table's
-// lock, the old row deleted and the new one inserted, key and number drawn
-// inside it, and its log row. A refusal comes back as text with the box to
-// focus; nothing is written then.
+// A save is one transaction: the stored row read again under the table's
+// lock (still there, saved by nobody else since it was loaded, state), the
+// old row deleted and the new one inserted with a new save stamp
+// (bills/SaveStamp.h), key and number drawn inside it, and its log row. A
+// refusal comes back as text with the box to focus; nothing is written then.
 
 #include "FinanceKinds.h"
 #include "ReportDef.h"
@@ -25,12 +26,15 @@ struct SaveResult {
     bool failed = false; // the database failed: nothing changed (warning box)
     qint64 id = 0;     // the bill's key after the save
     QString billNo;    // its number after the save
+    QString stamp;     // its save stamp after the save
 };
 
 // id 0: a new bill (key and a fresh number of the kind are taken inside the
-// transaction). Texts are trimmed; the amount loses its ","; the expense
-// voucher stores minus its absolute value.
-SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values);
+// transaction). A stored bill is written again only while its row holds
+// `stamp` (Loaded::stamp, or SaveResult::stamp of the last save); a bill
+// deleted or saved elsewhere meanwhile is refused. Texts are trimmed; the
+// amount loses its ","; the expense voucher stores minus its absolute value.
+SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp = QString());
 
 // The lock texts of a stored state; empty when the state allows a save.
 QString LockText(const QString& state);
@@ -42,6 +46,7 @@ struct Loaded {
     bool found = false;
     Values values;     // every column of kind.columns except the key; famount as the editor shows it
     QString state;
+    QString stamp;     // the save stamp, for the next Save
 };
 // The stored row. The expense voucher shows the absolute amount.
 Loaded Load(const FinanceKind& kind, qint64 id);

@@ -208,6 +208,9 @@ private:
     bool m_shown = false;
     bool m_dirty = false;
     bool m_extrasBuilt = false;
+    // The save stamp of the stored bill on screen: a save refuses when the
+    // stored rows hold another one (saved or deleted elsewhere meanwhile).
+    QString m_stamp;
 };
 
 } // namespace bills

@@ -69,6 +69,7 @@ BillDocument BillEditor::documentFromWindow() const
     d.billNo = ptitle->value(fld::FBILLNO);
     d.date = QDate::fromString(ptitle->value(fld::FDATE), QStringLiteral("yyyy-MM-dd"));
     d.status = lBillStatus->text();
+    d.stamp = m_stamp;
     d.setHeader(QStringLiteral("fzhidantime"), lzhidantime->text());
     d.setHeader(QStringLiteral("fdayintime"), ldayintime->text());
     QStringList fields;
@@ -91,6 +92,7 @@ void BillEditor::showDocument(const BillDocument& d)
         ptitle->setValue(it.key(), it.value());
     ptitle->setValue(fld::FBILLNO, d.billNo);
     lBillStatus->setText(d.status);
+    m_stamp = d.stamp;
     lzhidantime->setText(d.header(QStringLiteral("fzhidantime")));
     ldayintime->setText(d.header(QStringLiteral("fdayintime")));
     advgrid->resetLines(qMax(m_controller->settings().defRowCount, d.lineCount() + 1));

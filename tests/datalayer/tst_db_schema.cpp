@@ -21,26 +21,28 @@ cqsalebill: FInterID ftype fbillno fzbbillno FDate fcs fcsbianma faddress fcsadd
   FEntryID fbianma fname fxinghao fguige fguige{1-5} fcolor fpack fbatchno funit fqty fprice famount fweight
   fdescription FLinkProperty{1-5} FCQTY{1-10} FJIANQTY FCSPYM FXINGHAOPYM
   ffenduan fcompany FGRCB FZhekou FZhekouAmount FAmountBefore FShuilv funit2 fqty2 fprice2 FTDQty{1-4}
-  fdescription{2-9} FQuoteInterID FQuoteEntryID FOrderQty FOrderOutQty FOutQty FTCL
+  fdescription{2-9} FQuoteInterID FQuoteEntryID FOrderQty FOrderOutQty FOutQty FTCL FSaveTime
 cqorderbill: FInterID fbillno fzbbillno FDate fcs fcontractno faddress fcsphone fcsfax fzhidan fyewuyuan fjingshou
   fmemo FBillStatus
   FEntryID fbianma fname fxinghao fguige fguige{1-5} fcolor fpack fbatchno funit fqty fprice famount fweight
   fdescription FLinkProperty{1-5} FCQTY{1-10} FJIANQTY FCSPYM FXINGHAOPYM
   ffenduan fcompany FGRCB fjhdate FDescription{2-5} FTDQty{1-4} FQuoteInterID FQuoteEntryID FOutQty FNoOutQty
+  FSaveTime
 cqstockbill: FInterID ftype fbillno fzbbillno FDate FStyle fcs fdepartment fstock fuse fzhidan fjingshou fmemo
   FBillStatus fautoid fautotypeid
   FEntryID fbianma fname fxinghao fguige fguige{1-5} fcolor fpack fbatchno funit fqty fprice famount fweight
   fdescription FLinkProperty{1-5} FCQTY{1-10} FJIANQTY FCSPYM FXINGHAOPYM
-  FStockPlace FDescription{2-5} FSaleInterID FSaleEntryID
+  FStockPlace FDescription{2-5} FSaleInterID FSaleEntryID FSaveTime
 cqcgbill: FInterID ftype fbillno fzbbillno fcheck finvoiceno FDate fcs fstock fzhidan fjingshou fyewuyuan fmemo
   FBillStatus
   FEntryID fbianma fname fxinghao fguige fguige{1-5} fcolor fpack fbatchno funit fqty fprice famount fweight
-  fdescription FLinkProperty{1-5} FCQTY{1-10} FJIANQTY FCSPYM FXINGHAOPYM FOutQty
+  fdescription FLinkProperty{1-5} FCQTY{1-10} FJIANQTY FCSPYM FXINGHAOPYM FOutQty FSaveTime
 cqsaleshoukuan: FInterID fdate fbillno fzbbillno faccount foutstockno fcs fcsbianma FInvoiceNo fcontractno fzhidan
-  fjingshou fyewuyuan fmemo ftype fstyle FBillStatus famount FCSPYM
+  fjingshou fyewuyuan fmemo ftype fstyle FBillStatus famount FCSPYM FSaveTime
 cqcgfukuan: FInterID fdate fbillno fzbbillno faccount finstockno fcs fcsbianma FInvoiceNo fzhidan fjingshou
-  fyewuyuan fmemo ftype fstyle FBillStatus famount
+  fyewuyuan fmemo ftype fstyle FBillStatus famount FSaveTime
 piperfinance: FItemID fdate fbillno fzbbillno faccount fzhidan fjingshou fmemo ftype fstyle FBillStatus famount
+  FSaveTime
 picuslink: FItemID FParentID FName fbianma fgroup FTYPE faddress fpostcode fphone ffax fcity fprovince fcountry
   flinker flinkerphone ffaren fyingyezhizhao fkaihuhang fzhanghao fshuihao femail fhttp femployees fregamount
   fannualsale fhangye fiso ffirstdate fmemo fadddate FZHEKOU FYEWUYUAN FPRICESTYLE FCSPYM fhide findex

@@ -99,10 +99,11 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     const RowCounts before = rowCounts();
     // 37 upgrade rows, the 36 columns of the order's line layout, the 22 of
     // the stock-on-hand grid and the 36 of the purchase bills' lines.
-    compareCounts(UpgradeDatabase(), 17, 73, 37 + 36 + 22 + 36, 1, 3);
+    // 80 columns: 73, and the save stamp of the seven bill tables.
+    compareCounts(UpgradeDatabase(), 17, 80, 37 + 36 + 22 + 36, 1, 3);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
-    QCOMPARE(after.columns - before.columns, 73);
+    QCOMPARE(after.columns - before.columns, 80);
     QCOMPARE(after.gridRows - before.gridRows, 37 + 36 + 22 + 36);
     QCOMPARE(after.modules - before.modules, 1);
     QCOMPARE(after.permissions - before.permissions, 3);
@@ -236,7 +237,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 71, 37 + 36 + 22 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 78, 37 + 36 + 22 + 36, 1, 3);
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
 }
@@ -247,7 +248,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 73, 37 + 36 + 22 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 16, 80, 37 + 36 + 22 + 36, 1, 3);
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toInt(), 1);
     QCOMPARE(sql::scalar("select fparameter from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toString(),
              QStringLiteral("100"));
@@ -260,7 +261,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 73, 36 + 36 + 22 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 80, 36 + 36 + 22 + 36, 1, 3);
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
     QVERIFY(q.next());
@@ -346,7 +347,7 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 73, 73 + 22 + 36, 1, 3);
+    compareCounts(x.total() ? x : y, 17, 80, 73 + 22 + 36, 1, 3);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.gridRows - before.gridRows, 73 + 22 + 36);

@@ -18,6 +18,7 @@
 #include "TestUsers.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +59,40 @@ void failInsertsOf(const QString& table)
                       .arg(table));
 }
 
+void everyKind()
+{
+    QTest::addColumn<int>("kind");
+    for (const FinanceKind* k : financeKinds())
+        QTest::newRow(qPrintable(k->billName())) << k->billKind;
+}
+
+// A bill of any kind as typed: number, day, amount and memo, the partner where it has one.
+Values typedBill(const FinanceKind& kind, const QString& memo)
+{
+    Values v{{QStringLiteral("fdate"), QStringLiteral("2024-05-10")}, {QStringLiteral("fbillno"), QStringLiteral("X-1")},
+             {QStringLiteral("famount"), QStringLiteral("100")},      {QStringLiteral("fmemo"), memo}};
+    if (kind.partner != Partner::None)
+        v.insert(QStringLiteral("fcs"), QStringLiteral("甲"));
+    return v;
+}
+
+// The kind's table and the log, as text.
+QStringList tableAndLog(const FinanceKind& kind)
+{
+    QStringList rows;
+    for (const QString& t : {kind.table, QStringLiteral("piOperation")}) {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM %1").arg(t));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            rows << t + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
 } // namespace
 
 class TestFinanceStore : public QObject {
@@ -82,6 +117,11 @@ private slots:
     void stateCommandsOnFinanceTables_data();
     void stateCommandsOnFinanceTables();
     void failedResaveKeepsTheStoredRow();
+    void resaveOfABillDeletedElsewhere_data() { everyKind(); }
+    void resaveOfABillDeletedElsewhere();
+    void resaveOfABillSavedElsewhere_data() { everyKind(); }
+    void resaveOfABillSavedElsewhere();
+    void voucherKeyTakenByTheOtherKind();
     void quotesAndWildcardsRoundTrip();
     void voucherSigns_data();
     void voucherSigns();
@@ -173,7 +213,7 @@ void TestFinanceStore::auditedReceiptIsLocked()
     const bills::StateTarget t = bills::stateTargetOf(104);
     QCOMPARE(t.table, QStringLiteral("cqsaleshoukuan"));
     QVERIFY(bills::run(t, bills::StateCommand::Audit, r.id, r.billNo).done);
-    const SaveResult locked = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")));
+    const SaveResult locked = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")), r.stamp);
     QVERIFY(!locked.saved);
     QCOMPARE(locked.refusal, QStringLiteral("本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
     QCOMPARE(stored("cqsaleshoukuan", "fcs", r.id).toString(), QStringLiteral("甲"));
@@ -183,7 +223,7 @@ void TestFinanceStore::auditedReceiptIsLocked()
     QVERIFY(unAudit.allowed);
     QCOMPARE(unAudit.question, QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
     QVERIFY(bills::run(t, bills::StateCommand::UnAudit, r.id, r.billNo).done);
-    const SaveResult again = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")));
+    const SaveResult again = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")), r.stamp);
     QVERIFY(again.saved);
     QCOMPARE(again.id, r.id);
     QCOMPARE(again.billNo, r.billNo); // a saved receipt keeps its number
@@ -191,7 +231,7 @@ void TestFinanceStore::auditedReceiptIsLocked()
     QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", r.id).toString(), QStringLiteral("未审核"));
 
     QVERIFY(bills::run(t, bills::StateCommand::Void, r.id, r.billNo).done);
-    QCOMPARE(Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("1"))).refusal,
+    QCOMPARE(Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("1")), again.stamp).refusal,
              QStringLiteral("本单在【已作废】状态，不能再次编辑并保存！"));
     QCOMPARE(bills::check(t, bills::StateCommand::Void, r.id).refusal, QStringLiteral("本单已经作废，不能再次作废！"));
     QCOMPARE(LockText(QStringLiteral("已签回")), QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
@@ -253,7 +293,8 @@ void TestFinanceStore::failedResaveKeepsTheStoredRow()
     const SaveResult r = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("1,234.50"), QStringLiteral("首次")));
     QVERIFY(r.saved);
     failInsertsOf(QStringLiteral("cqsaleshoukuan"));
-    const SaveResult failed = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("5"), QStringLiteral("FAIL")));
+    const SaveResult failed =
+        Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("5"), QStringLiteral("FAIL")), r.stamp);
     QVERIFY(!failed.saved);
     QVERIFY(failed.failed);
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 1);
@@ -261,6 +302,68 @@ void TestFinanceStore::failedResaveKeepsTheStoredRow()
     QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), 1234.5);
     QCOMPARE(stored("cqsaleshoukuan", "fmemo", r.id).toString(), QStringLiteral("首次"));
     QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 1);
+}
+
+void TestFinanceStore::resaveOfABillDeletedElsewhere()
+{
+    QFETCH(int, kind);
+    const FinanceKind& k = *financeKind(kind);
+    const SaveResult r = Save(k, 0, typedBill(k, QStringLiteral("首次")));
+    QVERIFY(r.saved);
+    const Loaded onB = Load(k, r.id);
+    QCOMPARE(onB.stamp, r.stamp);
+    QVERIFY(bills::run(bills::stateTargetOf(kind), bills::StateCommand::Delete, r.id, r.billNo).done);
+    const QStringList before = tableAndLog(k);
+
+    const SaveResult again = Save(k, r.id, typedBill(k, QStringLiteral("B 改的")), onB.stamp);
+    QVERIFY(!again.saved);
+    QVERIFY(!again.failed);
+    QCOMPARE(again.refusal, QStringLiteral("单据不存在，可能已被删除。"));
+    QCOMPARE(tableAndLog(k), before);
+}
+
+void TestFinanceStore::resaveOfABillSavedElsewhere()
+{
+    QFETCH(int, kind);
+    const FinanceKind& k = *financeKind(kind);
+    const SaveResult r = Save(k, 0, typedBill(k, QStringLiteral("首次")));
+    QVERIFY(r.saved);
+    const Loaded onA = Load(k, r.id);
+    const Loaded onB = Load(k, r.id);
+    const SaveResult a = Save(k, r.id, typedBill(k, QStringLiteral("A 改的")), onA.stamp);
+    QVERIFY(a.saved);
+    QVERIFY(a.stamp != onA.stamp);
+    const QStringList afterA = tableAndLog(k);
+
+    const SaveResult b = Save(k, r.id, typedBill(k, QStringLiteral("B 改的")), onB.stamp);
+    QVERIFY(!b.saved);
+    QCOMPARE(b.refusal, QStringLiteral("单据已被其他用户修改，请关闭后重新打开再保存。"));
+    QCOMPARE(tableAndLog(k), afterA);
+
+    // A's editor saves again and again with the stamp of its last save.
+    const SaveResult a2 = Save(k, r.id, typedBill(k, QStringLiteral("A 又改")), a.stamp);
+    QVERIFY(a2.saved);
+    const SaveResult a3 = Save(k, r.id, typedBill(k, QStringLiteral("A 再改")), a2.stamp);
+    QVERIFY(a3.saved);
+    QCOMPARE(stored(k.table, "fmemo", r.id, k.keyColumn).toString(), QStringLiteral("A 再改"));
+    QCOMPARE(Load(k, r.id).stamp, a3.stamp);
+}
+
+// Income and expense vouchers share one table and one key sequence: an
+// expense voucher saved after an income voucher was deleted takes its key.
+void TestFinanceStore::voucherKeyTakenByTheOtherKind()
+{
+    const SaveResult income = Save(IncomeVoucher(), 0, typedBill(IncomeVoucher(), QStringLiteral("收入")));
+    QVERIFY(income.saved);
+    const Loaded onB = Load(IncomeVoucher(), income.id);
+    QVERIFY(bills::run(bills::stateTargetOf(150), bills::StateCommand::Delete, income.id, income.billNo).done);
+    const SaveResult expense = Save(ExpenseVoucher(), 0, typedBill(ExpenseVoucher(), QStringLiteral("支出")));
+    QVERIFY(expense.saved);
+    QCOMPARE(expense.id, income.id);
+
+    const SaveResult again = Save(IncomeVoucher(), income.id, typedBill(IncomeVoucher(), QStringLiteral("B")), onB.stamp);
+    QCOMPARE(again.refusal, QStringLiteral("单据不存在，可能已被删除。"));
+    QCOMPARE(stored("piperfinance", "fmemo", expense.id, "FItemID").toString(), QStringLiteral("支出"));
 }
 
 void TestFinanceStore::quotesAndWildcardsRoundTrip()

@@ -5,6 +5,7 @@
 #include "../printing/PrintTestKit.h"
 
 #include "BillFields.h"
+#include "BillStates.h"
 #include "MsgBox.h"
 
 #include <QCoreApplication>
@@ -166,6 +167,96 @@ private slots:
                        {{"i", e.w->l_InterID}}),
                  2);
         QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已审核'", {{"i", id}}), 2);
+    }
+
+    // Another machine deletes the note while this window edits it: the save
+    // is refused, nothing is stored again, the window keeps what was typed
+    // and a copy of it saves as a new note.
+    void aNoteDeletedElsewhereIsNotStoredAgain()
+    {
+        Db db;
+        SysParas.DefRowCount = QStringLiteral("5");
+        customer(2, QStringLiteral("张记"), QStringLiteral("ZJ"));
+        SysParas.savehint = QStringLiteral("0");
+        Editor e;
+        typeNote(e);
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        const qint64 id = e.w->l_InterID;
+        QVERIFY(id > 0);
+        QTest::mouseClick(e.w->speditbill, Qt::LeftButton);
+        QVERIFY(e.w->b_IfEdit);
+        e.type(fld::FQTY, 1, QStringLiteral("8"));
+        e.type(fld::FXINGHAO, 3, QStringLiteral("YJV"));
+
+        QVERIFY(bills::run(bills::stateTargetOf(103), bills::StateCommand::Delete, id, QString()).done);
+        const int logRows = count("SELECT COUNT(*) FROM piOperation");
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("单据不存在，可能已被删除。"));
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM piOperation"), logRows);
+        QVERIFY(e.w->b_IfEdit);
+        QCOMPARE(e.w->l_InterID, id);
+        QCOMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+        QCOMPARE(e.cell(fld::FQTY, 1), QStringLiteral("8.00"));
+        QCOMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("RVV"));
+        QCOMPARE(e.cell(fld::FXINGHAO, 3), QStringLiteral("YJV"));
+
+        menuItem(e.w.get(), QStringLiteral("拷贝"))->trigger();
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY(e.w->l_InterID > 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}), 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE fxinghao = 'BV' AND fqty = 8"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FEntryID = 3 AND fxinghao = 'YJV'"), 1);
+    }
+
+    // Two windows edit one stored note: the second save is refused and the
+    // first one's lines stay; the first window saves again and again.
+    void theSecondOfTwoEditsIsRefused()
+    {
+        Db db;
+        SysParas.DefRowCount = QStringLiteral("5");
+        customer(2, QStringLiteral("张记"), QStringLiteral("ZJ"));
+        SysParas.savehint = QStringLiteral("0");
+        Editor e;
+        typeNote(e);
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        const qint64 id = e.w->l_InterID;
+        QVERIFY(id > 0);
+        Editor other;
+        other.w->l_InterID = id;
+        other.w->GetBillStatus();
+        for (Editor* x : {&e, &other})
+            QTest::mouseClick(x->w->speditbill, Qt::LeftButton);
+
+        // Each window is typed into while it is the active one.
+        billkit::showActive(*e.w);
+        e.type(fld::FQTY, 1, QStringLiteral("6"));
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY(!e.w->b_IfEdit);
+        billkit::showActive(*other.w);
+        other.type(fld::FQTY, 1, QStringLiteral("7"));
+        QTest::mouseClick(other.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(boxes.lastText(), QStringLiteral("单据已被其他用户修改，请关闭后重新打开再保存。"));
+        QVERIFY(other.w->b_IfEdit);
+        QCOMPARE(other.cell(fld::FQTY, 1), QStringLiteral("7.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FEntryID = 1 AND fqty = 6", {{"i", id}}), 1);
+
+        // The window that saved edits and saves again, twice.
+        const size_t shown = boxes.shown.size();
+        billkit::showActive(*e.w);
+        for (const QString qty : {QStringLiteral("9"), QStringLiteral("10")}) {
+            QTest::mouseClick(e.w->speditbill, Qt::LeftButton);
+            e.type(fld::FQTY, 1, qty);
+            QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+            QVERIFY(!e.w->b_IfEdit);
+            QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FEntryID = 1 AND fqty = :q",
+                           {{"i", id}, {"q", qty.toDouble()}}),
+                     1);
+        }
+        QCOMPARE(boxes.shown.size(), shown);
     }
 
     // F7 and F8 reach the delivery note's print path: the unsaved refusal,

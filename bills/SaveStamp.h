@@ -1,0 +1,32 @@
+#pragma once
+// The save stamp of a stored bill. Every save of a bill writes a new stamp
+// (FSaveTime: the moment of the save to the millisecond and six random hex
+// digits, so that a bill stored under the key of a deleted one never takes
+// its stamp; never the stamp it replaces) into each of its rows; nothing
+// else writes it. An editor keeps
+// the stamp of the bill it shows, and a re-save reads the stored one again
+// under the table's write lock: no row means the bill was deleted
+// meanwhile, another stamp that someone else saved it meanwhile. Either way
+// the re-save is refused and writes nothing.
+
+#include "Sql.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace bills::savestamp {
+
+inline const QString Column = QStringLiteral("FSaveTime");
+inline const QString GoneText = QStringLiteral("单据不存在，可能已被删除。");
+inline const QString ChangedText = QStringLiteral("单据已被其他用户修改，请关闭后重新打开再保存。");
+
+// The stamp of a save at `now`, other than `stored`.
+QString next(const QDateTime& now, const QString& stored);
+
+// The refusal of re-saving the bill whose rows `where` selects in `table`
+// (its key and kind, bound by `binds`) when the editor holds `loaded`:
+// GoneText, ChangedText, or "" when the stored bill is the one loaded. A
+// bill stored without a stamp matches an editor that loaded none.
+QString refusal(const QString& table, const QString& where, const Binds& binds, const QString& loaded);
+
+} // namespace bills::savestamp
