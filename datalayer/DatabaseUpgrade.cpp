@@ -225,7 +225,7 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     c.gridRows += SeedProcureBillLayout(db);
     c.indexes = AddMissingIndexes(db);
     c.storage = AddMissingStorage(db);
-    c.templates = AddMissingTemplates(db);
+    c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);
     // After the columns: the balance sums FJIANQTY, which step 11 adds.
     c.stockBalance = stockbalance::AddMissing(db);
     t.commit();

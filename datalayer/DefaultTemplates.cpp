@@ -2,6 +2,12 @@
 
 #include "Sql.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+
 namespace {
 
 using namespace report;
@@ -81,6 +87,21 @@ GridColumn column(const QString& field, const QString& caption, double width, Al
     c.format = format;
     c.total = total;
     return c;
+}
+
+// Room for the widest figure a column prints at type `size` (points), bold
+// in the totals row, with the cell's padding either side: amounts up to
+// 99,999,999.99, quantities and prices up to 9999999.99. A figure cut to
+// its tail reads as another figure; the engine shrinks one that does not
+// fit, but the defaults print every figure in their own type.
+double amountWidth(double size)
+{
+    return 24.0 * size / 9 + 2;
+}
+
+double quantityWidth(double size)
+{
+    return 19.5 * size / 9 + 2;
 }
 
 // Fits the columns to the content width: the last text column takes what is
@@ -204,19 +225,22 @@ ReportTemplate saleBill(const QString& title, const Form& f, bool prices, const 
               {QStringLiteral("送货地址: [#送货地址#]"), QStringLiteral("联系电话: [#客户电话#]"),
                QStringLiteral("订单号码: [#订单号码#]")}});
 
-    // Column widths follow the form's width (designed on the 225 mm of the
-    // continuous form); type follows the scale.
-    const double k = w / 225.0;
+    // The figures take the room their type needs; the text columns share
+    // the rest in the proportions of the continuous form.
+    const double type = t.detailGrid.font.size;
+    const double figures = quantityWidth(type) + (prices ? quantityWidth(type) + amountWidth(type) : 0);
+    const double texts = 10 + 40 + 34 + 14 + 11 + 30;
+    const double k = std::min(1.0, (w - figures) / texts);
     DetailGrid& g = t.detailGrid;
     g.columns << column(QStringLiteral("序号"), QStringLiteral("序号"), 10 * k, Align::Center)
               << column(QStringLiteral("产品名称"), QStringLiteral("产品名称"), 40 * k)
               << column(QStringLiteral("规格"), QStringLiteral("规格"), 34 * k)
               << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14 * k)
               << column(QStringLiteral("单位"), QStringLiteral("单位"), 11 * k, Align::Center)
-              << column(QStringLiteral("数量"), QStringLiteral("数量"), 20 * k, Align::Right, kQty, true);
+              << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(type), Align::Right, kQty, true);
     if (prices)
-        g.columns << column(QStringLiteral("单价"), QStringLiteral("单价"), 18 * k, Align::Right, kQty)
-                  << column(QStringLiteral("金额"), QStringLiteral("金额"), 24 * k, Align::Right, kAmount, true);
+        g.columns << column(QStringLiteral("单价"), QStringLiteral("单价"), quantityWidth(type), Align::Right, kQty)
+                  << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(type), Align::Right, kAmount, true);
     g.columns << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30 * k);
     fitColumns(g, w);
 
@@ -254,9 +278,9 @@ ReportTemplate orderBill()
                          << column(QStringLiteral("规格"), QStringLiteral("规格"), 34)
                          << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14)
                          << column(QStringLiteral("单位"), QStringLiteral("单位"), 11, Align::Center)
-                         << column(QStringLiteral("数量"), QStringLiteral("数量"), 20, Align::Right, kQty, true)
-                         << column(QStringLiteral("单价"), QStringLiteral("单价"), 18, Align::Right, kQty)
-                         << column(QStringLiteral("金额"), QStringLiteral("金额"), 24, Align::Right, kAmount, true)
+                         << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+                         << column(QStringLiteral("单价"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
+                         << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
                          << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30);
     fitColumns(t.detailGrid, w);
     t.parameters = billParameters(false);
@@ -282,9 +306,9 @@ ReportTemplate stockBill(const QString& title)
                          << column(QStringLiteral("规格"), QStringLiteral("规格"), 34)
                          << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14)
                          << column(QStringLiteral("单位"), QStringLiteral("单位"), 11, Align::Center)
-                         << column(QStringLiteral("数量"), QStringLiteral("数量"), 20, Align::Right, kQty, true)
-                         << column(QStringLiteral("单价"), QStringLiteral("单价"), 18, Align::Right, kQty)
-                         << column(QStringLiteral("金额"), QStringLiteral("金额"), 24, Align::Right, kAmount, true)
+                         << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+                         << column(QStringLiteral("单价"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
+                         << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
                          << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30);
     fitColumns(t.detailGrid, w);
     t.parameters = billParameters(false);
@@ -313,9 +337,9 @@ ReportTemplate tableBill(const QString& title, const QString& partnerCaption, bo
                              << column(QStringLiteral("fguige"), QStringLiteral("规格"), 34)
                              << column(QStringLiteral("fcolor"), QStringLiteral("颜色"), 14)
                              << column(QStringLiteral("funit"), QStringLiteral("单位"), 11, Align::Center)
-                             << column(QStringLiteral("fqty"), QStringLiteral("数量"), 20, Align::Right, kQty, true)
-                             << column(QStringLiteral("fprice"), QStringLiteral("单价"), 18, Align::Right, kQty)
-                             << column(QStringLiteral("famount"), QStringLiteral("金额"), 24, Align::Right, kAmount, true)
+                             << column(QStringLiteral("fqty"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+                             << column(QStringLiteral("fprice"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
+                             << column(QStringLiteral("famount"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
                              << column(QStringLiteral("fdescription"), QStringLiteral("备注"), 30);
     } else {
         t.detailGrid.columns << column(QStringLiteral("fstyle"), QStringLiteral("付款方式"), 35)
@@ -386,10 +410,10 @@ ReportTemplate statement()
                          << column(QStringLiteral("FBillNo"), QStringLiteral("单号"), 28)
                          << column(QStringLiteral("fsalesyle"), QStringLiteral("类型"), 12, Align::Center)
                          << column(QStringLiteral("FXinghaoguige"), QStringLiteral("产品名称/规格"), 50)
-                         << column(QStringLiteral("FQty"), QStringLiteral("数量"), 18, Align::Right, kQty, true)
+                         << column(QStringLiteral("FQty"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
                          << column(QStringLiteral("FUnit"), QStringLiteral("单位"), 10, Align::Center)
-                         << column(QStringLiteral("fprice"), QStringLiteral("单价"), 16, Align::Right, kQty)
-                         << column(QStringLiteral("famount"), QStringLiteral("金额"), 24, Align::Right, kAmount, true);
+                         << column(QStringLiteral("fprice"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
+                         << column(QStringLiteral("famount"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true);
     // The statement has no left-aligned text column at the end: widen the product column.
     double used = 0;
     for (const GridColumn& c : t.detailGrid.columns)
@@ -434,6 +458,93 @@ QList<DefaultTemplate> DefaultTemplates()
          moneyBill(QStringLiteral("支出单"), false)},
         {QStringLiteral("客户对账单(A4)"), 1001, QStringLiteral("A4 纸"), statement()},
     };
+}
+
+namespace {
+
+// The SHA-256 of each default template's text as earlier programs wrote
+// it, by name. A stored template with one of these is a default its user
+// never changed, and the upgrade may replace it.
+const QHash<QString, QList<QByteArray>>& formerDefaults()
+{
+    static const QHash<QString, QList<QByteArray>> digests{
+        {QStringLiteral("送货单(三联241x93)"),
+         {"5d4c8aba16a08d3893c4e61c360899a53036df95718126b7e5705521b5bc9071",
+          "45ea3e10522af13672711f1add011615d26cfbc79e9b440d6193f8f9ea3b9666"}},
+        {QStringLiteral("送货单(A4)"),
+         {"0171ad8e0e5adeea79fcfcee62ebe1ea32b553f23f6f57d8c5c394adb3af516a",
+          "ba1823bd7a8514ef6a5d40baa6cd970d6ab3285c5c3de37eae882080a96b19c9"}},
+        {QStringLiteral("送货单(三联不带价格)"),
+         {"7a55bc70f987a1c16f16f32dd9c81ce05d5c942abaa637f97741c2f56b71f62c",
+          "e8de0c2d8b8f8e579b32d289a99f60a22c5a761d1b31b1bd3dd632a8694545ee"}},
+        {QStringLiteral("退货单(三联241x93)"),
+         {"1897912330311dac23d0cc4e8ccce81a0b7018d5dbfeff4089fb4d8f4ee2c3a6",
+          "7ccd8136343c283f2eebedecb1759332a8a64a79b5410835e564b7cb0ccbba13"}},
+        {QStringLiteral("销售订单(241x93)"),
+         {"7965269cb50d3868f6cb36a1b02c6affb6054354c7171d446822fbdc460484b7",
+          "e150c03435c383b6466063b46259b5064be32c6b6d23072e7986641549c62e5d"}},
+        {QStringLiteral("产品进仓单(241x93)"),
+         {"e145d87f38bd0335615383701d026615bb0487dd44eeb50c98d7f7b5224897c8",
+          "19dfe0cfd268a3a566a09c7d7c2f77606a25fcaf52cea560825d13854d8c1ffa"}},
+        {QStringLiteral("产品出仓单(241x93)"),
+         {"04092f5207cde262056020242335f838f6fb1233d3ccf580e13bc9ac9f961c9e",
+          "29d580bd31a18d8d96b47a68ca13d66668fedff47a8ac1fcb5bde7b162bb8c16"}},
+        {QStringLiteral("材料进库单(241x93)"),
+         {"21d5537e313a8ccf1d08f483cd9237b75b027e20b5bc32558b95388d94bb588e",
+          "cfb98ab52596c9e6e266ae8eb665de3ca0dcfb3f4f8c927eee1afc6fe4a15723"}},
+        {QStringLiteral("材料出库单(241x93)"),
+         {"5add4bf021b7d53a8bce5acc145ad9e8982d5a637004dbfde1f42b676dd1a8dc",
+          "9ff72570e3fe3e5222779377e25ec75f3638db71aead4425447cd53eeaa38f66"}},
+        {QStringLiteral("销售收款单(241x93)"),
+         {"68cf1e71d3cb50c9779eb2311e799cfb1c1ad4e50d23fbbe3a837a872b6a9eae",
+          "3990344e689c3264aaa14c8832b8feca4059e9d5071f92f2669234760b544fd0"}},
+        {QStringLiteral("采购进库单(241x93)"),
+         {"8db94f6c282561d1a167ec84f492ff6df51a865e758daccbc3ce8765bb0a0ed7",
+          "0d807c92e26bd691d9581a5a2843841bb81ae1d17e912cb91dbe2dd319139627"}},
+        {QStringLiteral("采购付款单(241x93)"),
+         {"d0b5ce7a9d55e61fb5714f50d29047bd333fa63c0f3cd2990d3c5225af24647e",
+          "fa560150c4537fd1585e364d0eab29fa8ea25bd52fd8eff7c209befcd7d53302"}},
+        {QStringLiteral("采购退货单(241x93)"),
+         {"208d2b371093f7d718504902fcb583445da1fbadc3b13ea665a82633fa21ca62",
+          "9ef88171bf743b3b96e34a02ddbd341937b74cc0754d453d846367ef3ed6cde2"}},
+        {QStringLiteral("收入单(241x93)"),
+         {"56b789f8d871df82a50cc8c6c3ed61ab3a5f54c1cf7304e7e2e05d0210ff8697",
+          "b7ef10296f97769a2e4531794ca5ae1b3f31d666e1c2161a0aca51a6f41cccb6"}},
+        {QStringLiteral("支出单(241x93)"),
+         {"456c2b88f8e803331b20df6f4d0fd21096c6ebafdd0e2372bd976279741bda13",
+          "3deb6bbea5c0a00002eec42493a9827ac1f005d0808ecbbc831e3107f91352b4"}},
+        {QStringLiteral("客户对账单(A4)"),
+         {"e0837260071b3a168671b191f47cfacaf78d87102da8ff6a20a2e2fc7e6b07a2",
+          "75f5494f2802546c12b260bfc52c590ffc76b9be2689e0eeb04b4adeef1ded3b"}},
+    };
+    return digests;
+}
+
+} // namespace
+
+int RefreshDefaultTemplates(const QSqlDatabase& db)
+{
+    int replaced = 0;
+    for (const DefaultTemplate& d : DefaultTemplates()) {
+        const QByteArray text = d.tmpl.toText();
+        const QByteArray current = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+        const QList<QByteArray> former = formerDefaults().value(d.name);
+        QSqlQuery q = sql::exec(db, QStringLiteral("select FItemID, FContent from cq_doc_template where FName = :n"),
+                                {{QStringLiteral("n"), d.name}});
+        QList<qint64> unchanged;
+        while (q.next()) {
+            const QByteArray digest =
+                QCryptographicHash::hash(q.value(1).toByteArray(), QCryptographicHash::Sha256).toHex();
+            if (digest != current && former.contains(digest))
+                unchanged << q.value(0).toLongLong();
+        }
+        for (qint64 id : unchanged) {
+            sql::exec(db, QStringLiteral("update cq_doc_template set FContent = :c where FItemID = :id"),
+                      {{QStringLiteral("c"), text}, {QStringLiteral("id"), id}});
+            ++replaced;
+        }
+    }
+    return replaced;
 }
 
 void WriteDefaultTemplate(const QSqlDatabase& db, const DefaultTemplate& d)

@@ -22,6 +22,12 @@ QList<DefaultTemplate> DefaultTemplates();
 
 void WriteDefaultTemplate(const QSqlDatabase& db, const DefaultTemplate& t);
 
+// Replaces each stored default template that is still exactly as an
+// earlier program wrote it with today's; a template its user changed, and
+// one of his own under a default's name, stay as they are. The number
+// replaced.
+int RefreshDefaultTemplates(const QSqlDatabase& db);
+
 // Writes every default template into cq_doc_template (inside the creator's
 // transaction).
 void WriteDefaultTemplates(const QSqlDatabase& db);

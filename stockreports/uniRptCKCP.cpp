@@ -304,19 +304,24 @@ void TfrmRptCKCP02::sbexcelClick()
 
 // ---- 产品库存存货警戒
 
+namespace {
+
+// The alarm compares the stock of all dates with the levels: no period, so
+// neither date boxes nor their labels nor the quick dates.
+ReportWindow::Options alarmOptions()
+{
+    ReportWindow::Options o = stockOptions(QStringLiteral("产品库存存货警戒"), QStringLiteral("  产品库存存货警戒"));
+    o.dates = false;
+    o.quickDates = false;
+    return o;
+}
+
+} // namespace
+
 TfrmRptCKCP04::TfrmRptCKCP04(QWidget* parent)
-    : TfrmRptStock(stockOptions(QStringLiteral("产品库存存货警戒"), QStringLiteral("  产品库存存货警戒")),
-                   QStringLiteral("cqproduct"), QStringLiteral("产品名称:"), parent)
+    : TfrmRptStock(alarmOptions(), QStringLiteral("cqproduct"), QStringLiteral("产品名称:"), parent)
 {
     setObjectName(QStringLiteral("frmRptCKCP04"));
-    // No period here: the dates and the quick dates are out of sight.
-    for (QLabel* l : findChildren<QLabel*>()) {
-        if (l->text() == QLatin1String("从") || l->text() == QLatin1String("到"))
-            l->hide();
-    }
-    dtpfrom->hide();
-    dtpto->hide();
-    spkuaijie->hide();
     QHBoxLayout* row = filterRow();
     row->addWidget(new QLabel(QStringLiteral("警戒选项:"), this));
     edxx = makeBox(this, "edxx", false);

@@ -198,7 +198,45 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName)
         }
         sheet.columnKinds << (rec ? ColumnKindOf(rec->ftablename, field) : ColumnKind::Auto);
     }
-    sheet.rows.reserve(grid.rowCount());
+    // The sheet's columns that show grid columns first..last (both included).
+    const auto sheetColumns = [&cols](int first, int last) {
+        int lo = -1, hi = -1;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (cols[i] < first || cols[i] > last)
+                continue;
+            lo = lo < 0 ? i : lo;
+            hi = i;
+        }
+        return std::pair{lo, hi};
+    };
+    // A second header row of bands goes above the captions, as on the
+    // screen: each band merged over its columns, a column outside every band
+    // merged over both rows.
+    const QList<HeaderBand>& bands = grid.headerBands();
+    const int bandRows = bands.isEmpty() ? 0 : 1;
+    sheet.rows.reserve(grid.rowCount() + bandRows);
+    if (bandRows) {
+        QStringList row(cols.size());
+        QList<bool> inBand(cols.size(), false);
+        for (const HeaderBand& b : bands) {
+            const auto [lo, hi] = sheetColumns(b.firstCol, b.lastCol);
+            if (lo < 0)
+                continue;
+            row[lo] = b.caption;
+            for (int i = lo; i <= hi; ++i)
+                inBand[i] = true;
+            if (hi > lo)
+                sheet.merges << QRect(lo, 0, hi - lo + 1, 1);
+        }
+        for (int i = 0; i < cols.size(); ++i) {
+            if (inBand[i])
+                continue;
+            row[i] = grid.cells(cols[i], 0);
+            sheet.merges << QRect(i, 0, 1, 2);
+        }
+        sheet.rows << row;
+        sheet.headerRows = 2;
+    }
     for (int r = 0; r < grid.rowCount(); ++r) {
         QStringList row;
         row.reserve(cols.size());
@@ -206,8 +244,21 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName)
             row << grid.cells(c, r);
         sheet.rows << row;
     }
-    if (!sheet.rows.isEmpty() && sheet.rows[0].value(0).trimmed().isEmpty())
-        sheet.rows[0][0] = QStringLiteral("序号");
+    if (sheet.rows.size() > bandRows && sheet.rows[0].value(0).trimmed().isEmpty())
+        sheet.rows[0][0] = sheet.rows[bandRows][0] = QStringLiteral("序号");
+    // Merged footer cells stay merged, with the text of their first column.
+    if (const int footer = grid.footerRow(); footer > 0) {
+        for (const StringGrid::ColumnSpan& s : grid.footerSpans()) {
+            const auto [lo, hi] = sheetColumns(s.first, s.second);
+            if (hi <= lo)
+                continue;
+            const int row = footer + bandRows;
+            sheet.rows[row][lo] = grid.cells(s.first, footer);
+            for (int i = lo + 1; i <= hi; ++i)
+                sheet.rows[row][i].clear();
+            sheet.merges << QRect(lo, row, hi - lo + 1, 1);
+        }
+    }
     return sheet;
 }
 

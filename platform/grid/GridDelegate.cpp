@@ -1,5 +1,8 @@
 #include "GridDelegate.h"
 
+#include "FittedText.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
@@ -7,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
@@ -167,6 +171,42 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         if (m_model->activeBold)
             option->font.setBold(true);
     }
+}
+
+bool GridDelegate::fitText(QStyleOptionViewItem& option) const
+{
+    if (option.text.isEmpty() || !(option.features & QStyleOptionViewItem::HasDisplay))
+        return false;
+    const QWidget* w = option.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    // The room the style's own text drawing leaves: the text rectangle less
+    // its margin on either side.
+    const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QString shown = fittedtext::Fit(option.text, QFontMetrics(option.font), r.width() - 2 * margin,
+                                          option.textElideMode);
+    const bool cut = shown != option.text && fittedtext::IsFigure(option.text);
+    option.text = shown;
+    return cut;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (fitText(opt) && figureCut)
+        figureCut(index.column());
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+}
+
+QString GridDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    fitText(opt);
+    return opt.text;
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -17,6 +17,13 @@ public:
     std::function<QStringList(int col, int row)> comboItemsOf;
     std::function<void(int col, int row)> ellipsClicked;
     std::function<QModelIndex()> currentIndex;
+    // A figure did not fit its cell (the grid may widen the column).
+    std::function<void(int col)> figureCut;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The text a cell of option.rect shows: whole, "###" for a figure that
+    // does not fit, other texts elided.
+    QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -29,5 +36,9 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    // Fits the option's text into its text rectangle; true when a figure
+    // lost to "###".
+    bool fitText(QStyleOptionViewItem& option) const;
+
     GridModel* m_model;
 };

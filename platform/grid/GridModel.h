@@ -47,6 +47,9 @@ public:
         CellEditor editor = CellEditor::Default;
         bool readOnly = false;
         QStringList comboItems;
+        // The user dragged the width: figures that do not fit show so
+        // rather than widen the column again.
+        bool userSized = false;
     };
     struct CellAttr {
         QColor color;
@@ -123,6 +126,14 @@ public:
     // Writes every row still waiting (a sort, an export, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }
+    // A cell's text as written so far: a row still waiting reads empty and
+    // stays waiting (measuring widths must not read a long list whole).
+    const QString& writtenCell(int col, int row) const
+    {
+        if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
+            return emptyText();
+        return text(col, row);
+    }
     // Rows whose texts beyond column 0 take room (written or set).
     int rowsStored() const;
 

@@ -2,10 +2,13 @@
 
 #include "GridDelegate.h"
 
+#include "FittedText.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -81,6 +84,20 @@ public:
         return r;
     }
 
+    // The room a cell's text has: the cell less the padding drawCell leaves.
+    static QRect textRect(const QRect& cell) { return cell.adjusted(3, 0, -3, 0); }
+
+    // What a column's cell shows: a merged cell its first column's text.
+    QString shownText(int col) const
+    {
+        const int row = m_model->footerRow();
+        const QRect r = cellRect(col);
+        if (row < 0 || r.isEmpty())
+            return QString();
+        const auto span = spanOf(col);
+        return fittedtext::Fit(m_model->cell(span ? span->first : col, row), fontMetrics(), textRect(r).width());
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -99,8 +116,10 @@ protected:
             if (bg.isValid())
                 p.fillRect(r.adjusted(1, 1, -1, -1), bg);
             p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(r.adjusted(3, 0, -3, 0), int(m_model->effectiveAlignment(col, row)) | Qt::TextSingleLine,
-                       m_model->cell(col, row));
+            // A sum cut to its head or tail would read as another sum.
+            const QRect textRect = GridFooter::textRect(r);
+            p.drawText(textRect, int(m_model->effectiveAlignment(col, row)) | Qt::TextSingleLine,
+                       fittedtext::Fit(m_model->cell(col, row), fontMetrics(), textRect.width()));
         };
         if (vh->isVisible())
             drawCell(0, QRect(vh->geometry().left(), 0, vh->width(), height()));
@@ -160,6 +179,19 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     };
     m_delegate->ellipsClicked = [this](int c, int r) { emit ellipsClick(c, r); };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
+    m_delegate->figureCut = [this](int col) {
+        if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized ||
+            m_cutColumns.contains(col))
+            return;
+        // Not while the view paints: the column widens once it is done.
+        m_cutColumns << col;
+        if (m_cutColumns.size() == 1)
+            QTimer::singleShot(0, this, [this] {
+                const QList<int> cols = std::exchange(m_cutColumns, {});
+                for (int c : cols)
+                    widenFigureColumns(c);
+            });
+    };
     m_view->setItemDelegate(m_delegate);
 
     m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
@@ -183,8 +215,10 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
     connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (!m_movingSection && !m_view->horizontalHeader()->isSectionHidden(logical) && logical > 0 && logical < m_model->gridCols() &&
-            newSize > 0)
+            newSize > 0) {
             m_model->column(logical).width = newSize;
+            m_model->column(logical).userSized = true;
+        }
         m_footer->update();
     });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
@@ -300,6 +334,7 @@ void StringGrid::setColWidth(int col, int width)
     if (col < 0 || col >= colCount())
         return;
     m_model->column(col).width = std::max(0, width);
+    m_model->column(col).userSized = false;
     applyColumn(col);
 }
 
@@ -576,6 +611,8 @@ void StringGrid::endUpdate()
     m_model->endUpdate();
     if (!m_model->updating()) {
         applyColumns();
+        if (m_fitFigures)
+            widenFigureColumns();
         m_footer->update();
     }
 }
@@ -621,6 +658,106 @@ QRect StringGrid::footerCellRect(int col) const
 QWidget* StringGrid::footerWidget() const
 {
     return m_footer;
+}
+
+QString StringGrid::footerShownText(int col) const
+{
+    return m_footer->shownText(col);
+}
+
+QString StringGrid::cellShownText(int col, int row) const
+{
+    const QModelIndex i = m_model->index(GridModel::toModelRow(row), col);
+    if (!i.isValid() || m_view->isColumnHidden(col))
+        return QString();
+    QStyleOptionViewItem opt;
+    opt.initFrom(m_view->viewport());
+    opt.widget = m_view;
+    opt.font = m_view->font();
+    opt.textElideMode = m_view->textElideMode();
+    // The table draws a cell inside its grid line.
+    const int line = m_view->showGrid() ? 1 : 0;
+    opt.rect = QRect(0, 0, m_view->columnWidth(col) - line, m_view->rowHeight(i.row()) - line);
+    return m_delegate->shownText(opt, i);
+}
+
+// --- columns of figures
+
+void StringGrid::setFitFigureColumns(bool on)
+{
+    m_fitFigures = on;
+}
+
+namespace {
+
+// Cheap test before the exact one: figures end in a digit (or a percent or
+// a closing bracket).
+bool mayBeFigure(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    const QChar last = t.back();
+    return last.isDigit() || last == QLatin1Char('%') || last == QLatin1Char(')');
+}
+
+} // namespace
+
+void StringGrid::widenFigureColumns(int only)
+{
+    const int last = lastDataRow();
+    const QStyle* style = m_view->style();
+    // The width a text needs: the style's margins either side and the grid line.
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) +
+                        (m_view->showGrid() ? 1 : 0) + 1;
+    QFont boldFont = m_view->font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(m_view->font());
+    const QFontMetrics bold(boldFont);
+    for (int c = std::max(1, only); c < colCount() && (only < 0 || c == only); ++c) {
+        const GridModel::Column& column = m_model->column(c);
+        if (column.width <= 0 || column.userSized || m_view->isColumnHidden(c))
+            continue;
+        int need = footerFigureWidth(c);
+        // Figures of one column differ in width mostly by their length: a
+        // few of the three longest lengths are measured, not every row of a
+        // long list (a figure missed here widens its column when painted).
+        qsizetype longest = 0;
+        for (int r = 1; r <= last; ++r) {
+            const QString& t = m_model->writtenCell(c, r);
+            if (t.size() > longest && mayBeFigure(t))
+                longest = t.size();
+        }
+        constexpr int kSamples = 32;
+        int sampled[3] = {0, 0, 0};
+        for (int r = 1; longest > 0 && r <= last; ++r) {
+            const QString& t = m_model->writtenCell(c, r);
+            const qsizetype shorter = longest - t.size();
+            if (shorter < 0 || shorter > 2 || sampled[shorter] >= kSamples || !mayBeFigure(t))
+                continue;
+            ++sampled[shorter];
+            if (!fittedtext::IsFigure(t))
+                continue;
+            const QFontMetrics& fm = m_model->effectiveBold(c, r) ? bold : plain;
+            need = std::max(need, fm.horizontalAdvance(t) + padding);
+        }
+        if (need > column.width)
+            setColWidth(c, need);
+    }
+}
+
+int StringGrid::footerFigureWidth(int col) const
+{
+    const int footer = footerRow();
+    if (footer <= 0)
+        return 0;
+    for (const ColumnSpan& s : m_footerSpans)
+        if (col >= s.first && col <= s.second)
+            return 0;
+    const QString& text = m_model->writtenCell(col, footer);
+    if (!fittedtext::IsFigure(text))
+        return 0;
+    // drawCell's padding either side and the cell's border.
+    return m_footer->fontMetrics().horizontalAdvance(text) + 6 + 2;
 }
 
 // --- header bands

@@ -129,6 +129,23 @@ public:
     // coordinates (a merged cell's whole rectangle); empty when out of sight.
     QRect footerCellRect(int col) const;
     QWidget* footerWidget() const;
+    // The text the footer draws in a column's cell (a merged cell's text for
+    // each of its columns): whole, "###" for a figure without room, other
+    // texts elided; empty when the cell is out of sight.
+    QString footerShownText(int col) const;
+    // The text a data cell shows at its column's width, the same way.
+    QString cellShownText(int col, int row) const;
+
+    // --- columns of figures sized to them: after every fill (endUpdate)
+    // each shown column is widened to its widest figure among the rows
+    // written so far and its footer cell, and a figure that a later row
+    // brings into sight without room widens its column too; a column the
+    // user narrowed keeps its width and shows "###" instead. Columns are
+    // never narrowed, and rows a long list has not read stay unread.
+    void setFitFigureColumns(bool on);
+    bool fitFigureColumns() const { return m_fitFigures; }
+    // Widens the columns (all with -1) as a fill would.
+    void widenFigureColumns(int col = -1);
 
     // --- a second header row: bands over several columns (GridBands.h)
     void setHeaderBands(const QList<HeaderBand>& bands);
@@ -172,6 +189,8 @@ private:
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onHeaderClicked(int section);
     void followColumnMove(int from, int to);
+    // The width the footer cell's figure needs (0 for a text or a merged cell).
+    int footerFigureWidth(int col) const;
 
     GridModel* m_model;
     QTableView* m_view;
@@ -182,6 +201,8 @@ private:
     std::function<std::optional<CellEditor>(int, int)> m_editorHook;
     std::function<QStringList(int, int)> m_comboHook;
     bool m_sortOnClick = false;
+    bool m_fitFigures = false;
+    QList<int> m_cutColumns; // figures found without room, widened once painting is done
     bool m_movingSection = false;
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

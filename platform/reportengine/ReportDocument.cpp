@@ -1,5 +1,6 @@
 #include "ReportDocument.h"
 
+#include "FittedText.h"
 #include "NumberPattern.h"
 #include "ReportFonts.h"
 
@@ -9,6 +10,7 @@
 #include <QPaintDevice>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -58,6 +60,40 @@ QString shownValue(const Parameter& p)
         return formatNumber(p.value.toDouble(),
                             p.format.isEmpty() ? QStringLiteral("#0.00") : p.format);
     return p.value.toString();
+}
+
+// The smallest type a line is shrunk to, as a share of its own size.
+constexpr double kLeastShrink = 0.5;
+
+// One line of text in a box. A line wider than its box prints in a smaller
+// type (down to half its size) rather than cut: a figure cut to its tail
+// reads as another figure, and the page would contradict itself. A figure
+// that does not fit even then prints "###"; other text is cut at the box.
+void drawLine(QPainter& p, const QRectF& box, int flags, const QString& text, const QFont& font)
+{
+    QFont f = font;
+    QFontMetricsF fm(f, p.device());
+    double width = fm.horizontalAdvance(text);
+    if (width > box.width() && box.width() > 0 && f.pointSizeF() > 0) {
+        const double size = f.pointSizeF();
+        // Glyph widths do not scale exactly with the size: step down until it fits.
+        double next = size * box.width() / width;
+        while (width > box.width() && next >= size * kLeastShrink) {
+            f.setPointSizeF(next);
+            fm = QFontMetricsF(f, p.device());
+            width = fm.horizontalAdvance(text);
+            next = std::min(next * 0.97, f.pointSizeF() * box.width() / width);
+        }
+        if (width > box.width()) {
+            f = font;
+            f.setPointSizeF(size * kLeastShrink);
+        }
+    }
+    p.setFont(f);
+    QString shown = text;
+    if (width > box.width() && fittedtext::IsFigure(text))
+        shown = fittedtext::NoRoomMark();
+    p.drawText(box, flags | Qt::TextSingleLine, shown);
 }
 
 const QString kPageNumber = QStringLiteral("页码");
@@ -292,11 +328,13 @@ void ReportDocument::paintControl(QPainter& p, const Control& c, const QPointF& 
         p.setPen(pen);
         p.drawRect(box);
     }
-    p.setFont(makeFont(c.font));
     p.setPen(c.color);
-    const int flags = hFlags(c.align) | vFlags(c.valign)
-                      | (c.wrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-    p.drawText(box, flags, text);
+    if (!c.wrap) {
+        drawLine(p, box, hFlags(c.align) | vFlags(c.valign), text, makeFont(c.font));
+        return;
+    }
+    p.setFont(makeFont(c.font));
+    p.drawText(box, hFlags(c.align) | vFlags(c.valign) | Qt::TextWordWrap, text);
 }
 
 void ReportDocument::paintColumnHeader(QPainter& p, double y) const
@@ -304,7 +342,7 @@ void ReportDocument::paintColumnHeader(QPainter& p, double y) const
     const DetailGrid& g = m_tmpl.detailGrid;
     if (g.headerHeight <= 0) return;
     const Mm mm(p.device());
-    p.setFont(makeFont(g.headerFont));
+    const QFont font = makeFont(g.headerFont);
     const QPen line(Qt::black, qMax(1.0, mm.len(0.2)));
     double x = m_tmpl.page.margins.left();
     for (const GridColumn& c : g.columns) {
@@ -314,8 +352,8 @@ void ReportDocument::paintColumnHeader(QPainter& p, double y) const
             p.drawRect(cell);
         }
         p.setPen(Qt::black);
-        p.drawText(cell.adjusted(mm.len(kCellPadding), 0, -mm.len(kCellPadding), 0),
-                   Qt::AlignCenter | Qt::TextSingleLine, c.caption);
+        drawLine(p, cell.adjusted(mm.len(kCellPadding), 0, -mm.len(kCellPadding), 0), Qt::AlignCenter,
+                 c.caption, font);
         x += c.width;
     }
 }
@@ -324,7 +362,7 @@ void ReportDocument::paintRows(QPainter& p, double y, int first, int count) cons
 {
     const DetailGrid& g = m_tmpl.detailGrid;
     const Mm mm(p.device());
-    p.setFont(makeFont(g.font));
+    const QFont font = makeFont(g.font);
     const QPen line(Qt::black, qMax(1.0, mm.len(0.1)));
     const double left = m_tmpl.page.margins.left();
     const double pad = mm.len(kCellPadding);
@@ -341,9 +379,8 @@ void ReportDocument::paintRows(QPainter& p, double y, int first, int count) cons
             const QVariant v = m_gridColumns[i] >= 0 ? m_data.at(r, m_gridColumns[i])
                                                      : m_data.value(r, c.field);
             p.setPen(Qt::black);
-            p.drawText(cell.adjusted(pad, 0, -pad, 0),
-                       hFlags(c.align) | Qt::AlignVCenter | Qt::TextSingleLine,
-                       cellText(v, c.format));
+            drawLine(p, cell.adjusted(pad, 0, -pad, 0), hFlags(c.align) | Qt::AlignVCenter,
+                     cellText(v, c.format), font);
             x += c.width;
         }
     }
@@ -355,7 +392,7 @@ void ReportDocument::paintTotals(QPainter& p, double y) const
     const Mm mm(p.device());
     FontSpec bold = g.font;
     bold.bold = true;
-    p.setFont(makeFont(bold));
+    const QFont font = makeFont(bold);
     const QPen line(Qt::black, qMax(1.0, mm.len(0.2)));
     const double pad = mm.len(kCellPadding);
     double x = m_tmpl.page.margins.left();
@@ -372,10 +409,8 @@ void ReportDocument::paintTotals(QPainter& p, double y) const
         else if (i == 0)
             text = g.totalCaption;
         p.setPen(Qt::black);
-        p.drawText(cell.adjusted(pad, 0, -pad, 0),
-                   (c.total ? hFlags(c.align) : int(Qt::AlignHCenter)) | Qt::AlignVCenter
-                       | Qt::TextSingleLine,
-                   text);
+        drawLine(p, cell.adjusted(pad, 0, -pad, 0),
+                 (c.total ? hFlags(c.align) : int(Qt::AlignHCenter)) | Qt::AlignVCenter, text, font);
         x += c.width;
     }
 }

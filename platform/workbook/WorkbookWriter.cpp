@@ -145,10 +145,32 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
             x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
     }
 
+    // Rows are written one after the other and each leaves memory once the
+    // next begins, so a merge is told while its last row is the current
+    // one: a merge within one row before the row's cells (they then
+    // overwrite its placeholder cells), a merge over several rows after the
+    // cells of its last row (the cells of the rows before stay as written).
+    QList<QRect> merges;
+    for (const QRect& m : sheet.merges) {
+        const QRect clipped = m.intersected(QRect(0, 0, cols, int(sheet.rows.size())));
+        if (clipped.width() * clipped.height() > 1)
+            merges << clipped;
+    }
+    const auto merge = [&](const QRect& m) {
+        const QByteArray utf8 = sheet.rows[m.top()].value(m.left()).left(kMaxCellChars).toUtf8();
+        return x.worksheet_merge_range(ws, lxw_row_t(m.top()), lxw_col_t(m.left()), lxw_row_t(m.bottom()),
+                                       lxw_col_t(m.right()), utf8.constData(),
+                                       m.top() < sheet.headerRows ? header : body[m.left()]);
+    };
+
     lxw_error err = LXW_NO_ERROR;
     for (int r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
         const QStringList& row = sheet.rows[r];
         const bool isHeader = r < sheet.headerRows;
+        for (const QRect& m : merges) {
+            if (m.top() == r && m.bottom() == r && err == LXW_NO_ERROR)
+                err = merge(m);
+        }
         for (int c = 0; c < cols && err == LXW_NO_ERROR; ++c) {
             const QString text = c < row.size() ? row[c] : QString();
             lxw_format* f = isHeader ? header : body[c];
@@ -173,6 +195,10 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
                 const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
                 err = x.worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
             }
+        }
+        for (const QRect& m : merges) {
+            if (m.top() < r && m.bottom() == r && err == LXW_NO_ERROR)
+                err = merge(m);
         }
     }
     const lxw_error closed = x.workbook_close(wb);

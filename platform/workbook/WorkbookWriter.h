@@ -4,6 +4,7 @@
 // when complete, so a failed write leaves an existing file whole.
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,6 +23,9 @@ struct WorkbookSheet {
     QList<ColumnKind> columnKinds; // per column of the data rows; missing: Auto
     int headerRows = 1;           // leading rows written bold and centred
     bool numbersAsNumbers = true; // Auto columns: plain decimal texts become numeric cells
+    // Cells drawn as one (x the column, y the row, both 0-based): the text
+    // of the top-left cell stands in the whole range.
+    QList<QRect> merges;
 };
 
 // The number a cell of a number column holds: blanks trimmed, thousands

@@ -35,6 +35,7 @@ const XlsxWriterLib* XlsxWriterLib::get(QString* error)
                         resolve(h, "worksheet_write_number", &lib.worksheet_write_number) &&
                         resolve(h, "worksheet_write_string", &lib.worksheet_write_string) &&
                         resolve(h, "worksheet_write_blank", &lib.worksheet_write_blank) &&
+                        resolve(h, "worksheet_merge_range", &lib.worksheet_merge_range) &&
                         resolve(h, "lxw_strerror", &lib.lxw_strerror);
         if (!ok)
             failure = QStringLiteral("EXCEL写入组件版本不符。");

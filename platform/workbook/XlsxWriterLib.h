@@ -24,6 +24,7 @@ struct XlsxWriterLib {
     decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::worksheet_write_string) worksheet_write_string;
     decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_merge_range) worksheet_merge_range;
     decltype(&::lxw_strerror) lxw_strerror;
 
     // The loaded library, or nullptr with a message.

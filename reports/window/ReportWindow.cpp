@@ -140,6 +140,9 @@ StringGrid* ReportWindow::makeGrid(QWidget* parent)
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(m_options.footerColour);
+    // Amounts, days and bill numbers are read whole: each search sizes their
+    // columns to them.
+    advgrid->setFitFigureColumns(true);
     // Header row centred; the data rows follow their column's layout alignment.
     advgrid->setAlignmentHook([grid](int col, int row) -> std::optional<Qt::Alignment> {
         if (row == 0)
@@ -369,6 +372,9 @@ void FitColumns(StringGrid& grid)
         const int width = std::max(view->columnWidth(c) + 6, FooterCellWidth(grid, c));
         grid.setColWidth(c, std::clamp(width, 30, 400));
     }
+    // The rows in sight may hold shorter figures than the rows read before.
+    if (grid.fitFigureColumns())
+        grid.widenFigureColumns();
 }
 
 void ReportWindow::showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid)

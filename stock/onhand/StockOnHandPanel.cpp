@@ -146,6 +146,8 @@ StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent)
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
+    // Quantities and amounts are read whole: each search sizes their columns.
+    advgrid->setFitFigureColumns(true);
     v->addWidget(advgrid, 1);
     cellLooks();
 

@@ -3,10 +3,12 @@
 // start together.
 
 #include "DatabaseUpgrade.h"
+#include "DefaultTemplates.h"
 #include "Schema.h"
 #include "SysParas.h"
 #include "TestDb.h"
 
+#include <QFile>
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
@@ -71,6 +73,7 @@ private slots:
     void gridRowIsProbedByLayoutAndField();
     void droppedColumnComesBack();
     void missingIndexAndTemplatesAreAdded();
+    void unchangedDefaultTemplatesAreRenewed();
     void numberIndexesComeByName();
     void orderLinesLeaveRoomInTheirPages();
     void failingRunLeavesNothingHalfDone();
@@ -146,6 +149,50 @@ void TestUpgrade::missingIndexAndTemplatesAreAdded()
     const UpgradeCounts again = UpgradeDatabase();
     QCOMPARE(again.indexes, 0);
     QCOMPARE(again.templates, 0);
+}
+
+void TestUpgrade::unchangedDefaultTemplatesAreRenewed()
+{
+    TestDb db;
+    QFile file(QStringLiteral(MERLO_FIXTURES "/templates/sale-note-a4-earlier-default.grf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    const auto content = [](const QString& name) {
+        return sql::scalar("select FContent from cq_doc_template where FName = :n and FDefault = 0", {{"n", name}})
+            .toByteArray();
+    };
+    QByteArray current;
+    for (const DefaultTemplate& d : DefaultTemplates()) {
+        if (d.name == QStringLiteral("送货单(A4)"))
+            current = d.tmpl.toText();
+    }
+    QVERIFY(!current.isEmpty() && current != earlier);
+    // A file an earlier program made: its A4 note as that program wrote it,
+    // the continuous form redrawn by its user, and a template of the user's
+    // own that he named like the A4 default.
+    const QString a4 = QStringLiteral("送货单(A4)");
+    const QString continuous = QStringLiteral("送货单(三联241x93)");
+    QByteArray redrawn = earlier;
+    redrawn.replace("产品名称\",\n                \"field", "品名\",\n                \"field");
+    QVERIFY(redrawn != earlier);
+    sql::exec("update cq_doc_template set FContent = :c where FName = :n", {{"c", earlier}, {"n", a4}});
+    sql::exec("update cq_doc_template set FContent = :c where FName = :n", {{"c", redrawn}, {"n", continuous}});
+    sql::exec("insert into cq_doc_template (FName, FContent, FGongneng, FDescription, FDefault) "
+              "values (:n, :c, 103, '', 1)",
+              {{"n", a4}, {"c", QByteArray("{\"title\": \"mine\"}")}});
+    const int templates = count("cq_doc_template");
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.templates, 1);
+    QCOMPARE(content(a4), current);
+    QCOMPARE(content(continuous), redrawn);
+    QCOMPARE(sql::scalar("select FContent from cq_doc_template where FName = :n and FDefault = 1", {{"n", a4}})
+                 .toByteArray(),
+             QByteArray("{\"title\": \"mine\"}"));
+    QCOMPARE(count("cq_doc_template"), templates);
+
+    QCOMPARE(UpgradeDatabase().templates, 0);
+    QCOMPARE(content(a4), current);
 }
 
 void TestUpgrade::numberIndexesComeByName()

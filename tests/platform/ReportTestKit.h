@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,52 @@ inline QSizeF pdfPageSize(const QString& path)
 inline double mmToPt(double mm)
 {
     return mm / 25.4 * 72.0;
+}
+
+// A word of a PDF's text layer with its box in points from the page's
+// top-left corner. The text layer keeps the glyphs a clip hides: a figure
+// cut at its box still reads whole here, and only its box tells.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+inline QList<PdfWord> pdfWords(const QString& path, int page)
+{
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                              QString::number(page), path, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        out.append({text, QRectF(topLeft, bottomRight)});
+    }
+    return out;
+}
+
+// True when every word reading `text` on the page lies within x = left..right
+// (millimetres from the paper's left edge), give or take a quarter of a
+// millimetre; false also when there is no such word.
+inline bool wordsWithin(const QList<PdfWord>& words, const QString& text, double left, double right)
+{
+    bool found = false;
+    for (const PdfWord& w : words) {
+        if (w.text != text)
+            continue;
+        found = true;
+        if (w.box.left() < mmToPt(left - 0.25) || w.box.right() > mmToPt(right + 0.25)) {
+            qWarning().noquote() << text << "spans" << w.box.left() * 25.4 / 72 << "to" << w.box.right() * 25.4 / 72
+                                 << "mm, its box" << left << "to" << right;
+            return false;
+        }
+    }
+    return found;
 }
 
 // Collapses the runs of blanks pdftotext puts between laid-out words.

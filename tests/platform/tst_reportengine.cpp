@@ -48,6 +48,7 @@ private slots:
     void paperSize();
     void printerChangeKeepsPaper();
     void templateWithoutDetailGrid();
+    void figuresWiderThanTheirBoxPrintWhole();
     void numberPatterns_data();
     void numberPatterns();
     void windowsFontNames_data();
@@ -435,6 +436,65 @@ void TestReportEngine::templateWithoutDetailGrid()
     const QString out = squeezed(pdfText(pdf));
     QVERIFY2(out.contains(QStringLiteral("今收到 华南电器行 货款")), qPrintable(out));
     QVERIFY(!out.contains(QStringLiteral("铜芯电缆")));
+}
+
+// A figure wider than its box prints in smaller type, whole; one that does
+// not fit even at half its type prints "###"; never the tail of a figure.
+void TestReportEngine::figuresWiderThanTheirBoxPrintWhole()
+{
+    ReportTemplate t;
+    t.page.paper = QSizeF(210, 148);
+    t.page.orientation = Orientation::Landscape;
+    t.page.margins = QMarginsF(10, 10, 10, 10);
+    t.hasDetailGrid = true;
+    t.detailGrid.font.size = 10;
+    t.detailGrid.rowHeight = 6;
+    t.detailGrid.headerHeight = 6;
+    GridColumn name;
+    name.field = QStringLiteral("品名");
+    name.caption = QStringLiteral("品名");
+    name.width = 40;
+    GridColumn amount;
+    amount.field = QStringLiteral("金额");
+    amount.caption = QStringLiteral("金额");
+    amount.width = 19; // "2,817,575.43" at 10 points needs some 23 mm
+    amount.align = Align::Right;
+    amount.format = QStringLiteral("#,##0.00");
+    amount.total = true;
+    GridColumn tiny = amount;
+    tiny.field = QStringLiteral("数量");
+    tiny.caption = QStringLiteral("数量");
+    tiny.width = 6; // room for no figure at all
+    tiny.total = false;
+    t.detailGrid.columns = {name, amount, tiny};
+    Control field;
+    field.kind = Control::Kind::Text;
+    field.rect = QRectF(0, 0, 20, 6);
+    field.text = QStringLiteral("本单金额: [#金额#]");
+    field.font.size = 10;
+    t.pageHeader.height = 8;
+    t.pageHeader.controls.append(field);
+
+    Report r;
+    r.setTemplate(t);
+    r.setDetailRows({QStringLiteral("品名"), QStringLiteral("金额"), QStringLiteral("数量")},
+                    {{QStringLiteral("铜芯电缆"), 933000.0, 63025.5}, {QStringLiteral("铝芯电缆"), 1884575.43, 1.0}});
+    const QString pdf = path(QStringLiteral("whole.pdf"));
+    QCOMPARE(r.ExportPdf(pdf), 1);
+    const QString out = squeezed(pdfText(pdf));
+    QVERIFY2(out.contains(QStringLiteral(" 933,000.00")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral(" 1,884,575.43")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral(" 2,817,575.43")), qPrintable(out));   // the total
+    QVERIFY2(out.contains(QStringLiteral("本单金额: 933000")), qPrintable(out)); // a text line shrinks too
+    QVERIFY2(out.contains(QStringLiteral("###")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("63,025.50")) && !out.contains(QStringLiteral("025.50")), qPrintable(out));
+    // The text layer keeps clipped glyphs: each figure lies inside its own
+    // box (the amount column 50 to 69 mm, the text box 10 to 30 mm).
+    const QList<PdfWord> words = pdfWords(pdf, 1);
+    for (const char* amount : {"933,000.00", "1,884,575.43", "2,817,575.43"})
+        QVERIFY2(wordsWithin(words, QString::fromLatin1(amount), 50, 69), amount);
+    QVERIFY(wordsWithin(words, QStringLiteral("933000"), 10, 30));
+    QVERIFY(wordsWithin(words, QStringLiteral("###"), 69, 75));
 }
 
 void TestReportEngine::numberPatterns_data()

@@ -29,8 +29,8 @@ struct Note {
 };
 
 // One delivery note whose lines have the given amounts: line i is model
-// "铜芯电缆-i", quantity 2 * i, price amount / (2 * i).
-inline void addNote(const Note& n, const QList<double>& amounts)
+// "铜芯电缆-i", quantity 2 * i (or the given quantity), price amount / quantity.
+inline void addNote(const Note& n, const QList<double>& amounts, const QList<double>& quantities = {})
 {
     for (int i = 0; i < amounts.size(); ++i) {
         const int e = i + 1;
@@ -42,8 +42,8 @@ inline void addNote(const Note& n, const QList<double>& amounts)
                   {{"id", n.interId}, {"e", e}, {"no", n.billNo}, {"d", n.date}, {"cs", n.customer},
                    {"addr", n.address}, {"ph", n.phone}, {"lk", QStringLiteral("李经理")},
                    {"m", QStringLiteral("铜芯电缆-%1").arg(e)}, {"g", QStringLiteral("YJV-3*%1").arg(e)},
-                   {"c", QStringLiteral("红")}, {"u", QStringLiteral("米")}, {"q", double(2 * e)},
-                   {"p", amounts[i] / (2 * e)}, {"a", amounts[i]}, {"desc", QStringLiteral("备注%1").arg(e)},
+                   {"c", QStringLiteral("红")}, {"u", QStringLiteral("米")}, {"q", quantities.value(i, 2 * e)},
+                   {"p", amounts[i] / quantities.value(i, 2 * e)}, {"a", amounts[i]}, {"desc", QStringLiteral("备注%1").arg(e)},
                    {"zd", QStringLiteral("系统管理员")}, {"s", n.status}, {"memo", n.memo}, {"rc", n.receipt}});
     }
 }

@@ -6,6 +6,7 @@
 #include "PrintTestKit.h"
 
 #include "BillParas.h"
+#include "DefaultTemplates.h"
 #include "BillPrinter.h"
 #include "MsgBox.h"
 #include "Settings.h"
@@ -93,6 +94,8 @@ private slots:
     void twentyFiveLinesThroughThePrintQueue();
     void everyLineAndTotalOnTheForm();
     void printOptions();
+    void largeFiguresPrintWhole_data();
+    void largeFiguresPrintWhole();
     void chooserRemembersOptionAndTemplate();
     void closingTheChooserWritesNothing();
     void missingDesignatedTemplateWarnsEveryTime();
@@ -217,6 +220,83 @@ void TestSaleBillPrint::printOptions()
     QVERIFY(blank.contains(QStringLiteral("收货人签字")));
     QVERIFY(!blank.contains(QStringLiteral("铜芯电缆")));
     QVERIFY(!blank.contains(QStringLiteral("华南电器行")));
+}
+
+void TestSaleBillPrint::largeFiguresPrintWhole_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("amounts");
+    QTest::newRow("A4") << QStringLiteral("送货单(A4)") << true;
+    QTest::newRow("continuous") << kForm << true;
+    QTest::newRow("continuous, no prices") << QStringLiteral("送货单(三联不带价格)") << false;
+}
+
+// A 30-line note of large figures: every line's figures and both totals
+// print whole on every delivery-note form, and the totals row agrees with
+// the amount printed under it.
+void TestSaleBillPrint::largeFiguresPrintWhole()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, amounts);
+    // Line 1: 50,000.00 for 933,000.00; the other 29 lines share the rest.
+    QList<double> lineAmounts{933000.00};
+    QList<double> quantities{50000.00};
+    for (int e = 2; e <= 30; ++e) {
+        lineAmounts << (e < 30 ? 64985.36 : 64985.35);
+        quantities << (e < 30 ? 449.00 : 453.50);
+    }
+    addNote({.interId = 31, .billNo = "XS-0031"}, lineAmounts, quantities);
+    const QString pdf = exportNote(31, 0, form);
+    QVERIFY(!pdf.isEmpty());
+    const QString all = reporttest::squeezed(reporttest::pdfText(pdf));
+
+    // The totals row: 63,025.50 and 2,817,575.43 whole on one line.
+    const QString quantityTotal = QStringLiteral(" 63025.50");
+    const QString amountTotal = QStringLiteral(" 2,817,575.43");
+    QString totals;
+    for (const QString& line : all.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("合计")) && line.contains(quantityTotal))
+            totals = line;
+    }
+    QVERIFY2(!totals.isEmpty(), qPrintable(all));
+    QVERIFY2(totals.contains(quantityTotal + QLatin1Char(' ')) || totals.endsWith(quantityTotal), qPrintable(totals));
+    QVERIFY2(!amounts || totals.contains(amountTotal), qPrintable(totals));
+    // The lines themselves.
+    QVERIFY2(all.contains(QStringLiteral(" 50000.00 ")), qPrintable(all));
+    QVERIFY2(!amounts || all.contains(QStringLiteral(" 933,000.00")), qPrintable(all));
+    QVERIFY2(!amounts || all.contains(QStringLiteral("本单金额: 2,817,575.43")), qPrintable(all));
+    QVERIFY(!all.contains(QStringLiteral("###")));
+
+    // The text layer keeps what a clip hides: each figure must lie inside
+    // its own column on the paper, as the template places the columns.
+    QHash<QString, QPair<double, double>> columns; // caption: left and right edge in mm
+    for (const DefaultTemplate& d : DefaultTemplates()) {
+        if (d.name != form)
+            continue;
+        double x = d.tmpl.page.margins.left();
+        for (const report::GridColumn& c : d.tmpl.detailGrid.columns) {
+            columns.insert(c.caption, {x, x + c.width});
+            x += c.width;
+        }
+    }
+    QVERIFY(columns.contains(QStringLiteral("数量")));
+    const auto within = [&](const QString& figure, const QString& column) {
+        const auto [left, right] = columns.value(column);
+        for (int page = 1; page <= reporttest::pdfPages(pdf); ++page) {
+            for (const reporttest::PdfWord& w : reporttest::pdfWords(pdf, page)) {
+                if (w.text == figure && w.box.left() >= reporttest::mmToPt(left - 0.25) &&
+                    w.box.right() <= reporttest::mmToPt(right + 0.25))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(within(QStringLiteral("63025.50"), QStringLiteral("数量")));
+    QVERIFY(within(QStringLiteral("50000.00"), QStringLiteral("数量")));
+    if (amounts) {
+        QVERIFY(within(QStringLiteral("2,817,575.43"), QStringLiteral("金额")));
+        QVERIFY(within(QStringLiteral("933,000.00"), QStringLiteral("金额")));
+    }
 }
 
 void TestSaleBillPrint::chooserRemembersOptionAndTemplate()

@@ -1,13 +1,17 @@
 // Every template the database creator ships opens in the designer window
 // and saves back byte for byte, also after each of its controls, its grid
-// and its parameters went through the editors.
+// and its parameters went through the editors; and every figure column of
+// each has room for the largest figure in its own type.
 
 #include "DefaultTemplates.h"
 #include "MsgBox.h"
 #include "reportdesigner/ReportDesigner.h"
+#include "reportengine/ReportFonts.h"
 #include "uniReportDesign.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -19,6 +23,8 @@ class TestTemplateRoundTrip : public QObject {
 private slots:
     void defaultTemplates_data();
     void defaultTemplates();
+    void figuresFitTheirColumns_data();
+    void figuresFitTheirColumns();
 };
 
 void TestTemplateRoundTrip::defaultTemplates_data()
@@ -73,6 +79,46 @@ void TestTemplateRoundTrip::defaultTemplates()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
+}
+
+void TestTemplateRoundTrip::figuresFitTheirColumns_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const DefaultTemplate& d : DefaultTemplates())
+        QTest::newRow(qPrintable(d.name)) << d.name;
+}
+
+// Amounts up to 99,999,999.99 and quantities (and prices) up to
+// 9999999.99, bold as the totals row prints them, in the width of their
+// column less the cell's padding, measured on the PDF writer the prints go
+// through.
+void TestTemplateRoundTrip::figuresFitTheirColumns()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QPdfWriter device(dir.filePath(QStringLiteral("measure.pdf")));
+    device.setResolution(1200);
+    const double pxPerMm = device.logicalDpiX() / 25.4;
+    for (const DefaultTemplate& d : DefaultTemplates()) {
+        if (d.name != name)
+            continue;
+        report::FontSpec bold = d.tmpl.detailGrid.font;
+        bold.bold = true;
+        const QFontMetricsF fm(report::makeFont(bold), &device);
+        int figures = 0;
+        for (const report::GridColumn& c : d.tmpl.detailGrid.columns) {
+            if (c.format.isEmpty())
+                continue;
+            ++figures;
+            const QString widest = c.format.contains(QLatin1Char(',')) ? QStringLiteral("99,999,999.99")
+                                                                        : QStringLiteral("9999999.99");
+            const double room = c.width - 2 * 1.0; // the engine's padding either side
+            const double need = fm.horizontalAdvance(widest) / pxPerMm;
+            QVERIFY2(need <= room, qPrintable(QStringLiteral("%1: %2 needs %3 mm, has %4 mm")
+                                                  .arg(c.caption, widest).arg(need).arg(room)));
+        }
+        QVERIFY(figures > 0);
+    }
 }
 
 QTEST_MAIN(TestTemplateRoundTrip)

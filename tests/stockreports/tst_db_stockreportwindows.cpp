@@ -126,7 +126,14 @@ void TestStockReportWindows::alarmMarksBelowMinimumOnTheGrid()
     TfrmRptCKCP04 w;
     w.show();
     QCOMPARE(w.ptitle->text(), QStringLiteral("  产品库存存货警戒"));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // No period: no date boxes, and no labels of date boxes either.
     QVERIFY(!w.dtpfrom->isVisible());
+    QVERIFY(!w.dtpto->isVisible());
+    QVERIFY(!w.spkuaijie->isVisible());
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        QVERIFY2(!l->isVisible() || (l->text() != QStringLiteral("从") && l->text() != QStringLiteral("到")),
+                 qPrintable(l->text()));
     const StringGrid& g = *w.advgrid;
     QVERIFY(!g.hasFloatingFooter());
     // Minimum 50, on hand 40 (30 in a warehouse, 10 of a material under the

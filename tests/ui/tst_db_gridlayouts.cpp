@@ -319,6 +319,76 @@ private slots:
         QVERIFY(r.readSheet(0, &m));
         QCOMPARE(m[1][1], QStringLiteral("改过"));
     }
+
+    // A report of two header rows (bands over 数量/金额 pairs) and a merged
+    // footer label, exported and read back by a third-party reader: both
+    // header rows, merged as the screen shows them, and the merged footer.
+    void exportKeepsBothHeaderRowsAndMergedFooter()
+    {
+        StringGrid g;
+        g.setFloatingFooter(true);
+        g.beginUpdate();
+        g.setColCount(7);
+        g.setRowCount(3);
+        const QStringList heads{QString(), QStringLiteral("产品名称"), QStringLiteral("规格"), QStringLiteral("数量"),
+                                QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("金额")};
+        for (int c = 1; c < 7; ++c) {
+            g.setCells(c, 0, heads[c]);
+            g.setColWidth(c, 80);
+        }
+        const QStringList data{QString(), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("-194077.000"),
+                               QStringLiteral("1774306351.56"), QStringLiteral("5.000"), QStringLiteral("60.00")};
+        const QStringList footer{QString(), QStringLiteral("合计"), QString(), QStringLiteral("-194077.000"),
+                                 QStringLiteral("1774306351.56"), QStringLiteral("5.000"), QStringLiteral("60.00")};
+        for (int c = 1; c < 7; ++c) {
+            g.setCells(c, 1, data[c]);
+            g.setCells(c, 2, footer[c]);
+        }
+        g.renumber();
+        g.endUpdate();
+        g.setHeaderBands({{3, 4, QStringLiteral("上期结存")}, {5, 6, QStringLiteral("本期收入")}});
+        g.setFooterSpans({{1, 2}});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("收发存.xlsx"));
+        MsgBoxRecorder rec;
+        ExportGridToExcel(g, {path, QStringLiteral("物料收发存汇总表")});
+        QVERIFY(rec.shown.empty());
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import json,sys,openpyxl\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                "print(json.dumps({'m':sorted(str(r) for r in ws.merged_cells.ranges),"
+                                "'r':[['' if v is None else str(v) for v in row] for row in ws.iter_rows(values_only=True)]},"
+                                "ensure_ascii=False))"),
+                 path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QStringList merges;
+        for (const QJsonValue& v : o[QStringLiteral("m")].toArray())
+            merges << v.toString();
+        // The bands across their pairs; 序号, 产品名称 and 规格 over both rows;
+        // the footer label across 产品名称 and 规格.
+        QCOMPARE(merges, (QStringList{QStringLiteral("A1:A2"), QStringLiteral("B1:B2"), QStringLiteral("B4:C4"),
+                                      QStringLiteral("C1:C2"), QStringLiteral("D1:E1"), QStringLiteral("F1:G1")}));
+        const QJsonArray rows = o[QStringLiteral("r")].toArray();
+        QCOMPARE(rows.size(), 4);
+        const auto row = [&rows](int i) {
+            QStringList out;
+            for (const QJsonValue& v : rows[i].toArray())
+                out << v.toString();
+            return out;
+        };
+        QCOMPARE(row(0), (QStringList{QStringLiteral("序号"), QStringLiteral("产品名称"), QStringLiteral("规格"),
+                                      QStringLiteral("上期结存"), QString(), QStringLiteral("本期收入"), QString()}));
+        QCOMPARE(row(1).mid(3), (QStringList{QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("数量"),
+                                             QStringLiteral("金额")}));
+        QCOMPARE(row(2).mid(1, 2), (QStringList{QStringLiteral("BV"), QStringLiteral("2.5")}));
+        QCOMPARE(row(3).mid(1, 2), (QStringList{QStringLiteral("合计"), QString()}));
+        QCOMPARE(row(3).at(3), QStringLiteral("-194077"));
+        QCOMPARE(row(3).at(4), QStringLiteral("1774306351.56"));
+    }
 };
 
 QTEST_MAIN(TestGridLayouts)

@@ -1,0 +1,192 @@
+// Figures on the grid are read whole or not at all: the text a footer cell
+// and a data cell draw at their width, columns of figures sized to them on
+// each fill, "###" in a column the user narrowed, and a long list's unread
+// rows left unread while its columns are sized.
+
+#include "FittedText.h"
+#include "grid/StringGrid.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// The large figures of a year of data: the footer sums and the data cells
+// that came out cut.
+const QStringList kFigures{QStringLiteral("-194,077.000"), QStringLiteral("6,861,367.000"),
+                           QStringLiteral("204,352,276.88"), QStringLiteral("1774306351.560"),
+                           QStringLiteral("111697.50"), QStringLiteral("2024-06-01"),
+                           QStringLiteral("SS0001234"), QStringLiteral("2024-06-01 08:30:00")};
+
+// A figure shown is the figure or the mark (as much of it as has room, or
+// nothing in no room at all), never a part of the figure.
+bool wholeOrMarked(const QString& shown, const QString& figure)
+{
+    return shown == figure || shown == fittedtext::NoRoomMark().left(shown.size());
+}
+
+// One column per figure, each `width` wide; every figure in data row 1 and
+// in the footer (left-aligned in even columns, as finders align texts).
+void layOut(StringGrid& g, int width)
+{
+    g.setFloatingFooter(true);
+    g.beginUpdate();
+    g.setColCount(int(kFigures.size()) + 1);
+    g.setRowCount(4);
+    for (int c = 1; c <= kFigures.size(); ++c) {
+        g.setCells(c, 0, QStringLiteral("列%1").arg(c));
+        g.setColWidth(c, width);
+        g.setColAlignment(c, c % 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        g.setCells(c, 1, kFigures[c - 1]);
+        g.setCells(c, g.footerRow(), kFigures[c - 1]);
+    }
+    g.setCells(1, 2, QStringLiteral("华南电器行有限公司华南电器行有限公司"));
+    g.endUpdate();
+}
+
+} // namespace
+
+class TestGridFigures : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresAreTold_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("figure");
+        for (const QString& f : kFigures)
+            QTest::newRow(qPrintable(f)) << f << true;
+        QTest::newRow("percent") << QStringLiteral("12.5%") << true;
+        QTest::newRow("currency") << QStringLiteral("￥1,234.50") << true;
+        QTest::newRow("dashed bill number") << QStringLiteral("XS-2024-0001") << true;
+        QTest::newRow("time") << QStringLiteral("08:30") << true;
+        QTest::newRow("name") << QStringLiteral("华南电器行") << false;
+        QTest::newRow("model with spec") << QStringLiteral("YJV-3*2.5") << false;
+        QTest::newRow("words with a number") << QStringLiteral("共 12 条") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("sign alone") << QStringLiteral("-") << false;
+        QTest::newRow("caption") << QStringLiteral("合计") << false;
+    }
+    void figuresAreTold()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, figure);
+        QCOMPARE(fittedtext::IsFigure(text), figure);
+    }
+
+    void fitKeepsFiguresWholeAndElidesTexts()
+    {
+        const QFontMetrics fm(QFont{});
+        for (const QString& f : kFigures) {
+            const int full = fm.horizontalAdvance(f);
+            QCOMPARE(fittedtext::Fit(f, fm, full), f);
+            for (int width : {full - 1, full / 2, fm.horizontalAdvance(QStringLiteral("#")), 0}) {
+                const QString shown = fittedtext::Fit(f, fm, width);
+                QVERIFY2(wholeOrMarked(shown, f), qPrintable(f + " -> " + shown));
+                QVERIFY(fm.horizontalAdvance(shown) <= std::max(width, 0));
+            }
+        }
+        const QString name = QStringLiteral("华南电器行有限公司");
+        const QString cut = fittedtext::Fit(name, fm, fm.horizontalAdvance(name) / 2);
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(cut.chopped(1)));
+    }
+
+    // The footer and the data cells as painted in columns too narrow for
+    // them: whole or "###", never the head or tail of a figure.
+    void narrowColumnsShowMarksNotParts()
+    {
+        StringGrid g;
+        g.resize(1400, 300);
+        layOut(g, 40);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        for (int c = 1; c <= kFigures.size(); ++c) {
+            const QString f = kFigures[c - 1];
+            const QString footer = g.footerShownText(c);
+            const QString cell = g.cellShownText(c, 1);
+            QVERIFY2(wholeOrMarked(footer, f), qPrintable(f + " footer -> " + footer));
+            QVERIFY2(wholeOrMarked(cell, f), qPrintable(f + " cell -> " + cell));
+            QCOMPARE(footer, fittedtext::NoRoomMark());
+        }
+        // A name still loses its end to an ellipsis.
+        QVERIFY(g.cellShownText(1, 2).endsWith(QChar(0x2026)));
+    }
+
+    // With figure columns on, the fill sizes each column to its widest
+    // figure and its footer: every one shows whole.
+    void fillSizesFigureColumns()
+    {
+        StringGrid g;
+        g.resize(1800, 300);
+        g.setFitFigureColumns(true);
+        layOut(g, 40);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        for (int c = 1; c <= kFigures.size(); ++c) {
+            QCOMPARE(g.footerShownText(c), kFigures[c - 1]);
+            QCOMPARE(g.cellShownText(c, 1), kFigures[c - 1]);
+        }
+        // Texts are not what sizes a column: a long name still elides.
+        QVERIFY(g.cellShownText(1, 2).endsWith(QChar(0x2026)));
+
+        // The user narrows a column: it keeps that width and shows the mark.
+        const int amount = 3;
+        g.view()->horizontalHeader()->resizeSection(amount, 30);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.colWidth(amount), 30);
+        for (const QString& shown : {g.cellShownText(amount, 1), g.footerShownText(amount)}) {
+            QVERIFY(!shown.isEmpty() && shown != kFigures[amount - 1]);
+            QVERIFY2(wholeOrMarked(shown, kFigures[amount - 1]), qPrintable(shown));
+        }
+        QTest::qWait(20); // painting does not widen it again
+        QCOMPARE(g.colWidth(amount), 30);
+
+        // The next search lays the columns out again and sizes them; a
+        // column wider than its figures is never narrowed.
+        g.beginUpdate();
+        g.setColWidth(amount, 40);
+        g.setColWidth(2, 500);
+        g.endUpdate();
+        QCOMPARE(g.cellShownText(amount, 1), kFigures[amount - 1]);
+        QCOMPARE(g.colWidth(2), 500);
+    }
+
+    // A long list sized on its fill reads none of its waiting rows; a
+    // figure that comes into sight later without room widens its column
+    // once the view has painted it.
+    void longListIsSizedWithoutReadingIt()
+    {
+        StringGrid g;
+        g.resize(600, 200);
+        g.setFitFigureColumns(true);
+        g.setFloatingFooter(true);
+        const int rows = 5000;
+        g.beginUpdate();
+        g.setColCount(3);
+        g.setRowCount(rows + 2);
+        g.setColWidth(1, 40);
+        g.setColWidth(2, 40);
+        g.setCells(2, g.footerRow(), QStringLiteral("204,352,276.88"));
+        g.setRowFiller([](int row, QString* cells) {
+            cells[1] = QStringLiteral("客户%1").arg(row);
+            // Later rows hold longer figures.
+            cells[2] = row > 4000 ? QStringLiteral("2,817,575,000.43") : QStringLiteral("%1.00").arg(row);
+        }, [](int row) { return QString::number(row); });
+        g.endUpdate();
+        QCOMPARE(g.model()->pendingRows(), rows);
+        QCOMPARE(g.footerShownText(2), QStringLiteral("204,352,276.88"));
+        const int sized = g.colWidth(2);
+
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(g.model()->pendingRows() > rows - 100); // only the rows in sight were read
+        g.view()->scrollToBottom();
+        QTRY_VERIFY(g.colWidth(2) > sized);
+        QCOMPARE(g.cellShownText(2, rows), QStringLiteral("2,817,575,000.43"));
+        QVERIFY(g.model()->pendingRows() > 0);
+    }
+};
+
+QTEST_MAIN(TestGridFigures)
+#include "tst_gridfigures.moc"
