@@ -2,6 +2,7 @@
 
 #include "AppHome.h"
 #include "DbHealth.h"
+#include "IniFile.h"
 #include "LoginUsers.h"
 #include "MsgBox.h"
 #include "Password.h"
@@ -147,6 +148,13 @@ void TFRMLOGIN::FormShow()
     SysParas.EngName = QStringLiteral("TORVA WIRE MANAGEMENT");
     SysParas.Version = QStringLiteral("MERLO 2014 电线管理系统");
     SysParas.Sys32Path.clear(); // no system folder on this platform
+    // A setting file we do not read (far too large, not a file) is left as
+    // it is: the program starts on the defaults and says so once.
+    const QString settingsProblem = IniFileProblem(settings::File());
+    if (!settingsProblem.isEmpty()) {
+        qWarning("%s", qPrintable(settingsProblem));
+        MsgBox::warning(this, settingsProblem + QStringLiteral("\n程序按默认设置启动，该文件不会被读取或改动。"));
+    }
     SysParas.UserName = settings::Read(settings::DataUserName);
     SysParas.UPDATEDATE = settings::Read(settings::UpdateDate);
 

@@ -1,5 +1,6 @@
 // merlo: the wire-trade management program.
 //   merlo                                      start the program
+//   merlo --help | --version
 //   merlo --init-db [PATH|URI] [--admin-password -]
 //                                              create a new database; the administrator's first
 //                                              password is read from standard input
@@ -16,6 +17,7 @@
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -24,32 +26,20 @@
 
 namespace {
 
-int initDb(const QStringList& args)
+int initDb(QString target, const QStringList& passwordValues)
 {
-    QString target;
     QString password;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--admin-password")) {
-            if (i + 1 >= args.size()) {
-                std::cerr << "--admin-password needs a value\n";
-                return 2;
-            }
-            // A password on the command line is visible to every user in the
-            // process list: it is only taken from standard input.
-            if (args[++i] != QLatin1String("-")) {
-                std::cerr << "--admin-password 只接受 \"-\"：密码从标准输入读取，"
-                             "写在命令行上的密码会出现在进程列表中。\n"
-                             "--admin-password takes only \"-\" (the password is read from standard input).\n";
-                return 2;
-            }
-            QTextStream in(stdin);
-            password = in.readLine();
-        } else if (target.isEmpty()) {
-            target = args[i];
-        } else {
-            std::cerr << "unexpected argument: " << args[i].toStdString() << "\n";
+    if (!passwordValues.isEmpty()) {
+        // A password on the command line is visible to every user in the
+        // process list: it is only taken from standard input.
+        if (passwordValues.size() != 1 || passwordValues.first() != QLatin1String("-")) {
+            std::cerr << "--admin-password 只接受 \"-\"：密码从标准输入读取，"
+                         "写在命令行上的密码会出现在进程列表中。\n"
+                         "--admin-password takes only \"-\" (the password is read from standard input).\n";
             return 2;
         }
+        QTextStream in(stdin);
+        password = in.readLine();
     }
     if (target.isEmpty())
         target = AppHome::defaultDatabase();
@@ -64,17 +54,73 @@ int initDb(const QStringList& args)
     return 1;
 }
 
+int refuse(const QCommandLineParser& parser, const QString& why)
+{
+    std::cerr << why.toStdString() << "\n\n" << parser.helpText().toStdString();
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QStringList raw;
+    QStringList args{QStringLiteral("merlo")};
     for (int i = 1; i < argc; ++i)
-        raw << QString::fromLocal8Bit(argv[i]);
+        args << QString::fromLocal8Bit(argv[i]);
 
-    if (!raw.isEmpty() && raw.first() == QLatin1String("--init-db")) {
+    // The command line is read before anything else happens: help, the
+    // version and an option we do not know end the program before any window,
+    // file or database is touched.
+    QCoreApplication::setApplicationName(QStringLiteral("merlo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MERLO_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("禾岚电线管理系统 / wire-trade management"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("显示本说明 / show this help"));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("显示版本 / show the version"));
+    const QCommandLineOption initDbOption(
+        QStringLiteral("init-db"),
+        QStringLiteral("建立新数据库（SQLite 文件或 postgresql:// 地址，默认为应用主目录下的 data/merlo.db）；"
+                       "已有的数据库不作改动 / create a new database"));
+    const QCommandLineOption adminPassword(
+        QStringLiteral("admin-password"),
+        QStringLiteral("与 --init-db 同用，只接受 \"-\"：系统管理员的密码从标准输入读取 / "
+                       "with --init-db: read the administrator's password from standard input"),
+        QStringLiteral("-"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(initDbOption);
+    parser.addOption(adminPassword);
+    parser.addPositionalArgument(QStringLiteral("PATH|URI"), QStringLiteral("与 --init-db 同用：新数据库的位置 / "
+                                                                             "with --init-db: where the new database goes"),
+                                 QStringLiteral("[PATH|URI]"));
+    const bool parsed = parser.parse(args);
+    const QStringList positional = parser.positionalArguments();
+    QString wrong;
+    if (!parsed)
+        wrong = parser.errorText();
+    else if (parser.isSet(initDbOption) && positional.size() > 1)
+        wrong = QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.at(1));
+    else if (!parser.isSet(initDbOption) && parser.isSet(adminPassword))
+        wrong = QStringLiteral("--admin-password 只能与 --init-db 同用 / --admin-password needs --init-db");
+    else if (!parser.isSet(initDbOption) && !positional.isEmpty())
+        wrong = QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.first());
+    if (!wrong.isEmpty() || parser.isSet(help) || parser.isSet(version) || parser.isSet(initDbOption)) {
+        // No window: the usage (which names the program) and --init-db need
+        // only the core application.
         QCoreApplication app(argc, argv);
-        return initDb(raw.mid(1));
+        if (!wrong.isEmpty())
+            return refuse(parser, wrong);
+        if (parser.isSet(help)) {
+            std::cout << parser.helpText().toStdString();
+            return 0;
+        }
+        if (parser.isSet(version)) {
+            std::cout << "merlo " << MERLO_VERSION << "\n";
+            return 0;
+        }
+        return initDb(positional.value(0), parser.values(adminPassword));
     }
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

@@ -153,7 +153,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     connect(AutoShowTimer, &QTimer::timeout, this, &TfrmMain::AutoShowTimerTimer);
     GONGGAO = new QTimer(this);
     GONGGAO->setInterval(300000);
-    connect(GONGGAO, &QTimer::timeout, this, [this] { showAnnouncement(activePage()); });
+    connect(GONGGAO, &QTimer::timeout, this, [this] { showAnnouncement(activePage(), true); });
     TimerFirst = new QTimer(this);
     TimerFirst->setInterval(500);
     TimerFirst->setSingleShot(true);
@@ -613,12 +613,14 @@ QString TfrmMain::announcementText(int page) const
     return m_contents[page]->text();
 }
 
-void TfrmMain::showAnnouncement(int page)
+void TfrmMain::showAnnouncement(int page, bool byTimer)
 {
     m_titles[page]->clear();
     m_contents[page]->clear();
     AnnouncementStep step;
-    if (!catchDbError(this, [&] { step = ShowNextAnnouncement(SysParas.UserID.toLongLong(), m_newTag[page]); }))
+    const auto work = [&] { step = ShowNextAnnouncement(SysParas.UserID.toLongLong(), m_newTag[page]); };
+    // The timer's failure is said once; a click says it every time.
+    if (!(byTimer ? m_announcementWork.run(this, work) : catchDbError(this, work)))
         return;
     m_newTag[page] = step.tag;
     m_titles[page]->setText(step.caption);

@@ -2,6 +2,8 @@
 // The main window: an MDI frame with five navigation pages whose buttons open
 // every business window through the permission test and the operation log.
 
+#include "TimerDbWork.h"
+
 #include <QHash>
 
 #include <functional>
@@ -124,7 +126,7 @@ private:
     QWidget* buildPage(int page);
     QWidget* buildAnnouncementStrip(int page);
     void wireButton(QToolButton* b, const DispatchRow& row);
-    void showAnnouncement(int page);
+    void showAnnouncement(int page, bool byTimer = false);
     bool gate(const DispatchRow& row);
     void log(const DispatchRow& row);
     int threshold(bool* ok) const;
@@ -142,6 +144,8 @@ private:
     QLabel* m_contents[5] = {};
     QLabel* m_none[5] = {};
     qint64 m_newTag[5] = {};
+    TimerDbWork m_hintWork;         // the tip timer's failures, said once
+    TimerDbWork m_announcementWork; // the announcement timer's, likewise
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_actions;
     bool m_shown = false;

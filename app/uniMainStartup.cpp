@@ -5,9 +5,11 @@
 #include "AppHome.h"
 #include "DatabaseUpgrade.h"
 #include "DbFault.h"
+#include "DbHealth.h"
 #include "DbMaintenance.h"
 #include "DocFiles.h"
 #include "MsgBox.h"
+#include "Permissions.h"
 #include "Pictures.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -67,7 +69,10 @@ void TfrmMain::FormShow()
     statusPanel(3)->setText(DatabasePath);
 
     try {
-        UpgradeDatabase();
+        // A database opened for reading only is used as it is (the login
+        // has said why nothing can be saved).
+        if (sql::readOnlyReason(frmData->connection()).isEmpty())
+            UpgradeDatabase();
         LoadSysParas();
     } catch (const DbError& e) {
         MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
@@ -117,13 +122,17 @@ void TfrmMain::FormShow()
 
     statusBar()->setVisible(settings::Read(settings::FormShowStatusBar).trimmed() == QLatin1String("1"));
 
-    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1)
+    // The letterhead is printed on every bill: only a user who may change the
+    // system settings is asked for it.
+    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly) && sql::readOnlyReason(frmData->connection()).isEmpty())
         TimerFirst->start();
 }
 
 void TfrmMain::TimerFirstTimer()
 {
     TimerFirst->stop();
+    if (!HasPermission(AdminOnly))
+        return;
     catchDbError(this, [this] {
         TfrmUSER_FIRST_SETTING dlg(this);
         dlg.exec();
@@ -135,10 +144,10 @@ void TfrmMain::TimerHintTimer()
 {
     if (!statusBar()->isVisible())
         return;
-    // A missing table or a server that has gone is said once per tick; the
-    // window and its other timers go on.
+    // A missing table or a server that has gone is said once, not at every
+    // tick; the window and its other timers go on.
     QString hint;
-    if (catchDbError(this, [&hint] { hint = GetRandomHint(); }))
+    if (m_hintWork.run(this, [&hint] { hint = GetRandomHint(); }))
         statusPanel(2)->setText(hint.trimmed());
 }
 

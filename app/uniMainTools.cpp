@@ -242,6 +242,10 @@ void TfrmMain::LoadPlugins()
     m_plugins->LoadPlugins(AppHome::file(QStringLiteral("plugins")), this, &problems);
     for (const QString& p : problems)
         qWarning("插件没有加载：%s", qPrintable(p));
+    // A damaged or foreign file in the folder is named, so it can be removed;
+    // the program goes on without it.
+    if (!problems.isEmpty())
+        MsgBox::warning(this, QStringLiteral("以下插件文件没有加载，已跳过：\n") + problems.join(QLatin1Char('\n')));
     for (int i = 0; i < m_plugins->count(); ++i) {
         QAction* a = MenuExtplugins->addAction(m_plugins->caption(i));
         a->setData(i);

@@ -15,6 +15,21 @@ namespace {
 
 QString sqliteProblem(const QSqlDatabase& db, const QString& path)
 {
+    const QString storage = SqliteStorageProblem(path);
+    if (!storage.isEmpty())
+        return storage;
+    // A write that changes no row still needs a write transaction: a file
+    // that SQLite opened read-only says so here.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE 1 = 0")))
+        return QStringLiteral("数据库不能写入：%1").arg(q.lastError().text());
+    return QString();
+}
+
+} // namespace
+
+QString SqliteStorageProblem(const QString& path)
+{
     const QFileInfo fi(path);
     const QByteArray folder = QFile::encodeName(fi.absolutePath());
     struct statvfs vfs {};
@@ -29,20 +44,16 @@ QString sqliteProblem(const QSqlDatabase& db, const QString& path)
     // SQLite writes its journal beside the file.
     if (::access(folder.constData(), W_OK) != 0)
         return QStringLiteral("数据库所在的文件夹不允许写入。");
-    // A write that changes no row still needs a write transaction: a file
-    // that SQLite opened read-only says so here.
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE 1 = 0")))
-        return QStringLiteral("数据库不能写入：%1").arg(q.lastError().text());
     return QString();
 }
-
-} // namespace
 
 QString DatabaseWriteProblem(const QSqlDatabase& db, const QString& connectionString)
 {
     if (!db.isOpen())
         return QStringLiteral("数据库没有连接。");
+    // The data module opened it for reading and knows why.
+    if (const QString reason = sql::readOnlyReason(db); !reason.isEmpty())
+        return reason;
     if (sql::dialectOf(db) == Dialect::PostgreSQL) {
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next() && q.value(0).toString() == QLatin1String("on"))

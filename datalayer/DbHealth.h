@@ -11,3 +11,22 @@ constexpr qint64 kMinFreeBytes = 4ll << 20;
 // Empty when the database takes writes; otherwise why nothing can be saved,
 // for the warning after the login.
 QString DatabaseWriteProblem(const QSqlDatabase& db, const QString& connectionString);
+
+// Empty when the storage of the SQLite file at `path` takes writes: its file
+// system is writable and not full, the file and its folder (where SQLite
+// keeps its log) writable. Otherwise why not. (Root passes the permission
+// tests; an immutable file or a read-only mount still fails them.)
+QString SqliteStorageProblem(const QString& path);
+
+namespace sql {
+
+// A connection that can only be read: the data module found its storage
+// read-only or full, or its server read-only, and opened it for reading.
+// Every write on it (a Transaction, an INSERT, UPDATE, DELETE or schema
+// change) is refused with a DbError that says why; `reason` empty makes it
+// writable again (the data module clears it when it closes).
+void setReadOnly(const QSqlDatabase& db, const QString& reason);
+// Empty when the connection takes writes; otherwise why not.
+QString readOnlyReason(const QSqlDatabase& db);
+
+} // namespace sql

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "SmallFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,13 +93,22 @@ QString encodeValue(QString v)
     return v;
 }
 
-QStringList readLines(const QString& path, bool* exists)
+enum class FileState { Missing, Read, Unusable };
+
+// The lines of the file. A file that is not ours to read (over the size any
+// real setting file has, not a regular file, unreadable) gives no lines and
+// the reason; it is never replaced.
+QStringList readLines(const QString& path, FileState* state, QString* reason = nullptr)
 {
-    QFile f(path);
-    *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const SmallFileResult r = ReadSmallFile(path, kMaxIniBytes, &bytes);
+    if (r != SmallFileResult::Ok) {
+        *state = r == SmallFileResult::Missing ? FileState::Missing : FileState::Unusable;
+        if (reason)
+            *reason = IniFileProblem(path);
         return {};
-    QByteArray bytes = f.readAll();
+    }
+    *state = FileState::Read;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
@@ -200,8 +211,8 @@ QString ReadIniString(const QString& path, const QString& section, const QString
                     return p.value;
         }
     }
-    bool exists = false;
-    const QStringList lines = readLines(path, &exists);
+    FileState fileState = FileState::Missing;
+    const QStringList lines = readLines(path, &fileState);
     QString value;
     return findValue(lines, section, key, &value) ? value : defaultValue;
 }
@@ -222,12 +233,12 @@ bool WriteIniString(const QString& path, const QString& section, const QString& 
     if (!replaced)
         pending.append({section, key, value});
 
-    bool existed = false;
-    QStringList lines = readLines(path, &existed);
+    QString reason;
+    FileState fileState = FileState::Missing;
+    QStringList lines = readLines(path, &fileState, &reason);
     for (const PendingValue& p : pending)
         setValue(lines, p.section, p.key, p.value);
-    QString reason;
-    if (writeLines(path, lines, existed, &reason)) {
+    if (fileState != FileState::Unusable && writeLines(path, lines, fileState == FileState::Read, &reason)) {
         s.pending.remove(id);
         s.reported.remove(id);
         return true;
@@ -248,4 +259,21 @@ void SetIniWriteFailureHandler(IniWriteFailureHandler handler)
 {
     QMutexLocker lock(&state().mutex);
     state().handler = std::move(handler);
+}
+
+QString IniFileProblem(const QString& path)
+{
+    QByteArray bytes;
+    switch (ReadSmallFile(path, kMaxIniBytes, &bytes)) {
+    case SmallFileResult::Ok:
+    case SmallFileResult::Missing:
+        return QString();
+    case SmallFileResult::TooLarge:
+        return QStringLiteral("设置文件 %1 过大（超过 %2 KB），不是本系统的设置文件。").arg(path).arg(kMaxIniBytes >> 10);
+    case SmallFileResult::NotRegular:
+        return QStringLiteral("设置文件 %1 不是普通文件。").arg(path);
+    case SmallFileResult::Unreadable:
+        break;
+    }
+    return QStringLiteral("设置文件 %1 无法读取。").arg(path);
 }

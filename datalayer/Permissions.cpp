@@ -1,5 +1,7 @@
 #include "Permissions.h"
 
+#include "DbHealth.h"
+
 #include "FuncLibCommon.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -24,6 +26,10 @@ bool HasPermission(qint32 permissionId)
 
 void AddOperationLog(const QString& module, const QString& function, const QString& memo)
 {
+    // A database that can only be read keeps no log; the user was told at
+    // the login that nothing is saved, and opening a window still works.
+    if (!sql::readOnlyReason(sql::defaultDb()).isEmpty())
+        return;
     sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) "
                              "VALUES (:user, :module, :function, :memo)"),
               {{QStringLiteral("user"), funclib::text(SysParas.UserName)},

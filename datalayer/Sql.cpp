@@ -1,12 +1,15 @@
 #include "Sql.h"
 #include "SqlSession.h"
 
+#include "DbHealth.h"
+
 #include "Schema.h"
 #include "uniData.h"
 #include "ShownSums.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
@@ -28,6 +31,36 @@ QHash<QString, int>& openDepth()
 {
     static QHash<QString, int> depth;
     return depth;
+}
+
+// Connections opened for reading only, with the reason (see sql::setReadOnly).
+QHash<QString, QString>& readOnlyConnections()
+{
+    static QHash<QString, QString> readOnly;
+    return readOnly;
+}
+
+QMutex& readOnlyMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+// How many connections are read-only: most runs have none and ask nothing.
+QAtomicInt g_readOnlyCount;
+
+QString refusal(const QString& reason)
+{
+    return QStringLiteral("数据库只能读取，不能保存：") + reason;
+}
+
+// The first word of a statement that changes the database.
+bool writes(const QString& word)
+{
+    static const QSet<QString> words = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                        QStringLiteral("REPLACE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
+                                        QStringLiteral("DROP"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX")};
+    return words.contains(word);
 }
 
 // PostgreSQL connections whose server went away and could not be reached
@@ -55,21 +88,75 @@ QString lostText()
     return QStringLiteral("与数据库服务器的连接已断开，操作没有完成。服务器恢复后，程序会在下一次操作时自动重新连接。");
 }
 
-// A statement failed on PostgreSQL outside a transaction: when the server no
-// longer answers, the connection is opened again (the server may be back at
-// once) or marked lost, and the message says what happened. Inside a
-// transaction nothing is tried: the transaction ends with the failure and
-// the next action finds out.
-QString explainFailure(const QSqlDatabase& db, const QString& driverText)
+// The connection that explainFailure has just opened again: the statement
+// that failed never reached a live session, so its caller may run it once
+// more when it writes nothing.
+thread_local QString t_reopened;
+
+// Did the server go away (no answer at all, or a connection failure or
+// shutdown it reported) rather than refuse the statement?
+bool connectionLost(const QSqlError& error)
 {
-    if (sql::dialectOf(db) != Dialect::PostgreSQL || openDepth().value(db.connectionName()) > 0)
+    const QString state = error.nativeErrorCode();
+    return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+}
+
+// A statement failed. On PostgreSQL outside a transaction, when the server
+// no longer answers, the connection is opened again (the server may be back
+// at once) or marked lost, and the message says what happened. Inside a
+// transaction nothing is tried: the transaction ends with the failure and
+// the next action finds out; the message says in our words that nothing
+// was saved, with the server's after it.
+QString explainFailure(const QSqlDatabase& db, const QSqlError& error)
+{
+    const QString driverText = error.text();
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
         return driverText;
+    if (openDepth().value(db.connectionName()) > 0) {
+        if (!connectionLost(error))
+            return driverText;
+        return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n") + driverText.trimmed();
+    }
     if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
         return driverText;
-    if (reopen(db))
-        return QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。\n") + driverText;
+    if (reopen(db)) {
+        t_reopened = db.connectionName();
+        return QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。\n") + driverText.trimmed();
+    }
     lostConnections().insert(db.connectionName());
     return lostText() + QLatin1Char('\n') + driverText.trimmed();
+}
+
+// Statements that write nothing, or start a transaction that has written
+// nothing yet: run again once on a connection opened anew after they failed.
+bool repeatable(const QString& statement)
+{
+    static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|WITH|BEGIN|SHOW)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!reading.match(statement).hasMatch())
+        return false;
+    // A WITH that writes (WITH ... INSERT/UPDATE/DELETE) is not repeated.
+    static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return !statement.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) || !writing.match(statement).hasMatch();
+}
+
+// Runs `run`; when it failed because the server had gone and the connection
+// is open again, a statement that writes nothing runs once more, so the
+// first action after a server restart works.
+template <typename F>
+QSqlQuery withOneRetry(const QSqlDatabase& db, const QString& statement, F&& run)
+{
+    t_reopened.clear();
+    try {
+        return run();
+    } catch (const DbError&) {
+        const bool again = t_reopened == db.connectionName() && repeatable(statement);
+        t_reopened.clear();
+        if (!again)
+            throw;
+    }
+    return run();
 }
 
 } // namespace
@@ -297,9 +384,9 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
         p->query = QSqlQuery(db);
         p->query.setForwardOnly(true);
         if (!p->query.prepare(statement)) {
-            const QString text = p->query.lastError().text();
+            const QSqlError error = p->query.lastError();
             p->query = QSqlQuery();
-            throw DbError(explainFailure(db, text), statement);
+            throw DbError(explainFailure(db, error), statement);
         }
         if (conn->byText.size() >= kMaxStatements) {
             // The least recently used one goes.
@@ -335,7 +422,7 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
                 return runCached(db, statement, binds, false);
         }
         conn->byText.remove(statement);
-        throw DbError(explainFailure(db, e.text()), statement);
+        throw DbError(explainFailure(db, e), statement);
     }
     auto* result = new BufferedResult(db.driver(), statement);
     if (result->take(q, d)) {
@@ -382,6 +469,25 @@ void setUpSession(const QSqlDatabase& db)
     QSqlQuery(db).exec(QStringLiteral("SET jit TO off"));
 }
 
+void setReadOnly(const QSqlDatabase& db, const QString& reason)
+{
+    QMutexLocker lock(&readOnlyMutex());
+    QHash<QString, QString>& all = readOnlyConnections();
+    if (reason.isEmpty())
+        all.remove(db.connectionName());
+    else
+        all.insert(db.connectionName(), reason);
+    g_readOnlyCount.storeRelaxed(int(all.size()));
+}
+
+QString readOnlyReason(const QSqlDatabase& db)
+{
+    if (g_readOnlyCount.loadRelaxed() == 0)
+        return QString();
+    QMutexLocker lock(&readOnlyMutex());
+    return readOnlyConnections().value(db.connectionName());
+}
+
 void forgetStatements(const QSqlDatabase& db)
 {
     std::shared_ptr<ConnectionStatements> gone;
@@ -396,7 +502,9 @@ namespace {
 QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool forwardOnly = true);
 } // namespace
 
-QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+namespace {
+
+QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
     if (!db.isOpen()) {
         // The PostgreSQL driver closes a connection whose server went away.
@@ -410,11 +518,23 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& bi
     if (observer())
         observer()(statement, binds);
     const QString word = firstWord(statement);
+    if (g_readOnlyCount.loadRelaxed() > 0 && writes(word)) {
+        const QString reason = readOnlyReason(db);
+        if (!reason.isEmpty())
+            throw DbError(refusal(reason), statement);
+    }
     if (cacheable(statement, word, !binds.isEmpty()))
         return runCached(db, statement, binds);
     if (changesSchema(word))
         forgetStatements(db);
     return runPlain(db, statement, binds);
+}
+
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
+    return withOneRetry(db, statement, [&] { return execOnce(db, statement, binds); });
 }
 
 namespace {
@@ -429,7 +549,9 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
         return exec(db, statement, binds); // reopens or says why not
     if (observer())
         observer()(statement, binds);
-    return runPlain(db, statement, binds, !(whole && dialectOf(db) == Dialect::PostgreSQL));
+    return withOneRetry(db, statement, [&] {
+        return runPlain(db, statement, binds, !(whole && dialectOf(db) == Dialect::PostgreSQL));
+    });
 }
 
 } // namespace
@@ -463,9 +585,9 @@ QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds
         }
     }
     if (!ok) {
-        const QString text = q.lastError().text();
+        const QSqlError error = q.lastError();
         q.clear();
-        throw DbError(explainFailure(db, text), statement);
+        throw DbError(explainFailure(db, error), statement);
     }
     return q;
 }
@@ -600,6 +722,9 @@ QString savepointName(int level)
 
 Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
 {
+    // A save on a database that can only be read is refused before it starts.
+    if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
+        throw DbError(refusal(reason), QString());
     int& depth = openDepth()[m_db.connectionName()];
     if (depth == 0)
         sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")

@@ -1,6 +1,8 @@
 #include "uniData.h"
 
+#include "DbHealth.h"
 #include "SqlSession.h"
+#include "SqliteConnection.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <sqlite3.h>
 
 TfrmData* frmData = nullptr;
 QString DatabasePath;
@@ -110,11 +114,89 @@ TfrmData::~TfrmData()
         frmData = nullptr;
 }
 
+namespace {
+
+// Can the connection read the database at all? An open succeeds without
+// touching the file; the first read is where SQLite finds it cannot work.
+bool readable(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+}
+
+QString readError(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    return q.lastError().text();
+}
+
+// Opens the SQLite file for reading only. In write-ahead-log mode SQLite
+// needs its shared-memory file beside the database; where it can neither
+// find nor make one (a read-only folder), the file is opened as immutable:
+// on storage that nobody can write it cannot change under us.
+bool openSqliteReadOnly(const QString& name, const QString& path)
+{
+    const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    for (const QString& mode : {QStringLiteral("?mode=ro"), QStringLiteral("?mode=ro&immutable=1")}) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(uri + mode);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+            if (db.open() && readable(db)) {
+                sql::setUpSession(db);
+                return true;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    return false;
+}
+
+} // namespace
+
 bool TfrmData::Open(const QString& connectionString, QString* error)
 {
     Close();
-    if (!openConnection(m_name, connectionString, false, error))
-        return false;
+    // A SQLite file on storage that cannot be written (read-only file,
+    // folder or file system, a full disk) is opened for reading, as is a
+    // read-only server: the data can be looked at, and every save says why
+    // it cannot be made (sql::readOnlyReason, DbHealth.h).
+    const QFileInfo file(connectionString);
+    const bool sqliteFile = !isPostgresAddress(connectionString) && file.isFile();
+    QString readOnly = sqliteFile ? SqliteStorageProblem(file.absoluteFilePath()) : QString();
+    bool opened = false;
+    if (!readOnly.isEmpty()) {
+        opened = openSqliteReadOnly(m_name, connectionString);
+        if (!opened)
+            readOnly.clear(); // opened as before below; the login says what fails
+    }
+    if (!opened) {
+        if (!openConnection(m_name, connectionString, false, error))
+            return false;
+        opened = true;
+        if (sqliteFile && !readable(connection())) {
+            // The write-ahead log cannot be set up, or the disk is full:
+            // reading still works on a connection that writes nothing.
+            const QString why = readError(connection());
+            Close();
+            if (openSqliteReadOnly(m_name, connectionString))
+                readOnly = QStringLiteral("数据库不能写入（%1）。").arg(why);
+            else if (!openConnection(m_name, connectionString, false, error))
+                return false;
+        }
+    }
+    QSqlDatabase db = connection();
+    if (readOnly.isEmpty() && sqliteFile) {
+        if (sqlite3* lite = sql::SqliteHandle(db); lite && sqlite3_db_readonly(lite, "main") == 1)
+            readOnly = QStringLiteral("数据库文件不允许写入。");
+    } else if (readOnly.isEmpty() && sql::dialectOf(db) == Dialect::PostgreSQL) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next() && q.value(0).toString() == QLatin1String("on"))
+            readOnly = QStringLiteral("数据库服务器只允许读取。");
+    }
+    sql::setReadOnly(db, readOnly);
     ConnectionString = connectionString;
     if (isPostgresAddress(connectionString)) {
         DatabasePath = connectionString;
@@ -136,6 +218,7 @@ void TfrmData::Close()
         // Statements prepared on this connection go with it; a reopened
         // connection prepares its own.
         sql::forgetStatements(db);
+        sql::setReadOnly(db, QString());
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);

@@ -240,8 +240,11 @@ bool DocumentNameUsed(const QString& name, qint64 exceptId)
 QByteArray ReadWholeFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (path.trimmed().isEmpty() || !info.exists() || !info.isFile())
+    if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
         throw FileError(QStringLiteral("文件不存在，请重新选择！"));
+    // A pipe or a device has no content to keep (and reading one may never end).
+    if (!info.isFile())
+        throw FileError(QStringLiteral("【%1】不是普通文件（是管道或设备等），不能作为文档保存，请重新选择！").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("读取文件【%1】失败：%2").arg(path, f.errorString()));

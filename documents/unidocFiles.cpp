@@ -154,9 +154,8 @@ bool Tfrmdoc::ReplaceDocFile(qint64 itemId)
         dlg.selectFile(proposed);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
+    // What is not an ordinary file is refused below with the reason.
     const QString path = dlg.selectedFiles().first();
-    if (!QFileInfo(path).isFile())
-        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {

@@ -32,6 +32,13 @@ QStringList FindPluginFiles(const QString& folder);
 // any password it might carry; a file path stays as it is.
 QString PluginDatabaseLocation(const QString& connection);
 
+// Empty when `path` is a complete shared library for this machine, as far as
+// its ELF headers tell: the right class, byte order and processor, and the
+// header tables and every loaded segment within the file. Otherwise why not.
+// A library cut short would load and then fault when the program touches a
+// page beyond its end.
+QString SharedLibraryProblem(const QString& path);
+
 class PluginHost {
 public:
     PluginHost();
@@ -40,9 +47,10 @@ public:
     PluginHost& operator=(const PluginHost&) = delete;
 
     // Loads the libraries of FindPluginFiles(folder), asking each for its
-    // caption with `window`. A file that does not
-    // load or has no caption is unloaded, noted in `problems`, and the next
-    // file is still loaded. Returns the number loaded.
+    // caption with `window`. A file that is not a complete library for this
+    // machine (SharedLibraryProblem) is not loaded; one that does not load or
+    // has no caption is unloaded. Each is noted in `problems` by its path,
+    // and the next file is still loaded. Returns the number loaded.
     int LoadPlugins(const QString& folder, QWidget* window, QStringList* problems = nullptr);
 
     int count() const { return int(m_loaded.size()); }

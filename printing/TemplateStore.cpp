@@ -2,6 +2,8 @@
 
 #include "AppHome.h"
 #include "Sql.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,23 +137,48 @@ bool TemplateToFile(const QString& name, const QString& path)
     return out.commit();
 }
 
-bool FileToTemplate(const QString& name, const QString& path)
+QString TemplateFileProblem(const QString& path, QByteArray* content)
 {
-    if (name.trimmed().isEmpty())
-        return false;
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = in.readAll();
-    if (content.isEmpty())
-        return false;
+    if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
+        return QStringLiteral("模板文件无法读取。");
+    const QByteArray bytes = in.readAll();
+    if (bytes.isEmpty())
+        return QStringLiteral("模板文件是空的。");
+    // Only what the report engine reads as a template may replace a stored
+    // one: anything else would make every later print of it fail.
     try {
-        return sql::execAffected(QStringLiteral("update cq_doc_template set FContent = :c where %1")
-                                     .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("n"))),
-                                 {{QStringLiteral("c"), content}, {QStringLiteral("n"), name.trimmed()}})
-            > 0;
-    } catch (const DbError&) {
+        report::ReportTemplate::fromText(bytes, QFileInfo(path).fileName());
+    } catch (const report::ReportError& e) {
+        return e.message();
+    }
+    if (content)
+        *content = bytes;
+    return QString();
+}
+
+bool FileToTemplate(const QString& name, const QString& path, QString* reason)
+{
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (name.trimmed().isEmpty())
+        return refuse(QStringLiteral("没有指定打印模板。"));
+    QByteArray content;
+    const QString problem = TemplateFileProblem(path, &content);
+    if (!problem.isEmpty())
+        return refuse(problem);
+    try {
+        if (sql::execAffected(QStringLiteral("update cq_doc_template set FContent = :c where %1")
+                                  .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("n"))),
+                              {{QStringLiteral("c"), content}, {QStringLiteral("n"), name.trimmed()}})
+            > 0)
+            return true;
+        return refuse(QStringLiteral("没有名为【%1】的打印模板。").arg(name.trimmed()));
+    } catch (const DbError& e) {
+        return refuse(e.message());
     }
 }
 
@@ -161,7 +188,7 @@ bool ExtractTemplateFile(const QString& name)
     return !path.isEmpty() && TemplateToFile(name, path);
 }
 
-bool StoreTemplateFile(const QString& path, const QString& name)
+bool StoreTemplateFile(const QString& path, const QString& name, QString* reason)
 {
-    return QFileInfo(path).isFile() && FileToTemplate(name, path);
+    return FileToTemplate(name, path, reason);
 }

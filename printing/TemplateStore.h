@@ -58,9 +58,16 @@ QString TemplateDescription(qint64 itemId);
 // the file cannot be written.
 bool TemplateToFile(const QString& name, const QString& path);
 
-// Stores the file at `path` as the named template's content. False when the
-// file cannot be read, is empty, or no record has that name.
-bool FileToTemplate(const QString& name, const QString& path);
+// Empty when the file at `path` is a template the report engine reads (its
+// bytes then in `content`); otherwise why not: unreadable, empty, or the
+// engine's own message.
+QString TemplateFileProblem(const QString& path, QByteArray* content = nullptr);
+
+// Stores the file at `path` as the named template's content. False, with the
+// stored template left as it was and `reason` saying why, when the file
+// cannot be read, is empty, is not a template the report engine reads (its
+// own message), or no record has that name.
+bool FileToTemplate(const QString& name, const QString& path, QString* reason = nullptr);
 
 // TemplateToFile to the template's working file (template/<name>.grf): the
 // record dialog, the delivery note's direct print and the batch print each
@@ -69,7 +76,6 @@ bool ExtractTemplateFile(const QString& name);
 inline bool ExtractPrintTemplate(const QString& name) { return ExtractTemplateFile(name); }
 inline bool LoadPrintTemplate(const QString& name) { return ExtractTemplateFile(name); }
 
-// The record dialog's store: the file's content into the record when the
-// file exists. False when the file is missing or unreadable or the record is
-// not there.
-bool StoreTemplateFile(const QString& path, const QString& name);
+// The record dialog's store: FileToTemplate with its arguments the other
+// way round.
+bool StoreTemplateFile(const QString& path, const QString& name, QString* reason = nullptr);

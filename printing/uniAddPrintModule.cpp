@@ -128,6 +128,11 @@ void TfrmAddPrintModule::btnYESClick()
             return refuse(edpath, QStringLiteral("必须输入【模板文件路径】！"));
         if (!QFileInfo(path).isFile())
             return refuse(edpath, QStringLiteral("必须选择正确的【模板文件路径】！"));
+        // Checked before the record is touched: a file the report engine
+        // cannot read is refused with its reason and nothing is saved.
+        const QString problem = TemplateFileProblem(path);
+        if (!problem.isEmpty())
+            return refuse(edpath, QStringLiteral("模板文件不能使用：%1").arg(problem));
     }
     const qint64 itemId = l_IFNEW ? 0 : l_ItemID.trimmed().toLongLong();
     if (templates::TemplateNameUsed(name, itemId))
@@ -144,10 +149,10 @@ void TfrmAddPrintModule::btnYESClick()
     if (cbnofile->isChecked()) {
         if (!l_IFNEW)
             ExtractTemplateFile(name);
-    } else if (StoreTemplateFile(path, name)) {
+    } else if (QString reason; StoreTemplateFile(path, name, &reason)) {
         ExtractTemplateFile(name);
     } else {
-        MsgBox::warning(this, QStringLiteral("模板文件【%1】读取失败，打印模板的记录已保存，但没有模板内容！").arg(path));
+        MsgBox::warning(this, QStringLiteral("模板文件【%1】读取失败，打印模板的记录已保存，但没有模板内容！\n%2").arg(path, reason));
     }
     l_IFOK = true;
     accept();

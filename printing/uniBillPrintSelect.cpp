@@ -355,8 +355,8 @@ void Tfrmbillprintselect::nuploadClick()
         return;
     if (!MsgBox::question(this, QStringLiteral("上传将覆盖数据库原有的模板，是否要上传并覆盖模板【%1】？").arg(name)))
         return;
-    if (!FileToTemplate(name, file)) {
-        MsgBox::warning(this, QStringLiteral("上传失败！模板文件无法读取或为空，数据库中的模板未作改动。"));
+    if (QString reason; !FileToTemplate(name, file, &reason)) {
+        MsgBox::warning(this, QStringLiteral("上传失败！%1\n数据库中的模板未作改动。").arg(reason));
         return;
     }
     MsgBox::information(this, QStringLiteral("上传成功！"));
@@ -408,6 +408,9 @@ void Tfrmbillprintselect::ndesignClick()
     const billprint::DetailSource detail = billprint::DetailFor(l_GongnengID, billprint::AllData, firstId, l_DATASQL, l_DATABINDS);
     const QString workFile = templates::WorkFile(name);
     designerOpener()(this, name, l_GongnengID, workFile, detail);
-    // Whatever the designer saved last (or the staged file as it was).
-    FileToTemplate(name, workFile);
+    // Whatever the designer saved last (or the staged file as it was); a
+    // file the report engine cannot read does not replace the stored one.
+    // With no file left there is nothing to store and nothing to say.
+    if (QString reason; QFileInfo(workFile).isFile() && !FileToTemplate(name, workFile, &reason))
+        MsgBox::warning(this, QStringLiteral("设计的模板没有存入数据库：%1\n数据库中的模板未作改动。").arg(reason));
 }

@@ -159,8 +159,8 @@ private slots:
         }
     }
 
-    // The tip and announcement timers with their tables gone: each tick
-    // says so, the window stays, nothing reaches the guard.
+    // The tip and announcement timers with their tables gone: each says so
+    // once, not at every tick; the window stays, nothing reaches the guard.
     void timersWithTheirTablesGone()
     {
         TestDb db;
@@ -174,12 +174,29 @@ private slots:
         sql::exec(QStringLiteral("DROP TABLE cq_gg_user"));
         const size_t shown = boxes.shown.size();
         hurryTimers(w);
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= shown + 4, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= shown + 2, kWait);
+        // Many more ticks of both timers say nothing more.
+        for (int i = 0; i < 10; ++i) {
+            w.TimerHintTimer();
+            QTest::qWait(50);
+        }
+        QCOMPARE(boxes.shown.size(), shown + 2);
         QVERIFY(w.isVisible());
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
-        QVERIFY(boxes.lastText().startsWith(QStringLiteral("数据库操作失败：\n")));
+        for (size_t i = shown; i < boxes.shown.size(); ++i)
+            QVERIFY(boxes.shown[i].text.startsWith(QStringLiteral("数据库操作失败：\n")));
+        // A click on the strip still says it each time.
+        w.nextClick(1);
+        QCOMPARE(boxes.shown.size(), shown + 3);
         w.TimerHint->stop();
         w.GONGGAO->stop();
+        // Once the tips work again, a later failure is said again.
+        sql::exec(QStringLiteral("CREATE TABLE cqfriendhint (finterid integer, fhint varchar(255))"));
+        w.TimerHintTimer();
+        QCOMPARE(boxes.shown.size(), shown + 3);
+        sql::exec(QStringLiteral("DROP TABLE cqfriendhint"));
+        w.TimerHintTimer();
+        QCOMPARE(boxes.shown.size(), shown + 4);
         boxes.answer(true);
     }
 
@@ -246,7 +263,11 @@ private slots:
         QCOMPARE(runScript({QStringLiteral("halt"), dir}), 0);
         const size_t before = boxes.shown.size();
         hurryTimers(w);
-        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= before + 3, kWait);
+        // Each timer says it once (the tips and the announcements), however
+        // often it ticks while the server is away.
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.shown.size() >= before + 2, kWait);
+        QTest::qWait(500);
+        QCOMPARE(boxes.shown.size(), before + 2);
         QVERIFY(w.isVisible());
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
         bool saidGone = false;
@@ -276,6 +297,88 @@ private slots:
         w.close();
         data.Close();
     }
+
+    // A server that goes away in the middle of a save: the message says in
+    // our words what happened, with the server's text after it. A server that
+    // restarted while the program was idle: the first read and the first save
+    // after it work without a failed try; a lone write is not repeated (it
+    // may have reached the server) but says why.
+    void postgresOutageSaysWhyAndRetriesWhatWroteNothing()
+    {
+        try {
+            outageSteps();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(QStringLiteral("an action failed: ") + e.message()));
+        }
+    }
+
+private:
+    void outageSteps()
+    {
+        if (!QFileInfo(script()).isExecutable())
+            QSKIP("no test server script");
+        const QString dir = QDir::tempPath() + QStringLiteral("/merlo-outage-pg-") + QUuid::createUuid().toString(QUuid::Id128);
+        QByteArray maintenance;
+        QCOMPARE(runScript({QStringLiteral("start"), dir}, &maintenance), 0);
+        const auto stop = qScopeGuard([&] { runScript({QStringLiteral("stop"), dir}); });
+        QTemporaryDir home;
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QUrl url(QString::fromUtf8(maintenance));
+        url.setPath(QStringLiteral("/postgres"));
+        TfrmData data;
+        frmData = &data;
+        const auto reset = qScopeGuard([] { frmData = nullptr; });
+        QString error;
+        QVERIFY2(data.Open(url.toString(), &error), qPrintable(error));
+        sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
+        const auto notes = [] { return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt(); };
+        const auto restart = [&] {
+            QCOMPARE(runScript({QStringLiteral("halt"), dir}), 0);
+            QCOMPARE(runScript({QStringLiteral("resume"), dir}), 0);
+        };
+
+        // Gone in the middle of a transaction.
+        {
+            Transaction t;
+            sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 1}});
+            QCOMPARE(runScript({QStringLiteral("halt"), dir}), 0);
+            try {
+                sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 2}});
+                t.commit();
+                QFAIL("a save went through with the server gone");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n")),
+                         qPrintable(e.message()));
+                QVERIFY2(e.message().size() > 40, qPrintable(e.message())); // the server's reason follows
+            }
+        }
+        QCOMPARE(runScript({QStringLiteral("resume"), dir}), 0);
+        QCOMPARE(notes(), 0);
+
+        // Restarted while idle: a read, then a save.
+        restart();
+        QCOMPARE(notes(), 0);
+        restart();
+        {
+            Transaction t;
+            sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 3}});
+            t.commit();
+        }
+        QCOMPARE(notes(), 1);
+
+        // A lone write is not run twice.
+        restart();
+        try {
+            sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 4}});
+            QFAIL("a lone write after a restart was repeated");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。")), qPrintable(e.message()));
+        }
+        QCOMPARE(notes(), 1);
+        data.Close();
+    }
+
+private slots:
 
     // A skin that is a device or far too large is ignored with a notice.
     void hostileSkinsAreIgnored_data()

@@ -688,6 +688,40 @@ private slots:
         again.AutoShowTimer->stop();
     }
 
+    // The letterhead is a system setting: a user without that right who
+    // happens to make the first start is not asked, and nothing is written.
+    void firstStartOffersTheLetterheadOnlyToAdministrators()
+    {
+        TestDb db;
+        useDatabase(db);
+        addUser(QStringLiteral("丙"), QStringLiteral("p"), false);
+        const QString before = sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = 1")).toString();
+        MsgBoxRecorder boxes;
+        bool shown = false;
+        // Watched for this test only (a dialog that never comes leaves no watcher behind).
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&shown] {
+            if (auto* d = qobject_cast<TfrmUSER_FIRST_SETTING*>(QApplication::activeModalWidget())) {
+                shown = true;
+                d->edCName->setText(QStringLiteral("冒名公司"));
+                QTest::mouseClick(d->btnOK, Qt::LeftButton);
+            }
+        });
+        watch.start();
+        TfrmMain w;
+        logIn(w, QStringLiteral("丙"), QStringLiteral("p"), true);
+        QCOMPARE(SysParas.USEDCOUNT, QStringLiteral("1"));
+        QVERIFY(!w.TimerFirst->isActive());
+        // The timer's handler refuses too, should it fire.
+        w.TimerFirstTimer();
+        QTest::qWait(800);
+        QVERIFY(!shown);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = 1")).toString(), before);
+        w.AutoShowTimer->stop();
+        boxes.answer(true);
+    }
+
     void contactLine_data()
     {
         QTest::addColumn<QString>("phone");
@@ -704,6 +738,34 @@ private slots:
         QFETCH(QString, fax);
         QFETCH(QString, line);
         QCOMPARE(LetterheadContactLine(phone, fax), line);
+    }
+
+    // A setting file far larger than any real one is not read: the login says
+    // so, the program runs on the defaults, and the close leaves it as it was.
+    void anOversizedSettingFileIsLeftAlone()
+    {
+        if (testOnPostgres())
+            QSKIP("a server database is found only through setting.ini");
+        TestDb db;
+        const QByteArray big = "[DATA]\nUSERNAME=张三\n[PAD]\n" + QByteArray(8 << 20, ';') + "\n";
+        {
+            QFile f(settings::File());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(big);
+        }
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QVERIFY2(boxes.texts().join(QLatin1Char('|')).contains(QStringLiteral("过大")), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        QVERIFY(boxes.texts().join(QLatin1Char('|')).contains(settings::File()));
+        boxes.answer(true);
+        QVERIFY(w.close());
+        QFile f(settings::File());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == big);
+        f.close();
+        QVERIFY(QFile::remove(settings::File()));
     }
 
     void closingAsksAndWritesTheSettings()

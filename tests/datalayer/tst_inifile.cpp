@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -157,6 +159,69 @@ private slots:
         QVERIFY(p & QFileDevice::WriteOwner);
         QVERIFY(!(p & QFileDevice::ReadOther));
         QVERIFY(!(p & QFileDevice::WriteOther));
+    }
+
+    // A setting file we do not use is neither read nor replaced: a file far
+    // larger than any real one (it would slow and swell every start), a pipe,
+    // a folder. Reads give the defaults, writes fail and leave it as it was,
+    // and the problem says why. A file just within the size is read.
+    void unusableFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too large") << "large" << "过大";
+        QTest::newRow("pipe") << "pipe" << "不是普通文件";
+        QTest::newRow("folder") << "folder" << "不是普通文件";
+    }
+    void unusableFileIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = settings::File();
+        QByteArray before;
+        if (kind == QLatin1String("large")) {
+            before = "[DATA]\nUSERNAME=张三\n[PAD]\n" + QByteArray(kMaxIniBytes, 'x') + "\n";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        QStringList reports;
+        SetIniWriteFailureHandler([&](const QString& p, const QString&) { reports << p; });
+
+        const QString problem = IniFileProblem(path);
+        QVERIFY2(problem.contains(reason) && problem.contains(path), qPrintable(problem));
+        QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("禾岚科技"));
+        QVERIFY(!settings::Write(settings::DataUserName, QStringLiteral("李四")));
+        QCOMPARE(reports, QStringList{path});
+        // The value lives on for this run only.
+        QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("李四"));
+        if (kind == QLatin1String("large"))
+            QCOMPARE(readAll(path), before);
+        else
+            QVERIFY(!QFileInfo(path).isFile());
+
+        QVERIFY(QFile::remove(path) || QDir(path).removeRecursively());
+        // Removed, the file is written again as usual, with what was kept.
+        QVERIFY(settings::Write(settings::PrintAutoClose, QStringLiteral("0")));
+        QVERIFY(QString::fromUtf8(readAll(path)).contains(QStringLiteral("USERNAME=李四")));
+    }
+
+    void fileUpToTheSizeIsRead()
+    {
+        const QString path = settings::File();
+        QByteArray text = "[DATA]\nUSERNAME=张三\n;";
+        text += QByteArray(kMaxIniBytes - text.size() - 1, 'x') + "\n";
+        QCOMPARE(qint64(text.size()), kMaxIniBytes);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QCOMPARE(IniFileProblem(path), QString());
+        QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("张三"));
     }
 
     // A file that cannot be written: reported once, the values stay visible

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace dockit;
@@ -186,21 +188,30 @@ private slots:
     void missingFileWritesNothing_data()
     {
         QTest::addColumn<QString>("relative");
-        QTest::newRow("no such file") << "gone.pdf";
-        QTest::newRow("a folder") << "sub";
-        QTest::newRow("empty path") << "";
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("文件不存在，请重新选择！");
+        const QString special = QStringLiteral("【%1】不是普通文件（是管道或设备等），不能作为文档保存，请重新选择！");
+        QTest::newRow("no such file") << "gone.pdf" << missing;
+        QTest::newRow("a folder") << "sub" << missing;
+        QTest::newRow("empty path") << "" << missing;
+        QTest::newRow("a pipe") << "pipe" << special;
+        QTest::newRow("a device") << "/dev/null" << special;
+        QTest::newRow("a link to a device") << "link" << special;
     }
     void missingFileWritesNothing()
     {
         QFETCH(QString, relative);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("sub"));
-        const QString path = relative.isEmpty() ? QString() : dir.filePath(relative);
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("link"))));
+        const QString path = relative.isEmpty() ? QString() : relative.startsWith(QLatin1Char('/')) ? relative : dir.filePath(relative);
         try {
             docs::AddDocument(1, QStringLiteral("x"), path, QString());
             QFAIL("no error");
         } catch (const docs::FileError& e) {
-            QCOMPARE(e.message(), QStringLiteral("文件不存在，请重新选择！"));
+            QCOMPARE(e.message(), message.contains(QLatin1String("%1")) ? message.arg(path) : message);
         }
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_doc_doc")), 0);
     }

@@ -310,6 +310,15 @@ void TestReportEngine::foreignFilesAreRefused_data()
     QTest::newRow("a newer version")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":7}")
         << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 7），本程序只能读取版本 1，请升级程序。");
+    QTest::newRow("a version beyond any number")
+        << QByteArray("{\"format\":\"merlo-report\",\"version\":1e300}")
+        << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 1e+300），本程序只能读取版本 1，请升级程序。");
+    QTest::newRow("a version beyond int")
+        << QByteArray("{\"format\":\"merlo-report\",\"version\":4294967296}")
+        << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 4294967296），本程序只能读取版本 1，请升级程序。");
+    QTest::newRow("a version between two")
+        << QByteArray("{\"format\":\"merlo-report\",\"version\":1.5}")
+        << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 1.5），本程序只能读取版本 1，请升级程序。");
     QTest::newRow("a value of the wrong kind")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"height\":\"tall\"}}")
         << QStringLiteral("打印模板【t.grf】内容有误（height），无法打开。");

@@ -85,6 +85,8 @@ private slots:
     void editAndDeleteNeedASelection();
     void managementIsForAdministrators();
     void uploadReplacesTheContent();
+    void uploadOfAForeignFileChangesNothing_data();
+    void uploadOfAForeignFileChangesNothing();
     void downloadWithoutContentKeepsTheFile();
     void downloadWritesTheFile();
     void printParameterDialog();
@@ -201,6 +203,8 @@ void TestPrintWindows::recordDialogRefusals_data()
     QTest::newRow("no path") << "新模板" << 0 << "" << false << "必须输入【模板文件路径】！" << "edpath";
     QTest::newRow("path not a file") << "新模板" << 0 << "/no/such/file.grf" << false
                                      << "必须选择正确的【模板文件路径】！" << "edpath";
+    QTest::newRow("not a template") << "新模板" << 0 << "TEXT" << false
+                                    << "模板文件不能使用：文件【notes.grf】不是本系统的打印模板，无法打开。" << "edpath";
     QTest::newRow("name taken") << "送货单(A4)" << 0 << file << false << "【打印模板名称】已经使用，请重新输入！" << "edName";
     QTest::newRow("name taken in other case") << "送货单(a4)" << 0 << "" << true
                                               << "【打印模板名称】已经使用，请重新输入！" << "edName";
@@ -217,7 +221,8 @@ void TestPrintWindows::recordDialogRefusals()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     const QString existing = m_dir.filePath(QStringLiteral("existing.grf"));
-    write(existing, QByteArray("{}"));
+    write(existing, QByteArray("{\"format\":\"merlo-report\",\"version\":1}"));
+    write(m_dir.filePath(QStringLiteral("notes.grf")), QByteArray("a text file, not a template\n"));
     TfrmAddPrintModule d;
     d.l_IFNEW = true;
     d.show();
@@ -225,7 +230,9 @@ void TestPrintWindows::recordDialogRefusals()
     d.edName->setText(name);
     if (function < 0)
         d.edGongneng->setCurrentIndex(-1);
-    d.edpath->setText(path == QLatin1String("EXISTING") ? existing : path);
+    d.edpath->setText(path == QLatin1String("EXISTING") ? existing
+                      : path == QLatin1String("TEXT")   ? m_dir.filePath(QStringLiteral("notes.grf"))
+                                                        : path);
     d.cbnofile->setChecked(noFile);
     const int before = count(QStringLiteral("select count(*) from cq_doc_template"));
     MsgBoxRecorder boxes;
@@ -364,6 +371,46 @@ void TestPrintWindows::uploadReplacesTheContent()
                                          QStringLiteral("上传成功！")}));
     QCOMPARE(templates::TemplateContent(QStringLiteral("送货单(三联241x93)")), read(file));
     QCOMPARE(count(QStringLiteral("select count(*) from piOperation where FModule = '上传打印模板' and FFunction = '模板相关'")), 1);
+}
+
+void TestPrintWindows::uploadOfAForeignFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text") << QByteArray("送货单\n数量 金额\n") << QStringLiteral("文件【upload.grf】不是本系统的打印模板，无法打开。");
+    QTest::newRow("cut short") << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"page\":{")
+                               << QStringLiteral("文件【upload.grf】不是本系统的打印模板，无法打开。");
+    QTest::newRow("newer") << QByteArray("{\"format\":\"merlo-report\",\"version\":9}")
+                           << QStringLiteral("打印模板【upload.grf】是较新版本的程序保存的（格式版本 9），本程序只能读取版本 1，请升级程序。");
+    QTest::newRow("damaged") << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"height\":\"x\"}}")
+                             << QStringLiteral("打印模板【upload.grf】内容有误（height），无法打开。");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("模板文件是空的。");
+}
+
+// A file the report engine cannot read is refused with its reason, after the
+// question, and the stored template stays byte for byte as it was.
+void TestPrintWindows::uploadOfAForeignFileChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString name = QStringLiteral("送货单(A4)");
+    const QByteArray before = templates::TemplateContent(name);
+    QVERIFY(!before.isEmpty());
+    const QString file = m_dir.filePath(QStringLiteral("upload.grf"));
+    write(file, content);
+    Tfrmbillprintselect c;
+    openChooser(c, 103);
+    c.selectTemplate(name);
+    QCOMPARE(c.selectedName(), name);
+    c.chooseUploadFile = [&](QWidget*, const QString&) { return file; };
+    MsgBoxRecorder boxes;
+    boxes.answer(true);
+    c.nuploadClick();
+    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("上传将覆盖数据库原有的模板，是否要上传并覆盖模板【送货单(A4)】？"),
+                                         QStringLiteral("上传失败！%1\n数据库中的模板未作改动。").arg(reason)}));
+    QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Warning);
+    QVERIFY(templates::TemplateContent(name) == before);
+    QCOMPARE(count(QStringLiteral("select count(*) from piOperation where FModule = '上传打印模板'")), 0);
 }
 
 void TestPrintWindows::downloadWithoutContentKeepsTheFile()

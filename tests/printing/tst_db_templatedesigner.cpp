@@ -114,6 +114,7 @@ private slots:
     void undoThroughSaveIsExact();
     void saveErrorKeepsTheWindowOpen();
     void closeWithoutEditsStoresTheFileAsItWas();
+    void aForeignWorkFileIsNotStored();
     void closeWithEditsAsks_data();
     void closeWithEditsAsks();
     void secondSaveIsWhatIsStored();
@@ -340,6 +341,23 @@ void TestTemplateDesigner::closeWithoutEditsStoresTheFileAsItWas()
     QCOMPARE(m_opened, 1);
     QVERIFY(boxes.shown.empty());
     QCOMPARE(templates::TemplateContent(kDeliveryNote), compact);
+}
+
+// The working file is stored back only when the report engine reads it: one
+// that was damaged while the designer was open leaves the stored template.
+void TestTemplateDesigner::aForeignWorkFileIsNotStored()
+{
+    const QByteArray original = templates::TemplateContent(kDeliveryNote);
+    MsgBoxRecorder boxes;
+    m_drive = [&](TReportDesignForm& f) {
+        write(templates::WorkFile(kDeliveryNote), QByteArray("not a template\n"));
+        f.reject();
+    };
+    design(kDeliveryNote);
+    QCOMPARE(m_opened, 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("设计的模板没有存入数据库：文件【%1.grf】不是本系统的打印模板，无法打开。\n"
+                                                       "数据库中的模板未作改动。").arg(kDeliveryNote)});
+    QVERIFY(templates::TemplateContent(kDeliveryNote) == original);
 }
 
 void TestTemplateDesigner::closeWithEditsAsks_data()

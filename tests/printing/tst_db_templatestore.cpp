@@ -160,8 +160,18 @@ void TestTemplateStore::uploadOfAMissingFileFails()
     QVERIFY(!FileToTemplate(QStringLiteral("T2"), empty));
     QVERIFY(templates::TemplateContent(QStringLiteral("T2")).isEmpty());
     const QString good = m_dir.filePath(QStringLiteral("good.grf"));
-    write(good, QByteArray("x"));
-    QVERIFY(!FileToTemplate(QStringLiteral("没有记录"), good));
+    write(good, report::ReportTemplate().toText());
+    QString reason;
+    QVERIFY(!FileToTemplate(QStringLiteral("没有记录"), good, &reason));
+    QCOMPARE(reason, QStringLiteral("没有名为【没有记录】的打印模板。"));
+    // A file that is no template does not replace stored content.
+    QVERIFY(FileToTemplate(QStringLiteral("T2"), good));
+    const QString text = m_dir.filePath(QStringLiteral("text.grf"));
+    write(text, QByteArray("[Page]\nPaper=A4\n"));
+    QVERIFY(!FileToTemplate(QStringLiteral("T2"), text, &reason));
+    QCOMPARE(reason, QStringLiteral("文件【text.grf】不是本系统的打印模板，无法打开。"));
+    QVERIFY(!StoreTemplateFile(text, QStringLiteral("T2")));
+    QCOMPARE(templates::TemplateContent(QStringLiteral("T2")), read(good));
 }
 
 void TestTemplateStore::listInChooserOrder()

@@ -313,7 +313,8 @@ ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& f
         throw ReportError(QStringLiteral("打印模板【%1】是较新版本的程序保存的（格式版本 %2），"
                                          "本程序只能读取版本 %3，请升级程序。")
                               .arg(fileName)
-                              .arg(version.toInt())
+                              // a number beyond int (1e300) is shown as it is written, not as 0
+                              .arg(QString::number(version.toDouble(), 'g', 15))
                               .arg(kTemplateVersion));
     }
 

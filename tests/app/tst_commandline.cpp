@@ -1,0 +1,122 @@
+// The program's command line: help and version answer and end, an option or
+// argument it does not know is refused with the usage, and none of them
+// starts the program or touches the application home.
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    bool finished = false;
+    QString out, err;
+};
+
+// Runs the program in an application home of its own. A start that does not
+// end by itself (the login waiting for a user) is killed and counts as failed.
+Run runMerlo(const QString& home, const QStringList& args, const QByteArray& input = QByteArray())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MERLO_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("MERLO_TEST_BIN") + QStringLiteral("/app/merlo"), args);
+    Run r;
+    if (!p.waitForStarted())
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    r.finished = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit;
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void answersWithoutStarting_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("usageOnStdout");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << true << QStringLiteral("--init-db");
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << true << QStringLiteral("--admin-password");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << false << QStringLiteral("merlo 0.");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << false
+                                        << QStringLiteral("frobnicate");
+        QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << 2 << false << QStringLiteral("x");
+        QTest::newRow("argument without --init-db") << QStringList{QStringLiteral("some.db")} << 2 << false
+                                                    << QStringLiteral("some.db");
+        QTest::newRow("password without --init-db") << QStringList{QStringLiteral("--admin-password"), QStringLiteral("-")}
+                                                    << 2 << false << QStringLiteral("--init-db");
+        QTest::newRow("password without value") << QStringList{QStringLiteral("--init-db"), QStringLiteral("--admin-password")}
+                                                << 2 << false << QStringLiteral("admin-password");
+        QTest::newRow("two databases") << QStringList{QStringLiteral("--init-db"), QStringLiteral("a.db"), QStringLiteral("b.db")}
+                                       << 2 << false << QStringLiteral("b.db");
+        QTest::newRow("unknown option beside --init-db")
+            << QStringList{QStringLiteral("--init-db"), QStringLiteral("--force")} << 2 << false << QStringLiteral("force");
+    }
+    void answersWithoutStarting()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(bool, usageOnStdout);
+        QFETCH(QString, saying);
+        QTemporaryDir home;
+        const Run r = runMerlo(home.path(), args);
+        QVERIFY2(r.finished, "the program started instead of answering");
+        QCOMPARE(r.exitCode, exitCode);
+        const QString said = exitCode == 0 ? r.out : r.err;
+        QVERIFY2(said.contains(saying), qPrintable(said));
+        // A refusal shows the usage, so the user sees what is understood.
+        if (exitCode != 0 || usageOnStdout)
+            QVERIFY2(said.contains(QStringLiteral("--init-db")) && said.contains(QStringLiteral("--help")), qPrintable(said));
+        // Nothing was started: no database, no setting file, no folder.
+        QCOMPARE(entries(home.path()), QStringList());
+    }
+
+    // --init-db keeps its arguments: a path, and the administrator's password
+    // from standard input.
+    void initDbStillCreatesAndRefuses()
+    {
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("x/new.db"));
+        Run r = runMerlo(home.path(), {QStringLiteral("--init-db"), path, QStringLiteral("--admin-password"), QStringLiteral("-")},
+                         "geheim\n");
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo(path).isFile());
+        r = runMerlo(home.path(), {QStringLiteral("--init-db"), path});
+        QCOMPARE(r.exitCode, 3);
+        r = runMerlo(home.path(), {QStringLiteral("--admin-password"), QStringLiteral("secret"), QStringLiteral("--init-db"),
+                                   home.filePath(QStringLiteral("other.db"))});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("标准输入")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("other.db"))));
+        // Without a path the home's own database is made.
+        r = runMerlo(home.path(), {QStringLiteral("--init-db")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo(home.filePath(QStringLiteral("data/merlo.db"))).isFile());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
