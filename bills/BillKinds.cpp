@@ -92,6 +92,7 @@ BillKind salesOrder()
 {
     BillKind k;
     k.typeId = SalesOrder;
+    k.shortTotalCaptions = true;
     k.windowKey = QStringLiteral("TfrmOrderBill");
     k.table = QStringLiteral("cqorderbill");
     k.ftype = 0;
@@ -149,6 +150,7 @@ BillKind salesReturn()
 {
     BillKind k;
     k.typeId = SalesReturn;
+    k.shortTotalCaptions = true;
     k.windowKey = QStringLiteral("TfrmSaleBillTuihuo");
     k.table = QStringLiteral("cqsalebill");
     k.ftype = 2;
@@ -216,6 +218,7 @@ BillKind productStock(bool out)
 {
     BillKind k;
     k.typeId = out ? ProductStockOut : ProductStockIn;
+    k.shortTotalCaptions = true;
     k.windowKey = out ? QStringLiteral("TfrmOutStockBill") : QStringLiteral("TfrmInStockBill");
     k.table = QStringLiteral("cqstockbill");
     k.ftype = out ? 2 : 1;
@@ -326,6 +329,7 @@ BillKind procureReturn()
     BillKind k = procureIn();
     k.typeId = ProcureReturn;
     k.windowKey = QStringLiteral("TfrmProcureBillTuihuo");
+    k.shortTotalCaptions = true;
     k.ftype = 2;
     k.module = 1203;
     k.displayName = &TBillParas::BillName_ct;

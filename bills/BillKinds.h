@@ -102,6 +102,9 @@ struct BillKind {
     bool signBack = false;
     bool copyCommands = false;    // "复制上一格" / "复制上一行" and the grid's own menu
     bool layoutCommands = true;   // "表格属性设置", header double click
+    // The totals read "数量:", "金额:", "重量:", "大写:" (false: "合计数量:",
+    // "合计金额:", "合计重量:", "大写金额:").
+    bool shortTotalCaptions = false;
     LineMath math = LineMath::Discounted;
     PriceFrom prices = PriceFrom::Sales;
     // A product entered by its id (picker, barcode) starts its line afresh:

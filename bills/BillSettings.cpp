@@ -38,6 +38,7 @@ BillSettings BillSettings::fromSysParas()
     bool ok = false;
     const double d = ParseNumber(p.GuigeToQtyFM, &ok);
     s.divisor = ok && d != 0 ? d : 1;
+    s.divisorZero = ok && d == 0;
     s.TIAOMAINPUTQTY = IsNumeric(p.TIAOMAINPUTQTY) ? p.TIAOMAINPUTQTY.trimmed() : QString();
     s.defRowCount = qMax(2, wholeOr(p.DefRowCount, 2));
     s.DefaultCS = p.DefaultCS;

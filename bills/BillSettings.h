@@ -26,6 +26,7 @@ struct BillSettings {
     QString GuigeToQty;        // "1": the specification gives the quantity
     QString GuigeToQtyFG;      // separator of the specification's numbers
     double divisor = 1;        // GuigeToQtyFM; empty, non-number or 0 reads 1
+    bool divisorZero = false;  // GuigeToQtyFM is the number 0
     QString TIAOMAINPUTQTY;    // default quantity of an entered product; "" none
 
     // editor

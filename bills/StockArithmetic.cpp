@@ -96,6 +96,9 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
         // A blank specification is no quantity of 1 / divisor: both stay empty.
         if (edited.isEmpty())
             return {};
+        // A divisor of 0 is a setting to correct, not one to guess at.
+        if (s.divisorZero)
+            return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
         return step::quantityFromSpecification(line, s);
     }
     return {};

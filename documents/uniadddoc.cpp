@@ -18,8 +18,11 @@
 
 QString DocFileFilter()
 {
-    // The named kinds of the old program, in either letter case, and the newer Office and picture kinds.
-    return QStringLiteral("WORD文档 (*.DOC *.doc *.DOCX *.docx);;EXCEL文档 (*.XLS *.xls *.XLSX *.xlsx);;"
+    // The named kinds of the old program, in either letter case, and the newer Office and picture kinds;
+    // the dialog opens on all of them at once, so a document of any of these kinds is in sight.
+    return QStringLiteral("全部文档 (*.DOC *.doc *.DOCX *.docx *.XLS *.xls *.XLSX *.xlsx *.GIF *.gif *.JPG *.jpg "
+                          "*.JPEG *.jpeg *.PNG *.png *.HTM *.htm *.HTML *.html *.PDF *.pdf);;"
+                          "WORD文档 (*.DOC *.doc *.DOCX *.docx);;EXCEL文档 (*.XLS *.xls *.XLSX *.xlsx);;"
                           "GIF图片 (*.GIF *.gif);;JPG图片 (*.JPG *.jpg *.JPEG *.jpeg *.PNG *.png);;"
                           "HTM文件 (*.HTM *.htm *.HTML *.html);;PDF文件 (*.PDF *.pdf);;所有文件 (*)");
 }

@@ -39,11 +39,12 @@ TfrmProductSelect::TfrmProductSelect(QWidget* parent) : QDialog(parent)
     browser->advgrid->view()->installEventFilter(this);
 }
 
-void TfrmProductSelect::Open(QWidget* billWindow)
+void TfrmProductSelect::Open(QWidget* billWindow, const QString& search)
 {
     auto* dlg = new TfrmProductSelect(billWindow);
     dlg->l_Select = true;
     dlg->l_BILLHANDLE = billWindow;
+    dlg->l_SQLSTR = search.trimmed();
     dlg->browser->ptitle->setText(kChooseTitle);
     dlg->exec(); // frees itself on close
 }

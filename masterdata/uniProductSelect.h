@@ -31,8 +31,9 @@ public:
 
     // How every bill editor opens the picker, after its own permission test
     // and after ending its cell edit: the picker is shown modally for
-    // `billWindow` and frees itself when it closes.
-    static void Open(QWidget* billWindow);
+    // `billWindow` and frees itself when it closes. A `search` text opens it
+    // on the products that match it.
+    static void Open(QWidget* billWindow, const QString& search = QString());
 
 protected:
     void showEvent(QShowEvent* event) override;

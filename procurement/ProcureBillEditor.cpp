@@ -76,24 +76,13 @@ void ProcureBillEditor::open(qint64 interId)
             GetBillStatus();
         }
     });
-    if (ptools)
-        ptools->setVisible(controller().settings().barcode);
 }
 
 void ProcureBillEditor::extraHeaderControls()
 {
-    auto* v = qobject_cast<QVBoxLayout*>(layout());
     // Three rows of header fields.
     ptitleBox->setFixedHeight(80);
 
-    ptools = new QWidget(this);
-    ptools->setObjectName(QStringLiteral("ptools"));
-    auto* th = new QHBoxLayout(ptools);
-    th->setContentsMargins(6, 0, 6, 0);
-    th->addWidget(tiaomaBox);
-    th->addStretch();
-    if (v)
-        v->insertWidget(v->indexOf(advgrid), ptools);
     if (QComboBox* cs = ptitle->combo(QStringLiteral("edcs"))) {
         cs->setInsertPolicy(QComboBox::NoInsert);
         cs->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,255,172); }"));

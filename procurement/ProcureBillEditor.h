@@ -15,8 +15,6 @@ class Tfrmbillprintselect;
 class ProcureBillEditor : public bills::BillEditor {
     Q_OBJECT
 public:
-    QWidget* ptools = nullptr; // the barcode strip above the grid
-
     // Runs the print chooser modally (tests drive it); exec() by default.
     std::function<void(Tfrmbillprintselect&)> runPrintChooser;
 

@@ -7,13 +7,7 @@
 #include "RecentPricePanel.h"
 #include "SaleBillPrint.h"
 #include "SysParas.h"
-#include "uniProductSelect.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QToolButton>
 
 namespace {
 
@@ -29,17 +23,6 @@ BillPrintProfile orderPrinting()
     p.designatedTemplate = false;
     p.logUnprinted = true;
     return p;
-}
-
-QToolButton* barButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFixedHeight(22);
-    return b;
 }
 
 } // namespace
@@ -86,17 +69,6 @@ void TfrmOrderBill::extraHeaderControls()
             [this](int col, int row, int, int) { advgridCellChanging(col, row); });
     // After the line arithmetic of the edited cell (connected before this).
     connect(advgrid, &StringGrid::cellValidate, this, [this](int col, int row) { advgridCellChanging(col, row); });
-
-    if (auto* h = qobject_cast<QHBoxLayout*>(tiaomaBox->layout())) {
-        sbsearch = barButton(tiaomaBox, "sbsearch", QStringLiteral("搜索"), QStringLiteral("搜索"));
-        spselectproduct =
-            barButton(tiaomaBox, "spselectproduct", QStringLiteral("选择产品"), QStringLiteral("快捷录入产品"));
-        h->addWidget(sbsearch);
-        h->addWidget(spselectproduct);
-        connect(sbsearch, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { sbsearchClick(); }); });
-        connect(spselectproduct, &QToolButton::clicked, this,
-                [this] { RunHandler(this, [this] { spselectproductClick(); }); });
-    }
 }
 
 void TfrmOrderBill::advgridCellChanging(int newCol, int newRow)
@@ -105,27 +77,4 @@ void TfrmOrderBill::advgridCellChanging(int newCol, int newRow)
     if (!pjinqijiage || !controller().settings().showRecentPrices)
         return;
     pjinqijiage->showForRow(newRow);
-}
-
-void TfrmOrderBill::sbsearchClick() { tiaomasearch(edtiaoma->text().trimmed()); }
-
-void TfrmOrderBill::spselectproductClick()
-{
-    if (!allowed(bills::action::Edit))
-        return;
-    TfrmProductSelect::Open(this);
-}
-
-bool TfrmOrderBill::eventFilter(QObject* watched, QEvent* e)
-{
-    // Enter in the barcode box searches (the scanner's own Enter included)
-    // and keeps the focus there.
-    if (e->type() == QEvent::KeyPress && watched == edtiaoma && watched == QApplication::focusWidget()) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            RunHandler(this, [this] { sbsearchClick(); });
-            return true;
-        }
-    }
-    return BillEditor::eventFilter(watched, e);
 }

@@ -4,8 +4,8 @@
 // warehouse, receipt or sign-back; its lines take the plain arithmetic
 // (amount = quantity x price), and its save refreshes what delivery notes
 // drew from each line. Its own aids: the customer fill-in that leaves what
-// the clerk typed, the recent prices of the current line, the barcode bar
-// with its search and quick-pick buttons, and printing through the chooser.
+// the clerk typed, the recent prices of the current line, and printing
+// through the chooser.
 
 #include "BillEditor.h"
 
@@ -31,16 +31,9 @@ public:
     bills::RecentPricePanel* pjinqijiage = nullptr;
     void advgridCellChanging(int newCol, int newRow);
 
-    // --- the barcode bar: "搜索" and "快捷录入产品"
-    QToolButton* sbsearch = nullptr;
-    QToolButton* spselectproduct = nullptr;
-    void sbsearchClick();
-    void spselectproductClick();
-
     // Runs the print chooser modally (tests drive it); exec() by default.
     std::function<void(Tfrmbillprintselect&)> runChooser;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void extraHeaderControls() override;
 };

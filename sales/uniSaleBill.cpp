@@ -40,6 +40,7 @@ TfrmSaleBill::TfrmSaleBill(QWidget* parent, qint64 interId)
         const SaleBillPrintResult r = PrintSaleBill(parent, QString::number(interId), billNo, preview);
         return PrintOutcome{r.printed, r.printedByWritten, r.printedBy, r.printedAt};
     });
+    spImport->setVisible(true);
     spImport->setEnabled(true);
     spImport->setToolTip(QStringLiteral("从订单引入"));
     connect(spImport, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { spImportClick(); }); });

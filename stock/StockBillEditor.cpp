@@ -104,8 +104,6 @@ StockBillEditor::StockBillEditor(int typeId, QWidget* parent, qint64 interId)
             GetBillStatus();
         }
     });
-    if (ptools)
-        ptools->setVisible(controller().settings().barcode);
 }
 
 void StockBillEditor::extraHeaderControls()
@@ -113,16 +111,6 @@ void StockBillEditor::extraHeaderControls()
     auto* v = qobject_cast<QVBoxLayout*>(layout());
     // Two rows of header fields.
     ptitleBox->setFixedHeight(56);
-
-    // The barcode bar between header and grid, shown with tiaomastart "1".
-    ptools = new QWidget(this);
-    ptools->setObjectName(QStringLiteral("ptools"));
-    auto* th = new QHBoxLayout(ptools);
-    th->setContentsMargins(6, 0, 6, 0);
-    th->addWidget(tiaomaBox);
-    th->addStretch();
-    if (v)
-        v->insertWidget(v->indexOf(advgrid), ptools);
 
     // Maker, handler and movement kind under the totals.
     pfunction = new QWidget(this);

@@ -30,7 +30,6 @@ public:
     std::function<void(TfrmImportSale&)> runImportPicker;
 
     QComboBox* cbstyle = nullptr;
-    QWidget* ptools = nullptr;    // the barcode bar
     QWidget* pfunction = nullptr; // the bottom bar
 
 protected:

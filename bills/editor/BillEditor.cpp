@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 namespace bills {
 
 namespace {
@@ -99,6 +102,8 @@ BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
     v->addWidget(m_banner);
     buildHeaderPanel();
     v->addWidget(ptitleBox);
+    buildBarcodeBar();
+    v->addWidget(ptools);
     advgrid = new BillGrid(kind, this);
     advgrid->setSettings(m_controller->settings());
     v->addWidget(advgrid, 1);
@@ -153,9 +158,11 @@ void BillEditor::buildBanner()
     for (QToolButton* b : {spImport, spnewbill, speditbill, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui, spmore})
         bh->addWidget(b);
     sbqianhui->setVisible(m_kind->signBack);
-    // Saving, printing, the state commands and the order import belong to
-    // the store and the kind's print path; they open when those are plugged in.
-    for (QToolButton* b : {spImport, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui})
+    // Only the kinds with an import show its button.
+    spImport->setVisible(false);
+    // Saving, printing and the state commands belong to the store and the
+    // kind's print path; they open when those are plugged in.
+    for (QToolButton* b : {spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui})
         notYet(b);
     h->addWidget(bar);
     ShowBannerPicture(m_banner);
@@ -192,25 +199,12 @@ void BillEditor::buildHeaderPanel()
     sf.setBold(true);
     lBillStatus->setFont(sf);
     lBillStatus->setStyleSheet(QStringLiteral("color: #800000"));
-    tiaomaBox = new QWidget(ptitle->block(1));
-    auto* th = new QHBoxLayout(tiaomaBox);
-    th->setContentsMargins(0, 0, 0, 0);
-    QLabel* tl = plainLabel(tiaomaBox, "ltiaoma", QStringLiteral("条码(F9):"));
-    tl->setStyleSheet(QStringLiteral("background: yellow"));
-    edtiaoma = new QLineEdit(tiaomaBox);
-    edtiaoma->setObjectName(QStringLiteral("edtiaoma"));
-    edtiaoma->setToolTip(QStringLiteral("请录入或扫入条码"));
-    edtiaoma->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    th->addWidget(tl);
-    th->addWidget(edtiaoma);
     sbmore = toolButton(ptitle->block(1), "sbmore", QStringLiteral("▼"), QStringLiteral("更多项目"));
     sbmore2 = toolButton(ptitle->block(2) ? ptitle->block(2) : ptitle->block(1), "sbmore2", QStringLiteral("▼"),
                          QStringLiteral("更多项目"));
-    for (QWidget* w : {static_cast<QWidget*>(lBillStatus), static_cast<QWidget*>(tiaomaBox),
-                       static_cast<QWidget*>(sbmore), static_cast<QWidget*>(sbmore2)})
+    for (QWidget* w : {static_cast<QWidget*>(lBillStatus), static_cast<QWidget*>(sbmore), static_cast<QWidget*>(sbmore2)})
         w->setFixedHeight(22);
     const int lastRow = qMax(0, row - 1);
-    g1->addWidget(tiaomaBox, lastRow, 5, 1, 2);
     g1->addWidget(lBillStatus, 0, 8);
     g1->addWidget(sbmore, lastRow, 8);
     if (ptitle->block(2))
@@ -223,7 +217,46 @@ void BillEditor::buildHeaderPanel()
     lzhidantime->setVisible(false);
     connect(sbmore, &QToolButton::clicked, this, &BillEditor::sbmoreClick);
     connect(sbmore2, &QToolButton::clicked, this, &BillEditor::sbmore2Click);
-    connect(edtiaoma, &QLineEdit::textChanged, this, &BillEditor::edtiaomaChange);
+}
+
+void BillEditor::buildBarcodeBar()
+{
+    // Its own row above the grid: over the header it would hide the fields
+    // under it (the salesman among them).
+    ptools = new QWidget(this);
+    ptools->setObjectName(QStringLiteral("ptools"));
+    ptools->setFixedHeight(26);
+    auto* h = new QHBoxLayout(ptools);
+    h->setContentsMargins(6, 1, 6, 1);
+    h->setSpacing(4);
+    spselectproduct = toolButton(ptools, "spselectproduct", QStringLiteral("选择产品"), QStringLiteral("快捷录入产品"));
+    tiaomaBox = new QWidget(ptools);
+    tiaomaBox->setObjectName(QStringLiteral("ptiaoma"));
+    auto* th = new QHBoxLayout(tiaomaBox);
+    th->setContentsMargins(0, 0, 0, 0);
+    QLabel* tl = plainLabel(tiaomaBox, "ltiaoma", QStringLiteral("条码(F9):"));
+    tl->setStyleSheet(QStringLiteral("background: yellow"));
+    edtiaoma = new QLineEdit(tiaomaBox);
+    edtiaoma->setObjectName(QStringLiteral("edtiaoma"));
+    edtiaoma->setToolTip(QStringLiteral("请录入或扫入条码"));
+    edtiaoma->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    edtiaoma->setMinimumWidth(180);
+    th->addWidget(tl);
+    th->addWidget(edtiaoma);
+    sbsearch = toolButton(ptools, "sbsearch", QStringLiteral("搜索"), QStringLiteral("搜索"));
+    ltiaomamsg = plainLabel(ptools, "ltiaomamsg");
+    ltiaomamsg->setStyleSheet(QStringLiteral("color: red"));
+    for (QWidget* w : {static_cast<QWidget*>(spselectproduct), static_cast<QWidget*>(tiaomaBox),
+                       static_cast<QWidget*>(sbsearch)})
+        w->setFixedHeight(22);
+    h->addWidget(spselectproduct);
+    h->addWidget(tiaomaBox);
+    h->addWidget(sbsearch);
+    h->addWidget(ltiaomamsg, 1);
+    connect(edtiaoma, &QLineEdit::textChanged, this, [this] { RunHandler(this, [this] { edtiaomaChange(); }); });
+    connect(sbsearch, &QToolButton::clicked, this, [this] { RunHandler(this, [this] { sbsearchClick(); }); });
+    connect(spselectproduct, &QToolButton::clicked, this,
+            [this] { RunHandler(this, [this] { spselectproductClick(); }); });
 }
 
 void BillEditor::buildBottom()
@@ -233,29 +266,39 @@ void BillEditor::buildBottom()
     m_bottom->setFixedHeight(52);
     auto* h = new QHBoxLayout(m_bottom);
     h->setContentsMargins(8, 2, 8, 2);
-    const auto pair = [&](const QString& caption, const char* name, const char* color, QWidget** parentOut) {
-        auto* w = new QWidget(m_bottom);
+    // Figures on the first row, the capital words on a row of their own:
+    // side by side they leave no room for the kinds' own panels.
+    auto* totals = new QWidget(m_bottom);
+    totals->setObjectName(QStringLiteral("ptotals"));
+    auto* g = new QGridLayout(totals);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
+    const bool shortCaptions = m_kind->shortTotalCaptions;
+    const auto pair = [&](const QString& longCaption, const QString& shortCaption, const char* name, const char* color,
+                          int row, int col, int span) {
+        auto* w = new QWidget(totals);
         auto* ph = new QHBoxLayout(w);
         ph->setContentsMargins(0, 0, 0, 0);
-        ph->addWidget(plainLabel(w, "", caption));
+        ph->setSpacing(2);
+        ph->addWidget(plainLabel(w, "", shortCaptions ? shortCaption : longCaption));
         QLabel* l = plainLabel(w, name);
         l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(QString::fromLatin1(color)));
-        ph->addWidget(l);
-        h->addWidget(w);
-        if (parentOut)
-            *parentOut = w;
-        return l;
+        ph->addWidget(l, 1);
+        g->addWidget(w, row, col, 1, span);
+        return std::pair{w, l};
     };
-    pqty = pair(QStringLiteral("合计数量:"), "pqty", "#006400", nullptr);
-    pamount = pair(QStringLiteral("合计金额:"), "pamount", "#800000", nullptr);
-    pweight = pair(QStringLiteral("合计重量:"), "pweight", "#000080", &pweightparent);
-    pdaxie = pair(QStringLiteral("大写金额:"), "pdaxie", "black", &pdaxieparent);
+    pqty = pair(QStringLiteral("合计数量:"), QStringLiteral("数量:"), "pqty", "#006400", 0, 0, 1).second;
+    pamount = pair(QStringLiteral("合计金额:"), QStringLiteral("金额:"), "pamount", "#800000", 0, 1, 1).second;
+    std::tie(pweightparent, pweight) =
+        pair(QStringLiteral("合计重量:"), QStringLiteral("重量:"), "pweight", "#000080", 0, 2, 1);
+    std::tie(pdaxieparent, pdaxie) = pair(QStringLiteral("大写金额:"), QStringLiteral("大写:"), "pdaxie", "black", 1, 0, 3);
     pweightparent->setObjectName(QStringLiteral("pweightparent"));
     pdaxieparent->setObjectName(QStringLiteral("pdaxieparent"));
     // Room for the largest totals, so a figure is never cut.
     for (QLabel* l : {pqty, pamount, pweight})
         l->setMinimumWidth(110);
-    pdaxie->setMinimumWidth(300);
+    h->addWidget(totals);
     h->addStretch();
 }
 
@@ -343,7 +386,7 @@ void BillEditor::FormShow()
         salesman->setEnabled(m_controller->may(action::Salesman));
     pdaxieparent->setVisible(s.showWords);
     pweightparent->setVisible(s.showWeight);
-    tiaomaBox->setVisible(s.barcode);
+    ptools->setVisible(s.barcode);
     advgrid->resetLines(s.defRowCount);
     ptitle->setValue(QStringLiteral("fzhidan"), SysParas.UserName);
     GetBillStatus();
@@ -586,7 +629,6 @@ bool BillEditor::eventFilter(QObject* watched, QEvent* e)
 
 void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
 {
-    Q_UNUSED(receiver);
     switch (k->key()) {
     case Qt::Key_F2:
         spnewbillClick();
@@ -600,8 +642,16 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
     case Qt::Key_F8:
         sbprintbill->click();
         return;
+    case Qt::Key_F4:
+        // The picker of the product-code cell, without the mouse.
+        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0 &&
+            advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
+            *swallow = true;
+            advgridEllipsClick(advgrid->col(), advgrid->row());
+        }
+        return;
     case Qt::Key_F9:
-        if (edtiaoma->isVisibleTo(this) && tiaomaBox->isVisibleTo(this))
+        if (edtiaoma->isVisibleTo(this) && ptools->isVisibleTo(this))
             edtiaoma->setFocus();
         return;
     case Qt::Key_Down:
@@ -613,7 +663,11 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         *swallow = true;
-        if (gridHasFocus()) {
+        // A scanner ends each code with Enter: the code is complete, and the
+        // focus stays for the next one, never moving on into the grid.
+        if (receiver == edtiaoma) {
+            sbsearchClick();
+        } else if (gridHasFocus()) {
             advgrid->view()->setFocus(); // commits the cell being typed
             advgrid->enterNavigation();
         } else {

@@ -67,8 +67,14 @@ public:
     QLabel* lBillStatus = nullptr;
     QLabel* ldayintime = nullptr;
     QLabel* lzhidantime = nullptr;
+    // The barcode bar: a row of its own between header and grid, shown
+    // while barcode entry is on.
+    QWidget* ptools = nullptr;
+    QWidget* tiaomaBox = nullptr;     // caption and box
     QLineEdit* edtiaoma = nullptr;    // barcode box
-    QWidget* tiaomaBox = nullptr;
+    QToolButton* sbsearch = nullptr;  // "搜索"
+    QToolButton* spselectproduct = nullptr; // "快捷录入产品"
+    QLabel* ltiaomamsg = nullptr;     // what the last code found or not
     BillGrid* advgrid = nullptr;
     QLabel* pqty = nullptr;
     QLabel* pamount = nullptr;
@@ -110,6 +116,10 @@ public:
     void WMAddProduct(qint32 modelId);
     void tiaomasearch(const QString& text);
     void edtiaomaChange();
+    // Enter in the barcode box or "搜索": the box holds a whole code. It adds
+    // its product, or says that none has it; the focus stays in the box.
+    void sbsearchClick();
+    void spselectproductClick();
 
     // --- the store's commands (BillEditorCommands.cpp)
     void spsavebillClick();
@@ -184,6 +194,9 @@ protected:
 private:
     void buildBanner();
     void buildHeaderPanel();
+    void buildBarcodeBar();
+    // Posts the product of a barcode found and readies the box for the next.
+    void barcodeFound(qint32 modelId);
     void buildBottom();
     void buildMenus();
     void fillLists();

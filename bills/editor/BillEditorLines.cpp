@@ -17,6 +17,7 @@
 #include "WindowRegistry.h"
 #include "uniProductSelect.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,7 +152,6 @@ void BillEditor::advgridCellValidate(int col, int row)
 
 void BillEditor::advgridEllipsClick(int col, int row)
 {
-    Q_UNUSED(row);
     if (!allowed(action::Edit))
         return;
     if (advgrid->fieldOf(col).toUpper() != fld::FBIANMA)
@@ -159,7 +159,8 @@ void BillEditor::advgridEllipsClick(int col, int row)
     if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
         own->setFocus();
     advgrid->view()->setFocus();
-    TfrmProductSelect::Open(this);
+    // What the clerk began to type in the cell is the picker's search.
+    TfrmProductSelect::Open(this, row > 0 ? advgrid->cells(col, row) : QString());
 }
 
 void BillEditor::advgridDblClickCell(int col, int row)
@@ -239,15 +240,49 @@ void BillEditor::tiaomasearch(const QString& text)
         return;
     if (!m_controller->settings().barcode)
         return;
-    RunHandler(this, [&] {
-        const std::optional<qint32> id = FindBarcode(text, m_controller->settings(), *m_products);
-        if (!id)
-            return;
-        PostAddProduct(this, *id);
-        const QSignalBlocker block(edtiaoma);
-        edtiaoma->clear();
-        edtiaoma->setFocus();
-    });
+    if (const std::optional<qint32> id = FindBarcode(text, m_controller->settings(), *m_products))
+        barcodeFound(*id);
+}
+
+void BillEditor::sbsearchClick()
+{
+    if (!allowed(action::Edit))
+        return;
+    if (!m_controller->settings().barcode || edtiaoma->isReadOnly())
+        return;
+    const QString code = edtiaoma->text().trimmed();
+    // Empty: the code was found while it was typed.
+    if (code.isEmpty())
+        return;
+    // The whole code, however short: Enter says it is complete.
+    if (const std::optional<qint32> id = m_products->byBarcode(code)) {
+        barcodeFound(*id);
+        return;
+    }
+    // Kept and selected, so the next code replaces it instead of joining it.
+    ltiaomamsg->setText(QStringLiteral("没有条码为“%1”的产品").arg(code));
+    QApplication::beep();
+    edtiaoma->selectAll();
+    edtiaoma->setFocus();
+}
+
+void BillEditor::barcodeFound(qint32 modelId)
+{
+    PostAddProduct(this, modelId);
+    ltiaomamsg->clear();
+    const QSignalBlocker block(edtiaoma);
+    edtiaoma->clear();
+    edtiaoma->setFocus();
+}
+
+void BillEditor::spselectproductClick()
+{
+    if (!allowed(action::Edit))
+        return;
+    if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
+        own->setFocus();
+    advgrid->view()->setFocus();
+    TfrmProductSelect::Open(this);
 }
 
 } // namespace bills

@@ -51,6 +51,14 @@ BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), 
         }
     });
     connect(this, &StringGrid::columnMoved, this, [this] { m_lines.remap(); });
+    // One click opens a cell's editor (and the product code's "..." button),
+    // not a second click on the selected cell.
+    connect(view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        const int c = i.column();
+        const int r = GridModel::toGridRow(i.row());
+        if (r >= 1 && r <= lastDataRow() && canEditCell(c, r))
+            editCell(c, r);
+    });
 }
 
 QString BillGrid::fieldOf(int col) const
@@ -137,25 +145,43 @@ void BillGrid::resetLines(int rows)
     endUpdate();
 }
 
+bool BillGrid::isEntryColumn(int c) const
+{
+    if (c < 1 || c >= colCount() || colWidth(c) < 5)
+        return false;
+    const TCols* rec = colRecord(c);
+    return !(rec && rec->FReadOnly == 0);
+}
+
+int BillGrid::firstEntryColumn() const
+{
+    // From the name on (the code is for the picker); any entry column when
+    // the layout shows none there.
+    for (int c = 4; c < colCount(); ++c)
+        if (isEntryColumn(c))
+            return c;
+    for (int c = 1; c < colCount(); ++c)
+        if (isEntryColumn(c))
+            return c;
+    return qMin(4, colCount() - 1);
+}
+
 void BillGrid::enterNavigation()
 {
-    const int last = colCount() - 1;
-    int c = col();
     int r = row();
     if (r < 1)
         return;
-    if (c < last) {
-        do
-            ++c;
-        while (c < last && colWidth(c) < 5);
-        setCurrentCell(c, r);
-        return;
+    // Hidden and grey columns are stepped over: Enter never rests where
+    // nothing can be typed or seen.
+    for (int c = col() + 1; c < colCount(); ++c) {
+        if (isEntryColumn(c)) {
+            setCurrentCell(c, r);
+            return;
+        }
     }
     if (r == lastDataRow())
         addLine();
-    ++r;
-    c = colWidth(4) < 5 ? 5 : 4;
-    setCurrentCell(qMin(c, last), r);
+    setCurrentCell(firstEntryColumn(), r + 1);
 }
 
 } // namespace bills

@@ -41,10 +41,16 @@ public:
     // Every line emptied, `rows` rows (header included), renumbered.
     void resetLines(int rows);
 
-    // Enter at the current cell: right to the next column at least 5 pixels
-    // wide; from the last column to column 4 (or 5) of the next row, added
-    // when this is the last row.
+    // Enter at the current cell: right to the next entry column; after the
+    // line's last one to the first entry column of the next line, added
+    // when this is the last line.
     void enterNavigation();
+    // A column a clerk types into: in sight (5 pixels or wider) and not
+    // read-only by the layout.
+    bool isEntryColumn(int col) const;
+    // Where a new line's typing starts: the first entry column from the
+    // name column (4) on.
+    int firstEntryColumn() const;
 
 private:
     const BillKind* m_kind;

@@ -65,7 +65,8 @@ RecentPricePanel::RecentPricePanel(BillGrid* grid, const QString& table, std::fu
     l5price->setToolTip(RecentPricesHint);
     l5price->setContentsMargins(3, 2, 2, 2);
     v->addWidget(l5price, 1);
-    resize(kSide, kSide);
+    m_open = QSize(kSide, kSide);
+    resize(m_open);
     m_titleBar->installEventFilter(this);
     grid->installEventFilter(this);
     caption->installEventFilter(this);
@@ -80,7 +81,7 @@ void RecentPricePanel::setFolded(bool on)
     foldButton->setText(on ? QStringLiteral("+") : QStringLiteral("-"));
     foldButton->setToolTip(on ? QStringLiteral("展开") : QStringLiteral("折叠"));
     const QPoint bottomRight = geometry().bottomRight();
-    resize(kSide, on ? kTitle + 2 : kSide);
+    resize(m_open.width(), on ? kTitle + 2 : m_open.height());
     // Folding keeps the panel's lower edge where it was.
     move(bottomRight.x() - width() + 1, bottomRight.y() - height() + 1);
 }
@@ -129,6 +130,26 @@ void RecentPricePanel::ShowRecentPrices(const QString& model, const QString& spe
             MsgBox::error(this, e.message());
     } catch (const std::exception&) {
     }
+    fitToText();
+}
+
+void RecentPricePanel::fitToText()
+{
+    const QMargins m = contentsMargins() + layout()->contentsMargins();
+    const QSize text = l5price->sizeHint();
+    const int w = qMax(kSide, text.width() + m.left() + m.right());
+    const int h = qMax(kSide, kTitle + text.height() + m.top() + m.bottom());
+    m_open = QSize(w, h);
+    if (m_folded)
+        return;
+    const QPoint bottomRight = geometry().bottomRight();
+    resize(m_open);
+    QPoint to(bottomRight.x() - w + 1, bottomRight.y() - h + 1);
+    if (QWidget* p = parentWidget()) {
+        to.setX(qBound(0, to.x(), qMax(0, p->width() - w)));
+        to.setY(qBound(0, to.y(), qMax(0, p->height() - h)));
+    }
+    move(to);
 }
 
 bool RecentPricePanel::eventFilter(QObject* watched, QEvent* e)

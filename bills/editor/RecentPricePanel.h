@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QSize>
 
 #include <functional>
 
@@ -55,6 +56,10 @@ private:
     QPoint m_dragFrom;
     bool m_dragging = false;
     bool m_folded = false;
+    QSize m_open;              // the unfolded size, grown to the prices shown
+    // Grows the panel so every date and price shows whole; the lower right
+    // corner stays where it was.
+    void fitToText();
 };
 
 } // namespace bills

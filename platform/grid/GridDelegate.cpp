@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -34,10 +35,24 @@ public:
         lay->addWidget(edit, 1);
         lay->addWidget(button);
         setFocusProxy(edit);
+        edit->installEventFilter(this);
         QObject::connect(button, &QToolButton::clicked, this, [onButton] { onButton(); });
     }
     QLineEdit* edit;
     QToolButton* button;
+
+protected:
+    // The delegate watches this widget, not the box inside it: the box's
+    // focus leaving is passed on, so the typed text is kept and the cell
+    // closes as every other cell does.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == edit && e->type() == QEvent::FocusOut) {
+            QFocusEvent out(QEvent::FocusOut, static_cast<QFocusEvent*>(e)->reason());
+            QCoreApplication::sendEvent(this, &out);
+        }
+        return QWidget::eventFilter(watched, e);
+    }
 };
 
 } // namespace

@@ -173,6 +173,15 @@ void ReportDocument::paginate()
         y += t.reportHeader.height;
         fresh = false;
     }
+    // What follows the last line: the totals row and the report footer. They
+    // never take a sheet of their own while a continuation page could hold
+    // them with the last line (on continuous forms that sheet is wasted).
+    const double tail = (t.hasDetailGrid && t.detailGrid.hasTotals() ? rowH : 0) +
+                        (t.reportFooter.isEmpty() ? 0 : t.reportFooter.height);
+    const double continuationRoom = footerTop - content.top() -
+                                    (t.pageHeader.isEmpty() ? 0 : t.pageHeader.height) -
+                                    t.detailGrid.headerHeight;
+    const bool tailKeepsALine = tail > 0 && continuationRoom + kEps >= rowH + tail;
     if (t.hasDetailGrid) {
         columnHeader();
         int next = 0;
@@ -188,6 +197,17 @@ void ReportDocument::paginate()
                 fit = 1; // a page too small for one row still makes progress
             }
             fit = qMin(fit, rows - next);
+            if (tailKeepsALine && next + fit == rows && y + fit * rowH + tail > footerTop + kEps) {
+                // The last line goes on with the tail.
+                if (fit == 1 && !fresh) {
+                    finish();
+                    start();
+                    columnHeader();
+                    continue;
+                }
+                if (fit > 1)
+                    --fit;
+            }
             page.items.append({Item::Kind::Rows, nullptr, y, next, fit});
             y += fit * rowH;
             next += fit;

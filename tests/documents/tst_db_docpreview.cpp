@@ -14,6 +14,7 @@
 #include "unidoc.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,45 @@ private slots:
         addClass(2, 0, QStringLiteral("证书"), 2);
         m_catcher.urls.clear();
         docs::ClearStaging();
+    }
+
+    // The file dialog opens on every kind of document at once, and a full
+    // path typed into its name box opens "打开" for it.
+    void theFileDialogStartsOnEveryKind()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("contract.pdf"));
+        writeFile(file, "%PDF-1.4");
+        Tfrmadddoc d;
+        d.show();
+        QString filter;
+        bool openEnabled = false;
+        bool found = false;
+        auto ran = whenModal<QFileDialog>([&](QFileDialog* f) {
+            filter = f->selectedNameFilter();
+            auto* name = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* box = f->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            found = name && open;
+            if (found) {
+                name->setFocus();
+                QTest::keyClicks(name, file);
+                openEnabled = open->isEnabled();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            }
+            if (f->isVisible())
+                f->reject();
+        });
+        d.btnBrowse->click();
+        QVERIFY(*ran);
+        QVERIFY(found);
+        QVERIFY2(filter.startsWith(QStringLiteral("全部文档")), qPrintable(filter));
+        for (const char* kind : {"*.doc", "*.docx", "*.xls", "*.xlsx", "*.gif", "*.jpg", "*.png", "*.htm", "*.pdf"})
+            QVERIFY2(filter.contains(QString::fromLatin1(kind) + QLatin1Char(' ')) ||
+                         filter.contains(QString::fromLatin1(kind) + QLatin1Char(')')),
+                     kind);
+        QVERIFY(openEnabled);
     }
 
     void addingChecksTheNameAndTheFile()

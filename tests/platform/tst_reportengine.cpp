@@ -33,6 +33,8 @@ private:
 private slots:
     void pagination_data();
     void pagination();
+    void theLastPageKeepsALineWithItsFooter_data();
+    void theLastPageKeepsALineWithItsFooter();
     void totalIsTheSumWithItsPattern();
     void parametersShowTheirValues();
     void parameterIndex_data();
@@ -105,6 +107,37 @@ void TestReportEngine::pagination()
     QCOMPARE(int(pdfText(pdf).count(QStringLiteral("合计"))), 1);
     QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("本次收款")));
     if (pages > 1) QVERIFY(!pdfText(pdf, 1).contains(QStringLiteral("本次收款")));
+}
+
+void TestReportEngine::theLastPageKeepsALineWithItsFooter_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("28 rows: the footer no longer fits") << 28 << 2;
+    QTest::newRow("29 rows") << 29 << 2;
+    QTest::newRow("31 rows fill page 1") << 31 << 2;
+    QTest::newRow("32 rows") << 32 << 2;
+    QTest::newRow("63 rows fill two pages") << 63 << 3;
+}
+
+// Totals and report footer never stand alone on the last sheet: when the
+// last lines fill a page, the last line moves on with them.
+void TestReportEngine::theLastPageKeepsALineWithItsFooter()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    Report r;
+    loadBill(r, rows);
+    const QString pdf = path(QStringLiteral("tail.pdf"));
+    QCOMPARE(r.ExportPdf(pdf), pages);
+    const QString last = pdfText(pdf, pages);
+    QVERIFY2(last.contains(QStringLiteral("铜芯电缆 YJV-3*%1 ").arg(rows)), qPrintable(last));
+    QVERIFY(last.contains(QStringLiteral("合计")));
+    QVERIFY(last.contains(QStringLiteral("本次收款")));
+    int shown = 0;
+    for (int page = 1; page <= pages; ++page)
+        shown += int(squeezed(pdfText(pdf, page)).count(QStringLiteral("铜芯电缆")));
+    QCOMPARE(shown, rows);
 }
 
 void TestReportEngine::totalIsTheSumWithItsPattern()

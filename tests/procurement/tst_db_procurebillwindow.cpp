@@ -14,6 +14,7 @@
 #include "TestUsers.h"
 #include "uniBillPrintSelect.h"
 #include "uniProcureBill.h"
+#include "uniProcureBillTuihuo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,6 +135,23 @@ private slots:
         QCOMPARE(settings::Read(settings::StockSelected(114)), QStringLiteral("原材仓库"));
     }
 
+    // Barcode entry on: the bar with its picker and search buttons above the
+    // grid, hiding nothing of the header. The stock-in bill keeps the long
+    // captions of its totals, the return the short ones.
+    void theBarcodeBarAndTheTotals()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        {
+            Editor e;
+            billkit::checkBarcodeBar(*e.w);
+            QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"合计数量:", "合计金额:", "合计重量:", "大写金额:"}));
+        }
+        billkit::Editor<TfrmProcureBillTuihuo> r;
+        billkit::checkBarcodeBar(*r.w);
+        QCOMPARE(billkit::totalCaptions(*r.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
+    }
+
     void aStoredBillInViewMode()
     {
         Db db;
@@ -239,6 +257,50 @@ private slots:
         QCOMPARE(logs(QStringLiteral("保存")), 1);
         // After the save the panel shows the unpaid amount of the stored bill.
         QCOMPARE(e.w->edwei->text(), QStringLiteral("21600.00"));
+    }
+
+    // The specification gives the quantity: a divisor of 0 is refused with
+    // the specification message instead of being taken as 1; a blank
+    // specification leaves quantity and amount empty.
+    void theSpecificationRuleAndItsDivisor_data()
+    {
+        QTest::addColumn<QString>("divisor");
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("1000") << "1000" << "2.5*4*100" << "1.00" << QString();
+        QTest::newRow("no number counts as 1") << "abc" << "3*2.5" << "7.50" << QString();
+        QTest::newRow("empty counts as 1") << "" << "3*" << "3.00" << QString();
+        QTest::newRow("0 is refused") << "0" << "3*2.5" << "" << "规格必须由数字和分隔符号[*]组成！";
+        QTest::newRow("blank specification") << "1000" << "" << "" << QString();
+    }
+
+    void theSpecificationRuleAndItsDivisor()
+    {
+        QFETCH(QString, divisor);
+        QFETCH(QString, spec);
+        QFETCH(QString, qty);
+        QFETCH(QString, box);
+        Db db;
+        SysParas.GuigeToQty = QStringLiteral("1");
+        SysParas.GuigeToQtyFG = QStringLiteral("*");
+        SysParas.GuigeToQtyFM = divisor;
+        Editor e;
+        e.w->advgrid->setCells(e.col(fld::FQTY), 1, QStringLiteral("9.00"));
+        MsgBoxRecorder boxes;
+        if (spec.isEmpty()) {
+            e.w->advgrid->setCells(e.col(fld::FGUIGE), 1, QStringLiteral("2*3"));
+            // Emptied as the clerk empties it: the cell opened, its text deleted.
+            QVERIFY(e.w->advgrid->editCell(e.col(fld::FGUIGE), 1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(e.cell(fld::FGUIGE, 1).isEmpty());
+        } else {
+            e.type(fld::FGUIGE, 1, spec);
+        }
+        QCOMPARE(e.cell(fld::FQTY, 1), qty);
+        QCOMPARE(boxes.lastText(), box);
     }
 
     void saveRefusalsShowTheirTexts()

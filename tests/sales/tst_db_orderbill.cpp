@@ -651,6 +651,18 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("2014-05-02【12】\n2014-04-20【11.5】")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("价格比率【5.00%】")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("99")));
+        // Every line of dates and prices shows whole, inside the grid.
+        QLabel* label = e.w->pjinqijiage->l5price;
+        const QRect room = label->contentsRect();
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= room.width(), qPrintable(line));
+        QVERIFY(label->sizeHint().height() <= label->height());
+        const QRect panel = e.w->pjinqijiage->geometry();
+        QVERIFY(QRect(QPoint(), e.w->advgrid->size()).contains(panel));
+        // Folding and unfolding keeps that size.
+        e.w->pjinqijiage->setFolded(true);
+        e.w->pjinqijiage->setFolded(false);
+        QCOMPARE(e.w->pjinqijiage->size(), panel.size());
         // Moving onto an empty line keeps the label.
         e.w->advgrid->setCurrentCell(e.col(fld::FQTY), 2);
         QCOMPARE(e.w->pjinqijiage->l5price->text(), text);
@@ -693,6 +705,22 @@ private slots:
         e.w->edtiaoma->blockSignals(false);
         QTest::mouseClick(e.w->sbsearch, Qt::LeftButton);
         QTRY_COMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("CAT5"));
+    }
+
+    // With barcode entry on the bar takes a row of its own: the salesman
+    // stays in sight and takes the clerk's choice. No import on an order.
+    void theBarcodeBarLeavesTheSalesmanAlone()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        Editor e;
+        billkit::checkBarcodeBar(*e.w);
+        for (const char* control : {"edyewuyuan"}) {
+            QVERIFY(billkit::uncovered(e.w.get(), e.w->ptitle->control(QString::fromLatin1(control))));
+            QVERIFY(billkit::uncovered(e.w.get(), e.w->ptitle->label(QString::fromLatin1(control))));
+        }
+        QVERIFY(!e.w->spImport->isVisible());
+        QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
     }
 
     // --- printing

@@ -620,6 +620,31 @@ private slots:
         RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"), WindowFactory());
     }
 
+    // The barcode bar hides neither the salesman nor the driver, carries
+    // its picker and search buttons, and the return has no import.
+    void theBarcodeBarHasItsOwnRow()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        SysParas.tiaomaweishu = QStringLiteral("3");
+        sql::exec("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FUnit, FHide) "
+                  "VALUES (5, 1, 'T5', '网线', 'CAT5', '8芯', '6901', '箱', 0)");
+        Editor e;
+        for (const char* control : {"edyewuyuan", "edsiji"}) {
+            QVERIFY2(billkit::uncovered(e.w.get(), e.w->ptitle->control(QString::fromLatin1(control))), control);
+            QVERIFY2(billkit::uncovered(e.w.get(), e.w->ptitle->label(QString::fromLatin1(control))), control);
+        }
+        billkit::checkBarcodeBar(*e.w);
+        QVERIFY(!e.w->spImport->isVisible());
+        QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
+        // "搜索" looks up what the box holds.
+        e.w->edtiaoma->blockSignals(true);
+        e.w->edtiaoma->setText(QStringLiteral("6901"));
+        e.w->edtiaoma->blockSignals(false);
+        QTest::mouseClick(e.w->sbsearch, Qt::LeftButton);
+        QTRY_COMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("CAT5"));
+    }
+
     void printingThroughTheChooser()
     {
         Db db;

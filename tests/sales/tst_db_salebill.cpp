@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 #include "ProductBrowser.h"
 #include "SaleBillKit.h"
+#include "ModalDialogs.h"
 #include "Settings.h"
 #include "uniProductSelect.h"
 
@@ -202,6 +203,56 @@ private slots:
         delete picker;
     }
 
+    // One click on the product-code cell shows its "..." button; the button,
+    // or F4, opens the picker on the products that match what the cell holds.
+    void thePickerOpensOnTheCellText()
+    {
+        Db db;
+        product(1, QStringLiteral("A1"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("1.5"));
+        product(2, QStringLiteral("R1"), QStringLiteral("护套线"), QStringLiteral("RVV"), QStringLiteral("3*1.5"));
+        product(3, QStringLiteral("R2"), QStringLiteral("护套线"), QStringLiteral("RVV"), QStringLiteral("3*2.5"));
+        Editor e;
+        BillGrid* g = e.grid();
+        const int code = e.col(bills::fld::FBIANMA);
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->cellRect(code, 1).center());
+        auto* dots = g->view()->findChild<QToolButton*>(QStringLiteral("ellipsisButton"));
+        QVERIFY(dots && dots->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("RVV"));
+        QStringList listed;
+        QString search;
+        const auto answer = [&] {
+            testkit::onModal<TfrmProductSelect>([&](TfrmProductSelect* p) {
+                StringGrid* list = p->browser->advgrid;
+                search = p->browser->edsearch->text();
+                listed.clear();
+                for (int r = 1; r <= list->lastDataRow(); ++r) {
+                    QStringList row;
+                    for (int c = 1; c < list->colCount(); ++c)
+                        row << list->cells(c, r);
+                    listed << row.join(QLatin1Char(' '));
+                }
+                p->close();
+            });
+        };
+        answer();
+        QTest::mouseClick(dots, Qt::LeftButton);
+        QCOMPARE(search, QStringLiteral("RVV"));
+        QCOMPARE(listed.size(), 2);
+        for (const QString& row : listed)
+            QVERIFY2(row.contains(QStringLiteral("RVV")), qPrintable(row));
+        // F4 in the cell does the same without the mouse.
+        e.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.w.get()));
+        g->view()->setFocus();
+        g->setCurrentCell(code, 2);
+        QVERIFY(g->editCell(code, 2));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BV"));
+        answer();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(search, QStringLiteral("BV"));
+        QCOMPARE(listed.size(), 1);
+    }
+
     void targetLines()
     {
         Db db;
@@ -248,6 +299,119 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), e.w->edtiaoma);
         e.settle();
         QVERIFY(e.cell(bills::fld::FXINGHAO, 2).isEmpty());
+    }
+
+    // A scanner types each code and sends Enter after it. Every code adds
+    // its product on the next line; nothing lands in a cell, the focus stays
+    // in the box, and a code without a product says so and is replaced by
+    // the next one.
+    void aBurstOfScansAddsExactlyThoseProducts()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        SysParas.tiaomaweishu = QStringLiteral("13");
+        SysParas.DefRowCount = QStringLiteral("3");
+        SysParas.AutoFillPrice = QStringLiteral("1");
+        SysParas.TIAOMAINPUTQTY = QStringLiteral("1");
+        QStringList codes;
+        for (int i = 1; i <= 8; ++i) {
+            // The fifth is an 8-digit code, shorter than the minimum: only
+            // its Enter finds it.
+            const QString code = i == 5 ? QStringLiteral("69000005") : QStringLiteral("690000000000%1").arg(i);
+            codes << code;
+            product(10 + i, QStringLiteral("C%1").arg(i), QStringLiteral("电缆"), QStringLiteral("YJV%1").arg(i),
+                    QStringLiteral("3*%1").arg(i), code, 10 * i);
+        }
+        product(1, QStringLiteral("A1"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("2.5"), {}, 12.5);
+        Editor e;
+        e.post(1);
+        QTRY_COMPARE(e.cell(bills::fld::FXINGHAO, 1), QStringLiteral("BV"));
+        e.type(bills::fld::FQTY, 1, QStringLiteral("50"));
+        QCOMPARE(e.cell(bills::fld::FQTY, 1), QStringLiteral("50.00"));
+        QStringList before;
+        for (int c = 1; c < e.grid()->colCount(); ++c)
+            before << e.grid()->cells(c, 1);
+
+        e.grid()->view()->setFocus();
+        e.press(Qt::Key_F9);
+        QCOMPARE(QApplication::focusWidget(), e.w->edtiaoma);
+        MsgBoxRecorder boxes;
+        const auto scan = [&](const QString& code) {
+            QTest::keyClicks(QApplication::focusWidget(), code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        for (int i = 0; i < codes.size(); ++i) {
+            scan(codes.at(i));
+            if (i == 2) {
+                scan(QStringLiteral("6999999999999"));
+                QCOMPARE(e.w->ltiaomamsg->text(), QStringLiteral("没有条码为“6999999999999”的产品"));
+                QCOMPARE(QApplication::focusWidget(), e.w->edtiaoma);
+            }
+        }
+        e.settle();
+        QCOMPARE(QApplication::focusWidget(), e.w->edtiaoma);
+        QVERIFY(e.w->edtiaoma->text().isEmpty());
+        QVERIFY(e.w->ltiaomamsg->text().isEmpty());
+        QVERIFY(boxes.shown.empty());
+        QCOMPARE(e.grid()->lastDataRow(), 9);
+        for (int i = 1; i <= 8; ++i) {
+            QCOMPARE(e.cell(bills::fld::FXINGHAO, i + 1), QStringLiteral("YJV%1").arg(i));
+            QCOMPARE(e.cell(bills::fld::FGUIGE, i + 1), QStringLiteral("3*%1").arg(i));
+            QCOMPARE(e.cell(bills::fld::FQTY, i + 1), QStringLiteral("1.00"));
+        }
+        QStringList after;
+        for (int c = 1; c < e.grid()->colCount(); ++c)
+            after << e.grid()->cells(c, 1);
+        QCOMPARE(after, before);
+        // Only a whole code adds: Enter on a stray digit says so.
+        scan(QStringLiteral("7"));
+        QCOMPARE(e.w->ltiaomamsg->text(), QStringLiteral("没有条码为“7”的产品"));
+        e.settle();
+        QCOMPARE(e.grid()->lastDataRow(), 9);
+    }
+
+    // The barcode bar is a row of its own between header and grid: it hides
+    // no header field, and it carries the picker and search buttons.
+    void theBarcodeBarHasARowOfItsOwn()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        Editor e;
+        billkit::checkBarcodeBar(*e.w);
+        QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"合计数量:", "合计金额:", "合计重量:", "大写金额:"}));
+        // Off: no bar, and F9 leaves the focus where it was.
+        SysParas.tiaomastart = QStringLiteral("0");
+        Editor off;
+        QVERIFY(!off.w->ptools->isVisible());
+        off.grid()->view()->setFocus();
+        off.press(Qt::Key_F9);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(off.grid()->view()));
+    }
+
+    // Enter walks the cells a clerk types into: hidden and grey columns are
+    // stepped over, and after the line's last one it goes to the name of
+    // the next line.
+    void enterWalksTheEntryCellsOnly()
+    {
+        Db db;
+        SysParas.DefRowCount = QStringLiteral("2");
+        Editor e;
+        BillGrid* g = e.grid();
+        // The amount before discount is grey; show it between price and amount.
+        g->setColWidth(e.col(QStringLiteral("FAmountBefore")), 60);
+        g->moveColumn(e.col(QStringLiteral("FAmountBefore")), e.col(bills::fld::FAMOUNT));
+        QStringList walked;
+        g->view()->setFocus();
+        g->setCurrentCell(e.col(bills::fld::FNAME), 1);
+        for (int i = 0; i < 30 && g->row() == 1; ++i) {
+            walked << g->fieldOf(g->col()).toUpper();
+            e.press(Qt::Key_Return);
+        }
+        QCOMPARE(walked, QStringList({"FNAME", "FXINGHAO", "FGUIGE", "FCOLOR", "FPACK", "FUNIT", "FQTY", "FPRICE",
+                                      "FAMOUNT", "FDESCRIPTION"}));
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->fieldOf(g->col()).toUpper(), QStringLiteral("FNAME"));
+        QCOMPARE(g->rowCount(), 3);
     }
 
     void codeAndModelTyped()

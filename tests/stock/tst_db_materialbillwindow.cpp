@@ -99,6 +99,20 @@ private slots:
         QCOMPARE(settings::Read(settings::StockSelected(1)), QStringLiteral("成品仓库"));
     }
 
+    void theBarcodeBarAndTheTotals()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        {
+            Editor<TfrmMaterialInStockBill> e;
+            billkit::checkBarcodeBar(*e.w);
+            QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
+        }
+        Editor<TfrmMaterialOutStockBill> e;
+        billkit::checkBarcodeBar(*e.w);
+        QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
+    }
+
     void aMaterialStockOutLineTypedSavedAndReopened()
     {
         Db db;

@@ -108,6 +108,24 @@ private slots:
         QCOMPARE(settings::Read(settings::StockSelected(1)), QStringLiteral("成品仓库"));
     }
 
+    // Barcode entry on: the bar with its picker and search buttons above the
+    // grid, hiding nothing of the header; the totals carry the short captions.
+    void theBarcodeBarAndTheTotals()
+    {
+        Db db;
+        SysParas.tiaomastart = QStringLiteral("1");
+        {
+            Editor<TfrmInStockBill> e;
+            billkit::checkBarcodeBar(*e.w);
+            QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
+            QVERIFY(!e.w->spImport->isVisible());
+        }
+        Editor<TfrmOutStockBill> e;
+        billkit::checkBarcodeBar(*e.w);
+        QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
+        QVERIFY(e.w->spImport->isVisible());
+    }
+
     void aRememberedWarehouseThatIsGoneSelectsNone()
     {
         Db db;

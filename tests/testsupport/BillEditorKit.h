@@ -4,6 +4,8 @@
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -37,6 +39,62 @@ void typeIntoCell(Grid& grid, int col, int row, const QString& text)
         line->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// Whether a control can be seen and clicked in its window: the window's
+// child at the control's centre is the control or inside it, and no other
+// control lies over any corner of it.
+inline bool uncovered(QWidget* window, QWidget* w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    const QRect r(w->mapTo(window, QPoint()), w->size());
+    for (const QPoint& p : {r.center(), r.topLeft() + QPoint(1, 1), r.bottomRight() - QPoint(1, 1)}) {
+        QWidget* hit = window->childAt(p);
+        if (hit != w && !w->isAncestorOf(hit))
+            return false;
+    }
+    return true;
+}
+
+// With barcode entry on, an editor's barcode bar lies between header and
+// grid, covers no header field or label in sight, and shows its picker
+// button, box and search button whole.
+template <typename W>
+void checkBarcodeBar(W& w)
+{
+    QVERIFY(w.ptools->isVisible());
+    QVERIFY(!w.ptitleBox->isAncestorOf(w.edtiaoma));
+    const auto rectOf = [&w](QWidget* c) { return QRect(c->mapTo(&w, QPoint()), c->size()); };
+    QVERIFY(rectOf(w.ptools).top() >= rectOf(w.ptitleBox).bottom());
+    QVERIFY(rectOf(w.ptools).bottom() <= rectOf(w.advgrid).top());
+    for (QWidget* c : {static_cast<QWidget*>(w.spselectproduct), static_cast<QWidget*>(w.edtiaoma),
+                       static_cast<QWidget*>(w.sbsearch)})
+        QVERIFY2(uncovered(&w, c), qPrintable(c->objectName()));
+    QCOMPARE(w.spselectproduct->toolTip(), QStringLiteral("快捷录入产品"));
+    QCOMPARE(w.sbsearch->toolTip(), QStringLiteral("搜索"));
+    for (const auto& f : w.controller().kind().header) {
+        QWidget* c = w.ptitle->control(f.control);
+        if (c && c->isVisible())
+            QVERIFY2(uncovered(&w, c), qPrintable(f.control));
+        QWidget* l = w.ptitle->label(f.control);
+        if (l && l->isVisible())
+            QVERIFY2(uncovered(&w, l), qPrintable(f.control));
+    }
+}
+
+// The captions of an editor's totals, in the order quantity, amount,
+// weight, capital words.
+template <typename W>
+QStringList totalCaptions(const W& w)
+{
+    QStringList out;
+    for (QWidget* value : {w.pqty, w.pamount, w.pweight, w.pdaxie}) {
+        QLayout* pair = value->parentWidget()->layout();
+        auto* label = pair ? qobject_cast<QLabel*>(pair->itemAt(0)->widget()) : nullptr;
+        out << (label ? label->text() : QString());
+    }
+    return out;
 }
 
 // Whether opening may show an error box (a test that expects one reads
