@@ -84,7 +84,8 @@ Written Write(const BillKind& kind, qint64 sourceId, const QString& sourceBillNo
     // Id and number are drawn while the earlier rows still stand, so they
     // continue past them: every save gives the stock bill a fresh pair.
     w.stockInterId = t.nextKey(QStringLiteral("cqstockbill"), QStringLiteral("FInterID"));
-    w.stockBillNo = GetNewBillNo(rule.numberKind, QString());
+    // Unique in the stock table across its four kinds, as a typed bill's.
+    w.stockBillNo = PassNumbersOfOtherKinds(rule.numberKind, GetNewBillNo(rule.numberKind, QString()), true);
     const QString& source = kind.table;
     const Binds id{{QStringLiteral("id"), sourceId}};
     sql::exec(QStringLiteral("UPDATE %1 SET FOutQty = fqty WHERE FInterID = :id").arg(source), id);
