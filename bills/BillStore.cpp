@@ -12,6 +12,7 @@
 #include "OrderQuantities.h"
 #include "Permissions.h"
 #include "Prices.h"
+#include "ProductTexts.h"
 #include "SaveChecks.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -395,6 +396,12 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     }
     if (kept.isEmpty())
         return refuse(QStringLiteral("必须在表格至少录入一个产品！"));
+    // A typed product is stored as the product's own model and specification.
+    try {
+        TakeProductTexts(kept);
+    } catch (const DbError& e) {
+        return refuse(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+    }
     QList<const LineValues*> keptView;
     for (const BillLine& l : kept)
         keptView << &l;

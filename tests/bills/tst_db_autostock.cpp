@@ -77,7 +77,9 @@ void TestAutoStock::stockRowsTurnTheSign()
     QCOMPARE(q.value(11).toInt(), 1);
     QCOMPARE(q.value(12).toString(), SysParas.UserName);
     QCOMPARE(sql::toDate(q.value(13)), QDate::currentDate()); // the day of the save, not the note's
-    QCOMPARE(q.value(14).toString(), QStringLiteral(" "));
+    // No code on the line: the empty text, as a typed stock bill stores it.
+    QCOMPARE(q.value(14).toString(), QString());
+    QVERIFY(!q.value(14).isNull());
     QCOMPARE(q.value(15).toString(), QStringLiteral("成品仓库")); // the note's warehouse, as stored
     QVERIFY(q.next());
     QCOMPARE(q.value(2).toDouble(), -1.0);
