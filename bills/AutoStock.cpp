@@ -15,13 +15,18 @@ const char* const kSignedColumns[] = {"fqty",   "FCQTY1", "FCQTY2", "FCQTY3", "F
                                       "FCQTY7", "FCQTY8", "FCQTY9", "FCQTY10", "FJIANQTY", "FWeight"};
 
 // Texts copied as stored.
-const char* const kCopiedColumns[] = {"fxinghao", "fguige", "funit", "fstock", "fbatchno",
-                                      "fguige1",  "fguige2", "fguige3", "fguige4", "fguige5",
+const char* const kCopiedColumns[] = {"fguige1",  "fguige2", "fguige3", "fguige4", "fguige5",
                                       "FLinkProperty1", "FLinkProperty2", "FLinkProperty3",
                                       "FLinkProperty4", "FLinkProperty5"};
 
-// Texts trimmed, a single blank when nothing is left.
-const char* const kBlankedColumns[] = {"fbianma", "Fname", "fcolor", "fpack"};
+// Texts that tell a stock item apart, copied as stored; a missing one is the
+// empty text, as a typed stock bill stores it, so both fall into one item in
+// every grouping.
+const char* const kItemColumns[] = {"fxinghao", "fguige", "funit", "fstock", "fbatchno"};
+
+// Texts trimmed, the empty text when nothing is left (never a lone blank,
+// which every grouping would take for another item than a typed bill's "").
+const char* const kTrimmedColumns[] = {"fbianma", "Fname", "fcolor", "fpack"};
 
 QString signedValue(const QString& column, int sign)
 {
@@ -37,10 +42,13 @@ QString insertStatement(const QString& sourceTable, const AutoStockRule& rule, b
                      QStringLiteral("fbillno"),  QStringLiteral("fdate"),    QStringLiteral("FStyle")};
     QStringList vals{QStringLiteral(":stock_id"), QStringLiteral("s.fentryid"), QStringLiteral(":stock_kind"),
                      QStringLiteral(":stock_no"), QStringLiteral(":today"),     QStringLiteral(":style")};
-    for (const char* c : kBlankedColumns) {
-        const QString col = QString::fromLatin1(c);
-        cols << col;
-        vals << QStringLiteral("CASE WHEN TRIM(COALESCE(s.%1, '')) = '' THEN ' ' ELSE TRIM(s.%1) END").arg(col);
+    for (const char* c : kTrimmedColumns) {
+        cols << QString::fromLatin1(c);
+        vals << QStringLiteral("TRIM(COALESCE(s.%1, ''))").arg(QString::fromLatin1(c));
+    }
+    for (const char* c : kItemColumns) {
+        cols << QString::fromLatin1(c);
+        vals << QStringLiteral("COALESCE(s.%1, '')").arg(QString::fromLatin1(c));
     }
     for (const char* c : kCopiedColumns) {
         cols << QString::fromLatin1(c);
@@ -84,7 +92,8 @@ Written Write(const BillKind& kind, qint64 sourceId, const QString& sourceBillNo
     // Id and number are drawn while the earlier rows still stand, so they
     // continue past them: every save gives the stock bill a fresh pair.
     w.stockInterId = t.nextKey(QStringLiteral("cqstockbill"), QStringLiteral("FInterID"));
-    w.stockBillNo = GetNewBillNo(rule.numberKind, QString());
+    // Unique in the stock table across its four kinds, as a typed bill's.
+    w.stockBillNo = PassNumbersOfOtherKinds(rule.numberKind, GetNewBillNo(rule.numberKind, QString()), true);
     const QString& source = kind.table;
     const Binds id{{QStringLiteral("id"), sourceId}};
     sql::exec(QStringLiteral("UPDATE %1 SET FOutQty = fqty WHERE FInterID = :id").arg(source), id);

@@ -12,6 +12,7 @@
 #include "OrderQuantities.h"
 #include "Permissions.h"
 #include "Prices.h"
+#include "ProductTexts.h"
 #include "SaveChecks.h"
 #include "SaveStamp.h"
 #include "Schema.h"
@@ -65,22 +66,6 @@ char columnKind(const QString& table, const QString& column)
         }
     }
     return 0;
-}
-
-constexpr int kMaxNumbersPassed = 10000;
-
-// The number after `no`: its trailing digits counted up, as wide as before
-// (wider when they run over); empty when it does not end in a digit.
-QString nextSerial(const QString& no)
-{
-    qsizetype start = no.size();
-    while (start > 0 && no[start - 1].isDigit() && no[start - 1] < QLatin1Char(0x80))
-        --start;
-    const QString digits = no.mid(start);
-    if (digits.isEmpty() || digits.size() > 18)
-        return QString();
-    const QString next = QString::number(digits.toLongLong() + 1);
-    return no.left(start) + next.rightJustified(digits.size(), QLatin1Char('0'));
 }
 
 // A figure with its sign turned; 0 stays 0, never -0.
@@ -170,19 +155,6 @@ bool numberUsed(const QString& table, const QString& billNo, qint64 otherThan)
         b.insert(QStringLiteral("id"), otherThan);
     }
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), b).toInt() > 0;
-}
-
-// The number is held in the table, but only by bills of other kinds.
-bool numberHeldByOtherKinds(const BillKind& kind, const QString& billNo)
-{
-    const BillKindDef* def = ::billKind(kind.typeId);
-    if (!def || def->condition.isEmpty())
-        return false;
-    // The kind's condition is our own text, never input.
-    const QVariant own = sql::scalar(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fbillno = :no AND %2").arg(kind.table, def->condition),
-        {{QStringLiteral("no"), billNo}});
-    return own.toInt() == 0 && numberUsed(kind.table, billNo, 0);
 }
 
 // The stored values a re-save keeps: creation time and who printed when.
@@ -440,6 +412,12 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     }
     if (kept.isEmpty())
         return refuse(QStringLiteral("必须在表格至少录入一个产品！"));
+    // A typed product is stored as the product's own model and specification.
+    try {
+        TakeProductTexts(kept);
+    } catch (const DbError& e) {
+        return refuse(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+    }
     QList<const LineValues*> keptView;
     for (const BillLine& l : kept)
         keptView << &l;
@@ -496,12 +474,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             // the table that several kinds share (the delivery note and the
             // return, stock-in and stock-out): a number another kind holds
             // already is passed over. One of the kind's own stays refused.
-            for (int skipped = 0; skipped < kMaxNumbersPassed && numberHeldByOtherKinds(kind, work.billNo); ++skipped) {
-                const QString next = nextSerial(work.billNo);
-                if (next.isEmpty())
-                    break;
-                work.billNo = next;
-            }
+            work.billNo = PassNumbersOfOtherKinds(kind.typeId, work.billNo);
             if (numberUsed(kind.table, work.billNo, 0))
                 return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
         } else {

@@ -234,3 +234,38 @@ QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTi
         start = begin;
     return head + padded(start, digits);
 }
+
+QString NextSerial(const QString& no)
+{
+    qsizetype start = no.size();
+    while (start > 0 && no[start - 1].isDigit() && no[start - 1] < QLatin1Char(0x80))
+        --start;
+    const QString digits = no.mid(start);
+    if (digits.isEmpty() || digits.size() > 18)
+        return QString();
+    const QString next = QString::number(digits.toLongLong() + 1);
+    return no.left(start) + next.rightJustified(digits.size(), QLatin1Char('0'));
+}
+
+QString PassNumbersOfOtherKinds(qint32 billKind, const QString& no, bool passOwn)
+{
+    const BillKindDef* kind = ::billKind(billKind);
+    if (!kind || kind->condition.isEmpty())
+        return no;
+    // The kind's condition and table are our own texts, never input.
+    const QString held = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fbillno = :no").arg(kind->table);
+    const QString ownHeld = held + QStringLiteral(" AND ") + kind->condition;
+    const auto passed = [&](const QString& n) {
+        const Binds b{{QStringLiteral("no"), n}};
+        return sql::scalar(held, b).toInt() > 0 && (passOwn || sql::scalar(ownHeld, b).toInt() == 0);
+    };
+    constexpr int kMaxNumbersPassed = 10000;
+    QString n = no;
+    for (int skipped = 0; skipped < kMaxNumbersPassed && passed(n); ++skipped) {
+        const QString next = NextSerial(n);
+        if (next.isEmpty())
+            break;
+        n = next;
+    }
+    return n;
+}

@@ -16,3 +16,15 @@
 // note); blanks trimmed; empty means "!!" and the kind's prefix.
 QString GetNewBillNo(qint32 billKind, const QString& callerPrefix = QString());
 QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTime& now);
+
+// A new number of a kind whose table other kinds share (the delivery note
+// and the return, the four stock kinds): numbers stay unique in the table,
+// so a number another kind holds is passed over, serial by serial. With
+// `passOwn` false `no` stays when only bills of the kind hold it (an editor
+// refuses it, so the clerk sees why); an automatic bill, which nobody types,
+// passes those too. A number that does not end in a digit is returned as it is.
+QString PassNumbersOfOtherKinds(qint32 billKind, const QString& no, bool passOwn = false);
+
+// The number after `no`: its trailing digits counted up, as wide as before
+// (wider when they run over); empty when it does not end in a digit.
+QString NextSerial(const QString& no);

@@ -1,5 +1,6 @@
 #include "DatabaseCreator.h"
 
+#include "ItemTexts.h"
 #include "Schema.h"
 #include "SeedLayouts.h"
 #include "WorkFile.h"
@@ -44,6 +45,7 @@ CreateResult fill(const QString& address, bool pg, const QString& adminPassword,
                 for (const QString& s : schema::createStatements(sql::dialectOf(db)))
                     sql::exec(db, s);
                 WriteStartingRows(db, adminPassword);
+                itemtexts::RecordMendDone(db);
                 t.commit();
             }
         } catch (const DbError& e) {

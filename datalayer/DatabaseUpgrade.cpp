@@ -2,6 +2,7 @@
 
 #include "CatalogNames.h"
 #include "DefaultTemplates.h"
+#include "ItemTexts.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
@@ -228,6 +229,8 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);
     // After the columns: the balance sums FJIANQTY, which step 11 adds.
     c.stockBalance = stockbalance::AddMissing(db);
+    // After the balance: the mend fills it afresh.
+    c.itemTexts = itemtexts::MendItemTexts(db);
     t.commit();
     return c;
 }

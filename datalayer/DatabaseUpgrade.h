@@ -2,9 +2,10 @@
 // Brings a database of an earlier release up to date in place: missing
 // parameter rows, columns, grid-layout rows, module and permission rows. Every
 // addition follows a probe by its key, so a second run changes nothing; no
-// stored row is ever updated or deleted and no table is removed. The one
-// table it creates is the stock balance derived from the stock lines, with
-// its triggers, filled from the lines when it is made.
+// table is removed. The tables it creates are the stock balance derived from
+// the stock lines, with its triggers, filled from the lines when it is made,
+// and the record of one-time mends. The one mend of stored rows (item texts,
+// ItemTexts.h) runs once per database, recorded by its name.
 
 #include "Sql.h"
 
@@ -18,10 +19,12 @@ struct UpgradeCounts {
     int templates = 0;
     int storage = 0;      // storage parameters set on older tables
     int stockBalance = 0; // the balance table and its triggers
+    int itemTexts = 0;    // the one-time mend of stored item texts (ItemTexts.h)
 
     int total() const
     {
-        return parameters + columns + gridRows + modules + permissions + indexes + templates + storage + stockBalance;
+        return parameters + columns + gridRows + modules + permissions + indexes + templates + storage + stockBalance
+            + itemTexts;
     }
 };
 

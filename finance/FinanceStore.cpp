@@ -202,8 +202,16 @@ report::Definition RecentList(const FinanceKind& kind, bool finderOrder)
             list.texts(f);
         }
     }
+    // Void bills stay listed but are summed nowhere: their state is read
+    // even when the layout does not show it.
+    bool stateListed = false;
+    for (const QString& f : fields)
+        stateListed = stateListed || f.compare(QLatin1String("FBillStatus"), Qt::CaseInsensitive) == 0;
+    if (!stateListed)
+        select << QStringLiteral("FBillStatus");
     report::Definition d;
     d.key = QStringLiteral("finance-") + kind.table + QString::number(kind.ftype);
+    d.voidField = QStringLiteral("FBillStatus");
     d.layout = kind.layout;
     d.idField = kind.keyColumn;
     d.fields = list.fields();

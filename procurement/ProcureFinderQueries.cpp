@@ -35,6 +35,7 @@ Definition detail(int ftype)
 {
     Definition d;
     d.key = ftype == 1 ? QStringLiteral("QueryProcureInDetail") : QStringLiteral("QueryProcureReturnDetail");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = ftype == 1 ? QStringLiteral("采购查单-采购入库单") : QStringLiteral("采购查单-采购退货单");
     d.grouping = report::Grouping{};
     d.needsIdColumn = true;
@@ -73,6 +74,7 @@ Definition summary(int ftype)
 {
     Definition d;
     d.key = ftype == 1 ? QStringLiteral("QueryProcureInSummary") : QStringLiteral("QueryProcureReturnSummary");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = ftype == 1 ? QStringLiteral("采购查单-采购入库单2") : QStringLiteral("采购查单-采购退货单2");
     d.needsIdColumn = true;
     d.fields = FieldList()

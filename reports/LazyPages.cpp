@@ -5,6 +5,7 @@
 #include "ReportCells_p.h"
 #include "ReportRunner.h"
 
+#include "FuncLibCommon.h"
 #include "NumberFormat.h"
 #include "ShownSums.h"
 
@@ -197,6 +198,13 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                 narrow << items[at];
         }
     }
+    // Void bills' lines are listed but summed nowhere: the narrow pass
+    // reads their state, the database's sums leave them out.
+    const int voidItem = def.voidField.isEmpty() ? -1 : findItem(items, def.voidField);
+    if (!def.voidField.isEmpty() && voidItem < 0)
+        return std::nullopt;
+    if (voidItem >= 0 && !narrow.contains(items[voidItem]))
+        narrow << items[voidItem];
     SelectParts narrowParts = parts;
     if (!whole)
         narrowParts.select = narrow.join(QStringLiteral(", "));
@@ -241,7 +249,10 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     };
     // One narrow row's figures into the footer sums.
     QList<int> source(n, -1);
+    int voidSource = -1;
     const auto addFigures = [&](const ResultRow& row, bool continued) {
+        if (voidSource >= 0 && funclib::isVoidState(row.value(voidSource)))
+            return;
         for (int i : std::as_const(summed)) {
             const Field& f = def.fields[i];
             const QVariant value = f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant());
@@ -256,6 +267,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         const QSqlRecord rec = nq.record();
         for (int i : std::as_const(summed))
             source[i] = def.fields[i].compute ? -1 : rec.indexOf(def.fields[i].name);
+        voidSource = voidItem >= 0 ? rec.indexOf(def.voidField) : -1;
         total.assign(size_t(n), FigureSum());
         return nq;
     };
@@ -362,8 +374,11 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     const auto shownSumItems = [&] {
         QStringList l;
         for (int i : std::as_const(summed)) {
-            l << sql::ShownUnitsSum(itemExpression(items[findItem(items, def.fields[i].name)]), t.sumDecimals(i))
-                     + QStringLiteral(" AS merlo_sum%1").arg(i);
+            QString figure = itemExpression(items[findItem(items, def.fields[i].name)]);
+            if (voidItem >= 0)
+                figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
+                             .arg(funclib::stateNotVoid(itemExpression(items[voidItem])), figure);
+            l << sql::ShownUnitsSum(figure, t.sumDecimals(i)) + QStringLiteral(" AS merlo_sum%1").arg(i);
         }
         return l;
     };
@@ -882,6 +897,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         if (!m_defFields[i].compute)
             source[i] = rec.indexOf(m_defFields[i].name);
     }
+    const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
     std::vector<int> got(end - first, 0);
     size_t b = first;
     while (q.next()) {
@@ -921,6 +937,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         }
         Entry& e = m_rows[size_t(p.blocks[b].firstRow + line)];
         e.values = qsizetype(m_values.size());
+        e.uncounted = voidSource >= 0 && funclib::isVoidState(q.value(voidSource));
         for (int i = 0; i < n; ++i) {
             const Field& f = m_defFields[i];
             m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
@@ -943,8 +960,11 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         Entry& sub = m_rows[size_t(block.subtotalRow)];
         for (int i : std::as_const(p.subtotalled)) {
             double sum = 0;
-            for (int line = 0; line < block.lines; ++line)
-                sum += shownNumber(m_rows[size_t(block.firstRow + line)], i);
+            for (int line = 0; line < block.lines; ++line) {
+                const Entry& e = m_rows[size_t(block.firstRow + line)];
+                if (!e.uncounted)
+                    sum += shownNumber(e, i);
+            }
             if (sum != 0)
                 sub.cells()[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
         }

@@ -192,6 +192,10 @@ struct Definition {
     // The fields whose cells are drawn marked (bold, italic, blue) on a row,
     // asked once its late fields are worked out.
     std::function<QStringList(const std::function<QString(const QString& field)>& cellOf)> marks;
+    // The bill-state field of a list that shows void bills ("已作废"): their
+    // rows stay listed, but no footer or subtotal sums them (void bills
+    // count nowhere). The statement must select it. Empty: every row counts.
+    QString voidField;
     bool blankWhenEmpty = true; // an empty result still shows one empty row
     bool footerRow = true;      // the footer row closes the table
 

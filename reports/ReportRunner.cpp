@@ -1,6 +1,7 @@
 #include "ReportRunner.h"
 #include "ReportCells_p.h"
 
+#include "FuncLibCommon.h"
 #include "NumberFormat.h"
 #include "SysParas.h"
 
@@ -348,6 +349,7 @@ LazyTable LazyTable::shapedFor(const Definition& def, const Patterns& patterns)
 {
     LazyTable t;
     t.m_defFields = def.fields;
+    t.m_voidField = def.voidField;
     t.m_patterns = patterns;
     t.m_looks = Looks::of(def);
     for (const Field& f : def.fields) {
@@ -371,6 +373,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         if (!def.fields[i].compute && !def.fields[i].late)
             source[i] = rec.indexOf(def.fields[i].name);
     }
+    const int voidSource = def.voidField.isEmpty() ? -1 : rec.indexOf(def.voidField);
     QList<int> keySources;
     const QStringList keyFields =
         def.grouping && !def.grouping->keyFields.isEmpty() ? def.grouping->keyFields : QStringList{def.idField};
@@ -409,6 +412,7 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
         e.number = int(t.m_rows.size()) + 1;
         e.values = qsizetype(t.m_values.size());
         e.continued = subtotals && sameBlock;
+        e.uncounted = voidSource >= 0 && funclib::isVoidState(query.value(voidSource));
         for (int i = 0; i < n; ++i) {
             const Field& f = def.fields[i];
             t.m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? query.value(source[i]) : QVariant()));
@@ -497,6 +501,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
     for (Entry& e : t.m_rows) {
         if (e.kind == Row::Kind::Data) {
+            if (e.uncounted)
+                continue;
             for (int i : summed) {
                 const double v = t.shownNumber(e, i);
                 running[i] += v;

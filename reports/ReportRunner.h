@@ -146,6 +146,7 @@ private:
         int colour = 0;          // index into m_colours; 0 the grid's own colour
         Row::Kind kind = Row::Kind::Data;
         bool continued = false;  // a further line of its block: header fields blank
+        bool uncounted = false;  // a void bill's line: listed, summed nowhere
         QSharedDataPointer<Written> written; // rows written already (subtotals, footer, rows with late sums)
 
         const QStringList& cells() const { return written ? written->cells : noCells(); }
@@ -204,6 +205,7 @@ private:
     void readBlocks(size_t first, size_t end) const;
 
     QList<Field> m_defFields;
+    QString m_voidField; // Definition::voidField
     Patterns m_patterns;
     QStringList m_fields;
     QList<int> m_shownDecimals; // per field: the decimals its pattern shows (ShownFigure)

@@ -51,6 +51,7 @@ Definition deliveryDetail()
 {
     Definition d;
     d.key = QStringLiteral("QueryDeliveryDetail");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = QStringLiteral("销售查单-送货单");
     d.grouping = report::Grouping{};
     d.fields = FieldList()
@@ -106,6 +107,7 @@ Definition deliverySummary()
 {
     Definition d;
     d.key = QStringLiteral("QueryDeliverySummary");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = QStringLiteral("销售查单-送货单2");
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))
@@ -154,6 +156,7 @@ Definition returnDetail()
 {
     Definition d;
     d.key = QStringLiteral("QueryReturnDetail");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = QStringLiteral("销售查单-退货单");
     d.grouping = report::Grouping{};
     d.needsIdColumn = true;
@@ -189,6 +192,7 @@ Definition returnSummary()
 {
     Definition d;
     d.key = QStringLiteral("QueryReturnSummary");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = QStringLiteral("销售查单-退货单2");
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))
@@ -217,6 +221,7 @@ Definition orderDetail()
 {
     Definition d;
     d.key = QStringLiteral("QueryOrderDetail");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = QStringLiteral("销售查单-订单");
     d.grouping = report::Grouping{};
     d.needsIdColumn = true;
@@ -255,6 +260,7 @@ Definition orderSummary()
 {
     Definition d;
     d.key = QStringLiteral("QueryOrderSummary");
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = QStringLiteral("销售查单-订单2");
     d.needsIdColumn = true;
     d.fields = FieldList()

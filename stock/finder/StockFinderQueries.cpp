@@ -46,6 +46,7 @@ Definition detail(const QString& key, const QString& layout, int ftype)
 {
     Definition d;
     d.key = key;
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = layout;
     report::Grouping g;
     g.captionField = QStringLiteral("fstock");
@@ -86,6 +87,7 @@ Definition summary(const QString& key, const QString& layout, int ftype)
 {
     Definition d;
     d.key = key;
+    d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = layout;
     d.needsIdColumn = true;
     d.footerCaptionField = QStringLiteral("fstock");

@@ -1,10 +1,13 @@
 // The automatic stock rows a saved bill writes, and the order quantities a
 // delivery note keeps on its lines.
 #include "AutoStock.h"
+#include "BillFields.h"
 #include "BillTestKit.h"
+#include "LayoutColumns.h"
 #include "OrderQuantities.h"
 #include "TestDb.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +28,8 @@ private slots:
     void returnRuleTurnsNegativeLines();
     void orderQuantitiesOnTheLines();
     void orderByOwnNumber();
+    void numbersStayUniqueAcrossStockKinds_data();
+    void numbersStayUniqueAcrossStockKinds();
 
 private:
     BillDocument saved(const QList<billkit::Line>& lines, const SaveOptions& o = billkit::options(),
@@ -72,7 +77,9 @@ void TestAutoStock::stockRowsTurnTheSign()
     QCOMPARE(q.value(11).toInt(), 1);
     QCOMPARE(q.value(12).toString(), SysParas.UserName);
     QCOMPARE(sql::toDate(q.value(13)), QDate::currentDate()); // the day of the save, not the note's
-    QCOMPARE(q.value(14).toString(), QStringLiteral(" "));
+    // No code on the line: the empty text, as a typed stock bill stores it.
+    QCOMPARE(q.value(14).toString(), QString());
+    QVERIFY(!q.value(14).isNull());
     QCOMPARE(q.value(15).toString(), QStringLiteral("成品仓库")); // the note's warehouse, as stored
     QVERIFY(q.next());
     QCOMPARE(q.value(2).toDouble(), -1.0);
@@ -198,6 +205,63 @@ void TestAutoStock::orderByOwnNumber()
     QCOMPARE(sql::scalar("SELECT FOrderQty FROM cqsalebill WHERE FInterID = :i", {{"i", a.interId}}).toDouble(), 100.0);
     BillDocument b = saved({{"BV", "1.5", "30", "1", "30"}}, billkit::options(), "K-7");
     QVERIFY(sql::scalar("SELECT FOrderQty FROM cqsalebill WHERE FInterID = :i", {{"i", b.interId}}).isNull());
+}
+
+void TestAutoStock::numbersStayUniqueAcrossStockKinds_data()
+{
+    // Numbers without a prefix, so the stock kinds number alike; where the
+    // typed bill goes first, the note's automatic stock-out must pass over
+    // its number, and the other way round the typed bill passes the
+    // automatic one's.
+    QTest::addColumn<int>("typedKind");
+    QTest::addColumn<bool>("typedFirst");
+    QTest::newRow("material stock-in, then a note") << MaterialStockIn << true;
+    QTest::newRow("product stock-in, then a note") << ProductStockIn << true;
+    QTest::newRow("a note, then material stock-in") << MaterialStockIn << false;
+}
+
+void TestAutoStock::numbersStayUniqueAcrossStockKinds()
+{
+    QFETCH(int, typedKind);
+    QFETCH(bool, typedFirst);
+    const TSysParas kept = SysParas;
+    const auto restore = qScopeGuard([&kept] { SysParas = kept; });
+    SysParas.BILLNOSTYLE = QStringLiteral("1");
+    SysParas.BILLNODECIMAL = QStringLiteral("7");
+    SysParas.BEGINBILLNO = QStringLiteral("0");
+    const auto typedBill = [&] {
+        BillDocument d(typedKind);
+        d.billNo = QStringLiteral("临时号");
+        d.date = QDate(2026, 12, 1);
+        d.status = fld::StateOpen;
+        d.setHeader("fstock", QStringLiteral("原材仓库"));
+        d.setHeader("fzhidan", SysParas.UserName);
+        BillLine& l = d.addLine();
+        l.setText("fxinghao", QStringLiteral("BV"));
+        l.setText("fguige", QStringLiteral("1.5"));
+        l.setText("fqty", QStringLiteral("3"));
+        const SaveOutcome r = BillStore::saveBill(*bills::billKind(typedKind), d, gridlayouts::LoadLayout(QStringLiteral("cqstockbill")),
+                                                  billkit::options());
+        QVERIFY2(r.saved, qPrintable(r.refusal.text));
+    };
+    if (typedFirst)
+        typedBill();
+    BillDocument note = saved({{"BV", "1.5", "5", "20", "100"}});
+    QVERIFY(note.interId > 0);
+    if (!typedFirst)
+        typedBill();
+    // Two stock bills, each with a number of its own.
+    QCOMPARE(count("SELECT COUNT(DISTINCT FInterID) FROM cqstockbill"), 2);
+    QCOMPARE(count("SELECT COUNT(DISTINCT fbillno) FROM cqstockbill"), 2);
+    const QString automatic =
+        sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid = 103", {}).toString();
+    const QString typed = sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid IS NULL OR fautotypeid = 0").toString();
+    QCOMPARE(typedFirst ? typed : automatic, QStringLiteral("0000001"));
+    QCOMPARE(typedFirst ? automatic : typed, QStringLiteral("0000002"));
+    // Saving the note again draws a fresh number, still none the typed bill holds.
+    QVERIFY(BillStore::saveBill(billkit::deliveryNote(), note, billkit::noteColumns(), billkit::options()).saved);
+    QCOMPARE(count("SELECT COUNT(DISTINCT fbillno) FROM cqstockbill"), 2);
+    QVERIFY(sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid = 103").toString() != typed);
 }
 
 QTEST_GUILESS_MAIN(TestAutoStock)

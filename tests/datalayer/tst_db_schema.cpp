@@ -88,6 +88,7 @@ rptsale10: fxinghao fguige funit fsaleqty fsaleamount fstockqty fstockamount fli
 cqsalequote: FInterID FDate
 cqstockbillWJ: FInterID FDate
 cqstockonhand: fxinghao fguige fname funit fbatchno fstock fstockplace fcolor fpack fqty FCQTY{1-10} FJIANQTY flines
+merlo_mends: fname
 )";
 
 QMap<QString, QSet<QString>> expectedTables()

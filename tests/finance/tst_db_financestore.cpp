@@ -493,7 +493,8 @@ void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
     // Same day: by customer name (乙 sorts before 甲).
     QCOMPARE(dump[1], QStringList({"D", "2", "1", "乙", "300.00"}));
     QCOMPARE(dump[2], QStringList({"D", "3", "2", "甲", "50.00"}));
-    QCOMPARE(amount(t.cell(3, QStringLiteral("famount"))), 370.0);
+    // The void receipt is listed but summed nowhere.
+    QCOMPARE(amount(t.cell(3, QStringLiteral("famount"))), 320.0);
     // The finder lists newest first.
     const report::Table newest = report::Run(RecentList(SaleReceipt(), true), f, report::Patterns{});
     QCOMPARE(newest.cell(0, QStringLiteral("FInterID")), QStringLiteral("1"));
@@ -505,7 +506,8 @@ void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
     QVERIFY(none.cell(0, QStringLiteral("FInterID")).isEmpty());
     QCOMPARE(amount(none.footer().cells.value(none.fieldIndex(QStringLiteral("famount")))), 0.0);
 
-    // Expense vouchers show positive amounts and a positive sum, void ones too.
+    // Expense vouchers show positive amounts and a positive sum; a void one
+    // is listed, not summed.
     voucher(1, 2, -80, QDate(2024, 5, 4));
     voucher(2, 2, -20, QDate(2024, 5, 5), QStringLiteral("已作废"));
     voucher(3, 1, 999, QDate(2024, 5, 5));
@@ -515,7 +517,7 @@ void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
     QCOMPARE(e.rows.size(), 3);
     QCOMPARE(e.cell(0, QStringLiteral("famount")), QStringLiteral("80.00"));
     QCOMPARE(e.cell(1, QStringLiteral("famount")), QStringLiteral("20.00"));
-    QCOMPARE(amount(e.cell(2, QStringLiteral("famount"))), 100.0);
+    QCOMPARE(amount(e.cell(2, QStringLiteral("famount"))), 80.0);
 }
 
 void TestFinanceStore::receiptLookups()

@@ -398,9 +398,12 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(6).toInt(), 2);
         QCOMPARE(q.value(8).toInt(), 2);
-        // Empty name, code, colour and pack give a blank; empty figures 0.
-        for (int c : {10, 11, 12, 13})
-            QCOMPARE(q.value(c).toString(), QStringLiteral(" "));
+        // Empty name, code, colour and pack give the empty text (as a typed
+        // bill stores them, so both are one item); empty figures 0.
+        for (int c : {10, 11, 12, 13}) {
+            QVERIFY(!q.value(c).isNull());
+            QCOMPARE(q.value(c).toString(), QString());
+        }
         for (int c : {14, 15, 16, 17, 18, 19}) {
             QVERIFY(!q.value(c).isNull());
             QCOMPARE(q.value(c).toDouble(), 0.0);

@@ -15,6 +15,7 @@
 #include "TestDb.h"
 #include "TestUsers.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -26,7 +27,7 @@ namespace {
 
 const QDate kDay(2024, 6, 1);
 
-// Bills of 1 to 6 lines over June, every kind of figure the cells round:
+// Bills of 1 to 6 lines over June, some of them void, every kind of figure the cells round:
 // halves that only the 15-digit form rounds up (1.005, 2.675), negatives,
 // whole and half piece counts. Sales table: delivery notes (1) and returns (2);
 // purchase table: stock-in (1) and returns (2).
@@ -52,7 +53,9 @@ void seed(int bills)
                             {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id, 5, 10, QLatin1Char('0'))},
                             {QStringLiteral("d"), kDay.addDays(id % 30)},
                             {QStringLiteral("c"), QStringLiteral("单位%1").arg(id % 7)},
-                            {QStringLiteral("s"), id % 3 == 0 ? QStringLiteral("已审核") : QStringLiteral("未审核")},
+                            {QStringLiteral("s"), id % 11 == 4   ? QStringLiteral("已作废")
+                                                  : id % 3 == 0 ? QStringLiteral("已审核")
+                                                                : QStringLiteral("未审核")},
                             {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
                             {QStringLiteral("q"), qty},
                             {QStringLiteral("p"), price},
@@ -174,6 +177,8 @@ private slots:
     void listsThatAreReadWhole_data();
     void listsThatAreReadWhole();
     void billsChangedAfterTheSearch();
+    void voidBillsAreListedButNotSummed_data();
+    void voidBillsAreListedButNotSummed();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -330,6 +335,70 @@ void TestLazyPages::billsChangedAfterTheSearch()
     for (int r = 0; r < 3; ++r)
         QCOMPARE(paged->cells(r), before.rows[r].cells);
     seed(240);
+}
+
+void TestLazyPages::voidBillsAreListedButNotSummed_data()
+{
+    QTest::addColumn<DefFn>("def");
+    QTest::addColumn<bool>("subtotals");
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("delivery lines, subtotals, paged") << DefFn(&salefinder::QueryDeliveryDetail) << true << true;
+    QTest::newRow("delivery lines, read whole") << DefFn(&salefinder::QueryDeliveryDetail) << false << false;
+    QTest::newRow("delivery notes summed, paged") << DefFn(&salefinder::QueryDeliverySummary) << false << true;
+    QTest::newRow("sales returns, subtotals, read whole") << DefFn(&salefinder::QueryReturnDetail) << true << false;
+    QTest::newRow("purchase lines, paged") << DefFn(&procurefinder::QueryProcureInDetail) << false << true;
+    QTest::newRow("purchase bills summed, read whole") << DefFn(&procurefinder::QueryProcureInSummary) << false << false;
+}
+
+// Void bills count nowhere: a finder lists them with their state, but its
+// footer and subtotals hold only the other bills' figures, on every way
+// the list is read (whole, or paged with the sums from the database).
+void TestLazyPages::voidBillsAreListedButNotSummed()
+{
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(bool, paged);
+    const report::Filters f = june(subtotals);
+    const report::Table t = paged ? report::RunLazy(def(), f, patterns()).table() : report::Run(def(), f, patterns());
+    const QStringList summed = {QStringLiteral("fqty"), QStringLiteral("famount")};
+    // Shown figures in whole hundredths: they add up exactly.
+    const auto units = [](const QString& cell) { return qRound64(QString(cell).remove(',').toDouble() * 100); };
+    QHash<QString, qint64> counted, all, block;
+    int voidRows = 0;
+    bool blockVoid = false;
+    QString state;
+    for (int r = 0; r < t.rows.size() - 1; ++r) {
+        const report::Row& row = t.rows[r];
+        if (row.kind == Row::Kind::Subtotal) {
+            // A void bill's subtotal is empty; another bill's sums its lines.
+            for (const QString& field : summed) {
+                const QString cell = t.cell(r, field);
+                if (blockVoid)
+                    QCOMPARE(cell, QString());
+                else if (block[field] != 0)
+                    QCOMPARE(units(cell), block[field]);
+            }
+            block.clear();
+            continue;
+        }
+        // A bill's further lines leave its header cells blank.
+        if (!t.cell(r, QStringLiteral("fbillno")).isEmpty())
+            state = t.cell(r, QStringLiteral("FBillStatus"));
+        blockVoid = state == QStringLiteral("已作废");
+        voidRows += blockVoid ? 1 : 0;
+        for (const QString& field : summed) {
+            all[field] += units(t.cell(r, field));
+            if (!blockVoid) {
+                counted[field] += units(t.cell(r, field));
+                block[field] += units(t.cell(r, field));
+            }
+        }
+    }
+    QVERIFY(voidRows > 0);
+    for (const QString& field : summed) {
+        QVERIFY(counted[field] != all[field]);
+        QCOMPARE(qRound64(t.footer().cells[t.fieldIndex(field)].toDouble() * 100), counted[field]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLazyPages)

@@ -193,10 +193,12 @@ void TestSaleFinder::wordsAndSubtotalsOnScreen()
                                            QStringLiteral("甲公司"), QStringLiteral("本单小计"),
                                            QStringLiteral("所有合计")}));
     QCOMPARE(f.cell("FBillStatus", 2), QString());
-    QCOMPARE(f.cell("famount", 3), QStringLiteral("90.00"));
+    // The void note is listed, but neither its subtotal nor the footer sums it.
+    QCOMPARE(f.cell("famount", 3), QString());
+    QCOMPARE(f.cell("famount", 5), QStringLiteral("12.00"));
     QCOMPARE(f.grid().cellColor(f.col("fcs"), 3), QColor(255, 128, 255));
     QCOMPARE(f.grid().cellColor(f.col("fcs"), 5), QColor(255, 128, 255));
-    QCOMPARE(f.cell("famount", 6), QStringLiteral("102.000"));
+    QCOMPARE(f.cell("famount", 6), QStringLiteral("12.000"));
     QCOMPARE(f.cell("famount", 6), footerPlain);
 
     // Two words, two blanks between: only the line holding both.

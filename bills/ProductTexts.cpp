@@ -1,0 +1,33 @@
+#include "ProductTexts.h"
+
+#include "BillFields.h"
+#include "ItemTexts.h"
+
+#include <QHash>
+
+#include <optional>
+#include <utility>
+
+namespace bills {
+
+using Texts = std::pair<QString, QString>; // model, specification
+
+void TakeProductTexts(QList<BillLine>& lines)
+{
+    QHash<Texts, std::optional<Texts>> found;
+    for (BillLine& l : lines) {
+        const QString model = l.trimmed(fld::FXINGHAO);
+        if (model.isEmpty())
+            continue;
+        const Texts typed{model, l.trimmed(fld::FGUIGE)};
+        auto it = found.constFind(typed);
+        if (it == found.cend())
+            it = found.insert(typed, itemtexts::ProductTexts(typed.first, typed.second));
+        if (!*it)
+            continue;
+        l.setText(fld::FXINGHAO, (*it)->first);
+        l.setText(fld::FGUIGE, (*it)->second);
+    }
+}
+
+} // namespace bills

@@ -1,0 +1,414 @@
+// One item is one row wherever stock is counted. Typed stock bills, the
+// automatic rows of delivery notes and purchases, a model typed in another
+// letter case or with a blank after it: stock on hand in every display
+// option, the stored balance, the stock statistics, the receive-issue
+// summary, the stock alarm and the sales profit all count a product once,
+// with the figures its movements give (worked out here from the movements
+// themselves). The upgrade mends rows stored the old way, once.
+#include "BillFields.h"
+#include "BillKinds.h"
+#include "BillParas.h"
+#include "BillStore.h"
+#include "DatabaseUpgrade.h"
+#include "ItemTexts.h"
+#include "LayoutColumns.h"
+#include "profit/ProfitReportDefs.h"
+#include "ReportRunner.h"
+#include "StockBalance.h"
+#include "onhand/StockOnHand.h"
+#include "StockReportDefs.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace bills;
+
+namespace {
+
+// The products of the master: a typed model matches one without letter
+// case or outer blanks.
+const QStringList kProducts = {QStringLiteral("BV|2.5"), QStringLiteral("RV|1.5")};
+
+QString ownModel(const QString& typed)
+{
+    for (const QString& p : kProducts) {
+        if (p.section(QLatin1Char('|'), 0, 0).compare(typed.trimmed(), Qt::CaseInsensitive) == 0)
+            return p.section(QLatin1Char('|'), 0, 0);
+    }
+    return typed;
+}
+
+// One movement: a line of a bill (or a stored stock line).
+struct Move {
+    int kind;         // the bill kind saved, or for stored lines the stock line's ftype
+    QString model;    // as typed
+    QString spec;
+    double qty;       // the goods moved, always positive
+    QString warehouse;
+    bool isVoid = false;
+};
+
+// The stock line's kind (ftype) a bill's movement becomes.
+int stockKindOf(int billKind)
+{
+    switch (billKind) {
+    case ProcureIn: return 11;     // its automatic material stock-in
+    case DeliveryNote: return 2;   // its automatic stock-out
+    case ProductStockIn: return 1;
+    case ProductStockOut: return 2;
+    case MaterialStockIn: return 11;
+    default: return billKind;
+    }
+}
+
+bool inward(int stockKind) { return stockKind == 1 || stockKind == 11; }
+
+QString figure(double v) { return QString::number(v, 'f', 2); }
+
+// "model|spec|warehouse|qty" per item (warehouse left out when asked), the
+// void lines left out, sorted.
+QStringList expectedStock(const QList<Move>& moves, bool byWarehouse)
+{
+    QMap<QString, double> sums;
+    for (const Move& m : moves) {
+        if (m.isVoid)
+            continue;
+        const int k = stockKindOf(m.kind);
+        const QString key = ownModel(m.model) + QLatin1Char('|') + m.spec.trimmed()
+            + (byWarehouse ? QLatin1Char('|') + m.warehouse : QString());
+        sums[key] += inward(k) ? m.qty : -m.qty;
+    }
+    QStringList out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        out << it.key() + QLatin1Char('|') + figure(it.value());
+    return out;
+}
+
+// The same for one stock kind's statistics (quantities as moved).
+QStringList expectedFlow(const QList<Move>& moves, int stockKind)
+{
+    QMap<QString, double> sums;
+    for (const Move& m : moves) {
+        if (!m.isVoid && stockKindOf(m.kind) == stockKind)
+            sums[ownModel(m.model) + QLatin1Char('|') + m.spec.trimmed() + QLatin1Char('|') + m.warehouse] += m.qty;
+    }
+    QStringList out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        out << it.key() + QLatin1Char('|') + figure(it.value());
+    return out;
+}
+
+// The alarm lists every product with its stock over every warehouse.
+QStringList expectedAlarm(const QList<Move>& moves)
+{
+    QStringList out;
+    for (const QString& p : kProducts) {
+        double sum = 0;
+        for (const Move& m : moves) {
+            if (!m.isVoid && ownModel(m.model) + QLatin1Char('|') + m.spec.trimmed() == p)
+                sum += inward(stockKindOf(m.kind)) ? m.qty : -m.qty;
+        }
+        out << p + QLatin1Char('|') + figure(sum);
+    }
+    out.sort();
+    return out;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+// A report's data rows as "field|field|..." of the named fields.
+QStringList rowsOf(const report::Table& t, const QStringList& fields)
+{
+    QStringList out;
+    for (int r = 0; r < t.rows.size(); ++r) {
+        if (t.rows[r].kind != report::Row::Kind::Data)
+            continue;
+        QStringList cells;
+        for (const QString& f : fields)
+            cells << t.cell(r, f);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return sorted(out);
+}
+
+report::Filters allDays()
+{
+    report::Filters f;
+    f.from = QDate(2000, 1, 1);
+    f.to = QDate::currentDate().addYears(1);
+    return f;
+}
+
+// Every place that counts stock against what the movements give.
+void expectOneRowPerItem(const QList<Move>& moves)
+{
+    using namespace stockonhand;
+    Patterns p;
+    // Stock on hand, every display option.
+    for (const int option : {int(AllColumns), int(IgnoreBatch), int(IgnorePackColour), int(IgnorePlace), int(QtyOnly)}) {
+        Filter f;
+        f.option = option;
+        const bool byWarehouse = option != IgnorePlace && option != QtyOnly;
+        QStringList shown;
+        for (const Line& l : Run(f, Pricing{}, p, false).lines)
+            shown << l.model + QLatin1Char('|') + l.spec + (byWarehouse ? QLatin1Char('|') + l.warehouse : QString())
+                    + QLatin1Char('|') + l.qty;
+        QCOMPARE(sorted(shown), expectedStock(moves, byWarehouse));
+    }
+    // The stored balance: one row per item and warehouse.
+    {
+        QStringList rows;
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT fxinghao, fguige, fstock, fqty FROM %1").arg(stockbalance::Table()));
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                figure(q.value(3).toDouble())}
+                        .join(QLatin1Char('|'));
+        QCOMPARE(sorted(rows), expectedStock(moves, true));
+    }
+    // The statistics of each stock kind, colours and warehouses shown.
+    const report::Patterns rp;
+    for (const auto kind : {stockrpt::ProductIn, stockrpt::ProductOut, stockrpt::MaterialIn}) {
+        const report::Table t = report::Run(stockrpt::StockFlow(kind), allDays(), rp);
+        QCOMPARE(rowsOf(t, {"fxinghao", "fguige", "fstock", "fqty"}), expectedFlow(moves, int(kind)));
+    }
+    // The receive-issue summary and the alarm: one row per product, its
+    // stock over every warehouse.
+    QCOMPARE(rowsOf(report::Run(stockrpt::StockMovement(false), allDays(), rp), {"fxinghao", "fguige", "fqty1"}),
+             expectedStock(moves, false));
+    QCOMPARE(rowsOf(report::Run(stockrpt::StockAlarm(stockrpt::Alarm::BelowMinimum), allDays(), rp),
+                    {"fxinghao", "fguige", "fstockqty"}),
+             expectedAlarm(moves));
+}
+
+struct Db {
+    TestDb db;
+    TSysParas kept = SysParas;
+    Db()
+    {
+        LoadSysParas();
+        testusers::loginAdmin();
+        LoadBillTypes();
+        SysParas.BILLNOSTYLE = QStringLiteral("4");
+        SysParas.savepanduan = QStringLiteral("1");
+        SysParas.savehint = QStringLiteral("0");
+        for (const QString& p : kProducts)
+            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FUnit, FMinStock, "
+                                     "FMaxStock) VALUES ((SELECT COALESCE(MAX(FModelID), 0) + 1 FROM cqproduct), 1, '电线', "
+                                     ":m, :s, '', 0, 100000)"),
+                      {{QStringLiteral("m"), p.section(QLatin1Char('|'), 0, 0)},
+                       {QStringLiteral("s"), p.section(QLatin1Char('|'), 1, 1)}});
+    }
+    ~Db() { SysParas = kept; }
+};
+
+QString layoutOf(int kind)
+{
+    switch (kind) {
+    case ProcureIn: return QStringLiteral("cqcgbill");
+    case DeliveryNote: return QStringLiteral("cqsalebill");
+    case MaterialStockIn: return QStringLiteral("cqstockbillYCL");
+    default: return QStringLiteral("cqstockbill");
+    }
+}
+
+// Saves one bill of the movement's kind through the bill store, its
+// automatic stock rows on.
+void save(const Move& m)
+{
+    BillDocument d(m.kind);
+    d.billNo = QStringLiteral("临时号");
+    d.date = QDate(2026, 12, 1);
+    d.status = fld::StateOpen;
+    d.setHeader("fcs", QStringLiteral("甲公司"));
+    d.setHeader("fstock", m.warehouse);
+    d.setHeader("fzhidan", SysParas.UserName);
+    BillLine& l = d.addLine();
+    l.setText("fname", QStringLiteral("电线"));
+    l.setText("fxinghao", m.model);
+    l.setText("fguige", m.spec);
+    l.setText("fqty", figure(m.qty));
+    l.setText("fprice", QStringLiteral("2"));
+    l.setText("famount", figure(2 * m.qty));
+    SaveOptions o;
+    o.savepanduan = QStringLiteral("1");
+    o.userName = SysParas.UserName;
+    o.autoStock = true;
+    const SaveOutcome r = BillStore::saveBill(*bills::billKind(m.kind), d, gridlayouts::LoadLayout(layoutOf(m.kind)), o);
+    QVERIFY2(r.saved, qPrintable(r.refusal.text));
+}
+
+} // namespace
+
+class TestStockItems : public QObject {
+    Q_OBJECT
+private slots:
+    void typedAndAutomaticLinesAreOneItem();
+    void typedModelTakesTheProductsTexts();
+    void upgradeMendsLinesStoredTheOldWay();
+    void newDatabaseHasNothingToMend();
+};
+
+// A purchase (its automatic material stock-in), product stock-in into the
+// finished-goods warehouse and a delivery note (its automatic stock-out):
+// the automatic rows' empty colour, pack and name are the typed bills'.
+void TestStockItems::typedAndAutomaticLinesAreOneItem()
+{
+    Db db;
+    const QList<Move> moves = {
+        {ProcureIn, "BV", "2.5", 200, "原材仓库"},
+        {MaterialStockIn, "BV", "2.5", 3, "原材仓库"},
+        {ProductStockIn, "BV", "2.5", 50, "成品仓库"},
+        {DeliveryNote, "BV", "2.5", 20, "成品仓库"},
+        {ProductStockIn, "RV", "1.5", 4, "成品仓库"},
+    };
+    for (const Move& m : moves) {
+        save(m);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // 50 in, 20 out: 30 on one row, never 50 and -20 on two alike.
+    QCOMPARE(expectedStock(moves, true).filter(QStringLiteral("成品仓库")).first(), QStringLiteral("BV|2.5|成品仓库|30.00"));
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    // A product stock-out of 30: nothing left, no phantom pair either.
+    const QList<Move> more = moves + QList<Move>{{ProductStockOut, "BV", "2.5", 30, "成品仓库"}};
+    save(more.last());
+    expectOneRowPerItem(more);
+}
+
+// "BV", "bv", "BV " and "Bv " are the product BV: stored as its texts, so
+// every count sees one item; the sales profit one row too.
+void TestStockItems::typedModelTakesTheProductsTexts()
+{
+    Db db;
+    const QList<Move> moves = {
+        {ProcureIn, "bv", "2.5", 200, "原材仓库"},
+        {MaterialStockIn, "BV ", "2.5", 3, "原材仓库"},
+        {ProductStockIn, "BV", "2.5", 5, "成品仓库"},
+        {ProductStockIn, "bv", "2.5", 7, "成品仓库"},
+        {ProductStockIn, "BV ", "2.5", 10, "成品仓库"},
+        {DeliveryNote, "Bv ", "2.5", 20, "成品仓库"},
+        {ProductStockOut, "bV", "2.5", 1, "成品仓库"},
+        // A model of no product keeps what was typed.
+        {ProductStockIn, "XX-1", "9", 2, "成品仓库"},
+    };
+    for (const Move& m : moves) {
+        save(m);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    // Every line as the product's texts, in every table.
+    for (const char* table : {"cqstockbill", "cqsalebill", "cqcgbill"}) {
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(TRIM(fxinghao)) = 'BV' AND fxinghao <> 'BV'")
+                                 .arg(QString::fromLatin1(table)))
+                     .toInt(),
+                 0);
+    }
+    // The sales profit: the product's sales on one row with its stock-in.
+    const report::Table profit = report::Run(salesrpt::SalesProfit(), allDays(), report::Patterns{});
+    QCOMPARE(rowsOf(profit, {"fxinghao", "fguige", "fsaleqty"}),
+             sorted({QStringLiteral("BV|2.5|20.00"), QStringLiteral("XX-1|9|")}));
+}
+
+// A database from before: automatic rows with a lone blank for colour and
+// pack, typed lines with the model in other letter cases or with a
+// blank after it. The upgrade mends them once and fills the balance afresh.
+void TestStockItems::upgradeMendsLinesStoredTheOldWay()
+{
+    Db db;
+    sql::exec(QStringLiteral("DELETE FROM merlo_mends"));
+    struct Stored {
+        Move move;
+        const char* blank; // colour and pack of an automatic row: " "; typed: ""
+    };
+    const QList<Stored> stored = {
+        {{11, "bv", "2.5", 200, "原材仓库"}, " "},
+        {{11, "BV ", "2.5", 3, "原材仓库"}, ""},
+        {{1, "BV", "2.5", 50, "成品仓库"}, ""},
+        {{1, "bv", "2.5", 7, "成品仓库"}, ""},
+        {{1, "BV ", "2.5", 5, "成品仓库"}, ""},
+        {{2, "BV", "2.5", 20, "成品仓库"}, " "},
+        {{2, "Bv ", "2.5", 10, "成品仓库"}, " "},
+        {{1, "BV ", "2.5", 1000, "成品仓库", true}, ""},
+        {{1, "RV", "1.5", 4, "成品仓库"}, ""},
+    };
+    QList<Move> moves;
+    int id = 0;
+    for (const Stored& s : stored) {
+        ++id;
+        const Move& m = s.move;
+        moves << m;
+        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
+                                 "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) "
+                                 "VALUES (:id, 1, :t, :no, :d, :n, :m, :s, :b, :b, '', :w, '', :q, :st)"),
+                  {{"id", id},
+                   {"t", m.kind},
+                   {"no", QStringLiteral("NO-%1").arg(id)},
+                   {"d", QDate(2026, 12, 1)},
+                   {"n", QStringLiteral("电线")},
+                   {"m", m.model},
+                   {"s", m.spec},
+                   {"b", QString::fromLatin1(s.blank)},
+                   {"w", m.warehouse},
+                   {"q", inward(m.kind) ? m.qty : -m.qty},
+                   {"st", m.isVoid ? QStringLiteral("已作废") : QStringLiteral("已审核")}});
+    }
+    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, fxinghao, fguige, "
+                             "funit, fqty, fprice, famount, FBillStatus) VALUES (1, 1, 1, 'SS-1', :d, '甲公司', '电线', "
+                             "'Bv ', '2.5', '', 30, 2, 60, '已审核')"),
+              {{"d", QDate(2026, 12, 1)}});
+    // As stored, the balance splits the product: the mend has work to do.
+    QVERIFY(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand WHERE UPPER(TRIM(fxinghao)) = 'BV'")).toInt() > 2);
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QVERIFY(c.itemTexts > 1);
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fcolor <> '' OR fpack <> ''")).toInt(), 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fxinghao FROM cqsalebill")).toString(), QStringLiteral("BV"));
+    const report::Table profit = report::Run(salesrpt::SalesProfit(), allDays(), report::Patterns{});
+    QCOMPARE(rowsOf(profit, {"fxinghao", "fguige", "fsaleqty"}),
+             sorted({QStringLiteral("BV|2.5|30.00"), QStringLiteral("RV|1.5|")}));
+    // The triggers are back: a new line counts at once.
+    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
+                             "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) VALUES (99, 1, 1, 'NO-99', :d, "
+                             "'电线', 'RV', '1.5', '', '', '', '成品仓库', '', 6, '未审核')"),
+              {{"d", QDate(2026, 12, 2)}});
+    moves << Move{1, "RV", "1.5", 6, "成品仓库"};
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Once: a second run finds it done and changes nothing.
+    sql::exec(QStringLiteral("UPDATE cqstockbill SET fcolor = ' ' WHERE FInterID = 99"));
+    QCOMPARE(UpgradeDatabase().itemTexts, 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fcolor FROM cqstockbill WHERE FInterID = 99")).toString(), QStringLiteral(" "));
+}
+
+void TestStockItems::newDatabaseHasNothingToMend()
+{
+    Db db;
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM merlo_mends WHERE fname = :n"),
+                         {{QStringLiteral("n"), itemtexts::MendName()}})
+                 .toInt(),
+             1);
+    QCOMPARE(UpgradeDatabase().itemTexts, 0);
+}
+
+QTEST_GUILESS_MAIN(TestStockItems)
+#include "tst_db_stockitems.moc"
