@@ -382,6 +382,8 @@ private slots:
         QVERIFY(save(shorter).saved);
         QCOMPARE(shipped(13, 1), 0.0);
         QCOMPARE(shipped(12, 1), 50.0);
+        // The same editor puts the line back: it holds the stamp of its last save.
+        s1.stamp = shorter.stamp;
         QVERIFY(save(s1).saved);
         QCOMPARE(shipped(13, 1), 20.0);
 
