@@ -520,6 +520,23 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
             });
         }
     }, head);
+    // A sort asks the table for the one field: the bills not read yet are
+    // read for it and let go, so sorting a long list keeps its keys only.
+    grid.setColumnPeek([table, columns](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
+        const auto at = std::find_if(columns.cbegin(), columns.cend(), [col](const auto& ci) { return ci.first == col; });
+        if (at == columns.cend())
+            return false;
+        try {
+            const std::vector<QString> all = table->fieldCells(at->second);
+            texts.clear();
+            texts.reserve(rows.size());
+            for (int row : rows)
+                texts.push_back(row >= 1 && size_t(row) <= all.size() ? all[size_t(row - 1)] : QString());
+            return true;
+        } catch (const std::exception&) {
+            return false; // the rows are read one by one; the filler tells a failure
+        }
+    });
     grid.endUpdate();
 }
 
