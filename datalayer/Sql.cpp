@@ -1,6 +1,7 @@
 #include "Sql.h"
 #include "SqlSession.h"
 
+#include "NameOrder.h"
 #include "Schema.h"
 #include "uniData.h"
 #include "ShownSums.h"
@@ -368,6 +369,7 @@ void setUpSession(const QSqlDatabase& db)
         if (sqlite3* lite = SqliteHandle(db)) {
             AddWordFunction(lite);
             AddShownUnitsFunction(lite);
+            AddNameCollation(lite);
         }
         return;
     }
