@@ -731,7 +731,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     pages.read.assign(pages.blocks.size(), 0);
     pages.unread = pages.blocks.size();
     t.m_pages = std::move(pages);
-    t.readRow(0);
+    t.readRow(0, false);
     return t;
 }
 
@@ -834,7 +834,7 @@ void LazyTable::peekBlocks(size_t first, size_t end, int field, std::vector<QStr
         out[r] = fieldCell(m_rows[r], field);
 }
 
-void LazyTable::readRow(int row) const
+void LazyTable::readRow(int row, bool alone) const
 {
     if (!partial() || row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind == Row::Kind::Footer)
         return;
@@ -850,10 +850,14 @@ void LazyTable::readRow(int row) const
     // then as many rows as are read already: a sort or an export reading
     // every row takes a few statements.
     const auto rowsOf = [&p](size_t b) { return p.blocks[b].lines + (p.blocks[b].subtotalRow >= 0 ? 1 : 0); };
+    // A row shown out of the list's order (a sorted grid) reads a few bills
+    // from its own on: the rows in sight belong to bills far apart, and a
+    // growing read for each would soon read every bill.
+    constexpr int kAloneRows = 64;
     size_t begin = first;
-    for (int back = 0; begin > 0 && !p.read[begin - 1] && back < p.pageRows;)
+    for (int back = 0; !alone && begin > 0 && !p.read[begin - 1] && back < p.pageRows;)
         back += rowsOf(--begin);
-    const int want = std::max(p.pageRows, p.rowsRead);
+    const int want = alone ? kAloneRows : std::max(p.pageRows, p.rowsRead);
     int rows = 0;
     size_t end = first;
     while (end < p.blocks.size() && !p.read[end] && (end == first || rows < want))

@@ -173,6 +173,8 @@ private slots:
     void pagedReadGivesTheWholeTable();
     void oneFieldOfEveryRowLetsTheRowsGo_data();
     void oneFieldOfEveryRowLetsTheRowsGo();
+    void rowsReadOutOfOrderReadFewBills_data();
+    void rowsReadOutOfOrderReadFewBills();
     void listsThatAreReadWhole_data();
     void listsThatAreReadWhole();
     void billsChangedAfterTheSearch();
@@ -281,6 +283,39 @@ void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestLazyPages::rowsReadOutOfOrderReadFewBills_data()
+{
+    pagedReadGivesTheWholeTable_data();
+}
+
+void TestLazyPages::rowsReadOutOfOrderReadFewBills()
+{
+    // A sorted grid shows rows of bills far apart: each row read out of the
+    // list's order reads a few bills from its own on, not a run that grows
+    // with every read (which would soon read them all).
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    const report::Filters f = june(subtotals, words);
+    const report::Table whole = report::Run(def(), f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    const int rows = int(whole.rows.size());
+    const QList<int> sequence = pagedreads::readingOrder(rows, 2, 3);
+    const int asked = std::min(12, int(sequence.size()));
+    const int before = t.rowsRead();
+    for (int k = 0; k < asked; ++k) {
+        const int r = sequence[k];
+        QCOMPARE(t.cellsOutOfOrder(r), whole.rows[r].cells);
+    }
+    // At most 64 rows and the last bill's (six lines and its subtotal) a read.
+    QVERIFY2(t.rowsRead() - before <= asked * (64 + 7),
+             qPrintable(QStringLiteral("%1 rows read for %2").arg(t.rowsRead() - before).arg(asked)));
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, 1, 5));
 }
 
 void TestLazyPages::listsThatAreReadWhole_data()
