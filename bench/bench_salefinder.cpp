@@ -8,9 +8,12 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
-//   MERLO_BENCH_ALL=1               also a month without words (every line)
+//   MERLO_BENCH_ALL=1               also a month without words (every line),
+//                                   then sorted by a header click on 送货数量
+//                                   and on 金额 (time and memory grown)
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 
+#include "GridLayouts.h"
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
 #include "Sql.h"
@@ -31,7 +34,9 @@
 
 #include <memory>
 #include <QSqlError>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include <cstdio>
 #include <ctime>
@@ -79,6 +84,23 @@ void generate(int notes)
         sql::exec(QStringLiteral("ANALYZE cqsalebill"));
     else
         sql::exec(QStringLiteral("ANALYZE"));
+}
+
+} // namespace
+
+namespace {
+
+// The process's resident memory in MB (Linux), 0 where unknown.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -184,5 +206,33 @@ int main(int argc, char** argv)
     w.advgrid->view()->viewport()->repaint();
     app.processEvents();
     std::printf("month without words: %lld ms (%d grid rows)\n", t.elapsed(), w.advgrid->rowCount());
+    // A click on a column's header sorts the whole month, as the user does.
+    for (const char* field : {"fqty", "famount"}) {
+        const int col = GetColIndex(*w.advgrid, QString::fromLatin1(field));
+        if (col <= 0)
+            continue;
+        const double before = residentMb();
+        t.restart();
+        const std::clock_t cpu = std::clock();
+        const QPoint at(w.advgrid->view()->horizontalHeader()->sectionViewportPosition(col) + 5, 5);
+        QTest::mouseClick(w.advgrid->view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, at);
+        w.advgrid->view()->viewport()->repaint();
+        app.processEvents();
+        std::printf("sort by %s: %lld ms (processor %ld ms), memory %.0f -> %.0f MB, %d of %d rows stored\n", field,
+                    t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), before, residentMb(),
+                    w.advgrid->model()->rowsStored(), w.advgrid->rowCount());
+    }
+    // For comparison, what a sort cost when it wrote every row first.
+    {
+        const double before = residentMb();
+        t.restart();
+        const std::clock_t cpu = std::clock();
+        w.advgrid->model()->fillPendingRows();
+        w.advgrid->sortByColumn(GetColIndex(*w.advgrid, QStringLiteral("fqty")), Qt::AscendingOrder);
+        w.advgrid->view()->viewport()->repaint();
+        app.processEvents();
+        std::printf("every row written, then sorted: %lld ms (processor %ld ms), memory %.0f -> %.0f MB\n", t.elapsed(),
+                    long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), before, residentMb());
+    }
     return 0;
 }

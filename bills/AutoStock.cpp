@@ -82,7 +82,7 @@ QString MemoOf(const AutoStockRule& rule, const QString& sourceBillNo)
 }
 
 Written Write(const BillKind& kind, qint64 sourceId, const QString& sourceBillNo, bool withPrice,
-              const QString& userName, const QDate& today)
+              const QString& userName, const QDate& today, bool outQtyWritten)
 {
     const AutoStockRule& rule = kind.autoStock;
     if (rule.autoTypeId == 0 || !sql::isKnownTable(kind.table))
@@ -96,7 +96,8 @@ Written Write(const BillKind& kind, qint64 sourceId, const QString& sourceBillNo
     w.stockBillNo = PassNumbersOfOtherKinds(rule.numberKind, GetNewBillNo(rule.numberKind, QString()), true);
     const QString& source = kind.table;
     const Binds id{{QStringLiteral("id"), sourceId}};
-    sql::exec(QStringLiteral("UPDATE %1 SET FOutQty = fqty WHERE FInterID = :id").arg(source), id);
+    if (!outQtyWritten)
+        sql::exec(QStringLiteral("UPDATE %1 SET FOutQty = fqty WHERE FInterID = :id").arg(source), id);
     Delete(rule.autoTypeId, sourceId);
     QSqlQuery q = sql::exec(insertStatement(source, rule, withPrice),
                             {{QStringLiteral("stock_id"), w.stockInterId},

@@ -28,9 +28,11 @@ struct Written {
 // kind, the old rows deleted, the source lines marked wholly moved (FOutQty
 // := FQty), one row per stored source line dated `today`, made by
 // `userName`, born audited. Without prices (withPrice false) fprice and
-// famount stay empty.
+// famount stay empty. outQtyWritten: the source lines were just written
+// with FOutQty = FQty already (the save puts it in with the rows), so they
+// are not written again.
 Written Write(const BillKind& kind, qint64 sourceId, const QString& sourceBillNo, bool withPrice,
-              const QString& userName, const QDate& today = QDate::currentDate());
+              const QString& userName, const QDate& today = QDate::currentDate(), bool outQtyWritten = false);
 
 // The memo text of the rows: "由销售送货单:" + number + "自动生成".
 QString MemoOf(const AutoStockRule& rule, const QString& sourceBillNo);

@@ -245,6 +245,32 @@ private:
     bool m_fullReady = false;
 };
 
+// Each line's FOutQty set to its stored FQty, in its column when the
+// layout saves one, else as one more column. False (nothing changed) when
+// the lines leave FQty out: the table's own value for it is not known here.
+bool writeOutQtyWithRows(const QList<SavedColumn>& lineColumns, QStringList& extra, QList<QVariantList>& lineValues)
+{
+    int qty = -1;
+    int out = -1;
+    for (int i = 0; i < lineColumns.size(); ++i) {
+        if (sameName(lineColumns[i].field, QStringLiteral("FQTY")))
+            qty = i;
+        else if (sameName(lineColumns[i].field, QStringLiteral("FOutQty")))
+            out = i;
+    }
+    if (qty < 0 || extra.contains(QStringLiteral("FOutQty"), Qt::CaseInsensitive))
+        return false;
+    if (out < 0) {
+        extra << QStringLiteral("FOutQty");
+        for (QVariantList& v : lineValues)
+            v << v[qty];
+    } else {
+        for (QVariantList& v : lineValues)
+            v[out] = v[qty];
+    }
+    return true;
+}
+
 // The refusal of saving a bill stored in a locked state ("...并保存！").
 QString lockedText(const BillKind& kind, qint64 interId)
 {
@@ -526,6 +552,11 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         work.stamp = savestamp::next(now, isNew ? QString() : work.stamp);
         for (QVariantList& v : lineValues)
             v << work.stamp;
+        // A note that makes its stock rows has its lines wholly moved: the
+        // quantity goes in with the rows rather than by rewriting the rows
+        // just written (each rewritten row costs the server a new row version).
+        const bool autoStock = options.autoStock && kind.autoStock.autoTypeId != 0;
+        const bool outQtyWithRows = autoStock && writeOutQtyWithRows(lineColumns, extra, lineValues);
 
         QVariantList header = headerValues(kind, work, amount, receiptDay);
         LineInserter inserter(kind, lineColumns, extra);
@@ -546,8 +577,8 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
             work.setHeader(QStringLiteral("fdayintime"), stored.printedAt);
         }
 
-        if (options.autoStock && kind.autoStock.autoTypeId != 0)
-            autostock::Write(kind, work.interId, work.billNo, options.autoStockPrice, user, now.date());
+        if (autoStock)
+            autostock::Write(kind, work.interId, work.billNo, options.autoStockPrice, user, now.date(), outQtyWithRows);
         if (kind.followUps.orderQuantities) {
             orders += OrdersQuotedBy(work.interId);
             UpdateOrderOutQty(orders);

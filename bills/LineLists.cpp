@@ -1,6 +1,7 @@
 #include "LineLists.h"
 
 #include "Lookups.h"
+#include "NameOrder.h"
 #include "Sql.h"
 #include "WordSearch.h"
 
@@ -59,7 +60,8 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
     if (f == QLatin1String("FNAME")) {
         if (source.isEmpty())
             return {};
-        return values(QStringLiteral("SELECT DISTINCT fname FROM %1 ORDER BY fname").arg(source));
+        return values(QStringLiteral("SELECT fname FROM (SELECT DISTINCT fname FROM %1) d ORDER BY %2")
+                          .arg(source, sql::byName(QStringLiteral("fname"))));
     }
     if (f == QLatin1String("FXINGHAO")) {
         if (source.isEmpty())

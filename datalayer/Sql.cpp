@@ -2,6 +2,7 @@
 #include "SqlSession.h"
 
 #include "DbHealth.h"
+#include "NameOrder.h"
 
 #include "Schema.h"
 #include "uniData.h"
@@ -455,6 +456,7 @@ void setUpSession(const QSqlDatabase& db)
         if (sqlite3* lite = SqliteHandle(db)) {
             AddWordFunction(lite);
             AddShownUnitsFunction(lite);
+            AddNameCollation(lite);
         }
         return;
     }

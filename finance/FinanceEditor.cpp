@@ -7,6 +7,7 @@
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "PrintHandler.h"
 #include "ReportRunner.h"
@@ -463,8 +464,7 @@ void FinanceEditor::fillPickLists(bool withCode)
                                                                               : QStringLiteral("供应商")}};
     setItemsKeepText(edyewuyuan, PickList(QStringLiteral("SELECT DISTINCT fyewuyuan FROM %1 WHERE fyewuyuan <> '' "
                                                          "ORDER BY fyewuyuan").arg(table)));
-    setItemsKeepText(edcs, PickList(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND "
-                                                   "FParentID <> 0 AND FHide = 0 ORDER BY fname"),
+    setItemsKeepText(edcs, PickList(sql::PartnerNamesStatement(),
                                     kind));
     if (withCode)
         setItemsKeepText(edcsbianma, PickList(QStringLiteral("SELECT DISTINCT fbianma FROM picuslink WHERE FTYPE = :t "

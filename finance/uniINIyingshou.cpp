@@ -4,6 +4,7 @@
 #include "FinanceLookups.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "Permissions.h"
 #include "SysParas.h"
@@ -121,8 +122,7 @@ void OpeningDialog::FormShow()
     eddate->setDate(QDate::currentDate());
     const QString name = edcs->currentText();
     edcs->clear();
-    edcs->addItems(PickList(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                           "AND FHide = 0 ORDER BY fname"),
+    edcs->addItems(PickList(sql::PartnerNamesStatement(),
                             {{QStringLiteral("t"), customer ? QStringLiteral("客户") : QStringLiteral("供应商")}}));
     edcs->setEditText(name);
     const QString salesman = edyewuyuan->currentText();

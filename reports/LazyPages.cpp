@@ -10,6 +10,7 @@
 #include "ShownSums.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -745,7 +746,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     pages.read.assign(pages.blocks.size(), 0);
     pages.unread = pages.blocks.size();
     t.m_pages = std::move(pages);
-    t.readRow(0);
+    t.readRow(0, false);
     return t;
 }
 
@@ -772,7 +773,83 @@ void LazyTable::readAll() const
     }
 }
 
-void LazyTable::readRow(int row) const
+QString LazyTable::fieldCell(const Entry& e, int field) const
+{
+    if (e.values < 0)
+        return e.cells().value(field);
+    const Field& f = m_defFields[field];
+    if (f.late)
+        return writeRow(e).value(field);
+    if (e.continued && f.header)
+        return QString();
+    return cellText(f, m_values[size_t(e.values + field)], m_patterns);
+}
+
+std::vector<QString> LazyTable::fieldCells(int field) const
+{
+    std::vector<QString> out(m_rows.size());
+    if (field < 0 || field >= int(m_defFields.size()))
+        return out;
+    std::vector<char> told(m_rows.size(), 0);
+    if (partial()) {
+        const Pages& p = *m_pages;
+        // A page of a few thousand rows at a time: the values read are let
+        // go before the next page.
+        constexpr int kPeekRows = 4000;
+        const auto rowsOf = [&p](size_t b) { return p.blocks[b].lines + (p.blocks[b].subtotalRow >= 0 ? 1 : 0); };
+        size_t b = 0;
+        while (b < p.blocks.size()) {
+            if (p.read[b]) {
+                ++b;
+                continue;
+            }
+            size_t end = b;
+            int rows = 0;
+            while (end < p.blocks.size() && !p.read[end] && (end == b || rows < kPeekRows))
+                rows += rowsOf(end++);
+            // Runs of one value are read together.
+            while (p.runs && end < p.blocks.size() && p.blocks[end].keyText == p.blocks[end - 1].keyText)
+                ++end;
+            peekBlocks(b, end, field, out);
+            for (size_t k = b; k < end; ++k) {
+                const int from = p.blocks[k].firstRow;
+                std::fill(told.begin() + from, told.begin() + from + rowsOf(k), 1);
+            }
+            b = end;
+        }
+    }
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        if (!told[r])
+            out[r] = fieldCell(m_rows[r], field);
+    }
+    return out;
+}
+
+void LazyTable::peekBlocks(size_t first, size_t end, int field, std::vector<QString>& out) const
+{
+    Pages& p = *m_pages;
+    const Pages::Block& last = p.blocks[end - 1];
+    const size_t from = size_t(p.blocks[first].firstRow);
+    const size_t to = size_t(last.subtotalRow >= 0 ? last.subtotalRow + 1 : last.firstRow + last.lines);
+    // Everything the read changes, put back afterwards (a failed read too).
+    const std::vector<Entry> entries(m_rows.begin() + qsizetype(from), m_rows.begin() + qsizetype(to));
+    const size_t values = m_values.size();
+    const std::vector<char> read(p.read.begin() + qsizetype(first), p.read.begin() + qsizetype(end));
+    const size_t unread = p.unread;
+    const int rowsRead = p.rowsRead;
+    const auto forget = qScopeGuard([&] {
+        std::copy(entries.begin(), entries.end(), m_rows.begin() + qsizetype(from));
+        m_values.resize(values);
+        std::copy(read.begin(), read.end(), p.read.begin() + qsizetype(first));
+        p.unread = unread;
+        p.rowsRead = rowsRead;
+    });
+    readBlocks(first, end);
+    for (size_t r = from; r < to; ++r)
+        out[r] = fieldCell(m_rows[r], field);
+}
+
+void LazyTable::readRow(int row, bool alone) const
 {
     if (!partial() || row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind == Row::Kind::Footer)
         return;
@@ -788,10 +865,14 @@ void LazyTable::readRow(int row) const
     // then as many rows as are read already: a sort or an export reading
     // every row takes a few statements.
     const auto rowsOf = [&p](size_t b) { return p.blocks[b].lines + (p.blocks[b].subtotalRow >= 0 ? 1 : 0); };
+    // A row shown out of the list's order (a sorted grid) reads a few bills
+    // from its own on: the rows in sight belong to bills far apart, and a
+    // growing read for each would soon read every bill.
+    constexpr int kAloneRows = 64;
     size_t begin = first;
-    for (int back = 0; begin > 0 && !p.read[begin - 1] && back < p.pageRows;)
+    for (int back = 0; !alone && begin > 0 && !p.read[begin - 1] && back < p.pageRows;)
         back += rowsOf(--begin);
-    const int want = std::max(p.pageRows, p.rowsRead);
+    const int want = alone ? kAloneRows : std::max(p.pageRows, p.rowsRead);
     int rows = 0;
     size_t end = first;
     while (end < p.blocks.size() && !p.read[end] && (end == first || rows < want))

@@ -255,7 +255,13 @@ QStringList LazyTable::writeRow(const Entry& e) const
 
 QStringList LazyTable::cells(int row) const
 {
-    readRow(row);
+    readRow(row, false);
+    return writeRow(m_rows[size_t(row)]);
+}
+
+QStringList LazyTable::cellsOutOfOrder(int row) const
+{
+    readRow(row, true);
     return writeRow(m_rows[size_t(row)]);
 }
 

@@ -107,6 +107,14 @@ public:
     // The row's cells, one per field, as Table::rows[row].cells. A row of a
     // bill not read yet reads it first (and may throw DbError).
     QStringList cells(int row) const;
+    // The same for a row read out of the list's order (a sorted grid): a
+    // bill not read yet is read with a few bills after it, never a growing
+    // run.
+    QStringList cellsOutOfOrder(int row) const;
+    // One field's cell of every row, as cells(row)[field] gives it. Bills not
+    // read yet are read a page at a time and let go again: a sort of a long
+    // list keeps one text a row, not every row's values.
+    std::vector<QString> fieldCells(int field) const;
 
     // Paged runs: true while some bills' rows are still unread.
     bool partial() const { return m_pages && m_pages->unread > 0; }
@@ -201,8 +209,13 @@ private:
     int sumDecimals(int field) const;
     // The same for one value of the field.
     int sumDecimals(int field, const QVariant& v) const;
-    void readRow(int row) const;
+    void readRow(int row, bool alone) const;
     void readBlocks(size_t first, size_t end) const;
+    // The cell of one field of a row read (or written) already.
+    QString fieldCell(const Entry& e, int field) const;
+    // Reads the bills first..end, writes their rows' cells of the field
+    // into out, and forgets them again.
+    void peekBlocks(size_t first, size_t end, int field, std::vector<QString>& out) const;
 
     QList<Field> m_defFields;
     QString m_voidField; // Definition::voidField

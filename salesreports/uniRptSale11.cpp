@@ -3,6 +3,7 @@
 #include "BillParas.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -76,7 +77,8 @@ void TfrmRptSale11::FormShow()
     if (width() < 794)
         resize(794, height());
     l_Query.reset();
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL ORDER BY fcs"));
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL) d ORDER BY ")
+                            + sql::byName(QStringLiteral("fcs")));
     QStringList items;
     while (q.next())
         items << q.value(0).toString();

@@ -1,6 +1,7 @@
 #include "uniRptProcure.h"
 
 #include "GridLayouts.h"
+#include "NameOrder.h"
 #include "ProcureReportDefs.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -105,8 +106,7 @@ namespace {
 
 void fillSuppliers(QComboBox* box)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                           "AND FHide = 0 AND fname IS NOT NULL ORDER BY fname"),
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(),
                             {{QStringLiteral("t"), QStringLiteral("供应商")}});
     QStringList items;
     while (q.next())

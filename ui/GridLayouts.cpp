@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QProgressDialog>
 #include <QSqlRecord>
 
 #include <vector>
@@ -164,7 +165,8 @@ QString GetGridColumnSum(const StringGrid& grid, int col, int kind, const QStrin
     return gridlayouts::SumTexts(cells, pattern);
 }
 
-WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName)
+WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
+                          const std::function<bool(int done, int total)>& progress)
 {
     WorkbookSheet sheet;
     sheet.name = sheetName;
@@ -238,6 +240,9 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName)
         sheet.headerRows = 2;
     }
     for (int r = 0; r < grid.rowCount(); ++r) {
+        // A long list's rows may be read from the database here.
+        if (progress && r % 500 == 0 && !progress(r, grid.rowCount()))
+            return sheet;
         QStringList row;
         row.reserve(cols.size());
         for (int c : cols)
@@ -293,8 +298,30 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
         !MsgBox::question(owner, QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(QDir::toNativeSeparators(path))))
         return chosen;
     grid.setEnabled(true);
+    // Reading the rows, then writing them: each half of the bar. The bar
+    // shows once the export looks like taking over a second.
+    const int rows = grid.rowCount();
+    QProgressDialog bar(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0, 2 * rows, owner);
+    bar.setWindowTitle(QStringLiteral("导出"));
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setMinimumDuration(1000);
+    bar.setAutoReset(false);
+    bar.setAutoClose(false);
+    bool cancelled = false;
+    const auto step = [&bar, &cancelled](int done) {
+        bar.setValue(done);
+        cancelled = cancelled || bar.wasCanceled();
+        return !cancelled;
+    };
+    const WorkbookSheet sheet = GridToSheet(grid, t.SHEETNAME, [&step](int done, int) { return step(done); });
+    if (cancelled)
+        return chosen;
     QString error;
-    if (!WriteXlsx(path, GridToSheet(grid, t.SHEETNAME), &error))
+    const bool written = WriteXlsx(path, sheet, &error, [&step, rows](int done, int) { return step(rows + done); });
+    bar.close();
+    if (cancelled)
+        return chosen;
+    if (!written)
         MsgBox::error(owner, error);
     else if (chosen)
         MsgBox::information(owner, QStringLiteral("导出完成，文件已保存为：\n%1").arg(QDir::toNativeSeparators(path)));

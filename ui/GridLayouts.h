@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // The target of a grid export.
@@ -51,8 +53,13 @@ QString GetGridColumnSum(const StringGrid& grid, int col, int kind, const QStrin
 // visible columns, every row) into a one-sheet workbook. Asks for the file
 // when FILENAME is empty; ".xlsx" is added to a name without it; an existing
 // file is replaced only after the question and only once the new file is
-// complete. True when the user chose a file in the dialog.
+// complete. An export that takes over a second shows its progress and can
+// be cancelled (取消), leaving no file behind and an existing one as it was.
+// True when the user chose a file in the dialog.
 bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner = nullptr);
 
 // The text matrix and look of a grid as ExportGridToExcel writes it.
-WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName);
+// progress(rows read, rows in all) is told now and then; false stops the
+// reading (the sheet is then of no use).
+WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
+                          const std::function<bool(int done, int total)>& progress = {});

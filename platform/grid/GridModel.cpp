@@ -76,10 +76,18 @@ void GridModel::setRowFiller(RowFiller fill, RowHead head)
     m_pendingCount = last;
 }
 
+void GridModel::setColumnPeek(ColumnPeek peek)
+{
+    if (m_pendingCount > 0)
+        m_peek = std::move(peek);
+}
+
 void GridModel::dropFiller()
 {
     m_filler = nullptr;
     m_head = nullptr;
+    m_peek = nullptr;
+    m_headsFixed = false;
     m_waiting.clear();
     m_waiting.shrink_to_fit();
     m_pendingCount = 0;
@@ -103,12 +111,18 @@ void GridModel::fillRow(int row) const
         m_filler(source, r.data());
     } else {
         const RowFiller fill = std::move(m_filler);
+        const bool fixed = m_headsFixed;
         m_filler = nullptr;
         m_head = nullptr;
+        m_peek = nullptr;
+        m_headsFixed = false;
         m_waiting.clear();
         fill(source, r.data());
+        if (fixed)
+            r[0] = m_heads[size_t(row)];
     }
-    m_heads[size_t(row)] = std::move(r[0]);
+    if (!m_headsFixed)
+        m_heads[size_t(row)] = std::move(r[0]);
     r[0] = QString();
 }
 
@@ -457,29 +471,91 @@ bool parseSortNumber(const QString& s, double* v)
 
 } // namespace
 
+QCollator SortCollator()
+{
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setNumericMode(true);
+    return collator;
+}
+
 void GridModel::sortData(int col, Qt::SortOrder order)
 {
     const int first = 1;
     const int last = lastDataRow();
     if (col < 0 || col >= m_cols || last - first < 1)
         return;
-    fillPendingRows();
     const int n = last - first + 1;
+    // The column's texts, the rows still waiting told without writing them:
+    // a long list sorted keeps its keys, not every row's texts.
+    std::vector<QString> keys(static_cast<size_t>(n));
+    std::vector<int> at;
+    std::vector<int> sources;
+    for (int i = 0; i < n; ++i) {
+        const int row = first + i;
+        if (m_pendingCount > 0 && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0) {
+            at.push_back(i);
+            sources.push_back(m_waiting[size_t(row)]);
+        } else {
+            keys[size_t(i)] = text(col, row);
+        }
+    }
+    if (!at.empty()) {
+        std::vector<QString> peeked;
+        if (col > 0 && m_peek && m_peek(col, sources, peeked) && peeked.size() == sources.size()) {
+            // Column 0 stays in place below; a waiting row's number is fixed
+            // in its place first, as the filler's rows keep none.
+            for (size_t k = 0; k < at.size(); ++k) {
+                const size_t row = size_t(first + at[k]);
+                keys[size_t(at[k])] = std::move(peeked[k]);
+                if (m_heads[row].isEmpty() && m_head)
+                    m_heads[row] = m_head(sources[k]);
+            }
+        } else {
+            // The filler writes each row into a scratch row; only the key
+            // and the row's number are kept.
+            std::vector<QString> scratch(static_cast<size_t>(m_cols));
+            for (size_t k = 0; k < at.size(); ++k) {
+                const int row = first + at[k];
+                for (int c = 0; c < m_cols; ++c)
+                    scratch[size_t(c)] = text(c, row);
+                if (scratch[0].isEmpty() && m_head)
+                    scratch[0] = m_head(sources[k]);
+                m_filler(sources[k], scratch.data());
+                keys[size_t(at[k])] = std::move(scratch[size_t(col)]);
+                m_heads[size_t(row)] = std::move(scratch[0]);
+            }
+        }
+        m_head = nullptr;
+        m_headsFixed = true;
+    }
+
     std::vector<int> perm(static_cast<size_t>(n));
     std::iota(perm.begin(), perm.end(), first);
     std::vector<double> nums(static_cast<size_t>(n));
     std::vector<char> isNum(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        isNum[size_t(i)] = parseSortNumber(text(col, first + i), &nums[size_t(i)]);
-    QCollator collator;
-    collator.setNumericMode(true);
+        isNum[size_t(i)] = parseSortNumber(keys[size_t(i)], &nums[size_t(i)]);
+    // Texts by their collation keys, worked out once a row: Chinese names
+    // in pinyin order.
+    QCollator collator = SortCollator();
+    std::vector<QCollatorSortKey> textKeys;
+    textKeys.reserve(size_t(n));
+    std::vector<int> textKeyOf(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (!isNum[size_t(i)]) {
+            textKeyOf[size_t(i)] = int(textKeys.size());
+            textKeys.push_back(collator.sortKey(keys[size_t(i)]));
+        }
+    }
+    keys.clear();
+    keys.shrink_to_fit();
     auto less = [&](int a, int b) {
         const size_t ia = size_t(a - first), ib = size_t(b - first);
         if (isNum[ia] && isNum[ib])
             return nums[ia] < nums[ib];
         if (isNum[ia] != isNum[ib])
             return bool(isNum[ia]); // numbers before texts
-        return collator.compare(text(col, a), text(col, b)) < 0;
+        return textKeys[size_t(textKeyOf[ia])].compare(textKeys[size_t(textKeyOf[ib])]) < 0;
     };
     if (order == Qt::AscendingOrder)
         std::stable_sort(perm.begin(), perm.end(), less);
@@ -489,17 +565,24 @@ void GridModel::sortData(int col, Qt::SortOrder order)
     const bool tell = !updating();
     if (tell)
         emit layoutAboutToBeChanged();
-    // Column 0 keeps the row numbers in place; the rest of each row moves.
+    // Column 0 keeps the row numbers in place; the rest of each row moves,
+    // a waiting row with its filler's number.
+    const bool waiting = m_pendingCount > 0;
     std::vector<std::vector<QString>> texts(static_cast<size_t>(n));
     std::vector<RowAttr> attrs(static_cast<size_t>(n));
+    std::vector<int> sourceOf(waiting ? static_cast<size_t>(n) : 0);
     for (int i = 0; i < n; ++i) {
         const int src = perm[size_t(i)];
         texts[size_t(i)] = std::move(m_body[size_t(src)]);
         attrs[size_t(i)] = std::move(m_rowAttrs[size_t(src)]);
+        if (waiting)
+            sourceOf[size_t(i)] = m_waiting[size_t(src)];
     }
     for (int i = 0; i < n; ++i) {
         m_body[size_t(first + i)] = std::move(texts[size_t(i)]);
         m_rowAttrs[size_t(first + i)] = std::move(attrs[size_t(i)]);
+        if (waiting)
+            m_waiting[size_t(first + i)] = sourceOf[size_t(i)];
     }
     if (tell)
         emit layoutChanged();

@@ -14,6 +14,7 @@
 #include "grid/TCols.h"
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -35,6 +36,10 @@ enum class CellEditor {
 
 // "edFloat", "edDateEdit", "edEditBtn", "edComboEdit" (exact); anything else Default.
 CellEditor editorFromName(const QString& name);
+
+// How the grid orders texts: Chinese names in pinyin order, numbers within
+// texts by their value.
+QCollator SortCollator();
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -123,6 +128,14 @@ public:
     using RowFiller = std::function<void(int row, QString* cells)>;
     using RowHead = std::function<QString(int row)>;
     void setRowFiller(RowFiller fill, RowHead head = {});
+    // The texts one column of rows still waiting would get from the filler,
+    // told without writing the rows, so a sort of a long list keeps only
+    // its keys: peek(col, rows, texts) fills texts[k] for the filler's row
+    // number rows[k], or returns false when it cannot tell (the sort then
+    // asks the filler row by row, keeping only the column). A filler with a
+    // peek leaves column 0 alone. Set after the filler; dropped with it.
+    using ColumnPeek = std::function<bool(int col, const std::vector<int>& rows, std::vector<QString>& texts)>;
+    void setColumnPeek(ColumnPeek peek);
     // Writes every row still waiting (a sort, an export, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }
@@ -203,6 +216,10 @@ private:
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;
     mutable RowHead m_head;
+    mutable ColumnPeek m_peek;
+    // A sort fixed every waiting row's number in its place: the filler's
+    // column 0 no longer counts.
+    mutable bool m_headsFixed = false;
     mutable std::vector<int, RowsAllocator<int>> m_waiting;
     mutable int m_pendingCount = 0;
     std::vector<RowAttr, RowsAllocator<RowAttr>> m_rowAttrs; // sized like the rows

@@ -622,6 +622,11 @@ void StringGrid::setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head
     m_model->setRowFiller(std::move(fill), std::move(head));
 }
 
+void StringGrid::setColumnPeek(GridModel::ColumnPeek peek)
+{
+    m_model->setColumnPeek(std::move(peek));
+}
+
 // --- footer
 
 void StringGrid::setFloatingFooter(bool on)

@@ -113,6 +113,8 @@ public:
     // --- long lists: the data rows' texts written when first read (the rows
     // in sight when painted); see GridModel::setRowFiller
     void setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head = {});
+    // A sort's keys told without writing the rows; see GridModel::setColumnPeek
+    void setColumnPeek(GridModel::ColumnPeek peek);
 
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);

@@ -19,6 +19,8 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 constexpr int kMaxCellChars = 32767;
+// Rows written between two calls of the progress.
+constexpr int kRowsPerProgress = 500;
 
 lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header, bool text = false)
 {
@@ -81,7 +83,7 @@ bool NumberOfCell(const QString& text, double* value)
     return true;
 }
 
-bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
+bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, const WriteProgress& progress)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -164,7 +166,13 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
     };
 
     lxw_error err = LXW_NO_ERROR;
-    for (int r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
+    const int rows = int(sheet.rows.size());
+    bool stopped = false;
+    for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
+        if (progress && r % kRowsPerProgress == 0 && !progress(r, rows)) {
+            stopped = true;
+            break;
+        }
         const QStringList& row = sheet.rows[r];
         const bool isHeader = r < sheet.headerRows;
         for (const QRect& m : merges) {
@@ -202,6 +210,12 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error)
         }
     }
     const lxw_error closed = x.workbook_close(wb);
+    if (stopped) {
+        QFile::remove(tmpPath);
+        if (error)
+            error->clear();
+        return false;
+    }
     if (err == LXW_NO_ERROR)
         err = closed;
     if (err != LXW_NO_ERROR) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // What a column holds. A text column is written as text whatever its cells
 // look like ("1.0", "00123", a 13-digit barcode, a phone number stay as
 // typed); a number column as numbers (a cell that is no number stays text);
@@ -40,5 +42,12 @@ QString SafeSheetName(const QString& name);
 // codes such as "00123" and long numbers stay texts.
 bool IsPlainNumberText(const QString& text);
 
+// Told now and then while the rows are written (rows written, rows in all);
+// false stops the write.
+using WriteProgress = std::function<bool(int done, int total)>;
+
 // Writes `sheet` to `path`. On failure returns false with a Chinese message.
-bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error = nullptr);
+// Stopped by `progress`, it returns false with an empty message: the
+// temporary file is gone and an existing file at `path` is left as it was.
+bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error = nullptr,
+               const WriteProgress& progress = {});

@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -183,8 +184,7 @@ void BillFinder::fillLists()
     if (!edcs)
         return;
     edcs->clear();
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                           "AND FHide = 0 ORDER BY fname"),
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(),
                             {{QStringLiteral("t"), m_setup.partyType}});
     QStringList names;
     while (q.next())

@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "Sql.h"
 #include "grid/GridModel.h"
@@ -81,8 +82,7 @@ void TfrmRptLedger::showEvent(QShowEvent* e)
 
 void TfrmRptLedger::FormCreate()
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                           "AND FHide = 0 AND fname IS NOT NULL ORDER BY fname"),
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(),
                             {{QStringLiteral("t"), m_spec.partnerType}});
     QStringList items;
     while (q.next())

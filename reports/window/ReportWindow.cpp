@@ -508,11 +508,13 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
             return QString();
         return table->number(row - 1);
     };
-    grid.setRowFiller([table, columns, told, where](int row, QString* cells) {
+    // Once sorted, the rows in sight come from bills far apart.
+    auto sorted = std::make_shared<bool>(false);
+    grid.setRowFiller([table, columns, told, where, sorted](int row, QString* cells) {
         if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
             return;
         try {
-            const QStringList written = table->cells(row - 1);
+            const QStringList written = *sorted ? table->cellsOutOfOrder(row - 1) : table->cells(row - 1);
             for (const auto& [c, i] : columns)
                 cells[c] = written[i];
         } catch (const std::exception& e) {
@@ -526,6 +528,24 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
             });
         }
     }, head);
+    // A sort asks the table for the one field: the bills not read yet are
+    // read for it and let go, so sorting a long list keeps its keys only.
+    grid.setColumnPeek([table, columns, sorted](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
+        const auto at = std::find_if(columns.cbegin(), columns.cend(), [col](const auto& ci) { return ci.first == col; });
+        if (at == columns.cend())
+            return false;
+        try {
+            const std::vector<QString> all = table->fieldCells(at->second);
+            texts.clear();
+            texts.reserve(rows.size());
+            for (int row : rows)
+                texts.push_back(row >= 1 && size_t(row) <= all.size() ? all[size_t(row - 1)] : QString());
+            *sorted = true;
+            return true;
+        } catch (const std::exception&) {
+            return false; // the rows are read one by one; the filler tells a failure
+        }
+    });
     grid.endUpdate();
 }
 

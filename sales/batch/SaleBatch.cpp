@@ -2,6 +2,7 @@
 
 #include "BillStates.h"
 #include "Lookups.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -61,7 +62,8 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 QStringList CustomerNames()
 {
     QStringList out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fcs FROM cqsalebill WHERE fcs <> '' ORDER BY fcs"));
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs <> '') d ORDER BY ")
+                            + sql::byName(QStringLiteral("fcs")));
     while (q.next())
         out << FieldText(q.value(0));
     return out;

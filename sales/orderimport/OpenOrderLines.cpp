@@ -1,6 +1,7 @@
 #include "OpenOrderLines.h"
 
 #include "Lookups.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "Sql.h"
 #include "WordSearch.h"
@@ -139,8 +140,7 @@ QStringList CustomersOf(const QList<qint64>& interIds)
 QStringList CustomerNames()
 {
     QStringList out;
-    QSqlQuery q = sql::exec(QStringLiteral(
-        "SELECT DISTINCT fname FROM picuslink WHERE FTYPE = '客户' AND FParentID <> 0 AND FHide = 0 ORDER BY fname"));
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
     while (q.next())
         out << FieldText(q.value(0));
     return out;

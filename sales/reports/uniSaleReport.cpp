@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MasterListQuery.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -126,8 +127,7 @@ void TfrmSaleReport::fillCustomerList(bool contracts)
     lcscaption->setText(contracts ? QStringLiteral("合  同  号:") : QStringLiteral("客户名称:"));
     QSqlQuery q = contracts
         ? sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"))
-        : sql::exec(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                   "AND FHide = 0 ORDER BY fname"),
+        : sql::exec(sql::PartnerNamesStatement(),
                     {{QStringLiteral("t"), QStringLiteral("客户")}});
     QStringList items;
     while (q.next())

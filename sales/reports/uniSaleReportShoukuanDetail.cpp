@@ -3,6 +3,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -86,8 +87,7 @@ void TfrmSaleReportShoukuanDetail::FormCreate()
 {
     const bool customer = m_kind == StatementKey::Customer;
     QSqlQuery q = customer
-        ? sql::exec(QStringLiteral("SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                   "AND FHide = 0 ORDER BY fname"),
+        ? sql::exec(sql::PartnerNamesStatement(),
                     {{QStringLiteral("t"), QStringLiteral("客户")}})
         : sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"));
     QStringList items;

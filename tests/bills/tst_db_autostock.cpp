@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void stockRowsTurnTheSign();
     void emptyFiguresAreZero();
+    void linesGoInWhollyMoved();
     void withoutPrices();
     void savingTwiceLeavesOneBill();
     void switchedOffKeepsOldRows();
@@ -100,6 +101,31 @@ void TestAutoStock::emptyFiguresAreZero()
         QCOMPARE(q.value(i).toDouble(), 0.0);
         QVERIFY(!q.value(i).toString().startsWith('-'));
     }
+}
+
+void TestAutoStock::linesGoInWhollyMoved()
+{
+    // The lines are written with FOutQty = FQty: no second write of the
+    // rows just inserted, a new note or one saved again.
+    int rewrites = 0;
+    sql::setStatementObserver([&rewrites](const QString& statement, const Binds&) {
+        if (statement.contains(QLatin1String("SET FOutQty"), Qt::CaseInsensitive))
+            ++rewrites;
+    });
+    const auto stop = qScopeGuard([] { sql::setStatementObserver({}); });
+    BillDocument d = saved({{"BV", "1.5", "5", "20", "100"}, {"RV", "2.5", "-1", "3", "-3"}, {"BVR", "4", "", "", ""}});
+    QVERIFY(d.interId > 0);
+    const auto movedWhole = [&d] {
+        return count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND "
+                     "(FOutQty = fqty OR (FOutQty IS NULL AND fqty IS NULL))",
+                     {{"i", d.interId}});
+    };
+    QCOMPARE(movedWhole(), 3);
+    d.lines()[0].setText(fld::FQTY, QStringLiteral("7"));
+    QVERIFY(BillStore::saveBill(billkit::deliveryNote(), d, billkit::noteColumns(), billkit::options()).saved);
+    QCOMPARE(movedWhole(), 3);
+    QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FOutQty = 7", {{"i", d.interId}}), 1);
+    QCOMPARE(rewrites, 0);
 }
 
 void TestAutoStock::withoutPrices()

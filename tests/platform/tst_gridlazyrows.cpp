@@ -66,7 +66,9 @@ void fillWhole(StringGrid& g)
 }
 
 // The same texts left to a filler; `written` counts the rows it writes.
-void fillLazily(StringGrid& g, int* written, Numbers numbers = Numbers::SetBefore)
+// peeked, when given, lets a sort ask for a column's texts without the rows
+// and counts the rows told.
+void fillLazily(StringGrid& g, int* written, Numbers numbers = Numbers::SetBefore, int* peeked = nullptr)
 {
     layOut(g, numbers);
     g.beginUpdate();
@@ -77,6 +79,17 @@ void fillLazily(StringGrid& g, int* written, Numbers numbers = Numbers::SetBefor
                 cells[c] = textOf(row, c);
         },
         numbers == Numbers::Told ? GridModel::RowHead(numberOf) : GridModel::RowHead());
+    if (peeked) {
+        g.setColumnPeek([peeked](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
+            if (col == 3)
+                return false; // a column it cannot tell: the rows are asked
+            texts.clear();
+            for (int row : rows)
+                texts.push_back(textOf(row, col));
+            *peeked += int(rows.size());
+            return true;
+        });
+    }
     g.endUpdate();
 }
 
@@ -109,6 +122,8 @@ private slots:
     void commandsReadAsAWholeFill();
     void clearingDropsTheFiller();
     void unreadRowsTakeNoRoom();
+    void sortKeepsOnlyTheKeys_data();
+    void sortKeepsOnlyTheKeys();
     void layingOutAgainKeepsALongGridSmall();
 };
 
@@ -218,6 +233,19 @@ void TestGridLazyRows::commandsReadAsAWholeFill_data()
     });
     QTest::newRow("fewer rows") << Command([](StringGrid& g) { g.setRowCount(100); });
     QTest::newRow("more rows") << Command([](StringGrid& g) { g.setRowCount(kRows + 50); });
+    QTest::newRow("sort by a text column, then by a number column") << Command([](StringGrid& g) {
+        g.sortByColumn(1, Qt::AscendingOrder);
+        g.sortByColumn(2, Qt::AscendingOrder);
+    });
+    QTest::newRow("sort by a column the peek cannot tell") << Command([](StringGrid& g) {
+        g.sortByColumn(3, Qt::DescendingOrder);
+    });
+    QTest::newRow("sort, then insert and move rows") << Command([](StringGrid& g) {
+        g.sortByColumn(2, Qt::DescendingOrder);
+        g.insertRows(20, 2);
+        g.moveRow(4000, 5);
+        g.removeRows(100, 3);
+    });
     QTest::newRow("renumber and sort ascending") << Command([](StringGrid& g) {
         g.sortByColumn(2, Qt::AscendingOrder);
         g.renumber();
@@ -228,17 +256,26 @@ void TestGridLazyRows::commandsReadAsAWholeFill()
 {
     QFETCH(Command, command);
     for (const Numbers numbers : {Numbers::SetBefore, Numbers::Told}) {
-        int written = 0;
-        StringGrid lazy;
-        StringGrid whole;
-        fillLazily(lazy, &written, numbers);
-        fillWhole(whole);
-        // A few rows read before the command, as a painted page would be.
-        QCOMPARE(lazy.cells(1, 3), whole.cells(1, 3));
-        command(lazy);
-        command(whole);
-        const QString diff = differences(lazy, whole);
-        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("numbers %1: ").arg(int(numbers)) + diff));
+        for (const bool peek : {false, true}) {
+            int written = 0;
+            int peeked = 0;
+            StringGrid lazy;
+            StringGrid whole;
+            fillLazily(lazy, &written, numbers, peek ? &peeked : nullptr);
+            fillWhole(whole);
+            // A few rows read before the command, as a painted page would be.
+            QCOMPARE(lazy.cells(1, 3), whole.cells(1, 3));
+            command(lazy);
+            command(whole);
+            // Read from the end up too, as the row header measures them.
+            QCOMPARE(lazy.model()->headerData(GridModel::toModelRow(lazy.rowCount() - 2), Qt::Vertical,
+                                              Qt::DisplayRole),
+                     whole.model()->headerData(GridModel::toModelRow(whole.rowCount() - 2), Qt::Vertical,
+                                               Qt::DisplayRole));
+            const QString diff = differences(lazy, whole);
+            QVERIFY2(diff.isEmpty(),
+                     qPrintable(QStringLiteral("numbers %1, peek %2: ").arg(int(numbers)).arg(peek) + diff));
+        }
     }
 }
 
@@ -272,6 +309,40 @@ void TestGridLazyRows::unreadRowsTakeNoRoom()
     QCOMPARE(m.rowsStored(), kRows + 2);
     QCOMPARE(g.cells(2, kRows), textOf(kRows, 2));
     QCOMPARE(g.cells(0, kRows - 1), QString::number(kRows - 1));
+}
+
+void TestGridLazyRows::sortKeepsOnlyTheKeys_data()
+{
+    QTest::addColumn<Numbers>("numbers");
+    QTest::addColumn<bool>("peek");
+    QTest::newRow("rows asked, numbers set before") << Numbers::SetBefore << false;
+    QTest::newRow("rows asked, numbers told") << Numbers::Told << false;
+    QTest::newRow("column told, numbers set before") << Numbers::SetBefore << true;
+    QTest::newRow("column told, numbers told") << Numbers::Told << true;
+}
+
+void TestGridLazyRows::sortKeepsOnlyTheKeys()
+{
+    // A sort of a long list does not write every row: the rows still
+    // waiting give their key and wait on, in their new places.
+    QFETCH(Numbers, numbers);
+    QFETCH(bool, peek);
+    int written = 0;
+    int peeked = 0;
+    StringGrid g;
+    fillLazily(g, &written, numbers, peek ? &peeked : nullptr);
+    QCOMPARE(g.cells(1, 3), textOf(3, 1));
+    g.sortByColumn(2, Qt::AscendingOrder);
+    GridModel& m = *g.model();
+    QCOMPARE(m.rowsStored(), 3); // the header, the footer and the row read before
+    QCOMPARE(m.pendingRows(), kRows - 1);
+    QCOMPARE(written, peek ? 1 : kRows);
+    QCOMPARE(peeked, peek ? kRows - 1 : 0);
+    // The smallest key first: (row * 37) % 1000 is 0 for rows 1000, 2000, ...
+    QCOMPARE(g.cells(2, 1), QStringLiteral("0"));
+    QCOMPARE(g.cells(1, 1), textOf(1000, 1));
+    QCOMPARE(g.cells(0, 1), numberOf(1)); // numbers stay in place
+    QCOMPARE(m.rowsStored(), 4);
 }
 
 void TestGridLazyRows::layingOutAgainKeepsALongGridSmall()

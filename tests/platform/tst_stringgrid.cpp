@@ -384,6 +384,36 @@ private slots:
         QCOMPARE(g.cells(2, 1), QStringLiteral("100"));
     }
 
+    void sortPutsChineseNamesInPinyinOrder()
+    {
+        // Character codes would give 北 (5317), 张 (5F20), 成 (6210), 阿
+        // (963F), 陈 (9648); a Chinese reader expects a, bei, chen, cheng, zhang.
+        // Numbers still compare as numbers and come before texts.
+        const QStringList given{QStringLiteral("张三电缆"), QStringLiteral("陈记线材"), QStringLiteral("10"),
+                                QStringLiteral("北方电线"), QStringLiteral("阿里五金"), QStringLiteral("9"),
+                                QStringLiteral("成都电缆")};
+        const QStringList ascending{QStringLiteral("9"),        QStringLiteral("10"),       QStringLiteral("阿里五金"),
+                                    QStringLiteral("北方电线"), QStringLiteral("陈记线材"),
+                                    QStringLiteral("成都电缆"), QStringLiteral("张三电缆")};
+        StringGrid g;
+        g.setColCount(2);
+        g.setRowCount(int(given.size()) + 1);
+        for (int r = 0; r < given.size(); ++r)
+            g.setCells(1, r + 1, given[r]);
+        const auto column = [&g] {
+            QStringList texts;
+            for (int r = 1; r < g.rowCount(); ++r)
+                texts << g.cells(1, r);
+            return texts;
+        };
+        g.sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(column(), ascending);
+        g.sortByColumn(1, Qt::DescendingOrder);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(column(), descending);
+    }
+
     void beginEndUpdateTellsTheViewOnce()
     {
         StringGrid g;

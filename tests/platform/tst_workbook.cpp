@@ -281,6 +281,65 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
     }
 
+    void cancelledWriteLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<int>("stopAt"); // the progress call that says stop
+        QTest::newRow("new file, stopped at once") << false << 0;
+        QTest::newRow("new file, stopped halfway") << false << 2;
+        QTest::newRow("old file, stopped halfway") << true << 2;
+    }
+
+    void cancelledWriteLeavesNoFile()
+    {
+        QFETCH(bool, oldFile);
+        QFETCH(int, stopAt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stopped.xlsx"));
+        QByteArray before;
+        if (oldFile) {
+            WorkbookSheet old;
+            old.rows = {{QStringLiteral("old")}};
+            QVERIFY(WriteXlsx(path, old));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        WorkbookSheet big;
+        for (int r = 0; r < 3000; ++r)
+            big.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
+        QList<int> told;
+        QString error = QStringLiteral("unchanged");
+        QVERIFY(!WriteXlsx(path, big, &error, [&](int done, int total) {
+            told << done;
+            return total == 3000 && told.size() <= stopAt;
+        }));
+        QVERIFY2(error.isEmpty(), qPrintable(error)); // stopped, not failed
+        QCOMPARE(told.size(), stopAt + 1);
+        QVERIFY(told.last() < 3000);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (oldFile) {
+            QCOMPARE(left, QStringList{QStringLiteral("stopped.xlsx")});
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        } else {
+            QCOMPARE(left, QStringList());
+        }
+        // Told along the way, a write that goes on is whole.
+        told.clear();
+        QVERIFY(WriteXlsx(path, big, &error, [&](int done, int) {
+            told << done;
+            return true;
+        }));
+        QCOMPARE(told.size(), 6); // every 500 rows
+        WorkbookReader reader;
+        TextMatrix m;
+        QVERIFY(reader.open(path) && reader.readSheet(0, &m));
+        QCOMPARE(m.size(), 3000);
+        QCOMPARE(m.last().value(1), QStringLiteral("电缆2999"));
+    }
+
     void thirdPartyWorkbooksGiveTheSameText_data()
     {
         QTest::addColumn<QString>("kind");

@@ -210,6 +210,9 @@ void TestProcureFinderPages::sortBeforeScrolling()
         const int col = f.col(field);
         QVERIFY(col > 0);
         f.grid().sortByColumn(col, Qt::DescendingOrder);
+        // The first sort keeps the column's texts, not every row's.
+        if (col == f.col("famount"))
+            QVERIFY2(f.grid().model()->rowsStored() < 100, qPrintable(QString::number(f.grid().model()->rowsStored())));
         whole->sortByColumn(col, Qt::DescendingOrder);
         compareGrids(f.grid(), *whole);
     }

@@ -174,6 +174,10 @@ private slots:
 
     void pagedReadGivesTheWholeTable_data();
     void pagedReadGivesTheWholeTable();
+    void oneFieldOfEveryRowLetsTheRowsGo_data();
+    void oneFieldOfEveryRowLetsTheRowsGo();
+    void rowsReadOutOfOrderReadFewBills_data();
+    void rowsReadOutOfOrderReadFewBills();
     void listsThatAreReadWhole_data();
     void listsThatAreReadWhole();
     void billsChangedAfterTheSearch();
@@ -240,6 +244,83 @@ void TestLazyPages::pagedReadGivesTheWholeTable()
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     // RunLazy takes the paged read for the same list.
     QCOMPARE(report::Dump(report::RunLazy(def(), f, patterns()).table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo_data()
+{
+    pagedReadGivesTheWholeTable_data();
+}
+
+void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
+{
+    // What a sort asks for: one field of every row, as the whole read gives
+    // it, with the bills not read before left unread (a sort keeps its keys,
+    // not the rows' values); the rows read later are still the whole read's.
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    QFETCH(int, order);
+    const report::Filters f = june(subtotals, words);
+    const report::Table whole = report::Run(def(), f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    const int rows = int(whole.rows.size());
+    // A page in the middle read before, as a scrolled window has.
+    t.cells(rows / 2);
+    const int readBefore = t.rowsRead();
+    const bool partial = t.partial();
+    for (int i = 0; i < t.fields().size(); ++i) {
+        const std::vector<QString> cells = t.fieldCells(i);
+        QCOMPARE(int(cells.size()), rows);
+        for (int r = 0; r < rows; ++r) {
+            if (cells[size_t(r)] != whole.rows[r].cells[i])
+                QFAIL(qPrintable(QStringLiteral("field %1, row %2: \"%3\", expected \"%4\"")
+                                     .arg(t.fields()[i])
+                                     .arg(r)
+                                     .arg(cells[size_t(r)], whole.rows[r].cells[i])));
+        }
+        QCOMPARE(t.rowsRead(), readBefore);
+        QCOMPARE(t.partial(), partial);
+    }
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestLazyPages::rowsReadOutOfOrderReadFewBills_data()
+{
+    pagedReadGivesTheWholeTable_data();
+}
+
+void TestLazyPages::rowsReadOutOfOrderReadFewBills()
+{
+    // A sorted grid shows rows of bills far apart: each row read out of the
+    // list's order reads a few bills from its own on, not a run that grows
+    // with every read (which would soon read them all).
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    const report::Filters f = june(subtotals, words);
+    const report::Table whole = report::Run(def(), f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    const int rows = int(whole.rows.size());
+    const QList<int> sequence = pagedreads::readingOrder(rows, 2, 3);
+    const int asked = std::min(12, int(sequence.size()));
+    const int before = t.rowsRead();
+    for (int k = 0; k < asked; ++k) {
+        const int r = sequence[k];
+        QCOMPARE(t.cellsOutOfOrder(r), whole.rows[r].cells);
+    }
+    // At most 64 rows and the last bill's (six lines and its subtotal) a read.
+    QVERIFY2(t.rowsRead() - before <= asked * (64 + 7),
+             qPrintable(QStringLiteral("%1 rows read for %2").arg(t.rowsRead() - before).arg(asked)));
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, 1, 5));
 }
 
 void TestLazyPages::listsThatAreReadWhole_data()

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -388,6 +389,37 @@ private slots:
         QCOMPARE(row(3).mid(1, 2), (QStringList{QStringLiteral("合计"), QString()}));
         QCOMPARE(row(3).at(3), QStringLiteral("-194077"));
         QCOMPARE(row(3).at(4), QStringLiteral("1774306351.56"));
+    }
+
+    void cancelledExportLeavesNoFile()
+    {
+        // A long list: the user presses 取消 while its rows are read; the
+        // export stops there and no file (nor a temporary one) is left.
+        TestDb db;
+        StringGrid g;
+        g.setColCount(3);
+        g.setRowCount(5001);
+        g.setCells(1, 0, QStringLiteral("名称"));
+        g.setCells(2, 0, QStringLiteral("数量"));
+        int read = 0;
+        g.setRowFiller([&read](int row, QString* cells) {
+            ++read;
+            cells[1] = QStringLiteral("电缆%1").arg(row);
+            cells[2] = QString::number(row);
+            if (row == 700) {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* bar = qobject_cast<QProgressDialog*>(w))
+                        bar->cancel();
+                }
+            }
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        MsgBoxRecorder rec;
+        ExportGridToExcel(g, {path, QStringLiteral("长列表")});
+        QVERIFY(rec.shown.empty()); // cancelling is no failure
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY2(read >= 700 && read < 1500, qPrintable(QString::number(read)));
     }
 };
 

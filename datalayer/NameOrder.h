@@ -1,0 +1,31 @@
+#pragma once
+// Names in the order a Chinese reader expects: by pinyin, not by character
+// code (阿, 北, 陈, 张 rather than 张, 北, 阿, 陈). SQLite gets a collation of
+// the program's own on every connection; PostgreSQL uses the server's ICU
+// Chinese collation where it has one, else its own order.
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+namespace sql {
+
+// The collation's name on SQLite connections.
+inline constexpr char kNameCollation[] = "merlo_pinyin";
+
+// `expression` as an ORDER BY term that puts names in pinyin order on the
+// default connection's engine (the expression alone on a PostgreSQL server
+// without ICU).
+QString byName(const QString& expression);
+QString byName(const QSqlDatabase& db, const QString& expression);
+
+// The names of the shown partners of one kind (FTYPE bound as :t, 客户 or
+// 供应商), each once, in pinyin order.
+QString PartnerNamesStatement();
+
+// Gives a SQLite connection the merlo_pinyin collation. Every connection
+// the program opens gets it (setUpSession).
+void AddNameCollation(sqlite3* db);
+
+} // namespace sql

@@ -1,0 +1,91 @@
+// Names in the order a Chinese reader expects (by pinyin), on both engines:
+// the partner lists the windows offer list 阿, 北, 陈, 成, 东, 张 rather than
+// by character code (东 4E1C, 北 5317, 张 5F20, 成 6210, 阿 963F, 陈 9648).
+
+#include "NameOrder.h"
+#include "Sql.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kInPinyinOrder{QStringLiteral("阿里五金"), QStringLiteral("北方电线"), QStringLiteral("陈记线材"),
+                                 QStringLiteral("成都电缆"), QStringLiteral("东方线缆"), QStringLiteral("张三电缆")};
+
+// The names in character-code order, as they are stored one after another.
+QStringList inCodeOrder()
+{
+    QStringList names = kInPinyinOrder;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QStringList column(QSqlQuery& q)
+{
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+class TestNameOrder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDb>();
+        testusers::loginAdmin();
+        // A server built without ICU keeps its own order.
+        if (!sql::byName(QStringLiteral("fname")).contains(QLatin1String("COLLATE")))
+            QSKIP("PostgreSQL without ICU");
+        QVERIFY(inCodeOrder() != kInPinyinOrder);
+        Transaction t;
+        int id = 100;
+        for (const QString& name : inCodeOrder()) {
+            for (const char* type : {"供应商", "客户"})
+                sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
+                                         "VALUES (:i, 1, :n, :t, 0)"),
+                          {{QStringLiteral("i"), ++id}, {QStringLiteral("n"), name}, {QStringLiteral("t"), QString::fromUtf8(type)}});
+        }
+        // Left out of the lists: hidden, or without a name.
+        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
+                                 "VALUES (900, 1, '赵隐藏', '供应商', 1), (901, 1, NULL, '供应商', 0)"));
+        t.commit();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void orderByNameIsPinyin()
+    {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = '客户' ORDER BY ")
+                                + sql::byName(QStringLiteral("fname")));
+        QCOMPARE(column(q), kInPinyinOrder);
+        // Descending too, and a repeated name once per row.
+        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
+                                 "VALUES (902, 1, '北方电线', '客户', 0)"));
+        q = sql::exec(QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = '客户' ORDER BY ")
+                      + sql::byName(QStringLiteral("fname")) + QStringLiteral(" DESC"));
+        QStringList descending = kInPinyinOrder;
+        descending.insert(1, QStringLiteral("北方电线"));
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(column(q), descending);
+        sql::exec(QStringLiteral("DELETE FROM picuslink WHERE FItemID = 902"));
+    }
+
+    void partnerListsArePinyin()
+    {
+        QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("供应商")}});
+        QCOMPARE(column(q), kInPinyinOrder);
+    }
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+QTEST_MAIN(TestNameOrder)
+#include "tst_db_nameorder.moc"
