@@ -73,9 +73,10 @@ void BillFinder::addLayoutItems()
     nsavegridproperty = addMenuItem(pmmore, QStringLiteral("保存表格宽度和列顺序"), [this] { nsavegridpropertyClick(); });
 }
 
-void BillFinder::addStateItems()
+void BillFinder::addStateItems(bool withAudit)
 {
-    nAUDIT = addMenuItem(pmmore, QStringLiteral("审核"), [this] { nAUDITClick(); });
+    if (withAudit)
+        nAUDIT = addMenuItem(pmmore, QStringLiteral("审核"), [this] { nAUDITClick(); });
     nfanshen = addMenuItem(pmmore, QStringLiteral("反审"), [this] { nfanshenClick(); });
     nzuofei = addMenuItem(pmmore, QStringLiteral("作废"), [this] { nzuofeiClick(); });
 }
@@ -111,9 +112,15 @@ bool BillFinder::permitted(int action)
 QString BillFinder::storedField(const QString& field, const QString& id) const
 {
     // field and table come from the finders' own constants.
-    const QVariant v = sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE FInterID = :id").arg(field, kindRow().table),
+    const FinderKind& k = kindRow();
+    const QVariant v = sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(field, k.table, k.keyColumn),
                                    {{QStringLiteral("id"), id.toLongLong()}});
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+std::optional<QString> BillFinder::selectedKey() const
+{
+    return selectedId(kindRow().keyColumn);
 }
 
 QString BillFinder::editorFor(const QString& id) const
@@ -142,10 +149,14 @@ void BillFinder::updateCommands()
 void BillFinder::runStateCommand(bills::StateCommand command)
 {
     const bills::StateTarget target = bills::stateTargetOf(kindRow().billKind);
-    std::optional<QString> id = selectedId();
-    // Nothing listed (a refused search): nothing to act on.
-    if (!id || m_listed < 0)
-        return;
+    std::optional<QString> id = selectedKey();
+    if (!id || m_listed < 0) {
+        // Nothing listed (a refused search): nothing to act on, but where
+        // the finder says so the right is still asked.
+        if (!m_setup.rightWithoutBill)
+            return;
+        id = QString();
+    }
     if (m_listed != kindIndex())
         id = QString();
     if (id->isEmpty()) {
@@ -168,14 +179,19 @@ void BillFinder::runStateCommand(bills::StateCommand command)
         showRunRefusal(this, target, command, r.refusal);
         return;
     }
-    setSelectedCell(QStringLiteral("FBillStatus"), r.newState);
+    if (m_setup.showsNewState)
+        setSelectedCell(QStringLiteral("FBillStatus"), r.newState);
 }
 
 void BillFinder::showEmptyList()
 {
-    const int style = showStyle();
-    if (style >= 0)
-        LoadGridSetting(*advgrid, kindRow().layouts[style], 3);
+    if (!m_setup.emptyColumns.isEmpty()) {
+        LayOutColumns(*advgrid, m_setup.emptyColumns, 2);
+    } else {
+        const int style = showStyle();
+        if (style >= 0)
+            LoadGridSetting(*advgrid, kindRow().layouts[style], 3);
+    }
     m_listed = -1;
 }
 
@@ -197,6 +213,12 @@ void BillFinder::fillLists()
 bool BillFinder::mayOpen(const QString&)
 {
     return true;
+}
+
+const report::Definition* BillFinder::listDefinition()
+{
+    const int style = showStyle();
+    return style >= 0 ? &kindRow().builders[style]() : nullptr;
 }
 
 void BillFinder::FormShow()
@@ -223,9 +245,8 @@ void BillFinder::sbsearchClick()
             showEmptyList();
         return;
     }
-    const int style = showStyle();
-    if (style >= 0) {
-        showDefinition(&kindRow().builders[style]());
+    if (const report::Definition* def = listDefinition()) {
+        showDefinition(def);
         m_listed = kindIndex();
     }
     AddOperationLog(kindRow().billName(), QStringLiteral("查询"));
@@ -233,7 +254,7 @@ void BillFinder::sbsearchClick()
 
 void BillFinder::advgridDblClick()
 {
-    const std::optional<QString> id = m_listed == kindIndex() ? selectedId() : std::nullopt;
+    const std::optional<QString> id = m_listed == kindIndex() ? selectedKey() : std::nullopt;
     if (!id || id->isEmpty() || !mayOpen(*id))
         return;
     const QString key = editorFor(*id);
@@ -259,7 +280,7 @@ void BillFinder::sbnewbillClick()
 
 void BillFinder::sbdeleteClick()
 {
-    const std::optional<QString> id = m_listed == kindIndex() ? selectedId() : std::nullopt;
+    const std::optional<QString> id = m_listed == kindIndex() ? selectedKey() : std::nullopt;
     if (!id || id->isEmpty())
         return;
     const bills::StateTarget target = bills::stateTargetOf(kindRow().billKind);

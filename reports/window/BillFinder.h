@@ -32,6 +32,7 @@ struct FinderKind {
     QString (*billName)() = nullptr; // the module text of log rows
     // Delete: a state that forbids it is said before the delete right is asked.
     bool deleteStateFirst = false;
+    QString keyColumn = QStringLiteral("FInterID"); // the bill's key in its table and in the list
 };
 
 class BillFinder : public ReportWindow {
@@ -42,6 +43,15 @@ public:
         QList<FinderKind> kinds;
         QString partyType;      // "客户" or "供应商": the search box's list
         QString widthsModule;   // the log module of "保存表格宽度和列顺序"
+        // The headers of the list before a search and after a refused one,
+        // over one empty row; none: the kind's layout.
+        QList<report::Column> emptyColumns;
+        // A state command writes the bill's new state into its listed row;
+        // false: the list shows the old state until the next search.
+        bool showsNewState = true;
+        // A state command with no bill to act on (nothing listed, or a
+        // layout without the key) still refuses a user without its right.
+        bool rightWithoutBill = false;
     };
 
     // Permission actions: module * 100 + action.
@@ -84,18 +94,24 @@ protected:
 
     // The "更多" menu's items, for a finder to place among its own.
     void addLayoutItems();
-    void addStateItems();
+    // withAudit false: un-audit and void only (bills audited in their editors).
+    void addStateItems(bool withAudit = true);
     // Offers the new-bill button when the kind's editor is built.
     virtual void updateCommands();
     // The drop-down lists FormShow fills: the parties of the search box.
     virtual void fillLists();
     // Whether a listed bill may be opened; a refusal is shown here.
     virtual bool mayOpen(const QString& id);
+    // The list a search shows for the kind in the box: by BILLSHOWSTYLE
+    // the kind's builder; nullptr shows nothing.
+    virtual const report::Definition* listDefinition();
 
     // BILLSHOWSTYLE: 0 one row per line, 1 one row per bill, -1 anything else.
     static int showStyle();
     // The kind's permission for an action; refused: the message.
     bool permitted(int action);
+    // The key cell of the selected row, by the kind's key column.
+    std::optional<QString> selectedKey() const;
     // A field of the stored bill in the kind's table.
     QString storedField(const QString& field, const QString& id) const;
     // The window that opens a stored bill: by the row's own ftype where kinds
@@ -105,11 +121,12 @@ protected:
     // table: permission, the state read again, the question, one transaction.
     void runStateCommand(bills::StateCommand command);
 
+    // The list before a search: the empty columns or the kind's layout.
+    void showEmptyList();
+
     Setup m_setup;
 
 private:
-    void showEmptyList();
-
     int m_listed = -1;
     bool m_shown = false;
 };
