@@ -3,6 +3,7 @@
 #include "Balances.h"
 #include "BannerPicture.h"
 #include "BillNumbers.h"
+#include "DbFault.h"
 #include "FinanceLookups.h"
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
@@ -125,12 +126,38 @@ FinanceEditor::~FinanceEditor() = default;
 
 void FinanceEditor::buildForm()
 {
-    const bool partner = m_kind.partner != Partner::None;
-    const bool receipt = m_kind.partner == Partner::Customer;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(2);
+    buildBanner(outer);
+    buildShortcuts();
 
+    // Every box is made; the kind's row says which are shown.
+    auto* form = new QWidget(this);
+    auto* grid = new QGridLayout(form);
+    makeHeaderBoxes(form);
+    placeHeaderBoxes(form, grid);
+    if (m_kind.partner != Partner::None)
+        buildDebtPanels(form, grid);
+    if (!pht) {
+        pht = new QLabel(form);
+        pht->hide();
+    }
+    edstyle->addItems(m_kind.partner != Partner::None ? PayStyles() : QStringList());
+    edstyle->setCurrentIndex(-1);
+    for (QComboBox* c : {edcs, edcsbianma, edcontractno, edInvoiceNo, edoutstockno})
+        c->lineEdit()->installEventFilter(this);
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w))
+            w->installEventFilter(this);
+    }
+    outer->addWidget(form);
+    setHeaderTabOrder();
+    buildRecentList(outer);
+}
+
+void FinanceEditor::buildBanner(QVBoxLayout* outer)
+{
     auto* banner = new QWidget(this);
     banner->setObjectName(QStringLiteral("pbanner"));
     auto* bannerRow = new QHBoxLayout(banner);
@@ -164,7 +191,10 @@ void FinanceEditor::buildForm()
     item(QStringLiteral("导出表格数据"), &FinanceEditor::nexcelClick)->setObjectName(QStringLiteral("nexcel"));
     outer->addWidget(banner);
     bills::ShowBannerPicture(banner);
+}
 
+void FinanceEditor::buildShortcuts()
+{
     const struct {
         int key;
         void (FinanceEditor::*handler)();
@@ -177,10 +207,11 @@ void FinanceEditor::buildForm()
         const auto h = k.handler;
         connect(s, &QShortcut::activated, this, [this, h] { guarded([this, h] { (this->*h)(); }); });
     }
+}
 
-    // Every box is made; the kind's row says which are shown.
-    auto* form = new QWidget(this);
-    auto* grid = new QGridLayout(form);
+void FinanceEditor::makeHeaderBoxes(QWidget* form)
+{
+    const bool receipt = m_kind.partner == Partner::Customer;
     edcs = combo(form, "edcs");
     edcsbianma = combo(form, "edcsbianma");
     edcsbianma->setToolTip(receipt ? QStringLiteral("客户编码") : QStringLiteral("供方编码"));
@@ -206,19 +237,23 @@ void FinanceEditor::buildForm()
     edzhidan->setEnabled(false);
     edjingshou = combo(form, "edjingshou");
     edyewuyuan = combo(form, "edyewuyuan");
-    if (!partner) {
+    if (m_kind.partner == Partner::None) {
         // The number and the amount are the two boxes a voucher requires.
         const QString yellow = QStringLiteral("background: rgb(255,255,172);");
         edBillNo->setStyleSheet(yellow);
         edamount->setStyleSheet(yellow + QStringLiteral(" font-size: 14pt; font-weight: bold;"));
     }
+}
 
+void FinanceEditor::placeHeaderBoxes(QWidget* form, QGridLayout* grid)
+{
+    const bool receipt = m_kind.partner == Partner::Customer;
     struct Place {
         QString label;
         QWidget* box;
     };
     QList<Place> places;
-    if (partner) {
+    if (m_kind.partner != Partner::None) {
         places = {{m_kind.partnerLabel, edcs},
                   {QString(), edcsbianma},
                   {m_kind.amountLabel, edamount},
@@ -255,52 +290,47 @@ void FinanceEditor::buildForm()
         p.box->show();
         ++i;
     }
-    if (partner) {
-        // The debt panels at the right of the form.
-        auto* panels = new QVBoxLayout;
-        const auto addPanel = [&](const QString& caption, QLabel*& p, const char* name, const QColor& colour) {
-            auto* l = new QLabel(caption, form);
-            l->setTextFormat(Qt::PlainText);
-            panels->addWidget(l);
-            p = panel(form, name, colour);
-            p->installEventFilter(this);
-            panels->addWidget(p);
-        };
-        addPanel(receipt ? QStringLiteral("此客户欠款") : QStringLiteral("此供方欠款"), pcs, "pcs", Qt::red);
-        if (receipt)
-            addPanel(QStringLiteral("此合同欠款"), pht, "pht", QColor(0, 0, 128));
-        addPanel(QStringLiteral("此发票欠款"), pfp, "pfp", QColor(0, 128, 0));
-        panels->addStretch();
-        grid->addLayout(panels, 0, 6, 5, 1);
-    }
-    if (!pht) {
-        pht = new QLabel(form);
-        pht->hide();
-    }
-    edstyle->addItems(partner ? PayStyles() : QStringList());
-    edstyle->setCurrentIndex(-1);
-    for (QComboBox* c : {edcs, edcsbianma, edcontractno, edInvoiceNo, edoutstockno})
-        c->lineEdit()->installEventFilter(this);
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w))
-            w->installEventFilter(this);
-    }
-    outer->addWidget(form);
+}
 
+void FinanceEditor::buildDebtPanels(QWidget* form, QGridLayout* grid)
+{
+    // The debt panels at the right of the form.
+    const bool receipt = m_kind.partner == Partner::Customer;
+    auto* panels = new QVBoxLayout;
+    const auto addPanel = [&](const QString& caption, QLabel*& p, const char* name, const QColor& colour) {
+        auto* l = new QLabel(caption, form);
+        l->setTextFormat(Qt::PlainText);
+        panels->addWidget(l);
+        p = panel(form, name, colour);
+        p->installEventFilter(this);
+        panels->addWidget(p);
+    };
+    addPanel(receipt ? QStringLiteral("此客户欠款") : QStringLiteral("此供方欠款"), pcs, "pcs", Qt::red);
+    if (receipt)
+        addPanel(QStringLiteral("此合同欠款"), pht, "pht", QColor(0, 0, 128));
+    addPanel(QStringLiteral("此发票欠款"), pfp, "pfp", QColor(0, 128, 0));
+    panels->addStretch();
+    grid->addLayout(panels, 0, 6, 5, 1);
+}
+
+void FinanceEditor::setHeaderTabOrder()
+{
     // Enter and Tab walk the header in the order the users know.
     QList<QWidget*> order;
-    if (receipt)
+    if (m_kind.partner == Partner::Customer)
         order = {edzhidan, edjingshou, edyewuyuan, edcontractno, edoutstockno, edInvoiceNo, eddate, edBillNo,
                  edzbbillno, edstyle, edmemo, edamount, edaccount, edcs, edcsbianma};
-    else if (partner)
+    else if (m_kind.partner == Partner::Supplier)
         order = {edcs, edamount, edmemo, edoutstockno, edzhidan, edjingshou, edyewuyuan, eddate, edBillNo,
                  edInvoiceNo, edzbbillno, edaccount, edstyle, edcsbianma};
     else
         order = {edamount, edmemo, edzhidan, edjingshou, eddate, edBillNo, edzbbillno, edaccount, edstyle};
     for (int k = 1; k < order.size(); ++k)
         QWidget::setTabOrder(order[k - 1], order[k]);
+}
 
-    // The recent list.
+void FinanceEditor::buildRecentList(QVBoxLayout* outer)
+{
     auto* strip = new QHBoxLayout;
     auto* bar = new QLabel(m_kind.listBar, this);
     bar->setTextFormat(Qt::PlainText);
@@ -314,18 +344,16 @@ void FinanceEditor::buildForm()
     }
     connect(spkuaijie, &QPushButton::clicked, this, [this] { pmdate->popup(QCursor::pos()); });
     strip->addWidget(spkuaijie);
-    strip->addWidget(new QLabel(QStringLiteral("从"), this));
-    dtpfrom = new QDateEdit(this);
-    dtpfrom->setObjectName(QStringLiteral("dtpfrom"));
-    dtpfrom->setCalendarPopup(true);
-    dtpfrom->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    strip->addWidget(dtpfrom);
-    strip->addWidget(new QLabel(QStringLiteral("到"), this));
-    dtpto = new QDateEdit(this);
-    dtpto->setObjectName(QStringLiteral("dtpto"));
-    dtpto->setCalendarPopup(true);
-    dtpto->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    strip->addWidget(dtpto);
+    const auto dateBox = [&](QDateEdit*& d, const char* name, const QString& label) {
+        strip->addWidget(new QLabel(label, this));
+        d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        strip->addWidget(d);
+    };
+    dateBox(dtpfrom, "dtpfrom", QStringLiteral("从"));
+    dateBox(dtpto, "dtpto", QStringLiteral("到"));
     sbsearch = new QPushButton(QStringLiteral("查询"), this);
     sbsearch->setObjectName(QStringLiteral("sbsearch"));
     connect(sbsearch, &QPushButton::clicked, this, [this] { guarded([this] { sbsearchClick(); }); });
@@ -349,7 +377,7 @@ void FinanceEditor::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const DbError& e) {
-        MsgBox::error(this, QStringLiteral("数据库操作失败：\n") + e.message());
+        MsgBox::error(this, DbFaultText(e));
     } catch (const std::exception& e) {
         MsgBox::error(this, QString::fromStdString(e.what()));
     }

@@ -19,10 +19,12 @@
 
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class StringGrid;
 class Tfrmbillprintselect;
 
@@ -106,7 +108,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The form, in the order it stands: banner and commands, the header
+    // boxes placed by kind with the debt panels beside them, the recent list.
     void buildForm();
+    void buildBanner(QVBoxLayout* outer);
+    void buildShortcuts();
+    void makeHeaderBoxes(QWidget* form);
+    void placeHeaderBoxes(QWidget* form, QGridLayout* grid);
+    void buildDebtPanels(QWidget* form, QGridLayout* grid);
+    void setHeaderTabOrder();
+    void buildRecentList(QVBoxLayout* outer);
     QWidget* boxOf(const QString& column) const;
     Values values() const;
     void setValues(const Values& v);

@@ -1,6 +1,7 @@
 #include "uniINIyingshou.h"
 
 #include "BannerPicture.h"
+#include "DbFault.h"
 #include "FinanceLookups.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
@@ -99,7 +100,7 @@ void OpeningDialog::showEvent(QShowEvent* e)
         try {
             FormShow();
         } catch (const DbError& err) {
-            MsgBox::error(this, QStringLiteral("数据库操作失败：\n") + err.message());
+            MsgBox::error(this, DbFaultText(err));
         }
     }
 }
@@ -240,7 +241,7 @@ void TfrmINIyingshou::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const DbError& e) {
-        MsgBox::error(this, QStringLiteral("数据库操作失败：\n") + e.message());
+        MsgBox::error(this, DbFaultText(e));
     } catch (const std::exception& e) {
         MsgBox::error(this, QString::fromStdString(e.what()));
     }
