@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 
 namespace finance {
 
@@ -46,6 +47,84 @@ SaveResult refuse(const QString& text, const QString& focus = QString())
     return r;
 }
 
+// Before the transaction: the stored bill may still be saved, the boxes a
+// save needs are filled and the amount reads as a number (stored negative
+// for the kinds that negate). A refusal, or nullopt with *amount set.
+std::optional<SaveResult> checkSave(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp,
+                                    double* amount)
+{
+    const auto value = [&](const QString& column) { return values.value(column).trimmed(); };
+    if (id != 0) {
+        const QString stored = storedRefusal(kind, id, stamp);
+        if (!stored.isEmpty())
+            return refuse(stored);
+    }
+    if (kind.partner != Partner::None && value(QStringLiteral("fcs")).isEmpty())
+        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.partnerWord), QStringLiteral("fcs"));
+    if (value(QStringLiteral("fbillno")).isEmpty())
+        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.numberWord), QStringLiteral("fbillno"));
+    if (value(QStringLiteral("famount")).isEmpty())
+        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.amountWord), QStringLiteral("famount"));
+    if (!ParseAmount(value(QStringLiteral("famount")), amount))
+        return refuse(QStringLiteral("【%1】输入有误！").arg(kind.amountWord), QStringLiteral("famount"));
+    if (kind.negate)
+        *amount = -std::fabs(*amount);
+    return std::nullopt;
+}
+
+// Inside the transaction, a stored bill: its row goes, its number stays
+// (the number typed when the stored one is empty).
+QString removeStored(const FinanceKind& kind, qint64 id, const QString& typedNo)
+{
+    const QVariant storedNo = sql::scalar(
+        QStringLiteral("SELECT fbillno FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
+        {{QStringLiteral("id"), id}});
+    sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
+              {{QStringLiteral("id"), id}});
+    return storedNo.isValid() && !FieldText(storedNo).isEmpty() ? FieldText(storedNo) : typedNo;
+}
+
+// What the save decides rather than the boxes.
+struct RowFacts {
+    qint64 id;
+    QString billNo;
+    double amount;
+    QString stamp;
+};
+
+// The row in the kind's columns: key, number, ftype, state and amount from
+// the save, the date as a date, every other column as typed (trimmed).
+void insertRow(const FinanceKind& kind, const RowFacts& row, const Values& values)
+{
+    Binds binds{{QStringLiteral("stamp"), row.stamp}};
+    QStringList names;
+    for (int i = 0; i < kind.columns.size(); ++i) {
+        const QString& c = kind.columns[i];
+        const QString p = QStringLiteral("v%1").arg(i);
+        names << QLatin1Char(':') + p;
+        const QString typed = values.value(c).trimmed();
+        if (i == 0)
+            binds.insert(p, row.id);
+        else if (c == QLatin1String("fdate"))
+            binds.insert(p, QDate::fromString(typed, QStringLiteral("yyyy-MM-dd")));
+        else if (c == QLatin1String("fbillno"))
+            binds.insert(p, row.billNo);
+        else if (c == QLatin1String("ftype"))
+            binds.insert(p, kind.ftype);
+        else if (c == QLatin1String("FBillStatus"))
+            binds.insert(p, kOpen);
+        else if (c == QLatin1String("famount"))
+            binds.insert(p, row.amount);
+        else
+            binds.insert(p, typed);
+    }
+    names << QStringLiteral(":stamp");
+    sql::exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                  .arg(kind.table, kind.columns.join(QStringLiteral(", ")), bills::savestamp::Column,
+                       names.join(QStringLiteral(", "))),
+              binds);
+}
+
 } // namespace
 
 QString LockText(const QString& state)
@@ -73,24 +152,9 @@ bool ParseAmount(const QString& text, double* value)
 
 SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp)
 {
-    const auto value = [&](const QString& column) { return values.value(column).trimmed(); };
-    if (id != 0) {
-        const QString stored = storedRefusal(kind, id, stamp);
-        if (!stored.isEmpty())
-            return refuse(stored);
-    }
-    if (kind.partner != Partner::None && value(QStringLiteral("fcs")).isEmpty())
-        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.partnerWord), QStringLiteral("fcs"));
-    if (value(QStringLiteral("fbillno")).isEmpty())
-        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.numberWord), QStringLiteral("fbillno"));
-    if (value(QStringLiteral("famount")).isEmpty())
-        return refuse(QStringLiteral("必须输入【%1】！").arg(kind.amountWord), QStringLiteral("famount"));
     double amount = 0;
-    if (!ParseAmount(value(QStringLiteral("famount")), &amount))
-        return refuse(QStringLiteral("【%1】输入有误！").arg(kind.amountWord), QStringLiteral("famount"));
-    if (kind.negate)
-        amount = -std::fabs(amount);
-
+    if (std::optional<SaveResult> refused = checkSave(kind, id, values, stamp, &amount))
+        return *refused;
     SaveResult r;
     try {
         Transaction t;
@@ -98,50 +162,18 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
         // between the reading below and the insert nobody deletes, saves,
         // audits or voids the bill.
         t.lock(kind.table);
-        QString billNo = value(QStringLiteral("fbillno"));
+        QString billNo = values.value(QStringLiteral("fbillno")).trimmed();
         if (id != 0) {
             const QString stored = storedRefusal(kind, id, stamp);
             if (!stored.isEmpty())
                 return refuse(stored);
-            // A stored bill keeps its number.
-            const QVariant storedNo = sql::scalar(
-                QStringLiteral("SELECT fbillno FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
-                {{QStringLiteral("id"), id}});
-            if (storedNo.isValid() && !FieldText(storedNo).isEmpty())
-                billNo = FieldText(storedNo);
-            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
-                      {{QStringLiteral("id"), id}});
+            billNo = removeStored(kind, id, billNo);
         } else {
             id = t.nextKey(kind.table, kind.keyColumn);
             billNo = GetNewBillNo(kind.billKind, QString());
         }
         const QString newStamp = bills::savestamp::next(QDateTime::currentDateTime(), stamp);
-        Binds binds{{QStringLiteral("stamp"), newStamp}};
-        QStringList names;
-        for (int i = 0; i < kind.columns.size(); ++i) {
-            const QString& c = kind.columns[i];
-            const QString p = QStringLiteral("v%1").arg(i);
-            names << QLatin1Char(':') + p;
-            if (i == 0)
-                binds.insert(p, id);
-            else if (c == QLatin1String("fdate"))
-                binds.insert(p, QDate::fromString(value(c), QStringLiteral("yyyy-MM-dd")));
-            else if (c == QLatin1String("fbillno"))
-                binds.insert(p, billNo);
-            else if (c == QLatin1String("ftype"))
-                binds.insert(p, kind.ftype);
-            else if (c == QLatin1String("FBillStatus"))
-                binds.insert(p, kOpen);
-            else if (c == QLatin1String("famount"))
-                binds.insert(p, amount);
-            else
-                binds.insert(p, value(c));
-        }
-        names << QStringLiteral(":stamp");
-        sql::exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                      .arg(kind.table, kind.columns.join(QStringLiteral(", ")), bills::savestamp::Column,
-                           names.join(QStringLiteral(", "))),
-                  binds);
+        insertRow(kind, {id, billNo, amount, newStamp}, values);
         AddOperationLog(kind.billName(), QStringLiteral("保存"), billNo);
         t.commit();
         r.saved = true;
