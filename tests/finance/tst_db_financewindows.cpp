@@ -89,6 +89,7 @@ private slots:
     void expenseVoucherShownPositive();
     void finderListsDeletesAndKeepsKinds();
     void finderOpensTheEditorOfTheListedKind();
+    void finderActsOnVouchersByTheirKeyAndAsksTheKindsRights();
     void openingsAddedInTheDialog();
 
 private:
@@ -441,6 +442,51 @@ void TestFinanceWindows::finderOpensTheEditorOfTheListedKind()
     QCOMPARE(editor->edamount->text(), QStringLiteral("75"));
     QCOMPARE(logRows(BillParas.BillName_fz, QStringLiteral("编辑")), 1);
     editor->close();
+}
+
+void TestFinanceWindows::finderActsOnVouchersByTheirKeyAndAsksTheKindsRights()
+{
+    RegisterWindow(QStringLiteral("TfrmShouRuDan"),
+                   [](QWidget* owner, const WindowArgs& a) { return new TfrmShouRuDan(owner, a.id); });
+    const QDate today = QDate::currentDate();
+    voucher(1, 1, 50, today);
+    voucher(2, 1, 60, today);
+    // An open receipt under the same number as voucher 2: the delete must
+    // take the voucher's own key column.
+    money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), 300, QString(), today);
+    MsgBoxRecorder boxes;
+    Tfrmfinancebillmanagement w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const StringGrid& g = *w.advgrid;
+    w.advgrid->setCurrentCell(2, rowOf(g, QStringLiteral("FItemID"), QStringLiteral("2")));
+    boxes.answer(true);
+    w.sbdeleteClick();
+    QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除收入单【V-2-6222】吗？"));
+    QCOMPARE(count(QStringLiteral("piperfinance")), 1);
+    QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 1);
+    QCOMPARE(rowOf(g, QStringLiteral("FItemID"), QStringLiteral("2")), -1);
+
+    // Listed, but the user now lacks the view right: opening is refused.
+    testusers::loginUser({160012});
+    w.advgrid->setCurrentCell(2, rowOf(g, QStringLiteral("FItemID"), QStringLiteral("1")));
+    w.advgridDblClick();
+    QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
+    QVERIFY(OpenWindowsOf(QStringLiteral("TfrmShouRuDan")).isEmpty());
+
+    // Nothing listed after a refused search for another kind: void still
+    // answers a user without its right, and does nothing for one with it.
+    w.setKindIndex(1);
+    w.sbsearchClick();
+    QVERIFY(w.listedKind() == nullptr);
+    boxes.shown.clear();
+    w.nzuofeiClick();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("您没有权限进行此操作！请咨询系统管理员。")});
+    testusers::loginUser({160115});
+    boxes.shown.clear();
+    w.nzuofeiClick();
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(stored("piperfinance", "FBillStatus", 1, QStringLiteral("FItemID")).toString(), QStringLiteral("未审核"));
 }
 
 void TestFinanceWindows::openingsAddedInTheDialog()
