@@ -3,6 +3,7 @@
 #include "Balances.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
@@ -80,7 +81,8 @@ Definition PartnerBalances(const PartnerSide& side)
             + QStringLiteral(") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM g GROUP BY UPPER(k)) b "
                              "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
                   .arg(side.moneyTable)
-            + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY n.fname");
+            + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY ")
+            + sql::byName(QStringLiteral("n.fname"));
         q.binds.insert(QStringLiteral("t"), side.partnerType);
         q.binds.insert(QStringLiteral("e1"), f.to.addDays(1));
         q.binds.insert(QStringLiteral("e2"), f.to.addDays(1));

@@ -30,7 +30,7 @@ const PartnerSide& CustomerSide();
 const PartnerSide& SupplierSide();
 
 // Every partner (registered, hidden ones too, or named in a bill or money
-// row, void ones included) with its balance at the end day, in name order;
+// row, void ones included) with its balance at the end day, in pinyin order;
 // the start day plays no part. words: a substring of the name. Columns: the
 // name ("fname"), the balance, the "点击查看" column ("fbutton"); footer
 // "所有合计" under the name.

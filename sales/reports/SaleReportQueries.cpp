@@ -1,6 +1,7 @@
 #include "SaleReportQueries.h"
 
 #include "Balances.h"
+#include "NameOrder.h"
 #include "FieldList.h"
 #include "Ledger.h"
 #include "FuncLibCommon.h"
@@ -441,8 +442,9 @@ Definition receivables(bool byContract)
                 + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE %1 "
                                  "GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname) "
                                  "LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %1 "
-                                 "GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY 1")
-                      .arg(nv);
+                                 "GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY ")
+                      .arg(nv)
+                + sql::byName(QStringLiteral("n.fname"));
             q.binds.insert(QStringLiteral("t"), QStringLiteral("客户"));
             if (filtered)
                 q.binds.insert(QStringLiteral("k"), containing(f.words));

@@ -333,14 +333,15 @@ void TestSaleReportQueries::receivablesIgnoreDates()
         report::Filters f = days;
         f.words = QStringLiteral("甲");
         const report::Table t = report::Run(salereport::CustomerReceivables(), f, patterns());
-        QCOMPARE(column(t, "fname"), (QStringList{"乙甲商行", "甲公司", "所有合计"}));
-        QCOMPARE(column(t, "fyingshou").mid(0, 2), (QStringList{"200.00", "700.00"}));
+        // Names in pinyin order: 甲 (jia) before 乙 (yi).
+        QCOMPARE(column(t, "fname"), (QStringList{"甲公司", "乙甲商行", "所有合计"}));
+        QCOMPARE(column(t, "fyingshou").mid(0, 2), (QStringList{"700.00", "200.00"}));
         QCOMPARE(num(t.footer().cells[t.fieldIndex("fyingshou")]), 900.0);
 
         // Every customer, hidden ones too, when nothing is typed.
         f.words.clear();
         QCOMPARE(column(report::Run(salereport::CustomerReceivables(), f, patterns()), "fname"),
-                 (QStringList{"丁", "丙工厂", "乙甲商行", "甲公司", "所有合计"}));
+                 (QStringList{"丙工厂", "丁", "甲公司", "乙甲商行", "所有合计"}));
 
         // Contracts: the empty contract number is a row of its own.
         const report::Table c = report::Run(salereport::ContractReceivables(), f, patterns());

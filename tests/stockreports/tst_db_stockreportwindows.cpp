@@ -382,9 +382,10 @@ void TestStockReportWindows::payablesLedgerMatchesSummary()
     w.setDates(kFrom, kTo);
     w.edcs->setEditText(QStringLiteral("乙"));
     w.sbsearchClick();
-    QCOMPARE(columnOf(*w.advgrid, "fname"), (QStringList{"乙", "甲乙", "所有合计"}));
-    QCOMPARE(columnOf(*w.advgrid, "fyingfu"), (QStringList{"1500.00", "6.00", "1506.000"}));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    // Suppliers in pinyin order: 甲乙 (jia) before 乙 (yi).
+    QCOMPARE(columnOf(*w.advgrid, "fname"), (QStringList{"甲乙", "乙", "所有合计"}));
+    QCOMPARE(columnOf(*w.advgrid, "fyingfu"), (QStringList{"6.00", "1500.00", "1506.000"}));
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
     auto* d = qobject_cast<TfrmRptProcure1256_Det*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("应付款明细表(按供应商)"));
