@@ -3,13 +3,15 @@
 // a stock-in for every fourth note, 64 products with rates, a receipt for
 // every fifth note and a payment for every tenth, two vouchers a day. For
 // each report: the raw statements (replayed on the bare connection, every
-// row read) and the runner (rows formatted, footer); then the summary
-// windows to their first painted page (goal: under 1 s). Asserts nothing.
+// row read) and the runner (rows formatted, footer); then the windows:
+// shown, 搜索 clicked, timed until the list has painted (goal: under 1 s),
+// with the machine's load beside. Asserts nothing.
 //
 //   bench_profitmoney [notes]       a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 
 #include "BenchLoader.h"
+#include "BenchWindow.h"
 #include "ReportRunner.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -157,14 +159,19 @@ void runner(const char* what, const report::Definition& def, const report::Filte
     std::printf("  %-40s runner    %6lld ms (%lld rows)\n", what, t.elapsed(), qint64(table.rows.size()));
 }
 
-void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
+// The action (a click on 搜索, as the user does) timed until the list has
+// painted.
+void timed(const char* what, StringGrid* grid, const std::function<void()>& action)
 {
-    QElapsedTimer t;
-    t.start();
-    StringGrid* grid = search();
-    grid->view()->viewport()->repaint();
-    app.processEvents();
-    std::printf("  %-40s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
+    const double load = benchwindow::LoadAverage();
+    const benchwindow::Timing r = benchwindow::ToPainted(grid->view()->viewport(), action);
+    std::printf("  %-40s window    %6lld ms (processor %ld ms, %d grid rows, load %.1f) to painted\n", what, r.wallMs,
+                r.processorMs, grid->rowCount(), load);
+}
+
+void clicked(const char* what, ReportWindow& window)
+{
+    timed(what, window.advgrid, [&window] { QTest::mouseClick(window.sbsearch, Qt::LeftButton); });
 }
 
 report::Filters period(int fromMonth, int toMonth)
@@ -239,36 +246,33 @@ int main(int argc, char** argv)
 
     std::printf("windows\n");
     TfrmRptSale10 profit;
-    profit.resize(1200, 800);
+    benchwindow::Show(profit); // opened from the menu: its own dates first
     profit.setDates(year.from, year.to);
-    timed(app, "sales profit, year", [&] { profit.sbsearchClick(); return profit.advgrid; });
+    clicked("sales profit, year", profit);
     TfrmRptSummary commission(*MemberOf(QStringLiteral("TfrmRptSale22")));
-    commission.resize(1200, 800);
+    benchwindow::Show(commission); // opened from the menu: its own dates first
     commission.setDates(year.from, year.to);
-    timed(app, "commission summary, year", [&] { commission.sbsearchClick(); return commission.advgrid; });
+    clicked("commission summary, year", commission);
     // One salesman's lines, opened as the summary's button opens them.
     TfrmRptDetail commissionLines(*MemberOf(QStringLiteral("TfrmRptSale22")));
-    commissionLines.resize(1200, 800);
     commissionLines.l_key = QStringLiteral("业务员7");
     commissionLines.setDates(year.from, year.to);
-    timed(app, "commission detail, year, one salesman", [&] {
-        commissionLines.FormShow();
-        return commissionLines.advgrid;
-    });
+    commissionLines.resize(1400, 860);
+    timed("commission detail, year, one salesman", commissionLines.advgrid, [&] { commissionLines.show(); });
     TfrmRptSale05 abc;
-    abc.resize(1200, 800);
+    benchwindow::Show(abc); // opened from the menu: its own dates first
     abc.setDates(year.from, year.to);
-    timed(app, "customer ABC, year", [&] { abc.sbsearchClick(); return abc.advgrid; });
+    clicked("customer ABC, year", abc);
     TfrmRptSale06 abcProduct;
-    abcProduct.resize(1200, 800);
+    benchwindow::Show(abcProduct); // opened from the menu: its own dates first
     abcProduct.setDates(year.from, year.to);
-    timed(app, "product ABC, year", [&] { abcProduct.sbsearchClick(); return abcProduct.advgrid; });
+    clicked("product ABC, year", abcProduct);
     TfrmRptFinance01 accounts;
-    accounts.resize(1200, 800);
-    timed(app, "account balances", [&] { accounts.sbsearchClick(); return accounts.advgrid; });
+    benchwindow::Show(accounts); // opened from the menu: its own dates first
+    clicked("account balances", accounts);
     TfrmRptFinance02 income;
-    income.resize(1200, 800);
+    benchwindow::Show(income); // opened from the menu: its own dates first
     income.setDates(year.from, year.to);
-    timed(app, "income by item, year", [&] { income.sbsearchClick(); return income.advgrid; });
+    clicked("income by item, year", income);
     return 0;
 }

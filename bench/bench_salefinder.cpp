@@ -1,18 +1,21 @@
 // The sales finder over a year of delivery notes: N notes of 10 lines each
 // (default 100,000 notes, 1,000,000 lines), a search with two words over one
-// month. Prints the raw query (statement run and every row read), the runner
-// (rows formatted, subtotals, footer) and the window's search up to its first
-// painted page (goal: under 300 ms). Asserts nothing.
+// month, then the month without words. Prints the raw query (statement run
+// and every row read), the runner (rows formatted, subtotals, footer) and the
+// window's search: the window shown, 搜索 clicked, timed until the list has
+// painted (goal: under 300 ms), with the machine's load beside. Asserts
+// nothing.
 //
 //   bench_salefinder [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
-//   MERLO_BENCH_ALL=1               also a month without words (every line),
-//                                   then sorted by a header click on 送货数量
-//                                   and on 金额 (time and memory grown)
+//   MERLO_BENCH_ALL=1               also the month without words sorted by a
+//                                   header click on 送货数量 and on 金额 (time
+//                                   and memory grown)
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 
+#include "BenchWindow.h"
 #include "GridLayouts.h"
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
@@ -146,10 +149,11 @@ int main(int argc, char** argv)
     f.words = QStringLiteral("客户12  BV");
     const report::Definition& def = salefinder::QueryDeliveryDetail();
 
-    for (int round = 0; round < 3; ++round) {
+    // The raw statement: run, every row read.
+    const auto raw = [&](const report::Filters& filters, int round) {
         t.restart();
-        std::clock_t cpu = std::clock();
-        const report::Query query = def.query(f);
+        const std::clock_t cpu = std::clock();
+        const report::Query query = def.query(filters);
         if (round == 0 && qEnvironmentVariableIsSet("MERLO_BENCH_SQL"))
             std::printf("%s\n", qPrintable(query.statement));
         QSqlQuery q = sql::exec(query.statement, query.binds);
@@ -159,53 +163,58 @@ int main(int argc, char** argv)
                 q.value(i);
             ++rows;
         }
-        const qint64 rawMs = t.elapsed();
-        const long rawCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
-
-        t.restart();
-        cpu = std::clock();
-        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
-        const qint64 runMs = t.elapsed();
-        const long runCpu = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
-        std::printf("round %d: raw query %lld ms (processor %ld ms, %d rows), runner %lld ms (processor %ld ms, %lld rows)\n",
-                    round, rawMs, rawCpu, rows, runMs, runCpu, qint64(table.rows.size()));
-    }
-
-    // The window: words typed, the search clicked, the first page painted.
-    Tfrmsalebillmanagement w;
-    w.resize(1200, 800);
-    w.show();
-    app.processEvents();
+        std::printf("  raw query %lld ms (processor %ld ms, %d rows, load %.1f)\n", t.elapsed(),
+                    long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), rows, benchwindow::LoadAverage());
+    };
+    report::Filters month = f;
+    month.words.clear();
     for (int round = 0; round < 3; ++round) {
-        w.setDates(f.from, f.to);
-        w.edcs->setEditText(f.words);
+        std::printf("round %d, words \"%s\"\n", round, qPrintable(f.words));
+        raw(f, round);
         t.restart();
         const std::clock_t cpu = std::clock();
-        w.sbsearchClick();
-        w.advgrid->view()->viewport()->repaint();
-        app.processEvents();
-        // Processor time beside the wall clock: on a shared machine the wall
-        // clock counts the waits for a processor too.
-        std::printf("round %d: window search to first painted page %lld ms (processor %ld ms, %d grid rows)\n",
-                    round, t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount());
+        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+        std::printf("  runner %lld ms (processor %ld ms, %lld rows)\n", t.elapsed(),
+                    long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), qint64(table.rows.size()));
+        std::printf("round %d, month without words\n", round);
+        raw(month, round);
     }
+
+    // The window as the user has it: shown, the words typed, 搜索 clicked,
+    // timed until the list has painted.
+    Tfrmsalebillmanagement w;
+    benchwindow::Show(w);
+    const auto search = [&](const report::Filters& filters, const char* what) {
+        for (int round = 0; round < 3; ++round) {
+            w.setDates(filters.from, filters.to);
+            w.edcs->setEditText(filters.words);
+            const double load = benchwindow::LoadAverage();
+            const benchwindow::Timing r = benchwindow::ClickToPainted(w.sbsearch, w.advgrid->view()->viewport());
+            // Processor time beside the wall clock: on a shared machine the
+            // wall clock counts the waits for a processor too.
+            std::printf("round %d: window, %s, 搜索 to painted %lld ms (processor %ld ms, %d paints, %d grid rows, "
+                        "load %.1f)\n",
+                        round, what, r.wallMs, r.processorMs, r.paints, w.advgrid->rowCount(), load);
+        }
+    };
+    search(f, "two words");
+    search(month, "month without words");
 
     // MERLO_BENCH_GRAB=file.png: a picture of the window after the search.
     if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {
         w.cbshowxiaoji->setChecked(true);
+        w.setDates(f.from, f.to);
+        w.edcs->setEditText(f.words);
         w.sbsearchClick();
         app.processEvents();
         w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
     }
     if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))
         return 0;
-    // Without words: every line of the month.
+    // The month without words, then sorted.
     w.edcs->setEditText(QString());
-    t.restart();
     w.sbsearchClick();
-    w.advgrid->view()->viewport()->repaint();
     app.processEvents();
-    std::printf("month without words: %lld ms (%d grid rows)\n", t.elapsed(), w.advgrid->rowCount());
     // A click on a column's header sorts the whole month, as the user does.
     for (const char* field : {"fqty", "famount"}) {
         const int col = GetColIndex(*w.advgrid, QString::fromLatin1(field));

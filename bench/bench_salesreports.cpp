@@ -2,7 +2,8 @@
 // (default 100,000 notes, 1,000,000 lines), a receipt for every fifth note
 // and N/10 orders of 10 lines. For each report: the raw query (statement
 // run, every row read) and the runner (rows formatted, blocks, footer);
-// then the summary windows to their first painted page (goal: under 1 s).
+// then the windows: shown, 搜索 clicked, timed until the list has painted
+// (goal: under 1 s), with the machine's load beside.
 // The statement of account over a year of lines is too long to write
 // whole: its runner line shows the lazy run only. Last, what the driver and
 // vehicle index and the statement's order index cost a 10-line save (label
@@ -18,6 +19,7 @@
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
 
 #include "BenchLoader.h"
+#include "BenchWindow.h"
 #include "BenchPlans.h"
 #include "DatabaseUpgrade.h"
 #include "ReportRunner.h"
@@ -132,7 +134,7 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
             q.value(i);
         ++rows;
     }
-    std::printf("  %-40s raw query %6lld ms (%d rows)\n", what, t.elapsed(), rows);
+    std::printf("  %-40s raw query %6lld ms (%d rows, load %.1f)\n", what, t.elapsed(), rows, benchwindow::LoadAverage());
     BenchExplain(query.statement, query.binds);
 }
 
@@ -151,16 +153,23 @@ void runner(const char* what, const report::Definition& def, const report::Filte
     std::printf("  %-40s lazy run  %6lld ms (%d rows)\n", what, t.elapsed(), lazy.rowCount());
 }
 
-void timed(QApplication& app, const char* what, const std::function<StringGrid*()>& search)
+// The window shown (once), then the action (a click on 搜索, as the user
+// does) timed until the list has painted.
+void timed(const char* what, QWidget& window, StringGrid* grid, const std::function<void()>& action)
 {
     if (!wanted(what))
         return;
-    QElapsedTimer t;
-    t.start();
-    StringGrid* grid = search();
-    grid->view()->viewport()->repaint();
-    app.processEvents();
-    std::printf("  %-40s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
+    if (!window.isVisible())
+        benchwindow::Show(window);
+    const double load = benchwindow::LoadAverage();
+    const benchwindow::Timing r = benchwindow::ToPainted(grid->view()->viewport(), action);
+    std::printf("  %-40s window    %6lld ms (processor %ld ms, %d grid rows, load %.1f) to painted\n", what, r.wallMs,
+                r.processorMs, grid->rowCount(), load);
+}
+
+void clicked(const char* what, ReportWindow& window)
+{
+    timed(what, window, window.advgrid, [&window] { QTest::mouseClick(window.sbsearch, Qt::LeftButton); });
 }
 
 // A 10-line delivery note rewritten as a save writes it (its rows deleted
@@ -308,63 +317,61 @@ int main(int argc, char** argv)
 
     std::printf("windows\n");
     TfrmRptSummary customers(*MemberOf(QStringLiteral("TfrmRptSale01")));
-    customers.resize(1200, 800);
+    benchwindow::Show(customers); // opened from the menu: its own dates first
     customers.setDates(year.from, year.to);
-    timed(app, "customer summary, year", [&] { customers.sbsearchClick(); return customers.advgrid; });
+    clicked("customer summary, year", customers);
     // The same window filled as before: every row written first.
-    timed(app, "customer summary, year, whole fill", [&] {
+    timed("customer summary, year, whole fill", customers, customers.advgrid, [&] {
         customers.showTable(KeySummary(Key::Customer, Source::Sales).columns,
                             report::Run(KeySummary(Key::Customer, Source::Sales), year, report::Patterns::fromSysParas()));
         FitColumns(*customers.advgrid);
-        return customers.advgrid;
     });
     TfrmRptSummary drivers(*MemberOf(QStringLiteral("TfrmRptSale21")));
-    drivers.resize(1200, 800);
+    benchwindow::Show(drivers); // opened from the menu: its own dates first
     drivers.setDates(year.from, year.to);
-    timed(app, "driver summary, year", [&] { drivers.sbsearchClick(); return drivers.advgrid; });
+    clicked("driver summary, year", drivers);
     TfrmRptSummary vehicles(*MemberOf(QStringLiteral("TfrmRptSale23")));
-    vehicles.resize(1200, 800);
+    benchwindow::Show(vehicles); // opened from the menu: its own dates first
     vehicles.setDates(year.from, year.to);
-    timed(app, "vehicle summary, year", [&] { vehicles.sbsearchClick(); return vehicles.advgrid; });
+    clicked("vehicle summary, year", vehicles);
     TfrmRptSummary cp(*MemberOf(QStringLiteral("TfrmRptSale03")));
-    cp.resize(1200, 800);
+    benchwindow::Show(cp); // opened from the menu: its own dates first
     cp.setDates(year.from, year.to);
-    timed(app, "customer-product, year", [&] { cp.sbsearchClick(); return cp.advgrid; });
-    timed(app, "customer-product, year, whole fill", [&] {
+    clicked("customer-product, year", cp);
+    clicked("customer-product, year, again", cp);
+    timed("customer-product, year, whole fill", cp, cp.advgrid, [&] {
         cp.showTable(CustomerProduct().columns, report::Run(CustomerProduct(), cross, report::Patterns::fromSysParas()));
         FitColumns(*cp.advgrid);
-        return cp.advgrid;
     });
-    TfrmRptDetail detailWindow(*MemberOf(QStringLiteral("TfrmRptSale01")), nullptr);
-    detailWindow.resize(1200, 800);
+    // Opened for one customer, as the summary opens it.
     const report::Filters oneCustomer = period(1, 12, QStringLiteral("客户123线缆公司"));
-    timed(app, "customer detail, year, lazy fill", [&] {
+    TfrmRptDetail detailWindow(*MemberOf(QStringLiteral("TfrmRptSale01")), nullptr);
+    detailWindow.l_key = oneCustomer.words;
+    detailWindow.setDates(oneCustomer.from, oneCustomer.to);
+    benchwindow::Show(detailWindow);
+    timed("customer detail, year, lazy fill", detailWindow, detailWindow.advgrid, [&] {
         detailWindow.showDefinition(&KeyDetail(Key::Customer, Source::Sales), oneCustomer, nullptr);
         FitColumns(*detailWindow.advgrid);
-        return detailWindow.advgrid;
     });
-    timed(app, "customer detail, year, whole fill", [&] {
+    timed("customer detail, year, whole fill", detailWindow, detailWindow.advgrid, [&] {
         detailWindow.showTable(KeyDetail(Key::Customer, Source::Sales).columns,
                                report::Run(KeyDetail(Key::Customer, Source::Sales), oneCustomer,
                                            report::Patterns::fromSysParas()));
         FitColumns(*detailWindow.advgrid);
-        return detailWindow.advgrid;
     });
     TfrmRptSale08 receivables;
-    receivables.resize(1200, 800);
+    benchwindow::Show(receivables); // opened from the menu: its own dates first
     receivables.setDates(year.from, year.to);
-    timed(app, "receivables at year end", [&] { receivables.sbsearchClick(); return receivables.advgrid; });
+    clicked("receivables at year end", receivables);
     TfrmRptSale11 statement;
-    statement.resize(1200, 800);
+    benchwindow::Show(statement); // opened from the menu: its own dates first
     statement.setDates(month.from, month.to);
-    timed(app, "statement, month", [&] { statement.sbsearchClick(); return statement.advgrid; });
+    clicked("statement, month", statement);
     statement.setDates(year.from, year.to);
-    timed(app, "statement, year", [&] { statement.sbsearchClick(); return statement.advgrid; });
-    timed(app, "statement, year, words \"BV 红\"", [&] {
-        statement.edcs->setEditText(QStringLiteral("BV 红"));
-        statement.sbsearchClick();
-        return statement.advgrid;
-    });
+    clicked("statement, year", statement);
+    clicked("statement, year, again", statement);
+    statement.edcs->setEditText(QStringLiteral("BV 红"));
+    clicked("statement, year, words \"BV 红\"", statement);
     if (wanted("save")) {
         // The driver and vehicle index; the statement's order index (SQLite).
         indexCosts(notes, QStringLiteral("fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB"));

@@ -73,6 +73,8 @@ Definition deliveryDetail()
                                          - q.value(QStringLiteral("FGRCB")).toDouble())
                                      * q.value(QStringLiteral("fqty")).toDouble();
                              })
+                   // Named, so a long list's first pass reads these three, not the whole line.
+                   .reads(QStringLiteral("flirun"), QStringLiteral("fprice, FGRCB, fqty"))
                    .formatted(QStringLiteral("FOrderQty, FOrderOutQty, FTDQty{1-4}"), Pattern::Qty)
                    .formatted(QStringLiteral("FZhekouAmount, FAmountBefore"), Pattern::Amount)
                    .plain(QStringLiteral("FJIANQTY, FZhekou, FCQTY{1-10}, fshuilv"))

@@ -6,6 +6,7 @@
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "MsgBox.h"
+#include "SaleFinderQueries.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -91,6 +92,7 @@ private slots:
     void billsOpenByKeyOfTheirOwnKind();
     void layoutCommands();
     void exportWritesTheListAndItsLogRow();
+    void summedFiguresWorkedOutInCodeNameTheirFields();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -534,5 +536,38 @@ void TestSaleFinder::layoutCommands()
     SetGridSettingOpener({});
 }
 
+// A long list's first pass reads only the key and the fields the footer
+// sums; a figure worked out in code that does not name the fields it reads
+// makes that pass read every column of every line (a month of lines took
+// four times as long to list).
+void TestSaleFinder::summedFiguresWorkedOutInCodeNameTheirFields()
+{
+    report::Filters f;
+    f.from = QDate(2024, 6, 1);
+    f.to = QDate(2024, 6, 30);
+    int checked = 0;
+    for (const FinderKind& kind : salefinder::finderKinds()) {
+        for (const auto builder : kind.builders) {
+            const report::Definition& def = builder();
+            const report::Query q = def.query(f);
+            QVERIFY2(q.parts, qPrintable(def.key));
+            for (const report::Field& field : def.fields) {
+                if (!field.footer || !field.compute)
+                    continue;
+                ++checked;
+                QVERIFY2(!field.reads.isEmpty(), qPrintable(def.key + QLatin1Char(' ') + field.name));
+                for (const QString& name : field.reads) {
+                    const QRegularExpression item(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                                                  QRegularExpression::CaseInsensitiveOption);
+                    QVERIFY2(item.match(q.parts->select).hasMatch(),
+                             qPrintable(def.key + QLatin1Char(' ') + field.name + QLatin1Char(' ') + name));
+                }
+            }
+        }
+    }
+    QVERIFY(checked > 0); // the delivery notes' margin at least
+}
+
 QTEST_MAIN(TestSaleFinder)
 #include "tst_db_salefinder.moc"
+
