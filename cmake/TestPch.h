@@ -1,6 +1,6 @@
-// Precompiled for the test and bench programs of a folder: the Qt headers
-// that nearly every one of them includes, parsed once per folder instead of
-// once per program. Which modules depends on what the folder links.
+// Precompiled for the test and bench programs: the Qt headers that nearly
+// every one of them includes, parsed once per set of Qt modules instead of
+// once per program. Whole modules pay here: a test file uses many of them.
 #include <QtTest>
 #ifdef QT_WIDGETS_LIB
 #include <QtWidgets>

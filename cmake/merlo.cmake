@@ -27,23 +27,97 @@ endfunction()
 function(merlo_test_code target)
   target_compile_options(${target} PRIVATE -UNDEBUG)
   target_compile_definitions(${target} PRIVATE QT_FORCE_ASSERTS)
+  if(NOT target MATCHES "^merlo_pch_")
+    merlo_precompiled(${target} test)
+  endif()
 endfunction()
 
-# merlo_pch(<name> <libraries...>)
-# An object library that holds the precompiled Qt headers (TestPch.h) for
-# programs linking <libraries...>; they take it with
-# target_precompile_headers(<program> REUSE_FROM <name>). A precompiled
-# header is taken only under the same compile flags and definitions, so the
-# holder links what its programs link.
-function(merlo_pch name)
-  set(src ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
-  if(NOT EXISTS ${src})
-    file(WRITE ${src} "// holds the precompiled header\n")
+# Precompiled Qt headers, for a clean build (the test command's): off, every
+# file compiles as written, so a missing include breaks that build and is
+# caught; on, each file first takes ProductPch.h (product) or TestPch.h (test
+# and bench code) precompiled.
+option(MERLO_PCH "Precompile the common Qt headers" OFF)
+
+# Qt gives each test target its own folders as QT_TESTCASE_BUILDDIR and
+# QT_TESTCASE_SOURCEDIR, and GCC takes a precompiled header only under the
+# definitions it was made with, so no two test folders could share one.
+# QFINDTESTDATA looks beside the calling file (an absolute path here) before
+# it tries these folders, so one pair for the whole tree finds the same files.
+get_target_property(_merlo_testdefs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _merlo_testdefs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+list(APPEND _merlo_testdefs "QT_TESTCASE_BUILDDIR=\"${CMAKE_BINARY_DIR}/tests\""
+                            "QT_TESTCASE_SOURCEDIR=\"${CMAKE_SOURCE_DIR}/tests\"")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_merlo_testdefs}")
+
+# merlo_precompiled(<target> <product|test|bench>)
+# Marks a target for a precompiled header of its kind; merlo_precompile()
+# hands it out once every target is known.
+function(merlo_precompiled target kind)
+  set_property(TARGET ${target} PROPERTY MERLO_PCH_KIND ${kind})
+  set_property(GLOBAL APPEND PROPERTY MERLO_PCH_TARGETS ${target})
+endfunction()
+
+# The Qt targets whose definitions reach <target>'s compile: its own links,
+# then the public links of each library it stands on, down to Qt's own.
+function(_merlo_qt_closure target outvar)
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t MATCHES "\\$<" OR t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(more ${t} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND todo ${more})
+    endif()
+  endwhile()
+  list(FILTER seen INCLUDE REGEX "^Qt6::")
+  list(SORT seen)
+  set(${outvar} ${seen} PARENT_SCOPE)
+endfunction()
+
+# merlo_precompile()
+# One precompiled header per kind and set of Qt modules, shared by every
+# target of that kind and set: GCC takes a precompiled header only when the
+# definitions it saw match, and the Qt modules are what sets them (a
+# library's own definitions never appear in Qt's headers). Each holder is
+# compiled with the flags its kind adds, and a header that does not fit is
+# an error (-Werror=invalid-pch), never a silent full parse.
+function(merlo_precompile)
+  if(NOT MERLO_PCH)
+    return()
   endif()
-  add_library(${name} OBJECT ${src})
-  target_link_libraries(${name} PRIVATE ${ARGN})
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPch.h)
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  get_property(targets GLOBAL PROPERTY MERLO_PCH_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  foreach(t ${targets})
+    get_target_property(kind ${t} MERLO_PCH_KIND)
+    _merlo_qt_closure(${t} qt)
+    string(REPLACE "Qt6::" "" mods "${qt}")
+    string(REPLACE ";" "_" mods "${mods}")
+    set(holder merlo_pch_${kind}_${mods})
+    if(NOT TARGET ${holder})
+      set(src ${CMAKE_BINARY_DIR}/pch/${holder}.cpp)
+      if(NOT EXISTS ${src})
+        file(WRITE ${src} "// holds a precompiled header\n")
+      endif()
+      add_library(${holder} OBJECT ${src})
+      target_link_libraries(${holder} PRIVATE ${qt})
+      set_target_properties(${holder} PROPERTIES AUTOMOC OFF)
+      if(kind STREQUAL "product")
+        target_compile_options(${holder} PRIVATE -Wall -Wextra)
+        target_precompile_headers(${holder} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/ProductPch.h)
+      else()
+        if(kind STREQUAL "test")
+          merlo_test_code(${holder})
+        endif()
+        target_precompile_headers(${holder} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPch.h)
+      endif()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${holder})
+    target_compile_options(${t} PRIVATE -Werror=invalid-pch)
+  endforeach()
 endfunction()
 
 # merlo_library(<name> DEPS <targets...>)
@@ -93,6 +167,7 @@ function(merlo_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  merlo_precompiled(${name} product)
 endfunction()
 
 # merlo_tests(<folder-library> [DEPS ...])
@@ -102,18 +177,12 @@ endfunction()
 function(merlo_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(pch tests_${folder}_pch)
-  merlo_pch(${pch} ${lib} testsupport Qt6::Test ${ARG_DEPS})
-  target_compile_definitions(${pch} PRIVATE MERLO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  merlo_test_code(${pch})
   foreach(src ${tests})
     get_filename_component(tname ${src} NAME_WE)
     add_executable(${tname} ${src})
     target_link_libraries(${tname} PRIVATE ${lib} testsupport Qt6::Test ${ARG_DEPS})
     target_compile_definitions(${tname} PRIVATE MERLO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     merlo_test_code(${tname})
-    target_precompile_headers(${tname} REUSE_FROM ${pch})
     merlo_program_moc(${tname} ${src})
     add_test(NAME ${tname} COMMAND ${tname})
     set(labels ${lib})
