@@ -97,8 +97,10 @@ double timed(const std::function<void()>& f)
 }
 
 // The inserts of the save alone: the same columns and values, one prepared
-// statement, one transaction.
-double rawInserts()
+// statement, one transaction; with `withStock` also the note's stock rows in
+// one INSERT ... SELECT (their balance triggers fire), the floor of a save
+// that makes them.
+double rawInserts(bool withStock = false)
 {
     const bills::GridColumns cols = billkit::noteColumns();
     QStringList names = bills::BillStore::headerColumns();
@@ -110,6 +112,7 @@ double rawInserts()
     names << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
     const bills::BillDocument d = bigNote();
     const qint64 id = sql::scalar("SELECT MAX(FInterID) FROM cqsalebill").toLongLong() + 1;
+    const qint64 stockId = sql::scalar("SELECT MAX(FInterID) FROM cqstockbill").toLongLong() + 1;
     const double ms = timed([&] {
         Transaction t;
         QSqlQuery q(sql::defaultDb());
@@ -148,9 +151,18 @@ double rawInserts()
                 throw DbError(q.lastError().text(), QStringLiteral("raw"));
         }
         q.finish();
+        if (withStock)
+            sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FStyle, Fname, "
+                                     "fxinghao, fguige, funit, fstock, fbatchno, fqty, FSaleInterID, FSaleEntryID, "
+                                     "fautoid, fautotypeid, FBillStatus, fmemo) "
+                                     "SELECT :sid, FEntryID, 2, 'CC-RAW', FDate, '销售出库', TRIM(COALESCE(fname, '')), "
+                                     "COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, ''), '', '', 0 - fqty, "
+                                     "FInterID, FEntryID, FInterID, 103, '已审核', '' FROM cqsalebill WHERE FInterID = :id"),
+                      {{QStringLiteral("sid"), stockId}, {QStringLiteral("id"), id}});
         t.commit();
     });
     sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :id"), {{QStringLiteral("id"), id}});
+    sql::exec(QStringLiteral("DELETE FROM cqstockbill WHERE FInterID = :id"), {{QStringLiteral("id"), stockId}});
     return ms;
 }
 
@@ -168,7 +180,7 @@ void run(const QString& engine)
     const bills::BillKind& kind = billkit::deliveryNote();
     const bills::GridColumns cols = billkit::noteColumns();
     const bills::SaveOptions opts = billkit::options();
-    QList<double> fresh, again, raw;
+    QList<double> fresh, again, raw, rawStock;
     bills::BillDocument last;
     for (int r = 0; r < kRuns; ++r) {
         // each new note draws on orders of its own
@@ -186,17 +198,20 @@ void run(const QString& engine)
                 throw DbError(QStringLiteral("save refused"), QString());
         });
     }
-    for (int r = 0; r < kRuns; ++r)
+    for (int r = 0; r < kRuns; ++r) {
         raw << rawInserts();
+        rawStock << rawInserts(true);
+    }
     out << QStringLiteral("%1: save of a new 200-line note %2 ms, saved again %3 ms; raw prepared inserts %4 ms "
-                          "(medians of %5; ratio %6 / %7)\n")
+                          "(medians of %5; ratio %6 / %7); raw with its stock rows %8 ms\n")
                .arg(engine)
                .arg(median(fresh), 0, 'f', 1)
                .arg(median(again), 0, 'f', 1)
                .arg(median(raw), 0, 'f', 1)
                .arg(kRuns)
                .arg(median(fresh) / median(raw), 0, 'f', 2)
-               .arg(median(again) / median(raw), 0, 'f', 2);
+               .arg(median(again) / median(raw), 0, 'f', 2)
+               .arg(median(rawStock), 0, 'f', 1);
     out.flush();
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kLastStep = 18;
+constexpr int kLastStep = 19;
 
 struct UpgradeModule {
     int step, id, parentId;
@@ -68,6 +68,19 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
             return true;
     }
     return false;
+}
+
+// An index by name, when the file has it. PostgreSQL keeps names in lower case.
+int dropIndex(const QSqlDatabase& db, const QString& name)
+{
+    const bool lite = sql::dialectOf(db) == Dialect::SQLite;
+    const QString present = lite ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :n")
+                                 : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                                  "AND indexname = :n");
+    if (sql::scalar(db, present, {{QStringLiteral("n"), lite ? name : name.toLower()}}).toInt() == 0)
+        return 0;
+    sql::exec(db, QStringLiteral("DROP INDEX %1").arg(name));
+    return 1;
 }
 
 int addColumn(const QSqlDatabase& db, const UpgradeColumn& u)
@@ -147,6 +160,8 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
             if (p.step == step)
                 c.permissions += seed::permission(db, p.id, p.moduleId, QString::fromUtf8(p.name), p.index);
         }
+        for (const QString& name : schema::droppedIndexes(sql::dialectOf(db), step))
+            c.droppedIndexes += dropIndex(db, name);
     }
     return c;
 }

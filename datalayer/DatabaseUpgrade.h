@@ -1,6 +1,7 @@
 #pragma once
 // Brings a database of an earlier release up to date in place: missing
-// parameter rows, columns, grid-layout rows, module and permission rows. Every
+// parameter rows, columns, grid-layout rows, module and permission rows, and
+// the indexes no query reads any more dropped by name. Every
 // addition follows a probe by its key, so a second run changes nothing; no
 // table is removed. The tables it creates are the stock balance derived from
 // the stock lines, with its triggers, filled from the lines when it is made,
@@ -16,6 +17,7 @@ struct UpgradeCounts {
     int modules = 0;
     int permissions = 0;
     int indexes = 0;
+    int droppedIndexes = 0; // indexes no query reads any more
     int templates = 0;
     int storage = 0;      // storage parameters set on older tables
     int stockBalance = 0; // the balance table and its triggers
@@ -23,8 +25,8 @@ struct UpgradeCounts {
 
     int total() const
     {
-        return parameters + columns + gridRows + modules + permissions + indexes + templates + storage + stockBalance
-            + itemTexts;
+        return parameters + columns + gridRows + modules + permissions + indexes + droppedIndexes + templates + storage
+            + stockBalance + itemTexts;
     }
 };
 

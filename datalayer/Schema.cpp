@@ -23,6 +23,9 @@ namespace {
 //                                "fbillno text_pattern_ops, ftype, FInterID")
 //   index <keys>,FDate,<sums>     a covering index: a grouping over a period reads the index
 //                                alone, in grouping order (the report summaries)
+//   dropped <step> index|pgindex|liteindex <def>
+//                                an index no longer made: it keeps its place, so the names of
+//                                the later ones stay, and step <step> of the upgrade drops it
 //   default <col>=<expr>
 //   pgwith <parameters>          PostgreSQL storage parameters of the table: "fillfactor = 80"
 //                                leaves room in every page, so that rewriting a column no index
@@ -42,12 +45,12 @@ cols FQuoteEntryID i; FOutQty n
 key FInterID,FEntryID
 index FDate
 index fbillno
-pgindex fbillno text_pattern_ops
-index fcs
-index fxinghao,fguige
+dropped 19 pgindex fbillno text_pattern_ops
+dropped 19 index fcs
+dropped 19 index fxinghao,fguige
 index FBillStatus
 index FQuoteInterID,FQuoteEntryID
-index UPPER(fcs)
+dropped 19 index UPPER(fcs)
 index UPPER(fxinghao),UPPER(fguige)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
@@ -79,8 +82,8 @@ cols ffenduan t; fcompany t; FGRCB n; fjhdate d; FQuoteInterID i; FQuoteEntryID 
 key FInterID,FEntryID
 index FDate
 index fbillno
-pgindex fbillno text_pattern_ops
-index fcs
+dropped 19 pgindex fbillno text_pattern_ops
+dropped 19 index fcs
 index fxinghao,fguige
 index FBillStatus
 liteindex fbillno,FInterID
@@ -94,10 +97,10 @@ cols fuse t; fzhidan t; fjingshou t; fmemo t; FBillStatus t; fautoid i; fautotyp
 line
 cols FStockPlace t; FSaleInterID i; FSaleEntryID i
 key FInterID,FEntryID
-index FDate
+dropped 19 index FDate
 index fbillno
-pgindex fbillno text_pattern_ops
-index fxinghao,fguige
+dropped 19 pgindex fbillno text_pattern_ops
+dropped 19 index fxinghao,fguige
 index FBillStatus
 index fautotypeid,fautoid
 index FSaleInterID,FSaleEntryID
@@ -109,7 +112,7 @@ liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
 index fstock
 index FDate,ftype,FInterID
-index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
+dropped 19 index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
 index fguige
 index fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount
 
@@ -121,9 +124,9 @@ cols FLinkProperty{1-5} t50; FOutQty n
 key FInterID,FEntryID
 index FDate
 index fbillno
-pgindex fbillno text_pattern_ops
-index fcs
-index fxinghao,fguige
+dropped 19 pgindex fbillno text_pattern_ops
+dropped 19 index fcs
+dropped 19 index fxinghao,fguige
 index FBillStatus
 index UPPER(fcs)
 index FInterID where ftype = 1
@@ -526,6 +529,26 @@ QList<TableDef> buildTables()
             cur->pgIndexes << rest;
         } else if (word == QLatin1String("liteindex")) {
             cur->sqliteIndexes << rest;
+        } else if (word == QLatin1String("dropped")) {
+            // "dropped 19 index fcs": an empty entry keeps the place.
+            const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QString kind = parts.value(1);
+            DroppedIndex d{parts.value(0).toInt(), QString(), parts.mid(2).join(QLatin1Char(' ')), std::nullopt};
+            if (kind == QLatin1String("index")) {
+                cur->indexes << QStringList();
+                d.name = QStringLiteral("ix_%1_%2").arg(cur->name).arg(cur->indexes.size());
+            } else if (kind == QLatin1String("pgindex")) {
+                cur->pgIndexes << QString();
+                d.name = QStringLiteral("px_%1_%2").arg(cur->name).arg(cur->pgIndexes.size());
+                d.only = Dialect::PostgreSQL;
+            } else {
+                Q_ASSERT(kind == QLatin1String("liteindex"));
+                cur->sqliteIndexes << QString();
+                d.name = QStringLiteral("lx_%1_%2").arg(cur->name).arg(cur->sqliteIndexes.size());
+                d.only = Dialect::SQLite;
+            }
+            Q_ASSERT(d.step > 0);
+            cur->dropped << d;
         } else if (word == QLatin1String("default")) {
             cur->defaults << rest;
         } else if (word == QLatin1String("pgwith")) {
@@ -744,6 +767,18 @@ QString sqlTypeOfUpgrade(const QString& upgradeType, Dialect d)
     return sqlType(upgradeColumnDef(UpgradeColumn{0, {}, {}, upgradeType}), d);
 }
 
+QStringList droppedIndexes(Dialect d, int step)
+{
+    QStringList out;
+    for (const TableDef& t : tables()) {
+        for (const DroppedIndex& i : t.dropped) {
+            if (i.step == step && (!i.only || *i.only == d))
+                out << i.name;
+        }
+    }
+    return out;
+}
+
 QStringList createStatements(Dialect d, bool withAddedColumns)
 {
     QStringList out;
@@ -788,8 +823,10 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
             out << QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k.join(QLatin1Char(',')));
         n = 0;
         for (QStringList k : t.indexes) {
-            const QString where = k.last().startsWith(QLatin1String("where ")) ? QLatin1Char(' ') + k.takeLast() : QString();
             ++n;
+            if (k.isEmpty())
+                continue; // dropped
+            const QString where = k.last().startsWith(QLatin1String("where ")) ? QLatin1Char(' ') + k.takeLast() : QString();
             // An older file gets an index over columns the upgrade adds
             // only once the upgrade has added them.
             bool older = false;
@@ -801,13 +838,19 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
         }
         n = 0;
         if (d == Dialect::PostgreSQL) {
-            for (const QString& k : t.pgIndexes)
-                out << QStringLiteral("CREATE INDEX px_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k);
+            for (const QString& k : t.pgIndexes) {
+                ++n;
+                if (!k.isEmpty())
+                    out << QStringLiteral("CREATE INDEX px_%1_%2 ON %1 (%3)").arg(t.name).arg(n).arg(k);
+            }
         }
         n = 0;
         if (d == Dialect::SQLite) {
-            for (const QString& k : t.sqliteIndexes)
-                out << QStringLiteral("CREATE INDEX lx_%1_%2 ON %1 (%3)").arg(t.name).arg(++n).arg(k);
+            for (const QString& k : t.sqliteIndexes) {
+                ++n;
+                if (!k.isEmpty())
+                    out << QStringLiteral("CREATE INDEX lx_%1_%2 ON %1 (%3)").arg(t.name).arg(n).arg(k);
+            }
         }
     }
     if (withAddedColumns) {

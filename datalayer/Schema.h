@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 enum class ColType { Integer, Number, Text, Date, Blob };
 
 struct ColumnDef {
@@ -15,6 +17,16 @@ struct ColumnDef {
     ColType type = ColType::Text;
     int width = 0;       // Text(n); 0 is a text of unlimited width
     int upgradeStep = 0; // > 0: a column that UpgradeDatabase adds to older files, in that step
+};
+
+// An index the creator no longer makes: it keeps its place in its list (a
+// name is its place, so the later ones keep theirs), and the upgrade's step
+// drops it by name from a file made before.
+struct DroppedIndex {
+    int step;
+    QString name;
+    QString definition;          // its columns as the creator made them ("fcs,FDate")
+    std::optional<Dialect> only; // the engine of a pgindex or liteindex; none for a plain index
 };
 
 struct TableDef {
@@ -28,6 +40,7 @@ struct TableDef {
     QStringList sqliteIndexes;      // SQLite only (their PostgreSQL twin needs an operator class)
     QStringList defaults;           // "column=expression" defaults beyond the usual
     QString pgStorage;              // PostgreSQL storage parameters ("fillfactor = 80")
+    QList<DroppedIndex> dropped;    // indexes no longer made, which the upgrade drops
 };
 
 struct UpgradeColumn {
@@ -51,6 +64,9 @@ QStringList viewNames();
 // Column type as a statement of this dialect writes it.
 QString sqlType(const ColumnDef& c, Dialect d);
 QString sqlTypeOfUpgrade(const QString& upgradeType, Dialect d);
+
+// The names of the indexes that step `step` of the upgrade drops on this engine.
+QStringList droppedIndexes(Dialect d, int step);
 
 // Every statement that creates the schema. With withAddedColumns false the
 // tables lack the columns the upgrade adds (an older file, for tests of the

@@ -45,6 +45,18 @@ int columnCount()
     return n;
 }
 
+// Every index name of the file, in lower case (PostgreSQL keeps them so).
+QSet<QString> indexNames()
+{
+    const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    QSqlQuery q = sql::exec(lite ? "select name from sqlite_master where type = 'index' and name not like 'sqlite_%'"
+                                 : "select indexname from pg_indexes where schemaname = current_schema()");
+    QSet<QString> out;
+    while (q.next())
+        out << q.value(0).toString().toLower();
+    return out;
+}
+
 RowCounts rowCounts()
 {
     return {count("pisysparameter"), count("picxGridsetting"), count("cq_Module"), count("cq_ModulePermission"),
@@ -75,6 +87,9 @@ private slots:
     void missingIndexAndTemplatesAreAdded();
     void unchangedDefaultTemplatesAreRenewed();
     void numberIndexesComeByName();
+    void unreadIndexesAreDroppedByName();
+    void laterIndexesKeepTheirNames_data();
+    void laterIndexesKeepTheirNames();
     void orderLinesLeaveRoomInTheirPages();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
@@ -91,6 +106,7 @@ void TestUpgrade::newDatabaseOnlyProbes()
     const UpgradeCounts c = UpgradeDatabase();
     compareCounts(c, 0, 0, 0, 0, 0);
     QCOMPARE(c.indexes, 0);
+    QCOMPARE(c.droppedIndexes, 0);
     QCOMPARE(c.templates, 0);
     QCOMPARE(c.storage, 0);
     QCOMPARE(rowCounts(), before);
@@ -217,6 +233,86 @@ void TestUpgrade::numberIndexesComeByName()
     for (const QString& n : names)
         QCOMPARE(sql::scalar(indexQuery, {{"n", n}}).toInt(), 1);
     QCOMPARE(UpgradeDatabase().indexes, 0);
+}
+
+void TestUpgrade::unreadIndexesAreDroppedByName()
+{
+    TestDb db(TestDb::Kind::Created);
+    const Dialect d = sql::dialectOf(db.db());
+    QStringList made;
+    for (const QString& s : schema::createStatements(d)) {
+        if (s.startsWith("CREATE INDEX"))
+            made << s.section(' ', 2, 2).toLower();
+    }
+    QStringList dropped;
+    for (const TableDef& t : schema::tables()) {
+        for (const DroppedIndex& i : t.dropped) {
+            if (i.only && *i.only != d)
+                continue;
+            // A new database never has it.
+            QVERIFY2(!indexNames().contains(i.name.toLower()), qPrintable(i.name));
+            QVERIFY2(!made.contains(i.name.toLower()), qPrintable(i.name));
+            // A file made before: the index as the creator made it then.
+            sql::exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(i.name, t.name, i.definition));
+            dropped << i.name.toLower();
+        }
+    }
+    // The sale, stock, order and purchase lines' plain ones, and on
+    // PostgreSQL the number index each has twice.
+    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 9 : 13);
+    QCOMPARE(schema::droppedIndexes(d, 19).size(), dropped.size());
+    QVERIFY(dropped.contains("ix_cqstockbill_13")); // the wide one stock on hand read before its balance
+    const QSet<QString> before = indexNames();
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.droppedIndexes, dropped.size());
+    QCOMPARE(c.indexes, 0); // none of them comes back
+    const QSet<QString> after = indexNames();
+    for (const QString& n : dropped)
+        QVERIFY2(!after.contains(n), qPrintable(n));
+    QCOMPARE(before - after, QSet<QString>(dropped.cbegin(), dropped.cend()));
+    QCOMPARE(after - before, QSet<QString>());
+
+    const UpgradeCounts again = UpgradeDatabase();
+    QCOMPARE(again.droppedIndexes, 0);
+    QCOMPARE(again.total(), 0);
+    QCOMPARE(indexNames(), after);
+}
+
+void TestUpgrade::laterIndexesKeepTheirNames_data()
+{
+    // An index's name is its place in its table's list: one after a dropped
+    // index keeps the columns it had, or an older file would keep an index
+    // under a name the creator gives to other columns.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<bool>("postgresOnly");
+    QTest::newRow("sale lines, after fcs and the model") << "ix_cqsalebill_5" << "(fbillstatus)" << false;
+    QTest::newRow("sale lines, after UPPER(fcs)") << "ix_cqsalebill_8" << "(upper(fxinghao),upper(fguige))" << false;
+    QTest::newRow("stock lines, after FDate") << "ix_cqstockbill_2" << "(fbillno)" << false;
+    QTest::newRow("stock lines, after the wide one") << "ix_cqstockbill_14" << "(fguige)" << false;
+    QTest::newRow("order lines, after fcs") << "ix_cqorderbill_4" << "(fxinghao,fguige)" << false;
+    QTest::newRow("purchase lines, after fcs and the model") << "ix_cqcgbill_5" << "(fbillstatus)" << false;
+    QTest::newRow("sale numbers") << "px_cqsalebill_2" << "(fbillnotext_pattern_ops,ftype,finterid)" << true;
+    QTest::newRow("order numbers") << "px_cqorderbill_2" << "(fbillnotext_pattern_ops,finterid)" << true;
+}
+
+void TestUpgrade::laterIndexesKeepTheirNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, columns);
+    QFETCH(bool, postgresOnly);
+    TestDb db(TestDb::Kind::Created);
+    const bool lite = sql::dialectOf(db.db()) == Dialect::SQLite;
+    if (postgresOnly && lite)
+        QSKIP("an index of PostgreSQL");
+    QString definition = sql::scalar(lite ? "select sql from sqlite_master where type = 'index' and name = :n"
+                                          : "select indexdef from pg_indexes where indexname = lower(:n)",
+                                     {{"n", name}})
+                             .toString()
+                             .toLower();
+    definition.remove(' ');
+    QVERIFY2(definition.endsWith(columns), qPrintable(definition));
 }
 
 void TestUpgrade::orderLinesLeaveRoomInTheirPages()

@@ -106,9 +106,6 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
     QTest::addColumn<QStringList>("indexes");
     QTest::addColumn<bool>("period");
     const QString items = QStringLiteral("fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount");
-    const QString onHand = QStringLiteral(
-        "fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,"
-        "FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10");
     const QString stock = QStringLiteral("cqstockbill");
     const QString purchase = QStringLiteral("cqcgbill");
     QTest::newRow("stock movement") << int(Movement) << stock << QStringList{items} << false;
@@ -116,7 +113,9 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
     QTest::newRow("product stock-in") << int(ProductIn) << stock << QStringList{items} << true;
     QTest::newRow("material stock-out, merged") << int(MaterialOutMerged) << stock << QStringList{items} << true;
     QTest::newRow("product stock-out, colours, two kinds") << int(ProductOutColour) << stock << QStringList{items} << true;
-    QTest::newRow("stock alarm") << int(Alarm) << stock << QStringList{items, onHand} << false;
+    // The wide index of every stock quantity went with stock on hand's
+    // balance table: the alarm reads the items' index.
+    QTest::newRow("stock alarm") << int(Alarm) << stock << QStringList{items} << false;
     QTest::newRow("supplier supply") << int(Supply) << purchase
                                      << QStringList{QStringLiteral("fcs,FDate,FBillStatus,fqty,famount")} << true;
     QTest::newRow("material purchase") << int(Purchase) << purchase
