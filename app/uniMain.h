@@ -152,6 +152,13 @@ private:
     bool m_ending = false; // closing without the question: the start-up did not finish
     class TFRMLOGIN* m_login = nullptr;
 
+    // The stages of FormShow. openSession: login, plugins, upgrade and
+    // parameters; false when the program ends instead.
+    bool openSession();
+    void showAnnouncements();
+    void countStart();
+    void showPictures();
+
     bool FormCloseQuery();
     void FormClose();
     void FormDestroy();
