@@ -122,6 +122,11 @@ protected:
 
 private:
     void buildMenus();
+    void buildSystemMenu(QMenu* sys);
+    void buildWindowMenu(QMenu* win);
+    void buildHelpMenu(QMenu* help);
+    QAction* addDispatchAction(QMenu* m, const QString& control);
+    QAction* addTool(QMenu* m, const QString& control, const QString& caption, void (TfrmMain::*handler)());
     void buildNavigation();
     QWidget* buildPage(int page);
     QWidget* buildAnnouncementStrip(int page);
