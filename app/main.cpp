@@ -60,69 +60,78 @@ int refuse(const QCommandLineParser& parser, const QString& why)
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
-{
-    QStringList args{QStringLiteral("merlo")};
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-
-    // The command line is read before anything else happens: help, the
-    // version and an option we do not know end the program before any window,
-    // file or database is touched.
-    QCoreApplication::setApplicationName(QStringLiteral("merlo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MERLO_VERSION));
+// The program's options. Help, the version and an option we do not know end
+// the program before any window, file or database is touched.
+struct CommandLine {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("禾岚电线管理系统 / wire-trade management"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("显示本说明 / show this help"));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("显示版本 / show the version"));
-    const QCommandLineOption initDbOption(
+    const QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("显示本说明 / show this help")};
+    const QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("显示版本 / show the version")};
+    const QCommandLineOption initDbOption{
         QStringLiteral("init-db"),
         QStringLiteral("建立新数据库（SQLite 文件或 postgresql:// 地址，默认为应用主目录下的 data/merlo.db）；"
-                       "已有的数据库不作改动 / create a new database"));
-    const QCommandLineOption adminPassword(
+                       "已有的数据库不作改动 / create a new database")};
+    const QCommandLineOption adminPassword{
         QStringLiteral("admin-password"),
         QStringLiteral("与 --init-db 同用，只接受 \"-\"：系统管理员的密码从标准输入读取 / "
                        "with --init-db: read the administrator's password from standard input"),
-        QStringLiteral("-"));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addOption(initDbOption);
-    parser.addOption(adminPassword);
-    parser.addPositionalArgument(QStringLiteral("PATH|URI"), QStringLiteral("与 --init-db 同用：新数据库的位置 / "
-                                                                             "with --init-db: where the new database goes"),
-                                 QStringLiteral("[PATH|URI]"));
-    const bool parsed = parser.parse(args);
-    const QStringList positional = parser.positionalArguments();
-    QString wrong;
-    if (!parsed)
-        wrong = parser.errorText();
-    else if (parser.isSet(initDbOption) && positional.size() > 1)
-        wrong = QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.at(1));
-    else if (!parser.isSet(initDbOption) && parser.isSet(adminPassword))
-        wrong = QStringLiteral("--admin-password 只能与 --init-db 同用 / --admin-password needs --init-db");
-    else if (!parser.isSet(initDbOption) && !positional.isEmpty())
-        wrong = QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.first());
-    if (!wrong.isEmpty() || parser.isSet(help) || parser.isSet(version) || parser.isSet(initDbOption)) {
-        // No window: the usage (which names the program) and --init-db need
-        // only the core application.
-        QCoreApplication app(argc, argv);
-        if (!wrong.isEmpty())
-            return refuse(parser, wrong);
-        if (parser.isSet(help)) {
-            std::cout << parser.helpText().toStdString();
-            return 0;
-        }
-        if (parser.isSet(version)) {
-            std::cout << "merlo " << MERLO_VERSION << "\n";
-            return 0;
-        }
-        return initDb(positional.value(0), parser.values(adminPassword));
+        QStringLiteral("-")};
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(QStringLiteral("禾岚电线管理系统 / wire-trade management"));
+        parser.addOption(help);
+        parser.addOption(version);
+        parser.addOption(initDbOption);
+        parser.addOption(adminPassword);
+        parser.addPositionalArgument(QStringLiteral("PATH|URI"), QStringLiteral("与 --init-db 同用：新数据库的位置 / "
+                                                                                 "with --init-db: where the new database goes"),
+                                     QStringLiteral("[PATH|URI]"));
     }
 
+    // Parses `args`; what is wrong with them, or "".
+    QString parse(const QStringList& args)
+    {
+        const bool parsed = parser.parse(args);
+        const QStringList positional = parser.positionalArguments();
+        if (!parsed)
+            return parser.errorText();
+        if (parser.isSet(initDbOption) && positional.size() > 1)
+            return QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.at(1));
+        if (!parser.isSet(initDbOption) && parser.isSet(adminPassword))
+            return QStringLiteral("--admin-password 只能与 --init-db 同用 / --admin-password needs --init-db");
+        if (!parser.isSet(initDbOption) && !positional.isEmpty())
+            return QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.first());
+        return QString();
+    }
+
+    // The line asks for no window: help, the version, a new database.
+    bool windowless() const { return parser.isSet(help) || parser.isSet(version) || parser.isSet(initDbOption); }
+};
+
+// A refused line, help, the version or --init-db: no window, so the usage
+// (which names the program) and --init-db need only the core application.
+int runWithoutWindows(int& argc, char* argv[], const CommandLine& line, const QString& wrong)
+{
+    const QCommandLineParser& parser = line.parser;
+    QCoreApplication app(argc, argv);
+    if (!wrong.isEmpty())
+        return refuse(parser, wrong);
+    if (parser.isSet(line.help)) {
+        std::cout << parser.helpText().toStdString();
+        return 0;
+    }
+    if (parser.isSet(line.version)) {
+        std::cout << "merlo " << MERLO_VERSION << "\n";
+        return 0;
+    }
+    return initDb(parser.positionalArguments().value(0), parser.values(line.adminPassword));
+}
+
+// The program with its main window.
+int runProgram(int& argc, char* argv[])
+{
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::cerr << "没有图形显示。可以这样在虚拟显示上运行：xvfb-run -a merlo\n"
@@ -155,4 +164,22 @@ int main(int argc, char* argv[])
     QObject::connect(&guard, &SingleInstance::raiseRequested, &w, [&w] { RaiseWindow(&w); });
     w.show();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList args{QStringLiteral("merlo")};
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    // The command line is read before anything else happens.
+    QCoreApplication::setApplicationName(QStringLiteral("merlo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MERLO_VERSION));
+    CommandLine line;
+    const QString wrong = line.parse(args);
+    if (!wrong.isEmpty() || line.windowless())
+        return runWithoutWindows(argc, argv, line, wrong);
+    return runProgram(argc, argv);
 }

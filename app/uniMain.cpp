@@ -308,26 +308,60 @@ void TfrmMain::wireButton(QToolButton* b, const DispatchRow& row)
     connect(b, &QToolButton::clicked, this, [this, control] { dispatch(control); });
 }
 
+// A menu item that opens the window of a dispatch row; greyed out while
+// that window is not built.
+QAction* TfrmMain::addDispatchAction(QMenu* m, const QString& control)
+{
+    const DispatchRow* row = dispatchRow(control);
+    QAction* a = m->addAction(row->caption);
+    a->setObjectName(control);
+    m_actions.insert(control, a);
+    const QString cls = openedClass(*row);
+    if (!WindowFactoryFor(cls)) {
+        a->setEnabled(false);
+        a->setToolTip(kNotYet);
+        a->setStatusTip(kNotYet);
+    } else {
+        connect(a, &QAction::triggered, this, [this, control] { dispatch(control); });
+    }
+    return a;
+}
+
+// A menu item that runs a handler of the frame, its database errors said.
+QAction* TfrmMain::addTool(QMenu* m, const QString& control, const QString& caption, void (TfrmMain::*handler)())
+{
+    QAction* a = m->addAction(caption);
+    a->setObjectName(control);
+    m_actions.insert(control, a);
+    connect(a, &QAction::triggered, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
+    return a;
+}
+
 void TfrmMain::buildMenus()
 {
     auto* mb = menuBar();
-    const auto dispatchAction = [this](QMenu* m, const QString& control) {
-        const DispatchRow* row = dispatchRow(control);
-        QAction* a = m->addAction(row->caption);
-        a->setObjectName(control);
-        m_actions.insert(control, a);
-        const QString cls = openedClass(*row);
-        if (!WindowFactoryFor(cls)) {
-            a->setEnabled(false);
-            a->setToolTip(kNotYet);
-            a->setStatusTip(kNotYet);
-        } else {
-            connect(a, &QAction::triggered, this, [this, control] { dispatch(control); });
-        }
-        return a;
-    };
+    buildSystemMenu(mb->addMenu(QStringLiteral("系统管理(&S)")));
+    buildWindowMenu(mb->addMenu(QStringLiteral("窗口(&W)")));
+    buildHelpMenu(mb->addMenu(QStringLiteral("帮助(&H)")));
 
-    QMenu* sys = mb->addMenu(QStringLiteral("系统管理(&S)"));
+    NCJL = mb->addAction(QStringLiteral("|"));
+    NCJL->setEnabled(false);
+    MenuExtplugins = new QMenu(QStringLiteral("插件"), this);
+    mb->addMenu(MenuExtplugins);
+    NPN = mb->addAction(QStringLiteral("|"));
+    NPN->setEnabled(false);
+    NPRE = mb->addAction(QStringLiteral("上一页"));
+    connect(NPRE, &QAction::triggered, this, &TfrmMain::NPREClick);
+    NNEX = mb->addAction(QStringLiteral("下一页"));
+    connect(NNEX, &QAction::triggered, this, &TfrmMain::NNEXClick);
+    NCLOSEACTIVEWINDOWS = new QAction(QStringLiteral("关窗口"), this);
+    connect(NCLOSEACTIVEWINDOWS, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
+    for (QAction* a : {NPN, NPRE, NNEX})
+        a->setVisible(false);
+}
+
+void TfrmMain::buildSystemMenu(QMenu* sys)
+{
     QAction* hideshow = sys->addAction(QStringLiteral("显示隐藏功能图"));
     hideshow->setShortcut(Qt::Key_F5);
     connect(hideshow, &QAction::triggered, this, &TfrmMain::nhideshowClick);
@@ -353,28 +387,23 @@ void TfrmMain::buildMenus()
     markSkins();
     connect(skins, &QMenu::aboutToShow, this, markSkins);
     sys->addSeparator();
-    const auto tool = [this](QMenu* m, const QString& control, const QString& caption, void (TfrmMain::*handler)()) {
-        QAction* a = m->addAction(caption);
-        a->setObjectName(control);
-        m_actions.insert(control, a);
-        connect(a, &QAction::triggered, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
-        return a;
-    };
-    tool(sys, QStringLiteral("nbackup"), QStringLiteral("数据备份"), &TfrmMain::nbackupClick);
-    tool(sys, QStringLiteral("nrestore"), QStringLiteral("数据恢复"), &TfrmMain::nrestoreClick);
+    addTool(sys, QStringLiteral("nbackup"), QStringLiteral("数据备份"), &TfrmMain::nbackupClick);
+    addTool(sys, QStringLiteral("nrestore"), QStringLiteral("数据恢复"), &TfrmMain::nrestoreClick);
     QAction* repair = sys->addAction(QStringLiteral("压缩和修复数据(X)"));
     repair->setVisible(false);
     sys->addSeparator();
-    dispatchAction(sys, QStringLiteral("nrizhi"));
+    addDispatchAction(sys, QStringLiteral("nrizhi"));
     sys->addSeparator();
-    dispatchAction(sys, QStringLiteral("nusermanagement"));
-    dispatchAction(sys, QStringLiteral("xitong1"));
+    addDispatchAction(sys, QStringLiteral("nusermanagement"));
+    addDispatchAction(sys, QStringLiteral("xitong1"));
     sys->addSeparator();
     QAction* quit = sys->addAction(QStringLiteral("退出系统"));
     quit->setObjectName(QStringLiteral("nclosesys"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+}
 
-    QMenu* win = mb->addMenu(QStringLiteral("窗口(&W)"));
+void TfrmMain::buildWindowMenu(QMenu* win)
+{
     QAction* prev = win->addAction(QStringLiteral("上一个窗口"));
     prev->setShortcut(Qt::Key_F4);
     connect(prev, &QAction::triggered, this, &TfrmMain::NPREClick);
@@ -385,7 +414,7 @@ void TfrmMain::buildMenus()
     closew->setShortcut(Qt::Key_F12);
     connect(closew, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
     win->addSeparator();
-    tool(win, QStringLiteral("mshowstautsbar"), QStringLiteral("显示/隐藏状态栏"), &TfrmMain::mshowstautsbarClick);
+    addTool(win, QStringLiteral("mshowstautsbar"), QStringLiteral("显示/隐藏状态栏"), &TfrmMain::mshowstautsbarClick);
     win->addSeparator();
     // The open child windows are listed below the items.
     connect(win, &QMenu::aboutToShow, this, [this, win] {
@@ -405,12 +434,14 @@ void TfrmMain::buildMenus()
             });
         }
     });
+}
 
-    QMenu* help = mb->addMenu(QStringLiteral("帮助(&H)"));
-    tool(help, QStringLiteral("nhelpfile"), QStringLiteral("帮助文档"), &TfrmMain::nhelpfileClick);
-    dispatchAction(help, QStringLiteral("nabout"));
+void TfrmMain::buildHelpMenu(QMenu* help)
+{
+    addTool(help, QStringLiteral("nhelpfile"), QStringLiteral("帮助文档"), &TfrmMain::nhelpfileClick);
+    addDispatchAction(help, QStringLiteral("nabout"));
     help->addSeparator();
-    tool(help, QStringLiteral("ncalc"), QStringLiteral("计算器"), &TfrmMain::ncalcClick);
+    addTool(help, QStringLiteral("ncalc"), QStringLiteral("计算器"), &TfrmMain::ncalcClick);
     help->addSeparator();
     // The program never downloads and runs code of its own accord.
     QAction* update = help->addAction(QStringLiteral("在线升级"));
@@ -419,21 +450,6 @@ void TfrmMain::buildMenus()
     update->setToolTip(QStringLiteral("本程序不提供在线升级，请向经销商索取新版本。"));
     update->setStatusTip(update->toolTip());
     m_actions.insert(update->objectName(), update);
-
-    NCJL = mb->addAction(QStringLiteral("|"));
-    NCJL->setEnabled(false);
-    MenuExtplugins = new QMenu(QStringLiteral("插件"), this);
-    mb->addMenu(MenuExtplugins);
-    NPN = mb->addAction(QStringLiteral("|"));
-    NPN->setEnabled(false);
-    NPRE = mb->addAction(QStringLiteral("上一页"));
-    connect(NPRE, &QAction::triggered, this, &TfrmMain::NPREClick);
-    NNEX = mb->addAction(QStringLiteral("下一页"));
-    connect(NNEX, &QAction::triggered, this, &TfrmMain::NNEXClick);
-    NCLOSEACTIVEWINDOWS = new QAction(QStringLiteral("关窗口"), this);
-    connect(NCLOSEACTIVEWINDOWS, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
-    for (QAction* a : {NPN, NPRE, NNEX})
-        a->setVisible(false);
 }
 
 int TfrmMain::activePage() const

@@ -122,6 +122,11 @@ protected:
 
 private:
     void buildMenus();
+    void buildSystemMenu(QMenu* sys);
+    void buildWindowMenu(QMenu* win);
+    void buildHelpMenu(QMenu* help);
+    QAction* addDispatchAction(QMenu* m, const QString& control);
+    QAction* addTool(QMenu* m, const QString& control, const QString& caption, void (TfrmMain::*handler)());
     void buildNavigation();
     QWidget* buildPage(int page);
     QWidget* buildAnnouncementStrip(int page);
@@ -151,6 +156,13 @@ private:
     bool m_shown = false;
     bool m_ending = false; // closing without the question: the start-up did not finish
     class TFRMLOGIN* m_login = nullptr;
+
+    // The stages of FormShow. openSession: login, plugins, upgrade and
+    // parameters; false when the program ends instead.
+    bool openSession();
+    void showAnnouncements();
+    void countStart();
+    void showPictures();
 
     bool FormCloseQuery();
     void FormClose();

@@ -48,13 +48,32 @@ void showStoredPicture(QLabel* label, const QString& name)
 
 void TfrmMain::FormShow()
 {
+    if (!openSession())
+        return;
+    TimerHint->start();
+    AutoShowTimer->start();
+    setWindowTitle(SysParas.SoftName + QStringLiteral(" - ") + SysParas.UserName + QStringLiteral(" - ") + SysParas.EngName);
+    showAnnouncements();
+    countStart();
+    showPictures();
+
+    statusBar()->setVisible(settings::Read(settings::FormShowStatusBar).trimmed() == QLatin1String("1"));
+
+    // The letterhead is printed on every bill: only a user who may change the
+    // system settings is asked for it.
+    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly) && sql::readOnlyReason(frmData->connection()).isEmpty())
+        TimerFirst->start();
+}
+
+bool TfrmMain::openSession()
+{
     // The login stays in existence, hidden, for the whole run (it counts as
     // one of the marked windows while no business window is open).
     m_login = new TFRMLOGIN(this);
     m_login->exec();
     if (!LoginOK) {
         endProgram();
-        return;
+        return false;
     }
     // The keys (F4, F5, F6, F12) go to the frame at once, not to the hidden login.
     activateWindow();
@@ -77,13 +96,13 @@ void TfrmMain::FormShow()
     } catch (const DbError& e) {
         MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
         endProgram();
-        return;
+        return false;
     }
+    return true;
+}
 
-    TimerHint->start();
-    AutoShowTimer->start();
-    setWindowTitle(SysParas.SoftName + QStringLiteral(" - ") + SysParas.UserName + QStringLiteral(" - ") + SysParas.EngName);
-
+void TfrmMain::showAnnouncements()
+{
     if (SysParas.SHOWMAINGG == QLatin1String("0")) {
         GONGGAO->stop();
         for (QWidget* p : pgg)
@@ -95,14 +114,20 @@ void TfrmMain::FormShow()
         newClick(1);
     }
     agbClick(1);
+}
 
+void TfrmMain::countStart()
+{
     // The start counter; a failed write is ignored, the count still goes to setting.ini at close.
     SysParas.USEDCOUNT = QString::number(SysParas.USEDCOUNT.trimmed().toLongLong() + 1);
     try {
         SaveSysParameter(QStringLiteral("软件使用次数"), SysParas.USEDCOUNT);
     } catch (const DbError&) {
     }
+}
 
+void TfrmMain::showPictures()
+{
     if (SysParas.SHOWPHOTO == QLatin1String("0")) {
         for (QLabel* a : AP)
             a->hide();
@@ -119,13 +144,6 @@ void TfrmMain::FormShow()
         ilogo->show();
         showStoredPicture(ilogo, QStringLiteral("mainlogo.PNG"));
     }
-
-    statusBar()->setVisible(settings::Read(settings::FormShowStatusBar).trimmed() == QLatin1String("1"));
-
-    // The letterhead is printed on every bill: only a user who may change the
-    // system settings is asked for it.
-    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly) && sql::readOnlyReason(frmData->connection()).isEmpty())
-        TimerFirst->start();
 }
 
 void TfrmMain::TimerFirstTimer()

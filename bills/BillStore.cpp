@@ -386,261 +386,412 @@ QString BillStore::provisionalNumber(const BillKind& kind, const QString& custom
     return kind.numberWithCustomerCode ? GetNewBillNo(kind.typeId, customerCode(customer)) : GetNewBillNo(kind.typeId);
 }
 
-SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
-                            const SaveOptions& options, bool editing)
+namespace {
+
+// What a save carries from stage to stage: the copy being written (the
+// caller's document takes it only on success), its lines and their values.
+struct SaveWork {
+    SaveWork(const BillKind& kind, const SaveOptions& options, const BillDocument& doc)
+        : kind(kind), options(options), work(doc), isNew(doc.interId <= 0)
+    {
+    }
+
+    const BillKind& kind;
+    const SaveOptions& options;
+    BillDocument work;
+    const bool isNew;
+    QList<SavedColumn> lineColumns; // the saved line columns, in grid order
+    QList<BillLine> kept;           // the rows that are lines
+    double amount = 0;
+    QVariant receiptDay;
+    QList<QVariantList> lineValues; // one list per kept line, in lineColumns' order
+    QDateTime now;
+    Kept stored;                    // what a re-save keeps of the old rows
+    QSet<qint64> orders;            // orders the old rows quoted
+    QSet<qint64> shippedNotes;      // delivery notes the old rows drew from
+    bool outQtyWithRows = false;    // the lines' delivered quantity went in with them
+};
+
+Refusal refusal(const QString& text, const QString& field = QString(), bool warning = false)
 {
-    SaveOutcome out;
-    const auto refuse = [&](const QString& text, const QString& field = QString(), bool warning = false) {
-        out.refusal = {text, field, warning};
-        return out;
-    };
+    return {text, field, warning};
+}
+
+Refusal unchangedRefusal(const DbError& e)
+{
+    return refusal(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+}
+
+// A note that makes its stock rows (the kind has an automatic kind and the
+// user switched it on).
+bool makesStockRows(const BillKind& kind, const SaveOptions& options)
+{
+    return options.autoStock && kind.autoStock.autoTypeId != 0;
+}
+
+// --- check -----------------------------------------------------------------
+
+Refusal checkAllowed(const BillKind& kind, bool editing)
+{
     if (!HasPermission(kind.permission(action::Edit)))
-        return refuse(NoPermission);
+        return refusal(NoPermission);
     if (!editing)
-        return refuse(QStringLiteral("本单不在编辑状态，不能保存！"));
+        return refusal(QStringLiteral("本单不在编辑状态，不能保存！"));
     if (!sql::isKnownTable(kind.table))
-        return refuse(QStringLiteral("未知的单据表：") + kind.table, QString(), true);
+        return refusal(QStringLiteral("未知的单据表：") + kind.table, QString(), true);
+    return {};
+}
 
-    BillDocument work(doc);
-    const bool isNew = work.interId <= 0;
-    if (!isNew) {
-        const QString stored = storedRefusal(kind, work);
+// A stored bill still as loaded, and the header the kind requires.
+Refusal checkHeader(const SaveWork& w)
+{
+    const BillKind& kind = w.kind;
+    if (!w.isNew) {
+        const QString stored = storedRefusal(kind, w.work);
         if (!stored.isEmpty())
-            return refuse(stored);
+            return refusal(stored);
     }
-    if (work.header(kind.requiredColumn).trimmed().isEmpty())
-        return refuse(kind.requiredText, kind.requiredFocus.isEmpty() ? kind.requiredColumn : kind.requiredFocus);
+    if (w.work.header(kind.requiredColumn).trimmed().isEmpty())
+        return refusal(kind.requiredText, kind.requiredFocus.isEmpty() ? kind.requiredColumn : kind.requiredFocus);
     for (const auto& [column, text] : kind.alsoRequired) {
-        if (work.header(column).trimmed().isEmpty())
-            return refuse(text, column);
+        if (w.work.header(column).trimmed().isEmpty())
+            return refusal(text, column);
     }
-    if (work.billNo.trimmed().isEmpty())
-        return refuse(QStringLiteral("必须输入【单号】！"), fld::FBILLNO);
+    if (w.work.billNo.trimmed().isEmpty())
+        return refusal(QStringLiteral("必须输入【单号】！"), fld::FBILLNO);
+    return {};
+}
 
-    // The saved line columns, in grid order, checked against the table.
-    QList<SavedColumn> lineColumns;
+// The saved line columns, in grid order, checked against the table.
+Refusal takeLineColumns(SaveWork& w, const GridColumns& columns)
+{
     for (const TCols& c : columns) {
-        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isWrittenBySave(kind, c.ffieldname))
+        if (c.FIsSave != 0 || c.ffieldname.trimmed().isEmpty() || isWrittenBySave(w.kind, c.ffieldname))
             continue;
-        const char k = columnKind(kind.table, c.ffieldname.trimmed());
+        const char k = columnKind(w.kind.table, c.ffieldname.trimmed());
         if (k == 0)
-            return refuse(QStringLiteral("表格列【%1】(%2)不是本单据的字段，请在表格属性设置中更正！")
-                              .arg(c.fshowname, c.ffieldname),
-                          QString(), true);
-        lineColumns.append({c.ffieldname.trimmed(), c.fshowname, k});
+            return refusal(QStringLiteral("表格列【%1】(%2)不是本单据的字段，请在表格属性设置中更正！")
+                               .arg(c.fshowname, c.ffieldname),
+                           QString(), true);
+        w.lineColumns.append({c.ffieldname.trimmed(), c.fshowname, k});
     }
+    return {};
+}
 
-    // Lines: the rows that count, in order; the others are dropped.
-    QList<BillLine> kept;
-    for (const BillLine& l : work.lines()) {
-        if (savechecks::lineCounts(l, options.savepanduan))
-            kept.append(l);
+// Lines: the rows that count, in order; the others are dropped.
+Refusal takeLines(SaveWork& w, const GridColumns& columns)
+{
+    for (const BillLine& l : w.work.lines()) {
+        if (savechecks::lineCounts(l, w.options.savepanduan))
+            w.kept.append(l);
     }
-    if (kept.isEmpty())
-        return refuse(QStringLiteral("必须在表格至少录入一个产品！"));
+    if (w.kept.isEmpty())
+        return refusal(QStringLiteral("必须在表格至少录入一个产品！"));
     // A typed product is stored as the product's own model and specification.
     try {
-        TakeProductTexts(kept);
+        TakeProductTexts(w.kept);
     } catch (const DbError& e) {
-        return refuse(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+        return unchangedRefusal(e);
     }
     QList<const LineValues*> keptView;
-    for (const BillLine& l : kept)
+    for (const BillLine& l : w.kept)
         keptView << &l;
-    const Refusal required = savechecks::requiredColumns(keptView, columns);
-    if (!required.text.isEmpty()) {
-        out.refusal = required;
-        return out;
-    }
+    return savechecks::requiredColumns(keptView, columns);
+}
 
-    // Every value the statements carry, parsed before any of them runs.
+// --- parse -----------------------------------------------------------------
+
+// Every value the statements carry, parsed before any of them runs.
+Refusal parseValues(SaveWork& w)
+{
     bool ok = true;
-    const double amount = savechecks::cellValue(work.header(kAmountColumn), 'n', &ok).toDouble();
+    w.amount = savechecks::cellValue(w.work.header(kAmountColumn), 'n', &ok).toDouble();
     if (!ok)
-        return refuse(QStringLiteral("【收款金额】输入错误！"), kAmountColumn);
-    const QVariant receiptDay = savechecks::cellValue(work.header(kReceiptDate), 'd', &ok);
+        return refusal(QStringLiteral("【收款金额】输入错误！"), kAmountColumn);
+    w.receiptDay = savechecks::cellValue(w.work.header(kReceiptDate), 'd', &ok);
     if (!ok)
-        return refuse(QStringLiteral("【收款日期】输入错误！"), kReceiptDate);
-    QList<QVariantList> lineValues;
-    for (BillLine& l : kept) {
-        if (options.costFromPrice && l.has(fld::FGRCB)) {
+        return refusal(QStringLiteral("【收款日期】输入错误！"), kReceiptDate);
+    for (BillLine& l : w.kept) {
+        if (w.options.costFromPrice && l.has(fld::FGRCB)) {
             // An empty or "0" cost takes the unit price, on screen too.
             const QString cost = l.text(fld::FGRCB).trimmed();
             if (cost.isEmpty() || cost == QLatin1String("0"))
                 l.setText(fld::FGRCB, l.text(fld::FPRICE));
         }
         QVariantList v;
-        for (const SavedColumn& c : lineColumns) {
+        for (const SavedColumn& c : w.lineColumns) {
             v << savechecks::cellValue(l.text(c.field), c.kind, &ok);
             if (!ok)
-                return refuse(savechecks::incompleteColumn(c.caption), c.field, true);
-            if (c.kind == 'n' && kind.storedNegatedField(c.field))
+                return refusal(savechecks::incompleteColumn(c.caption), c.field, true);
+            if (c.kind == 'n' && w.kind.storedNegatedField(c.field))
                 v.last() = signTurned(v.last());
-            if (kind.storedSign < 0 && isSignedColumn(c.field)) {
+            if (w.kind.storedSign < 0 && isSignedColumn(c.field)) {
                 const double d = -v.last().toDouble();
                 v.last() = d == 0 ? 0.0 : d;
             }
         }
-        lineValues << v;
+        w.lineValues << v;
     }
+    return {};
+}
 
-    const QString user = options.userName;
-    const QDateTime now = QDateTime::currentDateTime();
+// --- follow-ups ------------------------------------------------------------
+
+// A step after the rows are written, with what it must read of the old rows
+// before a re-save deletes them.
+struct FollowUp {
+    void (*before)(SaveWork&); // null: reads nothing
+    void (*after)(SaveWork&);
+};
+
+void writeStockRows(SaveWork& w)
+{
+    autostock::Write(w.kind, w.work.interId, w.work.billNo, w.options.autoStockPrice, w.options.userName,
+                     w.now.date(), w.outQtyWithRows);
+}
+
+void readQuotedOrders(SaveWork& w) { w.orders = OrdersQuotedBy(w.work.interId); }
+
+void updateQuotedOrders(SaveWork& w)
+{
+    w.orders += OrdersQuotedBy(w.work.interId);
+    UpdateOrderOutQty(w.orders);
+}
+
+// The rows were written again without their delivered and open
+// quantities: the notes quoting them give them back.
+void updateOwnDelivered(SaveWork& w) { UpdateOrderOutQty(QSet<qint64>{w.work.interId}); }
+
+void readShippedNotes(SaveWork& w) { w.shippedNotes = SaleBillsShippedBy(w.work.interId); }
+
+// Every delivery note the bill drew from before the save or draws from
+// now, not only the last line's.
+void updateShippedNotes(SaveWork& w)
+{
+    w.shippedNotes += SaleBillsShippedBy(w.work.interId);
+    for (const qint64 note : std::as_const(w.shippedNotes))
+        UpdateSaleOutQty(note);
+}
+
+// New products, purchase prices and cost prices, line by line.
+void updateProducts(SaveWork& w)
+{
+    const SaveOptions& options = w.options;
+    for (const BillLine& l : w.kept) {
+        if (options.quickProducts)
+            SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),
+                             l.trimmed(fld::FGUIGE), l.trimmed(fld::FUNIT));
+        if (options.purchasePrice) {
+            // Every product of the line's model and specification takes
+            // the price; a later line of the same product wins.
+            bool isNumber = false;
+            const double price = savechecks::cellValue(l.text(fld::FPRICE), 'n', &isNumber).toDouble();
+            if (isNumber && price != 0)
+                sql::exec(QStringLiteral("UPDATE cqproduct SET FProcurePrice = :price WHERE %1 AND %2")
+                              .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
+                                   sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
+                          {{QStringLiteral("price"), price},
+                           {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
+                           {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
+        }
+        if (options.keepCost) {
+            bool isNumber = false;
+            const double cost = savechecks::cellValue(l.text(fld::FGRCB), 'n', &isNumber).toDouble();
+            if (isNumber && cost != 0)
+                sql::exec(QStringLiteral("UPDATE cqproduct SET FCBPrice = :cost WHERE %1 AND %2")
+                              .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
+                                   sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
+                          {{QStringLiteral("cost"), cost},
+                           {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
+                           {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
+        }
+    }
+}
+
+void saveCustomer(SaveWork& w)
+{
+    const BillDocument& work = w.work;
+    SaveCustomerQuick(work.header(fld::FCS).trimmed(), work.header(fld::FCSBIANMA).trimmed(),
+                      work.header(QStringLiteral("fcsaddress")).trimmed(),
+                      work.header(QStringLiteral("fcsphone")).trimmed(),
+                      work.header(QStringLiteral("fcsfax")).trimmed(),
+                      work.header(QStringLiteral("fcslinker")).trimmed());
+}
+
+// The follow-ups of a save of the kind, in the order they run: the one place
+// that says which a kind (and the user's switches for it) asks for.
+QList<FollowUp> followUpsOf(const BillKind& kind, const SaveOptions& options)
+{
+    QList<FollowUp> steps;
+    if (makesStockRows(kind, options))
+        steps << FollowUp{nullptr, writeStockRows};
+    if (kind.followUps.orderQuantities)
+        steps << FollowUp{readQuotedOrders, updateQuotedOrders};
+    if (kind.followUps.ownDeliveredQty)
+        steps << FollowUp{nullptr, updateOwnDelivered};
+    if (kind.followUps.shippedQty)
+        steps << FollowUp{readShippedNotes, updateShippedNotes};
+    if (options.quickProducts || options.purchasePrice || options.keepCost)
+        steps << FollowUp{nullptr, updateProducts};
+    if (options.quickCustomer)
+        steps << FollowUp{nullptr, saveCustomer};
+    return steps;
+}
+
+// --- write -----------------------------------------------------------------
+
+// A new bill: its id, number and creation time, drawn inside the transaction.
+Refusal placeNewBill(SaveWork& w, Transaction& t)
+{
+    const BillKind& kind = w.kind;
+    BillDocument& work = w.work;
+    work.interId = t.nextKey(kind.table, QStringLiteral("FInterID"));
+    work.billNo = BillStore::provisionalNumber(kind, work.header(fld::FCS));
+    work.setHeader(QStringLiteral("fzhidantime"), w.now.toString(kTimeFormat));
+    work.status = fld::StateOpen;
+    // Each kind numbers from its own bills, yet a number is unique in
+    // the table that several kinds share (the delivery note and the
+    // return, stock-in and stock-out): a number another kind holds
+    // already is passed over. One of the kind's own stays refused.
+    work.billNo = PassNumbersOfOtherKinds(kind.typeId, work.billNo);
+    if (numberUsed(kind.table, work.billNo, 0))
+        return refusal(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
+    return {};
+}
+
+// A stored bill: checked again under the table's lock, what it keeps and
+// what the follow-ups need read, then its old rows deleted.
+Refusal replaceStoredBill(SaveWork& w, Transaction& t, const QList<FollowUp>& followUps)
+{
+    const BillKind& kind = w.kind;
+    BillDocument& work = w.work;
+    t.lock(kind.table);
+    // Read again under the lock: nobody deletes, saves or audits it
+    // between here and the commit.
+    const QString refused = storedRefusal(kind, work);
+    if (!refused.isEmpty())
+        return refusal(refused);
+    w.stored = keptOf(kind.table, work.interId);
+    work.setHeader(QStringLiteral("fzhidantime"), w.stored.createdAt);
+    if (numberUsed(kind.table, work.billNo.trimmed(), work.interId))
+        return refusal(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
+    for (const FollowUp& f : followUps) {
+        if (f.before)
+            f.before(w);
+    }
+    const QString moved = BillStore::quotedLinesMoved(kind, keptDocument(work, w.kept));
+    if (!moved.isEmpty())
+        return refusal(moved);
+    sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table), {{QStringLiteral("id"), work.interId}});
+    return {};
+}
+
+// The order figures go in with the rows: what the order asked for, and
+// what was delivered up to and including this note.
+void addOrderFigures(SaveWork& w, QStringList& extra)
+{
+    extra << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
+    const QString orderNo = w.work.header(QStringLiteral("forderno")).trimmed();
+    const OrderFigures figures = ReadOrderFigures(orderNo, w.work.interId, w.options.orderByOwnNumber);
+    bool ok = true;
+    QHash<QString, double> own;
+    QStringList keys;
+    for (const BillLine& l : w.kept) {
+        keys << productKey(l.text(fld::FNAME), l.text(fld::FXINGHAO), l.text(fld::FGUIGE));
+        own[keys.last()] += savechecks::cellValue(l.text(fld::FQTY), 'n', &ok).toDouble();
+    }
+    const QVariant none(QMetaType::fromType<double>());
+    for (qsizetype i = 0; i < w.kept.size(); ++i) {
+        if (orderNo.isEmpty())
+            w.lineValues[i] << none << none;
+        else
+            w.lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0) + own[keys[i]];
+    }
+}
+
+// Every line as a row with the header and a new save stamp; the printing
+// columns a re-save keeps go back.
+void writeRows(SaveWork& w)
+{
+    const BillKind& kind = w.kind;
+    BillDocument& work = w.work;
+    QStringList extra;
+    if (kind.followUps.orderQuantities)
+        addOrderFigures(w, extra);
+
+    // Every row carries the new save stamp.
+    extra << savestamp::Column;
+    work.stamp = savestamp::next(w.now, w.isNew ? QString() : work.stamp);
+    for (QVariantList& v : w.lineValues)
+        v << work.stamp;
+    // A note that makes its stock rows has its lines wholly moved: the
+    // quantity goes in with the rows rather than by rewriting the rows
+    // just written (each rewritten row costs the server a new row version).
+    w.outQtyWithRows = makesStockRows(kind, w.options) && writeOutQtyWithRows(w.lineColumns, extra, w.lineValues);
+
+    QVariantList header = headerValues(kind, work, w.amount, w.receiptDay);
+    LineInserter inserter(kind, w.lineColumns, extra);
+    for (qsizetype i = 0; i < w.kept.size(); ++i) {
+        header[0] = work.interId;
+        header[1] = int(i + 1);
+        inserter.add(header + w.lineValues[i]);
+        w.kept[i].setText(fld::FINTERID, QString::number(work.interId));
+        w.kept[i].setText(fld::FENTRYID, QString::number(i + 1));
+    }
+    inserter.flush();
+    const Kept& stored = w.stored;
+    if (!stored.printedAt.trimmed().isEmpty()) {
+        sql::exec(QStringLiteral("UPDATE %1 SET fdayin = :by, fdayintime = :at WHERE FInterID = :id").arg(kind.table),
+                  {{QStringLiteral("by"), stored.printedBy},
+                   {QStringLiteral("at"), stored.printedAt},
+                   {QStringLiteral("id"), work.interId}});
+        work.setHeader(QStringLiteral("fdayin"), stored.printedBy);
+        work.setHeader(QStringLiteral("fdayintime"), stored.printedAt);
+    }
+}
+
+} // namespace
+
+SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
+                            const SaveOptions& options, bool editing)
+{
+    SaveOutcome out;
+    const auto refused = [&](const Refusal& r) {
+        out.refusal = r;
+        return !r.text.isEmpty();
+    };
+    if (refused(checkAllowed(kind, editing)))
+        return out;
+
+    // Check and parse: everything is refused or ready before a statement writes.
+    SaveWork w(kind, options, doc);
+    if (refused(checkHeader(w)) || refused(takeLineColumns(w, columns)) || refused(takeLines(w, columns))
+        || refused(parseValues(w)))
+        return out;
+
+    // Write and follow up, in one transaction.
+    const QList<FollowUp> followUps = followUpsOf(kind, options);
+    w.now = QDateTime::currentDateTime();
     try {
         Transaction t;
-        QSet<qint64> orders;
-        QSet<qint64> shippedNotes;
-        Kept stored;
-        if (isNew) {
-            work.interId = t.nextKey(kind.table, QStringLiteral("FInterID"));
-            work.billNo = provisionalNumber(kind, work.header(fld::FCS));
-            work.setHeader(QStringLiteral("fzhidantime"), now.toString(kTimeFormat));
-            work.status = fld::StateOpen;
-            // Each kind numbers from its own bills, yet a number is unique in
-            // the table that several kinds share (the delivery note and the
-            // return, stock-in and stock-out): a number another kind holds
-            // already is passed over. One of the kind's own stays refused.
-            work.billNo = PassNumbersOfOtherKinds(kind.typeId, work.billNo);
-            if (numberUsed(kind.table, work.billNo, 0))
-                return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
-        } else {
-            t.lock(kind.table);
-            // Read again under the lock: nobody deletes, saves or audits it
-            // between here and the commit.
-            const QString refused = storedRefusal(kind, work);
-            if (!refused.isEmpty())
-                return refuse(refused);
-            stored = keptOf(kind.table, work.interId);
-            work.setHeader(QStringLiteral("fzhidantime"), stored.createdAt);
-            if (numberUsed(kind.table, work.billNo.trimmed(), work.interId))
-                return refuse(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fzbbillno"));
-            if (kind.followUps.orderQuantities)
-                orders = OrdersQuotedBy(work.interId);
-            if (kind.followUps.shippedQty)
-                shippedNotes = SaleBillsShippedBy(work.interId);
-            const QString moved = quotedLinesMoved(kind, keptDocument(work, kept));
-            if (!moved.isEmpty())
-                return refuse(moved);
-            sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table),
-                      {{QStringLiteral("id"), work.interId}});
-        }
-
-        // The order figures go in with the rows: what the order asked for,
-        // and what was delivered up to and including this note.
-        QStringList extra;
-        if (kind.followUps.orderQuantities) {
-            extra << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
-            const QString orderNo = work.header(QStringLiteral("forderno")).trimmed();
-            const OrderFigures figures = ReadOrderFigures(orderNo, work.interId, options.orderByOwnNumber);
-            QHash<QString, double> own;
-            QStringList keys;
-            for (const BillLine& l : kept) {
-                keys << productKey(l.text(fld::FNAME), l.text(fld::FXINGHAO), l.text(fld::FGUIGE));
-                own[keys.last()] += savechecks::cellValue(l.text(fld::FQTY), 'n', &ok).toDouble();
-            }
-            const QVariant none(QMetaType::fromType<double>());
-            for (qsizetype i = 0; i < kept.size(); ++i) {
-                if (orderNo.isEmpty())
-                    lineValues[i] << none << none;
-                else
-                    lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0) + own[keys[i]];
-            }
-        }
-
-        // Every row carries the new save stamp.
-        extra << savestamp::Column;
-        work.stamp = savestamp::next(now, isNew ? QString() : work.stamp);
-        for (QVariantList& v : lineValues)
-            v << work.stamp;
-        // A note that makes its stock rows has its lines wholly moved: the
-        // quantity goes in with the rows rather than by rewriting the rows
-        // just written (each rewritten row costs the server a new row version).
-        const bool autoStock = options.autoStock && kind.autoStock.autoTypeId != 0;
-        const bool outQtyWithRows = autoStock && writeOutQtyWithRows(lineColumns, extra, lineValues);
-
-        QVariantList header = headerValues(kind, work, amount, receiptDay);
-        LineInserter inserter(kind, lineColumns, extra);
-        for (qsizetype i = 0; i < kept.size(); ++i) {
-            header[0] = work.interId;
-            header[1] = int(i + 1);
-            inserter.add(header + lineValues[i]);
-            kept[i].setText(fld::FINTERID, QString::number(work.interId));
-            kept[i].setText(fld::FENTRYID, QString::number(i + 1));
-        }
-        inserter.flush();
-        if (!stored.printedAt.trimmed().isEmpty()) {
-            sql::exec(QStringLiteral("UPDATE %1 SET fdayin = :by, fdayintime = :at WHERE FInterID = :id").arg(kind.table),
-                      {{QStringLiteral("by"), stored.printedBy},
-                       {QStringLiteral("at"), stored.printedAt},
-                       {QStringLiteral("id"), work.interId}});
-            work.setHeader(QStringLiteral("fdayin"), stored.printedBy);
-            work.setHeader(QStringLiteral("fdayintime"), stored.printedAt);
-        }
-
-        if (autoStock)
-            autostock::Write(kind, work.interId, work.billNo, options.autoStockPrice, user, now.date(), outQtyWithRows);
-        if (kind.followUps.orderQuantities) {
-            orders += OrdersQuotedBy(work.interId);
-            UpdateOrderOutQty(orders);
-        }
-        // The rows were written again without their delivered and open
-        // quantities: the notes quoting them give them back.
-        if (kind.followUps.ownDeliveredQty)
-            UpdateOrderOutQty(QSet<qint64>{work.interId});
-        // Every delivery note the bill drew from before the save or draws
-        // from now, not only the last line's.
-        if (kind.followUps.shippedQty) {
-            shippedNotes += SaleBillsShippedBy(work.interId);
-            for (const qint64 note : std::as_const(shippedNotes))
-                UpdateSaleOutQty(note);
-        }
-        for (const BillLine& l : kept) {
-            if (options.quickProducts)
-                SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),
-                                 l.trimmed(fld::FGUIGE), l.trimmed(fld::FUNIT));
-            if (options.purchasePrice) {
-                // Every product of the line's model and specification takes
-                // the price; a later line of the same product wins.
-                bool isNumber = false;
-                const double price = savechecks::cellValue(l.text(fld::FPRICE), 'n', &isNumber).toDouble();
-                if (isNumber && price != 0)
-                    sql::exec(QStringLiteral("UPDATE cqproduct SET FProcurePrice = :price WHERE %1 AND %2")
-                                  .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
-                                       sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
-                              {{QStringLiteral("price"), price},
-                               {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
-                               {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
-            }
-            if (options.keepCost) {
-                bool isNumber = false;
-                const double cost = savechecks::cellValue(l.text(fld::FGRCB), 'n', &isNumber).toDouble();
-                if (isNumber && cost != 0)
-                    sql::exec(QStringLiteral("UPDATE cqproduct SET FCBPrice = :cost WHERE %1 AND %2")
-                                  .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
-                                       sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
-                              {{QStringLiteral("cost"), cost},
-                               {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
-                               {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
-            }
-        }
-        if (options.quickCustomer)
-            SaveCustomerQuick(work.header(fld::FCS).trimmed(), work.header(fld::FCSBIANMA).trimmed(),
-                              work.header(QStringLiteral("fcsaddress")).trimmed(),
-                              work.header(QStringLiteral("fcsphone")).trimmed(),
-                              work.header(QStringLiteral("fcsfax")).trimmed(),
-                              work.header(QStringLiteral("fcslinker")).trimmed());
-        AddOperationLog(kind.displayNameText(), QStringLiteral("保存"), work.billNo);
+        if (refused(w.isNew ? placeNewBill(w, t) : replaceStoredBill(w, t, followUps)))
+            return out;
+        writeRows(w);
+        for (const FollowUp& f : followUps)
+            f.after(w);
+        AddOperationLog(kind.displayNameText(), QStringLiteral("保存"), w.work.billNo);
         t.commit();
     } catch (const DbError& e) {
-        return refuse(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+        refused(unchangedRefusal(e));
+        return out;
     }
 
     out.saved = true;
-    out.firstSave = isNew;
+    out.firstSave = w.isNew;
     if (options.saveHint)
         out.hint = kind.displayNameText() + QStringLiteral("保存成功。");
-    work.lines() = kept;
-    doc = work;
+    w.work.lines() = w.kept;
+    doc = w.work;
     return out;
 }
 

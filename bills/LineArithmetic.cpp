@@ -119,25 +119,46 @@ EditOutcome byCode(LineValues& line, const BillSettings& s, ProductLookup& looku
     return {};
 }
 
-EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
-                    const QString& customer, LineMath math)
-{
+// What the steps of byModel share: the edit, the line's model and
+// specification, and the product of them (looked up once, on first need).
+struct ModelEdit {
+    ModelEdit(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
+              const QString& customer, LineMath math)
+        : line(line), field(field), s(s), lookup(lookup), customer(customer), math(math)
+    {
+    }
+
+    LineValues& line;
+    const QString& field;
+    const BillSettings& s;
+    ProductLookup& lookup;
+    const QString& customer;
+    const LineMath math;
     const bool simple = math == LineMath::Simple;
     const QString edited = line.trimmed(field);
     const QString model = line.trimmed(FXINGHAO);
     const QString spec = line.trimmed(FGUIGE);
     std::optional<ProductRow> p;
     bool looked = false;
-    const auto product = [&]() -> const std::optional<ProductRow>& {
+
+    const std::optional<ProductRow>& product()
+    {
         if (!looked) {
             p = lookup.byModel(model, spec);
             looked = true;
         }
         return p;
-    };
-    if (!edited.isEmpty() && simple) {
+    }
+};
+
+// Unit, code, tax rate and properties from the product of the typed model.
+void fillFromProduct(ModelEdit& e)
+{
+    LineValues& line = e.line;
+    const std::optional<ProductRow>& p = e.p;
+    if (!e.edited.isEmpty() && e.simple) {
         // The order fills only what is empty; the code follows the product.
-        if (product()) {
+        if (e.product()) {
             if (line.trimmed(FUNIT).isEmpty())
                 line.setText(FUNIT, p->unit);
             if (!p->bianma.isEmpty())
@@ -147,9 +168,9 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
                     line.setText(linkProperty(i), p->linkProperty[i - 1]);
             }
         }
-    } else if (!edited.isEmpty()) {
-        line.setText(FSHUILV, s.DEFAULTSHUILV);
-        if (product()) {
+    } else if (!e.edited.isEmpty()) {
+        line.setText(FSHUILV, e.s.DEFAULTSHUILV);
+        if (e.product()) {
             if (!p->unit.isEmpty())
                 line.setText(FUNIT, p->unit);
             if (!p->unit2.isEmpty())
@@ -157,48 +178,66 @@ EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& 
             if (!p->bianma.isEmpty())
                 line.setText(FBIANMA, p->bianma);
         }
-        writeProductProperties(line, product());
+        writeProductProperties(line, e.product());
     }
-    if (isOne(s.AutoFillPrice)) {
-        QString price, price2;
-        const QString productCost = [&] { return product() ? p->cbPrice : QString(); }();
-        if (s.PRICEZHEKOU == QLatin1String("0")) {
-            // A return prices a typed model only once its specification is
-            // there as well; until then price and second price stay empty.
-            const bool priced = !edited.isEmpty() &&
-                                !(math == LineMath::Returned && field.compare(FXINGHAO, Qt::CaseInsensitive) == 0 &&
-                                  spec.isEmpty());
-            if (priced) {
-                price = lookup.price(model, spec, customer);
-                if (simple) {
-                    line.setText(FGRCB, productCost);
-                } else {
-                    price2 = lookup.lastPrice2(model, spec);
-                    step::cost(line, model, spec, productCost, s, lookup);
-                }
-            }
-        } else if (s.PRICEZHEKOU == QLatin1String("1")) {
-            if (customer.isEmpty())
-                return stop();
-            double factor = 1;
-            if (const auto f = cellnum::read(lookup.customerFactor(customer)); f && *f != 0)
-                factor = *f;
-            if (!edited.isEmpty()) {
-                price = lookup.price(model, spec, customer);
-                if (const auto v = cellnum::read(price); v && !price.trimmed().isEmpty())
-                    price = cellnum::general(factor * *v);
-                if (simple)
-                    line.setText(FGRCB, productCost);
-                else
-                    step::cost(line, model, spec, productCost, s, lookup);
+}
+
+// Price, second price and cost of the model, then the amount. False: the
+// line step stops.
+bool fillPrice(ModelEdit& e)
+{
+    LineValues& line = e.line;
+    const BillSettings& s = e.s;
+    ProductLookup& lookup = e.lookup;
+    const QString& model = e.model;
+    const QString& spec = e.spec;
+    const bool simple = e.simple;
+    QString price, price2;
+    const QString productCost = [&] { return e.product() ? e.p->cbPrice : QString(); }();
+    if (s.PRICEZHEKOU == QLatin1String("0")) {
+        // A return prices a typed model only once its specification is
+        // there as well; until then price and second price stay empty.
+        const bool priced = !e.edited.isEmpty() &&
+                            !(e.math == LineMath::Returned && e.field.compare(FXINGHAO, Qt::CaseInsensitive) == 0 &&
+                              spec.isEmpty());
+        if (priced) {
+            price = lookup.price(model, spec, e.customer);
+            if (simple) {
+                line.setText(FGRCB, productCost);
+            } else {
+                price2 = lookup.lastPrice2(model, spec);
+                step::cost(line, model, spec, productCost, s, lookup);
             }
         }
-        line.setText(FPRICE, price);
-        if (!simple)
-            line.setText(FPRICE2, price2);
-        if (!amountOf(line, s, simple))
-            return stop();
+    } else if (s.PRICEZHEKOU == QLatin1String("1")) {
+        if (e.customer.isEmpty())
+            return false;
+        double factor = 1;
+        if (const auto f = cellnum::read(lookup.customerFactor(e.customer)); f && *f != 0)
+            factor = *f;
+        if (!e.edited.isEmpty()) {
+            price = lookup.price(model, spec, e.customer);
+            if (const auto v = cellnum::read(price); v && !price.trimmed().isEmpty())
+                price = cellnum::general(factor * *v);
+            if (simple)
+                line.setText(FGRCB, productCost);
+            else
+                step::cost(line, model, spec, productCost, s, lookup);
+        }
     }
+    line.setText(FPRICE, price);
+    if (!simple)
+        line.setText(FPRICE2, price2);
+    return amountOf(line, s, simple);
+}
+
+EditOutcome byModel(LineValues& line, const QString& field, const BillSettings& s, ProductLookup& lookup,
+                    const QString& customer, LineMath math)
+{
+    ModelEdit e(line, field, s, lookup, customer, math);
+    fillFromProduct(e);
+    if (isOne(s.AutoFillPrice) && !fillPrice(e))
+        return stop();
     if (field.compare(FGUIGE, Qt::CaseInsensitive) == 0 && isOne(s.GuigeToQty))
         return step::quantityFromSpecification(line, s);
     return {};

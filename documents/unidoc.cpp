@@ -63,6 +63,15 @@ Tfrmdoc::Tfrmdoc(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     MarkWindow(this);
 
+    buildTreeControls();
+    buildListControls();
+    layOut();
+    wireHandlers();
+}
+
+// The title, the search and the class tree with its buttons and menu.
+void Tfrmdoc::buildTreeControls()
+{
     lbTitle = new QLabel(QStringLiteral("  管理公司文档"));
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
     QFont big = lbTitle->font();
@@ -96,7 +105,11 @@ Tfrmdoc::Tfrmdoc(QWidget* parent) : QWidget(parent)
     N2 = pm->addAction(QStringLiteral("--未设置权限表示所有人可浏览--"));
     N2->setObjectName(QStringLiteral("N2"));
     N2->setEnabled(false);
+}
 
+// The document list with its buttons, and the preview.
+void Tfrmdoc::buildListControls()
+{
     ptitle = new QLabel(QStringLiteral("   公司文档列表 "));
     ptitle->setObjectName(QStringLiteral("ptitle"));
     btnshowdoc = button(QStringLiteral("btnshowdoc"), QStringLiteral("显示"), QStringLiteral("显示文档内容"));
@@ -123,7 +136,10 @@ Tfrmdoc::Tfrmdoc(QWidget* parent) : QWidget(parent)
         advgrid->setColWidth(c, widths[c]);
     }
     WebBrowser = new docs::DocViewer;
+}
 
+void Tfrmdoc::layOut()
+{
     // Layout: title strip and search on top, tree left, list above the preview right.
     auto* topStrip = new QHBoxLayout;
     topStrip->addWidget(lbTitle);
@@ -164,7 +180,10 @@ Tfrmdoc::Tfrmdoc(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(topStrip);
     v->addWidget(body, 1);
+}
 
+void Tfrmdoc::wireHandlers()
+{
     const auto on = [this](auto* sender, auto signal, void (Tfrmdoc::*handler)()) {
         connect(sender, signal, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
     };

@@ -87,6 +87,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The parts of the constructor, in order.
+    void buildTreeControls();
+    void buildListControls();
+    void layOut();
+    void wireHandlers();
     bool allowed(qint32 permission);
     void refusal();
     qint64 currentItemId() const;

@@ -51,44 +51,84 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("物料资料"));
 
-    auto line = [this](const char* name, const QString& column, const QString& hint = QString()) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (!hint.isEmpty())
-            e->setToolTip(hint);
-        m_boxes.insert(column, e);
-        return e;
-    };
-    auto combo = [this](const char* name, const QString& column, const QString& hint) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setToolTip(hint);
-        m_boxes.insert(column, c);
-        return c;
-    };
+    buildBoxes();
+    QGridLayout* mainGrid = buildMainGrid();
+    QVBoxLayout* photoColumn = buildPhotoColumn();
+    auto* upper = new QHBoxLayout;
+    upper->addLayout(mainGrid, 1);
+    upper->addLayout(photoColumn);
+    buildPropertyGroups();
+    QHBoxLayout* buttons = buildButtons();
 
-    edBianma = line("edBianma", QStringLiteral("FBianma"));
-    edtiaoma = line("edtiaoma", QStringLiteral("ftiaoma"), QStringLiteral("条形码"));
-    edXinghao = line("edXinghao", QStringLiteral("FXinghao"));
-    edGuige = line("edGuige", QStringLiteral("FGuige"));
-    edname = line("edname", QStringLiteral("FName"));
-    edUnit = combo("edUnit", QStringLiteral("FUnit"), QStringLiteral("计量单位"));
-    edUnit2 = combo("edUnit2", QStringLiteral("FUnit2"), QStringLiteral("计量单位2，可不输入"));
-    edMinstock = line("edMinstock", QStringLiteral("FMinStock"));
-    edMaxstock = line("edMaxstock", QStringLiteral("FMaxStock"));
-    edWeight = line("edWeight", QStringLiteral("FWeight"), QStringLiteral("单位重量"));
-    edJIANQTY = line("edJIANQTY", QStringLiteral("FJIANQTY"), QStringLiteral("每件的数量"));
-    edFactoryPrice = line("edFactoryPrice", QStringLiteral("FFactoryPrice"));
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(upper);
+    lay->addWidget(gbLinkProperty);
+    lay->addWidget(gbMemo);
+    lay->addLayout(buttons);
+    // The dialog takes the size its layout wants, short or tall: it grows
+    // with the font and squeezes no box.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnYES, &QPushButton::clicked, this, &TfrmAddGuige::btnYESClick);
+    connect(btnNO, &QPushButton::clicked, this, &TfrmAddGuige::btnNOClick);
+    connect(sbaddphoto, &QToolButton::clicked, this, &TfrmAddGuige::sbaddphotoClick);
+    connect(sbclearphoto, &QToolButton::clicked, this, &TfrmAddGuige::sbclearphotoClick);
+    connect(sbmore2, &QToolButton::clicked, this, &TfrmAddGuige::sbmore2Click);
+    InstallEnterMovesFocus(this);
+    setExpanded(false);
+}
+
+QLineEdit* TfrmAddGuige::addLine(const char* name, const QString& column, const QString& hint)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        e->setToolTip(hint);
+    m_boxes.insert(column, e);
+    return e;
+}
+
+QComboBox* TfrmAddGuige::addCombo(const char* name, const QString& column, const QString& hint)
+{
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setToolTip(hint);
+    m_boxes.insert(column, c);
+    return c;
+}
+
+QLabel* TfrmAddGuige::plainLabel(const QString& text)
+{
+    auto* l = new QLabel(text, this);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// The product's boxes, each bound to its column.
+void TfrmAddGuige::buildBoxes()
+{
+    edBianma = addLine("edBianma", QStringLiteral("FBianma"));
+    edtiaoma = addLine("edtiaoma", QStringLiteral("ftiaoma"), QStringLiteral("条形码"));
+    edXinghao = addLine("edXinghao", QStringLiteral("FXinghao"));
+    edGuige = addLine("edGuige", QStringLiteral("FGuige"));
+    edname = addLine("edname", QStringLiteral("FName"));
+    edUnit = addCombo("edUnit", QStringLiteral("FUnit"), QStringLiteral("计量单位"));
+    edUnit2 = addCombo("edUnit2", QStringLiteral("FUnit2"), QStringLiteral("计量单位2，可不输入"));
+    edMinstock = addLine("edMinstock", QStringLiteral("FMinStock"));
+    edMaxstock = addLine("edMaxstock", QStringLiteral("FMaxStock"));
+    edWeight = addLine("edWeight", QStringLiteral("FWeight"), QStringLiteral("单位重量"));
+    edJIANQTY = addLine("edJIANQTY", QStringLiteral("FJIANQTY"), QStringLiteral("每件的数量"));
+    edFactoryPrice = addLine("edFactoryPrice", QStringLiteral("FFactoryPrice"));
     for (int i = 0; i < 5; ++i) {
-        edSalePrice[i] = line("", QStringLiteral("FSalePrice%1").arg(i + 1));
+        edSalePrice[i] = addLine("", QStringLiteral("FSalePrice%1").arg(i + 1));
         edSalePrice[i]->setObjectName(QStringLiteral("edSalePrice%1").arg(i + 1));
     }
-    edcbprice = line("edcbprice", QStringLiteral("FCBPrice"), QStringLiteral("销售成本价(送货单中自动带出)"));
-    edProcurePrice = line("edProcurePrice", QStringLiteral("FProcurePrice"), QStringLiteral("采购进货价(采购进库中自动带出)"));
-    edStockPrice = line("edStockPrice", QStringLiteral("FStockPrice"), QStringLiteral("存货计价(计算库存存货额用)"));
-    edTCL = line("edTCL", QStringLiteral("FTCL"));
+    edcbprice = addLine("edcbprice", QStringLiteral("FCBPrice"), QStringLiteral("销售成本价(送货单中自动带出)"));
+    edProcurePrice = addLine("edProcurePrice", QStringLiteral("FProcurePrice"), QStringLiteral("采购进货价(采购进库中自动带出)"));
+    edStockPrice = addLine("edStockPrice", QStringLiteral("FStockPrice"), QStringLiteral("存货计价(计算库存存货额用)"));
+    edTCL = addLine("edTCL", QStringLiteral("FTCL"));
     for (QWidget* w : {static_cast<QWidget*>(edXinghao), static_cast<QWidget*>(edGuige), static_cast<QWidget*>(edUnit)})
         markRequired(w);
     // Each box wide enough for what is typically typed into it.
@@ -102,13 +142,10 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
         FitToText(e, kNumber);
     for (QLineEdit* e : edSalePrice)
         FitToText(e, kNumber);
+}
 
-    auto plainLabel = [this](const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setTextFormat(Qt::PlainText);
-        return l;
-    };
-
+QGridLayout* TfrmAddGuige::buildMainGrid()
+{
     // The main boxes in two columns.
     auto* mainGrid = new QGridLayout;
     const QList<QPair<QString, QWidget*>> leftBoxes{
@@ -133,7 +170,11 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
         mainGrid->addWidget(plainLabel(rightBoxes[r].first), r, 2);
         mainGrid->addWidget(rightBoxes[r].second, r, 3);
     }
+    return mainGrid;
+}
 
+QVBoxLayout* TfrmAddGuige::buildPhotoColumn()
+{
     // The photo and its buttons.
     pphoto = new QFrame(this);
     pphoto->setObjectName(QStringLiteral("pphoto"));
@@ -166,17 +207,17 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     photoColumn->addLayout(photoButtons);
     photoColumn->addWidget(sbmore2);
     photoColumn->addStretch(1);
+    return photoColumn;
+}
 
-    auto* upper = new QHBoxLayout;
-    upper->addLayout(mainGrid, 1);
-    upper->addLayout(photoColumn);
-
+void TfrmAddGuige::buildPropertyGroups()
+{
     // Link properties and memos, four boxes a row.
     gbLinkProperty = new QGroupBox(QStringLiteral("关联属性（此处的属性项目会在销售单据中自动关联取值）"), this);
     auto* linkGrid = new QGridLayout(gbLinkProperty);
     for (int i = 0; i < 5; ++i) {
         lbLinkProperty[i] = plainLabel(QStringLiteral("关联属性%1:").arg(i + 1));
-        edLinkProperty[i] = line("", QStringLiteral("FLinkProperty%1").arg(i + 1));
+        edLinkProperty[i] = addLine("", QStringLiteral("FLinkProperty%1").arg(i + 1));
         edLinkProperty[i]->setObjectName(QStringLiteral("edLinkProperty%1").arg(i + 1));
         FitToText(edLinkProperty[i], kProperty);
         linkGrid->addWidget(lbLinkProperty[i], i / 4, (i % 4) * 2);
@@ -186,13 +227,16 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     auto* memoGrid = new QGridLayout(gbMemo);
     for (int i = 0; i < 20; ++i) {
         lbMemo[i] = plainLabel(QStringLiteral("备注%1:").arg(i + 1));
-        edMemo[i] = line("", QStringLiteral("FMemo%1").arg(i + 1));
+        edMemo[i] = addLine("", QStringLiteral("FMemo%1").arg(i + 1));
         edMemo[i]->setObjectName(QStringLiteral("edMemo%1").arg(i + 1));
         FitToText(edMemo[i], kProperty);
         memoGrid->addWidget(lbMemo[i], i / 4, (i % 4) * 2);
         memoGrid->addWidget(edMemo[i], i / 4, (i % 4) * 2 + 1);
     }
+}
 
+QHBoxLayout* TfrmAddGuige::buildButtons()
+{
     btnYES = new QPushButton(QStringLiteral("确定(&Y)"), this);
     btnYES->setObjectName(QStringLiteral("btnYES"));
     btnNO = new QPushButton(QStringLiteral("取消(&C)"), this);
@@ -203,23 +247,7 @@ TfrmAddGuige::TfrmAddGuige(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(btnYES);
     buttons->addWidget(btnNO);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->addLayout(upper);
-    lay->addWidget(gbLinkProperty);
-    lay->addWidget(gbMemo);
-    lay->addLayout(buttons);
-    // The dialog takes the size its layout wants, short or tall: it grows
-    // with the font and squeezes no box.
-    lay->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(btnYES, &QPushButton::clicked, this, &TfrmAddGuige::btnYESClick);
-    connect(btnNO, &QPushButton::clicked, this, &TfrmAddGuige::btnNOClick);
-    connect(sbaddphoto, &QToolButton::clicked, this, &TfrmAddGuige::sbaddphotoClick);
-    connect(sbclearphoto, &QToolButton::clicked, this, &TfrmAddGuige::sbclearphotoClick);
-    connect(sbmore2, &QToolButton::clicked, this, &TfrmAddGuige::sbmore2Click);
-    InstallEnterMovesFocus(this);
-    setExpanded(false);
+    return buttons;
 }
 
 void TfrmAddGuige::showEvent(QShowEvent* event)

@@ -9,11 +9,14 @@
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 class TfrmAddGuige : public QDialog {
@@ -67,6 +70,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The parts of the form, built in this order (it is the tab order).
+    void buildBoxes();
+    QGridLayout* buildMainGrid();
+    QVBoxLayout* buildPhotoColumn();
+    void buildPropertyGroups();
+    QHBoxLayout* buildButtons();
+    QLineEdit* addLine(const char* name, const QString& column, const QString& hint = QString());
+    QComboBox* addCombo(const char* name, const QString& column, const QString& hint);
+    QLabel* plainLabel(const QString& text);
+
     void LoadProductFieldCaptions();
     void LoadProduct();
     void LoadProductPhoto();

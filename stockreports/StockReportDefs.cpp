@@ -52,6 +52,64 @@ double cellNumber(const QString& cell)
     return ok ? d : 0.0;
 }
 
+// The statement of the movement report (skipping idle items or not).
+report::Query stockMovementQuery(const Filters& f)
+{
+    // One pass over the rows in the item index's order: each row adds
+    // to three conditional sums per figure (before, in, out), and an
+    // item without a row in the period still gets its row (its
+    // balance). Each sum is NULL when no row meets its condition (the
+    // cell stays empty), else the sum with missing values as 0; the
+    // closing figures are worked out from the grouped sums. Each
+    // placeholder stands once in the statement.
+    Binds days;
+    const QDate end = f.to.addDays(1);
+    const auto day = [&days](const QDate& d) {
+        const QString p = QStringLiteral("t%1").arg(days.size());
+        days.insert(p, d);
+        return QLatin1Char(':') + p;
+    };
+    const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
+    const auto in = [&] {
+        return QStringLiteral("ftype IN (1, 11) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
+    };
+    const auto out = [&] {
+        return QStringLiteral("ftype IN (2, 12) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
+    };
+    const auto given = [](const QString& c, const QString& column, const QString& as) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
+    };
+    const QString keys = QStringLiteral("fname, fxinghao, fguige, funit");
+    QStringList sums{keys};
+    QStringList select{keys};
+    for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+        const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
+                      sOut = c + QStringLiteral("_sout");
+        sums << given(before(), c, s0) << given(in(), c, sIn) << given(out(), c, sOut);
+        select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0") << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
+               << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
+               // The closing balance: opening + in - out.
+               << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
+                      .arg(s0, sIn, sOut, c + QStringLiteral("1"));
+    }
+    SelectBuilder b(sums.join(QStringLiteral(",\n  ")), QStringLiteral("cqstockbill"));
+    b.where(funclib::notVoid());
+    const QString stock = extra(f, "stock");
+    // The warehouse is tested on each entry of the item index, never a
+    // way into the table: the whole history is read either way.
+    if (!stock.isEmpty())
+        b.where(report::unindexed(QStringLiteral("fstock")) + QStringLiteral(" = :stock"),
+                {{QStringLiteral("stock"), stock}});
+    itemFilters(b, f);
+    const report::Query grouped = b.groupBy(keys).query();
+    report::Query q;
+    q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+        + grouped.statement + QStringLiteral(") g ORDER BY ") + kItemOrder;
+    q.binds = grouped.binds;
+    q.binds.insert(days);
+    return q;
+}
+
 Definition stockMovement(bool skipIdle)
 {
     Definition d;
@@ -83,61 +141,7 @@ Definition stockMovement(bool skipIdle)
             return cellNumber(cellOf(QStringLiteral("fqty1"))) != 0 || cellNumber(cellOf(QStringLiteral("famount1"))) != 0;
         };
     }
-    d.query = [](const Filters& f) {
-        // One pass over the rows in the item index's order: each row adds
-        // to three conditional sums per figure (before, in, out), and an
-        // item without a row in the period still gets its row (its
-        // balance). Each sum is NULL when no row meets its condition (the
-        // cell stays empty), else the sum with missing values as 0; the
-        // closing figures are worked out from the grouped sums. Each
-        // placeholder stands once in the statement.
-        Binds days;
-        const QDate end = f.to.addDays(1);
-        const auto day = [&days](const QDate& d) {
-            const QString p = QStringLiteral("t%1").arg(days.size());
-            days.insert(p, d);
-            return QLatin1Char(':') + p;
-        };
-        const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
-        const auto in = [&] {
-            return QStringLiteral("ftype IN (1, 11) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
-        };
-        const auto out = [&] {
-            return QStringLiteral("ftype IN (2, 12) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
-        };
-        const auto given = [](const QString& c, const QString& column, const QString& as) {
-            return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
-        };
-        const QString keys = QStringLiteral("fname, fxinghao, fguige, funit");
-        QStringList sums{keys};
-        QStringList select{keys};
-        for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
-            const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
-                          sOut = c + QStringLiteral("_sout");
-            sums << given(before(), c, s0) << given(in(), c, sIn) << given(out(), c, sOut);
-            select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0") << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
-                   << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
-                   // The closing balance: opening + in - out.
-                   << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
-                          .arg(s0, sIn, sOut, c + QStringLiteral("1"));
-        }
-        SelectBuilder b(sums.join(QStringLiteral(",\n  ")), QStringLiteral("cqstockbill"));
-        b.where(funclib::notVoid());
-        const QString stock = extra(f, "stock");
-        // The warehouse is tested on each entry of the item index, never a
-        // way into the table: the whole history is read either way.
-        if (!stock.isEmpty())
-            b.where(report::unindexed(QStringLiteral("fstock")) + QStringLiteral(" = :stock"),
-                    {{QStringLiteral("stock"), stock}});
-        itemFilters(b, f);
-        const report::Query grouped = b.groupBy(keys).query();
-        report::Query q;
-        q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-            + grouped.statement + QStringLiteral(") g ORDER BY ") + kItemOrder;
-        q.binds = grouped.binds;
-        q.binds.insert(days);
-        return q;
-    };
+    d.query = stockMovementQuery;
     return d;
 }
 

@@ -165,17 +165,23 @@ QString GetGridColumnSum(const StringGrid& grid, int col, int kind, const QStrin
     return gridlayouts::SumTexts(cells, pattern);
 }
 
-WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
-                          const std::function<bool(int done, int total)>& progress)
+namespace {
+
+// The grid columns a sheet shows, in order. Column 0 carries the row
+// numbers even where the grid keeps it out of sight.
+QList<int> sheetSourceColumns(const StringGrid& grid)
 {
-    WorkbookSheet sheet;
-    sheet.name = sheetName;
-    // Column 0 carries the row numbers even where the grid keeps it out of sight.
     QList<int> cols{0};
     for (int c = 1; c < grid.colCount(); ++c) {
         if (!grid.isColumnHidden(c))
             cols << c;
     }
+    return cols;
+}
+
+// Width, alignment and kind of each of the sheet's columns.
+void describeSheetColumns(const StringGrid& grid, const QList<int>& cols, WorkbookSheet& sheet)
+{
     QHash<QString, QStringList> layoutFields; // a filled grid's fields, by layout
     for (int c : cols) {
         sheet.columnWidths << (c == 0 && grid.colWidth(0) <= 0 ? 40 : grid.colWidth(c));
@@ -200,45 +206,79 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
         }
         sheet.columnKinds << (rec ? ColumnKindOf(rec->ftablename, field) : ColumnKind::Auto);
     }
-    // The sheet's columns that show grid columns first..last (both included).
-    const auto sheetColumns = [&cols](int first, int last) {
-        int lo = -1, hi = -1;
-        for (int i = 0; i < cols.size(); ++i) {
-            if (cols[i] < first || cols[i] > last)
-                continue;
-            lo = lo < 0 ? i : lo;
-            hi = i;
-        }
-        return std::pair{lo, hi};
-    };
-    // A second header row of bands goes above the captions, as on the
-    // screen: each band merged over its columns, a column outside every band
-    // merged over both rows.
-    const QList<HeaderBand>& bands = grid.headerBands();
-    const int bandRows = bands.isEmpty() ? 0 : 1;
-    sheet.rows.reserve(grid.rowCount() + bandRows);
-    if (bandRows) {
-        QStringList row(cols.size());
-        QList<bool> inBand(cols.size(), false);
-        for (const HeaderBand& b : bands) {
-            const auto [lo, hi] = sheetColumns(b.firstCol, b.lastCol);
-            if (lo < 0)
-                continue;
-            row[lo] = b.caption;
-            for (int i = lo; i <= hi; ++i)
-                inBand[i] = true;
-            if (hi > lo)
-                sheet.merges << QRect(lo, 0, hi - lo + 1, 1);
-        }
-        for (int i = 0; i < cols.size(); ++i) {
-            if (inBand[i])
-                continue;
-            row[i] = grid.cells(cols[i], 0);
-            sheet.merges << QRect(i, 0, 1, 2);
-        }
-        sheet.rows << row;
-        sheet.headerRows = 2;
+}
+
+// The sheet's columns that show grid columns first..last (both included).
+std::pair<int, int> sheetColumns(const QList<int>& cols, int first, int last)
+{
+    int lo = -1, hi = -1;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols[i] < first || cols[i] > last)
+            continue;
+        lo = lo < 0 ? i : lo;
+        hi = i;
     }
+    return std::pair{lo, hi};
+}
+
+// A second header row of bands goes above the captions, as on the
+// screen: each band merged over its columns, a column outside every band
+// merged over both rows.
+void addBandRow(const StringGrid& grid, const QList<int>& cols, WorkbookSheet& sheet)
+{
+    QStringList row(cols.size());
+    QList<bool> inBand(cols.size(), false);
+    for (const HeaderBand& b : grid.headerBands()) {
+        const auto [lo, hi] = sheetColumns(cols, b.firstCol, b.lastCol);
+        if (lo < 0)
+            continue;
+        row[lo] = b.caption;
+        for (int i = lo; i <= hi; ++i)
+            inBand[i] = true;
+        if (hi > lo)
+            sheet.merges << QRect(lo, 0, hi - lo + 1, 1);
+    }
+    for (int i = 0; i < cols.size(); ++i) {
+        if (inBand[i])
+            continue;
+        row[i] = grid.cells(cols[i], 0);
+        sheet.merges << QRect(i, 0, 1, 2);
+    }
+    sheet.rows << row;
+    sheet.headerRows = 2;
+}
+
+// Merged footer cells stay merged, with the text of their first column.
+void mergeFooter(const StringGrid& grid, const QList<int>& cols, int bandRows, WorkbookSheet& sheet)
+{
+    const int footer = grid.footerRow();
+    if (footer <= 0)
+        return;
+    for (const StringGrid::ColumnSpan& s : grid.footerSpans()) {
+        const auto [lo, hi] = sheetColumns(cols, s.first, s.second);
+        if (hi <= lo)
+            continue;
+        const int row = footer + bandRows;
+        sheet.rows[row][lo] = grid.cells(s.first, footer);
+        for (int i = lo + 1; i <= hi; ++i)
+            sheet.rows[row][i].clear();
+        sheet.merges << QRect(lo, row, hi - lo + 1, 1);
+    }
+}
+
+} // namespace
+
+WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
+                          const std::function<bool(int done, int total)>& progress)
+{
+    WorkbookSheet sheet;
+    sheet.name = sheetName;
+    const QList<int> cols = sheetSourceColumns(grid);
+    describeSheetColumns(grid, cols, sheet);
+    const int bandRows = grid.headerBands().isEmpty() ? 0 : 1;
+    sheet.rows.reserve(grid.rowCount() + bandRows);
+    if (bandRows)
+        addBandRow(grid, cols, sheet);
     for (int r = 0; r < grid.rowCount(); ++r) {
         // A long list's rows may be read from the database here.
         if (progress && r % 500 == 0 && !progress(r, grid.rowCount()))
@@ -251,19 +291,7 @@ WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
     }
     if (sheet.rows.size() > bandRows && sheet.rows[0].value(0).trimmed().isEmpty())
         sheet.rows[0][0] = sheet.rows[bandRows][0] = QStringLiteral("序号");
-    // Merged footer cells stay merged, with the text of their first column.
-    if (const int footer = grid.footerRow(); footer > 0) {
-        for (const StringGrid::ColumnSpan& s : grid.footerSpans()) {
-            const auto [lo, hi] = sheetColumns(s.first, s.second);
-            if (hi <= lo)
-                continue;
-            const int row = footer + bandRows;
-            sheet.rows[row][lo] = grid.cells(s.first, footer);
-            for (int i = lo + 1; i <= hi; ++i)
-                sheet.rows[row][i].clear();
-            sheet.merges << QRect(lo, row, hi - lo + 1, 1);
-        }
-    }
+    mergeFooter(grid, cols, bandRows, sheet);
     return sheet;
 }
 

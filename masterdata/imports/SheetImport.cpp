@@ -221,12 +221,13 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
     return out;
 }
 
-Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& className, const Progress& progress)
+namespace {
+
+// Marks each row's model and specification: red when empty, blue when a
+// stored product or another row of the sheet has them. True when any is marked.
+bool markProductKeys(const Rows& rows, Outcome& out, const Progress& progress)
 {
-    Outcome out;
     const int n = int(rows.size());
-    const QList<ProductColumn>& cols = productColumns();
-    Transaction tx;
     // Model followed by specification, as the stored products join them;
     // read once, since the sheet may hold thousands of rows.
     QSet<QString> stored;
@@ -250,13 +251,16 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
         bad = bad || m != Mark::White;
         report(progress, i + 1, n);
     }
-    if (bad) {
-        out.kind = Outcome::Refused;
-        out.message = QStringLiteral("产品名称+规格有重复，请检查！");
-        return out;
-    }
-    // A price or weight that is no number would never reach the table.
-    for (int i = 0; i < n; ++i) {
+    return bad;
+}
+
+// A price or weight that is no number would never reach the table: marked
+// red. True when any is.
+bool markProductNumbers(const Rows& rows, Outcome& out)
+{
+    const QList<ProductColumn>& cols = productColumns();
+    bool bad = false;
+    for (int i = 0; i < int(rows.size()); ++i) {
         for (int c = 0; c < cols.size(); ++c) {
             const QString text = cell(rows[i], c + 1);
             if (cols[c].kind == Kind::Number && !text.isEmpty() && !IsNumeric(text)) {
@@ -265,11 +269,14 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
             }
         }
     }
-    if (bad) {
-        out.kind = Outcome::Failed;
-        out.message = kImportFailed;
-        return out;
-    }
+    return bad;
+}
+
+// The statement that stores one product: key, class, the sheet's columns as
+// :c0.., index.
+QString productInsert()
+{
+    const QList<ProductColumn>& cols = productColumns();
     QStringList fields{QStringLiteral("FModelID"), QStringLiteral("FClassID")};
     QStringList params{QStringLiteral(":p0"), QStringLiteral(":p1")};
     for (int c = 0; c < cols.size(); ++c) {
@@ -278,11 +285,44 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
     }
     fields << QStringLiteral("FIndex") << QStringLiteral("FHide");
     params << QStringLiteral(":p2") << QStringLiteral("0");
-    const QString insert =
-        QStringLiteral("insert into cqproduct (%1) values (%2)").arg(fields.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-    QStringList names;
-    for (int c = 0; c < cols.size(); ++c)
-        names << QStringLiteral("c%1").arg(c);
+    return QStringLiteral("insert into cqproduct (%1) values (%2)").arg(fields.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+}
+
+// The values of a row's cells for productInsert(), added to `b`.
+void bindProductCells(const QStringList& row, Binds& b)
+{
+    const QList<ProductColumn>& cols = productColumns();
+    for (int c = 0; c < cols.size(); ++c) {
+        const QString text = cell(row, c + 1);
+        QVariant v;
+        switch (cols[c].kind) {
+        case Kind::Text: v = text; break;
+        case Kind::Number: v = text.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : numberOf(text); break;
+        case Kind::StockLimit: v = IsNumeric(text) ? numberOf(text) : QVariant(-1.0); break;
+        case Kind::Pieces: v = IsNumeric(text) ? numberOf(text) : QVariant(0.0); break;
+        }
+        b.insert(QStringLiteral("c%1").arg(c), v);
+    }
+}
+
+} // namespace
+
+Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& className, const Progress& progress)
+{
+    Outcome out;
+    const int n = int(rows.size());
+    Transaction tx;
+    if (markProductKeys(rows, out, progress)) {
+        out.kind = Outcome::Refused;
+        out.message = QStringLiteral("产品名称+规格有重复，请检查！");
+        return out;
+    }
+    if (markProductNumbers(rows, out)) {
+        out.kind = Outcome::Failed;
+        out.message = kImportFailed;
+        return out;
+    }
+    const QString insert = productInsert();
     try {
         qint64 id = tx.nextKey(QStringLiteral("cqproduct"), QStringLiteral("FModelID"));
         qint64 index = sql::scalar(QStringLiteral("select max(FIndex) from cqproduct where FClassID = :c"),
@@ -290,17 +330,7 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
                            .toLongLong();
         for (int i = 0; i < n; ++i) {
             Binds b{{QStringLiteral("p0"), id++}, {QStringLiteral("p1"), classId}, {QStringLiteral("p2"), ++index}};
-            for (int c = 0; c < cols.size(); ++c) {
-                const QString text = cell(rows[i], c + 1);
-                QVariant v;
-                switch (cols[c].kind) {
-                case Kind::Text: v = text; break;
-                case Kind::Number: v = text.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : numberOf(text); break;
-                case Kind::StockLimit: v = IsNumeric(text) ? numberOf(text) : QVariant(-1.0); break;
-                case Kind::Pieces: v = IsNumeric(text) ? numberOf(text) : QVariant(0.0); break;
-                }
-                b.insert(names[c], v);
-            }
+            bindProductCells(rows[i], b);
             sql::exec(insert, b);
             report(progress, i + 1, n);
         }

@@ -530,8 +530,23 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QRectF content = paintPaper(p);
+    QFont caption = font();
+    caption.setPointSizeF(7.5);
+    paintBands(p, content, caption);
+
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF moveBy = m_mode == Mode::Move ? snappedDelta() * pixelsPerMm() : QPointF();
+    const QPointF growBy = m_mode == Mode::Resize ? snappedDelta() * pixelsPerMm() : QPointF();
+    paintControls(p, moveBy, growBy);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    paintSelection(p, moveBy, growBy);
+    paintDragMarks(p, content, caption);
+}
+
+QRectF DesignCanvas::paintPaper(QPainter& p) const
+{
     const ReportTemplate& t = m_doc->templ();
-    const QList<BandArea> areas = bandAreas();
     const QRectF paper(kGutter, kPad, width() - 2 * kGutter, height() - 2 * kPad);
     p.fillRect(paper.translated(3, 3), QColor(0x60, 0x68, 0x70));
     p.fillRect(paper, Qt::white);
@@ -545,10 +560,14 @@ void DesignCanvas::paintEvent(QPaintEvent*)
                          toPx(t.page.contentRect().width()), toPx(t.page.contentRect().height()));
     p.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 1, Qt::DashLine));
     p.drawRect(content);
+    return content;
+}
 
-    QFont caption = font();
-    caption.setPointSizeF(7.5);
-    for (const BandArea& a : areas) {
+// Each band's area with its caption in the gutter, then the detail grid.
+void DesignCanvas::paintBands(QPainter& p, const QRectF& content, const QFont& caption) const
+{
+    const ReportTemplate& t = m_doc->templ();
+    for (const BandArea& a : bandAreas()) {
         const QRectF r(content.left(), kPad + toPx(a.top), content.width(), toPx(a.height));
         p.fillRect(r, a.band == BandId::PageHeader || a.band == BandId::PageFooter ? QColor(0xfb, 0xfb, 0xf4)
                                                                                       : QColor(0xf6, 0xfb, 0xf6));
@@ -559,7 +578,7 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.drawText(QRectF(2, r.top(), kGutter - 6, qMax(r.height(), 14.0)), Qt::AlignRight | Qt::AlignTop,
                    bandCaption(a.band));
         p.setPen(QPen(QColor(0x90, 0xa0, 0xb0), 1, Qt::DotLine));
-        p.drawLine(QPointF(kGutter - 4, r.top()), QPointF(paper.left(), r.top()));
+        p.drawLine(QPointF(kGutter - 4, r.top()), QPointF(kGutter, r.top())); // to the paper's left edge
     }
     if (t.hasDetailGrid) {
         p.setPen(QColor(0xf4, 0xf6, 0xf8));
@@ -567,10 +586,11 @@ void DesignCanvas::paintEvent(QPaintEvent*)
                    QStringLiteral("明细表格"));
         paintGrid(p, gridTop());
     }
+}
 
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const QPointF moveBy = m_mode == Mode::Move ? snappedDelta() * pixelsPerMm() : QPointF();
-    const QPointF growBy = m_mode == Mode::Resize ? snappedDelta() * pixelsPerMm() : QPointF();
+// Every control, the selected ones where the drag moves or stretches them.
+void DesignCanvas::paintControls(QPainter& p, const QPointF& moveBy, const QPointF& growBy) const
+{
     for (const ControlRef& ref : m_doc->allControls()) {
         const Control& c = *m_doc->control(ref);
         QRectF box = QRectF(controlRect(ref));
@@ -584,9 +604,11 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         }
         paintControl(p, c, box);
     }
+}
 
-    // Selection marks.
-    p.setRenderHint(QPainter::Antialiasing, false);
+// Selection marks.
+void DesignCanvas::paintSelection(QPainter& p, const QPointF& moveBy, const QPointF& growBy) const
+{
     for (const ControlRef& ref : m_doc->selection()) {
         QRect box = controlRect(ref);
         box.translate(moveBy.toPoint());
@@ -597,6 +619,12 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.fillRect(QRect(box.bottomRight() - QPoint(kHandle / 2, kHandle / 2), QSize(kHandle, kHandle)),
                    QColor(0x1e, 0x6f, 0xd9));
     }
+}
+
+// What the drag under way would do: the band a move drops into, a band's
+// new height, the rubber band.
+void DesignCanvas::paintDragMarks(QPainter& p, const QRectF& content, const QFont& caption) const
+{
     if (m_mode == Mode::Move) {
         // The band a drop here would take the selection into.
         if (const auto target = dropBand(m_current)) {

@@ -84,6 +84,12 @@ private:
     QPointF snappedDelta() const;
     void paintControl(QPainter& p, const Control& c, const QRectF& box) const;
     void paintGrid(QPainter& p, double top) const;
+    // The stages of paintEvent, in order; paintPaper gives the content area.
+    QRectF paintPaper(QPainter& p) const;
+    void paintBands(QPainter& p, const QRectF& content, const QFont& caption) const;
+    void paintControls(QPainter& p, const QPointF& moveBy, const QPointF& growBy) const;
+    void paintSelection(QPainter& p, const QPointF& moveBy, const QPointF& growBy) const;
+    void paintDragMarks(QPainter& p, const QRectF& content, const QFont& caption) const;
 
     DesignerDocument* m_doc;
     double m_zoom = 1.0;

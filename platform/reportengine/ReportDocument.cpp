@@ -136,19 +136,29 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
     paginate();
 }
 
-void ReportDocument::paginate()
-{
-    const ReportTemplate& t = m_tmpl;
-    const QRectF content = t.page.contentRect();
-    const double footerTop = content.bottom() - qMax(0.0, t.pageFooter.height);
-    const int rows = t.hasDetailGrid ? m_data.rowCount() : 0;
-    const double rowH = t.detailGrid.rowHeight;
-
+// Lays the bands and the grid's rows out page by page. Every page starts
+// with the page header and ends with the page footer.
+struct ReportDocument::Pager {
+    const ReportTemplate& t;
+    QList<Page>& pages;
+    const QRectF content;
+    const double footerTop;
+    const double rowH;
     Page page;
     double y = 0;
     bool fresh = false; // a continuation page that holds nothing but headers yet
 
-    auto start = [&] {
+    Pager(const ReportTemplate& tmpl, QList<Page>& out)
+        : t(tmpl),
+          pages(out),
+          content(tmpl.page.contentRect()),
+          footerTop(content.bottom() - qMax(0.0, tmpl.pageFooter.height)),
+          rowH(tmpl.detailGrid.rowHeight)
+    {
+    }
+
+    void start()
+    {
         page = Page();
         y = content.top();
         if (!t.pageHeader.isEmpty()) {
@@ -156,42 +166,55 @@ void ReportDocument::paginate()
             y += t.pageHeader.height;
         }
         fresh = true;
-    };
-    auto finish = [&] {
+    }
+
+    void finish()
+    {
         if (!t.pageFooter.isEmpty())
             page.items.append({Item::Kind::Band, &t.pageFooter, footerTop});
-        m_pages.append(page);
-    };
-    auto columnHeader = [&] {
+        pages.append(page);
+    }
+
+    void columnHeader()
+    {
         page.items.append({Item::Kind::ColumnHeader, nullptr, y});
         y += t.detailGrid.headerHeight;
-    };
-
-    start();
-    if (!t.reportHeader.isEmpty()) {
-        page.items.append({Item::Kind::Band, &t.reportHeader, y});
-        y += t.reportHeader.height;
-        fresh = false;
     }
-    // What follows the last line: the totals row and the report footer. They
-    // never take a sheet of their own while a continuation page could hold
-    // them with the last line (on continuous forms that sheet is wasted).
-    const double tail = (t.hasDetailGrid && t.detailGrid.hasTotals() ? rowH : 0) +
-                        (t.reportFooter.isEmpty() ? 0 : t.reportFooter.height);
-    const double continuationRoom = footerTop - content.top() -
-                                    (t.pageHeader.isEmpty() ? 0 : t.pageHeader.height) -
-                                    t.detailGrid.headerHeight;
-    const bool tailKeepsALine = tail > 0 && continuationRoom + kEps >= rowH + tail;
-    if (t.hasDetailGrid) {
+
+    // The grid goes on on a new page.
+    void nextGridPage()
+    {
+        finish();
+        start();
         columnHeader();
+    }
+
+    void reportHeader()
+    {
+        if (!t.reportHeader.isEmpty()) {
+            page.items.append({Item::Kind::Band, &t.reportHeader, y});
+            y += t.reportHeader.height;
+            fresh = false;
+        }
+    }
+
+    void gridRows(int rows)
+    {
+        // What follows the last line: the totals row and the report footer. They
+        // never take a sheet of their own while a continuation page could hold
+        // them with the last line (on continuous forms that sheet is wasted).
+        const double tail = (t.hasDetailGrid && t.detailGrid.hasTotals() ? rowH : 0) +
+                            (t.reportFooter.isEmpty() ? 0 : t.reportFooter.height);
+        const double continuationRoom = footerTop - content.top() -
+                                        (t.pageHeader.isEmpty() ? 0 : t.pageHeader.height) -
+                                        t.detailGrid.headerHeight;
+        const bool tailKeepsALine = tail > 0 && continuationRoom + kEps >= rowH + tail;
         int next = 0;
         while (next < rows) {
             int fit = int(std::floor((footerTop - y + kEps) / rowH));
             if (fit <= 0) {
                 if (!fresh) {
-                    finish();
-                    start();
-                    columnHeader();
+                    nextGridPage();
                     continue;
                 }
                 fit = 1; // a page too small for one row still makes progress
@@ -200,9 +223,7 @@ void ReportDocument::paginate()
             if (tailKeepsALine && next + fit == rows && y + fit * rowH + tail > footerTop + kEps) {
                 // The last line goes on with the tail.
                 if (fit == 1 && !fresh) {
-                    finish();
-                    start();
-                    columnHeader();
+                    nextGridPage();
                     continue;
                 }
                 if (fit > 1)
@@ -212,24 +233,24 @@ void ReportDocument::paginate()
             y += fit * rowH;
             next += fit;
             fresh = false;
-            if (next < rows) {
-                finish();
-                start();
-                columnHeader();
-            }
-        }
-        if (t.detailGrid.hasTotals()) {
-            if (y + rowH > footerTop + kEps && !fresh) {
-                finish();
-                start();
-                columnHeader();
-            }
-            page.items.append({Item::Kind::Totals, nullptr, y});
-            y += rowH;
-            fresh = false;
+            if (next < rows)
+                nextGridPage();
         }
     }
-    if (!t.reportFooter.isEmpty()) {
+
+    void totals()
+    {
+        if (y + rowH > footerTop + kEps && !fresh)
+            nextGridPage();
+        page.items.append({Item::Kind::Totals, nullptr, y});
+        y += rowH;
+        fresh = false;
+    }
+
+    void reportFooter()
+    {
+        if (t.reportFooter.isEmpty())
+            return;
         if (y + t.reportFooter.height > footerTop + kEps && !fresh) {
             finish();
             start();
@@ -237,9 +258,29 @@ void ReportDocument::paginate()
         page.items.append({Item::Kind::Band, &t.reportFooter, y});
         y += t.reportFooter.height;
     }
-    finish();
+};
 
-    // The record each band's fields show.
+void ReportDocument::paginate()
+{
+    const ReportTemplate& t = m_tmpl;
+    Pager pager(t, m_pages);
+    pager.start();
+    pager.reportHeader();
+    if (t.hasDetailGrid) {
+        pager.columnHeader();
+        pager.gridRows(m_data.rowCount());
+        if (t.detailGrid.hasTotals())
+            pager.totals();
+    }
+    pager.reportFooter();
+    pager.finish();
+    assignRecords();
+}
+
+// The record each band's fields show.
+void ReportDocument::assignRecords()
+{
+    const ReportTemplate& t = m_tmpl;
     const int dataRows = m_data.rowCount();
     int previousLast = dataRows > 0 ? 0 : -1;
     for (Page& p : m_pages) {

@@ -53,7 +53,9 @@ private:
         QList<Item> items;
     };
 
+    struct Pager;
     void paginate();
+    void assignRecords();
     void paintBand(QPainter& p, const Band& band, double y, int record, int page) const;
     void paintControl(QPainter& p, const Control& c, const QPointF& origin, int record,
                       int page) const;

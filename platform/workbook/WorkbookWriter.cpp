@@ -83,6 +83,134 @@ bool NumberOfCell(const QString& text, double* value)
     return true;
 }
 
+namespace {
+
+// The cells of one sheet, written row by row into an open workbook.
+class SheetWriter {
+public:
+    SheetWriter(const XlsxWriterLib& lib, lxw_workbook* wb, lxw_worksheet* ws, const WorkbookSheet& sheet)
+        : x(lib), m_ws(ws), m_sheet(sheet)
+    {
+        int cols = 0;
+        for (const QStringList& r : sheet.rows)
+            cols = std::max(cols, int(r.size()));
+        m_cols = std::min(cols, kMaxCols);
+        setColumns(wb);
+        takeMerges();
+    }
+
+    // Every row in order; `stopped` set when the progress said stop.
+    lxw_error writeRows(const WriteProgress& progress, bool* stopped)
+    {
+        lxw_error err = LXW_NO_ERROR;
+        const int rows = int(m_sheet.rows.size());
+        for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
+            if (progress && r % kRowsPerProgress == 0 && !progress(r, rows)) {
+                *stopped = true;
+                break;
+            }
+            err = writeRow(r);
+        }
+        return err;
+    }
+
+private:
+    // Each column's format, kind and width.
+    void setColumns(lxw_workbook* wb)
+    {
+        const WorkbookSheet& sheet = m_sheet;
+        m_header = alignedFormat(x, wb, {}, true);
+        m_body.resize(m_cols);
+        m_kinds = QVector<ColumnKind>(m_cols, ColumnKind::Auto);
+        for (int c = 0; c < m_cols; ++c) {
+            if (c < sheet.columnKinds.size())
+                m_kinds[c] = sheet.columnKinds[c];
+            m_body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(),
+                                      false, m_kinds[c] == ColumnKind::Text);
+        }
+        for (int c = 0; c < m_cols && c < sheet.columnWidths.size(); ++c) {
+            if (sheet.columnWidths[c] > 0)
+                x.worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
+        }
+    }
+
+    // Rows are written one after the other and each leaves memory once the
+    // next begins, so a merge is told while its last row is the current
+    // one: a merge within one row before the row's cells (they then
+    // overwrite its placeholder cells), a merge over several rows after the
+    // cells of its last row (the cells of the rows before stay as written).
+    void takeMerges()
+    {
+        for (const QRect& m : m_sheet.merges) {
+            const QRect clipped = m.intersected(QRect(0, 0, m_cols, int(m_sheet.rows.size())));
+            if (clipped.width() * clipped.height() > 1)
+                m_merges << clipped;
+        }
+    }
+
+    lxw_error merge(const QRect& m) const
+    {
+        const QByteArray utf8 = m_sheet.rows[m.top()].value(m.left()).left(kMaxCellChars).toUtf8();
+        return x.worksheet_merge_range(m_ws, lxw_row_t(m.top()), lxw_col_t(m.left()), lxw_row_t(m.bottom()),
+                                       lxw_col_t(m.right()), utf8.constData(),
+                                       m.top() < m_sheet.headerRows ? m_header : m_body[m.left()]);
+    }
+
+    lxw_error writeRow(int r) const
+    {
+        lxw_error err = LXW_NO_ERROR;
+        for (const QRect& m : m_merges) {
+            if (m.top() == r && m.bottom() == r && err == LXW_NO_ERROR)
+                err = merge(m);
+        }
+        for (int c = 0; c < m_cols && err == LXW_NO_ERROR; ++c)
+            err = writeCell(r, c);
+        for (const QRect& m : m_merges) {
+            if (m.top() < r && m.bottom() == r && err == LXW_NO_ERROR)
+                err = merge(m);
+        }
+        return err;
+    }
+
+    lxw_error writeCell(int r, int c) const
+    {
+        const QStringList& row = m_sheet.rows[r];
+        const bool isHeader = r < m_sheet.headerRows;
+        const QString text = c < row.size() ? row[c] : QString();
+        lxw_format* f = isHeader ? m_header : m_body[c];
+        double number = 0;
+        bool asNumber = false;
+        if (!isHeader) {
+            switch (m_kinds[c]) {
+            case ColumnKind::Text: break;
+            case ColumnKind::Number: asNumber = NumberOfCell(text, &number); break;
+            case ColumnKind::Auto:
+                asNumber = m_sheet.numbersAsNumbers && IsPlainNumberText(text);
+                if (asNumber)
+                    number = text.toDouble();
+                break;
+            }
+        }
+        if (asNumber)
+            return x.worksheet_write_number(m_ws, lxw_row_t(r), lxw_col_t(c), number, f);
+        if (text.isEmpty())
+            return x.worksheet_write_blank(m_ws, lxw_row_t(r), lxw_col_t(c), f);
+        const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
+        return x.worksheet_write_string(m_ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
+    }
+
+    const XlsxWriterLib& x;
+    lxw_worksheet* m_ws;
+    const WorkbookSheet& m_sheet;
+    int m_cols = 0;
+    lxw_format* m_header = nullptr;
+    QVector<lxw_format*> m_body;
+    QVector<ColumnKind> m_kinds;
+    QList<QRect> m_merges;
+};
+
+} // namespace
+
 bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, const WriteProgress& progress)
 {
     auto fail = [&](const QString& why) {
@@ -128,87 +256,8 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, 
         return fail(QStringLiteral("工作表名称无效。"));
     }
 
-    int cols = 0;
-    for (const QStringList& r : sheet.rows)
-        cols = std::max(cols, int(r.size()));
-    cols = std::min(cols, kMaxCols);
-
-    lxw_format* header = alignedFormat(x, wb, {}, true);
-    QVector<lxw_format*> body(cols);
-    QVector<ColumnKind> kinds(cols, ColumnKind::Auto);
-    for (int c = 0; c < cols; ++c) {
-        if (c < sheet.columnKinds.size())
-            kinds[c] = sheet.columnKinds[c];
-        body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(), false,
-                                kinds[c] == ColumnKind::Text);
-    }
-    for (int c = 0; c < cols && c < sheet.columnWidths.size(); ++c) {
-        if (sheet.columnWidths[c] > 0)
-            x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 7.0, nullptr);
-    }
-
-    // Rows are written one after the other and each leaves memory once the
-    // next begins, so a merge is told while its last row is the current
-    // one: a merge within one row before the row's cells (they then
-    // overwrite its placeholder cells), a merge over several rows after the
-    // cells of its last row (the cells of the rows before stay as written).
-    QList<QRect> merges;
-    for (const QRect& m : sheet.merges) {
-        const QRect clipped = m.intersected(QRect(0, 0, cols, int(sheet.rows.size())));
-        if (clipped.width() * clipped.height() > 1)
-            merges << clipped;
-    }
-    const auto merge = [&](const QRect& m) {
-        const QByteArray utf8 = sheet.rows[m.top()].value(m.left()).left(kMaxCellChars).toUtf8();
-        return x.worksheet_merge_range(ws, lxw_row_t(m.top()), lxw_col_t(m.left()), lxw_row_t(m.bottom()),
-                                       lxw_col_t(m.right()), utf8.constData(),
-                                       m.top() < sheet.headerRows ? header : body[m.left()]);
-    };
-
-    lxw_error err = LXW_NO_ERROR;
-    const int rows = int(sheet.rows.size());
     bool stopped = false;
-    for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
-        if (progress && r % kRowsPerProgress == 0 && !progress(r, rows)) {
-            stopped = true;
-            break;
-        }
-        const QStringList& row = sheet.rows[r];
-        const bool isHeader = r < sheet.headerRows;
-        for (const QRect& m : merges) {
-            if (m.top() == r && m.bottom() == r && err == LXW_NO_ERROR)
-                err = merge(m);
-        }
-        for (int c = 0; c < cols && err == LXW_NO_ERROR; ++c) {
-            const QString text = c < row.size() ? row[c] : QString();
-            lxw_format* f = isHeader ? header : body[c];
-            double number = 0;
-            bool asNumber = false;
-            if (!isHeader) {
-                switch (kinds[c]) {
-                case ColumnKind::Text: break;
-                case ColumnKind::Number: asNumber = NumberOfCell(text, &number); break;
-                case ColumnKind::Auto:
-                    asNumber = sheet.numbersAsNumbers && IsPlainNumberText(text);
-                    if (asNumber)
-                        number = text.toDouble();
-                    break;
-                }
-            }
-            if (asNumber) {
-                err = x.worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), number, f);
-            } else if (text.isEmpty()) {
-                err = x.worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(c), f);
-            } else {
-                const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
-                err = x.worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), f);
-            }
-        }
-        for (const QRect& m : merges) {
-            if (m.top() < r && m.bottom() == r && err == LXW_NO_ERROR)
-                err = merge(m);
-        }
-    }
+    lxw_error err = SheetWriter(x, wb, ws, sheet).writeRows(progress, &stopped);
     const lxw_error closed = x.workbook_close(wb);
     if (stopped) {
         QFile::remove(tmpPath);

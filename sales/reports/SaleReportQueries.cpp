@@ -208,174 +208,196 @@ FieldList& withReceipts(FieldList& l, const QString& keyField)
     return l;
 }
 
+// Sales per customer.
+void customerSummary(Definition& d)
+{
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {col("fcs", "客户名称"), col("fqty", "数量", Right), col("famount", "金额", Right),
+                 col("flirun", "利润", Right)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fcs"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount, flirun"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
+        return customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("fcs ASC")).query();
+    };
+}
+
+// Sales per product.
+void productSummary(Definition& d)
+{
+    d.footerCaptionField = QStringLiteral("fname");
+    d.footerCaption = QStringLiteral("合计");
+    d.columns = {col("fname", "产品描述"), col("fxinghao", "产品名称"), col("fguige", "规格"),
+                 col("fqty", "数量", Right), col("famount", "金额", Right), col("flirun", "利润", Right)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fname, fxinghao, fguige"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount, flirun"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        // Grouped first in the order of the product index (with the
+        // unit), then the few rows of that merged per product.
+        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, QStringLiteral("cqsalebill"));
+        const Query units = customerAndState(b, f, Days::EachRow)
+                                .groupBy(QStringLiteral("fxinghao, fguige, funit, fname"))
+                                .query();
+        return report::MergedPerProduct(units);
+    };
+}
+
+// Each customer's products, a subtotal per customer.
+void customerProductSummary(Definition& d)
+{
+    const QString customerKey = QStringLiteral("fcs AS fkey, ");
+    d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("fname", "产品描述"),
+                 col("fxinghao", "产品名称"), col("fguige", "规格"), col("fqty", "数量", Right),
+                 col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fkey, fcs, fname, fxinghao, fguige"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .texts(QStringLiteral("funit"))
+                   .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount, flirun"))
+                   .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+                   .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .header(QStringLiteral("fcs"))
+                   .fields();
+    d.query = [customerKey](const Filters& f) {
+        SelectBuilder b(customerKey + QStringLiteral("fcs, fname, fxinghao, fguige, funit, ") + kSums,
+                        QStringLiteral("cqsalebill"));
+        return customerAndState(b, f, Days::EachRow)
+            .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
+            .orderBy(QStringLiteral("fcs ASC, fname, fxinghao, fguige, funit"))
+            .query();
+    };
+}
+
+// Each product's customers, a subtotal per product.
+void productCustomerSummary(Definition& d)
+{
+    // The block of a product: name, model and specification as three
+    // parts, never one run-together text.
+    d.grouping = grouping({QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
+                          QStringLiteral("fname"), QStringLiteral("产品小计"));
+    d.footerCaptionField = QStringLiteral("fname");
+    d.columns = {hidden("fkey", "产品名称"), col("fname", "产品描述"), col("fxinghao", "产品名称"),
+                 col("fguige", "规格"), col("fcs", "客户名称"), col("fqty", "数量", Right),
+                 col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
+    d.fields = FieldList()
+                   .computed(QStringLiteral("fkey"), Pattern::None,
+                             [](const report::ResultRow& q) {
+                                 return QStringList{q.value(QStringLiteral("fname")).toString(),
+                                                    q.value(QStringLiteral("fxinghao")).toString(),
+                                                    q.value(QStringLiteral("fguige")).toString()}
+                                     .join(report::kKeySeparator);
+                             },
+                             CellKind::Text)
+                   .texts(QStringLiteral("fname, fxinghao, fguige, fcs"))
+                   .numbers(QStringLiteral("fqty"), Pattern::Qty)
+                   .texts(QStringLiteral("funit"))
+                   .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount, flirun"))
+                   .subtotal(QStringLiteral("fqty"), Pattern::Qty)
+                   .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .header(QStringLiteral("fname, fxinghao, fguige"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
+        return customerAndState(b, f, Days::EachRow)
+            .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+            .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+            .query();
+    };
+}
+
+// Each customer's contract or invoice numbers, with what was received for each number.
+void numberSummary(Definition& d, bool contract)
+{
+    const QString keyField = contract ? QStringLiteral("fcontractno") : QStringLiteral("finvoiceno");
+    d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"),
+                 contract ? col("fcontractno", "合同号") : col("finvoiceno", "发票号"),
+                 col("famount", "出货金额", Right), col("flirun", "利润", Right),
+                 col("fshoukuan", "已付款", Right), col("fyingshou", "应收款", Right)};
+    FieldList l;
+    l.texts(QStringLiteral("fkey, fcs, ") + keyField).numbers(QStringLiteral("famount, flirun"), Pattern::Amount);
+    withReceipts(l, keyField);
+    d.fields = l.footer(QStringLiteral("famount, flirun, fshoukuan, fyingshou"))
+                   .subtotal(QStringLiteral("famount, flirun, fshoukuan, fyingshou"), Pattern::Amount)
+                   .header(QStringLiteral("fcs"))
+                   .fields();
+    const QString moneyKey = contract ? QStringLiteral("fcontractno") : QStringLiteral("FInvoiceNo");
+    d.query = [keyField, moneyKey](const Filters& f) {
+        // One statement: the rows of every customer and number (g, read
+        // once), each number's bills over all customers summed from those
+        // rows, its receipts summed in one grouped pass over the receipts
+        // (both joined by the number: no sort of the rows by number and no
+        // lookup per row); the customer text picks the rows afterwards, so
+        // the number's figures still count every customer. A number never
+        // written and an empty one are the same row.
+        const Query grouped = customerNumberSums(keyField);
+        Query q;
+        q.binds = grouped.binds;
+        q.statement = QStringLiteral("WITH g AS (") + grouped.statement
+            + QStringLiteral(") SELECT g.fcs AS fkey, g.fcs AS fcs, g.fno AS %1, g.famount AS famount, "
+                             "g.flirun AS flirun, t.s AS fbills, m.s AS fmoney FROM g "
+                             "JOIN (SELECT fno, SUM(famount) AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
+                             "LEFT JOIN (SELECT %3 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
+                             "ON m.k = g.fno")
+                  .arg(keyField, funclib::notVoid(), moneyKey);
+        if (!f.words.isEmpty()) {
+            q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
+            q.binds.insert(QStringLiteral("cs"), containing(f.words));
+        }
+        q.statement += QStringLiteral(" ORDER BY g.fcs ASC, g.fno");
+        return q;
+    };
+}
+
+// Each customer's sales per invoicing state.
+void customerInvoicingSummary(Definition& d)
+{
+    d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
+    d.footerCaptionField = QStringLiteral("fcs");
+    d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("finvoice", "开票情况"),
+                 col("famount", "出货金额", Right), col("flirun", "利润", Right)};
+    d.fields = FieldList()
+                   .texts(QStringLiteral("fkey, fcs, finvoice"))
+                   .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .footer(QStringLiteral("famount, flirun"))
+                   .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
+                   .header(QStringLiteral("fcs"))
+                   .fields();
+    d.query = [](const Filters& f) {
+        Query q = customerNumberSums(QStringLiteral("finvoice"), &f);
+        q.statement = QStringLiteral("SELECT n.fcs AS fkey, n.fcs AS fcs, n.fno AS finvoice, n.famount AS famount, "
+                                     "n.flirun AS flirun FROM (")
+            + q.statement + QStringLiteral(") n ORDER BY n.fcs ASC, n.fno");
+        return q;
+    };
+}
+
 Definition summary(Summary which)
 {
     Definition d;
     d.key = QStringLiteral("Summary%1").arg(int(which));
-    const QString customerKey = QStringLiteral("fcs AS fkey, ");
     switch (which) {
-    case Summary::Customer:
-        d.footerCaptionField = QStringLiteral("fcs");
-        d.footerCaption = QStringLiteral("合计");
-        d.columns = {col("fcs", "客户名称"), col("fqty", "数量", Right), col("famount", "金额", Right),
-                     col("flirun", "利润", Right)};
-        d.fields = FieldList()
-                       .texts(QStringLiteral("fcs"))
-                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
-                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .footer(QStringLiteral("fqty, famount, flirun"))
-                       .fields();
-        d.query = [](const Filters& f) {
-            SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("fcs ASC")).query();
-        };
-        break;
-    case Summary::Product:
-        d.footerCaptionField = QStringLiteral("fname");
-        d.footerCaption = QStringLiteral("合计");
-        d.columns = {col("fname", "产品描述"), col("fxinghao", "产品名称"), col("fguige", "规格"),
-                     col("fqty", "数量", Right), col("famount", "金额", Right), col("flirun", "利润", Right)};
-        d.fields = FieldList()
-                       .texts(QStringLiteral("fname, fxinghao, fguige"))
-                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
-                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .footer(QStringLiteral("fqty, famount, flirun"))
-                       .fields();
-        d.query = [](const Filters& f) {
-            // Grouped first in the order of the product index (with the
-            // unit), then the few rows of that merged per product.
-            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, QStringLiteral("cqsalebill"));
-            const Query units = customerAndState(b, f, Days::EachRow)
-                                    .groupBy(QStringLiteral("fxinghao, fguige, funit, fname"))
-                                    .query();
-            return report::MergedPerProduct(units);
-        };
-        break;
-    case Summary::CustomerProduct:
-        d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
-        d.footerCaptionField = QStringLiteral("fcs");
-        d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("fname", "产品描述"),
-                     col("fxinghao", "产品名称"), col("fguige", "规格"), col("fqty", "数量", Right),
-                     col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
-        d.fields = FieldList()
-                       .texts(QStringLiteral("fkey, fcs, fname, fxinghao, fguige"))
-                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
-                       .texts(QStringLiteral("funit"))
-                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .footer(QStringLiteral("fqty, famount, flirun"))
-                       .subtotal(QStringLiteral("fqty"), Pattern::Qty)
-                       .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .header(QStringLiteral("fcs"))
-                       .fields();
-        d.query = [customerKey](const Filters& f) {
-            SelectBuilder b(customerKey + QStringLiteral("fcs, fname, fxinghao, fguige, funit, ") + kSums,
-                            QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, Days::EachRow)
-                .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-                .orderBy(QStringLiteral("fcs ASC, fname, fxinghao, fguige, funit"))
-                .query();
-        };
-        break;
-    case Summary::ProductCustomer:
-        // The block of a product: name, model and specification as three
-        // parts, never one run-together text.
-        d.grouping = grouping({QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
-                              QStringLiteral("fname"), QStringLiteral("产品小计"));
-        d.footerCaptionField = QStringLiteral("fname");
-        d.columns = {hidden("fkey", "产品名称"), col("fname", "产品描述"), col("fxinghao", "产品名称"),
-                     col("fguige", "规格"), col("fcs", "客户名称"), col("fqty", "数量", Right),
-                     col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
-        d.fields = FieldList()
-                       .computed(QStringLiteral("fkey"), Pattern::None,
-                                 [](const report::ResultRow& q) {
-                                     return QStringList{q.value(QStringLiteral("fname")).toString(),
-                                                        q.value(QStringLiteral("fxinghao")).toString(),
-                                                        q.value(QStringLiteral("fguige")).toString()}
-                                         .join(report::kKeySeparator);
-                                 },
-                                 CellKind::Text)
-                       .texts(QStringLiteral("fname, fxinghao, fguige, fcs"))
-                       .numbers(QStringLiteral("fqty"), Pattern::Qty)
-                       .texts(QStringLiteral("funit"))
-                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .footer(QStringLiteral("fqty, famount, flirun"))
-                       .subtotal(QStringLiteral("fqty"), Pattern::Qty)
-                       .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .header(QStringLiteral("fname, fxinghao, fguige"))
-                       .fields();
-        d.query = [](const Filters& f) {
-            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
-            return customerAndState(b, f, Days::EachRow)
-                .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-                .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-                .query();
-        };
-        break;
-    case Summary::CustomerContract:
-    case Summary::CustomerInvoiceNo: {
-        const bool contract = which == Summary::CustomerContract;
-        const QString keyField = contract ? QStringLiteral("fcontractno") : QStringLiteral("finvoiceno");
-        d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
-        d.footerCaptionField = QStringLiteral("fcs");
-        d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"),
-                     contract ? col("fcontractno", "合同号") : col("finvoiceno", "发票号"),
-                     col("famount", "出货金额", Right), col("flirun", "利润", Right),
-                     col("fshoukuan", "已付款", Right), col("fyingshou", "应收款", Right)};
-        FieldList l;
-        l.texts(QStringLiteral("fkey, fcs, ") + keyField).numbers(QStringLiteral("famount, flirun"), Pattern::Amount);
-        withReceipts(l, keyField);
-        d.fields = l.footer(QStringLiteral("famount, flirun, fshoukuan, fyingshou"))
-                       .subtotal(QStringLiteral("famount, flirun, fshoukuan, fyingshou"), Pattern::Amount)
-                       .header(QStringLiteral("fcs"))
-                       .fields();
-        const QString moneyKey = contract ? QStringLiteral("fcontractno") : QStringLiteral("FInvoiceNo");
-        d.query = [keyField, moneyKey](const Filters& f) {
-            // One statement: the rows of every customer and number (g, read
-            // once), each number's bills over all customers summed from those
-            // rows, its receipts summed in one grouped pass over the receipts
-            // (both joined by the number: no sort of the rows by number and no
-            // lookup per row); the customer text picks the rows afterwards, so
-            // the number's figures still count every customer. A number never
-            // written and an empty one are the same row.
-            const Query grouped = customerNumberSums(keyField);
-            Query q;
-            q.binds = grouped.binds;
-            q.statement = QStringLiteral("WITH g AS (") + grouped.statement
-                + QStringLiteral(") SELECT g.fcs AS fkey, g.fcs AS fcs, g.fno AS %1, g.famount AS famount, "
-                                 "g.flirun AS flirun, t.s AS fbills, m.s AS fmoney FROM g "
-                                 "JOIN (SELECT fno, SUM(famount) AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
-                                 "LEFT JOIN (SELECT %3 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
-                                 "ON m.k = g.fno")
-                      .arg(keyField, funclib::notVoid(), moneyKey);
-            if (!f.words.isEmpty()) {
-                q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
-                q.binds.insert(QStringLiteral("cs"), containing(f.words));
-            }
-            q.statement += QStringLiteral(" ORDER BY g.fcs ASC, g.fno");
-            return q;
-        };
-        break;
-    }
-    case Summary::CustomerInvoicing:
-        d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
-        d.footerCaptionField = QStringLiteral("fcs");
-        d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("finvoice", "开票情况"),
-                     col("famount", "出货金额", Right), col("flirun", "利润", Right)};
-        d.fields = FieldList()
-                       .texts(QStringLiteral("fkey, fcs, finvoice"))
-                       .numbers(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .footer(QStringLiteral("famount, flirun"))
-                       .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
-                       .header(QStringLiteral("fcs"))
-                       .fields();
-        d.query = [](const Filters& f) {
-            Query q = customerNumberSums(QStringLiteral("finvoice"), &f);
-            q.statement = QStringLiteral("SELECT n.fcs AS fkey, n.fcs AS fcs, n.fno AS finvoice, n.famount AS famount, "
-                                         "n.flirun AS flirun FROM (")
-                + q.statement + QStringLiteral(") n ORDER BY n.fcs ASC, n.fno");
-            return q;
-        };
-        break;
+    case Summary::Customer: customerSummary(d); break;
+    case Summary::Product: productSummary(d); break;
+    case Summary::CustomerProduct: customerProductSummary(d); break;
+    case Summary::ProductCustomer: productCustomerSummary(d); break;
+    case Summary::CustomerContract: numberSummary(d, true); break;
+    case Summary::CustomerInvoiceNo: numberSummary(d, false); break;
+    case Summary::CustomerInvoicing: customerInvoicingSummary(d); break;
     }
     return d;
 }

@@ -297,7 +297,11 @@ QRectF PageSetup::contentRect() const
     return QRectF(QPointF(0, 0), pageSize()).marginsRemoved(margins);
 }
 
-ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& fileName)
+namespace {
+
+// The template's object, once the text is known to be a template this
+// program can read; else the ReportError that says why not.
+QJsonObject templateRoot(const QByteArray& text, const QString& fileName)
 {
     const QString foreign =
         QStringLiteral("文件【%1】不是本系统的打印模板，无法打开。").arg(fileName);
@@ -317,45 +321,90 @@ ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& f
                               .arg(QString::number(version.toDouble(), 'g', 15))
                               .arg(kTemplateVersion));
     }
+    return root;
+}
 
+PageSetup readPage(const QJsonObject& page)
+{
+    PageSetup s;
+    const QJsonArray paper = arrayAt(page, "paper");
+    if (!paper.isEmpty()) {
+        if (paper.size() != 2 || !paper[0].isDouble() || !paper[1].isDouble()
+            || paper[0].toDouble() <= 0 || paper[1].toDouble() <= 0)
+            throw Malformed{QStringLiteral("paper")};
+        s.paper = QSizeF(paper[0].toDouble(), paper[1].toDouble());
+    }
+    s.orientation = stringAt(page, "orientation") == QLatin1String("landscape")
+                        ? Orientation::Landscape
+                        : Orientation::Portrait;
+    const QJsonArray margins = arrayAt(page, "margins");
+    if (!margins.isEmpty()) {
+        if (margins.size() != 4) throw Malformed{QStringLiteral("margins")};
+        s.margins = QMarginsF(margins[0].toDouble(), margins[1].toDouble(),
+                              margins[2].toDouble(), margins[3].toDouble());
+    }
+    s.printer = stringAt(page, "printer");
+    return s;
+}
+
+Parameter readParameter(const QJsonValue& v)
+{
+    if (!v.isObject()) throw Malformed{QStringLiteral("parameters")};
+    const QJsonObject o = v.toObject();
+    Parameter p;
+    p.name = stringAt(o, "name");
+    if (p.name.isEmpty()) throw Malformed{QStringLiteral("parameters.name")};
+    p.type = stringAt(o, "type") == QLatin1String("number") ? Parameter::Type::Number
+                                                             : Parameter::Type::Text;
+    p.format = stringAt(o, "format");
+    if (p.type == Parameter::Type::Number)
+        p.value = numberAt(o, "value", 0);
+    else
+        p.value = stringAt(o, "value");
+    return p;
+}
+
+GridColumn readGridColumn(const QJsonValue& v)
+{
+    if (!v.isObject()) throw Malformed{QStringLiteral("columns")};
+    const QJsonObject o = v.toObject();
+    GridColumn c;
+    c.field = stringAt(o, "field");
+    c.caption = stringAt(o, "caption", c.field);
+    c.width = numberAt(o, "width", c.width);
+    c.align = alignOf(stringAt(o, "align"));
+    c.format = stringAt(o, "format");
+    c.total = boolAt(o, "total", false);
+    return c;
+}
+
+DetailGrid readDetailGrid(const QJsonObject& grid, const FontSpec& font)
+{
+    DetailGrid g;
+    g.headerHeight = numberAt(grid, "headerHeight", g.headerHeight);
+    g.rowHeight = numberAt(grid, "rowHeight", g.rowHeight);
+    if (g.rowHeight <= 0 || g.headerHeight < 0) throw Malformed{QStringLiteral("rowHeight")};
+    g.lines = boolAt(grid, "lines", true);
+    g.font = readFont(objectAt(grid, "font"), font);
+    g.headerFont = readFont(objectAt(grid, "headerFont"), g.font);
+    g.totalCaption = stringAt(grid, "totalCaption", g.totalCaption);
+    for (const QJsonValue& v : arrayAt(grid, "columns"))
+        g.columns.append(readGridColumn(v));
+    return g;
+}
+
+} // namespace
+
+ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& fileName)
+{
+    const QJsonObject root = templateRoot(text, fileName);
     try {
         ReportTemplate t;
         t.title = stringAt(root, "title");
-        const QJsonObject page = objectAt(root, "page");
-        const QJsonArray paper = arrayAt(page, "paper");
-        if (!paper.isEmpty()) {
-            if (paper.size() != 2 || !paper[0].isDouble() || !paper[1].isDouble()
-                || paper[0].toDouble() <= 0 || paper[1].toDouble() <= 0)
-                throw Malformed{QStringLiteral("paper")};
-            t.page.paper = QSizeF(paper[0].toDouble(), paper[1].toDouble());
-        }
-        t.page.orientation = stringAt(page, "orientation") == QLatin1String("landscape")
-                                 ? Orientation::Landscape
-                                 : Orientation::Portrait;
-        const QJsonArray margins = arrayAt(page, "margins");
-        if (!margins.isEmpty()) {
-            if (margins.size() != 4) throw Malformed{QStringLiteral("margins")};
-            t.page.margins = QMarginsF(margins[0].toDouble(), margins[1].toDouble(),
-                                       margins[2].toDouble(), margins[3].toDouble());
-        }
-        t.page.printer = stringAt(page, "printer");
+        t.page = readPage(objectAt(root, "page"));
         t.font = readFont(objectAt(root, "font"), FontSpec());
-
-        for (const QJsonValue& v : arrayAt(root, "parameters")) {
-            if (!v.isObject()) throw Malformed{QStringLiteral("parameters")};
-            const QJsonObject o = v.toObject();
-            Parameter p;
-            p.name = stringAt(o, "name");
-            if (p.name.isEmpty()) throw Malformed{QStringLiteral("parameters.name")};
-            p.type = stringAt(o, "type") == QLatin1String("number") ? Parameter::Type::Number
-                                                                     : Parameter::Type::Text;
-            p.format = stringAt(o, "format");
-            if (p.type == Parameter::Type::Number)
-                p.value = numberAt(o, "value", 0);
-            else
-                p.value = stringAt(o, "value");
-            t.parameters.append(p);
-        }
+        for (const QJsonValue& v : arrayAt(root, "parameters"))
+            t.parameters.append(readParameter(v));
 
         t.reportHeader = readBand(objectAt(root, "reportHeader"), t.font);
         t.pageHeader = readBand(objectAt(root, "pageHeader"), t.font);
@@ -364,28 +413,8 @@ ReportTemplate ReportTemplate::fromText(const QByteArray& text, const QString& f
 
         const QJsonObject grid = objectAt(root, "detailGrid");
         t.hasDetailGrid = !grid.isEmpty();
-        if (t.hasDetailGrid) {
-            DetailGrid& g = t.detailGrid;
-            g.headerHeight = numberAt(grid, "headerHeight", g.headerHeight);
-            g.rowHeight = numberAt(grid, "rowHeight", g.rowHeight);
-            if (g.rowHeight <= 0 || g.headerHeight < 0) throw Malformed{QStringLiteral("rowHeight")};
-            g.lines = boolAt(grid, "lines", true);
-            g.font = readFont(objectAt(grid, "font"), t.font);
-            g.headerFont = readFont(objectAt(grid, "headerFont"), g.font);
-            g.totalCaption = stringAt(grid, "totalCaption", g.totalCaption);
-            for (const QJsonValue& v : arrayAt(grid, "columns")) {
-                if (!v.isObject()) throw Malformed{QStringLiteral("columns")};
-                const QJsonObject o = v.toObject();
-                GridColumn c;
-                c.field = stringAt(o, "field");
-                c.caption = stringAt(o, "caption", c.field);
-                c.width = numberAt(o, "width", c.width);
-                c.align = alignOf(stringAt(o, "align"));
-                c.format = stringAt(o, "format");
-                c.total = boolAt(o, "total", false);
-                g.columns.append(c);
-            }
-        }
+        if (t.hasDetailGrid)
+            t.detailGrid = readDetailGrid(grid, t.font);
         return t;
     } catch (const Malformed& m) {
         throw ReportError(QStringLiteral("打印模板【%1】内容有误（%2），无法打开。").arg(fileName, m.what));
