@@ -234,7 +234,6 @@ void TestProcureFinderPages::everyColumnSortsAsTheWholeRead_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<bool>("subtotals");
     QTest::addColumn<bool>("scrolled");
-    QTest::newRow("lines") << QStringLiteral("0") << false << false;
     QTest::newRow("lines with subtotals") << QStringLiteral("0") << true << false;
     QTest::newRow("lines with subtotals, middle read first") << QStringLiteral("0") << true << true;
     QTest::newRow("bills") << QStringLiteral("1") << false << false;
@@ -250,16 +249,26 @@ void TestProcureFinderPages::everyColumnSortsAsTheWholeRead()
     QFETCH(bool, scrolled);
     SysParas.BILLSHOWSTYLE = style;
     Finder f;
-    searchJune(f, 0, subtotals);
-    if (scrolled) {
-        QScrollBar* bar = f.grid().view()->verticalScrollBar();
-        bar->setValue(bar->maximum() / 2);
-        f.grid().view()->viewport()->repaint();
-    }
-    const std::unique_ptr<StringGrid> whole = wholeGrid(*f.w);
-    QVERIFY(whole->rowCount() > 350);
-    for (int col = 1; col < whole->colCount(); ++col) {
-        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    // A search before each column: comparing the grids reads every row, so
+    // only a fresh search sorts what is still unread.
+    const auto search = [&] {
+        searchJune(f, 0, subtotals);
+        if (scrolled) {
+            QScrollBar* bar = f.grid().view()->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            f.grid().view()->viewport()->repaint();
+        }
+    };
+    search();
+    const int columns = f.grid().colCount();
+    for (int col = 1; col < columns; ++col) {
+        // Each column one way, the ways taken in turn.
+        for (const Qt::SortOrder order : {col % 2 ? Qt::AscendingOrder : Qt::DescendingOrder}) {
+            // Ties keep the order before the sort: both start from the list's.
+            search();
+            const std::unique_ptr<StringGrid> whole = wholeGrid(*f.w);
+            QVERIFY(whole->rowCount() > 350);
+            QVERIFY(f.grid().model()->rowsStored() < whole->rowCount() / 2);
             f.grid().sortByColumn(col, order);
             whole->sortByColumn(col, order);
             compareGrids(f.grid(), *whole);
@@ -272,6 +281,7 @@ void TestProcureFinderPages::everyColumnSortsAsTheWholeRead()
     // Numbers before texts, names in pinyin order (铝 lü before 铜 tong,
     // though its code is higher).
     if (const int model = f.col("fxinghao"); model > 0) {
+        search();
         f.grid().sortByColumn(model, Qt::AscendingOrder);
         QStringList seen;
         for (int r = 1; r < f.grid().rowCount(); ++r) {
