@@ -230,6 +230,24 @@ int main(int argc, char** argv)
         std::printf("sort by %s: %lld ms (processor %ld ms), memory %.0f -> %.0f MB, %d of %d rows stored\n", field,
                     t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), before, residentMb(),
                     w.advgrid->model()->rowsStored(), w.advgrid->rowCount());
+        // Beside it the raw statement: the month's keys and the field, in
+        // the field's order, every row read.
+        report::Filters month = f;
+        month.words.clear();
+        if (const report::Query mq = def.query(month); mq.parts) {
+            report::SelectParts raw = *mq.parts;
+            raw.select = QStringLiteral("FInterID, FEntryID, %1").arg(QString::fromLatin1(field));
+            raw.orderBy = QString::fromLatin1(field);
+            t.restart();
+            QSqlQuery q = sql::exec(raw.statement(), mq.binds);
+            int rows = 0;
+            while (q.next()) {
+                q.value(0);
+                q.value(2);
+                ++rows;
+            }
+            std::printf("  raw: keys and %s in its order %lld ms (%d rows)\n", field, t.elapsed(), rows);
+        }
     }
     // For comparison, what a sort cost when it wrote every row first.
     {

@@ -120,6 +120,22 @@ QStringList runOrder(const QStringList& billOrder, const QStringList& colourFiel
     return billOrder.mid(0, last + 1);
 }
 
+// A run of bills far apart in a range of whole-number keys (the few bills
+// of one customer over a year) is read by its keys: the range between them
+// would walk every other bill's lines.
+template <class Pages>
+bool sparseKeys(const Pages& p, size_t from, size_t to)
+{
+    const QVariant& lo = p.blocks[from].key;
+    const QVariant& hi = p.blocks[to - 1].key;
+    const auto whole = [](const QVariant& v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong; };
+    if (!whole(lo) || !whole(hi))
+        return false;
+    constexpr qint64 kKeysPerBill = 4;
+    const qint64 span = std::abs(hi.toLongLong() - lo.toLongLong()) + 1;
+    return span > kKeysPerBill * qint64(to - from);
+}
+
 int findItem(const QStringList& items, const QString& name)
 {
     for (int i = 0; i < items.size(); ++i) {
@@ -791,33 +807,8 @@ std::vector<QString> LazyTable::fieldCells(int field) const
     if (field < 0 || field >= int(m_defFields.size()))
         return out;
     std::vector<char> told(m_rows.size(), 0);
-    if (partial()) {
-        const Pages& p = *m_pages;
-        // A page of a few thousand rows at a time: the values read are let
-        // go before the next page.
-        constexpr int kPeekRows = 4000;
-        const auto rowsOf = [&p](size_t b) { return p.blocks[b].lines + (p.blocks[b].subtotalRow >= 0 ? 1 : 0); };
-        size_t b = 0;
-        while (b < p.blocks.size()) {
-            if (p.read[b]) {
-                ++b;
-                continue;
-            }
-            size_t end = b;
-            int rows = 0;
-            while (end < p.blocks.size() && !p.read[end] && (end == b || rows < kPeekRows))
-                rows += rowsOf(end++);
-            // Runs of one value are read together.
-            while (p.runs && end < p.blocks.size() && p.blocks[end].keyText == p.blocks[end - 1].keyText)
-                ++end;
-            peekBlocks(b, end, field, out);
-            for (size_t k = b; k < end; ++k) {
-                const int from = p.blocks[k].firstRow;
-                std::fill(told.begin() + from, told.begin() + from + rowsOf(k), 1);
-            }
-            b = end;
-        }
-    }
+    if (partial())
+        peekUnread(field, out, told);
     for (size_t r = 0; r < m_rows.size(); ++r) {
         if (!told[r])
             out[r] = fieldCell(m_rows[r], field);
@@ -825,28 +816,141 @@ std::vector<QString> LazyTable::fieldCells(int field) const
     return out;
 }
 
-void LazyTable::peekBlocks(size_t first, size_t end, int field, std::vector<QString>& out) const
+// Each row of a read of blocks first..end, put on the next line of its
+// block as the narrow pass counted them; a row it did not count (another
+// machine changed the bills since) is left out and marks the table changed.
+class LazyTable::LinePlacer {
+public:
+    LinePlacer(Pages& p, size_t first, size_t end, const QSqlRecord& rec)
+        : m_p(p),
+          m_first(first),
+          m_end(end),
+          m_keySource(rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1))),
+          m_idSource(p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1),
+          m_got(end - first, 0),
+          m_block(first)
+    {
+    }
+
+    // The table row of the result's current row, or -1.
+    int place(const QSqlQuery& q)
+    {
+        const QString keyText = q.value(m_keySource).toString().trimmed();
+        if (m_p.byKeys) {
+            // Each bill stands once in the list; bills tied in the order
+            // may come in either sequence.
+            const auto at = m_p.blockOf.constFind(keyText);
+            if (at == m_p.blockOf.cend() || size_t(*at) < m_first || size_t(*at) >= m_end)
+                return changed(); // a bill the narrow pass did not see
+            m_block = size_t(*at);
+            // A value's runs fill in turn; a bill saved since the search
+            // with a key above its run's is not slipped in.
+            while (m_p.runs && got(m_block) >= m_p.blocks[m_block].lines && m_block + 1 < m_end
+                   && m_p.blocks[m_block + 1].keyText == keyText)
+                ++m_block;
+            if (m_p.runs && q.value(m_idSource).toLongLong() > m_p.blocks[m_block].lastId)
+                return changed();
+        } else if (m_block < m_end && keyText != m_p.blocks[m_block].keyText) {
+            size_t found = m_block + 1;
+            while (found < m_end && m_p.blocks[found].keyText != keyText)
+                ++found;
+            if (found == m_end)
+                return changed(); // a bill the narrow pass did not see
+            m_block = found;
+        }
+        int& line = m_got[m_block - m_first];
+        if (line >= m_p.blocks[m_block].lines)
+            return changed(); // more lines than counted
+        return m_p.blocks[m_block].firstRow + line++;
+    }
+    // The block of the row placed last.
+    size_t block() const { return m_block; }
+    // The lines of block b placed so far.
+    int got(size_t b) const { return m_got[b - m_first]; }
+
+private:
+    int changed()
+    {
+        m_p.changed = true;
+        return -1;
+    }
+
+    Pages& m_p;
+    const size_t m_first;
+    const size_t m_end;
+    const int m_keySource;
+    const int m_idSource;
+    std::vector<int> m_got;
+    size_t m_block;
+};
+
+void LazyTable::peekUnread(int field, std::vector<QString>& out, std::vector<char>& told) const
 {
     Pages& p = *m_pages;
-    const Pages::Block& last = p.blocks[end - 1];
-    const size_t from = size_t(p.blocks[first].firstRow);
-    const size_t to = size_t(last.subtotalRow >= 0 ? last.subtotalRow + 1 : last.firstRow + last.lines);
-    // Everything the read changes, put back afterwards (a failed read too).
-    const std::vector<Entry> entries(m_rows.begin() + qsizetype(from), m_rows.begin() + qsizetype(to));
-    const size_t values = m_values.size();
-    const std::vector<char> read(p.read.begin() + qsizetype(first), p.read.begin() + qsizetype(end));
-    const size_t unread = p.unread;
-    const int rowsRead = p.rowsRead;
-    const auto forget = qScopeGuard([&] {
-        std::copy(entries.begin(), entries.end(), m_rows.begin() + qsizetype(from));
-        m_values.resize(values);
-        std::copy(read.begin(), read.end(), p.read.begin() + qsizetype(first));
-        p.unread = unread;
-        p.rowsRead = rowsRead;
-    });
-    readBlocks(first, end);
-    for (size_t r = from; r < to; ++r)
-        out[r] = fieldCell(m_rows[r], field);
+    const Field& f = m_defFields[field];
+    // The key (and the bills' own for runs), what the field reads and the
+    // void state; a name the select list does not give reads the whole row.
+    const QStringList items = selectItems(p.parts.select);
+    QStringList select{p.keyColumn};
+    if (p.runs && !select.contains(p.idColumn))
+        select << p.idColumn;
+    bool whole = false;
+    const auto need = [&](const QString& name) {
+        const int at = findItem(items, name);
+        if (at < 0)
+            whole = true;
+        else if (!select.contains(items[at]))
+            select << items[at];
+    };
+    const QStringList reads = f.compute ? f.reads : QStringList{f.name};
+    whole = reads.isEmpty();
+    for (const QString& name : reads)
+        need(name);
+    if (!m_voidField.isEmpty())
+        need(m_voidField);
+    SelectParts parts = p.parts;
+    if (!whole)
+        parts.select = select.join(QStringLiteral(", "));
+    // Every bill at once, in the list's order: the rows of bills read
+    // already are passed over.
+    QSqlQuery q = sql::execStreaming(parts.statement(), p.binds);
+    const ResultRow row(q);
+    const QSqlRecord rec = q.record();
+    const int source = f.compute ? -1 : rec.indexOf(f.name);
+    const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
+    const bool summed = p.subtotalled.contains(field);
+    std::vector<double> sums(summed ? p.blocks.size() : 0, 0.0);
+    LinePlacer placer(p, 0, p.blocks.size(), rec);
+    while (q.next()) {
+        const int r = placer.place(q);
+        if (r < 0 || p.read[placer.block()])
+            continue;
+        const Entry& e = m_rows[size_t(r)];
+        const QVariant v = f.compute ? f.compute(row) : (source >= 0 ? q.value(source) : QVariant());
+        out[size_t(r)] = e.continued && f.header ? QString() : cellText(f, v, m_patterns);
+        told[size_t(r)] = 1;
+        if (summed && !(voidSource >= 0 && funclib::isVoidState(q.value(voidSource))))
+            sums[placer.block()] += shownValue(v, field, e.continued);
+    }
+    for (size_t k = 0; k < p.blocks.size(); ++k) {
+        if (p.read[k])
+            continue;
+        const Pages::Block& block = p.blocks[k];
+        // Lines gone since the narrow pass stay blank in their places.
+        for (int line = placer.got(k); line < block.lines; ++line) {
+            out[size_t(block.firstRow + line)] = QString();
+            told[size_t(block.firstRow + line)] = 1;
+            p.changed = true;
+        }
+        if (block.subtotalRow < 0)
+            continue;
+        // The block's subtotal as a read writes it: a sum that is not 0
+        // with its pattern.
+        const size_t sub = size_t(block.subtotalRow);
+        out[sub] = summed && sums[k] != 0 ? FormatNumber(sums[k], m_patterns.of(*f.subtotal))
+                                          : m_rows[sub].cells().value(field);
+        told[sub] = 1;
+    }
 }
 
 void LazyTable::readRow(int row, bool alone) const
@@ -892,23 +996,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     Pages& p = *m_pages;
     // Bills read by their keys: a bounded number of keys per statement.
     constexpr size_t kKeysPerRead = 400;
-    // A run of bills far apart in a range of whole-number keys (the few
-    // bills of one customer over a year) is read by its keys too: the range
-    // between them would walk every other bill's lines.
-    const auto sparse = [&p](size_t from, size_t to) {
-        const QVariant& lo = p.blocks[from].key;
-        const QVariant& hi = p.blocks[to - 1].key;
-        const auto whole = [](const QVariant& v) {
-            return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
-        };
-        if (!whole(lo) || !whole(hi))
-            return false;
-        constexpr qint64 kKeysPerBill = 4;
-        const qint64 span = std::abs(hi.toLongLong() - lo.toLongLong()) + 1;
-        return span > kKeysPerBill * qint64(to - from);
-    };
-    const bool byKeys = p.byKeys || sparse(first, end);
-    if (byKeys && end - first > kKeysPerRead) {
+    if ((p.byKeys || sparseKeys(p, first, end)) && end - first > kKeysPerRead) {
         for (size_t at = first; at < end;) {
             size_t to = std::min(end, at + kKeysPerRead);
             while (p.runs && to < end && p.blocks[to].keyText == p.blocks[to - 1].keyText)
@@ -919,6 +1007,52 @@ void LazyTable::readBlocks(size_t first, size_t end) const
         return;
     }
     const int n = int(m_defFields.size());
+    const auto [statement, binds] = blocksStatement(first, end);
+    QSqlQuery q = sql::exec(statement, binds);
+    const ResultRow row(q);
+    const QSqlRecord rec = q.record();
+    QList<int> source(n, -1);
+    for (int i = 0; i < n; ++i) {
+        if (!m_defFields[i].compute)
+            source[i] = rec.indexOf(m_defFields[i].name);
+    }
+    const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
+    LinePlacer placer(p, first, end, rec);
+    while (q.next()) {
+        const int r = placer.place(q);
+        if (r < 0)
+            continue;
+        Entry& e = m_rows[size_t(r)];
+        e.values = qsizetype(m_values.size());
+        e.uncounted = voidSource >= 0 && funclib::isVoidState(q.value(voidSource));
+        for (int i = 0; i < n; ++i) {
+            const Field& f = m_defFields[i];
+            m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
+        }
+    }
+    for (size_t k = first; k < end; ++k) {
+        const Pages::Block& block = p.blocks[k];
+        // Lines gone since the narrow pass stay blank in their places.
+        for (int line = placer.got(k); line < block.lines; ++line) {
+            Entry& e = m_rows[size_t(block.firstRow + line)];
+            e.values = -1;
+            e.cells() = QStringList(n, QString());
+            p.changed = true;
+        }
+    }
+    sumBlocks(first, end);
+    for (size_t k = first; k < end; ++k) {
+        if (!p.read[k]) {
+            p.read[k] = 1;
+            --p.unread;
+            p.rowsRead += p.blocks[k].lines + (p.blocks[k].subtotalRow >= 0 ? 1 : 0);
+        }
+    }
+}
+
+std::pair<QString, Binds> LazyTable::blocksStatement(size_t first, size_t end) const
+{
+    const Pages& p = *m_pages;
     QString condition;
     Binds binds = p.binds;
     if (p.runs) {
@@ -945,7 +1079,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
             either << QStringLiteral("%1 IS NULL").arg(p.keyColumn);
         condition = QStringLiteral("(%1) AND %2 <= :page_last").arg(either.join(QStringLiteral(" OR ")), p.idColumn);
         binds.insert(QStringLiteral("page_last"), last);
-    } else if (byKeys) {
+    } else if (p.byKeys || sparseKeys(p, first, end)) {
         QStringList marks;
         for (size_t k = first; k < end; ++k) {
             const QString name = QStringLiteral("page_k%1").arg(k - first);
@@ -967,73 +1101,14 @@ void LazyTable::readBlocks(size_t first, size_t end) const
     }
     SelectParts parts = p.parts;
     parts.where = parts.where.isEmpty() ? condition : QStringLiteral("(%1)\n  AND %2").arg(parts.where, condition);
-    QSqlQuery q = sql::exec(parts.statement(), binds);
-    const ResultRow row(q);
+    return {parts.statement(), binds};
+}
 
-    const QSqlRecord rec = q.record();
-    const int keySource = rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1));
-    const int idSource = p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1;
-    QList<int> source(n, -1);
-    for (int i = 0; i < n; ++i) {
-        if (!m_defFields[i].compute)
-            source[i] = rec.indexOf(m_defFields[i].name);
-    }
-    const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
-    std::vector<int> got(end - first, 0);
-    size_t b = first;
-    while (q.next()) {
-        const QString keyText = q.value(keySource).toString().trimmed();
-        if (p.byKeys) {
-            // Each bill stands once in the list; bills tied in the order
-            // may come in either sequence.
-            const auto at = p.blockOf.constFind(keyText);
-            if (at == p.blockOf.cend() || size_t(*at) < first || size_t(*at) >= end) {
-                p.changed = true; // a bill the narrow pass did not see
-                continue;
-            }
-            b = size_t(*at);
-            // A value's runs fill in turn; a bill saved since the search
-            // with a key above its run's is not slipped in.
-            while (p.runs && got[b - first] >= p.blocks[b].lines && b + 1 < end
-                   && p.blocks[b + 1].keyText == keyText)
-                ++b;
-            if (p.runs && q.value(idSource).toLongLong() > p.blocks[b].lastId) {
-                p.changed = true;
-                continue;
-            }
-        } else if (b < end && keyText != p.blocks[b].keyText) {
-            size_t found = b + 1;
-            while (found < end && p.blocks[found].keyText != keyText)
-                ++found;
-            if (found == end) {
-                p.changed = true; // a bill the narrow pass did not see
-                continue;
-            }
-            b = found;
-        }
-        int& line = got[b - first];
-        if (line >= p.blocks[b].lines) {
-            p.changed = true; // more lines than counted
-            continue;
-        }
-        Entry& e = m_rows[size_t(p.blocks[b].firstRow + line)];
-        e.values = qsizetype(m_values.size());
-        e.uncounted = voidSource >= 0 && funclib::isVoidState(q.value(voidSource));
-        for (int i = 0; i < n; ++i) {
-            const Field& f = m_defFields[i];
-            m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
-        }
-        ++line;
-    }
+void LazyTable::sumBlocks(size_t first, size_t end) const
+{
+    const Pages& p = *m_pages;
     for (size_t k = first; k < end; ++k) {
         const Pages::Block& block = p.blocks[k];
-        // Lines gone since the narrow pass stay blank in their places.
-        for (int line = got[k - first]; line < block.lines; ++line) {
-            Entry& e = m_rows[size_t(block.firstRow + line)];
-            e.values = -1;
-            e.cells() = QStringList(n, QString());
-            p.changed = true;
-        }
         if (block.subtotalRow < 0)
             continue;
         // The block's subtotal: its shown figures summed, each sum that is
@@ -1048,13 +1123,6 @@ void LazyTable::readBlocks(size_t first, size_t end) const
             }
             if (sum != 0)
                 sub.cells()[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
-        }
-    }
-    for (size_t k = first; k < end; ++k) {
-        if (!p.read[k]) {
-            p.read[k] = 1;
-            --p.unread;
-            p.rowsRead += p.blocks[k].lines + (p.blocks[k].subtotalRow >= 0 ? 1 : 0);
         }
     }
 }

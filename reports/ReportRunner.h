@@ -211,11 +211,18 @@ private:
     int sumDecimals(int field, const QVariant& v) const;
     void readRow(int row, bool alone) const;
     void readBlocks(size_t first, size_t end) const;
+    // The statement that reads the bills first..end again, and its values.
+    std::pair<QString, Binds> blocksStatement(size_t first, size_t end) const;
+    // The subtotal rows of the bills first..end, once their lines are read.
+    void sumBlocks(size_t first, size_t end) const;
+    // Each row of a read, put on the next line of its block.
+    class LinePlacer;
     // The cell of one field of a row read (or written) already.
     QString fieldCell(const Entry& e, int field) const;
-    // Reads the bills first..end, writes their rows' cells of the field
-    // into out, and forgets them again.
-    void peekBlocks(size_t first, size_t end, int field, std::vector<QString>& out) const;
+    // The field's cells of every row of the bills not read yet, from one
+    // statement that selects only the key and what the field reads; the
+    // rows stay unread. told marks the rows written.
+    void peekUnread(int field, std::vector<QString>& out, std::vector<char>& told) const;
 
     QList<Field> m_defFields;
     QString m_voidField; // Definition::voidField

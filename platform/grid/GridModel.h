@@ -204,6 +204,11 @@ private:
     }
     void fillRow(int row) const;
     void dropFiller();
+    // sortData's stages: the column's texts of data rows first..first+n-1
+    // (rows still waiting told without writing them), then the rows put in
+    // the order found (perm[i] the row that goes to first + i).
+    std::vector<QString> sortKeys(int col, int first, int n);
+    void reorderRows(const std::vector<int>& perm, int first);
 
     int m_rows = 0;
     int m_cols = 0;

@@ -32,6 +32,10 @@ void seed()
     sql::exec(QStringLiteral("DELETE FROM cqcgbill"));
     QRandomGenerator rnd(3);
     const double odd[] = {1.005, 2.675, -0.005, 12.5};
+    // Models that sort as a reader expects: ties, empty cells, numbers
+    // before texts (9 before 12), Chinese texts in pinyin order.
+    const QVariant models[] = {QStringLiteral("T1"), QVariant(), QStringLiteral("12"), QStringLiteral("9"),
+                               QStringLiteral("铝芯"), QStringLiteral("铜芯"), QStringLiteral("T1")};
     Transaction t;
     for (int id = 1; id <= 1300; ++id) {
         const int ftype = id % 2 ? 1 : 2;
@@ -45,7 +49,7 @@ void seed()
             const double price = 1 + rnd.bounded(3000) / 100.0;
             sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
                                      "fname, fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fzhidan) "
-                                     "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, 'T1', :q, :p, :a, :w, 1, '张三')"),
+                                     "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, :m, :q, :p, :a, :w, 1, '张三')"),
                       {{QStringLiteral("i"), id},
                        {QStringLiteral("e"), e},
                        {QStringLiteral("t"), ftype},
@@ -54,6 +58,7 @@ void seed()
                        {QStringLiteral("c"), supplier},
                        {QStringLiteral("s"), id % 3 ? QStringLiteral("未审核") : QStringLiteral("已审核")},
                        {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
+                       {QStringLiteral("m"), models[(id + e) % 7]},
                        {QStringLiteral("q"), qty},
                        {QStringLiteral("p"), price},
                        {QStringLiteral("a"), qty * price},
@@ -140,6 +145,8 @@ private slots:
     void longListShowsTheWholeRead_data();
     void longListShowsTheWholeRead();
     void sortBeforeScrolling();
+    void everyColumnSortsAsTheWholeRead_data();
+    void everyColumnSortsAsTheWholeRead();
     void exportBeforeScrolling();
 
 private:
@@ -220,6 +227,72 @@ void TestProcureFinderPages::sortBeforeScrolling()
     f.grid().sortByColumn(f.col("famount"), Qt::AscendingOrder);
     whole->sortByColumn(f.col("famount"), Qt::AscendingOrder);
     compareGrids(f.grid(), *whole);
+}
+
+void TestProcureFinderPages::everyColumnSortsAsTheWholeRead_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("subtotals");
+    QTest::addColumn<bool>("scrolled");
+    QTest::newRow("lines with subtotals") << QStringLiteral("0") << true << false;
+    QTest::newRow("lines with subtotals, middle read first") << QStringLiteral("0") << true << true;
+    QTest::newRow("bills") << QStringLiteral("1") << false << false;
+}
+
+void TestProcureFinderPages::everyColumnSortsAsTheWholeRead()
+{
+    // A header click on any column, either way, gives the rows the whole
+    // read gives sorted the same way: texts, days, figures, empty cells,
+    // ties kept in the list's order, and the rows read before the sort.
+    QFETCH(QString, style);
+    QFETCH(bool, subtotals);
+    QFETCH(bool, scrolled);
+    SysParas.BILLSHOWSTYLE = style;
+    Finder f;
+    // A search before each column: comparing the grids reads every row, so
+    // only a fresh search sorts what is still unread.
+    const auto search = [&] {
+        searchJune(f, 0, subtotals);
+        if (scrolled) {
+            QScrollBar* bar = f.grid().view()->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            f.grid().view()->viewport()->repaint();
+        }
+    };
+    search();
+    const int columns = f.grid().colCount();
+    for (int col = 1; col < columns; ++col) {
+        // Each column one way, the ways taken in turn.
+        for (const Qt::SortOrder order : {col % 2 ? Qt::AscendingOrder : Qt::DescendingOrder}) {
+            // Ties keep the order before the sort: both start from the list's.
+            search();
+            const std::unique_ptr<StringGrid> whole = wholeGrid(*f.w);
+            QVERIFY(whole->rowCount() > 350);
+            QVERIFY(f.grid().model()->rowsStored() < whole->rowCount() / 2);
+            f.grid().sortByColumn(col, order);
+            whole->sortByColumn(col, order);
+            compareGrids(f.grid(), *whole);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("column %1 (%2), %3")
+                                     .arg(col)
+                                     .arg(whole->colRecord(col)->ffieldname, order == Qt::AscendingOrder ? QStringLiteral("up") : QStringLiteral("down"))));
+        }
+    }
+    // Numbers before texts, names in pinyin order (铝 lü before 铜 tong,
+    // though its code is higher).
+    if (const int model = f.col("fxinghao"); model > 0) {
+        search();
+        f.grid().sortByColumn(model, Qt::AscendingOrder);
+        QStringList seen;
+        for (int r = 1; r < f.grid().rowCount(); ++r) {
+            const QString text = f.grid().cells(model, r);
+            if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text))
+                seen << text;
+        }
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(seen.mid(0, 2), QStringList({"9", "12"}));
+        QVERIFY2(seen.indexOf(QStringLiteral("铝芯")) < seen.indexOf(QStringLiteral("铜芯")), qPrintable(seen.join(u' ')));
+    }
 }
 
 void TestProcureFinderPages::exportBeforeScrolling()
