@@ -1,5 +1,7 @@
 #include "MainDispatch.h"
 
+#include "BillKinds.h"
+
 namespace {
 
 const QString kEnter = QStringLiteral("进入功能");
@@ -16,6 +18,12 @@ QList<DispatchRow> build()
                           QString logged = {}) {
         return DispatchRow{c, page, side, cap, cls, perm, true, log, logged, false, {}};
     };
+    // A bill kind's editor: its key and open right are the kind's registry row.
+    const auto bill = [&mdi](QString c, int page, bool side, QString cap, int typeId, QString logged = {}) {
+        const bills::BillKind& k = *bills::registeredKind(typeId);
+        return mdi(c, page, side, cap, k.windowKey, k.permission(bills::action::Open), kEnter, logged);
+    };
+    using namespace bills;
     return {
         // Page 0: system maintenance
         mdi("j1", 0, false, "物料资料", "TfrmProduct", 100010, kEnter),
@@ -26,16 +34,16 @@ QList<DispatchRow> build()
         mdi("j10", 0, false, "文档管理", "Tfrmdoc", 101310, kEnter),
         mdi("j11", 0, false, "公告管理", "Tfrmgg", 101010, kEnter),
         modal("ini4", 0, true, "清空系统内置的数据", "TfrmClearData", 0, kEnter),
-        mdi("ini1", 0, true, "产品盘点数据初始化", "TfrmInStockBill", 130010, kEnter, "产品进仓"),
-        mdi("nin2", 0, true, "材料盘点数据初始化", "TfrmMaterialInStockBill", 130210, kEnter, "材料进库"),
+        bill("ini1", 0, true, "产品盘点数据初始化", ProductStockIn, "产品进仓"),
+        bill("nin2", 0, true, "材料盘点数据初始化", MaterialStockIn, "材料进库"),
         mdi("ini3", 0, true, "应收应付余额初始化", "TfrmINIyingshou", 170210, kEnter),
         modal("sys1", 0, true, "软件系统参数设置", "TFRMSYSSETTING", 0, kEnter),
         modal("sys2", 0, true, "用户以及权限管理", "TfrmUser", 0, kEnter),
         modal("sys4", 0, true, "修改登录用户密码", "TfrmModPWD", -1, kEnter),
         // Page 1: sales
-        mdi("x1", 1, false, "开送货单", "TfrmSaleBill", 110210, kEnter),
-        mdi("x3", 1, false, "销售订单", "TfrmOrderBill", 110110, kEnter),
-        mdi("x2", 1, false, "销售退货", "TfrmSaleBillTuihuo", 110310, kEnter),
+        bill("x1", 1, false, "开送货单", DeliveryNote),
+        bill("x3", 1, false, "销售订单", SalesOrder),
+        bill("x2", 1, false, "销售退货", SalesReturn),
         mdi("x11", 1, false, "对账单", "TfrmRptSale11", 110510, kReport),
         mdi("x4", 1, false, "销售查单", "Tfrmsalebillmanagement", -1, kEnter),
         mdi("sr01", 1, true, "客户销售汇总明细表", "TfrmRptSale01", 115010, kReport),
@@ -53,10 +61,10 @@ QList<DispatchRow> build()
         mdi("sr10", 1, true, "销售利润统计分析表", "TfrmRptSale10", 115810, kReport),
         mdi("sr11", 1, true, "送货单收款情况表(X)", "TfrmSaleReport", -1, kReport, {}, true),
         // Page 2: stock
-        mdi("cpc1", 2, false, "产品进仓", "TfrmInStockBill", 130010, kEnter),
-        mdi("cpc2", 2, false, "产品出仓", "TfrmOutStockBill", 130110, kEnter),
-        mdi("cpc5", 2, false, "材料进库", "TfrmMaterialInStockBill", 130210, kEnter),
-        mdi("cpc6", 2, false, "材料出库", "TfrmMaterialOutStockBill", 130310, kEnter),
+        bill("cpc1", 2, false, "产品进仓", ProductStockIn),
+        bill("cpc2", 2, false, "产品出仓", ProductStockOut),
+        bill("cpc5", 2, false, "材料进库", MaterialStockIn),
+        bill("cpc6", 2, false, "材料出库", MaterialStockOut),
         mdi("cpc3", 2, false, "存货查询", "Tfrmquerystock", 130710, kEnter),
         mdi("cpc4", 2, false, "仓存查单", "Tfrmckcpbillmanagement", -1, kEnter),
         mdi("ckcp01", 2, true, "物料收发存汇总表", "TfrmRptCKCP01", 135010, kReport),
@@ -66,10 +74,10 @@ QList<DispatchRow> build()
         mdi("ckcp06", 2, true, "材料出库统计报表", "TfrmRptCKCP06", 135510, kReport),
         mdi("ckcp04", 2, true, "库存存货警戒报表", "TfrmRptCKCP04", 135310, kReport),
         // Page 3: finance
-        mdi("f2", 3, false, "支出单", "TfrmZhiChuDan", 160110, kEnter),
-        mdi("f1", 3, false, "收入单", "TfrmShouRuDan", 160010, kEnter),
-        mdi("f3", 3, false, "销售收款", "TfrmSaleShoukuan", 110410, kEnter),
-        mdi("f5", 3, false, "采购付款", "TfrmProcureFukuan", 120410, kEnter),
+        bill("f2", 3, false, "支出单", ExpenseBill),
+        bill("f1", 3, false, "收入单", IncomeBill),
+        bill("f3", 3, false, "销售收款", SaleReceiptBill),
+        bill("f5", 3, false, "采购付款", SupplierPaymentBill),
         mdi("f4", 3, false, "财务查单", "Tfrmfinancebillmanagement", -1, kEnter),
         mdi("fr01", 3, true, "帐户余额统计报表", "TfrmRptFinance01", 165010, kReport),
         mdi("fr02", 3, true, "收入统计分析报表", "TfrmRptFinance02", 165110, kReport),
@@ -77,8 +85,8 @@ QList<DispatchRow> build()
         mdi("fr04", 3, true, "客户应收款统计表", "TfrmRptSale08", 115710, kReport),
         mdi("fr05", 3, true, "供应商应付款统计", "TfrmRptProcure1256", 125610, kEnter),
         // Page 4: procurement
-        mdi("c3", 4, false, "采购进库", "TfrmProcureBill", 120210, kEnter),
-        mdi("c4", 4, false, "采购退货", "TfrmProcureBillTuihuo", 120310, kEnter),
+        bill("c3", 4, false, "采购进库", ProcureIn),
+        bill("c4", 4, false, "采购退货", ProcureReturn),
         mdi("c5", 4, false, "采购查单", "TfrmProcureManagement", -1, kEnter),
         mdi("cg1", 4, true, "供应商供货统计表", "TfrmRptProcure01", 125010, kEnter),
         mdi("cg2", 4, true, "材料采购统计表", "TfrmRptProcure02", 125110, kEnter),

@@ -67,6 +67,10 @@ BillKind deliveryNote()
     k.autoStock = {103, 2, 2, QStringLiteral("销售出库"), QStringLiteral("由销售送货单:"), -1,
                    &TSysParas::SSHAUTO, &TSysParas::SSHAUTOPRICE};
     k.header = deliveryNoteHeader();
+    k.fixedName = QStringLiteral("送货单");
+    k.states.quotesOrders = true;
+    k.states.deleteWord = QStringLiteral("销售(送货)单");
+    k.finder = {QStringLiteral("销售送货单"), QStringLiteral("销售查单-送货单")};
     return k;
 }
 
@@ -122,6 +126,9 @@ BillKind salesOrder()
     k.reportConversionErrors = true;
     k.zeroFiguresShown = true;
     k.reportLookupErrors = true;
+    k.fixedName = QStringLiteral("销售订单");
+    k.states.deleteWord = QStringLiteral("销售订单");
+    k.finder = {QStringLiteral("销售订单"), QStringLiteral("销售查单-订单")};
     return k;
 }
 
@@ -188,6 +195,9 @@ BillKind salesReturn()
     for (int i = 1; i <= 10; ++i)
         k.storedNegated << fld::colourQty(i);
     k.reportConversionErrors = true;
+    k.fixedName = QStringLiteral("销售退货单");
+    k.states.deleteWord = QStringLiteral("销售退货单");
+    k.finder = {QStringLiteral("销售退货单"), QStringLiteral("销售查单-退货单")};
     return k;
 }
 
@@ -210,6 +220,20 @@ QList<HeaderField> stockHeader(bool withCustomer, const QString& styleCaption)
     h.append({"edjingshou", "fjingshou", 10, "经手人:", C::Combo, 1});
     h.append({"cbstyle", "FStyle", 11, styleCaption, C::List, 1});
     return h;
+}
+
+// The state and finder facts the four stock kinds share: rows of one table
+// told apart by ftype, made by hand or by another bill's save.
+void stockFacts(BillKind& k, const QString& name)
+{
+    k.fixedName = name;
+    k.states.deleteWord = name;
+    k.states.partyColumn = QStringLiteral("fstock");
+    k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
+    k.states.automaticLocked = true;
+    k.states.byKindRows = true;
+    // An audited or signed-back bill is refused before the delete right is asked.
+    k.finder = {name, QStringLiteral("仓存查单-") + name, true};
 }
 
 // Product stock-in (1) and stock-out (2): rows of cqstockbill told apart by
@@ -254,6 +278,13 @@ BillKind productStock(bool out)
     k.storedSign = out ? -1 : 1;
     k.keptOnNew = {QStringLiteral("fcs")};
     k.asksBeforeDiscard = false;
+    stockFacts(k, out ? QStringLiteral("产品出仓单") : QStringLiteral("产品进仓单"));
+    k.states.shipsSales = out;
+    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"),
+                                      QStringLiteral("其他出库")}
+                        : QStringList{QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"),
+                                      QStringLiteral("其他入库")};
+    k.importsDeliveryLines = out;
     return k;
 }
 
@@ -317,6 +348,10 @@ BillKind procureIn()
     k.partyType = QStringLiteral("供应商");
     k.keptOnNew = {QStringLiteral("fstock"), QStringLiteral("fyewuyuan")};
     k.asksBeforeDiscard = false;
+    k.fixedName = QStringLiteral("采购进库单");
+    k.states.deleteWord = QStringLiteral("采购入库单");
+    k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
+    k.finder = {QStringLiteral("采购入库单"), QStringLiteral("采购查单-采购入库单")};
     return k;
 }
 
@@ -338,6 +373,9 @@ BillKind procureReturn()
     k.autoStock = {114, 12, 12, QStringLiteral("采购退货"), QStringLiteral("由采购退货单:"), 1,
                    &TSysParas::CTHAUTO, &TSysParas::CTHAUTOPRICE};
     k.storedSign = -1;
+    k.fixedName = QStringLiteral("采购退货单");
+    k.states.deleteWord = QStringLiteral("采购退货单");
+    k.finder = {QStringLiteral("采购退货单"), QStringLiteral("采购查单-采购退货单")};
     return k;
 }
 
@@ -364,16 +402,83 @@ BillKind materialStock(bool out)
     k.keptOnNew.clear();
     if (out)
         k.requiredFocus = QStringLiteral("fdepartment");
+    stockFacts(k, out ? QStringLiteral("材料出库单") : QStringLiteral("材料进库单"));
+    k.states.shipsSales = false;
+    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("采购退货"), QStringLiteral("盘亏出库"),
+                                      QStringLiteral("其他出库")}
+                        : QStringList{QStringLiteral("正常进库"), QStringLiteral("采购进库"), QStringLiteral("盘盈进库"),
+                                      QStringLiteral("其他进库")};
+    k.printDetailTable = QStringLiteral("cqstockbill");
+    return k;
+}
+
+// A one-row finance bill (FinanceEditor): no lines, no automatic rows; the
+// editor's own texts live in finance/FinanceKinds.
+BillKind oneRowKind(int typeId, const char* windowKey, const char* table, const char* keyColumn, int ftype, int module,
+                    QString TBillParas::*displayName, const char* name, const char* party)
+{
+    BillKind k;
+    k.typeId = typeId;
+    k.windowKey = QString::fromLatin1(windowKey);
+    k.table = QString::fromLatin1(table);
+    k.keyColumn = QString::fromLatin1(keyColumn);
+    k.ftype = ftype;
+    k.lines = false;
+    // The recent list's grid layout.
+    k.lineLayout = k.table;
+    k.module = module;
+    k.displayName = displayName;
+    k.fixedName = QString::fromUtf8(name);
+    k.states.deleteWord = k.fixedName;
+    k.states.partyColumn = QString::fromLatin1(party);
+    k.finder.caption = k.fixedName;
     return k;
 }
 
 } // namespace
 
+const QList<BillKind>& kindRegistry()
+{
+    using B = TBillParas;
+    static const QList<BillKind> kinds{
+        productStock(false),
+        productStock(true),
+        materialStock(false),
+        materialStock(true),
+        salesOrder(),
+        deliveryNote(),
+        oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", "cqsaleshoukuan", "FInterID", 1, 1104, &B::BillName_sk,
+                   "销售收款单", "fcs"),
+        salesReturn(),
+        procureIn(),
+        oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", "cqcgfukuan", "FInterID", 1, 1204, &B::BillName_fk,
+                   "采购付款单", "fcs"),
+        procureReturn(),
+        oneRowKind(IncomeBill, "TfrmShouRuDan", "piperfinance", "FItemID", 1, 1600, &B::BillName_fs, "收入单",
+                   "faccount"),
+        oneRowKind(ExpenseBill, "TfrmZhiChuDan", "piperfinance", "FItemID", 2, 1601, &B::BillName_fz, "支出单",
+                   "faccount"),
+    };
+    return kinds;
+}
+
+const BillKind* registeredKind(int typeId)
+{
+    for (const BillKind& k : kindRegistry())
+        if (k.typeId == typeId)
+            return &k;
+    return nullptr;
+}
+
 const QList<BillKind>& billKinds()
 {
-    static const QList<BillKind> kinds{productStock(false), productStock(true), materialStock(false),
-                                       materialStock(true),  salesOrder(),        deliveryNote(),
-                                       salesReturn(),        procureIn(),         procureReturn()};
+    static const QList<BillKind> kinds = [] {
+        QList<BillKind> out;
+        for (const BillKind& k : kindRegistry())
+            if (k.lines)
+                out.append(k);
+        return out;
+    }();
     return kinds;
 }
 

@@ -84,11 +84,46 @@ struct FollowUps {
     bool purchasePrice = false;     // AutoSaveJH "1": a line's price becomes its product's purchase price
 };
 
+// What the state commands (BillStates) need beyond table, module and name.
+struct KindStates {
+    bool quotesOrders = false;    // its lines quote order lines: void, un-audit and delete refresh them
+    QString deleteWord;           // "销售(送货)单" in the delete question
+    QString partyColumn = QStringLiteral("fcs"); // the name after the number in the delete question
+    QString goneText;             // a stored bill no longer there; empty: the never-saved refusal
+    bool automaticLocked = false; // rows another bill wrote (fautoid > 0) are neither un-audited, voided nor deleted
+    bool shipsSales = false;      // stock-out rows: void and delete refresh the delivery notes they point at
+    // Every read and write of a command names the kind's rows ("ftype=1"),
+    // for tables whose other kinds share the bill numbers' keys.
+    bool byKindRows = false;
+};
+
+// The kind's row in the finders. The list layouts are `layout` and
+// `layout` + "2" (BILLSHOWSTYLE "0" / "1"); the layout editor's captions are
+// "表格设置 - 查询" + the part after the dash, with the same "2". The query
+// builders stay beside their SQL in the finder's folder (finderKindOf()).
+struct KindFinder {
+    QString caption;              // the kind box's text
+    QString layout;               // "销售查单-送货单"; empty: the finder names its own
+    bool deleteStateFirst = false; // a state that forbids delete is said before the delete right is asked
+};
+
 struct BillKind {
     int typeId = 0;               // cqStockBillType.FTypeID: number kind, print function, INI key
     QString windowKey;            // the editor class that opens it
     QString table;                // lines and header live here, one row per line
     int ftype = 0;                // the rows' ftype; 0 for a table of one kind
+    QString keyColumn = QStringLiteral("FInterID"); // the bill's key (FItemID for vouchers)
+    // false: a one-row bill without lines (the finance bills, FinanceEditor);
+    // such a kind is in kindRegistry() but not in billKinds().
+    bool lines = true;
+    QString fixedName;            // cqStockBillType.FName: the title while the display name is empty
+    KindStates states;
+    KindFinder finder;
+    QStringList stockStyles;      // the stock bills' FStyle choices (cbstyle), first one preset
+    bool importsDeliveryLines = false; // "引入": a new bill starts from delivery-note lines
+    // The print chooser's detail rows: the table whose lines it reads by
+    // FInterID with the print fields; empty: the chooser's own query.
+    QString printDetailTable;
     QString lineLayout;           // picxGridsetting layout of the line grid
     QString captionLayout;        // header-caption layout; empty: fixed captions
     int module = 0;               // permission module (1102: ids 110210, 110211, ...)
@@ -175,9 +210,16 @@ inline constexpr int Salesman = 20;
 inline constexpr int Audit = 30;
 } // namespace action
 
-// Every kind the editors serve, in type-id order.
+// Every bill kind, in type-id order: the line kinds and the one-row
+// finance kinds. The data layer's numbering rows (BillKindDef) hold the
+// storage half of the same kinds; a test holds the two together.
+const QList<BillKind>& kindRegistry();
+// nullptr for a type id that is no bill kind.
+const BillKind* registeredKind(int typeId);
+
+// The kinds of the registry with lines (the line-grid editors), in type-id order.
 const QList<BillKind>& billKinds();
-// nullptr for a kind without an editor.
+// nullptr for a kind without a line editor.
 const BillKind* billKind(int typeId);
 
 inline constexpr int ProductStockIn = 1;
@@ -186,8 +228,12 @@ inline constexpr int MaterialStockIn = 11;
 inline constexpr int MaterialStockOut = 12;
 inline constexpr int SalesOrder = 102;
 inline constexpr int DeliveryNote = 103;
+inline constexpr int SaleReceiptBill = 104;
 inline constexpr int SalesReturn = 105;
 inline constexpr int ProcureIn = 112;
+inline constexpr int SupplierPaymentBill = 113;
 inline constexpr int ProcureReturn = 114;
+inline constexpr int IncomeBill = 150;
+inline constexpr int ExpenseBill = 151;
 
 } // namespace bills

@@ -1,6 +1,7 @@
 #include "BillStates.h"
 
 #include "AutoStockRows.h"
+#include "BillKinds.h"
 #include "BillParas.h"
 #include "DeliveredQty.h"
 #include "Permissions.h"
@@ -119,61 +120,30 @@ const StateCommandDef& stateCommand(StateCommand c)
 
 StateTarget stateTargetOf(qint32 kind)
 {
-    // What the commands need of each kind that has them; table and display
-    // name come from the kind's row of the data layer.
-    struct Row {
-        qint32 kind;
-        int module;
-        bool signBack;
-        int autoTypeId;
-        bool quotesOrders;
-        const char* deleteWord;
-        bool lines = true;
-        const char* party = "fcs";
-    };
-    static const Row rows[] = {
-        {103, 1102, true, 103, true, "销售(送货)单"},
-        {105, 1103, false, 105, false, "销售退货单"},
-        {102, 1101, false, 0, false, "销售订单"},
-        // One-row finance bills: no lines, no automatic rows.
-        {104, 1104, false, 0, false, "销售收款单", false},
-        {113, 1204, false, 0, false, "采购付款单", false},
-        {150, 1600, false, 0, false, "收入单", false, "faccount"},
-        {151, 1601, false, 0, false, "支出单", false, "faccount"},
-        {1, 1300, false, 0, false, "产品进仓单", true, "fstock"},
-        {2, 1301, false, 0, false, "产品出仓单", true, "fstock"},
-        // Voiding and deleting take the material stock rows it generated along.
-        {112, 1202, false, 112, false, "采购入库单"},
-        {114, 1203, false, 114, false, "采购退货单"},
-        {11, 1302, false, 0, false, "材料进库单", true, "fstock"},
-        {12, 1303, false, 0, false, "材料出库单", true, "fstock"},
-    };
+    // Every kind of the registry has the commands; the data layer's row of
+    // the kind must be there too (the kind condition is its storage half).
     StateTarget t;
+    const BillKind* k = registeredKind(kind);
     const BillKindDef* def = ::billKind(kind);
-    for (const Row& r : rows) {
-        if (r.kind != kind || !def)
-            continue;
-        t.kind = kind;
-        t.table = def->table;
-        t.permissionModule = r.module;
-        t.logModule = BillParas.*(def->nameField);
-        t.signBack = r.signBack;
-        t.autoTypeId = r.autoTypeId;
-        t.quotesOrders = r.quotesOrders;
-        t.deleteWord = QString::fromUtf8(r.deleteWord);
-        t.keyColumn = def->idField;
-        t.lines = r.lines;
-        t.partyColumn = QString::fromLatin1(r.party);
-        if (kind == 1 || kind == 2 || kind == 11 || kind == 12) {
-            t.goneText = QStringLiteral("单据不存在，可能已被删除。");
-            t.automaticLocked = true;
-            t.shipsSales = kind == 2;
-            // The four stock kinds share cqstockbill.
-            t.kindCondition = def->condition;
-        }
-        if (kind == 112 || kind == 114)
-            t.goneText = QStringLiteral("单据不存在，可能已被删除。");
-    }
+    if (!k || !def)
+        return t;
+    t.kind = kind;
+    t.table = k->table;
+    t.permissionModule = k->module;
+    t.logModule = k->displayNameText();
+    t.signBack = k->signBack;
+    // Voiding and deleting take the automatic stock rows it generated along.
+    t.autoTypeId = k->autoStock.autoTypeId;
+    t.quotesOrders = k->states.quotesOrders;
+    t.deleteWord = k->states.deleteWord;
+    t.keyColumn = k->keyColumn;
+    t.lines = k->lines;
+    t.partyColumn = k->states.partyColumn;
+    t.goneText = k->states.goneText;
+    t.automaticLocked = k->states.automaticLocked;
+    t.shipsSales = k->states.shipsSales;
+    if (k->states.byKindRows)
+        t.kindCondition = def->condition;
     return t;
 }
 

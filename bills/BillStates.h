@@ -58,10 +58,9 @@ inline const QString AutomaticNoUnAudit = QStringLiteral("本单是系统自动�
 inline const QString AutomaticNoVoid = QStringLiteral("本单是系统自动生成的单据，不能作废！");
 inline const QString AutomaticNoDelete = QStringLiteral("本单是系统自动生成的单据，不能删除！");
 
-// The target of a kind of the kinds table, or of the finder's other kinds
-// (105 sales return, 102 sales order) until they have editors, or of the
-// one-row finance bills (104, 113, 150, 151). Kind 0 of the result: a kind
-// without state commands.
+// The target of a kind of the registry (bills/BillKinds: the line kinds and
+// the one-row finance bills), built from its row. Kind 0 of the result: a
+// type id that is no bill kind.
 StateTarget stateTargetOf(qint32 kind);
 
 struct StateCheck {

@@ -1,10 +1,10 @@
 #include "FinanceKinds.h"
 
+#include "BillKinds.h"
+
 namespace finance {
 
 namespace {
-
-using B = TBillParas;
 
 const QStringList kReceiptColumns = {
     QStringLiteral("FInterID"), QStringLiteral("fdate"), QStringLiteral("fbillno"), QStringLiteral("fzbbillno"),
@@ -28,42 +28,89 @@ const QStringList kVoucherColumns = {
 
 const QString kPartnerOrder = QStringLiteral("fdate ASC, fcs ASC");
 
+// Table, key, ftype, module, window, display name, list layout and the
+// finder's caption are the kind's row of the bill-kind registry; the rest
+// is the editor's own.
+FinanceKind fromRegistry(int typeId)
+{
+    const bills::BillKind& r = *bills::registeredKind(typeId);
+    FinanceKind k{};
+    k.billKind = r.typeId;
+    k.table = r.table;
+    k.keyColumn = r.keyColumn;
+    k.ftype = r.ftype;
+    k.module = r.module;
+    k.windowKey = r.windowKey;
+    k.nameField = r.displayName;
+    k.layout = r.lineLayout;
+    k.findCaption = r.finder.caption;
+    return k;
+}
+
 FinanceKind receipt()
 {
-    return {104, QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInterID"), 1, 1104,
-            QStringLiteral("TfrmSaleShoukuan"), QStringLiteral("销售回款单"), &B::BillName_sk,
-            QStringLiteral("cqsaleshoukuan"), kPartnerOrder, Partner::Customer, false, kReceiptColumns,
-            QStringLiteral("系统单号:"), QStringLiteral("收款金额:"), QStringLiteral("收款方式:"),
-            QStringLiteral("收款日期:"), QStringLiteral("客户名称:"), QStringLiteral("客户名称"),
-            QStringLiteral("收款单号"), QStringLiteral("收款金额"),
-            QStringLiteral(" 近期收款记录(双击某行进行编辑)"), QStringLiteral("双击修改某笔回款"),
-            QStringLiteral("销售收款单"), 906};
+    FinanceKind k = fromRegistry(bills::SaleReceiptBill);
+    k.caption = QStringLiteral("销售回款单");
+    k.listOrder = kPartnerOrder;
+    k.partner = Partner::Customer;
+    k.negate = false;
+    k.columns = kReceiptColumns;
+    k.numberLabel = QStringLiteral("系统单号:");
+    k.amountLabel = QStringLiteral("收款金额:");
+    k.styleLabel = QStringLiteral("收款方式:");
+    k.dateLabel = QStringLiteral("收款日期:");
+    k.partnerLabel = QStringLiteral("客户名称:");
+    k.partnerWord = QStringLiteral("客户名称");
+    k.numberWord = QStringLiteral("收款单号");
+    k.amountWord = QStringLiteral("收款金额");
+    k.listBar = QStringLiteral(" 近期收款记录(双击某行进行编辑)");
+    k.headerHint = QStringLiteral("双击修改某笔回款");
+    k.width = 906;
+    return k;
 }
 
 // The payment keeps the receipt's date label and number message.
 FinanceKind payment()
 {
-    return {113, QStringLiteral("cqcgfukuan"), QStringLiteral("FInterID"), 1, 1204,
-            QStringLiteral("TfrmProcureFukuan"), QStringLiteral("采购付款单"), &B::BillName_fk,
-            QStringLiteral("cqcgfukuan"), kPartnerOrder, Partner::Supplier, false, kPaymentColumns,
-            QStringLiteral("系统单号:"), QStringLiteral("付款金额:"), QStringLiteral("付款方式:"),
-            QStringLiteral("收款日期:"), QStringLiteral("供方名称:"), QStringLiteral("供方名称"),
-            QStringLiteral("收款单号"), QStringLiteral("付款金额"),
-            QStringLiteral(" 近期收款记录(双击某行进行编辑)"), QStringLiteral("双击修改某笔付款"),
-            QStringLiteral("采购付款单"), 906};
+    FinanceKind k = fromRegistry(bills::SupplierPaymentBill);
+    k.caption = QStringLiteral("采购付款单");
+    k.listOrder = kPartnerOrder;
+    k.partner = Partner::Supplier;
+    k.negate = false;
+    k.columns = kPaymentColumns;
+    k.numberLabel = QStringLiteral("系统单号:");
+    k.amountLabel = QStringLiteral("付款金额:");
+    k.styleLabel = QStringLiteral("付款方式:");
+    k.dateLabel = QStringLiteral("收款日期:");
+    k.partnerLabel = QStringLiteral("供方名称:");
+    k.partnerWord = QStringLiteral("供方名称");
+    k.numberWord = QStringLiteral("收款单号");
+    k.amountWord = QStringLiteral("付款金额");
+    k.listBar = QStringLiteral(" 近期收款记录(双击某行进行编辑)");
+    k.headerHint = QStringLiteral("双击修改某笔付款");
+    k.width = 906;
+    return k;
 }
 
 FinanceKind voucher(bool income)
 {
     const QString w = income ? QStringLiteral("收入") : QStringLiteral("支出");
-    return {income ? 150 : 151, QStringLiteral("piperfinance"), QStringLiteral("FItemID"), income ? 1 : 2,
-            income ? 1600 : 1601, income ? QStringLiteral("TfrmShouRuDan") : QStringLiteral("TfrmZhiChuDan"),
-            w + QStringLiteral("单"), income ? &B::BillName_fs : &B::BillName_fz, QStringLiteral("piperfinance"),
-            QStringLiteral("fdate ASC"), Partner::None, !income, kVoucherColumns,
-            w + QStringLiteral("单号:"), w + QStringLiteral("金额:"), w + QStringLiteral("项目:"),
-            QStringLiteral("制单日期:"), QString(), QString(), w + QStringLiteral("单号"), w + QStringLiteral("金额"),
-            QStringLiteral(" 近期") + w + QStringLiteral("记录(双击某行进行编辑)"),
-            QStringLiteral("双击修改某笔") + w, w + QStringLiteral("单"), 760};
+    FinanceKind k = fromRegistry(income ? bills::IncomeBill : bills::ExpenseBill);
+    k.caption = w + QStringLiteral("单");
+    k.listOrder = QStringLiteral("fdate ASC");
+    k.partner = Partner::None;
+    k.negate = !income;
+    k.columns = kVoucherColumns;
+    k.numberLabel = w + QStringLiteral("单号:");
+    k.amountLabel = w + QStringLiteral("金额:");
+    k.styleLabel = w + QStringLiteral("项目:");
+    k.dateLabel = QStringLiteral("制单日期:");
+    k.numberWord = w + QStringLiteral("单号");
+    k.amountWord = w + QStringLiteral("金额");
+    k.listBar = QStringLiteral(" 近期") + w + QStringLiteral("记录(双击某行进行编辑)");
+    k.headerHint = QStringLiteral("双击修改某笔") + w;
+    k.width = 760;
+    return k;
 }
 
 } // namespace

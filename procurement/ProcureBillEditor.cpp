@@ -52,7 +52,7 @@ bool printProcureBill(QWidget* parent, const BillKind& k, qint64 interId, const 
 
 ProcureBillEditor::ProcureBillEditor(int typeId, QWidget* parent) : BillEditor(*bills::billKind(typeId), parent)
 {
-    setWindowTitle(typeId == ProcureIn ? QStringLiteral("采购进库单") : QStringLiteral("采购退货单"));
+    setWindowTitle(kind().fixedName);
     installPrinting([this](QWidget* parent, qint64 id, const QString& billNo, bool preview) {
         PrintOutcome r;
         r.printed = printProcureBill(parent, kind(), id, billNo, preview, runPrintChooser);

@@ -3,6 +3,7 @@
 #include "BillParas.h"
 #include "FieldList.h"
 #include "SelectBuilder.h"
+#include "window/FinderRows.h"
 
 using report::Columns;
 using report::Definition;
@@ -108,14 +109,8 @@ const Definition& QueryProcureReturnSummary() { static const Definition d = summ
 QList<FinderKind> finderKinds()
 {
     return {
-        {QStringLiteral("采购入库单"), QStringLiteral("cqcgbill"), 1, 1202, QStringLiteral("TfrmProcureBill"), 112,
-         {QStringLiteral("采购查单-采购入库单"), QStringLiteral("采购查单-采购入库单2")},
-         {QStringLiteral("表格设置 - 查询采购入库单"), QStringLiteral("表格设置 - 查询采购入库单2")},
-         {&QueryProcureInDetail, &QueryProcureInSummary}, [] { return BillParas.BillName_cg; }},
-        {QStringLiteral("采购退货单"), QStringLiteral("cqcgbill"), 2, 1203, QStringLiteral("TfrmProcureBillTuihuo"), 114,
-         {QStringLiteral("采购查单-采购退货单"), QStringLiteral("采购查单-采购退货单2")},
-         {QStringLiteral("表格设置 - 查询采购退货单"), QStringLiteral("表格设置 - 查询采购退货单2")},
-         {&QueryProcureReturnDetail, &QueryProcureReturnSummary}, [] { return BillParas.BillName_ct; }},
+        finderKindOf<bills::ProcureIn>(&QueryProcureInDetail, &QueryProcureInSummary),
+        finderKindOf<bills::ProcureReturn>(&QueryProcureReturnDetail, &QueryProcureReturnSummary),
     };
 }
 

@@ -41,37 +41,32 @@ void fillEditable(QComboBox* c, const QStringList& items)
 
 } // namespace
 
+namespace {
+
+// The stock kinds' facts are rows of the kind registry; a type id of no
+// stock kind reads as the product stock-in bill.
+const BillKind& stockKind(int typeId)
+{
+    const BillKind* k = bills::billKind(typeId);
+    return k && !k->stockStyles.isEmpty() ? *k : *bills::billKind(ProductStockIn);
+}
+
+} // namespace
+
 QStringList StockBillEditor::styles(int typeId)
 {
-    switch (typeId) {
-    case ProductStockOut:
-        return {QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"), QStringLiteral("其他出库")};
-    case MaterialStockIn:
-        return {QStringLiteral("正常进库"), QStringLiteral("采购进库"), QStringLiteral("盘盈进库"), QStringLiteral("其他进库")};
-    case MaterialStockOut:
-        return {QStringLiteral("正常出库"), QStringLiteral("采购退货"), QStringLiteral("盘亏出库"), QStringLiteral("其他出库")};
-    default:
-        return {QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"), QStringLiteral("其他入库")};
-    }
+    return stockKind(typeId).stockStyles;
 }
 
 QString StockBillEditor::fixedName(int typeId)
 {
-    switch (typeId) {
-    case ProductStockOut:
-        return QStringLiteral("产品出仓单");
-    case MaterialStockIn:
-        return QStringLiteral("材料进库单");
-    case MaterialStockOut:
-        return QStringLiteral("材料出库单");
-    default:
-        return QStringLiteral("产品进仓单");
-    }
+    return stockKind(typeId).fixedName;
 }
 
 bool StockBillEditor::importsDeliveryLines(int typeId)
 {
-    return typeId == ProductStockOut || typeId == MaterialStockOut;
+    const BillKind* k = bills::billKind(typeId);
+    return k && k->importsDeliveryLines;
 }
 
 StockBillEditor::StockBillEditor(int typeId, QWidget* parent, qint64 interId)

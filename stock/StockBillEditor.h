@@ -5,7 +5,8 @@
 // (cbstyle); the barcode bar above the grid; printing through the chooser
 // with the bill kind as print function, the delivery-line import of the
 // stock-out editors. The kinds (1, 2, 11 and 12 of billKinds())
-// carry the rest: table, layout, permissions, arithmetic, sign, follow-ups.
+// carry the rest: table, layout, permissions, arithmetic, sign, follow-ups,
+// movement kinds, fixed name, import and print detail.
 
 #include "BillEditor.h"
 

@@ -15,10 +15,11 @@ StockBillPrintHooks& stockBillPrintHooks()
 
 QString StockBillDetailQuery(const bills::BillKind& kind)
 {
-    if (kind.typeId != bills::MaterialStockIn && kind.typeId != bills::MaterialStockOut)
+    if (kind.printDetailTable.isEmpty())
         return QString();
-    return QStringLiteral("select ") + GetPrintParaFields()
-        + QStringLiteral(" * from cqstockbill where FInterID = :id order by FEntryID");
+    // The table name is the kind row's own, never input.
+    return QStringLiteral("select ") + GetPrintParaFields() + QStringLiteral(" * from ") + kind.printDetailTable
+        + QStringLiteral(" where FInterID = :id order by FEntryID");
 }
 
 bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId, const QString& billNo, bool preview,

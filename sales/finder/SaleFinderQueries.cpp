@@ -5,6 +5,7 @@
 #include "Permissions.h"
 #include "SelectBuilder.h"
 #include "SysParas.h"
+#include "window/FinderRows.h"
 
 using report::Columns;
 using report::Definition;
@@ -303,18 +304,9 @@ const Definition& QueryOrderSummary() { static const Definition d = orderSummary
 QList<FinderKind> finderKinds()
 {
     return {
-        {QStringLiteral("销售送货单"), QStringLiteral("cqsalebill"), 1, 1102, QStringLiteral("TfrmSaleBill"), 103,
-         {QStringLiteral("销售查单-送货单"), QStringLiteral("销售查单-送货单2")},
-         {QStringLiteral("表格设置 - 查询送货单"), QStringLiteral("表格设置 - 查询送货单2")},
-         {&QueryDeliveryDetail, &QueryDeliverySummary}, [] { return BillParas.BillName_ss; }},
-        {QStringLiteral("销售退货单"), QStringLiteral("cqsalebill"), 2, 1103, QStringLiteral("TfrmSaleBillTuihuo"), 105,
-         {QStringLiteral("销售查单-退货单"), QStringLiteral("销售查单-退货单2")},
-         {QStringLiteral("表格设置 - 查询退货单"), QStringLiteral("表格设置 - 查询退货单2")},
-         {&QueryReturnDetail, &QueryReturnSummary}, [] { return BillParas.BillName_st; }},
-        {QStringLiteral("销售订单"), QStringLiteral("cqorderbill"), 0, 1101, QStringLiteral("TfrmOrderBill"), 102,
-         {QStringLiteral("销售查单-订单"), QStringLiteral("销售查单-订单2")},
-         {QStringLiteral("表格设置 - 查询订单"), QStringLiteral("表格设置 - 查询订单2")},
-         {&QueryOrderDetail, &QueryOrderSummary}, [] { return BillParas.BillName_sd; }},
+        finderKindOf<bills::DeliveryNote>(&QueryDeliveryDetail, &QueryDeliverySummary),
+        finderKindOf<bills::SalesReturn>(&QueryReturnDetail, &QueryReturnSummary),
+        finderKindOf<bills::SalesOrder>(&QueryOrderDetail, &QueryOrderSummary),
     };
 }
 

@@ -3,6 +3,7 @@
 #include "BillParas.h"
 #include "FieldList.h"
 #include "SelectBuilder.h"
+#include "window/FinderRows.h"
 
 using report::Columns;
 using report::Definition;
@@ -128,54 +129,13 @@ const Definition& QueryMaterialOutDetail() { static const Definition d = detail(
 const Definition& QueryMaterialOutSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialOutSummary"), QStringLiteral("仓存查单-材料出库单2"), 12); return d; }
 // clang-format on
 
-namespace {
-
-// The BillParas name of a bill kind: the module text of log rows.
-template <int ftype>
-QString kindName()
-{
-    const BillKindDef* def = billKind(ftype);
-    return def ? BillParas.*(def->nameField) : QString();
-}
-
-FinderKind stockKind(const char* caption, int ftype, int module, const char* editorKey, const char* layoutEnd,
-                     const report::Definition& (*detailList)(), const report::Definition& (*summaryList)(),
-                     QString (*name)())
-{
-    FinderKind k;
-    k.caption = QString::fromUtf8(caption);
-    k.table = QStringLiteral("cqstockbill");
-    k.ftype = ftype;
-    k.module = module;
-    k.editorKey = QString::fromLatin1(editorKey);
-    k.billKind = ftype;
-    const QString layout = QStringLiteral("仓存查单-") + QString::fromUtf8(layoutEnd);
-    const QString setting = QStringLiteral("表格设置 - 查询") + QString::fromUtf8(layoutEnd);
-    k.layouts[0] = layout;
-    k.layouts[1] = layout + QLatin1Char('2');
-    k.settingCaptions[0] = setting;
-    k.settingCaptions[1] = setting + QLatin1Char('2');
-    k.builders[0] = detailList;
-    k.builders[1] = summaryList;
-    k.billName = name;
-    // An audited or signed-back bill is refused before the delete right is asked.
-    k.deleteStateFirst = true;
-    return k;
-}
-
-} // namespace
-
 QList<FinderKind> finderKinds()
 {
     return {
-        stockKind("产品进仓单", 1, 1300, "TfrmInStockBill", "产品进仓单", &QueryProductInDetail, &QueryProductInSummary,
-                  &kindName<1>),
-        stockKind("产品出仓单", 2, 1301, "TfrmOutStockBill", "产品出仓单", &QueryProductOutDetail,
-                  &QueryProductOutSummary, &kindName<2>),
-        stockKind("材料进库单", 11, 1302, "TfrmMaterialInStockBill", "材料进库单", &QueryMaterialInDetail,
-                  &QueryMaterialInSummary, &kindName<11>),
-        stockKind("材料出库单", 12, 1303, "TfrmMaterialOutStockBill", "材料出库单", &QueryMaterialOutDetail,
-                  &QueryMaterialOutSummary, &kindName<12>),
+        finderKindOf<bills::ProductStockIn>(&QueryProductInDetail, &QueryProductInSummary),
+        finderKindOf<bills::ProductStockOut>(&QueryProductOutDetail, &QueryProductOutSummary),
+        finderKindOf<bills::MaterialStockIn>(&QueryMaterialInDetail, &QueryMaterialInSummary),
+        finderKindOf<bills::MaterialStockOut>(&QueryMaterialOutDetail, &QueryMaterialOutSummary),
     };
 }
 

@@ -1,0 +1,253 @@
+// The bill-kind registry against every other place that names a kind: the
+// data layer's numbering rows (the storage half), the permission catalogue
+// (its seeds and the ids the windows test), the main window's dispatch
+// table, the window registration, the state commands and the finance
+// editors' kinds. A module number or window key is written once, in the
+// registry; each failure names the kind and the place that disagrees.
+
+#include "BillKinds.h"
+#include "BillParas.h"
+#include "BillStates.h"
+#include "FinanceKinds.h"
+#include "MainDispatch.h"
+#include "PermissionCatalog.h"
+#include "RegisterWindows.h"
+#include "SeedLayouts.h"
+#include "Sql.h"
+#include "TestDb.h"
+#include "WindowRegistry.h"
+
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+
+using bills::BillKind;
+
+namespace {
+
+QString named(const BillKind& k)
+{
+    return QStringLiteral("%1 (%2)").arg(k.fixedName).arg(k.typeId);
+}
+
+// The permission actions a kind's windows test.
+QList<int> actionsOf(const BillKind& k)
+{
+    using namespace bills::action;
+    QList<int> a{Open, Edit, 12, Print, UnAudit, Void, Audit};
+    if (k.signBack)
+        a << SignBack;
+    return a;
+}
+
+QSet<int> testedPermissions()
+{
+    QFile f(QStringLiteral(MERLO_FIXTURES "/permission_ids.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QSet<int> ids;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            ids.insert(line.trimmed().toInt());
+    }
+    return ids;
+}
+
+QString report(const QStringList& faults)
+{
+    return faults.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestKindRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterBuiltWindows(); }
+
+    void everyKindIsOnceInTheRegistry()
+    {
+        TestDb db;
+        QSet<int> ids;
+        QSet<QString> windows;
+        QSet<int> modules;
+        QStringList faults;
+        for (const BillKind& k : bills::kindRegistry()) {
+            if (ids.contains(k.typeId))
+                faults << named(k) + QStringLiteral(": type id twice in the registry");
+            if (windows.contains(k.windowKey))
+                faults << named(k) + QStringLiteral(": window key %1 twice in the registry").arg(k.windowKey);
+            if (modules.contains(k.module))
+                faults << named(k) + QStringLiteral(": module %1 twice in the registry").arg(k.module);
+            ids << k.typeId;
+            windows << k.windowKey;
+            modules << k.module;
+            if (k.fixedName.isEmpty() || k.states.deleteWord.isEmpty() || k.finder.caption.isEmpty())
+                faults << named(k) + QStringLiteral(": no fixed name, delete word or finder caption");
+            if (!sql::isKnownTable(k.table))
+                faults << named(k) + QStringLiteral(": table %1 unknown to the schema").arg(k.table);
+            if (bills::registeredKind(k.typeId) != &k)
+                faults << named(k) + QStringLiteral(": registeredKind() finds another row");
+            if (k.lines != (bills::billKind(k.typeId) != nullptr))
+                faults << named(k) + QStringLiteral(": a kind with lines is a line kind and no other");
+        }
+        QCOMPARE(ids.size(), 13);
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // The data layer cannot see bills/: it keeps the numbering half of the
+    // same kinds, found by type id, and the two must tell the same story.
+    void storageHalfAgrees()
+    {
+        QStringList faults;
+        for (const BillKind& k : bills::kindRegistry()) {
+            const BillKindDef* def = ::billKind(k.typeId);
+            if (!def) {
+                faults << named(k) + QStringLiteral(": no numbering row (datalayer/BillParas.cpp)");
+                continue;
+            }
+            const QString where = named(k) + QStringLiteral(", datalayer/BillParas.cpp: ");
+            if (def->table != k.table)
+                faults << where + QStringLiteral("table %1, the registry says %2").arg(def->table, k.table);
+            if (def->idField != k.keyColumn)
+                faults << where + QStringLiteral("key %1, the registry says %2").arg(def->idField, k.keyColumn);
+            if (def->name != k.fixedName)
+                faults << where + QStringLiteral("name %1, the registry says %2").arg(def->name, k.fixedName);
+            if (def->nameField != k.displayName)
+                faults << where + QStringLiteral("another display-name field");
+            const QString condition = k.ftype ? QStringLiteral("ftype=%1").arg(k.ftype) : QStringLiteral("1=1");
+            if (def->condition != condition)
+                faults << where + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition, condition);
+        }
+        for (const BillKindDef& def : ::billKinds()) {
+            if (!bills::registeredKind(def.typeId))
+                faults << QStringLiteral("%1 (%2): a numbering row without a registry row").arg(def.name).arg(def.typeId);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // Every action a kind's windows test is a seeded catalogue item of the
+    // kind's module, in the catalogue a new database holds and in the list of
+    // ids the windows test.
+    void permissionCatalogueHasEveryAction()
+    {
+        TestDb db;
+        const QSet<int> tested = testedPermissions();
+        QVERIFY(tested.size() > 150);
+        QSet<int> seededModules;
+        for (const ModuleDef& m : moduleTree())
+            seededModules << m.id;
+        QHash<int, int> catalogue; // id -> module
+        for (const PermissionDef& p : permissionCatalogue())
+            catalogue.insert(p.id, p.moduleId);
+        QStringList faults;
+        for (const BillKind& k : bills::kindRegistry()) {
+            if (!seededModules.contains(k.module))
+                faults << named(k) + QStringLiteral(": module %1 not in the module tree (datalayer/PermissionCatalog.cpp)")
+                                         .arg(k.module);
+            for (int a : actionsOf(k)) {
+                const int id = k.permission(a);
+                if (catalogue.value(id) != k.module)
+                    faults << named(k) + QStringLiteral(": %1 not a catalogue item of module %2 (datalayer/PermissionCatalog.cpp)")
+                                             .arg(id)
+                                             .arg(k.module);
+                if (!tested.contains(id))
+                    faults << named(k) + QStringLiteral(": %1 missing from tests/fixtures/permission_ids.txt").arg(id);
+                const int stored = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_ModulePermission WHERE FPerssionID = :id "
+                                                              "AND FModuleID = :m"),
+                                               {{QStringLiteral("id"), id}, {QStringLiteral("m"), k.module}})
+                                       .toInt();
+                if (stored != 1)
+                    faults << named(k) + QStringLiteral(": %1 of module %2 is not one seeded row of cq_ModulePermission")
+                                             .arg(id)
+                                             .arg(k.module);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // The main window opens a kind's window by its key and asks the kind's
+    // open right; a kind with an editor has a button.
+    void dispatchOpensWithTheKindsModule()
+    {
+        QStringList faults;
+        for (const BillKind& k : bills::kindRegistry()) {
+            int rows = 0;
+            for (const DispatchRow& r : dispatchRows()) {
+                if (openedClass(r) != k.windowKey || !r.clicks.isEmpty())
+                    continue;
+                ++rows;
+                if (r.permission != k.permission(bills::action::Open))
+                    faults << named(k) + QStringLiteral(": dispatch row %1 (app/MainDispatch.cpp) asks %2, the kind's module gives %3")
+                                             .arg(r.control)
+                                             .arg(r.permission)
+                                             .arg(k.permission(bills::action::Open));
+            }
+            if (rows == 0)
+                faults << named(k) + QStringLiteral(": no dispatch row opens %1 (app/MainDispatch.cpp)").arg(k.windowKey);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    void everyKindWindowIsRegistered()
+    {
+        const QStringList registered = RegisteredWindowKeys();
+        QStringList faults;
+        for (const BillKind& k : bills::kindRegistry()) {
+            if (!registered.contains(k.windowKey))
+                faults << named(k) + QStringLiteral(": %1 not registered (app/RegisterWindows.cpp)").arg(k.windowKey);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // The grid layouts a kind names are seeded: the line (or recent list)
+    // layout in a new database, the finder's two in the seed list.
+    void layoutsAreSeeded()
+    {
+        TestDb db;
+        QStringList faults;
+        for (const BillKind& k : bills::kindRegistry()) {
+            const int rows = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = :t"),
+                                         {{QStringLiteral("t"), k.lineLayout}})
+                                 .toInt();
+            if (rows == 0)
+                faults << named(k) + QStringLiteral(": layout %1 not in a new database").arg(k.lineLayout);
+            if (k.finder.layout.isEmpty())
+                continue;
+            for (const QString& name : {k.finder.layout, k.finder.layout + QLatin1Char('2')}) {
+                if (!seedLayout(name))
+                    faults << named(k) + QStringLiteral(": finder layout %1 not seeded (datalayer/SeedLayoutLists.cpp)").arg(name);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // Every kind has the state commands, and the one-row kinds are exactly
+    // the finance editors' kinds.
+    void stateTargetsAndFinanceKindsFollowTheRegistry()
+    {
+        QStringList faults;
+        QSet<int> oneRow;
+        for (const BillKind& k : bills::kindRegistry()) {
+            const bills::StateTarget t = bills::stateTargetOf(k.typeId);
+            if (t.kind != k.typeId || t.table != k.table || t.permissionModule != k.module || t.lines != k.lines)
+                faults << named(k) + QStringLiteral(": the state commands' target is not the registry row");
+            if (!k.lines)
+                oneRow << k.typeId;
+        }
+        QSet<int> financeIds;
+        for (const finance::FinanceKind* f : finance::financeKinds()) {
+            financeIds << f->billKind;
+            const BillKind* k = bills::registeredKind(f->billKind);
+            if (!k || k->module != f->module || k->windowKey != f->windowKey || k->table != f->table)
+                faults << QStringLiteral("finance kind %1: not its registry row (finance/FinanceKinds.cpp)").arg(f->billKind);
+        }
+        if (financeIds != oneRow)
+            faults << QStringLiteral("the one-row kinds of the registry are not the finance editors' kinds");
+        QCOMPARE(bills::stateTargetOf(99).kind, 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+};
+
+QTEST_MAIN(TestKindRegistry)
+#include "tst_db_kindregistry.moc"
