@@ -7,12 +7,12 @@
 #include <QString>
 
 struct DispatchRow {
-    QString control;       // the button or menu item ("x1", "nrizhi")
-    int page = -1;         // navigation page 0-4; -1 for a menu item
-    bool side = false;     // a small button of the page's side column
-    QString caption;       // as shown
-    QString windowClass;   // the class it opens; empty when it clicks another row
-    int permission = -1;   // -1: no test; 0: administrators only
+    QString control;     // the button or menu item ("x1", "nrizhi")
+    int page = -1;       // navigation page 0-4; -1 for a menu item
+    bool side = false;   // a small button of the page's side column
+    QString caption;     // as shown
+    QString windowClass; // the class it opens; empty when it clicks another row
+    int permission = -1; // -1: no test; 0: administrators only
     bool modal = false;
     QString logText;       // "进入功能", "进入报表"; empty: no log row
     QString loggedCaption; // the module written to the log; empty: the caption

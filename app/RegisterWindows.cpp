@@ -91,7 +91,8 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmUser"), [](QWidget* owner) { return new TfrmUser(owner); });
     RegisterWindow(QStringLiteral("TfrmModPWD"), [](QWidget* owner) { return new TfrmModPWD(owner); });
     RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
-    RegisterWindow(QStringLiteral("TfrmOperationRecord"), [](QWidget* owner) { return new TfrmOperationRecord(owner); });
+    RegisterWindow(QStringLiteral("TfrmOperationRecord"),
+                   [](QWidget* owner) { return new TfrmOperationRecord(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
     salesrpt::RegisterSalesReportWindows();
     stockrpt::RegisterStockReportWindows();

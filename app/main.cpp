@@ -47,9 +47,12 @@ int initDb(QString target, const QStringList& passwordValues)
     const CreateResult r = CreateDatabase(target, password, &message);
     (r == CreateResult::Created ? std::cout : std::cerr) << message.toStdString() << std::endl;
     switch (r) {
-    case CreateResult::Created: return 0;
-    case CreateResult::AlreadyExists: return 3;
-    case CreateResult::Failed: break;
+    case CreateResult::Created:
+        return 0;
+    case CreateResult::AlreadyExists:
+        return 3;
+    case CreateResult::Failed:
+        break;
     }
     return 1;
 }
@@ -85,8 +88,9 @@ struct CommandLine {
         parser.addOption(version);
         parser.addOption(initDbOption);
         parser.addOption(adminPassword);
-        parser.addPositionalArgument(QStringLiteral("PATH|URI"), QStringLiteral("与 --init-db 同用：新数据库的位置 / "
-                                                                                 "with --init-db: where the new database goes"),
+        parser.addPositionalArgument(QStringLiteral("PATH|URI"),
+                                     QStringLiteral("与 --init-db 同用：新数据库的位置 / "
+                                                    "with --init-db: where the new database goes"),
                                      QStringLiteral("[PATH|URI]"));
     }
 

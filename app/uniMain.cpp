@@ -40,8 +40,11 @@ struct NavButton {
     const char* caption;
     const char* note;
 };
-const NavButton kNav[] = {{2, "销售管理", "SALE"}, {5, "采购管理", "PROCURE"}, {3, "仓存管理", "STOCK"},
-                          {4, "财务管理", "FINANCE"}, {1, "系统维护", "BASE"}};
+const NavButton kNav[] = {{2, "销售管理", "SALE"},
+                          {5, "采购管理", "PROCURE"},
+                          {3, "仓存管理", "STOCK"},
+                          {4, "财务管理", "FINANCE"},
+                          {1, "系统维护", "BASE"}};
 
 int titleWidth(int windowWidth)
 {
@@ -160,7 +163,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     connect(TimerFirst, &QTimer::timeout, this, &TfrmMain::TimerFirstTimer);
     connect(TimerHint, &QTimer::timeout, this, &TfrmMain::TimerHintTimer);
 }
-
 
 void TfrmMain::buildNavigation()
 {
@@ -333,7 +335,8 @@ QAction* TfrmMain::addTool(QMenu* m, const QString& control, const QString& capt
     QAction* a = m->addAction(caption);
     a->setObjectName(control);
     m_actions.insert(control, a);
-    connect(a, &QAction::triggered, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
     return a;
 }
 
@@ -369,7 +372,8 @@ void TfrmMain::buildSystemMenu(QMenu* sys)
     QMenu* skins = sys->addMenu(QStringLiteral("界面皮肤"));
     skins->setObjectName(QStringLiteral("mskin"));
     int skin = 0;
-    for (const char* s : {"银装素裹", "蓝色妖娆", "现代节奏", "田野风光", "钢铁战士", "绿色快车", "蓝色情调", "蔚蓝天空", "略施粉黛"}) {
+    for (const char* s :
+         {"银装素裹", "蓝色妖娆", "现代节奏", "田野风光", "钢铁战士", "绿色快车", "蓝色情调", "蔚蓝天空", "略施粉黛"}) {
         const int n = ++skin;
         QAction* a = skins->addAction(QString::fromUtf8(s));
         a->setObjectName(QStringLiteral("skin%1").arg(n, 2, 10, QLatin1Char('0')));
@@ -700,8 +704,9 @@ bool TfrmMain::eventFilter(QObject* o, QEvent* e)
                 catchDbError(this, [this, i] { pictureDblClick(AP[i], QString::fromLatin1(names[i])); });
         }
     }
-    if (o == pMain && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
-                       e->type() == QEvent::ShowToParent))
+    if (o == pMain
+        && (e->type() == QEvent::Show || e->type() == QEvent::Hide || e->type() == QEvent::HideToParent
+            || e->type() == QEvent::ShowToParent))
         markPageShown();
     return QMainWindow::eventFilter(o, e);
 }

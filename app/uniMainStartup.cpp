@@ -52,7 +52,8 @@ void TfrmMain::FormShow()
         return;
     TimerHint->start();
     AutoShowTimer->start();
-    setWindowTitle(SysParas.SoftName + QStringLiteral(" - ") + SysParas.UserName + QStringLiteral(" - ") + SysParas.EngName);
+    setWindowTitle(SysParas.SoftName + QStringLiteral(" - ") + SysParas.UserName + QStringLiteral(" - ")
+                   + SysParas.EngName);
     showAnnouncements();
     countStart();
     showPictures();
@@ -61,7 +62,8 @@ void TfrmMain::FormShow()
 
     // The letterhead is printed on every bill: only a user who may change the
     // system settings is asked for it.
-    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly) && sql::readOnlyReason(frmData->connection()).isEmpty())
+    if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly)
+        && sql::readOnlyReason(frmData->connection()).isEmpty())
         TimerFirst->start();
 }
 

@@ -63,7 +63,8 @@ private:
 
 QString AskBackupFile(QWidget* owner, bool save, const QString& proposed)
 {
-    QFileDialog dlg(owner, save ? QStringLiteral("数据备份") : QStringLiteral("数据恢复"), QDir::homePath(), kBackupFilter);
+    QFileDialog dlg(owner, save ? QStringLiteral("数据备份") : QStringLiteral("数据恢复"), QDir::homePath(),
+                    kBackupFilter);
     dlg.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     // An existing file is refused after the choice, never overwritten.
@@ -124,8 +125,10 @@ void TfrmMain::nrestoreClick()
     const QString file = chooseBackupFile(false, QString());
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    if (!MsgBox::question(this, QStringLiteral("恢复将用所选备份替换当前的全部数据（替换前会自动另存一份当前数据库）。\n%1\n确定要恢复吗？")
-                                    .arg(QDir::toNativeSeparators(file))))
+    if (!MsgBox::question(
+            this,
+            QStringLiteral("恢复将用所选备份替换当前的全部数据（替换前会自动另存一份当前数据库）。\n%1\n确定要恢复吗？")
+                .arg(QDir::toNativeSeparators(file))))
         return;
     // Windows still open would go on showing, and saving, the data that is
     // being replaced.
@@ -145,8 +148,9 @@ void TfrmMain::nrestoreClick()
     }
     // Written into the restored database, on the new connection.
     catchDbError(this, [] { AddOperationLog(QStringLiteral("数据恢复"), QStringLiteral("进入功能")); });
-    MsgBox::information(this, QStringLiteral("数据恢复完成。\n恢复前的数据库已另存为：%1\n系统参数在下次启动本程序后重新读取。")
-                                  .arg(QDir::toNativeSeparators(r.previous)));
+    MsgBox::information(
+        this, QStringLiteral("数据恢复完成。\n恢复前的数据库已另存为：%1\n系统参数在下次启动本程序后重新读取。")
+                  .arg(QDir::toNativeSeparators(r.previous)));
 }
 
 QString SkinSheetFor(int n)
@@ -194,8 +198,8 @@ void TfrmMain::nhelpfileClick()
 
 QStringList CalculatorPrograms()
 {
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
-            QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),         QStringLiteral("galculator"),
+            QStringLiteral("mate-calc"),        QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
 }
 
 void TfrmMain::ncalcClick()
@@ -208,7 +212,9 @@ void TfrmMain::ncalcClick()
         if (QProcess::startDetached(program, {}))
             return;
     }
-    MsgBox::information(this, QStringLiteral("没有找到可以启动的计算器程序（%1）。").arg(CalculatorPrograms().join(QStringLiteral("、"))));
+    MsgBox::information(
+        this,
+        QStringLiteral("没有找到可以启动的计算器程序（%1）。").arg(CalculatorPrograms().join(QStringLiteral("、"))));
 }
 
 void TfrmMain::pictureDblClick(QLabel* label, const QString& name)

@@ -39,9 +39,16 @@ Tfrmgridsetting::Tfrmgridsetting(QWidget* parent) : QDialog(parent)
 
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(2);
-    const QStringList headers{QString(), QStringLiteral("ID"), QStringLiteral("名称"), QStringLiteral("宽度"),
-                              QStringLiteral("只读"), QStringLiteral("对齐"), QStringLiteral("必填"),
-                              QStringLiteral("数据类型"), QStringLiteral("原始名称"), QStringLiteral("COLID")};
+    const QStringList headers{QString(),
+                              QStringLiteral("ID"),
+                              QStringLiteral("名称"),
+                              QStringLiteral("宽度"),
+                              QStringLiteral("只读"),
+                              QStringLiteral("对齐"),
+                              QStringLiteral("必填"),
+                              QStringLiteral("数据类型"),
+                              QStringLiteral("原始名称"),
+                              QStringLiteral("COLID")};
     for (int c = 0; c < ColCount; ++c)
         advgrid->setCells(c, 0, headers[c]);
     advgrid->setColWidth(ColNo, 30);

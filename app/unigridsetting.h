@@ -21,7 +21,19 @@ public:
     QPushButton* btnsave;
     QPushButton* btncancel;
 
-    enum Col { ColNo = 0, ColID, ColName, ColWidth, ColReadOnly, ColAlign, ColRequired, ColEditor, ColStr1, ColColID, ColCount };
+    enum Col {
+        ColNo = 0,
+        ColID,
+        ColName,
+        ColWidth,
+        ColReadOnly,
+        ColAlign,
+        ColRequired,
+        ColEditor,
+        ColStr1,
+        ColColID,
+        ColCount
+    };
 
     void FormShow();
     void FormDblClick();

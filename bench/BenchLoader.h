@@ -20,9 +20,7 @@
 
 class BenchLoader {
 public:
-    BenchLoader(const QString& table, const QStringList& columns)
-        : m_table(table)
-        , m_columns(columns)
+    BenchLoader(const QString& table, const QStringList& columns) : m_table(table), m_columns(columns)
     {
         const QSqlDatabase db = sql::defaultDb();
         if (sql::dialectOf(db) == Dialect::SQLite) {
@@ -103,8 +101,8 @@ private:
     }
     QString statement(int rows) const
     {
-        const QString one =
-            QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                            + QLatin1Char(')');
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
             .arg(m_table, m_columns.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
     }
@@ -123,8 +121,7 @@ private:
 // cache size comes back for the measurements.
 class BenchBulkCache {
 public:
-    BenchBulkCache()
-        : m_sqlite(sql::dialectOf(sql::defaultDb()) == Dialect::SQLite)
+    BenchBulkCache() : m_sqlite(sql::dialectOf(sql::defaultDb()) == Dialect::SQLite)
     {
         if (m_sqlite) {
             QSqlQuery q = sql::exec(QStringLiteral("PRAGMA cache_size"));

@@ -31,9 +31,11 @@ void products()
         sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, FUnit, "
                                  "FSalePrice1, FCBPrice, FWeight, FHide, FIndex) "
                                  "VALUES (:id, 1, :c, '铜芯线', :m, :s, '米', :p, 5, 0.2, 0, :id)"),
-                  {{QStringLiteral("id"), id}, {QStringLiteral("c"), QStringLiteral("P%1").arg(id)},
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("c"), QStringLiteral("P%1").arg(id)},
                    {QStringLiteral("m"), QStringLiteral("BV%1").arg(id % 20)},
-                   {QStringLiteral("s"), QStringLiteral("%1").arg(id)}, {QStringLiteral("p"), 10 + id * 0.5}});
+                   {QStringLiteral("s"), QStringLiteral("%1").arg(id)},
+                   {QStringLiteral("p"), 10 + id * 0.5}});
     t.commit();
 }
 

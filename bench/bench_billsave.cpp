@@ -34,28 +34,30 @@ void generate()
 {
     Transaction t;
     {
-        BenchLoader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige", "fqty",
-                                 "FOutQty", "FNoOutQty", "FBillStatus"});
+        BenchLoader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
+                                      "fqty", "FOutQty", "FNoOutQty", "FBillStatus"});
         for (int n = 1; n <= kOrders; ++n)
             for (int e = 1; e <= kOrderLines; ++e)
                 o.add({n, e, QStringLiteral("XD-%1").arg(n, 6, 10, QLatin1Char('0')), "2025-01-01",
-                       QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 1000.0, 0.0,
-                       1000.0, "已审核"});
+                       QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 1000.0,
+                       0.0, 1000.0, "已审核"});
     }
     {
-        BenchLoader s("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
-                                "fqty", "fprice", "famount", "FBillStatus", "forderno", "FQuoteInterID", "FQuoteEntryID"});
-        BenchLoader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
-                                 "FBillStatus", "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
+        BenchLoader s("cqsalebill",
+                      {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
+                       "fqty", "fprice", "famount", "FBillStatus", "forderno", "FQuoteInterID", "FQuoteEntryID"});
+        BenchLoader k("cqstockbill",
+                      {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty", "FBillStatus",
+                       "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
         for (int n = 1; n <= kNotes; ++n) {
             const int order = 1 + n % kOrders;
             const QString day = QDate(2025, 1, 1).addDays(n / 100).toString(QStringLiteral("yyyy-MM-dd"));
             for (int e = 1; e <= kNoteLines; ++e) {
-                s.add({n, e, 1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')), day, QStringLiteral("客户%1").arg(n % 100),
-                       "电线", QStringLiteral("型号%1").arg(e), "2.5", 2.0, 3.0, 6.0, "已审核",
-                       QStringLiteral("XD-%1").arg(order, 6, 10, QLatin1Char('0')), order, e});
-                k.add({n, e, 2, QStringLiteral("CC-%1").arg(n, 7, 10, QLatin1Char('0')), day, QStringLiteral("型号%1").arg(e),
-                       "2.5", -2.0, "已审核", 103, n, n, e, "销售出库"});
+                s.add({n, e, 1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')), day,
+                       QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 2.0, 3.0,
+                       6.0, "已审核", QStringLiteral("XD-%1").arg(order, 6, 10, QLatin1Char('0')), order, e});
+                k.add({n, e, 2, QStringLiteral("CC-%1").arg(n, 7, 10, QLatin1Char('0')), day,
+                       QStringLiteral("型号%1").arg(e), "2.5", -2.0, "已审核", 103, n, n, e, "销售出库"});
             }
         }
     }
@@ -152,13 +154,14 @@ double rawInserts(bool withStock = false)
         }
         q.finish();
         if (withStock)
-            sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FStyle, Fname, "
-                                     "fxinghao, fguige, funit, fstock, fbatchno, fqty, FSaleInterID, FSaleEntryID, "
-                                     "fautoid, fautotypeid, FBillStatus, fmemo) "
-                                     "SELECT :sid, FEntryID, 2, 'CC-RAW', FDate, '销售出库', TRIM(COALESCE(fname, '')), "
-                                     "COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, ''), '', '', 0 - fqty, "
-                                     "FInterID, FEntryID, FInterID, 103, '已审核', '' FROM cqsalebill WHERE FInterID = :id"),
-                      {{QStringLiteral("sid"), stockId}, {QStringLiteral("id"), id}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FStyle, Fname, "
+                               "fxinghao, fguige, funit, fstock, fbatchno, fqty, FSaleInterID, FSaleEntryID, "
+                               "fautoid, fautotypeid, FBillStatus, fmemo) "
+                               "SELECT :sid, FEntryID, 2, 'CC-RAW', FDate, '销售出库', TRIM(COALESCE(fname, '')), "
+                               "COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, ''), '', '', 0 - fqty, "
+                               "FInterID, FEntryID, FInterID, 103, '已审核', '' FROM cqsalebill WHERE FInterID = :id"),
+                {{QStringLiteral("sid"), stockId}, {QStringLiteral("id"), id}});
         t.commit();
     });
     sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :id"), {{QStringLiteral("id"), id}});

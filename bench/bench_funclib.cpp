@@ -58,8 +58,14 @@ constexpr int kNotesPerDay = 100;
 
 QTextStream out(stdout);
 
-QString customerName(int i) { return QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0')); }
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString customerName(int i)
+{
+    return QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+QString dayText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 // The indexes of the big tables are dropped while they are loaded and built
 // again afterwards: building an index from the loaded rows is far quicker
@@ -67,7 +73,8 @@ QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 QStringList bigTableIndexes()
 {
     QStringList out;
-    const QRegularExpression re(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (cqsalebill|cqstockbill|cqorderbill) "));
+    const QRegularExpression re(
+        QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (cqsalebill|cqstockbill|cqorderbill) "));
     for (const QString& s : schema::createStatements(sql::dialectOf(sql::defaultDb()))) {
         if (re.match(s).hasMatch())
             out << s;
@@ -101,11 +108,12 @@ void generate()
             p.add({i, 1, QStringLiteral("P%1").arg(i), QStringLiteral("型号%1").arg(i % 500),
                    QStringLiteral("规格%1").arg(i / 500), 10 + i % 90, 0});
     }
-    const QStringList lineCols = {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fxinghao", "fguige",
-                                  "fqty", "fprice", "famount", "FBillStatus", "FQuoteInterID", "FQuoteEntryID"};
+    const QStringList lineCols = {"FInterID", "FEntryID",    "ftype",         "fbillno",      "FDate",
+                                  "fcs",      "fxinghao",    "fguige",        "fqty",         "fprice",
+                                  "famount",  "FBillStatus", "FQuoteInterID", "FQuoteEntryID"};
     {
         BenchLoader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fxinghao", "fguige", "fqty",
-                                     "FOutQty", "FNoOutQty", "FBillStatus"});
+                                      "FOutQty", "FNoOutQty", "FBillStatus"});
         for (int n = 1; n <= kOrders; ++n) {
             const QDate d = kFirstDay.addDays(n / 10);
             for (int e = 1; e <= kLines; ++e)
@@ -116,8 +124,9 @@ void generate()
     }
     {
         BenchLoader s("cqsalebill", lineCols);
-        BenchLoader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty",
-                                     "FBillStatus", "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
+        BenchLoader k("cqstockbill",
+                      {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fxinghao", "fguige", "fqty", "FBillStatus",
+                       "fautotypeid", "fautoid", "FSaleInterID", "FSaleEntryID", "FStyle"});
         QHash<QString, int> monthSerial;
         int interId = 0;
         int returns = 0;
@@ -129,11 +138,13 @@ void generate()
                 ++returns;
                 for (int e = 1; e <= 3; ++e)
                     s.add({interId, e, 2, QStringLiteral("%1").arg(returns, 7, 10, QLatin1Char('0')), dayText(d),
-                           customerName(1 + int(rnd.bounded(kCustomers))), "型号2", "规格1", -5, 10, -50, "已审核", 0, 0});
+                           customerName(1 + int(rnd.bounded(kCustomers))), "型号2", "规格1", -5, 10, -50, "已审核", 0,
+                           0});
             }
             ++interId;
             const QString month = d.toString(QStringLiteral("yyyyMM"));
-            const QString billNo = QStringLiteral("XS-%1%2").arg(month).arg(++monthSerial[month], 5, 10, QLatin1Char('0'));
+            const QString billNo = QStringLiteral("XS-%1%2").arg(month).arg(++monthSerial[month], 5, 10,
+                                                                            QLatin1Char('0'));
             const QString cs = customerName(1 + int(rnd.bounded(kCustomers)));
             const QString status = n % 50 == 0 ? QStringLiteral("已作废") : QStringLiteral("已审核");
             const bool quotes = n % 10 < 3;
@@ -151,7 +162,8 @@ void generate()
         }
     }
     {
-        BenchLoader r("cqsaleshoukuan", {"FInterID", "ftype", "fbillno", "fdate", "fcs", "famount", "faccount", "FBillStatus"});
+        BenchLoader r("cqsaleshoukuan",
+                      {"FInterID", "ftype", "fbillno", "fdate", "fcs", "famount", "faccount", "FBillStatus"});
         for (int i = 1; i <= kReceipts; ++i)
             r.add({i, 1, QStringLiteral("SK%1").arg(i), dayText(kFirstDay.addDays(i % 1000)),
                    customerName(1 + int(rnd.bounded(kCustomers))), 100 + i % 1000, "6222", "已审核"});
@@ -239,8 +251,7 @@ struct Figures {
 // `undo`, untimed, takes back what a call inserted before the raw statements
 // insert it again.
 Figures measure(const QString& address, const std::function<void(int)>& call, int runs,
-                const std::function<void(int)>& prepare = {}, int firstRuns = 5,
-                const std::function<void()>& undo = {})
+                const std::function<void(int)>& prepare = {}, int firstRuns = 5, const std::function<void()>& undo = {})
 {
     Figures f;
     RawRunner raw;
@@ -349,8 +360,14 @@ qint64 addQuotingNote(int i, const QDate& day)
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fqty, "
                                  "FBillStatus, FQuoteInterID, FQuoteEntryID) VALUES (:i, :e, 1, :no, :d, :cs, :q, "
                                  "'已审核', :qi, :qe)"),
-                  {{"i", id}, {"e", e}, {"no", QStringLiteral("XS-N%1").arg(id)}, {"d", day},
-                   {"cs", customerName(1 + i % kCustomers)}, {"q", 1 + (i + e) % 9}, {"qi", order}, {"qe", e}});
+                  {{"i", id},
+                   {"e", e},
+                   {"no", QStringLiteral("XS-N%1").arg(id)},
+                   {"d", day},
+                   {"cs", customerName(1 + i % kCustomers)},
+                   {"q", 1 + (i + e) % 9},
+                   {"qi", order},
+                   {"qe", e}});
     t.commit();
     return id;
 }
@@ -360,10 +377,17 @@ void addStockOut(qint64 note, const QDate& day)
     const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM cqstockbill")).toLongLong() + 1;
     Transaction t;
     for (int e = 1; e <= kLines; ++e)
-        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fqty, FBillStatus, "
-                                 "FSaleInterID, FSaleEntryID, FStyle) VALUES (:i, :e, 2, :no, :d, :q, '已审核', :si, :se, "
-                                 "'销售出库')"),
-                  {{"i", id}, {"e", e}, {"no", QStringLiteral("CK-N%1").arg(id)}, {"d", day}, {"q", -e}, {"si", note}, {"se", e}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fqty, FBillStatus, "
+                           "FSaleInterID, FSaleEntryID, FStyle) VALUES (:i, :e, 2, :no, :d, :q, '已审核', :si, :se, "
+                           "'销售出库')"),
+            {{"i", id},
+             {"e", e},
+             {"no", QStringLiteral("CK-N%1").arg(id)},
+             {"d", day},
+             {"q", -e},
+             {"si", note},
+             {"se", e}});
     t.commit();
 }
 
@@ -383,19 +407,35 @@ void saveNote(int i, const QDateTime& now)
     const int order = 1 + (i * 104729) % kOrders;
     const QString cs = customerName(1 + (i * 31) % kCustomers);
     for (int e = 1; e <= kLines; ++e) {
-        const Binds line{{"i", id}, {"e", e}, {"no", no}, {"d", now.date()}, {"cs", cs},
-                         {"m", QStringLiteral("型号%1").arg((i + e) % 500)}, {"g", QStringLiteral("规格%1").arg(e)},
-                         {"q", 1 + (i + e) % 9}, {"p", 12.5}, {"a", 12.5 * (1 + (i + e) % 9)},
-                         {"qi", order}, {"qe", e}};
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fguige, "
-                                 "fqty, fprice, famount, FBillStatus, FQuoteInterID, FQuoteEntryID) VALUES (:i, :e, 1, "
-                                 ":no, :d, :cs, :m, :g, :q, :p, :a, '未审核', :qi, :qe)"),
-                  line);
-        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fxinghao, fguige, "
-                                 "fqty, FBillStatus, fautotypeid, fautoid, FSaleInterID, FSaleEntryID, FStyle) VALUES "
-                                 "(:si, :e, 2, :no, :d, :m, :g, :nq, '未审核', 103, :i, :i, :e, '销售出库')"),
-                  {{"si", stockId}, {"e", e}, {"no", no}, {"d", now.date()}, {"m", line["m"]}, {"g", line["g"]},
-                   {"nq", -line["q"].toDouble()}, {"i", id}});
+        const Binds line{{"i", id},
+                         {"e", e},
+                         {"no", no},
+                         {"d", now.date()},
+                         {"cs", cs},
+                         {"m", QStringLiteral("型号%1").arg((i + e) % 500)},
+                         {"g", QStringLiteral("规格%1").arg(e)},
+                         {"q", 1 + (i + e) % 9},
+                         {"p", 12.5},
+                         {"a", 12.5 * (1 + (i + e) % 9)},
+                         {"qi", order},
+                         {"qe", e}};
+        sql::exec(
+            QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fguige, "
+                           "fqty, fprice, famount, FBillStatus, FQuoteInterID, FQuoteEntryID) VALUES (:i, :e, 1, "
+                           ":no, :d, :cs, :m, :g, :q, :p, :a, '未审核', :qi, :qe)"),
+            line);
+        sql::exec(
+            QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fxinghao, fguige, "
+                           "fqty, FBillStatus, fautotypeid, fautoid, FSaleInterID, FSaleEntryID, FStyle) VALUES "
+                           "(:si, :e, 2, :no, :d, :m, :g, :nq, '未审核', 103, :i, :i, :e, '销售出库')"),
+            {{"si", stockId},
+             {"e", e},
+             {"no", no},
+             {"d", now.date()},
+             {"m", line["m"]},
+             {"g", line["g"]},
+             {"nq", -line["q"].toDouble()},
+             {"i", id}});
     }
     UpdateOrderOutQty(OrdersQuotedBy(id));
     UpdateSaleOutQty(id);
@@ -420,7 +460,8 @@ void saveSteps(const QString& address, int runs, const QDateTime& now)
             return QStringLiteral("savepoints");
         if (t.contains(QLatin1String("pg_advisory")) || t.startsWith(QLatin1String("SELECT MAX(FInterID) FROM")))
             return QStringLiteral("two keys (lock, largest id)");
-        if (t.contains(QLatin1String("cqStockBillType")) || (t.contains(QLatin1String("fbillno")) && t.startsWith(QLatin1String("SELECT"))))
+        if (t.contains(QLatin1String("cqStockBillType"))
+            || (t.contains(QLatin1String("fbillno")) && t.startsWith(QLatin1String("SELECT"))))
             return QStringLiteral("number");
         if (t.startsWith(QLatin1String("INSERT INTO cqsalebill")))
             return QStringLiteral("10 line inserts");
@@ -462,11 +503,15 @@ void saveSteps(const QString& address, int runs, const QDateTime& now)
     QStringList steps = perStep.keys();
     std::sort(steps.begin(), steps.end());
     const Timing all = summary(whole);
-    out << QStringLiteral("  save of a new note, %1 saves: %2 / %3 ms; median per step:").arg(runs).arg(all.median, 0, 'f', 2).arg(all.worst, 0, 'f', 2)
+    out << QStringLiteral("  save of a new note, %1 saves: %2 / %3 ms; median per step:")
+               .arg(runs)
+               .arg(all.median, 0, 'f', 2)
+               .arg(all.worst, 0, 'f', 2)
         << Qt::endl;
     for (const QString& s : steps) {
         const Timing st = summary(perStep[s]);
-        out << QStringLiteral("    %1 %2 / %3").arg(s, -30).arg(st.median, 7, 'f', 3).arg(st.worst, 8, 'f', 3) << Qt::endl;
+        out << QStringLiteral("    %1 %2 / %3").arg(s, -30).arg(st.median, 7, 'f', 3).arg(st.worst, 8, 'f', 3)
+            << Qt::endl;
     }
 }
 
@@ -498,7 +543,8 @@ void indexCosts(const QString& address, int runs, const QDateTime& now)
         return summary(ms);
     };
     QStringList indexes;
-    const QRegularExpression re(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (cqsalebill|cqstockbill) \\((.*)\\)"));
+    const QRegularExpression re(
+        QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (cqsalebill|cqstockbill) \\((.*)\\)"));
     for (const QString& s : schema::createStatements(sql::dialectOf(sql::defaultDb()))) {
         if (re.match(s).hasMatch())
             indexes << s;
@@ -508,8 +554,10 @@ void indexCosts(const QString& address, int runs, const QDateTime& now)
     round += runs;
     const Timing base = saves(round);
     round += runs;
-    out << QStringLiteral("  save of a new note with every index: %1 / %2 ms; without one index (median / worst ms, gain in the median):")
-               .arg(base.median, 0, 'f', 2).arg(base.worst, 0, 'f', 2)
+    out << QStringLiteral(
+               "  save of a new note with every index: %1 / %2 ms; without one index (median / worst ms, gain in the median):")
+               .arg(base.median, 0, 'f', 2)
+               .arg(base.worst, 0, 'f', 2)
         << Qt::endl;
     for (const QString& s : indexes) {
         const QRegularExpressionMatch m = re.match(s);
@@ -589,7 +637,8 @@ void run(const QString& engine)
                .arg(kOrders * kLines)
                .arg(g.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
-    out << QStringLiteral("  %1 | first call median / worst | later calls median / worst | same key again median / worst | raw median / worst | raw first median / worst  (ms)")
+    out << QStringLiteral(
+               "  %1 | first call median / worst | later calls median / worst | same key again median / worst | raw median / worst | raw first median / worst  (ms)")
                .arg(QString(), -44)
         << Qt::endl;
 
@@ -605,62 +654,133 @@ void run(const QString& engine)
     constexpr int runs = 50;
 
     SysParas.BILLNOSTYLE = "5";
-    report("GetNewBillNo style 5, a month with bills", [&] { return measure(address, [&](int i) { r = GetNewBillNo(103, QString(), monthOf(i)); }, runs); }, r);
-    report("GetNewBillNo style 5, first of a month",
-           [&] { return measure(address, [&](int i) { r = GetNewBillNo(103, QString(), QDateTime(lastDay.addMonths(1 + i), QTime(10, 0))); }, runs); }, r);
+    report(
+        "GetNewBillNo style 5, a month with bills",
+        [&] {
+            return measure(
+                address, [&](int i) { r = GetNewBillNo(103, QString(), monthOf(i)); }, runs);
+        },
+        r);
+    report(
+        "GetNewBillNo style 5, first of a month",
+        [&] {
+            return measure(
+                address,
+                [&](int i) { r = GetNewBillNo(103, QString(), QDateTime(lastDay.addMonths(1 + i), QTime(10, 0))); },
+                runs);
+        },
+        r);
     SysParas.BILLNOSTYLE = "9";
-    report("GetNewBillNo style 9, customer code",
-           [&] { return measure(address, [&](int i) { r = GetNewBillNo(103, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')), now); }, runs); }, r);
+    report(
+        "GetNewBillNo style 9, customer code",
+        [&] {
+            return measure(
+                address,
+                [&](int i) { r = GetNewBillNo(103, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')), now); },
+                runs);
+        },
+        r);
     SysParas.BILLNOSTYLE = "1";
     SysParas.BILLNODECIMAL = "7";
-    report("GetNewBillNo style 1, sales return", [&] { return measure(address, [&](int) { r = GetNewBillNo(105, QString(), now); }, runs); }, r);
+    report(
+        "GetNewBillNo style 1, sales return",
+        [&] {
+            return measure(
+                address, [&](int) { r = GetNewBillNo(105, QString(), now); }, runs);
+        },
+        r);
     // No product stock-in bill among the stock-out rows: the worst case.
-    report("GetNewBillNo style 1, kind without bills", [&] { return measure(address, [&](int) { r = GetNewBillNo(1, QString(), now); }, 5, {}, 2); }, r);
+    report(
+        "GetNewBillNo style 1, kind without bills",
+        [&] {
+            return measure(
+                address, [&](int) { r = GetNewBillNo(1, QString(), now); }, 5, {}, 2);
+        },
+        r);
 
-    report("GetSaleBalance a customer (kind 1)",
-           [&] { return measure(address, [&](int i) { r = GetSaleBalance(customerName(1 + (i * 37) % kCustomers), BalanceCustomer, lastDay); }, runs); }, r);
-    report("GetSaleBalance a customer (kind 11)",
-           [&] { return measure(address, [&](int i) {
-               r = GetSaleBalance(customerName(1 + (i * 41) % kCustomers), BalanceCustomerUpTo, lastDay.addDays(-100));
-           }, runs); }, r);
-    report("GetCustomerBalanceAt a customer",
-           [&] { return measure(address, [&](int i) { r = GetCustomerBalanceAt(customerName(1 + (i * 43) % kCustomers), lastDay.addDays(-100)); }, runs); }, r);
+    report(
+        "GetSaleBalance a customer (kind 1)",
+        [&] {
+            return measure(
+                address,
+                [&](int i) { r = GetSaleBalance(customerName(1 + (i * 37) % kCustomers), BalanceCustomer, lastDay); },
+                runs);
+        },
+        r);
+    report(
+        "GetSaleBalance a customer (kind 11)",
+        [&] {
+            return measure(
+                address,
+                [&](int i) {
+                    r = GetSaleBalance(customerName(1 + (i * 41) % kCustomers), BalanceCustomerUpTo,
+                                       lastDay.addDays(-100));
+                },
+                runs);
+        },
+        r);
+    report(
+        "GetCustomerBalanceAt a customer",
+        [&] {
+            return measure(
+                address,
+                [&](int i) {
+                    r = GetCustomerBalanceAt(customerName(1 + (i * 43) % kCustomers), lastDay.addDays(-100));
+                },
+                runs);
+        },
+        r);
 
     // Each refresh follows a new note (written untimed), so it changes what it writes.
     qint64 note = 0;
     // Before the raw statements run, the figures are made stale again, so
     // they too write changed rows (SQLite skips a row written unchanged).
-    report("UpdateOrderOutQty(orders of a new note)",
-           [&] { return measure(address, [&](int) { UpdateOrderOutQty(OrdersQuotedBy(note)); }, runs,
-                   [&](int i) { note = addQuotingNote(i, lastDay); }, 5,
-                   [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1 WHERE FInterID = :o", {{"o", quotedOrder}}); }); });
-    report("UpdateSaleOutQty(a new note)",
-           [&] { return measure(address, [&](int) { UpdateSaleOutQty(note); }, runs,
-                   [&](int i) {
-                       note = addQuotingNote(1000 + i, lastDay);
-                       addStockOut(note, lastDay);
-                   },
-                   5, [&] { sql::exec("UPDATE cqsalebill SET FOutQty = -1 WHERE FInterID = :n", {{"n", note}}); }); });
+    report("UpdateOrderOutQty(orders of a new note)", [&] {
+        return measure(
+            address, [&](int) { UpdateOrderOutQty(OrdersQuotedBy(note)); }, runs,
+            [&](int i) { note = addQuotingNote(i, lastDay); }, 5,
+            [&] {
+                sql::exec("UPDATE cqorderbill SET FOutQty = -1 WHERE FInterID = :o", {{"o", quotedOrder}});
+            });
+    });
+    report("UpdateSaleOutQty(a new note)", [&] {
+        return measure(
+            address, [&](int) { UpdateSaleOutQty(note); }, runs,
+            [&](int i) {
+                note = addQuotingNote(1000 + i, lastDay);
+                addStockOut(note, lastDay);
+            },
+            5,
+            [&] {
+                sql::exec("UPDATE cqsalebill SET FOutQty = -1 WHERE FInterID = :n", {{"n", note}});
+            });
+    });
     SysParas.BILLNOSTYLE = "5";
     SysParas.BILLNODECIMAL = "5";
-    report("save of a new 10-line note with its refreshes",
-           [&] { return measure(address, [&](int i) { saveNote(i, now); }, runs, {}, 5, [] {
-               Transaction t;
-               sql::exec("DELETE FROM cqsalebill WHERE FInterID = :i", {{"i", savedNote}});
-               sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", savedStock}});
-               t.commit();
-           }); });
+    report("save of a new 10-line note with its refreshes", [&] {
+        return measure(
+            address, [&](int i) { saveNote(i, now); }, runs, {}, 5,
+            [] {
+                Transaction t;
+                sql::exec("DELETE FROM cqsalebill WHERE FInterID = :i", {{"i", savedNote}});
+                sql::exec("DELETE FROM cqstockbill WHERE FInterID = :i", {{"i", savedStock}});
+                t.commit();
+            });
+    });
     if (!qEnvironmentVariableIsEmpty("MERLO_BENCH_SAVE_STEPS"))
         saveSteps(address, runs, now);
     if (!qEnvironmentVariableIsEmpty("MERLO_BENCH_INDEX_COST"))
         indexCosts(address, 20, now);
     // A third of the order lines are made stale first, so the recompute has lines to change.
-    report(QStringLiteral("UpdateOrderOutQty() all %1 order lines").arg(kOrders * kLines),
-           [&] { return measure(address, [&](int) { UpdateOrderOutQty(); }, 3,
-                   [&](int i) {
-                       sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = :k", {{"k", i % 3}});
-                   },
-                   1, [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = 0"); }); });
+    report(QStringLiteral("UpdateOrderOutQty() all %1 order lines").arg(kOrders * kLines), [&] {
+        return measure(
+            address, [&](int) { UpdateOrderOutQty(); }, 3,
+            [&](int i) {
+                sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = :k",
+                          {{"k", i % 3}});
+            },
+            1, [&] { sql::exec("UPDATE cqorderbill SET FOutQty = -1, FNoOutQty = -1 WHERE FInterID % 3 = 0"); });
+    });
 }
 
 } // namespace

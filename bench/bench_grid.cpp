@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     texts.reserve(size_t(kRows) * kCols);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
-            texts.push_back(c % 3 == 0 ? QString::number(r * 0.25 + c, 'f', 2) : QStringLiteral("电缆%1-%2").arg(r).arg(c));
+            texts.push_back(c % 3 == 0 ? QString::number(r * 0.25 + c, 'f', 2)
+                                       : QStringLiteral("电缆%1-%2").arg(r).arg(c));
 
     StringGrid grid;
     grid.resize(1000, 700);

@@ -55,9 +55,19 @@ void generate(int bills)
         for (int e = 1; e <= 10; ++e) {
             const double qty = sign * (1 + rnd.bounded(500));
             const double price = 1 + rnd.bounded(5000) / 100.0;
-            const QVariantList values = {n, e, ftype, QStringLiteral("CG%1").arg(n, 8, 10, QLatin1Char('0')), day,
-                                         supplier, status, names[int(rnd.bounded(names.size()))],
-                                         models[int(rnd.bounded(models.size()))], qty, price, qty * price, qty * 0.9};
+            const QVariantList values = {n,
+                                         e,
+                                         ftype,
+                                         QStringLiteral("CG%1").arg(n, 8, 10, QLatin1Char('0')),
+                                         day,
+                                         supplier,
+                                         status,
+                                         names[int(rnd.bounded(names.size()))],
+                                         models[int(rnd.bounded(models.size()))],
+                                         qty,
+                                         price,
+                                         qty * price,
+                                         qty * 0.9};
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values[i]);
             if (!q.exec())
@@ -66,7 +76,7 @@ void generate(int bills)
     }
     t.commit();
     sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("VACUUM ANALYZE cqcgbill")
-                                                                       : QStringLiteral("ANALYZE"));
+                                                                      : QStringLiteral("ANALYZE"));
 }
 
 } // namespace
@@ -129,11 +139,11 @@ int main(int argc, char** argv)
             const qint64 rawMs = t.elapsed();
             // The runner alone: the narrow pass and the first bills' rows.
             t.restart();
-            const report::LazyTable lazy =
-                report::RunLazy(procurefinder::QueryProcureInDetail(), f, report::Patterns::fromSysParas());
+            const report::LazyTable lazy = report::RunLazy(procurefinder::QueryProcureInDetail(), f,
+                                                           report::Patterns::fromSysParas());
             const qint64 runnerMs = t.elapsed();
-            std::printf("words \"%s\" round %d: runner %lld ms (%d rows, %d read)\n", qPrintable(words), round, runnerMs,
-                        lazy.rowCount(), lazy.rowsRead());
+            std::printf("words \"%s\" round %d: runner %lld ms (%d rows, %d read)\n", qPrintable(words), round,
+                        runnerMs, lazy.rowCount(), lazy.rowsRead());
 
             w.setDates(f.from, f.to);
             w.edcs->setEditText(words);

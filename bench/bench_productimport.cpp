@@ -52,12 +52,14 @@ QString writeWorkbook(const QTemporaryDir& dir)
 
 void seed()
 {
-    sql::exec(QStringLiteral("insert into cqproductclass (FClassID, FParentID, FName, FHide, FIndex) values (900, 0, '导入', 0, 900)"));
+    sql::exec(QStringLiteral(
+        "insert into cqproductclass (FClassID, FParentID, FName, FHide, FIndex) values (900, 0, '导入', 0, 900)"));
     Transaction tx;
     for (int i = 0; i < kStored; ++i)
         sql::exec(QStringLiteral("insert into cqproduct (FModelID, FClassID, FXinghao, FGuige, FHide, FIndex) "
                                  "values (:id, 1, :m, :g, 0, :id)"),
-                  {{QStringLiteral("id"), 100000 + i}, {QStringLiteral("m"), QStringLiteral("BV")},
+                  {{QStringLiteral("id"), 100000 + i},
+                   {QStringLiteral("m"), QStringLiteral("BV")},
                    {QStringLiteral("g"), QString::number(i)}});
     tx.commit();
 }

@@ -52,14 +52,14 @@ void generate(int notes)
     const QDate first(2024, 1, 1);
     BenchBulkCache cache;
     Transaction t;
-    BenchLoader sale("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan", "FBillStatus",
-                                    "fxinghao", "fguige", "funit", "fqty", "fprice", "famount"});
+    BenchLoader sale("cqsalebill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan",
+                                    "FBillStatus", "fxinghao", "fguige", "funit", "fqty", "fprice", "famount"});
     BenchLoader stock("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "FBillStatus", "fxinghao",
                                       "fguige", "funit", "fqty", "famount"});
-    BenchLoader receipt("cqsaleshoukuan", {"FInterID", "fdate", "fbillno", "fcs", "faccount", "ftype", "FBillStatus",
-                                           "famount"});
-    BenchLoader payment("cqcgfukuan", {"FInterID", "fdate", "fbillno", "fcs", "faccount", "ftype", "FBillStatus",
-                                       "famount"});
+    BenchLoader receipt("cqsaleshoukuan",
+                        {"FInterID", "fdate", "fbillno", "fcs", "faccount", "ftype", "FBillStatus", "famount"});
+    BenchLoader payment("cqcgfukuan",
+                        {"FInterID", "fdate", "fbillno", "fcs", "faccount", "ftype", "FBillStatus", "famount"});
     BenchLoader voucher("piperfinance", {"FItemID", "fdate", "fbillno", "faccount", "ftype", "fstyle", "fjingshou",
                                          "FBillStatus", "famount"});
     const QString unit = QStringLiteral("米");
@@ -78,20 +78,21 @@ void generate(int notes)
             const QString model = kModels[int(rnd.bounded(kModels.size()))];
             const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
             sale.add({n, e, ftype, QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')), day, cs,
-                      QStringLiteral("业务员%1").arg(customer % 12), status, model, spec, unit, qty, price, qty * price});
+                      QStringLiteral("业务员%1").arg(customer % 12), status, model, spec, unit, qty, price,
+                      qty * price});
         }
         if (n % 4 == 0) {
             for (int e = 1; e <= 10; ++e) {
                 const double qty = 1 + rnd.bounded(800);
                 const QString model = kModels[int(rnd.bounded(kModels.size()))];
                 const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
-                stock.add({n / 4, e, e % 2 ? 1 : 11, QStringLiteral("RK%1").arg(n / 4), day, unaudited, model, spec, unit,
-                           qty, qty * 4.0});
+                stock.add({n / 4, e, e % 2 ? 1 : 11, QStringLiteral("RK%1").arg(n / 4), day, unaudited, model, spec,
+                           unit, qty, qty * 4.0});
             }
         }
         if (n % 5 == 0)
-            receipt.add({n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, kAccounts[n % kAccounts.size()], 1, unaudited,
-                         total / 2});
+            receipt.add({n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, kAccounts[n % kAccounts.size()], 1,
+                         unaudited, total / 2});
         if (n % 10 == 0)
             payment.add({n / 10, day, QStringLiteral("FK%1").arg(n / 10), QStringLiteral("供方"),
                          kAccounts[(n / 10) % kAccounts.size()], 1, unaudited, total / 3});
@@ -106,9 +107,13 @@ void generate(int notes)
     for (const QString& m : kModels) {
         for (const QString& s : kSpecs) {
             ++model;
-            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (:i, :m, :s, :r)"),
-                      {{QStringLiteral("i"), model}, {QStringLiteral("m"), m}, {QStringLiteral("s"), s},
-                       {QStringLiteral("r"), model % 7 == 0 ? QStringLiteral("5%") : QStringLiteral("0.0%1").arg(model % 9)}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (:i, :m, :s, :r)"),
+                {{QStringLiteral("i"), model},
+                 {QStringLiteral("m"), m},
+                 {QStringLiteral("s"), s},
+                 {QStringLiteral("r"),
+                  model % 7 == 0 ? QStringLiteral("5%") : QStringLiteral("0.0%1").arg(model % 9)}});
         }
     }
     sale.flush();
@@ -147,7 +152,8 @@ void raw(const char* what, const std::function<void()>& run)
             ++rows;
         }
     }
-    std::printf("  %-40s raw       %6lld ms (%lld rows, %lld statements)\n", what, t.elapsed(), rows, qint64(seen.size()));
+    std::printf("  %-40s raw       %6lld ms (%lld rows, %lld statements)\n", what, t.elapsed(), rows,
+                qint64(seen.size()));
 }
 
 void runner(const char* what, const report::Definition& def, const report::Filters& f)
@@ -235,13 +241,15 @@ int main(int argc, char** argv)
         for (const Case& c : cases)
             runner(c.what, *c.def, c.filters);
         raw("account ledger, year", [] {
-            BuildAccountLedger(QStringLiteral("6222"), QDate(2024, 1, 1), QDate(2024, 12, 31), report::Patterns::fromSysParas());
+            BuildAccountLedger(QStringLiteral("6222"), QDate(2024, 1, 1), QDate(2024, 12, 31),
+                               report::Patterns::fromSysParas());
         });
         QElapsedTimer l;
         l.start();
         const report::Table ledger = BuildAccountLedger(QStringLiteral("6222"), QDate(2024, 1, 1), QDate(2024, 12, 31),
                                                         report::Patterns::fromSysParas());
-        std::printf("  %-40s builder   %6lld ms (%lld rows)\n", "account ledger, year", l.elapsed(), qint64(ledger.rows.size()));
+        std::printf("  %-40s builder   %6lld ms (%lld rows)\n", "account ledger, year", l.elapsed(),
+                    qint64(ledger.rows.size()));
     }
 
     std::printf("windows\n");

@@ -27,9 +27,8 @@ void feed(report::Report& r, int lines)
     for (int i = 1; i <= lines; ++i)
         rows.append({i, QStringLiteral("铜芯电缆 YJV-3*%1").arg(i), double(i), 1000.25, i * 1000.25,
                      QStringLiteral("华南电器行"), QStringLiteral("XS-2024-0001")});
-    r.setDetailRows({QStringLiteral("序号"), QStringLiteral("品名"), QStringLiteral("数量"),
-                     QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("客户名称"),
-                     QStringLiteral("单据编号")},
+    r.setDetailRows({QStringLiteral("序号"), QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("单价"),
+                     QStringLiteral("金额"), QStringLiteral("客户名称"), QStringLiteral("单据编号")},
                     rows);
 }
 

@@ -69,12 +69,28 @@ void generate(int notes)
         for (int e = 1; e <= 10; ++e) {
             const double qty = 1 + rnd.bounded(500);
             const double price = 0.5 + rnd.bounded(2000) / 100.0;
-            const QVariantList values = {n, e, QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')), day, cs,
-                                         QStringLiteral("C%1").arg(customer), QStringLiteral("138%1").arg(customer, 8, 10, QLatin1Char('0')),
-                                         QStringLiteral("工业区%1号").arg(customer), maker, maker, QString(), status,
-                                         QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
-                                         specs[int(rnd.bounded(specs.size()))], QStringLiteral("红"),
-                                         QStringLiteral("米"), qty, price, qty * price, price * 0.8, qty * 0.02,
+            const QVariantList values = {n,
+                                         e,
+                                         QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0')),
+                                         day,
+                                         cs,
+                                         QStringLiteral("C%1").arg(customer),
+                                         QStringLiteral("138%1").arg(customer, 8, 10, QLatin1Char('0')),
+                                         QStringLiteral("工业区%1号").arg(customer),
+                                         maker,
+                                         maker,
+                                         QString(),
+                                         status,
+                                         QStringLiteral("电线"),
+                                         models[int(rnd.bounded(models.size()))],
+                                         specs[int(rnd.bounded(specs.size()))],
+                                         QStringLiteral("红"),
+                                         QStringLiteral("米"),
+                                         qty,
+                                         price,
+                                         qty * price,
+                                         price * 0.8,
+                                         qty * 0.02,
                                          QString()};
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values[i]);

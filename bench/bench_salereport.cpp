@@ -58,10 +58,11 @@ void generate(int notes)
     const QDate first(2024, 1, 1);
     Transaction t;
     QSqlQuery q(sql::defaultDb());
-    q.prepare("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fzhidan, fjingshou, fyewuyuan, "
-              "faddress, fmemo, FBillStatus, fname, fxinghao, fguige, fcolor, fpack, funit, fqty, fprice, famount, FGRCB, "
-              "fcontractno, finvoiceno, fdescription) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-              "?, ?, ?, ?, ?)");
+    q.prepare(
+        "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fzhidan, fjingshou, fyewuyuan, "
+        "faddress, fmemo, FBillStatus, fname, fxinghao, fguige, fcolor, fpack, funit, fqty, fprice, famount, FGRCB, "
+        "fcontractno, finvoiceno, fdescription) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?)");
     QSqlQuery r(sql::defaultDb());
     r.prepare("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, ftype, FBillStatus, "
               "famount, foutstockno) VALUES (?, ?, ?, ?, ?, ?, 1, '未审核', ?, ?)");
@@ -78,20 +79,39 @@ void generate(int notes)
             const double qty = 1 + rnd.bounded(500);
             const double price = 0.5 + rnd.bounded(2000) / 100.0;
             total += qty * price;
-            const QVariantList values = {n, e, billNo, day, cs, maker, maker, maker,
-                                         QStringLiteral("工业区%1号").arg(customer), QString(), status,
-                                         QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
-                                         specs[int(rnd.bounded(specs.size()))], QStringLiteral("红"),
-                                         QStringLiteral("卷"), QStringLiteral("米"), qty, price, qty * price,
-                                         price * 0.8, contract, QStringLiteral("FP%1").arg(n / 10), QString()};
+            const QVariantList values = {n,
+                                         e,
+                                         billNo,
+                                         day,
+                                         cs,
+                                         maker,
+                                         maker,
+                                         maker,
+                                         QStringLiteral("工业区%1号").arg(customer),
+                                         QString(),
+                                         status,
+                                         QStringLiteral("电线"),
+                                         models[int(rnd.bounded(models.size()))],
+                                         specs[int(rnd.bounded(specs.size()))],
+                                         QStringLiteral("红"),
+                                         QStringLiteral("卷"),
+                                         QStringLiteral("米"),
+                                         qty,
+                                         price,
+                                         qty * price,
+                                         price * 0.8,
+                                         contract,
+                                         QStringLiteral("FP%1").arg(n / 10),
+                                         QString()};
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values[i]);
             if (!q.exec())
                 qFatal("insert failed: %s", qPrintable(q.lastError().text()));
         }
         if (n % 5 == 0) {
-            const QVariantList values = {n / 5, day, QStringLiteral("SK%1").arg(n / 5, 8, 10, QLatin1Char('0')), cs,
-                                         contract, QStringLiteral("FP%1").arg(n / 10), total, billNo};
+            const QVariantList values = {n / 5, day,      QStringLiteral("SK%1").arg(n / 5, 8, 10, QLatin1Char('0')),
+                                         cs,    contract, QStringLiteral("FP%1").arg(n / 10),
+                                         total, billNo};
             for (int i = 0; i < values.size(); ++i)
                 r.bindValue(i, values[i]);
             if (!r.exec())
@@ -159,8 +179,8 @@ void runner(const char* what, const report::Definition& def, const report::Filte
 }
 
 // The window as it was filled before: every row written, then the grid.
-void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const report::Definition& def,
-               report::Filters f, StringGrid* grid)
+void wholeFill(QApplication& app, TfrmSaleReport& w, const char* what, const report::Definition& def, report::Filters f,
+               StringGrid* grid)
 {
     if (!wanted(what))
         return;
@@ -198,7 +218,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    const int rounds = qEnvironmentVariableIsSet("MERLO_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS") : 2;
+    const int rounds = qEnvironmentVariableIsSet("MERLO_BENCH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS")
+                           : 2;
 
     const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
     std::unique_ptr<TestDb> db;
@@ -300,8 +322,8 @@ int main(int argc, char** argv)
         app.processEvents();
         w.grab().save(grab + QStringLiteral("-page0.png"));
         auto* s = TfrmSaleReportShoukuanDetail::create(salereport::StatementKey::Customer,
-                                                      QStringLiteral("客户123线缆公司"), QDate(2024, 6, 1),
-                                                      QDate(2024, 12, 31));
+                                                       QStringLiteral("客户123线缆公司"), QDate(2024, 6, 1),
+                                                       QDate(2024, 12, 31));
         s->show();
         app.processEvents();
         s->grab().save(grab + QStringLiteral("-statement.png"));

@@ -67,10 +67,11 @@ void generate(int notes)
                   {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan", "fsiji", "fchepai",
                    "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fqty", "fprice", "famount", "FGRCB",
                    "fdescription"});
-    BenchLoader r(QStringLiteral("cqsaleshoukuan"), {"FInterID", "fdate", "fbillno", "fcs", "ftype", "FBillStatus", "famount"});
-    BenchLoader o(QStringLiteral("cqorderbill"), {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "FBillStatus", "fname",
-                                                  "fxinghao", "fguige", "funit", "fqty", "fprice", "famount", "FGRCB",
-                                                  "FOutQty"});
+    BenchLoader r(QStringLiteral("cqsaleshoukuan"),
+                  {"FInterID", "fdate", "fbillno", "fcs", "ftype", "FBillStatus", "famount"});
+    BenchLoader o(QStringLiteral("cqorderbill"),
+                  {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "FBillStatus", "fname", "fxinghao", "fguige",
+                   "funit", "fqty", "fprice", "famount", "FGRCB", "FOutQty"});
     for (int n = 1; n <= notes; ++n) {
         const int customer = int(rnd.bounded(500));
         const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
@@ -84,10 +85,10 @@ void generate(int notes)
             const double price = 0.5 + rnd.bounded(2000) / 100.0;
             total += qty * price;
             q.add({n, e, ftype, billNo, day, cs, QStringLiteral("业务员%1").arg(customer % 12),
-                   QStringLiteral("司机%1").arg(customer % 20), QStringLiteral("粤A%1").arg(customer % 30, 5, 10, QLatin1Char('0')),
-                   status, QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
-                   specs[int(rnd.bounded(specs.size()))], QStringLiteral("米"), qty, price, qty * price, price * 0.8,
-                   e == 1 ? QVariant(QStringLiteral("红")) : QVariant()});
+                   QStringLiteral("司机%1").arg(customer % 20),
+                   QStringLiteral("粤A%1").arg(customer % 30, 5, 10, QLatin1Char('0')), status, QStringLiteral("电线"),
+                   models[int(rnd.bounded(models.size()))], specs[int(rnd.bounded(specs.size()))], QStringLiteral("米"),
+                   qty, price, qty * price, price * 0.8, e == 1 ? QVariant(QStringLiteral("红")) : QVariant()});
         }
         if (n % 5 == 0)
             r.add({n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, 1, QStringLiteral("未审核"), total / 2});
@@ -134,7 +135,8 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
             q.value(i);
         ++rows;
     }
-    std::printf("  %-40s raw query %6lld ms (%d rows, load %.1f)\n", what, t.elapsed(), rows, benchwindow::LoadAverage());
+    std::printf("  %-40s raw query %6lld ms (%d rows, load %.1f)\n", what, t.elapsed(), rows,
+                benchwindow::LoadAverage());
     BenchExplain(query.statement, query.binds);
 }
 
@@ -188,9 +190,10 @@ double tenLineSave(int id)
         for (int e = 1; e <= 10; ++e)
             rows.add({id, e, 1, QStringLiteral("SS%1").arg(id), QDate(2024, 12, 31),
                       QStringLiteral("客户%1线缆公司").arg((id + r) % 500), QStringLiteral("业务员%1").arg(r % 12),
-                      QStringLiteral("司机%1").arg(r % 20), QStringLiteral("粤A%1").arg(r % 30, 5, 10, QLatin1Char('0')),
-                      QStringLiteral("未审核"), QStringLiteral("电线"), QStringLiteral("BV"), QStringLiteral("2.5"),
-                      QStringLiteral("米"), double(e + r), 5.0, double(5 * (e + r)), 4.0});
+                      QStringLiteral("司机%1").arg(r % 20),
+                      QStringLiteral("粤A%1").arg(r % 30, 5, 10, QLatin1Char('0')), QStringLiteral("未审核"),
+                      QStringLiteral("电线"), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("米"),
+                      double(e + r), 5.0, double(5 * (e + r)), 4.0});
         rows.flush();
         tr.commit();
         runs << double(t.nsecsElapsed()) / 1e6;
@@ -239,7 +242,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    const int rounds = qEnvironmentVariableIsSet("MERLO_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS") : 2;
+    const int rounds = qEnvironmentVariableIsSet("MERLO_BENCH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS")
+                           : 2;
     QElapsedTimer t;
     t.start();
     const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
@@ -285,13 +290,15 @@ int main(int argc, char** argv)
     };
     const QList<Case> cases = {
         {"customer summary, year", &KeySummary(Key::Customer, Source::Sales), year},
-        {"customer detail, year, one customer", &KeyDetail(Key::Customer, Source::Sales), period(1, 12, QStringLiteral("客户123线缆公司"))},
+        {"customer detail, year, one customer", &KeyDetail(Key::Customer, Source::Sales),
+         period(1, 12, QStringLiteral("客户123线缆公司"))},
         {"product summary, year, BV 2.5", &ProductSummary(Source::Sales), product},
         {"product detail, year, BV 2.5", &ProductDetail(Source::Sales), product},
         {"customer-product, year", &CustomerProduct(), cross},
         {"product-customer, year", &ProductCustomer(), cross},
         {"salesman summary, year", &KeySummary(Key::Salesman, Source::Sales), year},
-        {"driver detail, month, one driver", &KeyDetail(Key::Driver, Source::Sales), period(6, 6, QStringLiteral("司机7"))},
+        {"driver detail, month, one driver", &KeyDetail(Key::Driver, Source::Sales),
+         period(6, 6, QStringLiteral("司机7"))},
         {"driver summary, year", &KeySummary(Key::Driver, Source::Sales), year},
         {"vehicle summary, year", &KeySummary(Key::Vehicle, Source::Sales), year},
         {"order summary by customer, year", &KeySummary(Key::Customer, Source::Orders), year},
@@ -322,8 +329,9 @@ int main(int argc, char** argv)
     clicked("customer summary, year", customers);
     // The same window filled as before: every row written first.
     timed("customer summary, year, whole fill", customers, customers.advgrid, [&] {
-        customers.showTable(KeySummary(Key::Customer, Source::Sales).columns,
-                            report::Run(KeySummary(Key::Customer, Source::Sales), year, report::Patterns::fromSysParas()));
+        customers.showTable(
+            KeySummary(Key::Customer, Source::Sales).columns,
+            report::Run(KeySummary(Key::Customer, Source::Sales), year, report::Patterns::fromSysParas()));
         FitColumns(*customers.advgrid);
     });
     TfrmRptSummary drivers(*MemberOf(QStringLiteral("TfrmRptSale21")));
@@ -340,7 +348,8 @@ int main(int argc, char** argv)
     clicked("customer-product, year", cp);
     clicked("customer-product, year, again", cp);
     timed("customer-product, year, whole fill", cp, cp.advgrid, [&] {
-        cp.showTable(CustomerProduct().columns, report::Run(CustomerProduct(), cross, report::Patterns::fromSysParas()));
+        cp.showTable(CustomerProduct().columns,
+                     report::Run(CustomerProduct(), cross, report::Patterns::fromSysParas()));
         FitColumns(*cp.advgrid);
     });
     // Opened for one customer, as the summary opens it.
@@ -354,9 +363,9 @@ int main(int argc, char** argv)
         FitColumns(*detailWindow.advgrid);
     });
     timed("customer detail, year, whole fill", detailWindow, detailWindow.advgrid, [&] {
-        detailWindow.showTable(KeyDetail(Key::Customer, Source::Sales).columns,
-                               report::Run(KeyDetail(Key::Customer, Source::Sales), oneCustomer,
-                                           report::Patterns::fromSysParas()));
+        detailWindow.showTable(
+            KeyDetail(Key::Customer, Source::Sales).columns,
+            report::Run(KeyDetail(Key::Customer, Source::Sales), oneCustomer, report::Patterns::fromSysParas()));
         FitColumns(*detailWindow.advgrid);
     });
     TfrmRptSale08 receivables;

@@ -60,11 +60,25 @@ void generate(int bills)
         for (int e = 1; e <= 10; ++e) {
             const double qty = 1 + rnd.bounded(500);
             const double price = 0.5 + rnd.bounded(2000) / 100.0;
-            const QVariantList values = {n, e, ftype, QStringLiteral("JC%1").arg(n, 8, 10, QLatin1Char('0')), day, stock,
-                                         QStringLiteral("生产部"), QStringLiteral("生产"), QStringLiteral("张三"),
-                                         QStringLiteral("李四"), status, QStringLiteral("电线"),
-                                         models[int(rnd.bounded(models.size()))], specs[int(rnd.bounded(specs.size()))],
-                                         QStringLiteral("米"), sign * qty, price, sign * qty * price, sign};
+            const QVariantList values = {n,
+                                         e,
+                                         ftype,
+                                         QStringLiteral("JC%1").arg(n, 8, 10, QLatin1Char('0')),
+                                         day,
+                                         stock,
+                                         QStringLiteral("生产部"),
+                                         QStringLiteral("生产"),
+                                         QStringLiteral("张三"),
+                                         QStringLiteral("李四"),
+                                         status,
+                                         QStringLiteral("电线"),
+                                         models[int(rnd.bounded(models.size()))],
+                                         specs[int(rnd.bounded(specs.size()))],
+                                         QStringLiteral("米"),
+                                         sign * qty,
+                                         price,
+                                         sign * qty * price,
+                                         sign};
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values[i]);
             if (!q.exec())
@@ -160,8 +174,8 @@ int main(int argc, char** argv)
         w.sbsearchClick();
         w.advgrid->view()->viewport()->repaint();
         app.processEvents();
-        std::printf("round %d: window search to first painted page %lld ms (processor %ld ms, %d grid rows%s)\n",
-                    round, t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount(),
+        std::printf("round %d: window search to first painted page %lld ms (processor %ld ms, %d grid rows%s)\n", round,
+                    t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), w.advgrid->rowCount(),
                     round == 2 ? ", subtotals" : "");
     }
     if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB"))

@@ -50,10 +50,10 @@ using namespace stockonhand;
 namespace {
 
 const QStringList kModels = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22", "ZR-BV", "NH-YJV"};
-const QStringList kSpecs = {"1",     "1.5",   "2.5",  "4",     "6",     "10",    "16",     "25",     "35",    "50",
-                            "70",    "95",    "120",  "150",   "185",   "240",   "2*1.5",  "2*2.5",  "3*1.5", "3*2.5",
-                            "3*4",   "3*6",   "3*10", "4*1.5", "4*2.5", "4*4",   "4*6",    "4*10",   "4*16",  "4*25",
-                            "5*1.5", "5*2.5", "5*4",  "5*6",   "5*10",  "3*4+1", "3*6+1",  "3*10+1", "3*16+1", "3*25+1"};
+const QStringList kSpecs = {"1",     "1.5",   "2.5",  "4",     "6",     "10",    "16",    "25",     "35",     "50",
+                            "70",    "95",    "120",  "150",   "185",   "240",   "2*1.5", "2*2.5",  "3*1.5",  "3*2.5",
+                            "3*4",   "3*6",   "3*10", "4*1.5", "4*2.5", "4*4",   "4*6",   "4*10",   "4*16",   "4*25",
+                            "5*1.5", "5*2.5", "5*4",  "5*6",   "5*10",  "3*4+1", "3*6+1", "3*10+1", "3*16+1", "3*25+1"};
 const QStringList kWarehouses = {"成品仓库", "成品仓库2", "原材仓库"};
 
 void generate(int lines)
@@ -123,7 +123,8 @@ void dropTriggers()
 {
     const bool pg = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
     for (const QString& name : stockbalance::TriggerNames(sql::dialectOf(sql::defaultDb())))
-        sql::exec(pg ? QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name) : QStringLiteral("DROP TRIGGER %1").arg(name));
+        sql::exec(pg ? QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name)
+                     : QStringLiteral("DROP TRIGGER %1").arg(name));
 }
 
 double median(QList<double> v)
@@ -299,8 +300,8 @@ int main(int argc, char** argv)
         w.show();
         w.panel->advgrid->view()->viewport()->repaint();
         app.processEvents();
-        std::printf("%-40s round %d: opened and painted in %lld ms (%d grid rows)\n", "query window, stock price values",
-                    round, t.elapsed(), w.panel->advgrid->rowCount());
+        std::printf("%-40s round %d: opened and painted in %lld ms (%d grid rows)\n",
+                    "query window, stock price values", round, t.elapsed(), w.panel->advgrid->rowCount());
     }
 
     billSaves("with the balance triggers");

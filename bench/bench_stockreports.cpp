@@ -67,8 +67,8 @@ void generate(int bills)
             const double qty = (1 + rnd.bounded(200)) * sign;
             const QString model = kModels[int(rnd.bounded(kModels.size()))];
             const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
-            k.add({n, e, ftype, QStringLiteral("RK%1").arg(n), day, stock, QStringLiteral("A1"), status, wire, model, spec,
-                   unit, e % 3 == 0 ? QVariant(QStringLiteral("红")) : QVariant(), qty, qty * 5});
+            k.add({n, e, ftype, QStringLiteral("RK%1").arg(n), day, stock, QStringLiteral("A1"), status, wire, model,
+                   spec, unit, e % 3 == 0 ? QVariant(QStringLiteral("红")) : QVariant(), qty, qty * 5});
         }
         const QString supplier = QStringLiteral("供应商%1").arg(int(rnd.bounded(300)));
         const int ctype = n % 20 == 0 ? 2 : 1;
@@ -78,14 +78,15 @@ void generate(int bills)
             total += qty * 4;
             const QString model = kModels[int(rnd.bounded(kModels.size()))];
             const QString spec = kSpecs[int(rnd.bounded(kSpecs.size()))];
-            c.add({n, e, ctype, QStringLiteral("CG%1").arg(n), day, supplier, status, copper, model, spec, unit, qty, 4.0,
-                   qty * 4});
+            c.add({n, e, ctype, QStringLiteral("CG%1").arg(n), day, supplier, status, copper, model, spec, unit, qty,
+                   4.0, qty * 4});
         }
         if (n % 5 == 0)
             f.add({n / 5, day, QStringLiteral("FK%1").arg(n / 5), supplier, 1, QStringLiteral("未审核"), total / 2});
     }
     for (int m = 1; m <= 1000; ++m)
-        p.add({m, wire, kModels[m % kModels.size()] + (m > kModels.size() * kSpecs.size() ? QString::number(m) : QString()),
+        p.add({m, wire,
+               kModels[m % kModels.size()] + (m > kModels.size() * kSpecs.size() ? QString::number(m) : QString()),
                kSpecs[(m / kModels.size()) % kSpecs.size()], unit, 100 + m % 50, 5000});
     k.flush();
     c.flush();
@@ -126,7 +127,8 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
     StringGrid* grid = search();
     grid->view()->viewport()->repaint();
     app.processEvents();
-    std::printf("  %-42s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(), grid->rowCount());
+    std::printf("  %-42s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(),
+                grid->rowCount());
 }
 
 // A 10-line bill rewritten as a save writes it (its rows deleted and
@@ -140,21 +142,23 @@ double tenLineSave(const QString& table, int id)
         Transaction tr;
         sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(table), {{QStringLiteral("id"), id}});
         if (table == QLatin1String("cqstockbill")) {
-            BenchLoader rows(table, {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fstock", "FStockPlace",
-                                     "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fcolor", "fqty", "famount"});
+            BenchLoader rows(table,
+                             {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fstock", "FStockPlace",
+                              "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fcolor", "fqty", "famount"});
             for (int e = 1; e <= 10; ++e)
                 rows.add({id, e, 1, QStringLiteral("RK%1").arg(id), QDate(2024, 12, 31), kStocks[e % kStocks.size()],
                           QStringLiteral("A1"), QStringLiteral("未审核"), QStringLiteral("电线"),
                           kModels[(id + e) % kModels.size()], kSpecs[(r + e) % kSpecs.size()], QStringLiteral("米"),
-                          e % 3 == 0 ? QVariant(QStringLiteral("红")) : QVariant(), double(e + r), double(5 * (e + r))});
+                          e % 3 == 0 ? QVariant(QStringLiteral("红")) : QVariant(), double(e + r),
+                          double(5 * (e + r))});
         } else {
             BenchLoader rows(table, {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "FBillStatus", "fname",
                                      "fxinghao", "fguige", "funit", "fqty", "fprice", "famount"});
             for (int e = 1; e <= 10; ++e)
                 rows.add({id, e, 1, QStringLiteral("CG%1").arg(id), QDate(2024, 12, 31),
-                          QStringLiteral("供应商%1").arg((id + r) % 300), QStringLiteral("未审核"), QStringLiteral("铜线"),
-                          kModels[(id + e) % kModels.size()], kSpecs[(r + e) % kSpecs.size()], QStringLiteral("米"),
-                          double(e + r), 4.0, double(4 * (e + r))});
+                          QStringLiteral("供应商%1").arg((id + r) % 300), QStringLiteral("未审核"),
+                          QStringLiteral("铜线"), kModels[(id + e) % kModels.size()], kSpecs[(r + e) % kSpecs.size()],
+                          QStringLiteral("米"), double(e + r), 4.0, double(4 * (e + r))});
         }
         tr.commit();
         runs << double(t.nsecsElapsed()) / 1e6;
@@ -261,29 +265,45 @@ int main(int argc, char** argv)
         l.start();
         const report::Table ledger = procrpt::BuildPayableLedger(QStringLiteral("供应商123"), june.from, june.to,
                                                                  report::Patterns::fromSysParas());
-        std::printf("  %-42s builder   %6lld ms (%lld rows)\n", "payable ledger, June", l.elapsed(), qint64(ledger.rows.size()));
+        std::printf("  %-42s builder   %6lld ms (%lld rows)\n", "payable ledger, June", l.elapsed(),
+                    qint64(ledger.rows.size()));
     }
 
     std::printf("windows\n");
     TfrmRptCKCP01 movement;
     movement.resize(1200, 800);
     movement.setDates(june.from, june.to);
-    timed(app, "stock movement, June", [&] { movement.sbsearchClick(); return movement.advgrid; });
+    timed(app, "stock movement, June", [&] {
+        movement.sbsearchClick();
+        return movement.advgrid;
+    });
     TfrmRptCKCP02 flow(ProductIn);
     flow.resize(1200, 800);
     flow.setDates(year.from, year.to);
-    timed(app, "product stock-in, year", [&] { flow.sbsearchClick(); return flow.advgrid; });
+    timed(app, "product stock-in, year", [&] {
+        flow.sbsearchClick();
+        return flow.advgrid;
+    });
     TfrmRptCKCP04 alarm;
     alarm.resize(1200, 800);
-    timed(app, "stock alarm", [&] { alarm.sbsearchClick(); return alarm.advgrid; });
+    timed(app, "stock alarm", [&] {
+        alarm.sbsearchClick();
+        return alarm.advgrid;
+    });
     TfrmRptSummary supply(procrpt::SupplyMember());
     supply.resize(1200, 800);
     supply.setDates(year.from, year.to);
-    timed(app, "supplier supply, year", [&] { supply.sbsearchClick(); return supply.advgrid; });
+    timed(app, "supplier supply, year", [&] {
+        supply.sbsearchClick();
+        return supply.advgrid;
+    });
     TfrmRptProcure1256 payables;
     payables.resize(1200, 800);
     payables.setDates(year.from, year.to);
-    timed(app, "payables at year end", [&] { payables.sbsearchClick(); return payables.advgrid; });
+    timed(app, "payables at year end", [&] {
+        payables.sbsearchClick();
+        return payables.advgrid;
+    });
 
     std::printf("index costs\n");
     indexCosts(bills);

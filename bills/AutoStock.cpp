@@ -11,12 +11,12 @@ namespace {
 
 // The figures that move with the sign: quantity, colour quantities, pieces,
 // amount and weight. An empty figure is written as 0, never with a sign.
-const char* const kSignedColumns[] = {"fqty",   "FCQTY1", "FCQTY2", "FCQTY3", "FCQTY4", "FCQTY5", "FCQTY6",
+const char* const kSignedColumns[] = {"fqty",   "FCQTY1", "FCQTY2", "FCQTY3",  "FCQTY4",   "FCQTY5", "FCQTY6",
                                       "FCQTY7", "FCQTY8", "FCQTY9", "FCQTY10", "FJIANQTY", "FWeight"};
 
 // Texts copied as stored.
-const char* const kCopiedColumns[] = {"fguige1",  "fguige2", "fguige3", "fguige4", "fguige5",
-                                      "FLinkProperty1", "FLinkProperty2", "FLinkProperty3",
+const char* const kCopiedColumns[] = {"fguige1",        "fguige2",        "fguige3",        "fguige4",
+                                      "fguige5",        "FLinkProperty1", "FLinkProperty2", "FLinkProperty3",
                                       "FLinkProperty4", "FLinkProperty5"};
 
 // Texts that tell a stock item apart, copied as stored; a missing one is the
@@ -31,7 +31,8 @@ const char* const kTrimmedColumns[] = {"fbianma", "Fname", "fcolor", "fpack"};
 QString signedValue(const QString& column, int sign)
 {
     // "0 - x" rather than "-x": a stored 0 stays 0 and never becomes -0.
-    return sign < 0 ? QStringLiteral("0 - COALESCE(s.%1, 0)").arg(column) : QStringLiteral("COALESCE(s.%1, 0)").arg(column);
+    return sign < 0 ? QStringLiteral("0 - COALESCE(s.%1, 0)").arg(column)
+                    : QStringLiteral("COALESCE(s.%1, 0)").arg(column);
 }
 
 // One INSERT ... SELECT writes every row of the run: the lines are read and
@@ -65,9 +66,9 @@ QString insertStatement(const QString& sourceTable, const AutoStockRule& rule, b
     cols << QStringLiteral("fzhidan") << QStringLiteral("FSaleInterID") << QStringLiteral("FSaleEntryID")
          << QStringLiteral("FStockPlace") << QStringLiteral("fautoid") << QStringLiteral("fautotypeid")
          << QStringLiteral("FBillStatus") << QStringLiteral("fmemo");
-    vals << QStringLiteral(":user") << QStringLiteral("s.FInterID") << QStringLiteral("s.FEntryID") << QStringLiteral("''")
-         << QStringLiteral(":source_id") << QStringLiteral(":source_kind") << QStringLiteral(":status")
-         << QStringLiteral(":memo");
+    vals << QStringLiteral(":user") << QStringLiteral("s.FInterID") << QStringLiteral("s.FEntryID")
+         << QStringLiteral("''") << QStringLiteral(":source_id") << QStringLiteral(":source_kind")
+         << QStringLiteral(":status") << QStringLiteral(":memo");
     return QStringLiteral("INSERT INTO cqstockbill (%1) SELECT %2 FROM %3 s WHERE s.FInterID = :source_id")
         .arg(cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")), sourceTable);
 }

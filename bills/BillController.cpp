@@ -19,9 +19,15 @@ QString BillController::title(const QString& suffix) const
     return QStringLiteral(" ") + m_kind->displayNameText() + QStringLiteral(" - ") + suffix;
 }
 
-bool BillController::may(int action) const { return HasPermission(m_kind->permission(action)); }
+bool BillController::may(int action) const
+{
+    return HasPermission(m_kind->permission(action));
+}
 
-QString BillController::noPermissionText() { return QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"); }
+QString BillController::noPermissionText()
+{
+    return QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
+}
 
 QString BillController::storedState() const
 {
@@ -36,9 +42,15 @@ QString BillController::storedState() const
 std::optional<Refusal> LockRefusal(const QString& state, const QString& tail)
 {
     if (state == fld::StateAudited)
-        return Refusal{QStringLiteral("本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑") + tail + QStringLiteral("！"), {}, false};
+        return Refusal{QStringLiteral("本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑") + tail
+                           + QStringLiteral("！"),
+                       {},
+                       false};
     if (state == fld::StateSignedBack)
-        return Refusal{QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑") + tail + QStringLiteral("！"), {}, false};
+        return Refusal{QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑") + tail
+                           + QStringLiteral("！"),
+                       {},
+                       false};
     if (state == fld::StateVoid)
         return Refusal{QStringLiteral("本单在【已作废】状态，不能再次编辑") + tail + QStringLiteral("！"), {}, false};
     return std::nullopt;
@@ -59,7 +71,8 @@ std::optional<Refusal> BillController::wrongKindRefusal() const
                                     {{QStringLiteral("id"), l_InterID}});
     if (t.isEmpty() || t == QString::number(m_kind->ftype))
         return std::nullopt;
-    return Refusal{QStringLiteral("此单据不是") + m_kind->displayNameText() + QStringLiteral("，不能在此打开！"), {}, false};
+    return Refusal{
+        QStringLiteral("此单据不是") + m_kind->displayNameText() + QStringLiteral("，不能在此打开！"), {}, false};
 }
 
 QString BillController::customerCode(const QString& customer) const
@@ -68,7 +81,8 @@ QString BillController::customerCode(const QString& customer) const
     if (!m_kind->numberWithCustomerCode || name.isEmpty())
         return QString();
     return GetFieldValue(QStringLiteral("picuslink"), QStringLiteral("FBianma"),
-                         QStringLiteral(" where FParentID <> 0 and ") + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
+                         QStringLiteral(" where FParentID <> 0 and ")
+                             + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
                          {{QStringLiteral("n"), name}});
 }
 

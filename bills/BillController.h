@@ -30,8 +30,8 @@ public:
     void setPersistence(BillPersistence* p) { m_store = p; }
     BillPersistence* persistence() const { return m_store; }
 
-    qint64 l_InterID = 0;     // the bill shown; 0 while new
-    bool b_IfEdit = true;     // edit mode
+    qint64 l_InterID = 0; // the bill shown; 0 while new
+    bool b_IfEdit = true; // edit mode
     bool b_IfFirstSave = false;
 
     // " " + display name + " - " + suffix.

@@ -3,7 +3,10 @@
 namespace bills {
 
 namespace {
-QString key(const QString& field) { return field.toUpper(); }
+QString key(const QString& field)
+{
+    return field.toUpper();
+}
 } // namespace
 
 bool BillLine::has(const QString& field) const
@@ -68,9 +71,15 @@ void BillDocument::rebind()
     }
 }
 
-QString BillDocument::header(const QString& column) const { return m_header.value(key(column)); }
+QString BillDocument::header(const QString& column) const
+{
+    return m_header.value(key(column));
+}
 
-void BillDocument::setHeader(const QString& column, const QString& value) { m_header.insert(key(column), value); }
+void BillDocument::setHeader(const QString& column, const QString& value)
+{
+    m_header.insert(key(column), value);
+}
 
 void BillDocument::setLineFields(const QStringList& fields)
 {
@@ -87,8 +96,14 @@ BillLine& BillDocument::addLine()
     return m_lines.last();
 }
 
-bool BillDocument::has(const QString& field) const { return m_fields.isEmpty() || m_fields.contains(key(field)); }
+bool BillDocument::has(const QString& field) const
+{
+    return m_fields.isEmpty() || m_fields.contains(key(field));
+}
 
-QString BillDocument::text(int line, const QString& field) const { return m_lines.at(line).text(field); }
+QString BillDocument::text(int line, const QString& field) const
+{
+    return m_lines.at(line).text(field);
+}
 
 } // namespace bills

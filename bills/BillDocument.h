@@ -41,11 +41,11 @@ public:
     BillDocument& operator=(const BillDocument& other);
 
     int kind = 0;
-    qint64 interId = 0;     // 0 while new and not saved
+    qint64 interId = 0; // 0 while new and not saved
     QString billNo;
     QDate date;
-    QString status;         // FBillStatus
-    QString stamp;          // the stored bill's save stamp as loaded or last saved (SaveStamp.h)
+    QString status; // FBillStatus
+    QString stamp;  // the stored bill's save stamp as loaded or last saved (SaveStamp.h)
 
     // Header values by column name, case-blind.
     QString header(const QString& column) const;

@@ -64,8 +64,14 @@ BillKind deliveryNote()
     k.listSwitch = &TSysParas::xsdqslzy;
     k.memoMemory = &TSysParas::REMSALEMEMO;
     k.followUps = {true, true, true, true};
-    k.autoStock = {103, 2, 2, QStringLiteral("销售出库"), QStringLiteral("由销售送货单:"), -1,
-                   &TSysParas::SSHAUTO, &TSysParas::SSHAUTOPRICE};
+    k.autoStock = {103,
+                   2,
+                   2,
+                   QStringLiteral("销售出库"),
+                   QStringLiteral("由销售送货单:"),
+                   -1,
+                   &TSysParas::SSHAUTO,
+                   &TSysParas::SSHAUTOPRICE};
     k.header = deliveryNoteHeader();
     k.fixedName = QStringLiteral("送货单");
     k.states.quotesOrders = true;
@@ -117,10 +123,10 @@ BillKind salesOrder()
     k.listSwitch = &TSysParas::xsdqslzy;
     k.followUps.ownDeliveredQty = true;
     k.header = salesOrderHeader();
-    k.storedHeader = {QStringLiteral("FInterID"),  QStringLiteral("FEntryID"),    QStringLiteral("fbillno"),
-                      QStringLiteral("fzbbillno"), QStringLiteral("FDate"),       QStringLiteral("fcs"),
-                      QStringLiteral("fcontractno"), QStringLiteral("faddress"),  QStringLiteral("fcsphone"),
-                      QStringLiteral("fcsfax"),    QStringLiteral("fzhidan"),     QStringLiteral("fyewuyuan"),
+    k.storedHeader = {QStringLiteral("FInterID"),    QStringLiteral("FEntryID"), QStringLiteral("fbillno"),
+                      QStringLiteral("fzbbillno"),   QStringLiteral("FDate"),    QStringLiteral("fcs"),
+                      QStringLiteral("fcontractno"), QStringLiteral("faddress"), QStringLiteral("fcsphone"),
+                      QStringLiteral("fcsfax"),      QStringLiteral("fzhidan"),  QStringLiteral("fyewuyuan"),
                       QStringLiteral("FBillStatus"), QStringLiteral("fmemo")};
     k.quotedLinesFixed = true;
     k.reportConversionErrors = true;
@@ -180,17 +186,23 @@ BillKind salesReturn()
     k.listTable = QStringLiteral("cqsalebill");
     k.listSwitch = &TSysParas::xsdqslzy;
     k.memoMemory = &TSysParas::REMSALEMEMO;
-    k.autoStock = {105, 1, 1, QStringLiteral("销售退货"), QStringLiteral("由销售退货单:"), -1,
-                   &TSysParas::STHAUTO, &TSysParas::STHAUTOPRICE};
+    k.autoStock = {105,
+                   1,
+                   1,
+                   QStringLiteral("销售退货"),
+                   QStringLiteral("由销售退货单:"),
+                   -1,
+                   &TSysParas::STHAUTO,
+                   &TSysParas::STHAUTOPRICE};
     k.header = salesReturnHeader();
-    k.storedHeader = {QStringLiteral("FInterID"),  QStringLiteral("FEntryID"),  QStringLiteral("ftype"),
-                      QStringLiteral("fbillno"),   QStringLiteral("fzbbillno"), QStringLiteral("FDate"),
-                      QStringLiteral("fcs"),       QStringLiteral("faddress"),  QStringLiteral("fcsphone"),
-                      QStringLiteral("fcsfax"),    QStringLiteral("fzhidan"),   QStringLiteral("fyewuyuan"),
-                      QStringLiteral("fmemo"),     QStringLiteral("FBillStatus"), QStringLiteral("fstock"),
+    k.storedHeader = {QStringLiteral("FInterID"), QStringLiteral("FEntryID"),    QStringLiteral("ftype"),
+                      QStringLiteral("fbillno"),  QStringLiteral("fzbbillno"),   QStringLiteral("FDate"),
+                      QStringLiteral("fcs"),      QStringLiteral("faddress"),    QStringLiteral("fcsphone"),
+                      QStringLiteral("fcsfax"),   QStringLiteral("fzhidan"),     QStringLiteral("fyewuyuan"),
+                      QStringLiteral("fmemo"),    QStringLiteral("FBillStatus"), QStringLiteral("fstock"),
                       QStringLiteral("fsiji")};
-    k.storedNegated = {QStringLiteral("FQTY"),   QStringLiteral("FQTY2"),         QStringLiteral("FJIANQTY"),
-                       QStringLiteral("FAMOUNT"), QStringLiteral("FWEIGHT"),      QStringLiteral("FZHEKOUAMOUNT"),
+    k.storedNegated = {QStringLiteral("FQTY"),         QStringLiteral("FQTY2"),   QStringLiteral("FJIANQTY"),
+                       QStringLiteral("FAMOUNT"),      QStringLiteral("FWEIGHT"), QStringLiteral("FZHEKOUAMOUNT"),
                        QStringLiteral("FAMOUNTBEFORE")};
     for (int i = 1; i <= 10; ++i)
         k.storedNegated << fld::colourQty(i);
@@ -280,10 +292,10 @@ BillKind productStock(bool out)
     k.asksBeforeDiscard = false;
     stockFacts(k, out ? QStringLiteral("产品出仓单") : QStringLiteral("产品进仓单"));
     k.states.shipsSales = out;
-    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"),
-                                      QStringLiteral("其他出库")}
-                        : QStringList{QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"),
-                                      QStringLiteral("其他入库")};
+    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("销售出库"),
+                                      QStringLiteral("盘亏出库"), QStringLiteral("其他出库")}
+                        : QStringList{QStringLiteral("正常入库"), QStringLiteral("销售退货"),
+                                      QStringLiteral("盘盈入库"), QStringLiteral("其他入库")};
     k.importsDeliveryLines = out;
     return k;
 }
@@ -333,8 +345,14 @@ BillKind procureIn()
     k.listTable = QStringLiteral("cqcgbill");
     k.listSwitch = &TSysParas::cgdqslzy;
     k.followUps.purchasePrice = true;
-    k.autoStock = {112, 11, 11, QStringLiteral("采购进库"), QStringLiteral("由采购进库单:"), 1,
-                   &TSysParas::CRKAUTO, &TSysParas::CRKAUTOPRICE};
+    k.autoStock = {112,
+                   11,
+                   11,
+                   QStringLiteral("采购进库"),
+                   QStringLiteral("由采购进库单:"),
+                   1,
+                   &TSysParas::CRKAUTO,
+                   &TSysParas::CRKAUTOPRICE};
     k.header = procureHeader();
     k.storedHeader = {QStringLiteral("FInterID"),   QStringLiteral("FEntryID"),  QStringLiteral("ftype"),
                       QStringLiteral("fbillno"),    QStringLiteral("fzbbillno"), QStringLiteral("fcheck"),
@@ -370,8 +388,14 @@ BillKind procureReturn()
     k.displayName = &TBillParas::BillName_ct;
     k.stockMemoryKey = QStringLiteral("114");
     k.followUps.purchasePrice = false;
-    k.autoStock = {114, 12, 12, QStringLiteral("采购退货"), QStringLiteral("由采购退货单:"), 1,
-                   &TSysParas::CTHAUTO, &TSysParas::CTHAUTOPRICE};
+    k.autoStock = {114,
+                   12,
+                   12,
+                   QStringLiteral("采购退货"),
+                   QStringLiteral("由采购退货单:"),
+                   1,
+                   &TSysParas::CTHAUTO,
+                   &TSysParas::CTHAUTOPRICE};
     k.storedSign = -1;
     k.fixedName = QStringLiteral("采购退货单");
     k.states.deleteWord = QStringLiteral("采购退货单");
@@ -404,10 +428,10 @@ BillKind materialStock(bool out)
         k.requiredFocus = QStringLiteral("fdepartment");
     stockFacts(k, out ? QStringLiteral("材料出库单") : QStringLiteral("材料进库单"));
     k.states.shipsSales = false;
-    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("采购退货"), QStringLiteral("盘亏出库"),
-                                      QStringLiteral("其他出库")}
-                        : QStringList{QStringLiteral("正常进库"), QStringLiteral("采购进库"), QStringLiteral("盘盈进库"),
-                                      QStringLiteral("其他进库")};
+    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("采购退货"),
+                                      QStringLiteral("盘亏出库"), QStringLiteral("其他出库")}
+                        : QStringList{QStringLiteral("正常进库"), QStringLiteral("采购进库"),
+                                      QStringLiteral("盘盈进库"), QStringLiteral("其他进库")};
     k.printDetailTable = QStringLiteral("cqstockbill");
     return k;
 }
@@ -494,9 +518,21 @@ const BillKind* billKind(int typeId)
 
 namespace bills::fld {
 
-QString guigePart(int i) { return QStringLiteral("FGUIGE%1").arg(i); }
-QString colourQty(int i) { return QStringLiteral("FCQTY%1").arg(i); }
-QString derivedQty(int i) { return QStringLiteral("FTDQTY%1").arg(i); }
-QString linkProperty(int i) { return QStringLiteral("FLINKPROPERTY%1").arg(i); }
+QString guigePart(int i)
+{
+    return QStringLiteral("FGUIGE%1").arg(i);
+}
+QString colourQty(int i)
+{
+    return QStringLiteral("FCQTY%1").arg(i);
+}
+QString derivedQty(int i)
+{
+    return QStringLiteral("FTDQTY%1").arg(i);
+}
+QString linkProperty(int i)
+{
+    return QStringLiteral("FLINKPROPERTY%1").arg(i);
+}
 
 } // namespace bills::fld

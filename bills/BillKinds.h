@@ -53,43 +53,43 @@ enum class HeaderControl {
 };
 
 struct HeaderField {
-    QString control;  // widget name as the Parts give it ("edcs")
-    QString column;   // the bill table's column ("fcs")
-    int captionId;    // FCOLID in the caption layout; 0 none
-    QString caption;  // the default label (the hint of a field without a label)
+    QString control; // widget name as the Parts give it ("edcs")
+    QString column;  // the bill table's column ("fcs")
+    int captionId;   // FCOLID in the caption layout; 0 none
+    QString caption; // the default label (the hint of a field without a label)
     HeaderControl kind;
-    int block;        // 1..3, the folding header's blocks
+    int block; // 1..3, the folding header's blocks
 };
 
 // Rows that a save derives in the stock tables (part of the save transaction).
 struct AutoStockRule {
-    int autoTypeId = 0;        // fautotypeid of the derived rows; 0: the kind writes none
-    int stockFtype = 0;        // ftype of the derived cqstockbill rows (2 out, 1 in)
-    int numberKind = 0;        // bill kind their numbers are drawn for
-    QString style;             // FStyle
-    QString memoPrefix;        // memo = prefix + bill number + "自动生成"
-    int sign = 1;              // -1: quantities, amounts and weights negated
+    int autoTypeId = 0;                       // fautotypeid of the derived rows; 0: the kind writes none
+    int stockFtype = 0;                       // ftype of the derived cqstockbill rows (2 out, 1 in)
+    int numberKind = 0;                       // bill kind their numbers are drawn for
+    QString style;                            // FStyle
+    QString memoPrefix;                       // memo = prefix + bill number + "自动生成"
+    int sign = 1;                             // -1: quantities, amounts and weights negated
     QString TSysParas::*enabled = nullptr;    // "1" writes the rows
     QString TSysParas::*withPrices = nullptr; // "0" leaves price and amount out
 };
 
 // What a save does after writing the lines.
 struct FollowUps {
-    bool orderQuantities = false;   // refresh quoted order lines
-    bool quickMasterData = false;   // record new customers and products
-    bool costUpdate = false;        // keep the line cost
-    bool receiptPrompt = false;     // offer to take a receipt
-    bool ownDeliveredQty = false;   // an order: its lines' delivered and open quantities
-    bool shippedQty = false;        // a stock-out bill: the delivery-note lines it draws from
-    bool purchasePrice = false;     // AutoSaveJH "1": a line's price becomes its product's purchase price
+    bool orderQuantities = false; // refresh quoted order lines
+    bool quickMasterData = false; // record new customers and products
+    bool costUpdate = false;      // keep the line cost
+    bool receiptPrompt = false;   // offer to take a receipt
+    bool ownDeliveredQty = false; // an order: its lines' delivered and open quantities
+    bool shippedQty = false;      // a stock-out bill: the delivery-note lines it draws from
+    bool purchasePrice = false;   // AutoSaveJH "1": a line's price becomes its product's purchase price
 };
 
 // What the state commands (BillStates) need beyond table, module and name.
 struct KindStates {
-    bool quotesOrders = false;    // its lines quote order lines: void, un-audit and delete refresh them
-    QString deleteWord;           // "销售(送货)单" in the delete question
+    bool quotesOrders = false;                   // its lines quote order lines: void, un-audit and delete refresh them
+    QString deleteWord;                          // "销售(送货)单" in the delete question
     QString partyColumn = QStringLiteral("fcs"); // the name after the number in the delete question
-    QString goneText;             // a stored bill no longer there; empty: the never-saved refusal
+    QString goneText;                            // a stored bill no longer there; empty: the never-saved refusal
     bool automaticLocked = false; // rows another bill wrote (fautoid > 0) are neither un-audited, voided nor deleted
     bool shipsSales = false;      // stock-out rows: void and delete refresh the delivery notes they point at
     // Every read and write of a command names the kind's rows ("ftype=1"),
@@ -102,41 +102,41 @@ struct KindStates {
 // "表格设置 - 查询" + the part after the dash, with the same "2". The query
 // builders stay beside their SQL in the finder's folder (finderKindOf()).
 struct KindFinder {
-    QString caption;              // the kind box's text
-    QString layout;               // "销售查单-送货单"; empty: the finder names its own
+    QString caption;               // the kind box's text
+    QString layout;                // "销售查单-送货单"; empty: the finder names its own
     bool deleteStateFirst = false; // a state that forbids delete is said before the delete right is asked
 };
 
 struct BillKind {
-    int typeId = 0;               // cqStockBillType.FTypeID: number kind, print function, INI key
-    QString windowKey;            // the editor class that opens it
-    QString table;                // lines and header live here, one row per line
-    int ftype = 0;                // the rows' ftype; 0 for a table of one kind
+    int typeId = 0;                                 // cqStockBillType.FTypeID: number kind, print function, INI key
+    QString windowKey;                              // the editor class that opens it
+    QString table;                                  // lines and header live here, one row per line
+    int ftype = 0;                                  // the rows' ftype; 0 for a table of one kind
     QString keyColumn = QStringLiteral("FInterID"); // the bill's key (FItemID for vouchers)
     // false: a one-row bill without lines (the finance bills, FinanceEditor);
     // such a kind is in kindRegistry() but not in billKinds().
     bool lines = true;
-    QString fixedName;            // cqStockBillType.FName: the title while the display name is empty
+    QString fixedName; // cqStockBillType.FName: the title while the display name is empty
     KindStates states;
     KindFinder finder;
-    QStringList stockStyles;      // the stock bills' FStyle choices (cbstyle), first one preset
+    QStringList stockStyles;           // the stock bills' FStyle choices (cbstyle), first one preset
     bool importsDeliveryLines = false; // "引入": a new bill starts from delivery-note lines
     // The print chooser's detail rows: the table whose lines it reads by
     // FInterID with the print fields; empty: the chooser's own query.
     QString printDetailTable;
-    QString lineLayout;           // picxGridsetting layout of the line grid
-    QString captionLayout;        // header-caption layout; empty: fixed captions
-    int module = 0;               // permission module (1102: ids 110210, 110211, ...)
+    QString lineLayout;    // picxGridsetting layout of the line grid
+    QString captionLayout; // header-caption layout; empty: fixed captions
+    int module = 0;        // permission module (1102: ids 110210, 110211, ...)
     QString TBillParas::*displayName = nullptr;
-    QString stockMemoryKey;       // [STOCKSELECTED] key; empty: no warehouse memory
-    QString defaultWarehouse;     // when the key is missing
+    QString stockMemoryKey;              // [STOCKSELECTED] key; empty: no warehouse memory
+    QString defaultWarehouse;            // when the key is missing
     bool numberWithCustomerCode = false; // GetNewBillNo with the customer's code
-    QString newBillTitle;         // title suffix of a new bill opened by its way in ("编辑" / "新增")
+    QString newBillTitle;                // title suffix of a new bill opened by its way in ("编辑" / "新增")
     bool hasDefaultCustomer = false;
     bool foldingHeader = false;
     bool signBack = false;
-    bool copyCommands = false;    // "复制上一格" / "复制上一行" and the grid's own menu
-    bool layoutCommands = true;   // "表格属性设置", header double click
+    bool copyCommands = false;  // "复制上一格" / "复制上一行" and the grid's own menu
+    bool layoutCommands = true; // "表格属性设置", header double click
     // The totals read "数量:", "金额:", "重量:", "大写:" (false: "合计数量:",
     // "合计金额:", "合计重量:", "大写金额:").
     bool shortTotalCaptions = false;
@@ -149,10 +149,10 @@ struct BillKind {
     // A product entered by its id brings its factory price along even
     // without the automatic price fill (the return).
     bool productEntryFactoryPrice = false;
-    QString listTable;            // table the line lists read earlier values from
+    QString listTable;                        // table the line lists read earlier values from
     QString TSysParas::*listSwitch = nullptr; // "1" lists from cqproduct, "2" from listTable
     QString TSysParas::*memoMemory = nullptr; // "1": memo columns list earlier memos
-    StockPrices stockPrices;      // LineMath::Stock and PriceFrom::Cost only
+    StockPrices stockPrices;                  // LineMath::Stock and PriceFrom::Cost only
     FollowUps followUps;
     AutoStockRule autoStock;
     QList<HeaderField> header;
@@ -200,8 +200,8 @@ struct BillKind {
 // Actions of a module's permission ids (module * 100 + action).
 namespace action {
 inline constexpr int Open = 10;
-inline constexpr int Edit = 11;      // edit, save, new, copy, row commands
-inline constexpr int Print = 13;     // print and export
+inline constexpr int Edit = 11;  // edit, save, new, copy, row commands
+inline constexpr int Print = 13; // print and export
 inline constexpr int UnAudit = 14;
 inline constexpr int Void = 15;
 inline constexpr int SignBack = 16;

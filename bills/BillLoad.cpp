@@ -17,13 +17,13 @@ namespace {
 // Line columns shown as stored.
 QStringList copiedColumns()
 {
-    QStringList c{QStringLiteral("finterid"), QStringLiteral("fentryid"),    QStringLiteral("fbianma"),
-                  QStringLiteral("fname"),    QStringLiteral("fxinghao"),    QStringLiteral("fguige"),
-                  QStringLiteral("fcolor"),   QStringLiteral("fpack"),       QStringLiteral("ffenduan"),
-                  QStringLiteral("funit"),    QStringLiteral("fcompany"),    QStringLiteral("fdescription"),
+    QStringList c{QStringLiteral("finterid"),      QStringLiteral("fentryid"),      QStringLiteral("fbianma"),
+                  QStringLiteral("fname"),         QStringLiteral("fxinghao"),      QStringLiteral("fguige"),
+                  QStringLiteral("fcolor"),        QStringLiteral("fpack"),         QStringLiteral("ffenduan"),
+                  QStringLiteral("funit"),         QStringLiteral("fcompany"),      QStringLiteral("fdescription"),
                   QStringLiteral("FQuoteInterID"), QStringLiteral("FQuoteEntryID"), QStringLiteral("FBatchNo"),
-                  QStringLiteral("funit2"),   QStringLiteral("ftype"),       QStringLiteral("fstockplace"),
-                  QStringLiteral("FSaleInterID"), QStringLiteral("FSaleEntryID")};
+                  QStringLiteral("funit2"),        QStringLiteral("ftype"),         QStringLiteral("fstockplace"),
+                  QStringLiteral("FSaleInterID"),  QStringLiteral("FSaleEntryID")};
     for (int i = 2; i <= 9; ++i)
         c << QStringLiteral("fdescription%1").arg(i);
     for (int i = 1; i <= 5; ++i)
@@ -36,13 +36,18 @@ enum class Pattern { Qty, Price, Amount, Weight, General };
 // Line numbers shown only when not zero, in their pattern.
 QList<QPair<QString, Pattern>> numberColumns()
 {
-    QList<QPair<QString, Pattern>> c{
-        {QStringLiteral("fqty"), Pattern::Qty},          {QStringLiteral("fprice"), Pattern::Price},
-        {QStringLiteral("famount"), Pattern::Amount},    {QStringLiteral("FGRCB"), Pattern::Price},
-        {QStringLiteral("FWeight"), Pattern::Weight},    {QStringLiteral("FZhekou"), Pattern::Amount},
-        {QStringLiteral("FZhekouAmount"), Pattern::Amount}, {QStringLiteral("FAmountBefore"), Pattern::Amount},
-        {QStringLiteral("fqty2"), Pattern::Qty},         {QStringLiteral("fprice2"), Pattern::Price},
-        {QStringLiteral("FShuilv"), Pattern::General},   {QStringLiteral("FJIANQTY"), Pattern::General}};
+    QList<QPair<QString, Pattern>> c{{QStringLiteral("fqty"), Pattern::Qty},
+                                     {QStringLiteral("fprice"), Pattern::Price},
+                                     {QStringLiteral("famount"), Pattern::Amount},
+                                     {QStringLiteral("FGRCB"), Pattern::Price},
+                                     {QStringLiteral("FWeight"), Pattern::Weight},
+                                     {QStringLiteral("FZhekou"), Pattern::Amount},
+                                     {QStringLiteral("FZhekouAmount"), Pattern::Amount},
+                                     {QStringLiteral("FAmountBefore"), Pattern::Amount},
+                                     {QStringLiteral("fqty2"), Pattern::Qty},
+                                     {QStringLiteral("fprice2"), Pattern::Price},
+                                     {QStringLiteral("FShuilv"), Pattern::General},
+                                     {QStringLiteral("FJIANQTY"), Pattern::General}};
     for (int i = 1; i <= 4; ++i)
         c.append({QStringLiteral("FTDQty%1").arg(i), Pattern::Qty});
     for (int i = 1; i <= 10; ++i)
@@ -64,7 +69,7 @@ QString shown(const QVariant& v, Pattern p, const BillSettings& s)
 // The figures of a kind that shows zeros (an order's price 0 reads "0.00").
 bool alwaysShown(const QString& column)
 {
-    static const QStringList c{QStringLiteral("fqty"), QStringLiteral("fprice"), QStringLiteral("famount"),
+    static const QStringList c{QStringLiteral("fqty"),  QStringLiteral("fprice"),  QStringLiteral("famount"),
                                QStringLiteral("FGRCB"), QStringLiteral("FWeight"), QStringLiteral("FJIANQTY")};
     return c.contains(column, Qt::CaseInsensitive);
 }
@@ -73,11 +78,16 @@ QString shownAlways(const QVariant& v, Pattern p, const BillSettings& s)
 {
     const double d = v.toDouble();
     switch (p) {
-    case Pattern::Qty: return cellnum::write(d, s.qtyround);
-    case Pattern::Price: return cellnum::write(d, s.priceround);
-    case Pattern::Amount: return cellnum::write(d, s.jineround);
-    case Pattern::Weight: return cellnum::write(d, s.weighrround);
-    case Pattern::General: break;
+    case Pattern::Qty:
+        return cellnum::write(d, s.qtyround);
+    case Pattern::Price:
+        return cellnum::write(d, s.priceround);
+    case Pattern::Amount:
+        return cellnum::write(d, s.jineround);
+    case Pattern::Weight:
+        return cellnum::write(d, s.weighrround);
+    case Pattern::General:
+        break;
     }
     return cellnum::general(d);
 }
@@ -112,8 +122,10 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
         if (first) {
             first = false;
             // A return stored in the same table is not opened as a delivery note.
-            if (kind.ftype != 0 && rec.indexOf(QStringLiteral("ftype")) >= 0 && at(QStringLiteral("ftype")).toInt() != kind.ftype) {
-                out.refusal = {QStringLiteral("此单据不是%1，不能在这里打开！").arg(kind.displayNameText()), QString(), false};
+            if (kind.ftype != 0 && rec.indexOf(QStringLiteral("ftype")) >= 0
+                && at(QStringLiteral("ftype")).toInt() != kind.ftype) {
+                out.refusal = {QStringLiteral("此单据不是%1，不能在这里打开！").arg(kind.displayNameText()), QString(),
+                               false};
                 return out;
             }
             doc.interId = interId;

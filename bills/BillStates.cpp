@@ -19,24 +19,46 @@ const QString kVoid = QStringLiteral("已作废");
 QList<StateCommandDef> makeCommands()
 {
     return {
-        {StateCommand::Audit, 30, kAudited, QStringLiteral("审核"), QString(), QStringLiteral("单据还未有保存，不能审核！"),
+        {StateCommand::Audit,
+         30,
+         kAudited,
+         QStringLiteral("审核"),
+         QString(),
+         QStringLiteral("单据还未有保存，不能审核！"),
          {{kAudited, QStringLiteral("本单已在【已审核】状态，不能重复审核！")},
           {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能审核！请先执行反审操作！")},
           {kVoid, QStringLiteral("本单已经作废，不能审核！")}}},
-        {StateCommand::SignBack, 16, kSignedBack, QStringLiteral("签回"), QString(),
+        {StateCommand::SignBack,
+         16,
+         kSignedBack,
+         QStringLiteral("签回"),
+         QString(),
          QStringLiteral("本单还未有保存，不能签回！"),
          {{kSignedBack, QStringLiteral("本单已经在【已签回】，无须再次签回！")},
           {kVoid, QStringLiteral("本单在【已作废】状态，不能签回！")}}},
-        {StateCommand::UnAudit, 14, kOpen, QStringLiteral("反审"), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"),
+        {StateCommand::UnAudit,
+         14,
+         kOpen,
+         QStringLiteral("反审"),
+         QStringLiteral("确实要要将本单反审到【未审核】状态吗？"),
          QStringLiteral("单据还未有保存，不能反审！"),
          {{kVoid, QStringLiteral("本单已经作废，不能反审！")},
           {kOpen, QStringLiteral("本单还在【未审核】状态，不能反审！")}}},
-        {StateCommand::Void, 15, kVoid, QStringLiteral("作废"), QStringLiteral("确实要要将本单设置为【已作废】状态吗？"),
+        {StateCommand::Void,
+         15,
+         kVoid,
+         QStringLiteral("作废"),
+         QStringLiteral("确实要要将本单设置为【已作废】状态吗？"),
          QStringLiteral("单据还未有保存，不能作废！"),
          {{kAudited, QStringLiteral("本单已在【已审核】状态，不能作废！请先执行反审操作！")},
           {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能作废！请先执行反审操作！")},
           {kVoid, QStringLiteral("本单已经作废，不能再次作废！")}}},
-        {StateCommand::Delete, 12, QString(), QStringLiteral("删除"), QString(), QStringLiteral("单据还未有保存，不能删除！"),
+        {StateCommand::Delete,
+         12,
+         QString(),
+         QStringLiteral("删除"),
+         QString(),
+         QStringLiteral("单据还未有保存，不能删除！"),
          {{kAudited, QStringLiteral("本单已在【已审核】状态，不能删除！请先执行反审操作！")},
           {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能删除！请先执行反审操作！")}}},
     };
@@ -67,8 +89,7 @@ Stored readStored(const QString& table, qint64 interId, const QString& keyColumn
 {
     Stored s;
     QSqlQuery q = sql::exec(QStringLiteral("SELECT FBillStatus, fbillno, %2%5 FROM %1 WHERE %3 = :id%6%4 LIMIT 1")
-                                .arg(table, party, keyColumn,
-                                     lines ? QStringLiteral(" ORDER BY FEntryID") : QString(),
+                                .arg(table, party, keyColumn, lines ? QStringLiteral(" ORDER BY FEntryID") : QString(),
                                      automaticKnown ? QStringLiteral(", fautoid") : QString(),
                                      kindCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + kindCondition),
                             {{QStringLiteral("id"), interId}});
@@ -94,10 +115,14 @@ QString automaticRefusal(const StateTarget& target, StateCommand command, const 
     if (!target.automaticLocked || !s.automatic)
         return QString();
     switch (command) {
-    case StateCommand::UnAudit: return AutomaticNoUnAudit;
-    case StateCommand::Void: return AutomaticNoVoid;
-    case StateCommand::Delete: return AutomaticNoDelete;
-    default: return QString();
+    case StateCommand::UnAudit:
+        return AutomaticNoUnAudit;
+    case StateCommand::Void:
+        return AutomaticNoVoid;
+    case StateCommand::Delete:
+        return AutomaticNoDelete;
+    default:
+        return QString();
     }
 }
 
@@ -211,17 +236,19 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
         if (!r.refusal.isEmpty())
             return r;
         const Binds id{{QStringLiteral("id"), interId}};
-        const QString ofKind = target.kindCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + target.kindCondition;
+        const QString ofKind = target.kindCondition.isEmpty() ? QString()
+                                                              : QStringLiteral(" AND ") + target.kindCondition;
         const bool refresh = target.quotesOrders
-            && (command == StateCommand::Void || command == StateCommand::UnAudit || command == StateCommand::Delete);
+                             && (command == StateCommand::Void || command == StateCommand::UnAudit
+                                 || command == StateCommand::Delete);
         const QSet<qint64> orders = refresh ? OrdersQuotedBy(interId) : QSet<qint64>();
         // Void stock-out rows ship nothing: voiding, un-voiding and deleting
         // refresh the delivery notes they point at.
-        const QSet<qint64> notes = target.shipsSales && command != StateCommand::Audit
-            ? SaleBillsShippedBy(interId)
-            : QSet<qint64>();
+        const QSet<qint64> notes = target.shipsSales && command != StateCommand::Audit ? SaleBillsShippedBy(interId)
+                                                                                       : QSet<qint64>();
         if (command == StateCommand::Delete) {
-            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(target.table, target.keyColumn, ofKind), id);
+            sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :id%3").arg(target.table, target.keyColumn, ofKind),
+                      id);
             if (target.autoTypeId != 0)
                 autostock::Delete(target.autoTypeId, interId);
         } else {

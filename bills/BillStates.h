@@ -19,11 +19,11 @@ enum class StateCommand { Audit, SignBack, UnAudit, Void, Delete };
 
 struct StateCommandDef {
     StateCommand command;
-    int action;         // permission: the kind's module * 100 + action
-    QString to;         // the new FBillStatus; empty for delete
-    QString logWord;    // function text of the operation-log row
-    QString question;   // asked before running; empty: none (delete builds its own)
-    QString notSaved;   // refusal for a bill that was never stored
+    int action;                             // permission: the kind's module * 100 + action
+    QString to;                             // the new FBillStatus; empty for delete
+    QString logWord;                        // function text of the operation-log row
+    QString question;                       // asked before running; empty: none (delete builds its own)
+    QString notSaved;                       // refusal for a bill that was never stored
     QList<QPair<QString, QString>> refused; // stored state -> refusal, tested in this order
 };
 
@@ -33,20 +33,20 @@ const StateCommandDef& stateCommand(StateCommand c);
 
 // What a bill kind gives the commands.
 struct StateTarget {
-    qint32 kind = 0;               // the bill kind (103 delivery note)
-    QString table;                 // the kind's table
-    int permissionModule = 0;      // 1102
-    QString logModule;             // display name of the kind (BillName_ss)
-    bool signBack = false;         // only delivery notes are signed back
-    int autoTypeId = 0;            // its automatic stock rows, voided and deleted with it; 0 none
-    bool quotesOrders = false;     // its lines quote order lines (delivered quantities)
-    QString deleteWord;            // "销售(送货)单" in the delete question
+    qint32 kind = 0;                                // the bill kind (103 delivery note)
+    QString table;                                  // the kind's table
+    int permissionModule = 0;                       // 1102
+    QString logModule;                              // display name of the kind (BillName_ss)
+    bool signBack = false;                          // only delivery notes are signed back
+    int autoTypeId = 0;                             // its automatic stock rows, voided and deleted with it; 0 none
+    bool quotesOrders = false;                      // its lines quote order lines (delivered quantities)
+    QString deleteWord;                             // "销售(送货)单" in the delete question
     QString keyColumn = QStringLiteral("FInterID"); // the bill's key (FItemID for vouchers)
-    bool lines = true;             // rows per bill line (FEntryID); the one-row finance bills have none
+    bool lines = true;                           // rows per bill line (FEntryID); the one-row finance bills have none
     QString partyColumn = QStringLiteral("fcs"); // the name after the number in the delete question
-    QString goneText;              // a stored bill no longer there; empty: the never-saved refusal
-    bool automaticLocked = false;  // rows another bill wrote (fautoid > 0) are neither un-audited, voided nor deleted
-    bool shipsSales = false;       // stock-out rows: the shipped quantities of the delivery notes they point at
+    QString goneText;                            // a stored bill no longer there; empty: the never-saved refusal
+    bool automaticLocked = false; // rows another bill wrote (fautoid > 0) are neither un-audited, voided nor deleted
+    bool shipsSales = false;      // stock-out rows: the shipped quantities of the delivery notes they point at
     // The kind's rows among the table's other kinds ("ftype=1"); every read
     // and write of a command names it, so a bill of another kind reads as
     // not there. Empty: the key alone.
@@ -65,15 +65,15 @@ StateTarget stateTargetOf(qint32 kind);
 
 struct StateCheck {
     bool allowed = false;
-    QString refusal;      // shown when not allowed (empty: stop silently)
-    QString question;     // when allowed: ask first, Yes runs the command
-    QString storedState;  // as read, trimmed
-    QString billNo;       // the stored bill number
+    QString refusal;     // shown when not allowed (empty: stop silently)
+    QString question;    // when allowed: ask first, Yes runs the command
+    QString storedState; // as read, trimmed
+    QString billNo;      // the stored bill number
 };
 
 struct StateResult {
     bool done = false;
-    QString refusal;      // a refusal found at the second reading, or the database's error
+    QString refusal; // a refusal found at the second reading, or the database's error
     QString newState;
 };
 

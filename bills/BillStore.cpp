@@ -33,7 +33,10 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kAmountColumn = QStringLiteral("FSelfShoukuanAmount");
 const QString kReceiptDate = QStringLiteral("FSelfShoukuanDate");
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Columns the save writes itself: the header, and the order figures.
 bool isWrittenBySave(const BillKind& kind, const QString& field)
@@ -43,8 +46,8 @@ bool isWrittenBySave(const BillKind& kind, const QString& field)
             return true;
     }
     return sameName(field, QStringLiteral("FOrderQty")) || sameName(field, QStringLiteral("FOrderOutQty"))
-        || (kind.followUps.ownDeliveredQty
-            && (sameName(field, QStringLiteral("FOutQty")) || sameName(field, QStringLiteral("FNoOutQty"))));
+           || (kind.followUps.ownDeliveredQty
+               && (sameName(field, QStringLiteral("FOutQty")) || sameName(field, QStringLiteral("FNoOutQty"))));
 }
 
 // How a column of the kind's table is bound: 'n' number, 'i' whole number,
@@ -58,11 +61,16 @@ char columnKind(const QString& table, const QString& column)
         if (!sameName(c.name, column))
             continue;
         switch (c.type) {
-        case ColType::Number: return 'n';
-        case ColType::Integer: return 'i';
-        case ColType::Date: return 'd';
-        case ColType::Blob: return 0;
-        case ColType::Text: return 't';
+        case ColType::Number:
+            return 'n';
+        case ColType::Integer:
+            return 'i';
+        case ColType::Date:
+            return 'd';
+        case ColType::Blob:
+            return 0;
+        case ColType::Text:
+            return 't';
         }
     }
     return 0;
@@ -107,7 +115,8 @@ QVariant dayValue(const QVariant& v, Dialect d)
 {
     if (d != Dialect::SQLite || v.typeId() != QMetaType::QDate)
         return v;
-    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                      : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 // The values of the header columns for every row of the bill, in order;
@@ -140,9 +149,10 @@ QString customerCode(const QString& customer)
 {
     if (customer.trimmed().isEmpty())
         return QString();
-    return sql::scalar(QStringLiteral("SELECT fbianma FROM picuslink WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
-                           .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("name"))),
-                       {{QStringLiteral("name"), customer.trimmed()}})
+    return sql::scalar(
+               QStringLiteral("SELECT fbianma FROM picuslink WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
+                   .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("name"))),
+               {{QStringLiteral("name"), customer.trimmed()}})
         .toString();
 }
 
@@ -230,7 +240,7 @@ private:
     QString statementFor(int rows) const
     {
         const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-            + QLatin1Char(')');
+                            + QLatin1Char(')');
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
             .arg(m_table, m_columns.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
     }
@@ -297,19 +307,39 @@ QString storedRefusal(const BillKind& kind, const BillDocument& doc)
 
 const QStringList& BillStore::headerColumns()
 {
-    static const QStringList cols{
-        QStringLiteral("FInterID"),   QStringLiteral("FEntryID"),   QStringLiteral("ftype"),
-        QStringLiteral("fbillno"),    QStringLiteral("fzbbillno"),  QStringLiteral("FDate"),
-        QStringLiteral("fcs"),        QStringLiteral("faddress"),   QStringLiteral("fzhidan"),
-        QStringLiteral("fyewuyuan"),  QStringLiteral("fmemo"),      QStringLiteral("fcsaddress"),
-        QStringLiteral("fcsphone"),   QStringLiteral("fcsfax"),     QStringLiteral("fcslinker"),
-        QStringLiteral("forderno"),   QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),
-        QStringLiteral("fpaystyle"),  QStringLiteral("fsiji"),      QStringLiteral("fchepai"),
-        QStringLiteral("fdayin"),     QStringLiteral("FBillStatus"), QStringLiteral("fzhidantime"),
-        QStringLiteral("fstock"),     QStringLiteral("fcsbianma"),  QStringLiteral("FMemo2"),
-        QStringLiteral("FMemo3"),     QStringLiteral("FMemo4"),     QStringLiteral("FMemo5"),
-        QStringLiteral("FSelfShoukuanStyle"), QStringLiteral("FSelfShoukuanAmount"),
-        QStringLiteral("FSelfShoukuanDate")};
+    static const QStringList cols{QStringLiteral("FInterID"),
+                                  QStringLiteral("FEntryID"),
+                                  QStringLiteral("ftype"),
+                                  QStringLiteral("fbillno"),
+                                  QStringLiteral("fzbbillno"),
+                                  QStringLiteral("FDate"),
+                                  QStringLiteral("fcs"),
+                                  QStringLiteral("faddress"),
+                                  QStringLiteral("fzhidan"),
+                                  QStringLiteral("fyewuyuan"),
+                                  QStringLiteral("fmemo"),
+                                  QStringLiteral("fcsaddress"),
+                                  QStringLiteral("fcsphone"),
+                                  QStringLiteral("fcsfax"),
+                                  QStringLiteral("fcslinker"),
+                                  QStringLiteral("forderno"),
+                                  QStringLiteral("fcontractno"),
+                                  QStringLiteral("finvoiceno"),
+                                  QStringLiteral("fpaystyle"),
+                                  QStringLiteral("fsiji"),
+                                  QStringLiteral("fchepai"),
+                                  QStringLiteral("fdayin"),
+                                  QStringLiteral("FBillStatus"),
+                                  QStringLiteral("fzhidantime"),
+                                  QStringLiteral("fstock"),
+                                  QStringLiteral("fcsbianma"),
+                                  QStringLiteral("FMemo2"),
+                                  QStringLiteral("FMemo3"),
+                                  QStringLiteral("FMemo4"),
+                                  QStringLiteral("FMemo5"),
+                                  QStringLiteral("FSelfShoukuanStyle"),
+                                  QStringLiteral("FSelfShoukuanAmount"),
+                                  QStringLiteral("FSelfShoukuanDate")};
     return cols;
 }
 
@@ -337,7 +367,7 @@ bool BillStore::linesQuoted(const BillKind& kind, qint64 interId)
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE FQuoteInterID = :id"),
                        {{QStringLiteral("id"), interId}})
                .toInt()
-        > 0;
+           > 0;
 }
 
 QString BillStore::quotedLinesMoved(const BillKind& kind, const BillDocument& doc)
@@ -406,10 +436,10 @@ struct SaveWork {
     QVariant receiptDay;
     QList<QVariantList> lineValues; // one list per kept line, in lineColumns' order
     QDateTime now;
-    Kept stored;                    // what a re-save keeps of the old rows
-    QSet<qint64> orders;            // orders the old rows quoted
-    QSet<qint64> shippedNotes;      // delivery notes the old rows drew from
-    bool outQtyWithRows = false;    // the lines' delivered quantity went in with them
+    Kept stored;                 // what a re-save keeps of the old rows
+    QSet<qint64> orders;         // orders the old rows quoted
+    QSet<qint64> shippedNotes;   // delivery notes the old rows drew from
+    bool outQtyWithRows = false; // the lines' delivered quantity went in with them
 };
 
 Refusal refusal(const QString& text, const QString& field = QString(), bool warning = false)
@@ -546,11 +576,14 @@ struct FollowUp {
 
 void writeStockRows(SaveWork& w)
 {
-    autostock::Write(w.kind, w.work.interId, w.work.billNo, w.options.autoStockPrice, w.options.userName,
-                     w.now.date(), w.outQtyWithRows);
+    autostock::Write(w.kind, w.work.interId, w.work.billNo, w.options.autoStockPrice, w.options.userName, w.now.date(),
+                     w.outQtyWithRows);
 }
 
-void readQuotedOrders(SaveWork& w) { w.orders = OrdersQuotedBy(w.work.interId); }
+void readQuotedOrders(SaveWork& w)
+{
+    w.orders = OrdersQuotedBy(w.work.interId);
+}
 
 void updateQuotedOrders(SaveWork& w)
 {
@@ -560,9 +593,15 @@ void updateQuotedOrders(SaveWork& w)
 
 // The rows were written again without their delivered and open
 // quantities: the notes quoting them give them back.
-void updateOwnDelivered(SaveWork& w) { UpdateOrderOutQty(QSet<qint64>{w.work.interId}); }
+void updateOwnDelivered(SaveWork& w)
+{
+    UpdateOrderOutQty(QSet<qint64>{w.work.interId});
+}
 
-void readShippedNotes(SaveWork& w) { w.shippedNotes = SaleBillsShippedBy(w.work.interId); }
+void readShippedNotes(SaveWork& w)
+{
+    w.shippedNotes = SaleBillsShippedBy(w.work.interId);
+}
 
 // Every delivery note the bill drew from before the save or draws from
 // now, not only the last line's.
@@ -611,11 +650,10 @@ void updateProducts(SaveWork& w)
 void saveCustomer(SaveWork& w)
 {
     const BillDocument& work = w.work;
-    SaveCustomerQuick(work.header(fld::FCS).trimmed(), work.header(fld::FCSBIANMA).trimmed(),
-                      work.header(QStringLiteral("fcsaddress")).trimmed(),
-                      work.header(QStringLiteral("fcsphone")).trimmed(),
-                      work.header(QStringLiteral("fcsfax")).trimmed(),
-                      work.header(QStringLiteral("fcslinker")).trimmed());
+    SaveCustomerQuick(
+        work.header(fld::FCS).trimmed(), work.header(fld::FCSBIANMA).trimmed(),
+        work.header(QStringLiteral("fcsaddress")).trimmed(), work.header(QStringLiteral("fcsphone")).trimmed(),
+        work.header(QStringLiteral("fcsfax")).trimmed(), work.header(QStringLiteral("fcslinker")).trimmed());
 }
 
 // The follow-ups of a save of the kind, in the order they run: the one place
@@ -682,7 +720,8 @@ Refusal replaceStoredBill(SaveWork& w, Transaction& t, const QList<FollowUp>& fo
     const QString moved = BillStore::quotedLinesMoved(kind, keptDocument(work, w.kept));
     if (!moved.isEmpty())
         return refusal(moved);
-    sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table), {{QStringLiteral("id"), work.interId}});
+    sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table),
+              {{QStringLiteral("id"), work.interId}});
     return {};
 }
 
@@ -753,7 +792,7 @@ void writeRows(SaveWork& w)
 } // namespace
 
 SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
-                            const SaveOptions& options, bool editing)
+                                const SaveOptions& options, bool editing)
 {
     SaveOutcome out;
     const auto refused = [&](const Refusal& r) {

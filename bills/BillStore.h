@@ -31,15 +31,15 @@ inline const QString QuotedLinesFixed = QStringLiteral("该订单已有送货记
 // The parameters a save reads, taken with the editor's settings snapshot.
 struct SaveOptions {
     QString savepanduan = QStringLiteral("1"); // which grid rows are lines
-    bool costFromPrice = false;     // GRCBZERO: an empty cost takes the unit price
-    bool quickProducts = false;     // AUTOSAVEMODEL
-    bool keepCost = false;          // AutoSaveCB: the line cost becomes the product's cost price
-    bool quickCustomer = false;     // AUTOSAVECSINFO
-    bool autoStock = false;         // the kind's switch (SSHAUTO for delivery notes)
-    bool autoStockPrice = true;     // the kind's price switch ("0" leaves price and amount out)
-    bool orderByOwnNumber = false;  // GENERALORDERNO "1"
-    bool saveHint = false;          // savehint "1"
-    bool purchasePrice = false;     // AutoSaveJH "1" on a kind that writes purchase prices
+    bool costFromPrice = false;                // GRCBZERO: an empty cost takes the unit price
+    bool quickProducts = false;                // AUTOSAVEMODEL
+    bool keepCost = false;                     // AutoSaveCB: the line cost becomes the product's cost price
+    bool quickCustomer = false;                // AUTOSAVECSINFO
+    bool autoStock = false;                    // the kind's switch (SSHAUTO for delivery notes)
+    bool autoStockPrice = true;                // the kind's price switch ("0" leaves price and amount out)
+    bool orderByOwnNumber = false;             // GENERALORDERNO "1"
+    bool saveHint = false;                     // savehint "1"
+    bool purchasePrice = false;                // AutoSaveJH "1" on a kind that writes purchase prices
     QString userName;
 
     static SaveOptions fromSysParas(const BillKind& kind);
@@ -54,7 +54,7 @@ struct SaveOutcome {
 
 struct LoadOutcome {
     bool found = false;
-    Refusal refusal;        // a bill of another kind in the same table
+    Refusal refusal; // a bill of another kind in the same table
     BillDocument document;
 };
 
@@ -89,13 +89,13 @@ public:
     // success `doc` becomes the stored bill (id, number, creation time, new
     // stamp, lines renumbered without the empty rows); on refusal it is untouched.
     static SaveOutcome saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
-                            const SaveOptions& options, bool editing = true);
+                                const SaveOptions& options, bool editing = true);
 
     // The bill on screen as a new bill: id 0, "未审核", made now by `user`,
     // today's date, not printed, a new provisional number; lines (and their
     // order references) kept.
     static Refusal copyBill(const BillKind& kind, BillDocument& doc, const QString& user,
-                        const QDateTime& now = QDateTime::currentDateTime());
+                            const QDateTime& now = QDateTime::currentDateTime());
 
     // The provisional number of a new bill of the kind for this customer.
     static QString provisionalNumber(const BillKind& kind, const QString& customer);

@@ -18,7 +18,10 @@ std::optional<double> read(const QString& text, const QString& emptyDefault)
     return v;
 }
 
-QString write(double value, const QString& pattern) { return FormatNumber(value, pattern); }
+QString write(double value, const QString& pattern)
+{
+    return FormatNumber(value, pattern);
+}
 
 QString general(double value)
 {

@@ -9,7 +9,7 @@
 
 namespace bills::cellnum {
 
-inline const QString ZeroDefault = QStringLiteral("0.00");     // quantities, prices, amounts
+inline const QString ZeroDefault = QStringLiteral("0.00");      // quantities, prices, amounts
 inline const QString DiscountDefault = QStringLiteral("10.00"); // a line discount of full price
 
 // The number of a cell text, or nothing when it is not a number.

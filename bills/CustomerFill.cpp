@@ -47,9 +47,10 @@ QStringList remembered(const CustomerFillOptions& o)
 QStringList addressesOf(const QString& table, const Key& k)
 {
     QStringList out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT faddress FROM %1 WHERE %2 AND faddress <> '' ORDER BY faddress")
-                                .arg(table, sql::ciEq(k.billColumn, QStringLiteral("k"))),
-                            {{QStringLiteral("k"), k.value}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT DISTINCT faddress FROM %1 WHERE %2 AND faddress <> '' ORDER BY faddress")
+            .arg(table, sql::ciEq(k.billColumn, QStringLiteral("k"))),
+        {{QStringLiteral("k"), k.value}});
     while (q.next())
         out << FieldText(q.value(0));
     return out;
@@ -59,14 +60,15 @@ QStringList addressesOf(const QString& table, const Key& k)
 QHash<QString, QString> masterRow(const Key& k)
 {
     QHash<QString, QString> row;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FName, fbianma, faddress, fphone, ffax, flinker, FYEWUYUAN FROM picuslink "
-                                           "WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
-                                .arg(sql::ciEq(k.masterColumn, QStringLiteral("k"))),
-                            {{QStringLiteral("k"), k.value}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FName, fbianma, faddress, fphone, ffax, flinker, FYEWUYUAN FROM picuslink "
+                       "WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
+            .arg(sql::ciEq(k.masterColumn, QStringLiteral("k"))),
+        {{QStringLiteral("k"), k.value}});
     if (!q.next())
         return row;
-    const QStringList names{QStringLiteral("FName"), QStringLiteral("fbianma"), QStringLiteral("faddress"),
-                            QStringLiteral("fphone"), QStringLiteral("ffax"), QStringLiteral("flinker"),
+    const QStringList names{QStringLiteral("FName"),    QStringLiteral("fbianma"), QStringLiteral("faddress"),
+                            QStringLiteral("fphone"),   QStringLiteral("ffax"),    QStringLiteral("flinker"),
                             QStringLiteral("FYEWUYUAN")};
     for (int i = 0; i < names.size(); ++i)
         row.insert(names[i].toLower(), FieldText(q.value(i)));
@@ -86,12 +88,13 @@ QString latestNonEmpty(const QString& table, const QString& column, const Key& k
 QHash<QString, QString> newestBillRow(const QString& table, const Key& k)
 {
     QHash<QString, QString> row;
-    const QVariant newest =
-        sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM %1 WHERE %2").arg(table, sql::ciEq(k.billColumn, QStringLiteral("k"))),
-                    {{QStringLiteral("k"), k.value}});
+    const QVariant newest = sql::scalar(QStringLiteral("SELECT MAX(FInterID) FROM %1 WHERE %2")
+                                            .arg(table, sql::ciEq(k.billColumn, QStringLiteral("k"))),
+                                        {{QStringLiteral("k"), k.value}});
     if (!newest.isValid() || newest.isNull())
         return row;
-    QStringList cols{QStringLiteral("fcs"), QStringLiteral("fcsbianma"), QStringLiteral("fpaystyle"), QStringLiteral("fyewuyuan")};
+    QStringList cols{QStringLiteral("fcs"), QStringLiteral("fcsbianma"), QStringLiteral("fpaystyle"),
+                     QStringLiteral("fyewuyuan")};
     cols << kContact << kLogistics << kMemos;
     QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE FInterID = :id ORDER BY FEntryID LIMIT 1")
                                 .arg(cols.join(QStringLiteral(", ")), table),

@@ -16,8 +16,8 @@
 namespace bills {
 
 struct CustomerFillOptions {
-    QString source;            // "客户资料" or "最近单据"; anything else fills only the common part
-    bool logistics = false;    // AUTOSAVEWULIU: driver, plate, delivery address too
+    QString source;         // "客户资料" or "最近单据"; anything else fills only the common part
+    bool logistics = false; // AUTOSAVEWULIU: driver, plate, delivery address too
     bool memos[4] = {false, false, false, false}; // AUTOSAVEMEMO1..4: FMemo2..FMemo5
 
     static CustomerFillOptions fromSysParas();

@@ -15,10 +15,10 @@ struct NamedColor {
 };
 
 constexpr NamedColor kColors[] = {
-    {"Black", 0x000000},  {"Maroon", 0x800000}, {"Green", 0x008000}, {"Olive", 0x808000},
-    {"Navy", 0x000080},   {"Purple", 0x800080}, {"Teal", 0x008080},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},    {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF}, {"White", 0xFFFFFF},
+    {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
 };
 
 const QString kDefaultFont = QStringLiteral("TAHOMA");
@@ -71,10 +71,11 @@ CaptionStyle CaptionStyleOf(const CaptionRow& r)
 QList<CaptionRow> ReadCaptionRows(const QString& layout, bool visibleOnly)
 {
     QList<CaptionRow> rows;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FColID, fshowname, FStr1, FFONTSIZE, FFONTSTYLE, FFONTNAME, "
-                                           "FFONTCOLOR FROM picxGridsetting WHERE ftablename = :t%1 ORDER BY findex, FItemID")
-                                .arg(visibleOnly ? QStringLiteral(" AND fsethide = 0") : QString()),
-                            {{QStringLiteral("t"), layout}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FItemID, FColID, fshowname, FStr1, FFONTSIZE, FFONTSTYLE, FFONTNAME, "
+                       "FFONTCOLOR FROM picxGridsetting WHERE ftablename = :t%1 ORDER BY findex, FItemID")
+            .arg(visibleOnly ? QStringLiteral(" AND fsethide = 0") : QString()),
+        {{QStringLiteral("t"), layout}});
     while (q.next()) {
         CaptionRow r;
         r.itemId = q.value(0).toInt();
@@ -121,7 +122,8 @@ bool SaveCaptionRows(const QList<CaptionRow>& rows, int* badRow)
             continue;
         const QString caption = r.showName.trimmed().isEmpty() ? r.defaultName.trimmed() : r.showName.trimmed();
         const QString font = r.fontName.trimmed().isEmpty() ? QStringLiteral("Tahoma") : r.fontName.trimmed();
-        const QString color = (r.fontColor.trimmed().isEmpty() ? QStringLiteral("Black") : r.fontColor.trimmed()).toUpper();
+        const QString color =
+            (r.fontColor.trimmed().isEmpty() ? QStringLiteral("Black") : r.fontColor.trimmed()).toUpper();
         sql::exec(QStringLiteral("UPDATE picxGridsetting SET fshowname = :c, FFONTSIZE = :s, FFONTNAME = :f, "
                                  "FFONTCOLOR = :k, FFONTSTYLE = :y WHERE FItemID = :id"),
                   {{QStringLiteral("c"), caption},

@@ -18,10 +18,16 @@ std::optional<double> num(const LineValues& line, const QString& field, const QS
     return cellnum::read(line.text(field), def);
 }
 
-bool isOne(const QString& v) { return v == QLatin1String("1"); }
+bool isOne(const QString& v)
+{
+    return v == QLatin1String("1");
+}
 
 // A divisor of 0 (or one that is no number) divides by 1, never into inf.
-double divisorOf(const BillSettings& s) { return std::isfinite(s.divisor) && s.divisor != 0 ? s.divisor : 1; }
+double divisorOf(const BillSettings& s)
+{
+    return std::isfinite(s.divisor) && s.divisor != 0 ? s.divisor : 1;
+}
 
 void clear(LineValues& line, std::initializer_list<QString> fields)
 {
@@ -63,7 +69,10 @@ void reformat(LineValues& line, const QString& field, const QString& pattern)
         line.setText(field, cellnum::write(*v, pattern));
 }
 
-EditOutcome stop() { return {false, QString(), QString()}; }
+EditOutcome stop()
+{
+    return {false, QString(), QString()};
+}
 
 namespace order {
 bool amount(LineValues& line, const BillSettings& s);
@@ -197,9 +206,9 @@ bool fillPrice(ModelEdit& e)
     if (s.PRICEZHEKOU == QLatin1String("0")) {
         // A return prices a typed model only once its specification is
         // there as well; until then price and second price stay empty.
-        const bool priced = !e.edited.isEmpty() &&
-                            !(e.math == LineMath::Returned && e.field.compare(FXINGHAO, Qt::CaseInsensitive) == 0 &&
-                              spec.isEmpty());
+        const bool priced = !e.edited.isEmpty()
+                            && !(e.math == LineMath::Returned && e.field.compare(FXINGHAO, Qt::CaseInsensitive) == 0
+                                 && spec.isEmpty());
         if (priced) {
             price = lookup.price(model, spec, e.customer);
             if (simple) {

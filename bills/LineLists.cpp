@@ -42,7 +42,10 @@ bool isMemoField(const QString& f)
 
 } // namespace
 
-bool HasMemoList(const BillSettings& s, const QString& field) { return s.memoMemory && isMemoField(field.toUpper()); }
+bool HasMemoList(const BillSettings& s, const QString& field)
+{
+    return s.memoMemory && isMemoField(field.toUpper());
+}
 
 QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QString& field, const QString& name,
                           const QString& model)

@@ -43,8 +43,8 @@ OrderFigures ReadOrderFigures(const QString& orderNo, qint64 billInterId, bool b
                                 .arg(funclib::notVoid()),
                             {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});
     while (s.next())
-        f.delivered[productKey(s.value(0).toString(), s.value(1).toString(), s.value(2).toString())] +=
-            funclib::number(s.value(3));
+        f.delivered[productKey(s.value(0).toString(), s.value(1).toString(), s.value(2).toString())] += funclib::number(
+            s.value(3));
     return f;
 }
 
@@ -56,10 +56,11 @@ void UpdateOrderQty(const QString& orderNo, qint64 billInterId, bool byOwnNumber
     Transaction t;
     OrderFigures f = ReadOrderFigures(no, billInterId, byOwnNumber);
     // The note's own lines count too, unless the note is void.
-    QSqlQuery own = sql::exec(QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) FROM cqsalebill "
-                                             "WHERE FInterID = :id AND FOrderNo = :no AND %1 GROUP BY fname, fxinghao, fguige")
-                                  .arg(funclib::notVoid()),
-                              {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});
+    QSqlQuery own = sql::exec(
+        QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) FROM cqsalebill "
+                       "WHERE FInterID = :id AND FOrderNo = :no AND %1 GROUP BY fname, fxinghao, fguige")
+            .arg(funclib::notVoid()),
+        {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});
     while (own.next())
         f.delivered[productKey(own.value(0).toString(), own.value(1).toString(), own.value(2).toString())] +=
             funclib::number(own.value(3));

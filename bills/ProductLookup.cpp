@@ -17,8 +17,8 @@ const QString kColumns = QStringLiteral(
 
 std::optional<ProductRow> first(const QString& condition, const Binds& binds)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM cqproduct WHERE ") + condition +
-                                QStringLiteral(" ORDER BY FModelID LIMIT 1"),
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM cqproduct WHERE ") + condition
+                                + QStringLiteral(" ORDER BY FModelID LIMIT 1"),
                             binds);
     if (!q.next())
         return std::nullopt;
@@ -61,15 +61,16 @@ std::optional<ProductRow> DbProductLookup::byCode(const QString& code)
 
 std::optional<ProductRow> DbProductLookup::byModel(const QString& model, const QString& specification)
 {
-    return first(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")) + QStringLiteral(" AND ") +
-                     sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s")),
+    return first(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")) + QStringLiteral(" AND ")
+                     + sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s")),
                  {{QStringLiteral("m"), model}, {QStringLiteral("s"), specification}});
 }
 
 std::optional<qint32> DbProductLookup::byBarcode(const QString& barcode)
 {
-    const QVariant v = sql::scalar(QStringLiteral("SELECT FModelID FROM cqproduct WHERE ftiaoma = :b ORDER BY FModelID LIMIT 1"),
-                                   {{QStringLiteral("b"), barcode}});
+    const QVariant v = sql::scalar(
+        QStringLiteral("SELECT FModelID FROM cqproduct WHERE ftiaoma = :b ORDER BY FModelID LIMIT 1"),
+        {{QStringLiteral("b"), barcode}});
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toInt();
@@ -87,10 +88,10 @@ QString DbProductLookup::lastPrice2(const QString& model, const QString& specifi
 
 QString DbProductLookup::customerFactor(const QString& customer)
 {
-    return FieldText(sql::scalar(
-        QStringLiteral("SELECT FZHEKOU FROM picuslink WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
-            .arg(sql::ciEq(QStringLiteral("fname"), QStringLiteral("cs"))),
-        {{QStringLiteral("cs"), customer}}));
+    return FieldText(
+        sql::scalar(QStringLiteral("SELECT FZHEKOU FROM picuslink WHERE FParentID <> 0 AND %1 ORDER BY FItemID LIMIT 1")
+                        .arg(sql::ciEq(QStringLiteral("fname"), QStringLiteral("cs"))),
+                    {{QStringLiteral("cs"), customer}}));
 }
 
 QString DbProductLookup::averageCost(CostSource source, const QString& model, const QString& specification, int top)
@@ -101,8 +102,9 @@ QString DbProductLookup::averageCost(CostSource source, const QString& model, co
     // stock-in (cqstockbill ftype 1), the latest bills first.
     const QString table = source == CostSource::Purchases ? QStringLiteral("cqcgbill") : QStringLiteral("cqstockbill");
     const QVariant v = sql::scalar(
-        QStringLiteral("SELECT SUM(FAmount) / NULLIF(SUM(FQTY), 0) FROM (SELECT FAmount, FQTY FROM %1 WHERE FType = 1 AND %2 AND %3 "
-                       "ORDER BY FInterID DESC LIMIT :top) t")
+        QStringLiteral(
+            "SELECT SUM(FAmount) / NULLIF(SUM(FQTY), 0) FROM (SELECT FAmount, FQTY FROM %1 WHERE FType = 1 AND %2 AND %3 "
+            "ORDER BY FInterID DESC LIMIT :top) t")
             .arg(table, sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")),
                  sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s"))),
         {{QStringLiteral("m"), model}, {QStringLiteral("s"), specification}, {QStringLiteral("top"), top}});

@@ -14,10 +14,10 @@ struct ProductRow {
     qint32 modelId = 0;
     QString bianma, name, xinghao, guige, unit, unit2;
     QString linkProperty[5];
-    QString cbPrice;  // FCBPrice as text ("" when null)
+    QString cbPrice;      // FCBPrice as text ("" when null)
     QString factoryPrice; // FFactoryPrice as text ("" when null)
-    QString jianQty;  // FJIANQTY: quantity per piece
-    QString weight;   // FWeight: weight per unit of quantity
+    QString jianQty;      // FJIANQTY: quantity per piece
+    QString weight;       // FWeight: weight per unit of quantity
     QString procurePrice; // FProcurePrice: the purchase price
 };
 

@@ -29,7 +29,8 @@ QString StoredBillNo(qint64 interId)
 {
     if (interId == 0)
         return QString();
-    return FieldText(sql::scalar(QStringLiteral("SELECT fbillno FROM cqsalebill WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
+    return FieldText(sql::scalar(QStringLiteral(
+                                     "SELECT fbillno FROM cqsalebill WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
                                  {{QStringLiteral("id"), interId}}))
         .trimmed();
 }
@@ -75,15 +76,17 @@ ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText)
     return c;
 }
 
-ReceiptWritten WriteReceipt(qint64 interId, double amount, const QString& style, const QString& user, const QDate& today)
+ReceiptWritten WriteReceipt(qint64 interId, double amount, const QString& style, const QString& user,
+                            const QDate& today)
 {
     ReceiptWritten w;
     QString billNo;
     try {
         Transaction t;
-        QSqlQuery note = sql::exec(QStringLiteral("SELECT fbillno, fcs, fcontractno, fyewuyuan, FInvoiceNo FROM cqsalebill "
-                                                  "WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
-                                   {{QStringLiteral("id"), interId}});
+        QSqlQuery note = sql::exec(
+            QStringLiteral("SELECT fbillno, fcs, fcontractno, fyewuyuan, FInvoiceNo FROM cqsalebill "
+                           "WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
+            {{QStringLiteral("id"), interId}});
         if (!note.next()) {
             w.text = Failed;
             return w;
@@ -131,8 +134,8 @@ PromptDecision DecidePrompt(const QString& mode, const QString& amountText, cons
     QString offered = amountText.trimmed();
     if (m == QLatin1String("2") && firstSave && mayFromBill)
         offered = OpenBalance(billNo).trimmed();
-    const bool wouldOffer = firstSave && mayFromBill && !offered.isEmpty() && offered != QLatin1String("0.00") &&
-                            offered != QLatin1String("0");
+    const bool wouldOffer = firstSave && mayFromBill && !offered.isEmpty() && offered != QLatin1String("0.00")
+                            && offered != QLatin1String("0");
     if (!mayReceive) {
         if (wouldOffer)
             d.action = PromptAction::NoRight;

@@ -22,7 +22,7 @@ struct ReceiptCheck {
 
 struct ReceiptWritten {
     bool done = false;
-    QString text;        // the success text with the balance left, or "收款失败！"
+    QString text; // the success text with the balance left, or "收款失败！"
     qint64 receiptId = 0;
     QString receiptNo;
 };

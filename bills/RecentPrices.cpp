@@ -26,8 +26,8 @@ QString RecentPricesText(const RecentPriceQuery& rq)
     if (!sql::isKnownTable(rq.table))
         throw DbError(QStringLiteral("未知的单据表：") + rq.table, QString());
     Binds b{{QStringLiteral("m"), rq.model}, {QStringLiteral("s"), rq.spec}};
-    QString where = sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" AND ") +
-                    sql::ciEq(QStringLiteral("fguige"), QStringLiteral("s"));
+    QString where = sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" AND ")
+                    + sql::ciEq(QStringLiteral("fguige"), QStringLiteral("s"));
     if (mode == QLatin1String("1")) {
         where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("c"));
         b.insert(QStringLiteral("c"), rq.customer);
@@ -49,8 +49,8 @@ QString RecentPricesText(const RecentPriceQuery& rq)
             latest = price.trimmed();
             first = false;
         }
-        text += (day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : FieldText(q.value(0))) + QStringLiteral("【") +
-                price + QStringLiteral("】\n");
+        text += (day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : FieldText(q.value(0)))
+                + QStringLiteral("【") + price + QStringLiteral("】\n");
     }
     const QString current = rq.currentPrice.trimmed();
     if (!current.isEmpty() && !latest.isEmpty() && current != QLatin1String("0") && latest != QLatin1String("0")) {

@@ -13,8 +13,8 @@ struct RecentPriceQuery {
     QString model;
     QString spec;
     QString currentPrice;
-    QString customerMode;  // SHOW5CUSPRICE: "0" every customer, "1" only `customer`, else nothing
-    QString customer;      // the customer box as it stands (not trimmed)
+    QString customerMode; // SHOW5CUSPRICE: "0" every customer, "1" only `customer`, else nothing
+    QString customer;     // the customer box as it stands (not trimmed)
     QString priceround = QStringLiteral("#0.00");
 };
 

@@ -10,9 +10,15 @@ using namespace fld;
 
 namespace {
 
-bool isOne(const QString& v) { return v == QLatin1String("1"); }
+bool isOne(const QString& v)
+{
+    return v == QLatin1String("1");
+}
 
-EditOutcome notANumber(const QString& text) { return {false, QString(), notANumberText(text.trimmed())}; }
+EditOutcome notANumber(const QString& text)
+{
+    return {false, QString(), notANumberText(text.trimmed())};
+}
 
 // FAMOUNT := quantity x price; the outcome names a text that is not a number.
 EditOutcome amount(LineValues& line, const BillSettings& s)

@@ -66,7 +66,7 @@ QStringList GetAmountDigits(double amount)
     const qint64 fen = wholeFen(amount);
     if (fen <= 0)
         return {QStringLiteral("零,个位"), QStringLiteral("零,角位"), QStringLiteral("零,分位")};
-    static const char16_t* places[] = {u"个位", u"十位", u"百位", u"千位", u"万位",
+    static const char16_t* places[] = {u"个位",   u"十位",   u"百位",   u"千位", u"万位",
                                        u"十万位", u"百万位", u"千万位", u"亿位"};
     const auto word = [](qint64 d) { return QString(kDigits[int(d)]); };
     QStringList out;

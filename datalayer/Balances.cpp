@@ -13,7 +13,8 @@ enum class Side { Sale, Procure };
 double sumOf(const QString& table, const QString& condition, const Binds& binds)
 {
     return funclib::number(sql::scalar(
-        QStringLiteral("SELECT SUM(famount) FROM %1 WHERE %2 AND %3").arg(table, funclib::notVoid(), condition), binds));
+        QStringLiteral("SELECT SUM(famount) FROM %1 WHERE %2 AND %3").arg(table, funclib::notVoid(), condition),
+        binds));
 }
 
 QString formatted(double v)
@@ -39,18 +40,23 @@ KindCondition conditionOf(Side side, int kind)
     const QString byName = sql::ciEq(QStringLiteral("fcs"), QStringLiteral("key"));
     const QString upTo = QStringLiteral("fdate < :day_end");
     switch (kind) {
-    case BalanceAll: return {upTo, upTo};
-    case BalanceCustomer: return {byName, byName};
+    case BalanceAll:
+        return {upTo, upTo};
+    case BalanceCustomer:
+        return {byName, byName};
     case BalanceContract:
         if (side == Side::Procure)
             return {};
         return {QStringLiteral("fcontractno = :key"), QStringLiteral("fcontractno = :key")};
-    case BalanceInvoice: return {QStringLiteral("finvoiceno = :key"), QStringLiteral("FInvoiceNo = :key")};
+    case BalanceInvoice:
+        return {QStringLiteral("finvoiceno = :key"), QStringLiteral("FInvoiceNo = :key")};
     case BalanceBill:
         return {QStringLiteral("fbillno = :key"),
                 side == Side::Sale ? QStringLiteral("foutstockno = :key") : QStringLiteral("finstockno = :key")};
-    case BalanceCustomerUpTo: return {byName + QStringLiteral(" AND ") + upTo, byName + QStringLiteral(" AND ") + upTo};
-    default: return {};
+    case BalanceCustomerUpTo:
+        return {byName + QStringLiteral(" AND ") + upTo, byName + QStringLiteral(" AND ") + upTo};
+    default:
+        return {};
     }
 }
 
@@ -75,9 +81,12 @@ QString byKind(Side side, Figure figure, const QString& key, int kind, const QDa
     const QString billTable = side == Side::Sale ? QStringLiteral("cqsalebill") : QStringLiteral("cqcgbill");
     const QString moneyTable = side == Side::Sale ? QStringLiteral("cqsaleshoukuan") : QStringLiteral("cqcgfukuan");
     switch (figure) {
-    case Figure::Bills: return formatted(sumOf(billTable, c.bills, b));
-    case Figure::Money: return formatted(sumOf(moneyTable, c.money, b));
-    case Figure::Balance: break;
+    case Figure::Bills:
+        return formatted(sumOf(billTable, c.bills, b));
+    case Figure::Money:
+        return formatted(sumOf(moneyTable, c.money, b));
+    case Figure::Balance:
+        break;
     }
     return formatted(sumOf(billTable, c.bills, b) - sumOf(moneyTable, c.money, b));
 }
@@ -93,7 +102,8 @@ QString broughtForward(Side side, const QString& name, const QDate& day)
     const Binds b{{QStringLiteral("name"), name}, {QStringLiteral("day"), day}};
     const Binds nameOnly{{QStringLiteral("name"), name}};
     const double billed = sumOf(billTable, byName + QStringLiteral(" AND fdate < :day"), b);
-    const double paid = sumOf(moneyTable, QStringLiteral("ftype = 1 AND ") + byName + QStringLiteral(" AND fdate < :day"), b);
+    const double paid = sumOf(moneyTable,
+                              QStringLiteral("ftype = 1 AND ") + byName + QStringLiteral(" AND fdate < :day"), b);
     const double opening = -sumOf(moneyTable, QStringLiteral("ftype = 2 AND ") + byName, nameOnly);
     return formatted(billed + opening - paid);
 }

@@ -24,11 +24,11 @@ enum BalanceKind : int {
 // "0" for an empty key (no statement runs) or a kind the function does not
 // offer; otherwise the formatted figure ("0.00" when nothing matches). The
 // day is used by kinds 0 and 11 only; an invalid day there is a DbError.
-QString GetSaleBalance(const QString& key, int kind, const QDate& day);      // bills - receipts
-QString GetSaleShoukuanSum(const QString& key, int kind, const QDate& day);  // receipts
-QString GetSaleBillSum(const QString& key, int kind, const QDate& day);      // bills
-QString GetProcureBalance(const QString& key, int kind, const QDate& day);   // bills - payments
-QString GetProcureBillSum(const QString& key, int kind);                     // kinds 1, 3, 4
+QString GetSaleBalance(const QString& key, int kind, const QDate& day);     // bills - receipts
+QString GetSaleShoukuanSum(const QString& key, int kind, const QDate& day); // receipts
+QString GetSaleBillSum(const QString& key, int kind, const QDate& day);     // bills
+QString GetProcureBalance(const QString& key, int kind, const QDate& day);  // bills - payments
+QString GetProcureBillSum(const QString& key, int kind);                    // kinds 1, 3, 4
 
 // Balances brought forward: rows strictly before the day count; opening
 // receivables/payables count whatever their date.

@@ -77,9 +77,9 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
     // Usually the latest bill of the kind already has the head: one step
     // back along the id index answers.
     Search kindOnly = searchOf(k, QString(), sql::dialectOf(db));
-    QSqlQuery q = sql::exec(db,
-                            QStringLiteral("SELECT fbillno FROM %1%2 ORDER BY %3 DESC LIMIT 1").arg(table, kindOnly.where, id),
-                            kindOnly.binds);
+    QSqlQuery q = sql::exec(
+        db, QStringLiteral("SELECT fbillno FROM %1%2 ORDER BY %3 DESC LIMIT 1").arg(table, kindOnly.where, id),
+        kindOnly.binds);
     if (!q.next())
         return std::nullopt;
     const QString latest = q.value(0).toString();
@@ -99,11 +99,11 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
     // month, nearly the whole table).
     const Dialect dialect = sql::dialectOf(db);
     const Search s = searchOf(k, head, dialect);
-    QSqlQuery top = sql::exec(db,
-                              QStringLiteral("SELECT %1, fbillno FROM %2%3 ORDER BY fbillno %4 LIMIT 1")
-                                  .arg(id, table, s.where,
-                                       dialect == Dialect::SQLite ? QStringLiteral("DESC") : QStringLiteral("USING ~>~")),
-                              s.binds);
+    QSqlQuery top = sql::exec(
+        db,
+        QStringLiteral("SELECT %1, fbillno FROM %2%3 ORDER BY fbillno %4 LIMIT 1")
+            .arg(id, table, s.where, dialect == Dialect::SQLite ? QStringLiteral("DESC") : QStringLiteral("USING ~>~")),
+        s.binds);
     if (!top.next())
         return std::nullopt;
     const QVariant topId = top.value(0);
@@ -131,9 +131,8 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
     if (maxId.isNull())
         return topNumber;
     b.insert(QStringLiteral("latest_id"), maxId);
-    return sql::scalar(db,
-                       QStringLiteral("SELECT fbillno FROM %1%2 AND %3 = :latest_id LIMIT 1").arg(table, s.where, id),
-                       b)
+    return sql::scalar(
+               db, QStringLiteral("SELECT fbillno FROM %1%2 AND %3 = :latest_id LIMIT 1").arg(table, s.where, id), b)
         .toString();
 }
 
@@ -143,8 +142,7 @@ qint64 largestSerial(const BillKindDef& k, const QString& head)
 {
     const QSqlDatabase db = sql::defaultDb();
     const Search s = searchOf(k, head, sql::dialectOf(db));
-    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT DISTINCT fbillno FROM %1%2").arg(k.table, s.where),
-                            s.binds);
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT DISTINCT fbillno FROM %1%2").arg(k.table, s.where), s.binds);
     qint64 best = -1;
     while (q.next()) {
         const QString n = q.value(0).toString();
@@ -199,17 +197,41 @@ QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTi
     QString head;
     bool searchByHead = false;
     switch (style) {
-    case 1: break;
-    case 2: head = yyyy + mm; searchByHead = true; break;
-    case 3: head = yyyy + mm + dd; searchByHead = true; break;
-    case 4: head = prefix; break;
-    case 5: head = prefix + yyyy + mm; searchByHead = true; break;
-    case 6: head = prefix + yyyy + mm + dd; searchByHead = true; break;
-    case 7: return yyyy + mm + dd + hms;
-    case 8: return prefix + yyyy + mm + dd + hms;
-    case 9: head = callerHead + QLatin1Char('-') + yyyy; searchByHead = true; break;
-    case 10: head = callerHead + QLatin1Char('-') + yyyy + mm; searchByHead = true; break;
-    default: break;
+    case 1:
+        break;
+    case 2:
+        head = yyyy + mm;
+        searchByHead = true;
+        break;
+    case 3:
+        head = yyyy + mm + dd;
+        searchByHead = true;
+        break;
+    case 4:
+        head = prefix;
+        break;
+    case 5:
+        head = prefix + yyyy + mm;
+        searchByHead = true;
+        break;
+    case 6:
+        head = prefix + yyyy + mm + dd;
+        searchByHead = true;
+        break;
+    case 7:
+        return yyyy + mm + dd + hms;
+    case 8:
+        return prefix + yyyy + mm + dd + hms;
+    case 9:
+        head = callerHead + QLatin1Char('-') + yyyy;
+        searchByHead = true;
+        break;
+    case 10:
+        head = callerHead + QLatin1Char('-') + yyyy + mm;
+        searchByHead = true;
+        break;
+    default:
+        break;
     }
 
     const QString searchHead = searchByHead ? head : QString();

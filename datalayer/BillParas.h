@@ -7,11 +7,10 @@
 #include <QString>
 
 struct TBillParas {
-    QString BillPrefix_sd, BillPrefix_ss, BillPrefix_st, BillPrefix_sk, BillPrefix_pi, BillPrefix_po,
-        BillPrefix_fs, BillPrefix_fz, BillPrefix_ci, BillPrefix_co, BillPrefix_cg, BillPrefix_fk,
-        BillPrefix_ct;
-    QString BillName_sd, BillName_ss, BillName_st, BillName_sk, BillName_pi, BillName_po, BillName_fs,
-        BillName_fz, BillName_ci, BillName_co, BillName_cg, BillName_fk, BillName_ct;
+    QString BillPrefix_sd, BillPrefix_ss, BillPrefix_st, BillPrefix_sk, BillPrefix_pi, BillPrefix_po, BillPrefix_fs,
+        BillPrefix_fz, BillPrefix_ci, BillPrefix_co, BillPrefix_cg, BillPrefix_fk, BillPrefix_ct;
+    QString BillName_sd, BillName_ss, BillName_st, BillName_sk, BillName_pi, BillName_po, BillName_fs, BillName_fz,
+        BillName_ci, BillName_co, BillName_cg, BillName_fk, BillName_ct;
 };
 
 extern TBillParas BillParas;

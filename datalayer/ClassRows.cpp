@@ -18,11 +18,16 @@ struct TableInfo {
 TableInfo info(ClassTable t)
 {
     switch (t) {
-    case ClassTable::Customer: return {"picuslink", "FItemID", true, false};
-    case ClassTable::Linker: return {"piperlink", "FItemID", true, false};
-    case ClassTable::Product: return {"cqproductclass", "FClassID", true, false};
-    case ClassTable::Doc: return {"cq_doc_doc_class", "FClassID", false, false};
-    case ClassTable::Module: return {"cq_Module", "FModuleID", false, true};
+    case ClassTable::Customer:
+        return {"picuslink", "FItemID", true, false};
+    case ClassTable::Linker:
+        return {"piperlink", "FItemID", true, false};
+    case ClassTable::Product:
+        return {"cqproductclass", "FClassID", true, false};
+    case ClassTable::Doc:
+        return {"cq_doc_doc_class", "FClassID", false, false};
+    case ClassTable::Module:
+        return {"cq_Module", "FModuleID", false, true};
     }
     return {"", "", false, false};
 }

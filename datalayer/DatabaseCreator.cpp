@@ -18,7 +18,7 @@ bool postgresHasTables(const QSqlDatabase& db)
     return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
                                           "WHERE table_schema = current_schema()"))
                .toInt()
-        > 0;
+           > 0;
 }
 
 // Writes the schema and the starting rows into the database at `address`.

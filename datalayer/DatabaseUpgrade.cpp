@@ -74,7 +74,8 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
 int dropIndex(const QSqlDatabase& db, const QString& name)
 {
     const bool lite = sql::dialectOf(db) == Dialect::SQLite;
-    const QString present = lite ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :n")
+    const QString present = lite ? QStringLiteral(
+                                "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :n")
                                  : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
                                                   "AND indexname = :n");
     if (sql::scalar(db, present, {{QStringLiteral("n"), lite ? name : name.toLower()}}).toInt() == 0)
@@ -105,8 +106,8 @@ QList<UpgradeGridRow> buildGridRows()
     const auto range = [&](int step, const char* layout, const char* field, const char* caption, int first, int last,
                            int from, const char* editor = "") {
         for (int i = first; i <= last; ++i)
-            add(step, layout, QString::fromUtf8(field) + QString::number(i), QString::fromUtf8(caption) + QString::number(i),
-                from + i - first, editor);
+            add(step, layout, QString::fromUtf8(field) + QString::number(i),
+                QString::fromUtf8(caption) + QString::number(i), from + i - first, editor);
     };
     const QString jian = QStringLiteral("FJIANQTY");
     const QString jianCaption = QStringLiteral("件数");
@@ -171,8 +172,9 @@ int AddMissingIndexes(const QSqlDatabase& db)
     const Dialect d = sql::dialectOf(db);
     const QSet<QString> tables = catalog::tableNames(db);
     const QSet<QString> indexes = catalog::lowerNames(
-        db, d == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                                 : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+        db, d == Dialect::SQLite
+                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+                : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
     // Unique keys are left alone: an older file may hold rows that break one.
     static const QRegularExpression plainIndex(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
     int added = 0;
@@ -219,7 +221,8 @@ int AddMissingStorage(const QSqlDatabase& db)
 
 int AddMissingTemplates(const QSqlDatabase& db)
 {
-    const QSet<QString> served = catalog::lowerNames(db, QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
+    const QSet<QString> served = catalog::lowerNames(db,
+                                                     QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
     int added = 0;
     for (const DefaultTemplate& t : DefaultTemplates()) {
         if (served.contains(QString::number(t.gongneng)))

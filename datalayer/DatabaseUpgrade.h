@@ -26,7 +26,7 @@ struct UpgradeCounts {
     int total() const
     {
         return parameters + columns + gridRows + modules + permissions + indexes + droppedIndexes + templates + storage
-            + stockBalance + itemTexts;
+               + stockBalance + itemTexts;
     }
 };
 

@@ -56,7 +56,8 @@ QString DatabaseWriteProblem(const QSqlDatabase& db, const QString& connectionSt
         return reason;
     if (sql::dialectOf(db) == Dialect::PostgreSQL) {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next() && q.value(0).toString() == QLatin1String("on"))
+        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next()
+            && q.value(0).toString() == QLatin1String("on"))
             return QStringLiteral("数据库服务器只允许读取。");
         return QString();
     }

@@ -87,7 +87,8 @@ enum class AfterCopy { OneFile, Checkpoint };
 bool sqliteCopy(const QString& from, const QString& to, AfterCopy after, QString* error)
 {
     SqliteFile src, dst;
-    if (!src.open(from, SQLITE_OPEN_READONLY, error) || !dst.open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
+    if (!src.open(from, SQLITE_OPEN_READONLY, error)
+        || !dst.open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error))
         return false;
     sqlite3_backup* backup = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
     if (!backup) {
@@ -145,7 +146,8 @@ QStringList missingFromSchema(SqliteFile& db, bool* foreign, QString* error)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         tables.insert(table);
-        have.insert(table + QLatin1Char('.') + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+        have.insert(table + QLatin1Char('.')
+                    + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
@@ -203,7 +205,8 @@ bool sqliteCheck(const QString& path, QString* error)
     if (!missing.isEmpty()) {
         const QStringList shown = missing.mid(0, 5);
         *error = QStringLiteral("文件不是完整的本系统数据库，缺少：%1%2")
-                     .arg(shown.join(QStringLiteral("、")), missing.size() > shown.size() ? QStringLiteral(" 等") : QString());
+                     .arg(shown.join(QStringLiteral("、")),
+                          missing.size() > shown.size() ? QStringLiteral(" 等") : QString());
         return false;
     }
     return true;
@@ -287,9 +290,10 @@ bool reconnect(QString* error)
 // Two names of one file (a link, another spelling of the path).
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // A consistent, checked copy of the database as it is, beside the SQLite
@@ -316,9 +320,9 @@ bool keepPreviousDatabase(QString* copy, QString* error)
     workfile::removeStale(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     for (int n = 1; n < 100; ++n) {
-        const QString target = QDir(folder).absoluteFilePath(
-            base + QStringLiteral("-恢复前-") + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
-            + QStringLiteral(".mlo"));
+        const QString target = QDir(folder).absoluteFilePath(base + QStringLiteral("-恢复前-") + stamp
+                                                             + (n > 1 ? QStringLiteral("-%1").arg(n) : QString())
+                                                             + QStringLiteral(".mlo"));
         if (QFileInfo::exists(target))
             continue;
         const QString work = workFileFor(target);
@@ -446,8 +450,8 @@ CompactResult CompactDatabase(QString* message)
 
 void ClearFolder(const QString& folder)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System
+                                                             | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         if (e.isDir() && !e.isSymLink())
             continue;
@@ -470,7 +474,7 @@ QString GetRandomHint()
 {
     const qint64 n = sql::scalar(QStringLiteral("SELECT count(finterid) FROM cqfriendhint")).toLongLong();
     const qint64 r = QRandomGenerator::global()->bounded(n + 1);
-    const QVariant hint =
-        sql::scalar(QStringLiteral("SELECT fhint FROM cqfriendhint WHERE finterid = :id"), {{QStringLiteral("id"), r}});
+    const QVariant hint = sql::scalar(QStringLiteral("SELECT fhint FROM cqfriendhint WHERE finterid = :id"),
+                                      {{QStringLiteral("id"), r}});
     return hint.toString().trimmed();
 }

@@ -16,8 +16,8 @@
 
 struct MaintenanceResult {
     bool ok = false;
-    QString file;  // the backup file written or read
-    QString error; // why it failed, for the message box
+    QString file;     // the backup file written or read
+    QString error;    // why it failed, for the message box
     QString previous; // a restore: the copy of the database as it was before
 };
 

@@ -189,8 +189,8 @@ void signatures(ReportTemplate& t, double width, double scale, const QString& si
                        Align::Right, font(8 * scale));
     f.height = 1 + 5 * scale;
     if (copies) {
-        f.controls << text(QStringLiteral("第一联(白):存根    第二联(红):客户    第三联(黄):回单"), 0,
-                           f.height, width, 3.5, Align::Left, font(7));
+        f.controls << text(QStringLiteral("第一联(白):存根    第二联(红):客户    第三联(黄):回单"), 0, f.height, width,
+                           3.5, Align::Left, font(7));
         f.height += 3.5;
     }
 }
@@ -217,8 +217,8 @@ ReportTemplate saleBill(const QString& title, const Form& f, bool prices, const 
     const double w = t.page.contentRect().width();
     const double s = f.scale;
     letterhead(t.pageHeader, w, title, s);
-    t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12 * s, w * 0.29, 6 * s,
-                                  Align::Left, font(9 * s));
+    t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12 * s, w * 0.29, 6 * s, Align::Left,
+                                  font(9 * s));
     infoRows(t.pageHeader, w, 18.5 * s, s,
              {{QStringLiteral("客户名称: [#客户名称#]"), QStringLiteral("联系人: [#客户联系人#]"),
                dateCaption + QStringLiteral(": [#送货日期#]")},
@@ -240,7 +240,8 @@ ReportTemplate saleBill(const QString& title, const Form& f, bool prices, const 
               << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(type), Align::Right, kQty, true);
     if (prices)
         g.columns << column(QStringLiteral("单价"), QStringLiteral("单价"), quantityWidth(type), Align::Right, kQty)
-                  << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(type), Align::Right, kAmount, true);
+                  << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(type), Align::Right, kAmount,
+                            true);
     g.columns << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30 * k);
     fitColumns(g, w);
 
@@ -254,7 +255,8 @@ ReportTemplate saleBill(const QString& title, const Form& f, bool prices, const 
                                         font(9 * s));
         t.reportFooter.height = 0.5 + 5 * s;
     }
-    signatures(t, w, s, QStringLiteral("制单: [#制单人#]      送货人签字: ____________      收货人签字(盖章): ____________"),
+    signatures(t, w, s,
+               QStringLiteral("制单: [#制单人#]      送货人签字: ____________      收货人签字(盖章): ____________"),
                f.scale == 1.0);
     return t;
 }
@@ -278,14 +280,17 @@ ReportTemplate orderBill()
                          << column(QStringLiteral("规格"), QStringLiteral("规格"), 34)
                          << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14)
                          << column(QStringLiteral("单位"), QStringLiteral("单位"), 11, Align::Center)
-                         << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+                         << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty,
+                                   true)
                          << column(QStringLiteral("单价"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
-                         << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
+                         << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(9), Align::Right,
+                                   kAmount, true)
                          << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30);
     fitColumns(t.detailGrid, w);
     t.parameters = billParameters(false);
     totalsFooter(t, w, 1, true);
-    signatures(t, w, 1, QStringLiteral("制单: [#制单人#]      业务员: [#业务员#]      客户确认(盖章): ____________"), false);
+    signatures(t, w, 1, QStringLiteral("制单: [#制单人#]      业务员: [#业务员#]      客户确认(盖章): ____________"),
+               false);
     return t;
 }
 
@@ -296,19 +301,21 @@ ReportTemplate stockBill(const QString& title)
     const double w = t.page.contentRect().width();
     letterhead(t.pageHeader, w, title, 1);
     t.pageHeader.controls << text(QStringLiteral("单号: [#单据编号#]"), w * 0.71, 12, w * 0.29, 6);
-    infoRows(t.pageHeader, w, 18.5, 1,
-             {{QStringLiteral("往来单位: [#往来单位#]"), QStringLiteral("仓库: [#仓库#]"),
-               QStringLiteral("日期: [#单据日期#]")},
-              {QStringLiteral("类型: [#出入库类型#]"), QStringLiteral("部门: [#部门#]"),
-               QStringLiteral("用途: [#用途#]")}});
+    infoRows(
+        t.pageHeader, w, 18.5, 1,
+        {{QStringLiteral("往来单位: [#往来单位#]"), QStringLiteral("仓库: [#仓库#]"),
+          QStringLiteral("日期: [#单据日期#]")},
+         {QStringLiteral("类型: [#出入库类型#]"), QStringLiteral("部门: [#部门#]"), QStringLiteral("用途: [#用途#]")}});
     t.detailGrid.columns << column(QStringLiteral("序号"), QStringLiteral("序号"), 10, Align::Center)
                          << column(QStringLiteral("产品名称"), QStringLiteral("产品名称"), 40)
                          << column(QStringLiteral("规格"), QStringLiteral("规格"), 34)
                          << column(QStringLiteral("颜色"), QStringLiteral("颜色"), 14)
                          << column(QStringLiteral("单位"), QStringLiteral("单位"), 11, Align::Center)
-                         << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+                         << column(QStringLiteral("数量"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty,
+                                   true)
                          << column(QStringLiteral("单价"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
-                         << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
+                         << column(QStringLiteral("金额"), QStringLiteral("金额"), amountWidth(9), Align::Right,
+                                   kAmount, true)
                          << column(QStringLiteral("表格备注"), QStringLiteral("备注"), 30);
     fitColumns(t.detailGrid, w);
     t.parameters = billParameters(false);
@@ -332,20 +339,22 @@ ReportTemplate tableBill(const QString& title, const QString& partnerCaption, bo
              {{partnerCaption + QStringLiteral(": [#fcs#]"), QStringLiteral("经手人: [#fjingshou#]"),
                QStringLiteral("日期: [#fdate#]")}});
     if (lines) {
-        t.detailGrid.columns << column(QStringLiteral("FEntryID"), QStringLiteral("序号"), 10, Align::Center)
-                             << column(QStringLiteral("fxinghao"), QStringLiteral("名称"), 40)
-                             << column(QStringLiteral("fguige"), QStringLiteral("规格"), 34)
-                             << column(QStringLiteral("fcolor"), QStringLiteral("颜色"), 14)
-                             << column(QStringLiteral("funit"), QStringLiteral("单位"), 11, Align::Center)
-                             << column(QStringLiteral("fqty"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
-                             << column(QStringLiteral("fprice"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
-                             << column(QStringLiteral("famount"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
-                             << column(QStringLiteral("fdescription"), QStringLiteral("备注"), 30);
+        t.detailGrid.columns
+            << column(QStringLiteral("FEntryID"), QStringLiteral("序号"), 10, Align::Center)
+            << column(QStringLiteral("fxinghao"), QStringLiteral("名称"), 40)
+            << column(QStringLiteral("fguige"), QStringLiteral("规格"), 34)
+            << column(QStringLiteral("fcolor"), QStringLiteral("颜色"), 14)
+            << column(QStringLiteral("funit"), QStringLiteral("单位"), 11, Align::Center)
+            << column(QStringLiteral("fqty"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+            << column(QStringLiteral("fprice"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
+            << column(QStringLiteral("famount"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true)
+            << column(QStringLiteral("fdescription"), QStringLiteral("备注"), 30);
     } else {
         t.detailGrid.columns << column(QStringLiteral("fstyle"), QStringLiteral("付款方式"), 35)
                              << column(QStringLiteral("faccount"), QStringLiteral("付款账号"), 45)
                              << column(QStringLiteral("finstockno"), QStringLiteral("进货单号"), 40)
-                             << column(QStringLiteral("famount"), QStringLiteral("金额"), 30, Align::Right, kAmount, true)
+                             << column(QStringLiteral("famount"), QStringLiteral("金额"), 30, Align::Right, kAmount,
+                                       true)
                              << column(QStringLiteral("fmemo"), QStringLiteral("备注"), 40);
     }
     fitColumns(t.detailGrid, w);
@@ -406,14 +415,15 @@ ReportTemplate statement()
     infoRows(t.pageHeader, w, 22, s,
              {{QStringLiteral("客户名称: [#fcs#]"), QStringLiteral("对账期间: [#FBegDate#] 至 [#FEndDate#]"),
                QStringLiteral("制表: [#FUserName#]")}});
-    t.detailGrid.columns << column(QStringLiteral("fdate"), QStringLiteral("日期"), 22)
-                         << column(QStringLiteral("FBillNo"), QStringLiteral("单号"), 28)
-                         << column(QStringLiteral("fsalesyle"), QStringLiteral("类型"), 12, Align::Center)
-                         << column(QStringLiteral("FXinghaoguige"), QStringLiteral("产品名称/规格"), 50)
-                         << column(QStringLiteral("FQty"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
-                         << column(QStringLiteral("FUnit"), QStringLiteral("单位"), 10, Align::Center)
-                         << column(QStringLiteral("fprice"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
-                         << column(QStringLiteral("famount"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true);
+    t.detailGrid.columns
+        << column(QStringLiteral("fdate"), QStringLiteral("日期"), 22)
+        << column(QStringLiteral("FBillNo"), QStringLiteral("单号"), 28)
+        << column(QStringLiteral("fsalesyle"), QStringLiteral("类型"), 12, Align::Center)
+        << column(QStringLiteral("FXinghaoguige"), QStringLiteral("产品名称/规格"), 50)
+        << column(QStringLiteral("FQty"), QStringLiteral("数量"), quantityWidth(9), Align::Right, kQty, true)
+        << column(QStringLiteral("FUnit"), QStringLiteral("单位"), 10, Align::Center)
+        << column(QStringLiteral("fprice"), QStringLiteral("单价"), quantityWidth(9), Align::Right, kQty)
+        << column(QStringLiteral("famount"), QStringLiteral("金额"), amountWidth(9), Align::Right, kAmount, true);
     // The statement has no left-aligned text column at the end: widen the product column.
     double used = 0;
     for (const GridColumn& c : t.detailGrid.columns)
@@ -438,8 +448,10 @@ QList<DefaultTemplate> DefaultTemplates()
         {QStringLiteral("退货单(三联241x93)"), 105, QStringLiteral("三联连续纸 241x93 毫米"),
          saleBill(QStringLiteral("退货单"), c, true, QStringLiteral("退货日期"))},
         {QStringLiteral("销售订单(241x93)"), 102, QStringLiteral("连续纸 241x93 毫米"), orderBill()},
-        {QStringLiteral("产品进仓单(241x93)"), 1, QStringLiteral("连续纸 241x93 毫米"), stockBill(QStringLiteral("产品进仓单"))},
-        {QStringLiteral("产品出仓单(241x93)"), 2, QStringLiteral("连续纸 241x93 毫米"), stockBill(QStringLiteral("产品出仓单"))},
+        {QStringLiteral("产品进仓单(241x93)"), 1, QStringLiteral("连续纸 241x93 毫米"),
+         stockBill(QStringLiteral("产品进仓单"))},
+        {QStringLiteral("产品出仓单(241x93)"), 2, QStringLiteral("连续纸 241x93 毫米"),
+         stockBill(QStringLiteral("产品出仓单"))},
         {QStringLiteral("材料进库单(241x93)"), 11, QStringLiteral("连续纸 241x93 毫米"),
          tableBill(QStringLiteral("材料进库单"), QStringLiteral("往来单位"), true)},
         {QStringLiteral("材料出库单(241x93)"), 12, QStringLiteral("连续纸 241x93 毫米"),

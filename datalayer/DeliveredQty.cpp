@@ -16,9 +16,10 @@ namespace {
 // the first, and a second update doubles the dead rows of every refresh).
 QString orderUpdate()
 {
-    return QStringLiteral("UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT COALESCE(SUM(s.fqty), 0), "
-                          "COALESCE(cqorderbill.fqty, 0) - COALESCE(SUM(s.fqty), 0) FROM cqsalebill s "
-                          "WHERE s.FQuoteInterID = cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID AND %1)")
+    return QStringLiteral(
+               "UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT COALESCE(SUM(s.fqty), 0), "
+               "COALESCE(cqorderbill.fqty, 0) - COALESCE(SUM(s.fqty), 0) FROM cqsalebill s "
+               "WHERE s.FQuoteInterID = cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID AND %1)")
         .arg(funclib::notVoid(QStringLiteral("s")));
 }
 
@@ -50,15 +51,14 @@ QSet<qint64> idSet(const QString& statement, const Binds& binds)
 // id of 0 is nobody's: 0 is what a line that quotes nothing carries.
 QString allOrdersUpdate()
 {
-    return QStringLiteral(
-               "UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
-               "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(s.q, 0) AS q FROM cqorderbill o "
-               "LEFT JOIN (SELECT FQuoteInterID AS qi, FQuoteEntryID AS qe, SUM(fqty) AS q FROM cqsalebill "
-               "WHERE FQuoteInterID <> 0 AND %1 GROUP BY FQuoteInterID, FQuoteEntryID) s "
-               "ON s.qi = o.FInterID AND s.qe = o.FEntryID) d "
-               "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe "
-               "AND (cqorderbill.FOutQty IS DISTINCT FROM d.q "
-               "OR cqorderbill.FNoOutQty IS DISTINCT FROM COALESCE(cqorderbill.fqty, 0) - d.q)")
+    return QStringLiteral("UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
+                          "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(s.q, 0) AS q FROM cqorderbill o "
+                          "LEFT JOIN (SELECT FQuoteInterID AS qi, FQuoteEntryID AS qe, SUM(fqty) AS q FROM cqsalebill "
+                          "WHERE FQuoteInterID <> 0 AND %1 GROUP BY FQuoteInterID, FQuoteEntryID) s "
+                          "ON s.qi = o.FInterID AND s.qe = o.FEntryID) d "
+                          "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe "
+                          "AND (cqorderbill.FOutQty IS DISTINCT FROM d.q "
+                          "OR cqorderbill.FNoOutQty IS DISTINCT FROM COALESCE(cqorderbill.fqty, 0) - d.q)")
         .arg(funclib::notVoid());
 }
 
@@ -99,8 +99,9 @@ void UpdateOrderOutQty(const QSet<qint64>& orderInterIds)
 
 QSet<qint64> OrdersQuotedBy(qint64 saleInterId)
 {
-    return idSet(QStringLiteral("SELECT DISTINCT FQuoteInterID FROM cqsalebill WHERE FInterID = :id AND FQuoteInterID > 0"),
-                 {{QStringLiteral("id"), saleInterId}});
+    return idSet(
+        QStringLiteral("SELECT DISTINCT FQuoteInterID FROM cqsalebill WHERE FInterID = :id AND FQuoteInterID > 0"),
+        {{QStringLiteral("id"), saleInterId}});
 }
 
 void UpdateSaleOutQty(qint64 saleInterId)

@@ -30,10 +30,14 @@ QList<GridSettingRow> LoadGridSettingRows(const QString& layout)
 QString AlignmentText(qint32 falign)
 {
     switch (falign) {
-    case -1: return QStringLiteral("靠左");
-    case 0: return QStringLiteral("居中");
-    case 1: return QStringLiteral("靠右");
-    default: return {};
+    case -1:
+        return QStringLiteral("靠左");
+    case 0:
+        return QStringLiteral("居中");
+    case 1:
+        return QStringLiteral("靠右");
+    default:
+        return {};
     }
 }
 
@@ -68,7 +72,8 @@ void SaveGridSettingRows(const QList<GridSettingEdit>& rows)
             return b;
         };
         if (widthOk && width >= 0)
-            run(QStringLiteral("UPDATE picxGridsetting SET fwidth = :v WHERE FItemID = :id"), with(QStringLiteral("v"), width));
+            run(QStringLiteral("UPDATE picxGridsetting SET fwidth = :v WHERE FItemID = :id"),
+                with(QStringLiteral("v"), width));
         if (!e.caption.trimmed().isEmpty())
             run(QStringLiteral("UPDATE picxGridsetting SET fshowname = :v WHERE FItemID = :id"),
                 with(QStringLiteral("v"), e.caption.trimmed()));
@@ -78,7 +83,8 @@ void SaveGridSettingRows(const QList<GridSettingEdit>& rows)
             with(QStringLiteral("v"), readOnly ? 0 : -1));
         qint32 align = 0;
         if (AlignmentCode(e.alignment, &align))
-            run(QStringLiteral("UPDATE picxGridsetting SET falign = :v WHERE FItemID = :id"), with(QStringLiteral("v"), align));
+            run(QStringLiteral("UPDATE picxGridsetting SET falign = :v WHERE FItemID = :id"),
+                with(QStringLiteral("v"), align));
         run(QStringLiteral("UPDATE picxGridsetting SET FNULL = :v WHERE FItemID = :id"),
             with(QStringLiteral("v"), e.required ? -1 : 0));
     }

@@ -21,9 +21,9 @@ QList<GridSettingRow> LoadGridSettingRows(const QString& layout);
 
 // One row of the editor as the user left it.
 struct GridSettingEdit {
-    QString id;        // the row's FItemID as shown; rows with an empty id are skipped
-    QString caption;   // empty keeps the stored caption
-    QString width;     // empty is 0; a column of width 0 is always read-only
+    QString id;      // the row's FItemID as shown; rows with an empty id are skipped
+    QString caption; // empty keeps the stored caption
+    QString width;   // empty is 0; a column of width 0 is always read-only
     bool readOnly = false;
     QString alignment; // "靠左", "居中", "靠右"; anything else keeps the stored value
     bool required = false;

@@ -87,8 +87,9 @@ QString encodeValue(QString v)
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
     // Quotes keep blanks at either end, and a value that is itself quoted.
-    if (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()
-                         || (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))))
+    if (!v.isEmpty()
+        && (v.front().isSpace() || v.back().isSpace()
+            || (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))))
         return QLatin1Char('"') + v + QLatin1Char('"');
     return v;
 }
@@ -179,8 +180,9 @@ bool writeLines(const QString& path, const QStringList& lines, bool existed, QSt
         *reason = QStringLiteral("无法建立文件夹 %1").arg(info.absolutePath());
         return false;
     }
-    const QFileDevice::Permissions keep =
-        existed ? QFile::permissions(path) : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QFileDevice::Permissions keep = existed ? QFile::permissions(path)
+                                                  : (QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *reason = f.errorString();
@@ -269,7 +271,9 @@ QString IniFileProblem(const QString& path)
     case SmallFileResult::Missing:
         return QString();
     case SmallFileResult::TooLarge:
-        return QStringLiteral("设置文件 %1 过大（超过 %2 KB），不是本系统的设置文件。").arg(path).arg(kMaxIniBytes >> 10);
+        return QStringLiteral("设置文件 %1 过大（超过 %2 KB），不是本系统的设置文件。")
+            .arg(path)
+            .arg(kMaxIniBytes >> 10);
     case SmallFileResult::NotRegular:
         return QStringLiteral("设置文件 %1 不是普通文件。").arg(path);
     case SmallFileResult::Unreadable:

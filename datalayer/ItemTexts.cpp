@@ -32,7 +32,8 @@ int emptyBlankTexts(const QSqlDatabase& db)
 {
     int changed = 0;
     for (const char* c : {"fxinghao", "fguige", "fname", "funit", "fstock", "fstockplace", "fcolor", "fpack"}) {
-        changed += sql::exec(db, QStringLiteral("UPDATE cqstockbill SET %1 = '' WHERE %1 IS NULL OR (%1 <> '' AND TRIM(%1) = '')")
+        changed += sql::exec(db, QStringLiteral(
+                                     "UPDATE cqstockbill SET %1 = '' WHERE %1 IS NULL OR (%1 <> '' AND TRIM(%1) = '')")
                                      .arg(QString::fromLatin1(c)))
                        .numRowsAffected();
     }
@@ -57,11 +58,13 @@ int takeProductTexts(const QSqlDatabase& db, const QString& table)
         // Each stored pair once, with its product's texts; read whole before
         // any update runs on the connection.
         QSqlQuery q = sql::exec(
-            db, QStringLiteral("SELECT g.fxinghao, g.fguige, p.FXinghao, p.FGuige FROM (SELECT g0.fxinghao, g0.fguige, %1 AS pid "
-                               "FROM (SELECT fxinghao, fguige FROM %2 WHERE fxinghao IS NOT NULL GROUP BY fxinghao, fguige) g0) g "
-                               "JOIN cqproduct p ON p.FModelID = g.pid")
-                    .arg(productOf(QStringLiteral("TRIM(g0.fxinghao)"), QStringLiteral("TRIM(COALESCE(g0.fguige, ''))")),
-                         table));
+            db,
+            QStringLiteral(
+                "SELECT g.fxinghao, g.fguige, p.FXinghao, p.FGuige FROM (SELECT g0.fxinghao, g0.fguige, %1 AS pid "
+                "FROM (SELECT fxinghao, fguige FROM %2 WHERE fxinghao IS NOT NULL GROUP BY fxinghao, fguige) g0) g "
+                "JOIN cqproduct p ON p.FModelID = g.pid")
+                .arg(productOf(QStringLiteral("TRIM(g0.fxinghao)"), QStringLiteral("TRIM(COALESCE(g0.fguige, ''))")),
+                     table));
         while (q.next()) {
             Pair p{q.value(0), q.value(1), FieldText(q.value(2)).trimmed(), FieldText(q.value(3)).trimmed()};
             if (p.model.toString().trimmed().isEmpty())
@@ -72,15 +75,19 @@ int takeProductTexts(const QSqlDatabase& db, const QString& table)
     }
     int changed = 0;
     for (const Pair& p : std::as_const(pairs)) {
-        Binds b{{QStringLiteral("own_m"), p.ownModel}, {QStringLiteral("own_s"), p.ownSpec}, {QStringLiteral("m"), p.model}};
+        Binds b{{QStringLiteral("own_m"), p.ownModel},
+                {QStringLiteral("own_s"), p.ownSpec},
+                {QStringLiteral("m"), p.model}};
         QString spec = QStringLiteral("fguige IS NULL");
         if (!p.spec.isNull()) {
             spec = QStringLiteral("fguige = :s");
             b.insert(QStringLiteral("s"), p.spec);
         }
-        changed += sql::exec(db, QStringLiteral("UPDATE %1 SET fxinghao = :own_m, fguige = :own_s WHERE fxinghao = :m AND %2")
-                                     .arg(table, spec),
-                             b)
+        changed += sql::exec(
+                       db,
+                       QStringLiteral("UPDATE %1 SET fxinghao = :own_m, fguige = :own_s WHERE fxinghao = :m AND %2")
+                           .arg(table, spec),
+                       b)
                        .numRowsAffected();
     }
     return changed;
@@ -93,13 +100,15 @@ QString MendName()
     return QStringLiteral("item-texts");
 }
 
-std::optional<std::pair<QString, QString>> ProductTexts(const QString& model, const QString& spec, const QSqlDatabase& db)
+std::optional<std::pair<QString, QString>> ProductTexts(const QString& model, const QString& spec,
+                                                        const QSqlDatabase& db)
 {
-    QSqlQuery q = sql::exec(db,
-                            QStringLiteral("SELECT FXinghao, FGuige FROM cqproduct WHERE %1 AND %2 ORDER BY FModelID LIMIT 1")
-                                .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")),
-                                     sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s"))),
-                            {{QStringLiteral("m"), model}, {QStringLiteral("s"), spec}});
+    QSqlQuery q = sql::exec(
+        db,
+        QStringLiteral("SELECT FXinghao, FGuige FROM cqproduct WHERE %1 AND %2 ORDER BY FModelID LIMIT 1")
+            .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")),
+                 sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s"))),
+        {{QStringLiteral("m"), model}, {QStringLiteral("s"), spec}});
     if (!q.next())
         return std::nullopt;
     return std::pair{FieldText(q.value(0)).trimmed(), FieldText(q.value(1)).trimmed()};
@@ -115,12 +124,13 @@ bool mendRecorded(const QSqlDatabase& db)
     return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fname = :n").arg(kMends),
                        {{QStringLiteral("n"), MendName()}})
                .toInt()
-        > 0;
+           > 0;
 }
 
 void recordMend(const QSqlDatabase& db)
 {
-    sql::exec(db, QStringLiteral("INSERT INTO %1 (fname) VALUES (:n)").arg(kMends), {{QStringLiteral("n"), MendName()}});
+    sql::exec(db, QStringLiteral("INSERT INTO %1 (fname) VALUES (:n)").arg(kMends),
+              {{QStringLiteral("n"), MendName()}});
 }
 
 } // namespace

@@ -81,8 +81,8 @@ QStringList LayoutValues(const QString& layout, const QString& table, const QStr
 {
     // Identifiers come from the caller's code; only a layout table of the
     // schema and one of its columns pass.
-    if (!sql::isKnownColumn(table, column) || !sql::isKnownColumn(table, QStringLiteral("ftablename")) ||
-        !sql::isKnownColumn(table, QStringLiteral("fhide")) || !sql::isKnownColumn(table, QStringLiteral("findex")))
+    if (!sql::isKnownColumn(table, column) || !sql::isKnownColumn(table, QStringLiteral("ftablename"))
+        || !sql::isKnownColumn(table, QStringLiteral("fhide")) || !sql::isKnownColumn(table, QStringLiteral("findex")))
         throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(table, column), QString());
     QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ftablename = :layout AND fhide = 0 "
                                            "ORDER BY findex ASC")
@@ -97,11 +97,16 @@ QStringList LayoutValues(const QString& layout, const QString& table, const QStr
 QString PatternOfKind(int kind)
 {
     switch (kind) {
-    case 1: return SysParas.qtyround;
-    case 2: return SysParas.priceround;
-    case 3: return SysParas.jineround;
-    case 4: return SysParas.weighrround;
-    default: return {};
+    case 1:
+        return SysParas.qtyround;
+    case 2:
+        return SysParas.priceround;
+    case 3:
+        return SysParas.jineround;
+    case 4:
+        return SysParas.weighrround;
+    default:
+        return {};
     }
 }
 

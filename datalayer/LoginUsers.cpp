@@ -5,7 +5,8 @@
 QList<LoginUser> ValidLoginUsers()
 {
     QList<LoginUser> out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FUserName, FIfAdmin FROM cq_user WHERE FValid = 1 ORDER BY FUserID"));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FUserName, FIfAdmin FROM cq_user WHERE FValid = 1 ORDER BY FUserID"));
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toInt() == 1});
     return out;

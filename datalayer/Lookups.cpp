@@ -76,7 +76,8 @@ QString GetSQLValue(const QString& statement, const Binds& binds)
 {
     // One select only: a WITH on PostgreSQL may carry a DELETE, and PostgreSQL
     // runs every statement of a text separated by ";".
-    if (!statement.trimmed().left(6).toLower().startsWith(QLatin1String("select")) || statement.contains(QLatin1Char(';')))
+    if (!statement.trimmed().left(6).toLower().startsWith(QLatin1String("select"))
+        || statement.contains(QLatin1Char(';')))
         throw DbError(QStringLiteral("只能执行查询语句。"), statement);
     return FieldText(sql::scalar(statement, binds));
 }

@@ -69,7 +69,7 @@ QString PartnerNamesStatement()
 {
     return QStringLiteral("SELECT fname FROM (SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
                           "AND FHide = 0 AND fname IS NOT NULL) d ORDER BY ")
-        + byName(QStringLiteral("fname"));
+           + byName(QStringLiteral("fname"));
 }
 
 void AddNameCollation(sqlite3* db)

@@ -23,7 +23,7 @@ namespace {
 
 bool knownPattern(const QString& pattern)
 {
-    static const QStringList known = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
+    static const QStringList known = {"#0",    "#0.0",    "#0.00",    "#0.000",    "#0.0000",
                                       "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
     return known.contains(pattern);
 }

@@ -22,9 +22,9 @@ bool CheckPassword(const QString& typed, const QString& stored);
 // The outcome of a login.
 struct LoginOutcome {
     bool ok = false;
-    QVariant userId;    // cq_user.FUserID
-    QString ifAdmin;    // cq_user.FIfAdmin as stored
-    QString stored;     // the password value stored now (after any re-hash)
+    QVariant userId; // cq_user.FUserID
+    QString ifAdmin; // cq_user.FIfAdmin as stored
+    QString stored;  // the password value stored now (after any re-hash)
 };
 
 // The login's check: among the valid users whose name equals `name` without

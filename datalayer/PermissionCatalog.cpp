@@ -84,17 +84,28 @@ const QList<ModuleActions>& modules()
 QString actionName(int moduleId, int action)
 {
     switch (action) {
-    case 10: return QStringLiteral("查看");
-    case 11: return QStringLiteral("编辑");
-    case 12: return QStringLiteral("删除");
-    case 13: return QStringLiteral("打印(导出)");
-    case 14: return QStringLiteral("反审");
-    case 15: return QStringLiteral("作废");
-    case 16: return QStringLiteral("签回");
-    case 17: return moduleId / 100 == 12 ? QStringLiteral("允许付款") : QStringLiteral("允许收款");
-    case 18: return QStringLiteral("查看所有用户单据");
-    case 20: return moduleId == 1307 ? QStringLiteral("查看存货金额") : QStringLiteral("允许更改业务员");
-    case 30: return QStringLiteral("审核");
+    case 10:
+        return QStringLiteral("查看");
+    case 11:
+        return QStringLiteral("编辑");
+    case 12:
+        return QStringLiteral("删除");
+    case 13:
+        return QStringLiteral("打印(导出)");
+    case 14:
+        return QStringLiteral("反审");
+    case 15:
+        return QStringLiteral("作废");
+    case 16:
+        return QStringLiteral("签回");
+    case 17:
+        return moduleId / 100 == 12 ? QStringLiteral("允许付款") : QStringLiteral("允许收款");
+    case 18:
+        return QStringLiteral("查看所有用户单据");
+    case 20:
+        return moduleId == 1307 ? QStringLiteral("查看存货金额") : QStringLiteral("允许更改业务员");
+    case 30:
+        return QStringLiteral("审核");
     }
     return QString::number(action);
 }

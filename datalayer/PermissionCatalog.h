@@ -12,11 +12,11 @@ struct ModuleDef {
     QString name;
     int icon1;
     int icon2;
-    int index;    // FIndex among siblings
+    int index; // FIndex among siblings
 };
 
 struct PermissionDef {
-    int id;       // FPerssionID
+    int id; // FPerssionID
     int moduleId;
     QString name; // "module-action"
     int index;    // FIndex within the module

@@ -114,7 +114,8 @@ QString program(const QString& name)
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCollator numeric;
     numeric.setNumericMode(true);
-    std::sort(versions.begin(), versions.end(), [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
+    std::sort(versions.begin(), versions.end(),
+              [&](const QString& a, const QString& b) { return numeric.compare(a, b) > 0; });
     for (const QString& v : versions) {
         const QString exe = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name);
         if (QFileInfo(exe).isExecutable())
@@ -159,7 +160,8 @@ bool checkDump(const QString& file, QString* error)
         return false;
     }
     if (!missing.isEmpty()) {
-        *error = QStringLiteral("文件不是完整的本系统数据库备份，缺少：%1").arg(missing.mid(0, 5).join(QStringLiteral("、")));
+        *error = QStringLiteral("文件不是完整的本系统数据库备份，缺少：%1")
+                     .arg(missing.mid(0, 5).join(QStringLiteral("、")));
         return false;
     }
     return true;

@@ -14,7 +14,7 @@ namespace {
 bool plainFileName(const QString& name)
 {
     return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
+           && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
 }
 
 const QString kByName = QStringLiteral("UPPER(FName) = UPPER(:name)");
@@ -40,7 +40,8 @@ bool SavePhoto(const QString& name, const QByteArray& bytes)
     try {
         Transaction t;
         t.lock(QStringLiteral("cq_doc_photo"));
-        const Binds b{{QStringLiteral("name"), name}, {QStringLiteral("content"), bytes.isNull() ? QByteArray("") : bytes}};
+        const Binds b{{QStringLiteral("name"), name},
+                      {QStringLiteral("content"), bytes.isNull() ? QByteArray("") : bytes}};
         const int changed = sql::execAffected(
             QStringLiteral("UPDATE cq_doc_photo SET FContent = :content WHERE %1").arg(kByName), b);
         if (changed == 0)

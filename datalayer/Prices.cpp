@@ -43,12 +43,12 @@ QString latestSalePrice(const QString& column, const QString& model, const QStri
         byCustomer = QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("cs"));
         b.insert(QStringLiteral("cs"), funclib::text(*customer));
     }
-    return FieldText(sql::scalar(
-        QStringLiteral("SELECT %1 FROM cqsalebill WHERE %1 > 0 AND %2 AND %3%4 AND %5 "
-                       "ORDER BY FInterID DESC, FEntryID DESC LIMIT 1")
-            .arg(column, sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("model")),
-                 sql::ciEq(QStringLiteral("fguige"), QStringLiteral("spec")), byCustomer, funclib::notVoid()),
-        b));
+    return FieldText(sql::scalar(QStringLiteral("SELECT %1 FROM cqsalebill WHERE %1 > 0 AND %2 AND %3%4 AND %5 "
+                                                "ORDER BY FInterID DESC, FEntryID DESC LIMIT 1")
+                                     .arg(column, sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("model")),
+                                          sql::ciEq(QStringLiteral("fguige"), QStringLiteral("spec")), byCustomer,
+                                          funclib::notVoid()),
+                                 b));
 }
 
 } // namespace
@@ -109,7 +109,8 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
         if (sets.isEmpty())
             return true;
         try {
-            sql::exec(QStringLiteral("UPDATE picuslink SET %1 WHERE FItemID = :id").arg(sets.join(QStringLiteral(", "))), b);
+            sql::exec(
+                QStringLiteral("UPDATE picuslink SET %1 WHERE FItemID = :id").arg(sets.join(QStringLiteral(", "))), b);
             t.commit();
         } catch (const DbError&) {
             return false;
@@ -161,9 +162,9 @@ bool SaveProductQuick(const QString& code, const QString& name, const QString& m
     if (known.isValid())
         return false;
     if (!c.isEmpty()) {
-        const QVariant codeTaken = sql::scalar(
-            QStringLiteral("SELECT 1 FROM cqproduct WHERE %1 LIMIT 1").arg(sql::ciEq(QStringLiteral("FBianma"), QStringLiteral("code"))),
-            {{QStringLiteral("code"), c}});
+        const QVariant codeTaken = sql::scalar(QStringLiteral("SELECT 1 FROM cqproduct WHERE %1 LIMIT 1")
+                                                   .arg(sql::ciEq(QStringLiteral("FBianma"), QStringLiteral("code"))),
+                                               {{QStringLiteral("code"), c}});
         if (codeTaken.isValid())
             return false;
     }
@@ -172,15 +173,16 @@ bool SaveProductQuick(const QString& code, const QString& name, const QString& m
         return false;
     const qint64 id = t.nextKey(QStringLiteral("cqproduct"), QStringLiteral("FModelID"));
     try {
-        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, FHide, FUnit) "
-                                 "VALUES (:id, :cls, :code, :name, :model, :spec, 0, :unit)"),
-                  {{QStringLiteral("id"), id},
-                   {QStringLiteral("cls"), cls.toLongLong()},
-                   {QStringLiteral("code"), funclib::text(c)},
-                   {QStringLiteral("name"), funclib::text(name)},
-                   {QStringLiteral("model"), funclib::text(m)},
-                   {QStringLiteral("spec"), funclib::text(s)},
-                   {QStringLiteral("unit"), funclib::text(unit)}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, FHide, FUnit) "
+                           "VALUES (:id, :cls, :code, :name, :model, :spec, 0, :unit)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("cls"), cls.toLongLong()},
+             {QStringLiteral("code"), funclib::text(c)},
+             {QStringLiteral("name"), funclib::text(name)},
+             {QStringLiteral("model"), funclib::text(m)},
+             {QStringLiteral("spec"), funclib::text(s)},
+             {QStringLiteral("unit"), funclib::text(unit)}});
         t.commit();
     } catch (const DbError&) {
         return false;

@@ -43,7 +43,7 @@ bool bindValue(sqlite3_stmt* st, int at, const QVariant& value)
     case QMetaType::QString: {
         const QByteArray text = v.toString().toUtf8();
         return sqlite3_bind_text64(st, at, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
-            == SQLITE_OK;
+               == SQLITE_OK;
     }
     default:
         return false; // a kind no search binds: the connection itself answers
@@ -100,8 +100,7 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
     QString condition = dayRange(search.dayColumn, QStringLiteral("merlo_share"));
     if (!search.condition.isEmpty())
         condition = QStringLiteral("(%1)\n  AND %2").arg(search.condition, condition);
-    const QByteArray statement =
-        QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(search.table, condition).toUtf8();
+    const QByteArray statement = QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(search.table, condition).toUtf8();
 
     struct Share {
         Binds binds;

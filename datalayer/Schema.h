@@ -32,15 +32,15 @@ struct DroppedIndex {
 struct TableDef {
     QString name;
     QList<ColumnDef> columns;
-    QString autoKey;                // id column numbered by the database on insert
-    QList<QStringList> uniqueKeys;  // unique indexes
-    QList<QStringList> indexes;     // plain indexes for filters and joins; a last item
-                                    // "where ..." makes the index partial
-    QStringList pgIndexes;          // PostgreSQL only (operator classes SQLite does not know)
-    QStringList sqliteIndexes;      // SQLite only (their PostgreSQL twin needs an operator class)
-    QStringList defaults;           // "column=expression" defaults beyond the usual
-    QString pgStorage;              // PostgreSQL storage parameters ("fillfactor = 80")
-    QList<DroppedIndex> dropped;    // indexes no longer made, which the upgrade drops
+    QString autoKey;               // id column numbered by the database on insert
+    QList<QStringList> uniqueKeys; // unique indexes
+    QList<QStringList> indexes;    // plain indexes for filters and joins; a last item
+                                   // "where ..." makes the index partial
+    QStringList pgIndexes;         // PostgreSQL only (operator classes SQLite does not know)
+    QStringList sqliteIndexes;     // SQLite only (their PostgreSQL twin needs an operator class)
+    QStringList defaults;          // "column=expression" defaults beyond the usual
+    QString pgStorage;             // PostgreSQL storage parameters ("fillfactor = 80")
+    QList<DroppedIndex> dropped;   // indexes no longer made, which the upgrade drops
 };
 
 struct UpgradeColumn {

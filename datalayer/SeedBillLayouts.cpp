@@ -13,7 +13,7 @@ struct Column {
     QString caption;
     int width;
     QString editor;
-    int align = -1;    // -1 left, 0 centred, 1 right
+    int align = -1; // -1 left, 0 centred, 1 right
     bool readOnly = false;
     bool saved = true; // FIsSave 0
 };
@@ -210,21 +210,23 @@ int seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column
                             .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t")),
                                  sql::ciEq(QStringLiteral("ffieldname"), QStringLiteral("f"))),
                         {{QStringLiteral("t"), layout}, {QStringLiteral("f"), c.field}})
-                .toInt() > 0)
+                .toInt()
+            > 0)
             continue;
-        sql::exec(db,
-                  QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, falign, "
-                                 "FIsSave, FReadOnly, FEDITORTYPE, FNULL, FCOLID, findex) "
-                                 "values (:t, :f, :c, :c, :w, :a, :s, :r, :e, 0, :n, :n)"),
-                  {{QStringLiteral("t"), layout},
-                   {QStringLiteral("f"), c.field},
-                   {QStringLiteral("c"), c.caption},
-                   {QStringLiteral("w"), c.width},
-                   {QStringLiteral("a"), c.align},
-                   {QStringLiteral("s"), c.saved ? 0 : 1},
-                   {QStringLiteral("r"), c.readOnly ? 0 : -1},
-                   {QStringLiteral("e"), c.editor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.editor)},
-                   {QStringLiteral("n"), c.colId}});
+        sql::exec(
+            db,
+            QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, falign, "
+                           "FIsSave, FReadOnly, FEDITORTYPE, FNULL, FCOLID, findex) "
+                           "values (:t, :f, :c, :c, :w, :a, :s, :r, :e, 0, :n, :n)"),
+            {{QStringLiteral("t"), layout},
+             {QStringLiteral("f"), c.field},
+             {QStringLiteral("c"), c.caption},
+             {QStringLiteral("w"), c.width},
+             {QStringLiteral("a"), c.align},
+             {QStringLiteral("s"), c.saved ? 0 : 1},
+             {QStringLiteral("r"), c.readOnly ? 0 : -1},
+             {QStringLiteral("e"), c.editor.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.editor)},
+             {QStringLiteral("n"), c.colId}});
         ++written;
     }
     return written;

@@ -21,9 +21,9 @@ struct AuditItem {
 // In the order they are probed; the delivery note's audit item stands at 11.
 const AuditItem kAudit[] = {
     {110130, 1101, "销售订单-审核", 8}, {110230, 1102, "销售送货-审核", 11}, {110330, 1103, "销售退货-审核", 8},
-    {110430, 1104, "销售收款-审核", 8}, {120230, 1202, "采购入库-审核", 8}, {120330, 1203, "采购退货-审核", 7},
-    {120430, 1204, "采购付款-审核", 7}, {130030, 1300, "产品进仓-审核", 7}, {130130, 1301, "产品出仓-审核", 7},
-    {130230, 1302, "材料进库-审核", 7}, {130330, 1303, "材料出库-审核", 7}, {160030, 1600, "收入单-审核", 7},
+    {110430, 1104, "销售收款-审核", 8}, {120230, 1202, "采购入库-审核", 8},  {120330, 1203, "采购退货-审核", 7},
+    {120430, 1204, "采购付款-审核", 7}, {130030, 1300, "产品进仓-审核", 7},  {130130, 1301, "产品出仓-审核", 7},
+    {130230, 1302, "材料进库-审核", 7}, {130330, 1303, "材料出库-审核", 7},  {160030, 1600, "收入单-审核", 7},
     {160130, 1601, "支出单-审核", 7},
 };
 
@@ -59,8 +59,8 @@ QString lockName()
     return QStringLiteral("merlo-upgrade");
 }
 
-int gridRow(const QSqlDatabase& db, const QString& layout, const QString& field, const QString& caption,
-            int width, int colId, const QString& editor)
+int gridRow(const QSqlDatabase& db, const QString& layout, const QString& field, const QString& caption, int width,
+            int colId, const QString& editor)
 {
     const Binds key = {{QStringLiteral("t"), layout}, {QStringLiteral("f"), field}};
     if (exists(db,
@@ -104,7 +104,8 @@ int headerTexts(const QSqlDatabase& db)
     for (const char* caption : kHeaderCaptions) {
         ++colId;
         const Binds key = {{QStringLiteral("t"), kHeaderLayout}, {QStringLiteral("n"), colId}};
-        if (exists(db, QStringLiteral("select count(*) from picxGridsetting where ftablename = :t and FCOLID = :n"), key))
+        if (exists(db, QStringLiteral("select count(*) from picxGridsetting where ftablename = :t and FCOLID = :n"),
+                   key))
             continue;
         Binds b = key;
         b.insert(QStringLiteral("c"), QString::fromUtf8(caption));
@@ -134,7 +135,8 @@ int permission(const QSqlDatabase& db, int id, int moduleId, const QString& name
 
 int module(const QSqlDatabase& db, int id, int parentId, const QString& name, int icon1, int icon2, int index)
 {
-    if (exists(db, QStringLiteral("select count(*) from cq_Module where FModuleID = :id"), {{QStringLiteral("id"), id}}))
+    if (exists(db, QStringLiteral("select count(*) from cq_Module where FModuleID = :id"),
+               {{QStringLiteral("id"), id}}))
         return 0;
     sql::exec(db,
               QStringLiteral("insert into cq_Module (FModuleID, FParentID, FName, FICON1, FICON2, FIndex) "
@@ -158,27 +160,99 @@ int auditPermissions(const QSqlDatabase& db)
 
 } // namespace seed
 
-int SeedSaleBillHeaderTexts(const QSqlDatabase& db) { return run(db, [&] { return seed::headerTexts(db); }); }
-int SeedGridSaleBillQuery(const QSqlDatabase& db) { return runLayout(db, "销售查单-送货单"); }
-int SeedGridSaleBillQuery2(const QSqlDatabase& db) { return runLayout(db, "销售查单-送货单2"); }
-int SeedGridSaleReturnQuery(const QSqlDatabase& db) { return runLayout(db, "销售查单-退货单"); }
-int SeedGridSaleReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "销售查单-退货单2"); }
-int SeedGridOrderQuery(const QSqlDatabase& db) { return runLayout(db, "销售查单-订单"); }
-int SeedGridOrderQuery2(const QSqlDatabase& db) { return runLayout(db, "销售查单-订单2"); }
-int SeedGridProductOutQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品出仓单"); }
-int SeedGridProductOutQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品出仓单2"); }
-int SeedGridProductInQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品进仓单"); }
-int SeedGridProductInQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-产品进仓单2"); }
-int SeedGridMaterialOutQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料出库单"); }
-int SeedGridMaterialOutQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料出库单2"); }
-int SeedGridMaterialInQuery(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料进库单"); }
-int SeedGridMaterialInQuery2(const QSqlDatabase& db) { return runLayout(db, "仓存查单-材料进库单2"); }
-int SeedGridProcureInQuery(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购入库单"); }
-int SeedGridProcureInQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购入库单2"); }
-int SeedGridProcureReturnQuery(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单"); }
-int SeedGridProcureReturnQuery2(const QSqlDatabase& db) { return runLayout(db, "采购查单-采购退货单2"); }
-int SeedGridSaleStatement(const QSqlDatabase& db) { return runLayout(db, "销售对账单"); }
-int SeedGridSaleReceipts(const QSqlDatabase& db) { return runLayout(db, "cqsaleshoukuan"); }
-int SeedGridSupplierPayments(const QSqlDatabase& db) { return runLayout(db, "cqcgfukuan"); }
-int SeedGridVouchers(const QSqlDatabase& db) { return runLayout(db, "piperfinance"); }
-int SeedAuditPermissions(const QSqlDatabase& db) { return run(db, [&] { return seed::auditPermissions(db); }); }
+int SeedSaleBillHeaderTexts(const QSqlDatabase& db)
+{
+    return run(db, [&] { return seed::headerTexts(db); });
+}
+int SeedGridSaleBillQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售查单-送货单");
+}
+int SeedGridSaleBillQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售查单-送货单2");
+}
+int SeedGridSaleReturnQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售查单-退货单");
+}
+int SeedGridSaleReturnQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售查单-退货单2");
+}
+int SeedGridOrderQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售查单-订单");
+}
+int SeedGridOrderQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售查单-订单2");
+}
+int SeedGridProductOutQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-产品出仓单");
+}
+int SeedGridProductOutQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-产品出仓单2");
+}
+int SeedGridProductInQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-产品进仓单");
+}
+int SeedGridProductInQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-产品进仓单2");
+}
+int SeedGridMaterialOutQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-材料出库单");
+}
+int SeedGridMaterialOutQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-材料出库单2");
+}
+int SeedGridMaterialInQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-材料进库单");
+}
+int SeedGridMaterialInQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "仓存查单-材料进库单2");
+}
+int SeedGridProcureInQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "采购查单-采购入库单");
+}
+int SeedGridProcureInQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "采购查单-采购入库单2");
+}
+int SeedGridProcureReturnQuery(const QSqlDatabase& db)
+{
+    return runLayout(db, "采购查单-采购退货单");
+}
+int SeedGridProcureReturnQuery2(const QSqlDatabase& db)
+{
+    return runLayout(db, "采购查单-采购退货单2");
+}
+int SeedGridSaleStatement(const QSqlDatabase& db)
+{
+    return runLayout(db, "销售对账单");
+}
+int SeedGridSaleReceipts(const QSqlDatabase& db)
+{
+    return runLayout(db, "cqsaleshoukuan");
+}
+int SeedGridSupplierPayments(const QSqlDatabase& db)
+{
+    return runLayout(db, "cqcgfukuan");
+}
+int SeedGridVouchers(const QSqlDatabase& db)
+{
+    return runLayout(db, "piperfinance");
+}
+int SeedAuditPermissions(const QSqlDatabase& db)
+{
+    return run(db, [&] { return seed::auditPermissions(db); });
+}

@@ -63,8 +63,8 @@ QString lockName();
 
 // Inserts a picxGridsetting row unless the layout has a row for the field
 // (layout and field compared without letter case). Returns 1 when inserted.
-int gridRow(const QSqlDatabase& db, const QString& layout, const QString& field, const QString& caption,
-            int width, int colId, const QString& editor = QString());
+int gridRow(const QSqlDatabase& db, const QString& layout, const QString& field, const QString& caption, int width,
+            int colId, const QString& editor = QString());
 
 int layout(const QSqlDatabase& db, const SeedLayout& l);
 int headerTexts(const QSqlDatabase& db);

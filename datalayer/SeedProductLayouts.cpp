@@ -48,20 +48,22 @@ void seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Colum
 {
     if (sql::scalar(db, QStringLiteral("select count(*) from picxGridsetting where ftablename=:layout"),
                     {{QStringLiteral("layout"), layout}})
-            .toInt() > 0)
+            .toInt()
+        > 0)
         return;
     int position = 0;
     for (const Column& c : cols) {
         ++position;
-        sql::exec(db,
-                  QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, falign, "
-                                 "FCOLID, findex) values (:layout, :field, :caption, :caption, :width, :align, :pos, :pos)"),
-                  {{QStringLiteral("layout"), layout},
-                   {QStringLiteral("field"), c.field},
-                   {QStringLiteral("caption"), c.caption},
-                   {QStringLiteral("width"), c.width},
-                   {QStringLiteral("align"), c.align},
-                   {QStringLiteral("pos"), position}});
+        sql::exec(
+            db,
+            QStringLiteral("insert into picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, falign, "
+                           "FCOLID, findex) values (:layout, :field, :caption, :caption, :width, :align, :pos, :pos)"),
+            {{QStringLiteral("layout"), layout},
+             {QStringLiteral("field"), c.field},
+             {QStringLiteral("caption"), c.caption},
+             {QStringLiteral("width"), c.width},
+             {QStringLiteral("align"), c.align},
+             {QStringLiteral("pos"), position}});
     }
 }
 

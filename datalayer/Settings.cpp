@@ -12,10 +12,16 @@ SettingKey StockSelected(int billKind)
 {
     QString start;
     switch (billKind) {
-    case 103: case 105: case 1: case 2:
+    case 103:
+    case 105:
+    case 1:
+    case 2:
         start = QStringLiteral("成品仓库");
         break;
-    case 11: case 12: case 112: case 114:
+    case 11:
+    case 12:
+    case 112:
+    case 114:
         start = QStringLiteral("原材仓库");
         break;
     default:
@@ -26,11 +32,11 @@ SettingKey StockSelected(int billKind)
 
 QList<SettingKey> All()
 {
-    QList<SettingKey> keys = {NetType,          DataPath,          DataUserName,          DataUseSkin,
-                              DataSkinName,     UpdateDate,        SystemUsedCount,       SystemUserList,
-                              PrintAutoClose,   PrintShowDialog,   PrintOptionPrice,      PrintTemplateName,
-                              FormShowProductExpand, FormShowSaleBillPanel, FormShowSaleBillPanel2,
-                              FormShowStatusBar, ExportFolder};
+    QList<SettingKey> keys = {
+        NetType,           DataPath,          DataUserName,          DataUseSkin,           DataSkinName,
+        UpdateDate,        SystemUsedCount,   SystemUserList,        PrintAutoClose,        PrintShowDialog,
+        PrintOptionPrice,  PrintTemplateName, FormShowProductExpand, FormShowSaleBillPanel, FormShowSaleBillPanel2,
+        FormShowStatusBar, ExportFolder};
     for (int kind : {103, 105, 1, 2, 11, 12, 112, 114})
         keys << StockSelected(kind);
     return keys;

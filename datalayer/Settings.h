@@ -26,17 +26,22 @@ inline const SettingKey UpdateDate{QStringLiteral("UPDATE"), QStringLiteral("DAT
 // Copy of the database's start counter; above 10 the login hides its hint.
 inline const SettingKey SystemUsedCount{QStringLiteral("SYSTEM"), QStringLiteral("USEDCOUNT"), QStringLiteral("1")};
 // Names of the valid users, joined with ",".
-inline const SettingKey SystemUserList{QStringLiteral("SYSTEM"), QStringLiteral("USERLIST"), QStringLiteral("系统管理员")};
+inline const SettingKey SystemUserList{QStringLiteral("SYSTEM"), QStringLiteral("USERLIST"),
+                                       QStringLiteral("系统管理员")};
 inline const SettingKey PrintAutoClose{QStringLiteral("PRINT"), QStringLiteral("AUTOCLOSE"), QStringLiteral("1")};
 inline const SettingKey PrintShowDialog{QStringLiteral("PRINT"), QStringLiteral("SHOWDIALOG"), QStringLiteral("1")};
 inline const SettingKey PrintOptionPrice{QStringLiteral("PRINT"), QStringLiteral("OPTIONPRICE"), QString()};
 inline const SettingKey PrintTemplateName{QStringLiteral("PRINT"), QStringLiteral("TEMPLATENAME"), QString()};
-inline const SettingKey FormShowProductExpand{QStringLiteral("FORMSHOW"), QStringLiteral("PRODUCTEXPAND"), QStringLiteral("1")};
-inline const SettingKey FormShowSaleBillPanel{QStringLiteral("FORMSHOW"), QStringLiteral("SALEBILLPANEL"), QStringLiteral("1")};
-inline const SettingKey FormShowSaleBillPanel2{QStringLiteral("FORMSHOW"), QStringLiteral("SALEBILLPANEL2"), QStringLiteral("1")};
+inline const SettingKey FormShowProductExpand{QStringLiteral("FORMSHOW"), QStringLiteral("PRODUCTEXPAND"),
+                                              QStringLiteral("1")};
+inline const SettingKey FormShowSaleBillPanel{QStringLiteral("FORMSHOW"), QStringLiteral("SALEBILLPANEL"),
+                                              QStringLiteral("1")};
+inline const SettingKey FormShowSaleBillPanel2{QStringLiteral("FORMSHOW"), QStringLiteral("SALEBILLPANEL2"),
+                                               QStringLiteral("1")};
 // The folder the last export was written to; the next export starts there.
 inline const SettingKey ExportFolder{QStringLiteral("DATA"), QStringLiteral("EXPORTFOLDER"), QString()};
-inline const SettingKey FormShowStatusBar{QStringLiteral("FORMSHOW"), QStringLiteral("SHOWSTATUSBAR"), QStringLiteral("1")};
+inline const SettingKey FormShowStatusBar{QStringLiteral("FORMSHOW"), QStringLiteral("SHOWSTATUSBAR"),
+                                          QStringLiteral("1")};
 
 // [STOCKSELECTED] <bill kind>: the warehouse last chosen in that kind's
 // editor. Product bills (103, 105, 1, 2) start at "成品仓库", material and

@@ -23,7 +23,6 @@
 
 #include <memory>
 
-
 namespace {
 
 // Open transactions per connection name: the next Transaction on a
@@ -58,9 +57,9 @@ QString refusal(const QString& reason)
 // The first word of a statement that changes the database.
 bool writes(const QString& word)
 {
-    static const QSet<QString> words = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+    static const QSet<QString> words = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                         QStringLiteral("REPLACE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
-                                        QStringLiteral("DROP"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX")};
+                                        QStringLiteral("DROP"),    QStringLiteral("VACUUM"), QStringLiteral("REINDEX")};
     return words.contains(word);
 }
 
@@ -116,7 +115,8 @@ QString explainFailure(const QSqlDatabase& db, const QSqlError& error)
     if (openDepth().value(db.connectionName()) > 0) {
         if (!connectionLost(error))
             return driverText;
-        return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n") + driverText.trimmed();
+        return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n")
+               + driverText.trimmed();
     }
     if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
         return driverText;
@@ -139,7 +139,8 @@ bool repeatable(const QString& statement)
     // A WITH that writes (WITH ... INSERT/UPDATE/DELETE) is not repeated.
     static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return !statement.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) || !writing.match(statement).hasMatch();
+    return !statement.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)
+           || !writing.match(statement).hasMatch();
 }
 
 // Runs `run`; when it failed because the server had gone and the connection
@@ -166,7 +167,6 @@ DbError::DbError(const QString& message, const QString& statement)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
 {
 }
-
 
 namespace sql {
 
@@ -368,7 +368,7 @@ bool cacheable(const QString& statement, const QString& word, bool hasBinds)
     if (word == QLatin1String("SELECT") || word == QLatin1String("WITH"))
         return true;
     return hasBinds
-        && (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE"));
+           && (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE"));
 }
 
 bool changesSchema(const QString& word)
@@ -756,14 +756,16 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    sql::exec(m_db, m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
+    sql::exec(m_db,
+              m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
     m_done = true;
 }
 
 void Transaction::lock(const QString& name)
 {
     if (sql::dialectOf(m_db) == Dialect::PostgreSQL)
-        sql::exec(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower(:n)))"), {{QStringLiteral("n"), name}});
+        sql::exec(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower(:n)))"),
+                  {{QStringLiteral("n"), name}});
 }
 
 qint64 Transaction::nextKey(const QString& table, const QString& column)

@@ -20,7 +20,8 @@ QVariant SqliteBindable(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                          : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::QDateTime:
         return v.isNull() ? QVariant(QMetaType::fromType<QString>())
                           : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

@@ -16,7 +16,8 @@ namespace {
 // The rows of a new database go in with a few multi-row inserts: the table
 // is empty, so nothing needs probing, and a new database is made quickly on
 // a server too. Table and column names come from the lists below.
-void insertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+void insertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+                const QList<QVariantList>& rows)
 {
     constexpr int kChunk = 100;
     for (qsizetype from = 0; from < rows.size(); from += kChunk) {

@@ -95,14 +95,21 @@ QStringList sqliteTriggers()
 {
     const Dialect d = Dialect::SQLite;
     // SQLite before 3.39 knows no IS DISTINCT FROM: IS NOT is the same test.
-    const auto only = [](const QString& row) { return QStringLiteral(" AND %1.FBillStatus IS NOT %2").arg(row, kVoid); };
-    const auto body = [](const QStringList& statements) { return statements.join(QStringLiteral("; ")) + QLatin1Char(';'); };
+    const auto only = [](const QString& row) {
+        return QStringLiteral(" AND %1.FBillStatus IS NOT %2").arg(row, kVoid);
+    };
+    const auto body = [](const QStringList& statements) {
+        return statements.join(QStringLiteral("; ")) + QLatin1Char(';');
+    };
     const QString add = putIn(d, QStringLiteral("NEW"), only(QStringLiteral("NEW")));
     const QStringList take = takeOut(d, QStringLiteral("OLD"), only(QStringLiteral("OLD")));
     return {
-        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_insert AFTER INSERT ON cqstockbill BEGIN %1 END").arg(body({add})),
-        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_delete AFTER DELETE ON cqstockbill BEGIN %1 END").arg(body(take)),
-        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_update AFTER UPDATE OF %1 ON cqstockbill WHEN %2 BEGIN %3 END")
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_insert AFTER INSERT ON cqstockbill BEGIN %1 END")
+            .arg(body({add})),
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_delete AFTER DELETE ON cqstockbill BEGIN %1 END")
+            .arg(body(take)),
+        QStringLiteral(
+            "CREATE TRIGGER cqstockbill_onhand_update AFTER UPDATE OF %1 ON cqstockbill WHEN %2 BEGIN %3 END")
             .arg(watched().join(QStringLiteral(", ")), changed(d), body(take + QStringList{add})),
     };
 }
@@ -173,7 +180,7 @@ const QStringList& KeyColumns()
 {
     // Model and specification lead: the searches seek them, and the
     // default view groups by a prefix of this order.
-    static const QStringList k = {"fxinghao", "fguige", "fname",  "funit", "fbatchno",
+    static const QStringList k = {"fxinghao", "fguige",      "fname",  "funit", "fbatchno",
                                   "fstock",   "fstockplace", "fcolor", "fpack"};
     return k;
 }
@@ -235,8 +242,9 @@ QString FillStatement(Dialect d)
     for (const QString& s : SumColumns())
         select << round9(d, QStringLiteral("COALESCE(SUM(%1), 0)").arg(s));
     select << QStringLiteral("COUNT(*)");
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> %4 "
-                          "GROUP BY %5")
+    return QStringLiteral(
+               "INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> %4 "
+               "GROUP BY %5")
         .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), kVoid, group.join(QStringLiteral(", ")));
 }
 
@@ -259,7 +267,9 @@ int AddMissing(const QSqlDatabase& db)
     }
     // The statistics alone need no fresh balance.
     int statistics = 0;
-    if (pg && !catalog::lowerNames(db, QStringLiteral("SELECT stxname FROM pg_statistic_ext")).contains(GroupsStatistics())) {
+    if (pg
+        && !catalog::lowerNames(db, QStringLiteral("SELECT stxname FROM pg_statistic_ext"))
+                .contains(GroupsStatistics())) {
         sql::exec(db, StatisticsStatement());
         statistics = 1;
     }

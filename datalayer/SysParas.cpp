@@ -26,8 +26,8 @@ constexpr ParamKind O = ParamKind::OptionalNumber;
 SysParamDef P(int id, const char* caption, const char* field, QString TSysParas::*member, const char* value,
               int upgradeStep, ParamKind kind = T, const char* fallback = "")
 {
-    return {id,   QString::fromUtf8(caption), QString::fromUtf8(field), member, QString::fromUtf8(value),
-            upgradeStep, kind, QString::fromUtf8(fallback)};
+    return {id,   QString::fromUtf8(caption), QString::fromUtf8(field), member, QString::fromUtf8(value), upgradeStep,
+            kind, QString::fromUtf8(fallback)};
 }
 
 // clang-format off
@@ -115,7 +115,8 @@ bool holdsNumber(const QString& text, ParamKind kind)
 {
     const QString t = text.trimmed();
     switch (kind) {
-    case ParamKind::Text: return true;
+    case ParamKind::Text:
+        return true;
     case ParamKind::Whole: {
         bool ok = false;
         t.toLongLong(&ok);
@@ -213,7 +214,8 @@ void LoadSysParas(const QSqlDatabase& db)
         }
     }
     SysParas.IN_VERSION = QStringLiteral("1.8");
-    SysParas.DefaultUnit = firstText(db, QStringLiteral("select FName from cqunit where FDefault=1 order by FItemID"), 0);
+    SysParas.DefaultUnit = firstText(db, QStringLiteral("select FName from cqunit where FDefault=1 order by FItemID"),
+                                     0);
 }
 
 void LoadSysParas()

@@ -37,9 +37,9 @@ struct TSysParas {
     // sysParamDefs() for the captions). Flags are "0"/"1"; numbers are texts.
     QString UPDATEINF;
     QString IN_VERSION;
-    QString StandardID;   // the default cqstandard row
+    QString StandardID; // the default cqstandard row
     QString StandardName;
-    QString DefaultUnit;  // the default cqunit row
+    QString DefaultUnit; // the default cqunit row
     QString DefaultCS;
     QString DefRowCount;
     QString showdaxie;
@@ -125,14 +125,14 @@ enum class ParamKind {
 
 // One row of pisysparameter as a new database holds it.
 struct SysParamDef {
-    int id;                       // fitemid and findex
-    QString caption;              // fname, the key
-    QString field;                // fbianliang, the TSysParas field
+    int id;          // fitemid and findex
+    QString caption; // fname, the key
+    QString field;   // fbianliang, the TSysParas field
     QString TSysParas::*member;
-    QString value;                // the starting value of a new database
-    int upgradeStep;              // > 0: added by UpgradeDatabase in that step when missing
+    QString value;   // the starting value of a new database
+    int upgradeStep; // > 0: added by UpgradeDatabase in that step when missing
     ParamKind kind = ParamKind::Text;
-    QString fallback;             // what a non-number of a numeric parameter reads as
+    QString fallback; // what a non-number of a numeric parameter reads as
 };
 
 // Every parameter row: the delivered rows, then the ones UpgradeDatabase adds,

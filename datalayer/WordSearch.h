@@ -28,7 +28,8 @@ struct WordSearch {
     Binds binds;
     bool isEmpty() const { return condition.isEmpty(); }
 };
-WordSearch BuildWordSearch(const QString& text, const QStringList& columns, const QString& prefix = QStringLiteral("w"));
+WordSearch BuildWordSearch(const QString& text, const QStringList& columns,
+                           const QString& prefix = QStringLiteral("w"));
 
 // Gives a SQLite connection the word test above (its handle:
 // SqliteHandle). Every connection the program opens gets it

@@ -44,8 +44,8 @@ QString nameFor(const QString& target)
 {
     const QFileInfo fi(target);
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + hostTag() + QLatin1Char('-')
-         + QString::number(::getpid()) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12)
-         + QStringLiteral(".part");
+           + QString::number(::getpid()) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12)
+           + QStringLiteral(".part");
 }
 
 void remove(const QString& work)

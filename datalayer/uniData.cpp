@@ -22,7 +22,7 @@ bool LoginOK = false;
 bool isPostgresAddress(const QString& connectionString)
 {
     return connectionString.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+           || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
 bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error)
@@ -193,7 +193,8 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
             readOnly = QStringLiteral("数据库文件不允许写入。");
     } else if (readOnly.isEmpty() && sql::dialectOf(db) == Dialect::PostgreSQL) {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next() && q.value(0).toString() == QLatin1String("on"))
+        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next()
+            && q.value(0).toString() == QLatin1String("on"))
             readOnly = QStringLiteral("数据库服务器只允许读取。");
     }
     sql::setReadOnly(db, readOnly);

@@ -14,8 +14,7 @@ namespace {
 
 constexpr qint64 kChunk = 1024 * 1024;
 
-bool writeChunks(QFileDevice& f, const QByteArray& content,
-                 const std::function<void(qint64, qint64)>& progress)
+bool writeChunks(QFileDevice& f, const QByteArray& content, const std::function<void(qint64, qint64)>& progress)
 {
     const qint64 total = content.size();
     qint64 done = 0;
@@ -36,8 +35,8 @@ QString SafeFileName(const QString& stored)
 {
     QString name = stored.trimmed();
     // Windows and Unix folder parts, and a drive ("C:x.doc"), are cut away.
-    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')),
-                                    name.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype cut = std::max(
+        {name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char(':'))});
     if (cut >= 0)
         name = name.mid(cut + 1);
     name = name.trimmed();
@@ -64,8 +63,8 @@ QString StagingFolder()
 void ClearStaging()
 {
     const QString folder = AppHome::file(QStringLiteral("tmp/docview"));
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System
+                                                             | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         // Only files of the folder itself; a link is removed, never what it points to.
         if (e.isDir() && !e.isSymLink())

@@ -46,9 +46,10 @@ bool MayViewClass(qint32 classId)
 {
     if (isAdmin())
         return true;
-    const QString permission =
-        sql::scalar(QStringLiteral("SELECT FPermission FROM cq_doc_doc_class WHERE FClassID = :id"), idBind(classId))
-            .toString();
+    const QString permission = sql::scalar(
+                                   QStringLiteral("SELECT FPermission FROM cq_doc_doc_class WHERE FClassID = :id"),
+                                   idBind(classId))
+                                   .toString();
     return ViewerListAdmits(permission, SysParas.UserID);
 }
 
@@ -56,8 +57,8 @@ bool MayViewDocument(qint64 itemId)
 {
     if (isAdmin())
         return true;
-    const QVariant parent =
-        sql::scalar(QStringLiteral("SELECT FParentID FROM cq_doc_doc WHERE FItemID = :id"), idBind(itemId));
+    const QVariant parent = sql::scalar(QStringLiteral("SELECT FParentID FROM cq_doc_doc WHERE FItemID = :id"),
+                                        idBind(itemId));
     return parent.isValid() && MayViewClass(parent.toInt());
 }
 
@@ -113,8 +114,9 @@ void RenameTopClass(qint32 classId, const QString& name)
 
 void UpdateSubClass(qint32 classId, qint32 parentId, const QString& name)
 {
-    sql::exec(QStringLiteral("UPDATE cq_doc_doc_class SET FName = :n, FParentID = :p WHERE FClassID = :id"),
-              {{QStringLiteral("n"), funclib::text(name)}, {QStringLiteral("p"), parentId}, {QStringLiteral("id"), classId}});
+    sql::exec(
+        QStringLiteral("UPDATE cq_doc_doc_class SET FName = :n, FParentID = :p WHERE FClassID = :id"),
+        {{QStringLiteral("n"), funclib::text(name)}, {QStringLiteral("p"), parentId}, {QStringLiteral("id"), classId}});
 }
 
 int SubClassCount(qint32 classId)
@@ -138,7 +140,8 @@ void DeleteClass(qint32 classId)
 QList<UserEntry> NonAdminUsers()
 {
     QList<UserEntry> out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FUserID, FUserName FROM cq_user WHERE FIfAdmin = 0 ORDER BY FUserID"));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FUserID, FUserName FROM cq_user WHERE FIfAdmin = 0 ORDER BY FUserID"));
     while (q.next())
         out << UserEntry{q.value(0).toString(), q.value(1).toString()};
     return out;
@@ -185,7 +188,8 @@ QList<DocRow> LoadDocList(qint32 classId, const QString& search)
             binds.insert(it.key(), it.value());
     }
     QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FParentID, FName, FCreateDate, FCreateMan, FDescription "
-                                           "FROM cq_doc_doc") + where + QStringLiteral(" ORDER BY FItemID"),
+                                           "FROM cq_doc_doc")
+                                + where + QStringLiteral(" ORDER BY FItemID"),
                             binds);
     // A search over every class shows a non-administrator only what his viewer lists allow.
     const bool filter = classId == 0 && !isAdmin();
@@ -231,7 +235,8 @@ QByteArray DocumentContent(qint64 itemId)
 
 bool DocumentNameUsed(const QString& name, qint64 exceptId)
 {
-    return sql::scalar(QStringLiteral("SELECT 1 FROM cq_doc_doc WHERE ") + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n"))
+    return sql::scalar(QStringLiteral("SELECT 1 FROM cq_doc_doc WHERE ")
+                           + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n"))
                            + QStringLiteral(" AND FItemID <> :id LIMIT 1"),
                        {{QStringLiteral("n"), name}, {QStringLiteral("id"), exceptId}})
         .isValid();
@@ -244,7 +249,8 @@ QByteArray ReadWholeFile(const QString& path)
         throw FileError(QStringLiteral("文件不存在，请重新选择！"));
     // A pipe or a device has no content to keep (and reading one may never end).
     if (!info.isFile())
-        throw FileError(QStringLiteral("【%1】不是普通文件（是管道或设备等），不能作为文档保存，请重新选择！").arg(path));
+        throw FileError(
+            QStringLiteral("【%1】不是普通文件（是管道或设备等），不能作为文档保存，请重新选择！").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("读取文件【%1】失败：%2").arg(path, f.errorString()));
@@ -261,15 +267,17 @@ qint64 AddDocument(qint32 parentId, const QString& name, const QString& filePath
     Transaction t;
     t.lock(QStringLiteral("cq_doc_doc"));
     const QDateTime made = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    sql::exec(QStringLiteral("INSERT INTO cq_doc_doc (FParentID, FName, FFileName, FContent, FCreateMan, FCreateDate, FDescription) "
-                             "VALUES (:p, :n, :f, :c, :man, :made, :d)"),
-              {{QStringLiteral("p"), parentId},
-               {QStringLiteral("n"), funclib::text(name)},
-               {QStringLiteral("f"), funclib::text(QFileInfo(filePath).fileName())},
-               {QStringLiteral("c"), content},
-               {QStringLiteral("man"), funclib::text(SysParas.UserName)},
-               {QStringLiteral("made"), made},
-               {QStringLiteral("d"), funclib::text(description)}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cq_doc_doc (FParentID, FName, FFileName, FContent, FCreateMan, FCreateDate, FDescription) "
+            "VALUES (:p, :n, :f, :c, :man, :made, :d)"),
+        {{QStringLiteral("p"), parentId},
+         {QStringLiteral("n"), funclib::text(name)},
+         {QStringLiteral("f"), funclib::text(QFileInfo(filePath).fileName())},
+         {QStringLiteral("c"), content},
+         {QStringLiteral("man"), funclib::text(SysParas.UserName)},
+         {QStringLiteral("made"), made},
+         {QStringLiteral("d"), funclib::text(description)}});
     const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FItemID) FROM cq_doc_doc WHERE ")
                                       + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
                                   {{QStringLiteral("n"), name}})

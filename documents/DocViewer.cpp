@@ -114,8 +114,8 @@ QString readText(const QString& path, bool html, bool* ok)
     const QByteArray bytes = f.readAll();
     // Pages of the old program are often in GB18030; a page that names its
     // charset, or is valid UTF-8, is read as such.
-    std::optional<QStringConverter::Encoding> enc =
-        html ? QStringConverter::encodingForHtml(bytes) : QStringConverter::encodingForData(bytes);
+    std::optional<QStringConverter::Encoding> enc = html ? QStringConverter::encodingForHtml(bytes)
+                                                         : QStringConverter::encodingForData(bytes);
     if (enc)
         return QStringDecoder(*enc).decode(bytes);
     QStringDecoder utf8(QStringConverter::Utf8);

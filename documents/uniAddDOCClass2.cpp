@@ -20,8 +20,9 @@ TfrmAddDOCClass2::TfrmAddDOCClass2(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("公司文档分类"));
     edModel = new QLineEdit;
     edModel->setObjectName(QStringLiteral("edModel"));
-    auto* note = new QLabel(QStringLiteral("请在上面输入文档分类，\n并在右边选择该分类的所属文档大类。\n\n在编辑文档分类的时候，\n"
-                                           "您可以重新选择文档大类，\n将该文档分类归属到别的文档大类中。"));
+    auto* note = new QLabel(
+        QStringLiteral("请在上面输入文档分类，\n并在右边选择该分类的所属文档大类。\n\n在编辑文档分类的时候，\n"
+                       "您可以重新选择文档大类，\n将该文档分类归属到别的文档大类中。"));
     note->setTextFormat(Qt::PlainText);
     tvproduct = new QTreeWidget;
     tvproduct->setObjectName(QStringLiteral("tvproduct"));

@@ -126,8 +126,12 @@ void Tfrmdoc::buildListControls()
     advgrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(2);
-    const QStringList headers = {QString(),           QStringLiteral("FItemID"), QStringLiteral("FParentID"),
-                                 QStringLiteral("文档名称"), QStringLiteral("说明"),    QStringLiteral("创建人"),
+    const QStringList headers = {QString(),
+                                 QStringLiteral("FItemID"),
+                                 QStringLiteral("FParentID"),
+                                 QStringLiteral("文档名称"),
+                                 QStringLiteral("说明"),
+                                 QStringLiteral("创建人"),
                                  QStringLiteral("创建时间")};
     const int widths[ColCount] = {30, 0, 0, 278, 296, 60, 117};
     for (int c = 0; c < ColCount; ++c) {
@@ -442,11 +446,13 @@ void Tfrmdoc::sbdeleteClick()
     if (!MsgBox::question(this, question.arg(b.FName)))
         return;
     if (docs::SubClassCount(b.FClassID) > 0) {
-        MsgBox::information(this, QStringLiteral("公司文档大类【%1】下存在公司文档分类，不能删除此公司文档大类！").arg(b.FName));
+        MsgBox::information(
+            this, QStringLiteral("公司文档大类【%1】下存在公司文档分类，不能删除此公司文档大类！").arg(b.FName));
         return;
     }
     if (docs::DocumentCount(b.FClassID) > 0) {
-        MsgBox::information(this, QStringLiteral("公司文档分类【%1】下存在公司文档文件，不能删除此公司文档分类！").arg(b.FName));
+        MsgBox::information(
+            this, QStringLiteral("公司文档分类【%1】下存在公司文档文件，不能删除此公司文档分类！").arg(b.FName));
         return;
     }
     docs::DeleteClass(b.FClassID);

@@ -49,9 +49,7 @@ public:
     {
         if (!m_dialog)
             return {};
-        return [this](qint64 done, qint64 total) {
-            m_dialog->setValue(total > 0 ? int(done * 100 / total) : 100);
-        };
+        return [this](qint64 done, qint64 total) { m_dialog->setValue(total > 0 ? int(done * 100 / total) : 100); };
     }
 
 private:

@@ -5,7 +5,16 @@
 
 namespace unidoc {
 
-enum Col { ColNo = 0, ColId = 1, ColParent = 2, ColName = 3, ColDescription = 4, ColMan = 5, ColDate = 6, ColCount = 7 };
+enum Col {
+    ColNo = 0,
+    ColId = 1,
+    ColParent = 2,
+    ColName = 3,
+    ColDescription = 4,
+    ColMan = 5,
+    ColDate = 6,
+    ColCount = 7
+};
 
 inline constexpr qint32 kOpen = 101310;
 inline constexpr qint32 kClasses = 101311;

@@ -109,9 +109,7 @@ QLabel* panel(QWidget* parent, const char* name, const QColor& colour)
 
 } // namespace
 
-FinanceEditor::FinanceEditor(const FinanceKind& kind, qint64 id, QWidget* parent)
-    : QWidget(parent)
-    , m_kind(kind)
+FinanceEditor::FinanceEditor(const FinanceKind& kind, qint64 id, QWidget* parent) : QWidget(parent), m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kind.caption);
@@ -231,8 +229,9 @@ void FinanceEditor::makeHeaderBoxes(QWidget* form)
     edcontractno = combo(form, "edcontractno");
     edcontractno->setToolTip(QStringLiteral("输入完整的合同号，有利于按合同号跟踪收款情况"));
     edoutstockno = combo(form, receipt ? "edoutstockno" : "edinstockno");
-    edoutstockno->setToolTip(receipt ? QStringLiteral("输入完整的出库单号，有利于按出库单号跟踪收款情况")
-                                     : QStringLiteral("双击自动填写本单余额。输入完整的出库单号，有利于按出库单号跟踪收款情况"));
+    edoutstockno->setToolTip(
+        receipt ? QStringLiteral("输入完整的出库单号，有利于按出库单号跟踪收款情况")
+                : QStringLiteral("双击自动填写本单余额。输入完整的出库单号，有利于按出库单号跟踪收款情况"));
     edzhidan = combo(form, "edzhidan");
     edzhidan->setEnabled(false);
     edjingshou = combo(form, "edjingshou");
@@ -269,15 +268,19 @@ void FinanceEditor::placeHeaderBoxes(QWidget* form, QGridLayout* grid)
                << Place{QStringLiteral("制  单  人:"), edzhidan} << Place{QStringLiteral("经  手  人:"), edjingshou}
                << Place{QStringLiteral("业  务  员:"), edyewuyuan} << Place{QStringLiteral("备       注:"), edmemo};
     } else {
-        places = {{m_kind.numberLabel, edBillNo},          {QStringLiteral("自编单号:"), edzbbillno},
-                  {m_kind.styleLabel, edstyle},            {m_kind.dateLabel, eddate},
-                  {m_kind.amountLabel, edamount},          {QStringLiteral("银行账号:"), edaccount},
-                  {QStringLiteral("制  单  人:"), edzhidan}, {QStringLiteral("经  手  人:"), edjingshou},
+        places = {{m_kind.numberLabel, edBillNo},
+                  {QStringLiteral("自编单号:"), edzbbillno},
+                  {m_kind.styleLabel, edstyle},
+                  {m_kind.dateLabel, eddate},
+                  {m_kind.amountLabel, edamount},
+                  {QStringLiteral("银行账号:"), edaccount},
+                  {QStringLiteral("制  单  人:"), edzhidan},
+                  {QStringLiteral("经  手  人:"), edjingshou},
                   {QStringLiteral("备        注:"), edmemo}};
     }
-    for (QWidget* w : {static_cast<QWidget*>(edcs), static_cast<QWidget*>(edcsbianma), static_cast<QWidget*>(edInvoiceNo),
-                       static_cast<QWidget*>(edcontractno), static_cast<QWidget*>(edoutstockno),
-                       static_cast<QWidget*>(edyewuyuan)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(edcs), static_cast<QWidget*>(edcsbianma), static_cast<QWidget*>(edInvoiceNo),
+          static_cast<QWidget*>(edcontractno), static_cast<QWidget*>(edoutstockno), static_cast<QWidget*>(edyewuyuan)})
         w->hide();
     int i = 0;
     for (const Place& p : places) {
@@ -318,11 +321,11 @@ void FinanceEditor::setHeaderTabOrder()
     // Enter and Tab walk the header in the order the users know.
     QList<QWidget*> order;
     if (m_kind.partner == Partner::Customer)
-        order = {edzhidan, edjingshou, edyewuyuan, edcontractno, edoutstockno, edInvoiceNo, eddate, edBillNo,
-                 edzbbillno, edstyle, edmemo, edamount, edaccount, edcs, edcsbianma};
+        order = {edzhidan,   edjingshou, edyewuyuan, edcontractno, edoutstockno, edInvoiceNo, eddate,    edBillNo,
+                 edzbbillno, edstyle,    edmemo,     edamount,     edaccount,    edcs,        edcsbianma};
     else if (m_kind.partner == Partner::Supplier)
-        order = {edcs, edamount, edmemo, edoutstockno, edzhidan, edjingshou, edyewuyuan, eddate, edBillNo,
-                 edInvoiceNo, edzbbillno, edaccount, edstyle, edcsbianma};
+        order = {edcs,   edamount, edmemo,      edoutstockno, edzhidan,  edjingshou, edyewuyuan,
+                 eddate, edBillNo, edInvoiceNo, edzbbillno,   edaccount, edstyle,    edcsbianma};
     else
         order = {edamount, edmemo, edzhidan, edjingshou, eddate, edBillNo, edzbbillno, edaccount, edstyle};
     for (int k = 1; k < order.size(); ++k)
@@ -426,21 +429,36 @@ bool FinanceEditor::eventFilter(QObject* watched, QEvent* event)
 QWidget* FinanceEditor::boxOf(const QString& column) const
 {
     const QString c = column.toLower();
-    if (c == QLatin1String("fdate")) return eddate;
-    if (c == QLatin1String("fbillno")) return edBillNo;
-    if (c == QLatin1String("fzbbillno")) return edzbbillno;
-    if (c == QLatin1String("faccount")) return edaccount;
-    if (c == QLatin1String("foutstockno") || c == QLatin1String("finstockno")) return edoutstockno;
-    if (c == QLatin1String("fcs")) return edcs;
-    if (c == QLatin1String("fcsbianma")) return edcsbianma;
-    if (c == QLatin1String("finvoiceno")) return edInvoiceNo;
-    if (c == QLatin1String("fcontractno")) return edcontractno;
-    if (c == QLatin1String("fzhidan")) return edzhidan;
-    if (c == QLatin1String("fjingshou")) return edjingshou;
-    if (c == QLatin1String("fyewuyuan")) return edyewuyuan;
-    if (c == QLatin1String("fmemo")) return edmemo;
-    if (c == QLatin1String("fstyle")) return edstyle;
-    if (c == QLatin1String("famount")) return edamount;
+    if (c == QLatin1String("fdate"))
+        return eddate;
+    if (c == QLatin1String("fbillno"))
+        return edBillNo;
+    if (c == QLatin1String("fzbbillno"))
+        return edzbbillno;
+    if (c == QLatin1String("faccount"))
+        return edaccount;
+    if (c == QLatin1String("foutstockno") || c == QLatin1String("finstockno"))
+        return edoutstockno;
+    if (c == QLatin1String("fcs"))
+        return edcs;
+    if (c == QLatin1String("fcsbianma"))
+        return edcsbianma;
+    if (c == QLatin1String("finvoiceno"))
+        return edInvoiceNo;
+    if (c == QLatin1String("fcontractno"))
+        return edcontractno;
+    if (c == QLatin1String("fzhidan"))
+        return edzhidan;
+    if (c == QLatin1String("fjingshou"))
+        return edjingshou;
+    if (c == QLatin1String("fyewuyuan"))
+        return edyewuyuan;
+    if (c == QLatin1String("fmemo"))
+        return edmemo;
+    if (c == QLatin1String("fstyle"))
+        return edstyle;
+    if (c == QLatin1String("famount"))
+        return edamount;
     return nullptr;
 }
 
@@ -480,20 +498,22 @@ void FinanceEditor::fillPickLists(bool withCode)
 {
     const QString table = m_kind.table;
     setItemsKeepText(edjingshou, PickList(QStringLiteral("SELECT DISTINCT fjingshou FROM %1 WHERE fjingshou <> '' "
-                                                         "ORDER BY fjingshou").arg(table)));
+                                                         "ORDER BY fjingshou")
+                                              .arg(table)));
     setItemsKeepText(edaccount, PickList(QStringLiteral("SELECT faccount FROM cqcwaccount ORDER BY FItemID")));
     if (m_kind.partner == Partner::None) {
-        setItemsKeepText(edstyle, PickList(QStringLiteral("SELECT fname FROM cqcwszitem WHERE ftype = :t ORDER BY FItemID"),
-                                           {{QStringLiteral("t"), m_kind.ftype == 1 ? QStringLiteral("收入")
-                                                                                   : QStringLiteral("支出")}}));
+        setItemsKeepText(
+            edstyle,
+            PickList(QStringLiteral("SELECT fname FROM cqcwszitem WHERE ftype = :t ORDER BY FItemID"),
+                     {{QStringLiteral("t"), m_kind.ftype == 1 ? QStringLiteral("收入") : QStringLiteral("支出")}}));
         return;
     }
-    const Binds kind{{QStringLiteral("t"), m_kind.partner == Partner::Customer ? QStringLiteral("客户")
-                                                                              : QStringLiteral("供应商")}};
+    const Binds kind{
+        {QStringLiteral("t"), m_kind.partner == Partner::Customer ? QStringLiteral("客户") : QStringLiteral("供应商")}};
     setItemsKeepText(edyewuyuan, PickList(QStringLiteral("SELECT DISTINCT fyewuyuan FROM %1 WHERE fyewuyuan <> '' "
-                                                         "ORDER BY fyewuyuan").arg(table)));
-    setItemsKeepText(edcs, PickList(sql::PartnerNamesStatement(),
-                                    kind));
+                                                         "ORDER BY fyewuyuan")
+                                              .arg(table)));
+    setItemsKeepText(edcs, PickList(sql::PartnerNamesStatement(), kind));
     if (withCode)
         setItemsKeepText(edcsbianma, PickList(QStringLiteral("SELECT DISTINCT fbianma FROM picuslink WHERE FTYPE = :t "
                                                              "AND FParentID <> 0 AND FHide = 0 AND fbianma <> '' "
@@ -641,8 +661,9 @@ void FinanceEditor::spnewbillClick()
     l_InterID = QStringLiteral("0");
     edBillNo->setText(GetNewBillNo(m_kind.billKind, QString()));
     setTitle(true);
-    for (QWidget* w : {static_cast<QWidget*>(edzbbillno), static_cast<QWidget*>(edamount), static_cast<QWidget*>(edmemo),
-                       static_cast<QWidget*>(edjingshou), static_cast<QWidget*>(edaccount)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(edzbbillno), static_cast<QWidget*>(edamount), static_cast<QWidget*>(edmemo),
+          static_cast<QWidget*>(edjingshou), static_cast<QWidget*>(edaccount)})
         setTextOf(w, QString());
     if (m_kind.partner != Partner::None) {
         for (QComboBox* c : {edInvoiceNo, edcontractno, edyewuyuan})
@@ -725,12 +746,30 @@ void FinanceEditor::runState(bills::StateCommand command)
         MsgBox::information(this, QStringLiteral("本单已被成功审核！"));
 }
 
-void FinanceEditor::spauditClick() { runState(bills::StateCommand::Audit); }
-void FinanceEditor::nfanshenClick() { runState(bills::StateCommand::UnAudit); }
-void FinanceEditor::nzuofeiClick() { runState(bills::StateCommand::Void); }
-void FinanceEditor::spmoreClick() { pmmore->popup(QCursor::pos()); }
-void FinanceEditor::sppreviewbillClick() { print(true); }
-void FinanceEditor::sbprintbillClick() { print(false); }
+void FinanceEditor::spauditClick()
+{
+    runState(bills::StateCommand::Audit);
+}
+void FinanceEditor::nfanshenClick()
+{
+    runState(bills::StateCommand::UnAudit);
+}
+void FinanceEditor::nzuofeiClick()
+{
+    runState(bills::StateCommand::Void);
+}
+void FinanceEditor::spmoreClick()
+{
+    pmmore->popup(QCursor::pos());
+}
+void FinanceEditor::sppreviewbillClick()
+{
+    print(true);
+}
+void FinanceEditor::sbprintbillClick()
+{
+    print(false);
+}
 
 void FinanceEditor::print(bool preview)
 {
@@ -750,8 +789,8 @@ void FinanceEditor::print(bool preview)
         // Payments have no print view: their row is the data (the key is
         // our own number, never typed text).
         chooser.l_DATASQL = m_kind.billKind == 113
-            ? QStringLiteral("select * from cqcgfukuan where FInterID = %1").arg(id)
-            : QString();
+                                ? QStringLiteral("select * from cqcgfukuan where FInterID = %1").arg(id)
+                                : QString();
         if (runChooser)
             runChooser(chooser);
         else
@@ -823,26 +862,22 @@ void FinanceEditor::advgridDblClickCell(int, int row)
 
 } // namespace finance
 
-TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent, qint64 id)
-    : FinanceEditor(finance::SaleReceipt(), id, parent)
+TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent, qint64 id) : FinanceEditor(finance::SaleReceipt(), id, parent)
 {
     setObjectName(QStringLiteral("frmSaleShoukuan"));
 }
 
-TfrmProcureFukuan::TfrmProcureFukuan(QWidget* parent, qint64 id)
-    : FinanceEditor(finance::SupplierPayment(), id, parent)
+TfrmProcureFukuan::TfrmProcureFukuan(QWidget* parent, qint64 id) : FinanceEditor(finance::SupplierPayment(), id, parent)
 {
     setObjectName(QStringLiteral("frmProcureFukuan"));
 }
 
-TfrmShouRuDan::TfrmShouRuDan(QWidget* parent, qint64 id)
-    : FinanceEditor(finance::IncomeVoucher(), id, parent)
+TfrmShouRuDan::TfrmShouRuDan(QWidget* parent, qint64 id) : FinanceEditor(finance::IncomeVoucher(), id, parent)
 {
     setObjectName(QStringLiteral("frmShouRuDan"));
 }
 
-TfrmZhiChuDan::TfrmZhiChuDan(QWidget* parent, qint64 id)
-    : FinanceEditor(finance::ExpenseVoucher(), id, parent)
+TfrmZhiChuDan::TfrmZhiChuDan(QWidget* parent, qint64 id) : FinanceEditor(finance::ExpenseVoucher(), id, parent)
 {
     setObjectName(QStringLiteral("frmZhiChuDan"));
 }

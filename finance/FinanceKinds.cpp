@@ -7,24 +7,26 @@ namespace finance {
 namespace {
 
 const QStringList kReceiptColumns = {
-    QStringLiteral("FInterID"), QStringLiteral("fdate"), QStringLiteral("fbillno"), QStringLiteral("fzbbillno"),
-    QStringLiteral("faccount"), QStringLiteral("foutstockno"), QStringLiteral("fcs"), QStringLiteral("fcsbianma"),
-    QStringLiteral("FInvoiceNo"), QStringLiteral("fcontractno"), QStringLiteral("fzhidan"), QStringLiteral("fjingshou"),
-    QStringLiteral("fyewuyuan"), QStringLiteral("fmemo"), QStringLiteral("ftype"), QStringLiteral("fstyle"),
-    QStringLiteral("FBillStatus"), QStringLiteral("famount")};
+    QStringLiteral("FInterID"),    QStringLiteral("fdate"),       QStringLiteral("fbillno"),
+    QStringLiteral("fzbbillno"),   QStringLiteral("faccount"),    QStringLiteral("foutstockno"),
+    QStringLiteral("fcs"),         QStringLiteral("fcsbianma"),   QStringLiteral("FInvoiceNo"),
+    QStringLiteral("fcontractno"), QStringLiteral("fzhidan"),     QStringLiteral("fjingshou"),
+    QStringLiteral("fyewuyuan"),   QStringLiteral("fmemo"),       QStringLiteral("ftype"),
+    QStringLiteral("fstyle"),      QStringLiteral("FBillStatus"), QStringLiteral("famount")};
 
 // A payment names its purchase bill and has no contract.
 const QStringList kPaymentColumns = {
-    QStringLiteral("FInterID"), QStringLiteral("fdate"), QStringLiteral("fbillno"), QStringLiteral("fzbbillno"),
-    QStringLiteral("faccount"), QStringLiteral("finstockno"), QStringLiteral("fcs"), QStringLiteral("fcsbianma"),
-    QStringLiteral("FInvoiceNo"), QStringLiteral("fzhidan"), QStringLiteral("fjingshou"), QStringLiteral("fyewuyuan"),
-    QStringLiteral("fmemo"), QStringLiteral("ftype"), QStringLiteral("fstyle"), QStringLiteral("FBillStatus"),
-    QStringLiteral("famount")};
+    QStringLiteral("FInterID"),    QStringLiteral("fdate"),     QStringLiteral("fbillno"),
+    QStringLiteral("fzbbillno"),   QStringLiteral("faccount"),  QStringLiteral("finstockno"),
+    QStringLiteral("fcs"),         QStringLiteral("fcsbianma"), QStringLiteral("FInvoiceNo"),
+    QStringLiteral("fzhidan"),     QStringLiteral("fjingshou"), QStringLiteral("fyewuyuan"),
+    QStringLiteral("fmemo"),       QStringLiteral("ftype"),     QStringLiteral("fstyle"),
+    QStringLiteral("FBillStatus"), QStringLiteral("famount")};
 
 const QStringList kVoucherColumns = {
-    QStringLiteral("FItemID"), QStringLiteral("fdate"), QStringLiteral("fbillno"), QStringLiteral("fzbbillno"),
-    QStringLiteral("faccount"), QStringLiteral("fzhidan"), QStringLiteral("fjingshou"), QStringLiteral("fmemo"),
-    QStringLiteral("ftype"), QStringLiteral("fstyle"), QStringLiteral("FBillStatus"), QStringLiteral("famount")};
+    QStringLiteral("FItemID"),  QStringLiteral("fdate"),   QStringLiteral("fbillno"),     QStringLiteral("fzbbillno"),
+    QStringLiteral("faccount"), QStringLiteral("fzhidan"), QStringLiteral("fjingshou"),   QStringLiteral("fmemo"),
+    QStringLiteral("ftype"),    QStringLiteral("fstyle"),  QStringLiteral("FBillStatus"), QStringLiteral("famount")};
 
 const QString kPartnerOrder = QStringLiteral("fdate ASC, fcs ASC");
 

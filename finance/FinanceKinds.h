@@ -16,32 +16,32 @@ namespace finance {
 enum class Partner { None, Customer, Supplier };
 
 struct FinanceKind {
-    int billKind;          // 104, 113, 150, 151: numbers, print function, state commands
-    QString table;         // cqsaleshoukuan, cqcgfukuan, piperfinance
-    QString keyColumn;     // FInterID or FItemID
-    int ftype;             // the rows of the kind in its table
-    int module;            // permission ids are module * 100 + action
-    QString windowKey;     // the registry key of its editor
-    QString caption;       // the window's caption
+    int billKind;                   // 104, 113, 150, 151: numbers, print function, state commands
+    QString table;                  // cqsaleshoukuan, cqcgfukuan, piperfinance
+    QString keyColumn;              // FInterID or FItemID
+    int ftype;                      // the rows of the kind in its table
+    int module;                     // permission ids are module * 100 + action
+    QString windowKey;              // the registry key of its editor
+    QString caption;                // the window's caption
     QString TBillParas::*nameField; // the display name (title, log module, export sheet)
-    QString layout;        // the recent list's grid layout
-    QString listOrder;     // the recent list's order
+    QString layout;                 // the recent list's grid layout
+    QString listOrder;              // the recent list's order
     Partner partner;
-    bool negate;           // stored as minus its absolute value (expense vouchers)
-    QStringList columns;   // the insert's columns, in order (key first, famount last)
+    bool negate;         // stored as minus its absolute value (expense vouchers)
+    QStringList columns; // the insert's columns, in order (key first, famount last)
     // Labels and texts.
-    QString numberLabel;   // "系统单号:" / "收入单号:"
-    QString amountLabel;   // "收款金额:"
-    QString styleLabel;    // "收款方式:" / "收入项目:"
-    QString dateLabel;     // "收款日期:" / "制单日期:"
-    QString partnerLabel;  // "客户名称:" / "供方名称:"
-    QString partnerWord;   // "客户名称" / "供方名称" in "必须输入【…】！"
-    QString numberWord;    // "收款单号" / "收入单号"
-    QString amountWord;    // "收款金额" / "付款金额" / "收入金额"
-    QString listBar;       // " 近期收款记录(双击某行进行编辑)"
-    QString headerHint;    // "双击修改某笔回款"
-    QString findCaption;   // the finder's kind entry ("销售收款单")
-    int width;             // client width at creation
+    QString numberLabel;  // "系统单号:" / "收入单号:"
+    QString amountLabel;  // "收款金额:"
+    QString styleLabel;   // "收款方式:" / "收入项目:"
+    QString dateLabel;    // "收款日期:" / "制单日期:"
+    QString partnerLabel; // "客户名称:" / "供方名称:"
+    QString partnerWord;  // "客户名称" / "供方名称" in "必须输入【…】！"
+    QString numberWord;   // "收款单号" / "收入单号"
+    QString amountWord;   // "收款金额" / "付款金额" / "收入金额"
+    QString listBar;      // " 近期收款记录(双击某行进行编辑)"
+    QString headerHint;   // "双击修改某笔回款"
+    QString findCaption;  // the finder's kind entry ("销售收款单")
+    int width;            // client width at creation
 
     QString billName() const { return BillParas.*nameField; }
     // The permission of an action (10 view, 11 new/save, 12 delete, 13 print
@@ -49,8 +49,16 @@ struct FinanceKind {
     int permission(int action) const { return module * 100 + action; }
 };
 
-enum Action { View = 10, NewSave = 11, Delete = 12, PrintExport = 13, UnAudit = 14, Void = 15, Salesman = 20,
-              Audit = 30 };
+enum Action {
+    View = 10,
+    NewSave = 11,
+    Delete = 12,
+    PrintExport = 13,
+    UnAudit = 14,
+    Void = 15,
+    Salesman = 20,
+    Audit = 30
+};
 
 const FinanceKind& SaleReceipt();     // 104
 const FinanceKind& SupplierPayment(); // 113

@@ -102,10 +102,11 @@ QStringList OpenInvoices(Partner side, const QString& partner)
 
 QStringList OpenBillNumbers(Partner side, const QString& partner)
 {
-    return Pruned(PickList(QStringLiteral("SELECT DISTINCT fbillno FROM %1 WHERE fcs = :cs ORDER BY fbillno")
-                               .arg(billTable(side)),
-                           {{QStringLiteral("cs"), partner.trimmed()}}),
-                  side, BalanceBill);
+    return Pruned(
+        PickList(
+            QStringLiteral("SELECT DISTINCT fbillno FROM %1 WHERE fcs = :cs ORDER BY fbillno").arg(billTable(side)),
+            {{QStringLiteral("cs"), partner.trimmed()}}),
+        side, BalanceBill);
 }
 
 QStringList OpenBillNumbersOfContract(const QString& contract)

@@ -23,8 +23,9 @@ const QString kOpen = QStringLiteral("未审核");
 QString storedState(const FinanceKind& kind, qint64 id)
 {
     // Table and key column come from the kinds table.
-    return FieldText(sql::scalar(QStringLiteral("SELECT FBillStatus FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
-                                 {{QStringLiteral("id"), id}}))
+    return FieldText(
+               sql::scalar(QStringLiteral("SELECT FBillStatus FROM %1 WHERE %2 = :id").arg(kind.table, kind.keyColumn),
+                           {{QStringLiteral("id"), id}}))
         .trimmed();
 }
 
@@ -191,10 +192,10 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
 Loaded Load(const FinanceKind& kind, qint64 id)
 {
     Loaded l;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1, %4 FROM %2 WHERE %3 = :id")
-                                .arg(kind.columns.join(QStringLiteral(", ")), kind.table, kind.keyColumn,
-                                     bills::savestamp::Column),
-                            {{QStringLiteral("id"), id}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT %1, %4 FROM %2 WHERE %3 = :id")
+            .arg(kind.columns.join(QStringLiteral(", ")), kind.table, kind.keyColumn, bills::savestamp::Column),
+        {{QStringLiteral("id"), id}});
     if (!q.next())
         return l;
     l.stamp = FieldText(q.value(int(kind.columns.size())));
@@ -248,9 +249,9 @@ report::Definition RecentList(const FinanceKind& kind, bool finderOrder)
     d.idField = kind.keyColumn;
     d.fields = list.fields();
     d.footerCaptionField = QString();
-    const QString order = finderOrder
-        ? (kind.partner == Partner::None ? QStringLiteral("fdate DESC") : QStringLiteral("fdate DESC, fcs ASC"))
-        : kind.listOrder;
+    const QString order = finderOrder ? (kind.partner == Partner::None ? QStringLiteral("fdate DESC")
+                                                                       : QStringLiteral("fdate DESC, fcs ASC"))
+                                      : kind.listOrder;
     const QString selectList = select.join(QStringLiteral(", "));
     const QString table = kind.table;
     const int ftype = kind.ftype;

@@ -21,12 +21,12 @@ using Values = QMap<QString, QString>;
 
 struct SaveResult {
     bool saved = false;
-    QString refusal;   // information box; empty when saved
-    QString focus;     // the column whose box takes the focus after the refusal
+    QString refusal;     // information box; empty when saved
+    QString focus;       // the column whose box takes the focus after the refusal
     bool failed = false; // the database failed: nothing changed (warning box)
-    qint64 id = 0;     // the bill's key after the save
-    QString billNo;    // its number after the save
-    QString stamp;     // its save stamp after the save
+    qint64 id = 0;       // the bill's key after the save
+    QString billNo;      // its number after the save
+    QString stamp;       // its save stamp after the save
 };
 
 // id 0: a new bill (key and a fresh number of the kind are taken inside the
@@ -44,9 +44,9 @@ bool ParseAmount(const QString& text, double* value);
 
 struct Loaded {
     bool found = false;
-    Values values;     // every column of kind.columns except the key; famount as the editor shows it
+    Values values; // every column of kind.columns except the key; famount as the editor shows it
     QString state;
-    QString stamp;     // the save stamp, for the next Save
+    QString stamp; // the save stamp, for the next Save
 };
 // The stored row. The expense voucher shows the absolute amount.
 Loaded Load(const FinanceKind& kind, qint64 id);

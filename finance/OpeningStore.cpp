@@ -35,7 +35,8 @@ const QString kColumns = QStringLiteral("FInterID, fcs, fyewuyuan, famount, fdat
 QList<OpeningRow> LoadOpenings(OpeningSide side)
 {
     QList<OpeningRow> rows;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ftype = 2 ORDER BY FInterID").arg(kColumns, OpeningTable(side)));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE ftype = 2 ORDER BY FInterID").arg(kColumns, OpeningTable(side)));
     while (q.next())
         rows << rowOf(q);
     return rows;
@@ -43,8 +44,9 @@ QList<OpeningRow> LoadOpenings(OpeningSide side)
 
 OpeningRow LoadOpening(OpeningSide side, qint64 id)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE FInterID = :id AND ftype = 2").arg(kColumns, OpeningTable(side)),
-                            {{QStringLiteral("id"), id}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE FInterID = :id AND ftype = 2").arg(kColumns, OpeningTable(side)),
+        {{QStringLiteral("id"), id}});
     return q.next() ? rowOf(q) : OpeningRow{};
 }
 

@@ -38,9 +38,7 @@ const QString kYellow = QStringLiteral("background: rgb(255,255,172);");
 
 namespace finance {
 
-OpeningDialog::OpeningDialog(OpeningSide side, QWidget* parent)
-    : QDialog(parent)
-    , m_side(side)
+OpeningDialog::OpeningDialog(OpeningSide side, QWidget* parent) : QDialog(parent), m_side(side)
 {
     const bool customer = side == OpeningSide::Customer;
     auto* form = new QFormLayout(this);
@@ -129,7 +127,8 @@ void OpeningDialog::FormShow()
     const QString salesman = edyewuyuan->currentText();
     edyewuyuan->clear();
     edyewuyuan->addItems(PickList(QStringLiteral("SELECT DISTINCT fyewuyuan FROM %1 WHERE fyewuyuan <> '' "
-                                                 "ORDER BY fyewuyuan").arg(OpeningTable(m_side))));
+                                                 "ORDER BY fyewuyuan")
+                                      .arg(OpeningTable(m_side))));
     edyewuyuan->setEditText(salesman);
     setWindowTitle((customer ? QStringLiteral("客户应收款初始化 ") : QStringLiteral("供应商应付款初始化 "))
                    + (l_IFNEW ? QStringLiteral("【新增】") : QStringLiteral("【编辑】")));
@@ -147,7 +146,8 @@ void OpeningDialog::FormShow()
 void OpeningDialog::btnYESClick()
 {
     const OpeningSaveResult r = SaveOpening(m_side, l_IFNEW ? 0 : l_InterID.toLongLong(), edcs->currentText(),
-                                            edyewuyuan->currentText(), edamount->text(), eddate->date(), edmemo->text());
+                                            edyewuyuan->currentText(), edamount->text(), eddate->date(),
+                                            edmemo->text());
     if (!r.saved) {
         if (r.failed)
             MsgBox::warning(this, r.refusal);
@@ -168,20 +168,17 @@ void OpeningDialog::btnNOClick()
 
 } // namespace finance
 
-TfrmINIyingshouADD::TfrmINIyingshouADD(QWidget* parent)
-    : OpeningDialog(OpeningSide::Customer, parent)
+TfrmINIyingshouADD::TfrmINIyingshouADD(QWidget* parent) : OpeningDialog(OpeningSide::Customer, parent)
 {
     setObjectName(QStringLiteral("frmINIyingshouADD"));
 }
 
-TfrmINIyingfuADD::TfrmINIyingfuADD(QWidget* parent)
-    : OpeningDialog(OpeningSide::Supplier, parent)
+TfrmINIyingfuADD::TfrmINIyingfuADD(QWidget* parent) : OpeningDialog(OpeningSide::Supplier, parent)
 {
     setObjectName(QStringLiteral("frmINIyingfuADD"));
 }
 
-TfrmINIyingshou::TfrmINIyingshou(QWidget* parent)
-    : QWidget(parent)
+TfrmINIyingshou::TfrmINIyingshou(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmINIyingshou"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -284,7 +281,8 @@ void TfrmINIyingshou::load(OpeningSide s)
                   {{QStringLiteral("FInterID"), QStringLiteral("ID"), -1, 0},
                    {QStringLiteral("fcs"), customer ? QStringLiteral("客户") : QStringLiteral("供应商"), -1, 250},
                    {QStringLiteral("fyewuyuan"), QStringLiteral("业务员"), -1, 60},
-                   {QStringLiteral("famount"), customer ? QStringLiteral("初始应收余额") : QStringLiteral("初始应付余额"), 1, 120},
+                   {QStringLiteral("famount"),
+                    customer ? QStringLiteral("初始应收余额") : QStringLiteral("初始应付余额"), 1, 120},
                    {QStringLiteral("fdate"), QStringLiteral("初始日期"), -1, 80},
                    {QStringLiteral("fmemo"), QStringLiteral("备注说明"), -1, 200}},
                   3);
@@ -367,8 +365,8 @@ void TfrmINIyingshou::sbdeleteClick()
     const OpeningSide s = side();
     const finance::OpeningRow r = finance::LoadOpening(s, id.toLongLong());
     const QString question = (s == OpeningSide::Customer ? QStringLiteral("确实要删除客户初始应收款【")
-                                                          : QStringLiteral("确实要删除供应商初始应付款【"))
-        + r.name + QLatin1Char('-') + r.salesman + QStringLiteral("】吗？");
+                                                         : QStringLiteral("确实要删除供应商初始应付款【"))
+                             + r.name + QLatin1Char('-') + r.salesman + QStringLiteral("】吗？");
     if (MsgBox::question(this, question))
         finance::DeleteOpening(s, id.toLongLong());
     load(s);

@@ -42,8 +42,8 @@ BillFinder::Setup finderSetup()
     // In the order of finance::financeKinds().
     s.kinds = {finderKind<&finance::IncomeVoucher>(), finderKind<&finance::ExpenseVoucher>(),
                finderKind<&finance::SaleReceipt>(), finderKind<&finance::SupplierPayment>()};
-    for (const char* caption : {"FInterID", "单号", "日期", "客户名称", "数量", "金额", "合同号", "制单人", "经手人",
-                                "业务员", "备注"})
+    for (const char* caption :
+         {"FInterID", "单号", "日期", "客户名称", "数量", "金额", "合同号", "制单人", "经手人", "业务员", "备注"})
         s.emptyColumns.append({QString(), QString::fromUtf8(caption), -1, 64});
     // Un-audit and void leave the list as it was until the next search.
     s.showsNewState = false;
@@ -53,8 +53,7 @@ BillFinder::Setup finderSetup()
 
 } // namespace
 
-Tfrmfinancebillmanagement::Tfrmfinancebillmanagement(QWidget* parent)
-    : BillFinder(finderSetup(), parent)
+Tfrmfinancebillmanagement::Tfrmfinancebillmanagement(QWidget* parent) : BillFinder(finderSetup(), parent)
 {
     setObjectName(QStringLiteral("frmfinancebillmanagement"));
     addStateItems(false);

@@ -13,9 +13,9 @@ class ClassNameDialog : public ConfirmDialog {
 public:
     ClassNameDialog(flatclasses::Table table, const QString& caption, QWidget* parent);
 
-    bool l_IFNEW = true;  // a new class, or the name of class l_ClassID
+    bool l_IFNEW = true; // a new class, or the name of class l_ClassID
     QString l_ClassID;
-    QString l_Name;       // its current name
+    QString l_Name; // its current name
 
     QLineEdit* edClass;
 

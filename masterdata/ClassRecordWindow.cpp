@@ -15,9 +15,7 @@ const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨
 } // namespace
 
 ClassRecordWindow::ClassRecordWindow(ClassRecordSetup setup, QWidget* parent)
-    : QWidget(parent),
-      m_setup(std::move(setup)),
-      m_frame(BuildBrowserFrame(this, m_setup.header, m_setup.gridTitle))
+    : QWidget(parent), m_setup(std::move(setup)), m_frame(BuildBrowserFrame(this, m_setup.header, m_setup.gridTitle))
 {
     setWindowTitle(m_setup.caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -25,7 +23,8 @@ ClassRecordWindow::ClassRecordWindow(ClassRecordSetup setup, QWidget* parent)
     edsearch = m_frame.search;
     sbsearch = m_frame.searchButton;
     advgrid = m_frame.grid;
-    m_list = std::make_unique<ClassBrowser>(m_frame, m_setup.table, m_setup.loadTree, m_setup.classList, m_setup.search);
+    m_list = std::make_unique<ClassBrowser>(m_frame, m_setup.table, m_setup.loadTree, m_setup.classList,
+                                            m_setup.search);
 
     sbaddclass = MakeButton(this, QStringLiteral("sbaddclass"), m_setup.addClassCaption);
     sbedit = MakeButton(this, QStringLiteral("sbedit"), m_setup.editClassCaption);
@@ -181,8 +180,9 @@ void ClassRecordWindow::advgridDblClick()
     const QString saved = runRecordDialog(false, id, QString::number(own > 0 ? own : cls.FClassID));
     m_list->refresh();
     m_list->selectRecord(saved.isEmpty() ? id : saved);
-    log(m_setup.editRecordLog, GetFieldValue(m_setup.table, QStringLiteral("FName"), QStringLiteral(" where FItemID = :id"),
-                                             {{QStringLiteral("id"), id.toInt()}}));
+    log(m_setup.editRecordLog,
+        GetFieldValue(m_setup.table, QStringLiteral("FName"), QStringLiteral(" where FItemID = :id"),
+                      {{QStringLiteral("id"), id.toInt()}}));
 }
 
 void ClassRecordWindow::deleteRecord()

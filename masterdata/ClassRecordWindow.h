@@ -20,10 +20,10 @@
 class ClassNameDialog;
 
 struct ClassRecordSetup {
-    QString caption;   // window title and the log's module
+    QString caption; // window title and the log's module
     QString header;
     QString gridTitle;
-    QString table;     // record table and grid layout
+    QString table; // record table and grid layout
     flatclasses::Table store;
     std::function<bool(QTreeWidget*)> loadTree;
     ClassBrowser::ClassList classList;
@@ -34,7 +34,7 @@ struct ClassRecordSetup {
     // The class buttons' captions and log texts: new, edit, delete.
     QString addClassCaption, editClassCaption, deleteClassCaption;
     QString addClassLog, editClassLog, deleteClassLog;
-    QString deleteClassQuestion;  // %1: the class name
+    QString deleteClassQuestion; // %1: the class name
     QString addRecordLog, editRecordLog, deleteRecordLog;
     QString deleteRecordQuestion; // %1: the record name
     QString chooseClassFirst;     // 新增 without a selected class

@@ -42,7 +42,9 @@ SaveResult SaveClass(Table t, bool isNew, qint32 classId, const QString& name)
         sql::exec(QStringLiteral("insert into %1 (FItemID, FParentID, FName, FHide, FIndex) "
                                  "values (:id, 0, :name, 0, :idx)")
                       .arg(table),
-                  {{QStringLiteral("id"), id}, {QStringLiteral("name"), trimmed}, {QStringLiteral("idx"), index.toLongLong()}});
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("name"), trimmed},
+                   {QStringLiteral("idx"), index.toLongLong()}});
     } else {
         sql::exec(QStringLiteral("update %1 set FName = :name where FItemID = :id").arg(table),
                   {{QStringLiteral("name"), trimmed}, {QStringLiteral("id"), classId}});
@@ -61,8 +63,8 @@ QString DeleteRefusal(Table t, qint32 classId, const QString& name)
                    ? QStringLiteral("商户分类【%1】下存在商户名单，不能删除此商户分类！").arg(name)
                    : QStringLiteral("联系人分类【%1】下存在联系人名单，不能删除此联系人分类！").arg(name);
     }
-    if (t == Table::Customer &&
-        GetRecordCountOf(table, QStringLiteral("FItemID"), QStringLiteral(" where FParentID = 0")) <= 1)
+    if (t == Table::Customer
+        && GetRecordCountOf(table, QStringLiteral("FItemID"), QStringLiteral(" where FParentID = 0")) <= 1)
         return QStringLiteral("商户分类必须至少有一个，不能删除最后一个商户分类！");
     return {};
 }

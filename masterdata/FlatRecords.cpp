@@ -21,7 +21,8 @@ Values Load(const QString& table, qint32 itemId, const QString& skip)
 {
     requireKnown(table);
     Values v;
-    QSqlQuery q = sql::exec(QStringLiteral("select * from %1 where FItemID = :id").arg(table), {{QStringLiteral("id"), itemId}});
+    QSqlQuery q = sql::exec(QStringLiteral("select * from %1 where FItemID = :id").arg(table),
+                            {{QStringLiteral("id"), itemId}});
     if (!q.next())
         return v;
     const QSqlRecord rec = q.record();
@@ -52,9 +53,10 @@ qint32 Write(const QString& table, const QStringList& columns, const Values& val
     if (isNew) {
         b.insert(QStringLiteral("fadddate"), today.toString(QStringLiteral("yyyy-MM-dd")));
         b.insert(QStringLiteral("fhide"), 0);
-        b.insert(QStringLiteral("findex"), GetNextID(table, QStringLiteral("FIndex"), QStringLiteral(" where FParentID = :p"),
-                                                     {{QStringLiteral("p"), parentId}})
-                                               .toLongLong());
+        b.insert(QStringLiteral("findex"),
+                 GetNextID(table, QStringLiteral("FIndex"), QStringLiteral(" where FParentID = :p"),
+                           {{QStringLiteral("p"), parentId}})
+                     .toLongLong());
         QStringList params;
         for (const QString& c : columns)
             params << QLatin1Char(':') + c;

@@ -28,7 +28,7 @@ Values Normalised(const Values& input);
 // largest of its class plus one), else record itemId. The caller holds the
 // table's write lock. Returns the record's FItemID.
 qint32 Write(const QString& table, const QStringList& columns, const Values& values, bool isNew, qint32 itemId,
-           qint32 parentId, const QDate& today);
+             qint32 parentId, const QDate& today);
 
 // The visible records (no class rows, fhide 0) that meet `where`, selecting
 // `fields`, in `order`.

@@ -20,11 +20,11 @@ QSqlQuery list(const QStringList& fields, const QString& where, const Binds& bin
 const QStringList& UpdateColumns()
 {
     static const QStringList cols = {
-        "fparentid",  "fgroup",     "fname",      "fchenghu",   "fsex",         "fnickname",       "fprovince",
-        "fcity",      "faddress",   "fpostcode",  "ffamilyphone", "fxiaolingtong", "fmobile",       "fblog",
-        "fperhttp",   "fcompany",   "fdepartment", "fduty",     "fofficephone", "fofficefax",      "fhttp",
-        "fcompanyaddress", "fpeiou", "fbirthday", "fchengyuan", "fmemory",      "ffirstdate",      "faihao",
-        "ftechang",   "femail",     "fqq",        "fmsn",       "fmemo"};
+        "fparentid",       "fgroup",   "fname",       "fchenghu",     "fsex",          "fnickname",  "fprovince",
+        "fcity",           "faddress", "fpostcode",   "ffamilyphone", "fxiaolingtong", "fmobile",    "fblog",
+        "fperhttp",        "fcompany", "fdepartment", "fduty",        "fofficephone",  "fofficefax", "fhttp",
+        "fcompanyaddress", "fpeiou",   "fbirthday",   "fchengyuan",   "fmemory",       "ffirstdate", "faihao",
+        "ftechang",        "femail",   "fqq",         "fmsn",         "fmemo"};
     return cols;
 }
 
@@ -74,8 +74,9 @@ QByteArray LoadLinkerPhoto(qint32 itemId)
 bool SaveLinkerPhoto(qint32 itemId, const QByteArray& bytes, QString* error)
 {
     try {
-        const int n = sql::execAffected(QStringLiteral("update piperlink set FPhoto = :p where FItemID = :id and FParentID <> 0"),
-                                        {{QStringLiteral("p"), bytes}, {QStringLiteral("id"), itemId}});
+        const int n = sql::execAffected(
+            QStringLiteral("update piperlink set FPhoto = :p where FItemID = :id and FParentID <> 0"),
+            {{QStringLiteral("p"), bytes}, {QStringLiteral("id"), itemId}});
         if (n == 1)
             return true;
         if (error)
@@ -89,12 +90,14 @@ bool SaveLinkerPhoto(qint32 itemId, const QByteArray& bytes, QString* error)
 
 void ClearLinkerPhoto(qint32 itemId)
 {
-    sql::exec(QStringLiteral("update piperlink set FPhoto = NULL where FItemID = :id"), {{QStringLiteral("id"), itemId}});
+    sql::exec(QStringLiteral("update piperlink set FPhoto = NULL where FItemID = :id"),
+              {{QStringLiteral("id"), itemId}});
 }
 
 QSqlQuery ClassList(const QStringList& fields, qint32 classId)
 {
-    return list(fields, QStringLiteral("FParentID = :p"), {{QStringLiteral("p"), classId}}, QStringLiteral("findex asc"));
+    return list(fields, QStringLiteral("FParentID = :p"), {{QStringLiteral("p"), classId}},
+                QStringLiteral("findex asc"));
 }
 
 QSqlQuery Search(const QStringList& fields, const QString& text)

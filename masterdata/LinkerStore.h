@@ -25,7 +25,7 @@ Values LoadLinker(qint32 itemId);
 
 struct SaveResult {
     bool ok = true;
-    QString message; // "请输入【姓名】。" for a blank name
+    QString message;   // "请输入【姓名】。" for a blank name
     qint32 itemId = 0; // the saved person
 };
 

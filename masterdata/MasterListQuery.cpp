@@ -8,8 +8,8 @@ namespace masterlist {
 
 QStringList LayoutFields(const QString& layout, const QString& table)
 {
-    QStringList fields =
-        gridlayouts::LayoutValues(layout, QStringLiteral("picxGridsetting"), QStringLiteral("ffieldname"));
+    QStringList fields = gridlayouts::LayoutValues(layout, QStringLiteral("picxGridsetting"),
+                                                   QStringLiteral("ffieldname"));
     for (QString& f : fields) {
         f = f.trimmed();
         if (!sql::isKnownColumn(table, f))

@@ -41,36 +41,36 @@ QSqlQuery list(const QStringList& fields, const QString& where, Binds binds, con
 
 QStringList PriceStyles()
 {
-    return {QStringLiteral("出厂价"), QStringLiteral("销售价1"), QStringLiteral("销售价2"), QStringLiteral("销售价3"),
+    return {QStringLiteral("出厂价"),  QStringLiteral("销售价1"), QStringLiteral("销售价2"), QStringLiteral("销售价3"),
             QStringLiteral("销售价4"), QStringLiteral("销售价5"), QStringLiteral("成本价")};
 }
 
 const QStringList& InsertColumns()
 {
     static const QStringList cols = {
-        "fparentid", "fgroup",     "fbianma",   "fname",          "faddress",   "fpostcode", "fphone",
-        "ffax",      "fcity",      "fprovince", "fcountry",       "flinker",    "flinkerphone", "ffaren",
-        "fyingyezhizhao", "fkaihuhang", "fzhanghao", "fshuihao", "femail",     "femployees", "fregamount",
-        "fannualsale", "fhangye",  "ffirstdate", "fiso",          "fhttp",      "fmemo",     "fadddate",
-        "fzhekou",   "fyewuyuan",  "ftype",     "fpricestyle",    "fhide",      "findex"};
+        "fparentid",      "fgroup",     "fbianma",    "fname",       "faddress", "fpostcode",    "fphone",
+        "ffax",           "fcity",      "fprovince",  "fcountry",    "flinker",  "flinkerphone", "ffaren",
+        "fyingyezhizhao", "fkaihuhang", "fzhanghao",  "fshuihao",    "femail",   "femployees",   "fregamount",
+        "fannualsale",    "fhangye",    "ffirstdate", "fiso",        "fhttp",    "fmemo",        "fadddate",
+        "fzhekou",        "fyewuyuan",  "ftype",      "fpricestyle", "fhide",    "findex"};
     return cols;
 }
 
 const QStringList& UpdateColumns()
 {
     static const QStringList cols = {
-        "fparentid", "fgroup",   "fbianma",   "fname",     "faddress",  "fpostcode",      "fphone",
-        "ffax",      "fcity",    "fprovince", "fcountry",  "flinker",   "flinkerphone",   "ffaren",
-        "fyingyezhizhao", "fkaihuhang", "fzhanghao", "fshuihao", "femail", "femployees", "fregamount",
-        "fannualsale", "fhangye", "ffirstdate", "fiso",    "fhttp",     "fzhekou",        "fpricestyle",
-        "fyewuyuan", "ftype",    "fmemo"};
+        "fparentid",      "fgroup",     "fbianma",    "fname",    "faddress", "fpostcode",    "fphone",
+        "ffax",           "fcity",      "fprovince",  "fcountry", "flinker",  "flinkerphone", "ffaren",
+        "fyingyezhizhao", "fkaihuhang", "fzhanghao",  "fshuihao", "femail",   "femployees",   "fregamount",
+        "fannualsale",    "fhangye",    "ffirstdate", "fiso",     "fhttp",    "fzhekou",      "fpricestyle",
+        "fyewuyuan",      "ftype",      "fmemo"};
     return cols;
 }
 
 const QStringList& SearchColumns()
 {
-    static const QStringList cols = {"fname",    "fphone",  "FBianma", "faddress", "fcity",
-                                     "fprovince", "fcountry", "flinker", "ffax",    "flinkerphone"};
+    static const QStringList cols = {"fname",     "fphone",   "FBianma", "faddress", "fcity",
+                                     "fprovince", "fcountry", "flinker", "ffax",     "flinkerphone"};
     return cols;
 }
 
@@ -138,8 +138,8 @@ SaveResult SaveCustomer(const Values& input, bool isNew, qint32 itemId, qint32 p
 
 QSqlQuery ClassList(const QStringList& fields, qint32 classId, bool customersOnly)
 {
-    return list(fields, QStringLiteral("FParentID = :p"), {{QStringLiteral("p"), classId}}, QStringLiteral("findex asc"),
-                customersOnly);
+    return list(fields, QStringLiteral("FParentID = :p"), {{QStringLiteral("p"), classId}},
+                QStringLiteral("findex asc"), customersOnly);
 }
 
 QSqlQuery Search(const QStringList& fields, const QString& text, bool customersOnly)

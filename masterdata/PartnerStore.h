@@ -36,7 +36,7 @@ QStringList GroupList();
 struct SaveResult {
     enum Kind { Saved, BlankName, NameUsed, CodeUsed };
     Kind kind = Saved;
-    QString message; // what the editor shows; empty when saved
+    QString message;   // what the editor shows; empty when saved
     qint32 itemId = 0; // the saved record
     bool ok() const { return kind == Saved; }
 };

@@ -48,8 +48,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
-            e->type() == QEvent::MouseButtonRelease)
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
+            || e->type() == QEvent::MouseButtonRelease)
             return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
         return false;
     }
@@ -169,10 +169,12 @@ ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* pa
     ptitle->setObjectName(QStringLiteral("ptitle"));
     ptitle->setTextFormat(Qt::PlainText);
     const bool captions = m_profile.captionedTitleButtons;
-    sbAddGuige = speedButton(right, "sbAddGuige", m_profile.hintAddGuige, captions ? QStringLiteral("新增") : QStringLiteral("+"));
-    sbdeleteGuige =
-        speedButton(right, "sbdeleteGuige", m_profile.hintDeleteGuige, captions ? QStringLiteral("删除") : QStringLiteral("-"));
-    sbexcel = speedButton(right, "sbexcel", QStringLiteral("导出EXCEL"), captions ? QStringLiteral("导出") : QStringLiteral("XLS"));
+    sbAddGuige = speedButton(right, "sbAddGuige", m_profile.hintAddGuige,
+                             captions ? QStringLiteral("新增") : QStringLiteral("+"));
+    sbdeleteGuige = speedButton(right, "sbdeleteGuige", m_profile.hintDeleteGuige,
+                                captions ? QStringLiteral("删除") : QStringLiteral("-"));
+    sbexcel = speedButton(right, "sbexcel", QStringLiteral("导出EXCEL"),
+                          captions ? QStringLiteral("导出") : QStringLiteral("XLS"));
     titleButtons = new QHBoxLayout;
     titleButtons->setSpacing(1);
     titleButtons->addWidget(ptitle, 1);
@@ -257,7 +259,8 @@ QString ProductBrowser::currentNames() const
     const int row = advgrid->row();
     if (row < 1)
         return QString();
-    return advgrid->cells(4, row) + QLatin1Char(' ') + advgrid->cells(5, row) + QLatin1Char(' ') + advgrid->cells(6, row);
+    return advgrid->cells(4, row) + QLatin1Char(' ') + advgrid->cells(5, row) + QLatin1Char(' ')
+           + advgrid->cells(6, row);
 }
 
 void ProductBrowser::FormShow()

@@ -26,8 +26,8 @@ class StringGrid;
 struct TBases;
 
 struct ProductBrowserProfile {
-    QString module;     // the window's caption, the module of its log rows
-    QString header;     // the label of the top bar
+    QString module; // the window's caption, the module of its log rows
+    QString header; // the label of the top bar
     QString searchHint;
     bool captionedTitleButtons; // "新增", "删除", "导出" written on the buttons
     QString hintAddClass, hintAddModel, hintEdit, hintDelete, hintAddGuige, hintDeleteGuige;
@@ -53,11 +53,11 @@ public:
     QLabel* lbheader;
     QLineEdit* edsearch;
     QToolButton* sbsearch;
-    QBoxLayout* topBar;      // the windows add their own buttons at its end
+    QBoxLayout* topBar; // the windows add their own buttons at its end
     // Left panel
     QToolButton *sbaddclass, *sbaddmodel, *sbedit, *sbdelete, *sbtvce;
     QTreeWidget* tvproduct;
-    QBoxLayout* leftFoot;    // under the tree
+    QBoxLayout* leftFoot; // under the tree
     // Right panel
     QLabel* ptitle;
     QToolButton *sbAddGuige, *sbdeleteGuige, *sbexcel;

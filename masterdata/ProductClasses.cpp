@@ -65,13 +65,15 @@ QString DeleteRefusal(qint32 classId, const QString& name, const DeleteWords& wo
     const Binds id{{QStringLiteral("id"), classId}};
     if (GetRecordCountOf(kClassTable, QStringLiteral("FClassID"), QStringLiteral(" where FParentID=:id"), id) > 0)
         return words.subClassesExist + name + words.subClassesExistTail;
-    if (GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"), QStringLiteral(" where FClassID=:id"), id) > 0)
+    if (GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"), QStringLiteral(" where FClassID=:id"),
+                         id)
+        > 0)
         return words.productsExist + name + words.productsExistTail;
     if (!words.lastTopClass.isEmpty()) {
         const qint32 parent =
             sql::scalar(QStringLiteral("select FParentID from cqproductclass where FClassID=:id"), id).toInt();
-        if (parent == 0 &&
-            GetRecordCountOf(kClassTable, QStringLiteral("FClassID"), QStringLiteral(" where FParentID=0")) == 1)
+        if (parent == 0
+            && GetRecordCountOf(kClassTable, QStringLiteral("FClassID"), QStringLiteral(" where FParentID=0")) == 1)
             return words.lastTopClass;
     }
     return QString();
@@ -84,7 +86,8 @@ QString DeleteClass(qint32 classId, const QString& name, const DeleteWords& word
     const QString refusal = DeleteRefusal(classId, name, words);
     if (!refusal.isEmpty())
         return refusal;
-    sql::exec(t.db(), QStringLiteral("delete from cqproductclass where FClassID=:id"), {{QStringLiteral("id"), classId}});
+    sql::exec(t.db(), QStringLiteral("delete from cqproductclass where FClassID=:id"),
+              {{QStringLiteral("id"), classId}});
     t.commit();
     return QString();
 }
@@ -124,8 +127,9 @@ SaveResult SaveSubClass(bool isNew, qint32 classId, const QString& name, qint32 
         if (newId)
             *newId = id;
     } else {
-        sql::exec(t.db(), QStringLiteral("update cqproductclass set FName=:name,FParentID=:parent where FClassID=:id"),
-                  {{QStringLiteral("name"), n}, {QStringLiteral("parent"), topClassId}, {QStringLiteral("id"), classId}});
+        sql::exec(
+            t.db(), QStringLiteral("update cqproductclass set FName=:name,FParentID=:parent where FClassID=:id"),
+            {{QStringLiteral("name"), n}, {QStringLiteral("parent"), topClassId}, {QStringLiteral("id"), classId}});
     }
     t.commit();
     return SaveResult::Saved;
@@ -145,8 +149,9 @@ int SetClassUnit(qint32 classId, const QString& unit)
 
 int SetClassProductName(qint32 classId, const QString& name)
 {
-    return sql::execAffected(QStringLiteral("update cqproduct set FName=:name where FClassID=:class"),
-                             {{QStringLiteral("name"), name.isNull() ? QStringLiteral("") : name}, {QStringLiteral("class"), classId}});
+    return sql::execAffected(
+        QStringLiteral("update cqproduct set FName=:name where FClassID=:class"),
+        {{QStringLiteral("name"), name.isNull() ? QStringLiteral("") : name}, {QStringLiteral("class"), classId}});
 }
 
 int DeleteClassProducts(qint32 classId)

@@ -16,7 +16,7 @@ struct DeleteWords {
     QString subClassesExistTail;
     QString productsExist;
     QString productsExistTail;
-    QString lastTopClass;    // empty: the last top class may be deleted
+    QString lastTopClass; // empty: the last top class may be deleted
 };
 const DeleteWords& BrowserDeleteWords();
 const DeleteWords& PickerDeleteWords();

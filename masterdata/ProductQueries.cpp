@@ -35,9 +35,10 @@ Statement SearchProducts(const QString& fields, const QString& text)
     const masterlist::WordSearch s = masterlist::BuildWordSearch(text, kSearchColumns);
     if (s.isEmpty())
         return {};
-    return {QStringLiteral("select %1 from cqproduct where fhide=0 and %2 order by fxinghao asc,fguige asc,FModelID asc")
-                .arg(fields, s.condition),
-            s.binds};
+    return {
+        QStringLiteral("select %1 from cqproduct where fhide=0 and %2 order by fxinghao asc,fguige asc,FModelID asc")
+            .arg(fields, s.condition),
+        s.binds};
 }
 
 QSqlQuery Run(const Statement& statement)

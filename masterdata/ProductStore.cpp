@@ -20,9 +20,10 @@ QStringList numbered(const QString& stem, int from, int to)
 const QStringList& numberColumns()
 {
     static const QStringList cols = QStringList{QStringLiteral("FFactoryPrice"), QStringLiteral("FWeight")}
-        + numbered(QStringLiteral("FSalePrice"), 1, 5)
-        + QStringList{QStringLiteral("FProcurePrice"), QStringLiteral("FCBPrice"), QStringLiteral("FMinStock"),
-                      QStringLiteral("FMaxStock"), QStringLiteral("FJIANQTY")};
+                                    + numbered(QStringLiteral("FSalePrice"), 1, 5)
+                                    + QStringList{QStringLiteral("FProcurePrice"), QStringLiteral("FCBPrice"),
+                                                  QStringLiteral("FMinStock"), QStringLiteral("FMaxStock"),
+                                                  QStringLiteral("FJIANQTY")};
     return cols;
 }
 
@@ -63,8 +64,8 @@ QVariant bound(const QString& column, const QString& text)
 const QStringList& EditorColumns()
 {
     static const QStringList cols =
-        QStringList{QStringLiteral("FBianma"), QStringLiteral("FName"), QStringLiteral("FXinghao"),
-                    QStringLiteral("FGuige"), QStringLiteral("FUnit"), QStringLiteral("FUnit2"),
+        QStringList{QStringLiteral("FBianma"),       QStringLiteral("FName"),   QStringLiteral("FXinghao"),
+                    QStringLiteral("FGuige"),        QStringLiteral("FUnit"),   QStringLiteral("FUnit2"),
                     QStringLiteral("FFactoryPrice"), QStringLiteral("FWeight"), QStringLiteral("ftiaoma")}
         + numbered(QStringLiteral("FSalePrice"), 1, 5)
         + QStringList{QStringLiteral("FProcurePrice"), QStringLiteral("FCBPrice"), QStringLiteral("FMinStock"),
@@ -105,26 +106,31 @@ bool ModelTaken(const ProductEntry& entry, qint32 modelId)
     const QString key = entry.value(QStringLiteral("FXinghao")) + entry.value(QStringLiteral("FGuige"));
     // The joined texts are compared, so model AB with specification C is the
     // same product as model A with specification BC.
-    return GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"),
-                            QStringLiteral(" where FModelID<>:id and UPPER(COALESCE(FXinghao,'') || COALESCE(FGuige,'')) "
-                                           "= UPPER(:key)"),
-                            {{QStringLiteral("id"), modelId}, {QStringLiteral("key"), key}})
-        > 0;
+    return GetRecordCountOf(
+               QStringLiteral("cqproduct"), QStringLiteral("FModelID"),
+               QStringLiteral(" where FModelID<>:id and UPPER(COALESCE(FXinghao,'') || COALESCE(FGuige,'')) "
+                              "= UPPER(:key)"),
+               {{QStringLiteral("id"), modelId}, {QStringLiteral("key"), key}})
+           > 0;
 }
 
 Refusal CheckUnique(const ProductEntry& entry, qint32 modelId)
 {
     const QString barcode = entry.value(QStringLiteral("ftiaoma"));
-    if (!barcode.isEmpty() &&
-        GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"),
-                         QStringLiteral(" where FModelID<>:id and ") + sql::ciEq(QStringLiteral("ftiaoma"), QStringLiteral("code")),
-                         {{QStringLiteral("id"), modelId}, {QStringLiteral("code"), barcode}}) > 0)
-        return {QStringLiteral("【条形码】已经使用，系统不允许有重复的条形码存在，请重新输入！"), QStringLiteral("ftiaoma")};
+    if (!barcode.isEmpty()
+        && GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"),
+                            QStringLiteral(" where FModelID<>:id and ")
+                                + sql::ciEq(QStringLiteral("ftiaoma"), QStringLiteral("code")),
+                            {{QStringLiteral("id"), modelId}, {QStringLiteral("code"), barcode}})
+               > 0)
+        return {QStringLiteral("【条形码】已经使用，系统不允许有重复的条形码存在，请重新输入！"),
+                QStringLiteral("ftiaoma")};
     const QString code = entry.value(QStringLiteral("FBianma"));
-    if (!code.isEmpty() &&
-        GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"),
-                         QStringLiteral(" where FModelID<>:id and FBianma=:code"),
-                         {{QStringLiteral("id"), modelId}, {QStringLiteral("code"), code}}) > 0)
+    if (!code.isEmpty()
+        && GetRecordCountOf(QStringLiteral("cqproduct"), QStringLiteral("FModelID"),
+                            QStringLiteral(" where FModelID<>:id and FBianma=:code"),
+                            {{QStringLiteral("id"), modelId}, {QStringLiteral("code"), code}})
+               > 0)
         return {QStringLiteral("【物料编码】已经使用，请重新输入！"), QStringLiteral("FBianma")};
     return {};
 }
@@ -155,7 +161,8 @@ qint32 SaveProduct(const ProductEntry& entry, qint32 modelId, qint32 classId)
         b.insert(col, bound(col, e.value(col)));
     if (modelId == 0) {
         modelId = qint32(t.nextKey(QStringLiteral("cqproduct"), QStringLiteral("FModelID")));
-        const QVariant largest = sql::scalar(t.db(), QStringLiteral("select max(FIndex) from cqproduct where FClassID=:class"),
+        const QVariant largest = sql::scalar(t.db(),
+                                             QStringLiteral("select max(FIndex) from cqproduct where FClassID=:class"),
                                              {{QStringLiteral("class"), classId}});
         QStringList placeholders;
         for (const QString& col : EditorColumns())
@@ -163,16 +170,19 @@ qint32 SaveProduct(const ProductEntry& entry, qint32 modelId, qint32 classId)
         b.insert(QStringLiteral("FModelID"), modelId);
         b.insert(QStringLiteral("FClassID"), classId);
         b.insert(QStringLiteral("FIndex"), largest.isNull() ? 1 : largest.toInt() + 1);
-        sql::exec(t.db(),
-                  QStringLiteral("insert into cqproduct(FModelID,FClassID,%1,FHide,FIndex) values(:FModelID,:FClassID,%2,0,:FIndex)")
-                      .arg(EditorColumns().join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
-                  b);
+        sql::exec(
+            t.db(),
+            QStringLiteral(
+                "insert into cqproduct(FModelID,FClassID,%1,FHide,FIndex) values(:FModelID,:FClassID,%2,0,:FIndex)")
+                .arg(EditorColumns().join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
+            b);
     } else {
         QStringList sets;
         for (const QString& col : EditorColumns())
             sets << col + QStringLiteral("=:") + col;
         b.insert(QStringLiteral("FModelID"), modelId);
-        sql::exec(t.db(), QStringLiteral("update cqproduct set %1 where FModelID=:FModelID").arg(sets.join(QLatin1Char(','))),
+        sql::exec(t.db(),
+                  QStringLiteral("update cqproduct set %1 where FModelID=:FModelID").arg(sets.join(QLatin1Char(','))),
                   b);
     }
     t.commit();
@@ -181,8 +191,9 @@ qint32 SaveProduct(const ProductEntry& entry, qint32 modelId, qint32 classId)
 
 ProductEntry LoadProduct(qint32 modelId)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("select %1 from cqproduct where FModelID=:id").arg(EditorColumns().join(QLatin1Char(','))),
-                            {{QStringLiteral("id"), modelId}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("select %1 from cqproduct where FModelID=:id").arg(EditorColumns().join(QLatin1Char(','))),
+        {{QStringLiteral("id"), modelId}});
     ProductEntry e;
     if (!q.next())
         return e;
@@ -232,7 +243,7 @@ bool SaveProductPhoto(qint32 modelId, const QByteArray& bytes)
     try {
         return sql::execAffected(QStringLiteral("update cqproduct set FPhoto=:photo where FModelID=:id"),
                                  {{QStringLiteral("photo"), bytes}, {QStringLiteral("id"), modelId}})
-            == 1;
+               == 1;
     } catch (const DbError&) {
         return false;
     }
@@ -256,7 +267,8 @@ QMap<QString, QString> FieldCaptions()
 {
     static const QSet<QString> boxes = [] {
         QSet<QString> s;
-        for (const QString& c : numbered(QStringLiteral("FLINKPROPERTY"), 1, 5) + numbered(QStringLiteral("FMEMO"), 1, 20))
+        for (const QString& c :
+             numbered(QStringLiteral("FLINKPROPERTY"), 1, 5) + numbered(QStringLiteral("FMEMO"), 1, 20))
             s.insert(c);
         return s;
     }();

@@ -126,7 +126,8 @@ void TfrmAddGuige::buildBoxes()
         edSalePrice[i]->setObjectName(QStringLiteral("edSalePrice%1").arg(i + 1));
     }
     edcbprice = addLine("edcbprice", QStringLiteral("FCBPrice"), QStringLiteral("销售成本价(送货单中自动带出)"));
-    edProcurePrice = addLine("edProcurePrice", QStringLiteral("FProcurePrice"), QStringLiteral("采购进货价(采购进库中自动带出)"));
+    edProcurePrice = addLine("edProcurePrice", QStringLiteral("FProcurePrice"),
+                             QStringLiteral("采购进货价(采购进库中自动带出)"));
     edStockPrice = addLine("edStockPrice", QStringLiteral("FStockPrice"), QStringLiteral("存货计价(计算库存存货额用)"));
     edTCL = addLine("edTCL", QStringLiteral("FTCL"));
     for (QWidget* w : {static_cast<QWidget*>(edXinghao), static_cast<QWidget*>(edGuige), static_cast<QWidget*>(edUnit)})
@@ -137,8 +138,8 @@ void TfrmAddGuige::buildBoxes()
     FitToText(edname, kName);
     for (QComboBox* c : {edUnit, edUnit2})
         FitToText(c, kUnit);
-    for (QLineEdit* e : {edMinstock, edMaxstock, edWeight, edJIANQTY, edFactoryPrice, edcbprice, edProcurePrice,
-                         edStockPrice, edTCL})
+    for (QLineEdit* e :
+         {edMinstock, edMaxstock, edWeight, edJIANQTY, edFactoryPrice, edcbprice, edProcurePrice, edStockPrice, edTCL})
         FitToText(e, kNumber);
     for (QLineEdit* e : edSalePrice)
         FitToText(e, kNumber);
@@ -149,10 +150,10 @@ QGridLayout* TfrmAddGuige::buildMainGrid()
     // The main boxes in two columns.
     auto* mainGrid = new QGridLayout;
     const QList<QPair<QString, QWidget*>> leftBoxes{
-        {QStringLiteral("物料编码:"), edBianma}, {QStringLiteral("条码:"), edtiaoma},
-        {QStringLiteral("物料型号:"), edXinghao}, {QStringLiteral("规格:"), edGuige},
-        {QStringLiteral("物料名称:"), edname}, {QStringLiteral("单位:"), edUnit},
-        {QStringLiteral("单位2:"), edUnit2}, {QStringLiteral("最小库存:"), edMinstock},
+        {QStringLiteral("物料编码:"), edBianma},   {QStringLiteral("条码:"), edtiaoma},
+        {QStringLiteral("物料型号:"), edXinghao},  {QStringLiteral("规格:"), edGuige},
+        {QStringLiteral("物料名称:"), edname},     {QStringLiteral("单位:"), edUnit},
+        {QStringLiteral("单位2:"), edUnit2},       {QStringLiteral("最小库存:"), edMinstock},
         {QStringLiteral("最大库存:"), edMaxstock}, {QStringLiteral("单重:"), edWeight},
         {QStringLiteral("件数:"), edJIANQTY}};
     QList<QPair<QString, QWidget*>> rightBoxes{{QStringLiteral("出厂价:"), edFactoryPrice}};
@@ -382,8 +383,9 @@ void TfrmAddGuige::btnYESClick()
         const QString hint = SysParas.cprepeathint;
         if ((hint == QLatin1String("1") || hint == QLatin1String("2")) && products::ModelTaken(entry, id)) {
             if (hint == QLatin1String("1"))
-                return refuse(QStringLiteral("【物料型号+规格】已经使用，系统不允许有重复的物料型号+规格存在，请重新输入！"),
-                              QStringLiteral("FXinghao"));
+                return refuse(
+                    QStringLiteral("【物料型号+规格】已经使用，系统不允许有重复的物料型号+规格存在，请重新输入！"),
+                    QStringLiteral("FXinghao"));
             if (!MsgBox::question(this, QStringLiteral("【物料型号+规格】已经使用，是否继续保存？"))) {
                 edXinghao->setFocus();
                 return;

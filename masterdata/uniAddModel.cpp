@@ -22,9 +22,10 @@ TfrmAddModel::TfrmAddModel(QWidget* parent) : ConfirmDialog(QStringLiteral("物�
     producttree::Setup(tvproduct);
     QHBoxLayout* buttons = makeButtons();
 
-    auto* help = new QLabel(QStringLiteral("请在上面输入物料分类，\n并在右边选择该分类的所属物料大类。\n\n在编辑物料分类的时候，\n"
-                                           "您可以重新选择物料大类，\n将该物料分类归属到别的物料大类中。"),
-                            this);
+    auto* help = new QLabel(
+        QStringLiteral("请在上面输入物料分类，\n并在右边选择该分类的所属物料大类。\n\n在编辑物料分类的时候，\n"
+                       "您可以重新选择物料大类，\n将该物料分类归属到别的物料大类中。"),
+        this);
     help->setTextFormat(Qt::PlainText);
 
     auto* left = new QVBoxLayout;

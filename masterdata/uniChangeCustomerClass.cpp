@@ -10,7 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmChangeCustomerClass::TfrmChangeCustomerClass(QWidget* parent) : ConfirmDialog(QStringLiteral("更改资料分类"), parent)
+TfrmChangeCustomerClass::TfrmChangeCustomerClass(QWidget* parent)
+    : ConfirmDialog(QStringLiteral("更改资料分类"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     lbName = new QLabel(this);
@@ -28,7 +29,8 @@ TfrmChangeCustomerClass::TfrmChangeCustomerClass(QWidget* parent) : ConfirmDialo
 void TfrmChangeCustomerClass::FormShow()
 {
     const QString name = GetFieldValue(QStringLiteral("picuslink"), QStringLiteral("FName"),
-                                       QStringLiteral(" where FItemID = :id"), {{QStringLiteral("id"), l_ItemID.toInt()}});
+                                       QStringLiteral(" where FItemID = :id"),
+                                       {{QStringLiteral("id"), l_ItemID.toInt()}});
     lbName->setText(QStringLiteral("资料名称：") + name);
     LoadCustomerClassTree(tvclass);
     tvclass->setCurrentItem(nullptr);

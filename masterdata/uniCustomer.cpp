@@ -58,9 +58,11 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : ClassRecordWindow(customerSetup(),
     tvcustomer->setObjectName(QStringLiteral("tvcustomer"));
 
     sbAddGuige = MakeButton(this, QStringLiteral("sbAddGuige"), QStringLiteral("新增"), QStringLiteral("新增商户"));
-    sbdeleteGuige = MakeButton(this, QStringLiteral("sbdeleteGuige"), QStringLiteral("删除"), QStringLiteral("删除商户"));
+    sbdeleteGuige = MakeButton(this, QStringLiteral("sbdeleteGuige"), QStringLiteral("删除"),
+                               QStringLiteral("删除商户"));
     sbexcel = MakeButton(this, QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"));
-    sbImport = MakeButton(this, QStringLiteral("sbImport"), QStringLiteral("批量导入 - 商户资料"), QStringLiteral("批量导入客户"));
+    sbImport = MakeButton(this, QStringLiteral("sbImport"), QStringLiteral("批量导入 - 商户资料"),
+                          QStringLiteral("批量导入客户"));
     sbmore = MakeButton(this, QStringLiteral("sbmore"), QStringLiteral("更多"), QStringLiteral("更多其它功能"));
     for (QPushButton* b : {sbAddGuige, sbdeleteGuige, sbexcel, sbImport, sbmore})
         m_frame.buttons->addWidget(b);

@@ -23,7 +23,8 @@ TfrmCustomerSelect::TfrmCustomerSelect(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(kCaption);
     resize(860, 540);
-    const BrowserFrame f = BuildBrowserFrame(this, QStringLiteral("  选择客户资料"), QStringLiteral("   客户名单列表（双击选择客户）"));
+    const BrowserFrame f = BuildBrowserFrame(this, QStringLiteral("  选择客户资料"),
+                                             QStringLiteral("   客户名单列表（双击选择客户）"));
     lbTitle = f.header;
     tvcustomer = f.tree;
     tvcustomer->setObjectName(QStringLiteral("tvcustomer"));
@@ -41,7 +42,8 @@ TfrmCustomerSelect::TfrmCustomerSelect(QWidget* parent) : QDialog(parent)
     f.buttons->addWidget(sbexit);
     f.buttons->addStretch();
 
-    connect(tvcustomer, &QTreeWidget::currentItemChanged, this, [this] { RunHandler(this, [this] { tvcustomerChange(); }); });
+    connect(tvcustomer, &QTreeWidget::currentItemChanged, this,
+            [this] { RunHandler(this, [this] { tvcustomerChange(); }); });
     connect(edsearch, &QLineEdit::returnPressed, this, [this] { RunHandler(this, [this] { sbsearchClick(); }); });
     connect(sbsearch, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbsearchClick(); }); });
     connect(sbexcel, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbexcelClick(); }); });

@@ -48,7 +48,8 @@ TfrmLinker::TfrmLinker(QWidget* parent) : ClassRecordWindow(linkerSetup(), paren
     tvlinker = m_frame.tree;
     tvlinker->setObjectName(QStringLiteral("tvlinker"));
     sbAddLinker = MakeButton(this, QStringLiteral("sbAddLinker"), QStringLiteral("新增"), QStringLiteral("新增联系人"));
-    sbdeleteLinker = MakeButton(this, QStringLiteral("sbdeleteLinker"), QStringLiteral("删除"), QStringLiteral("删除联系人"));
+    sbdeleteLinker = MakeButton(this, QStringLiteral("sbdeleteLinker"), QStringLiteral("删除"),
+                                QStringLiteral("删除联系人"));
     sbexcel = MakeButton(this, QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"));
     for (QPushButton* b : {sbAddLinker, sbdeleteLinker, sbexcel})
         m_frame.buttons->addWidget(b);

@@ -28,16 +28,26 @@ struct Field {
 
 // The plain boxes of the two first pages, in the order they stand.
 const Field kBasic[] = {
-    {"fname", "商户名称:"},       {"fbianma", "商户编号:"},     {"fphone", "电        话:"},
-    {"ffax", "传        真:"},    {"flinker", "联  系  人:"},   {"flinkerphone", "联系电话:"},
-    {"faddress", "地        址:"}, {"fcountry", "国家:"},       {"fprovince", "省份:"},
-    {"fcity", "城市:"},           {"fpostcode", "邮编:"},
+    {"fname", "商户名称:"},        {"fbianma", "商户编号:"},
+    {"fphone", "电        话:"},   {"ffax", "传        真:"},
+    {"flinker", "联  系  人:"},    {"flinkerphone", "联系电话:"},
+    {"faddress", "地        址:"}, {"fcountry", "国家:"},
+    {"fprovince", "省份:"},        {"fcity", "城市:"},
+    {"fpostcode", "邮编:"},
 };
 const Field kDetail[] = {
-    {"ffaren", "法        人:"},  {"fkaihuhang", "开  户  行:"}, {"femployees", "员工人数:"},
-    {"fregamount", "注册资本:"},  {"fannualsale", "年营业额:"},  {"fyingyezhizhao", "营业执照:"},
-    {"fzhanghao", "帐号:"},       {"fshuihao", "税号:"},         {"fhangye", "行业:"},
-    {"fiso", "ISO编号:"},         {"fhttp", "网址:"},            {"femail", "邮件:"},
+    {"ffaren", "法        人:"},
+    {"fkaihuhang", "开  户  行:"},
+    {"femployees", "员工人数:"},
+    {"fregamount", "注册资本:"},
+    {"fannualsale", "年营业额:"},
+    {"fyingyezhizhao", "营业执照:"},
+    {"fzhanghao", "帐号:"},
+    {"fshuihao", "税号:"},
+    {"fhangye", "行业:"},
+    {"fiso", "ISO编号:"},
+    {"fhttp", "网址:"},
+    {"femail", "邮件:"},
     {"ffirstdate", "初次交易日期:"},
 };
 

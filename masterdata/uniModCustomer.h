@@ -20,7 +20,7 @@ public:
 
     bool l_IFNEW = true; // a new record, or record l_ItemID
     QString l_ItemID;
-    QString l_ParentID;  // the class the record is written into
+    QString l_ParentID; // the class the record is written into
 
     QTabWidget* PageControl1;
     QLineEdit* fname;

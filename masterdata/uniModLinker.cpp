@@ -30,22 +30,20 @@ struct Field {
 };
 
 const Field kBasic[] = {
-    {"fname", "姓名:", 0},       {"fsex", "性别:", 1},          {"fchenghu", "称呼:", 1},
-    {"fnickname", "昵称:", 0},   {"fmobile", "手机:", 0},       {"fxiaolingtong", "小灵通:", 0},
-    {"fprovince", "省份:", 1},   {"fcity", "城市:", 1},         {"ffamilyphone", "住宅电话:", 0},
-    {"faddress", "住址:", 0},    {"fblog", "博客:", 0},         {"fperhttp", "网址:", 0},
-    {"fpostcode", "邮编:", 0},   {"fgroup", "分组:", 1},
+    {"fname", "姓名:", 0},     {"fsex", "性别:", 1},    {"fchenghu", "称呼:", 1},
+    {"fnickname", "昵称:", 0}, {"fmobile", "手机:", 0}, {"fxiaolingtong", "小灵通:", 0},
+    {"fprovince", "省份:", 1}, {"fcity", "城市:", 1},   {"ffamilyphone", "住宅电话:", 0},
+    {"faddress", "住址:", 0},  {"fblog", "博客:", 0},   {"fperhttp", "网址:", 0},
+    {"fpostcode", "邮编:", 0}, {"fgroup", "分组:", 1},
 };
 const Field kWork[] = {
-    {"fcompany", "公司:", 0},    {"fdepartment", "部门:", 0},   {"fduty", "职位:", 0},
-    {"fofficephone", "电话:", 0}, {"fofficefax", "传真:", 0},   {"fcompanyaddress", "地址:", 0},
-    {"fhttp", "网址:", 0},
+    {"fcompany", "公司:", 0},   {"fdepartment", "部门:", 0},     {"fduty", "职位:", 0}, {"fofficephone", "电话:", 0},
+    {"fofficefax", "传真:", 0}, {"fcompanyaddress", "地址:", 0}, {"fhttp", "网址:", 0},
 };
 const Field kPrivate[] = {
-    {"fpeiou", "配偶:", 0},      {"fchengyuan", "成员:", 0},    {"fbirthday", "生日:", 0},
-    {"fmemory", "纪念日:", 0},   {"ffirstdate", "初次相识日:", 0}, {"femail", "邮件:", 0},
-    {"fqq", "ＱＱ:", 0},         {"fmsn", "MSN:", 0},           {"faihao", "爱好:", 0},
-    {"ftechang", "特长:", 0},
+    {"fpeiou", "配偶:", 0},           {"fchengyuan", "成员:", 0}, {"fbirthday", "生日:", 0}, {"fmemory", "纪念日:", 0},
+    {"ffirstdate", "初次相识日:", 0}, {"femail", "邮件:", 0},     {"fqq", "ＱＱ:", 0},       {"fmsn", "MSN:", 0},
+    {"faihao", "爱好:", 0},           {"ftechang", "特长:", 0},
 };
 
 } // namespace

@@ -61,7 +61,7 @@ private:
     void showPhoto(const QByteArray& bytes);
     void clearPhoto();
 
-    QMap<QString, QLineEdit*> m_edits;   // by lower-case column
-    QMap<QString, QComboBox*> m_combos;  // by lower-case column
+    QMap<QString, QLineEdit*> m_edits;  // by lower-case column
+    QMap<QString, QComboBox*> m_combos; // by lower-case column
     bool m_shown = false;
 };

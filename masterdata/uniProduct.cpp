@@ -73,9 +73,9 @@ TfrmProduct::TfrmProduct(QWidget* owner) : QWidget(owner)
     on(mgridsetting, [this] { mgridsettingClick(); });
     on(N5, [this] { N5Click(); });
     on(nbatchprice, [this] { nbatchpriceClick(); });
-    const QList<QPair<QAction*, QString>> units{{mniN4, QStringLiteral("扎")}, {tokm, QStringLiteral("KM")},
+    const QList<QPair<QAction*, QString>> units{{mniN4, QStringLiteral("扎")},  {tokm, QStringLiteral("KM")},
                                                 {togl, QStringLiteral("公里")}, {toqm, QStringLiteral("千米")},
-                                                {tom, QStringLiteral("M")},   {tomi, QStringLiteral("米")}};
+                                                {tom, QStringLiteral("M")},     {tomi, QStringLiteral("米")}};
     for (const auto& u : units) {
         const QString unit = u.second;
         on(u.first, [this, unit] { SetClassUnit(unit); });
@@ -170,8 +170,9 @@ void TfrmProduct::SetClassUnit(const QString& unit)
     const std::optional<TBases> cls = browser->selectedClass();
     if (!cls)
         return;
-    if (!MsgBox::question(this, QStringLiteral("物料分类【") + cls->FName + QStringLiteral("】下所有物料的计量单位将被更改为【") +
-                                    unit + QStringLiteral("】，确认继续吗？")))
+    if (!MsgBox::question(this, QStringLiteral("物料分类【") + cls->FName
+                                    + QStringLiteral("】下所有物料的计量单位将被更改为【") + unit
+                                    + QStringLiteral("】，确认继续吗？")))
         return;
     productclasses::SetClassUnit(cls->FClassID, unit);
     browser->ShowClass();
@@ -188,10 +189,11 @@ void TfrmProduct::N2Click()
     if (!InputBox::getText(this, QStringLiteral("提示"), QStringLiteral("请输入物料名称"), &name))
         return;
     name = name.trimmed();
-    const QString ask = name.isEmpty()
-        ? QStringLiteral("你没有输入任何文字，物料分类【") + cls->FName + QStringLiteral("】下所有物料的物料名称将被清空，确认继续吗？")
-        : QStringLiteral("物料分类【") + cls->FName + QStringLiteral("】下所有物料的物料名称将被更改为【") + name +
-            QStringLiteral("】，确认继续吗？");
+    const QString ask = name.isEmpty() ? QStringLiteral("你没有输入任何文字，物料分类【") + cls->FName
+                                             + QStringLiteral("】下所有物料的物料名称将被清空，确认继续吗？")
+                                       : QStringLiteral("物料分类【") + cls->FName
+                                             + QStringLiteral("】下所有物料的物料名称将被更改为【") + name
+                                             + QStringLiteral("】，确认继续吗？");
     if (!MsgBox::question(this, ask))
         return;
     productclasses::SetClassProductName(cls->FClassID, name);
@@ -205,9 +207,11 @@ void TfrmProduct::N4Click()
     const std::optional<TBases> cls = browser->selectedClass();
     if (!cls)
         return;
-    if (!MsgBox::question(this, QStringLiteral("删除该分类【") + cls->FName + QStringLiteral("】下所有资料，确认继续吗？")))
+    if (!MsgBox::question(this,
+                          QStringLiteral("删除该分类【") + cls->FName + QStringLiteral("】下所有资料，确认继续吗？")))
         return;
     productclasses::DeleteClassProducts(cls->FClassID);
     browser->ShowClass();
-    AddOperationLog(browser->profile().module, QStringLiteral("删除分类下资料"), QStringLiteral(" 分类名称:") + cls->FName);
+    AddOperationLog(browser->profile().module, QStringLiteral("删除分类下资料"),
+                    QStringLiteral(" 分类名称:") + cls->FName);
 }

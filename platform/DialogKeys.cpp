@@ -68,8 +68,8 @@ protected:
             w = combo;
         // The next control that takes focus by Tab, as Tab would choose it.
         for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
-            if ((next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && next->isEnabled() &&
-                next->isVisibleTo(m_dialog) && next->window() == m_dialog->window() && !next->focusProxy()) {
+            if ((next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && next->isEnabled() && next->isVisibleTo(m_dialog)
+                && next->window() == m_dialog->window() && !next->focusProxy()) {
                 next->setFocus(Qt::TabFocusReason);
                 break;
             }

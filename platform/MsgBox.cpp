@@ -54,10 +54,22 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
 
 namespace MsgBox {
 
-void information(QWidget* parent, const QString& text) { show(parent, Kind::Information, text); }
-void warning(QWidget* parent, const QString& text) { show(parent, Kind::Warning, text); }
-void error(QWidget* parent, const QString& text) { show(parent, Kind::Error, text); }
-bool question(QWidget* parent, const QString& text) { return show(parent, Kind::Question, text) == QMessageBox::Yes; }
+void information(QWidget* parent, const QString& text)
+{
+    show(parent, Kind::Information, text);
+}
+void warning(QWidget* parent, const QString& text)
+{
+    show(parent, Kind::Warning, text);
+}
+void error(QWidget* parent, const QString& text)
+{
+    show(parent, Kind::Error, text);
+}
+bool question(QWidget* parent, const QString& text)
+{
+    return show(parent, Kind::Question, text) == QMessageBox::Yes;
+}
 
 } // namespace MsgBox
 

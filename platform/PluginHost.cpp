@@ -27,8 +27,8 @@ const QString kSuffix = QStringLiteral(".so");
 
 void collect(const QString& folder, QStringList* files)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                             QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     QStringList subfolders;
     for (const QFileInfo& e : entries) {
         // Code that another user could have put or changed here is not run.
@@ -208,5 +208,5 @@ bool PluginHost::show(int i, QWidget* window, const QString& databaseLocation) c
     const QString location = PluginDatabaseLocation(databaseLocation);
     return p.show(window, reinterpret_cast<const char16_t*>(p.caption.utf16()),
                   reinterpret_cast<const char16_t*>(location.utf16()))
-        == 0;
+           == 0;
 }

@@ -34,7 +34,7 @@ bool isPrivateFolder(const QString& dir)
     struct stat st {};
     const QByteArray path = QFile::encodeName(dir);
     return !dir.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
-        && (st.st_mode & 077) == 0;
+           && (st.st_mode & 077) == 0;
 }
 
 // Our own folder `dir`, made for this user when missing; empty when what is

@@ -23,7 +23,7 @@ struct ViewSet {
     const char* views[3]; // option 0, 1, 2
     const char* totalTable;
     const char* keyColumn;
-    bool lines;           // line views are ordered by 序号 and take the blank form
+    bool lines; // line views are ordered by 序号 and take the blank form
 };
 
 // Print functions with print views of their own. Names come from this list
@@ -107,13 +107,13 @@ SaleAmounts SaleBillAmounts(qint64 interId)
     a.receivable = amountOf(GetSaleBalance(customer.trimmed(), BalanceCustomer, QDate::currentDate()));
     a.receivableWithoutBill = a.receivable - a.billTotal;
     // The customer's previous delivery note, whatever its state.
-    const QString previous =
-        GetSQLValue(QStringLiteral("select max(FInterID) from cqsalebill where ftype = 1 and FInterID < :id and FCS = :cs"),
-                    {{QStringLiteral("id"), interId}, {QStringLiteral("cs"), customer}});
+    const QString previous = GetSQLValue(
+        QStringLiteral("select max(FInterID) from cqsalebill where ftype = 1 and FInterID < :id and FCS = :cs"),
+        {{QStringLiteral("id"), interId}, {QStringLiteral("cs"), customer}});
     if (!previous.trimmed().isEmpty()) {
-        a.previousBillTotal =
-            amountOf(GetSQLValue(QStringLiteral("select sum(FAmount) from cqsalebill where FInterID = :id"),
-                                 {{QStringLiteral("id"), previous.toLongLong()}}));
+        a.previousBillTotal = amountOf(
+            GetSQLValue(QStringLiteral("select sum(FAmount) from cqsalebill where FInterID = :id"),
+                        {{QStringLiteral("id"), previous.toLongLong()}}));
     }
     a.receipt = amountOf(GetFieldValue(QStringLiteral("cqsalebill"), QStringLiteral("FSelfShoukuanAmount"),
                                        QStringLiteral(" where FInterID = :id"), id));

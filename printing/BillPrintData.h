@@ -13,7 +13,7 @@
 namespace report {
 class Report;
 struct Parameter;
-}
+} // namespace report
 
 namespace billprint {
 
@@ -23,9 +23,9 @@ const QStringList& OptionCaptions(); // "打印所有数据", "不打印单价",
 
 // The records one bill prints and the statement of its total.
 struct DetailSource {
-    QString sql;        // empty: no records
+    QString sql; // empty: no records
     Binds binds;
-    QString totalSql;   // empty: the print function has no total
+    QString totalSql; // empty: the print function has no total
     Binds totalBinds;
 };
 

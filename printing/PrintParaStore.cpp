@@ -39,8 +39,7 @@ QString CheckPara(const QString& rawName, const QString& rawValue, qint64 itemId
     if (rawValue.trimmed().isEmpty())
         return refuse(QStringLiteral("value"), QStringLiteral("必须输入打印文本！"));
     if (name.compare(kReservedName, Qt::CaseInsensitive) == 0)
-        return refuse(QStringLiteral("name"),
-                      QStringLiteral("参数名称【空白内容】为系统内置参数，不能使用，请更改！"));
+        return refuse(QStringLiteral("name"), QStringLiteral("参数名称【空白内容】为系统内置参数，不能使用，请更改！"));
     if (!IsValidParaName(name))
         return refuse(QStringLiteral("name"),
                       QStringLiteral("参数名称只能由文字、数字和下划线组成，不能以数字开头，最多50个字符，请更改！"));

@@ -16,8 +16,9 @@ bool directPrint(QWidget* parent, const QString& interId, bool preview, const Sa
 {
     BillPrinter printer;
     QString message;
-    if (!printer.LoadTemplate(SysParas.ONLYMODULE.trimmed(), &message,
-                              QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"))) {
+    if (!printer.LoadTemplate(
+            SysParas.ONLYMODULE.trimmed(), &message,
+            QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"))) {
         MsgBox::warning(parent, message);
         return false;
     }
@@ -79,7 +80,8 @@ SaleBillPrintResult PrintBill(QWidget* parent, const BillPrintProfile& profile, 
         // Signed-back and void bills keep who printed them before.
         if (status == QStringLiteral("未审核") || status == QStringLiteral("已审核")) {
             const QString at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            sql::exec(QStringLiteral("update %1 set fdayin = :u, fdayintime = :t where FInterID = :id").arg(profile.printedByTable),
+            sql::exec(QStringLiteral("update %1 set fdayin = :u, fdayintime = :t where FInterID = :id")
+                          .arg(profile.printedByTable),
                       {{QStringLiteral("u"), SysParas.UserName},
                        {QStringLiteral("t"), at},
                        {QStringLiteral("id"), interId.trimmed().toLongLong()}});

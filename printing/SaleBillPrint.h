@@ -16,10 +16,10 @@ class Tfrmbillprintselect;
 class BillPrinter;
 
 struct SaleBillPrintResult {
-    bool printed = false;       // printed or previewed
+    bool printed = false; // printed or previewed
     bool printedByWritten = false;
-    QString printedBy;          // for the editor's "打印人员:" box
-    QString printedAt;          // for the label beside it
+    QString printedBy; // for the editor's "打印人员:" box
+    QString printedAt; // for the label beside it
 };
 
 struct SaleBillPrintHooks {
@@ -33,12 +33,12 @@ struct SaleBillPrintHooks {
 // What differs between the bill kinds printed from their editors; the
 // defaults are the delivery note's.
 struct BillPrintProfile {
-    int gongneng = 103;           // the chooser's print function
-    qint32 permission = 110213;   // print and preview
-    QString logModule;            // the bill's name in the log; empty: BillName_ss
+    int gongneng = 103;                                    // the chooser's print function
+    qint32 permission = 110213;                            // print and preview
+    QString logModule;                                     // the bill's name in the log; empty: BillName_ss
     QString printedByTable = QStringLiteral("cqsalebill"); // empty: no printed-by pair
-    bool designatedTemplate = true; // ONLYMODULE prints directly
-    bool logUnprinted = false;    // the log row also when the chooser printed nothing
+    bool designatedTemplate = true;                        // ONLYMODULE prints directly
+    bool logUnprinted = false;                             // the log row also when the chooser printed nothing
 };
 
 // `interId` is the editor's l_InterID ("0" while never saved), `billNo` the

@@ -72,7 +72,7 @@ bool TemplateNameUsed(const QString& name, qint64 exceptItemId)
                            .arg(sql::ciEq(QStringLiteral("FName"), QStringLiteral("n"))),
                        {{QStringLiteral("n"), name.trimmed()}, {QStringLiteral("id"), exceptItemId}})
                .toInt()
-        > 0;
+           > 0;
 }
 
 qint64 InsertTemplate(const QString& name, int gongneng, const QString& description)

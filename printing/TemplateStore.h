@@ -17,8 +17,8 @@
 
 struct TemplateRow {
     qint64 itemId = 0;
-    int gongneng = 0;     // print function id
-    QString fileName;     // the template's name
+    int gongneng = 0; // print function id
+    QString fileName; // the template's name
     QString description;
 };
 
@@ -73,8 +73,14 @@ bool FileToTemplate(const QString& name, const QString& path, QString* reason = 
 // record dialog, the delivery note's direct print and the batch print each
 // stage through it.
 bool ExtractTemplateFile(const QString& name);
-inline bool ExtractPrintTemplate(const QString& name) { return ExtractTemplateFile(name); }
-inline bool LoadPrintTemplate(const QString& name) { return ExtractTemplateFile(name); }
+inline bool ExtractPrintTemplate(const QString& name)
+{
+    return ExtractTemplateFile(name);
+}
+inline bool LoadPrintTemplate(const QString& name)
+{
+    return ExtractTemplateFile(name);
+}
 
 // The record dialog's store: FileToTemplate with its arguments the other
 // way round.

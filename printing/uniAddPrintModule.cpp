@@ -85,7 +85,8 @@ void TfrmAddPrintModule::showEvent(QShowEvent* event)
 void TfrmAddPrintModule::FormShow()
 {
     edGongneng->clear();
-    QSqlQuery q = sql::exec(QStringLiteral("select FIndex, FName from cqStockBillType where FHide = 0 order by FIndex"));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("select FIndex, FName from cqStockBillType where FHide = 0 order by FIndex"));
     while (q.next())
         edGongneng->addItem(q.value(1).toString());
     edGongneng->setCurrentIndex(edGongneng->count() > 0 ? 0 : -1);
@@ -118,7 +119,8 @@ void TfrmAddPrintModule::btnYESClick()
         return refuse(edName, QStringLiteral("必须输入【打印模板名称】！"));
     // The name becomes a file name under template/.
     if (!templates::IsValidTemplateName(name))
-        return refuse(edName, QStringLiteral("【打印模板名称】不能含有\\ / : * ? \" < > |、“..”或控制字符，请重新输入！"));
+        return refuse(edName,
+                      QStringLiteral("【打印模板名称】不能含有\\ / : * ? \" < > |、“..”或控制字符，请重新输入！"));
     const QString function = edGongneng->currentText().trimmed();
     if (function.isEmpty())
         return refuse(edGongneng, QStringLiteral("必须选择【模板所属功能】！"));
@@ -152,7 +154,9 @@ void TfrmAddPrintModule::btnYESClick()
     } else if (QString reason; StoreTemplateFile(path, name, &reason)) {
         ExtractTemplateFile(name);
     } else {
-        MsgBox::warning(this, QStringLiteral("模板文件【%1】读取失败，打印模板的记录已保存，但没有模板内容！\n%2").arg(path, reason));
+        MsgBox::warning(
+            this,
+            QStringLiteral("模板文件【%1】读取失败，打印模板的记录已保存，但没有模板内容！\n%2").arg(path, reason));
     }
     l_IFOK = true;
     accept();

@@ -142,7 +142,10 @@ Tfrmbillprintselect::Tfrmbillprintselect(QWidget* parent) : QDialog(parent)
 
     chooseUploadFile = [](QWidget* p, const QString& proposed) { return chooseFile(p, proposed, false); };
     chooseDownloadFile = [](QWidget* p, const QString& proposed) { return chooseFile(p, proposed, true); };
-    runRecordDialog = [](TfrmAddPrintModule& d) { d.exec(); return d.l_IFOK; };
+    runRecordDialog = [](TfrmAddPrintModule& d) {
+        d.exec();
+        return d.l_IFOK;
+    };
 
     const auto guard = [this](void (Tfrmbillprintselect::*h)()) {
         return [this, h] { RunPrintHandler(this, [this, h] { (this->*h)(); }); };
@@ -403,9 +406,12 @@ void Tfrmbillprintselect::ndesignClick()
     }
     // The first bill of the print (or none) makes the field list known.
     QString firstId = l_InterID.trimmed();
-    if (firstId.isEmpty()) firstId = l_IDs.section(QLatin1Char(','), 0, 0).trimmed();
-    if (firstId.isEmpty()) firstId = QStringLiteral("0");
-    const billprint::DetailSource detail = billprint::DetailFor(l_GongnengID, billprint::AllData, firstId, l_DATASQL, l_DATABINDS);
+    if (firstId.isEmpty())
+        firstId = l_IDs.section(QLatin1Char(','), 0, 0).trimmed();
+    if (firstId.isEmpty())
+        firstId = QStringLiteral("0");
+    const billprint::DetailSource detail = billprint::DetailFor(l_GongnengID, billprint::AllData, firstId, l_DATASQL,
+                                                                l_DATABINDS);
     const QString workFile = templates::WorkFile(name);
     designerOpener()(this, name, l_GongnengID, workFile, detail);
     // Whatever the designer saved last (or the staged file as it was); a

@@ -26,12 +26,12 @@ public:
     ~Tfrmbillprintselect() override;
 
     // ---- set by the caller before exec()
-    QString l_InterID;     // the bill's key; empty for a batch
-    int l_GongnengID = 0;  // print function: the bill kind, 1001 the customer statement
-    int l_IfPreview = 0;   // 0 print, 1 preview, other values print nothing
-    QString l_IDs;         // comma-separated delivery-note keys of a batch
-    QString l_DATASQL;     // ready detail query of the functions without a print view
-    Binds l_DATABINDS;     // the values bound into l_DATASQL
+    QString l_InterID;    // the bill's key; empty for a batch
+    int l_GongnengID = 0; // print function: the bill kind, 1001 the customer statement
+    int l_IfPreview = 0;  // 0 print, 1 preview, other values print nothing
+    QString l_IDs;        // comma-separated delivery-note keys of a batch
+    QString l_DATASQL;    // ready detail query of the functions without a print view
+    Binds l_DATABINDS;    // the values bound into l_DATASQL
 
     // ---- read by the caller after exec()
     bool l_Printed = false;

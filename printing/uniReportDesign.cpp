@@ -60,9 +60,11 @@ TReportDesignForm::~TReportDesignForm() = default;
 void TReportDesignForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (m_shown) return;
+    if (m_shown)
+        return;
     m_shown = true;
-    if (!FormShow()) QTimer::singleShot(0, this, [this] { QDialog::reject(); });
+    if (!FormShow())
+        QTimer::singleShot(0, this, [this] { QDialog::reject(); });
 }
 
 bool TReportDesignForm::FormShow()
@@ -90,7 +92,8 @@ bool TReportDesignForm::FormShow()
         try {
             const QSqlRecord rec = sql::exec(l_SQL, l_Binds).record();
             for (int i = 0; i < rec.count(); ++i)
-                if (!fields.contains(rec.fieldName(i), Qt::CaseInsensitive)) fields << rec.fieldName(i);
+                if (!fields.contains(rec.fieldName(i), Qt::CaseInsensitive))
+                    fields << rec.fieldName(i);
         } catch (const std::exception& e) {
             // Without the field list the template can still be designed.
             qWarning().noquote() << "template designer: detail query:" << e.what();
@@ -122,16 +125,18 @@ void TReportDesignForm::btnSaveClick()
 
 void TReportDesignForm::btnSaveCloseClick()
 {
-    if (SaveTemplate()) accept();
+    if (SaveTemplate())
+        accept();
 }
 
 void TReportDesignForm::reject()
 {
     // Edits posted by a save that failed are still unsaved.
     if (m_loaded && (myGRDesigner->Dirty() || !(myGridppReport.templ() == m_saved))) {
-        if (MsgBox::question(this, QStringLiteral("打印模板【") + l_FileName
-                                       + QStringLiteral("】已修改，是否保存？"))) {
-            if (!SaveTemplate()) return;
+        if (MsgBox::question(this,
+                             QStringLiteral("打印模板【") + l_FileName + QStringLiteral("】已修改，是否保存？"))) {
+            if (!SaveTemplate())
+                return;
         } else {
             // The edits go into the report object only; the file stays as saved.
             myGRDesigner->Post();

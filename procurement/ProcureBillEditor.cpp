@@ -34,8 +34,8 @@ bool printProcureBill(QWidget* parent, const BillKind& k, qint64 interId, const 
         return false;
     }
     Tfrmbillprintselect chooser(parent);
-    chooser.l_DATASQL = QStringLiteral("select ") + GetPrintParaFields() +
-                        QStringLiteral(" * from cqcgbill where FInterID = :id order by FEntryID");
+    chooser.l_DATASQL = QStringLiteral("select ") + GetPrintParaFields()
+                        + QStringLiteral(" * from cqcgbill where FInterID = :id order by FEntryID");
     chooser.l_DATABINDS = {{QStringLiteral("id"), interId}};
     chooser.l_InterID = QString::number(interId);
     chooser.l_GongnengID = k.typeId;
@@ -88,5 +88,6 @@ void ProcureBillEditor::extraHeaderControls()
         cs->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,255,172); }"));
     }
     if (QLineEdit* no = ptitle->edit(QStringLiteral("edBillNo")))
-        no->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,172); color: maroon; font-weight: bold; }"));
+        no->setStyleSheet(
+            QStringLiteral("QLineEdit { background: rgb(255,255,172); color: maroon; font-weight: bold; }"));
 }

@@ -101,10 +101,26 @@ Definition summary(int ftype)
 
 } // namespace
 
-const Definition& QueryProcureInDetail() { static const Definition d = detail(1); return d; }
-const Definition& QueryProcureInSummary() { static const Definition d = summary(1); return d; }
-const Definition& QueryProcureReturnDetail() { static const Definition d = detail(2); return d; }
-const Definition& QueryProcureReturnSummary() { static const Definition d = summary(2); return d; }
+const Definition& QueryProcureInDetail()
+{
+    static const Definition d = detail(1);
+    return d;
+}
+const Definition& QueryProcureInSummary()
+{
+    static const Definition d = summary(1);
+    return d;
+}
+const Definition& QueryProcureReturnDetail()
+{
+    static const Definition d = detail(2);
+    return d;
+}
+const Definition& QueryProcureReturnSummary()
+{
+    static const Definition d = summary(2);
+    return d;
+}
 
 QList<FinderKind> finderKinds()
 {

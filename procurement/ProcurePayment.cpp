@@ -45,8 +45,9 @@ QString StoredBillNo(qint64 interId)
 {
     if (interId <= 0)
         return QString();
-    return FieldText(sql::scalar(QStringLiteral("SELECT fbillno FROM cqcgbill WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
-                                 {{QStringLiteral("id"), interId}}))
+    return FieldText(sql::scalar(
+                         QStringLiteral("SELECT fbillno FROM cqcgbill WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
+                         {{QStringLiteral("id"), interId}}))
         .trimmed();
 }
 

@@ -128,8 +128,8 @@ void TfrmProcureBill::btnshoukuanClick()
 
 void TfrmProcureBill::SaveFukuanFromBill(qint64 interId)
 {
-    const procure::payment::Outcome o =
-        procure::payment::Pay(interId, edwei->text(), edstyle->currentText(), SysParas.UserName);
+    const procure::payment::Outcome o = procure::payment::Pay(interId, edwei->text(), edstyle->currentText(),
+                                                              SysParas.UserName);
     if (o.done)
         edwei->setText(o.unpaidAfter);
     MsgBox::information(this, o.text);

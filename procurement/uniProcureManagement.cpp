@@ -19,8 +19,7 @@ BillFinder::Setup finderSetup()
 
 } // namespace
 
-TfrmProcureManagement::TfrmProcureManagement(QWidget* parent)
-    : BillFinder(finderSetup(), parent)
+TfrmProcureManagement::TfrmProcureManagement(QWidget* parent) : BillFinder(finderSetup(), parent)
 {
     setObjectName(QStringLiteral("frmProcureManagement"));
     addStateItems();

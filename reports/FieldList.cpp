@@ -13,12 +13,23 @@ FieldList& FieldList::add(const QString& spec, CellKind kind, Pattern p)
     return *this;
 }
 
-FieldList& FieldList::texts(const QString& spec) { return add(spec, CellKind::Text); }
-FieldList& FieldList::dates(const QString& spec) { return add(spec, CellKind::Date); }
-FieldList& FieldList::formatted(const QString& spec, Pattern p) { return add(spec, CellKind::Formatted, p); }
-FieldList& FieldList::plain(const QString& spec) { return add(spec, CellKind::Plain); }
-FieldList& FieldList::late(const QString& name,
-                           std::function<QString(const std::function<QString(const QString&)>&)> f)
+FieldList& FieldList::texts(const QString& spec)
+{
+    return add(spec, CellKind::Text);
+}
+FieldList& FieldList::dates(const QString& spec)
+{
+    return add(spec, CellKind::Date);
+}
+FieldList& FieldList::formatted(const QString& spec, Pattern p)
+{
+    return add(spec, CellKind::Formatted, p);
+}
+FieldList& FieldList::plain(const QString& spec)
+{
+    return add(spec, CellKind::Plain);
+}
+FieldList& FieldList::late(const QString& name, std::function<QString(const std::function<QString(const QString&)>&)> f)
 {
     Field field = makeField(name, CellKind::Text);
     field.late = std::move(f);
@@ -26,8 +37,14 @@ FieldList& FieldList::late(const QString& name,
     return *this;
 }
 
-FieldList& FieldList::numbers(const QString& spec, Pattern p) { return add(spec, CellKind::Number, p); }
-FieldList& FieldList::given(const QString& spec, Pattern p) { return add(spec, CellKind::Given, p); }
+FieldList& FieldList::numbers(const QString& spec, Pattern p)
+{
+    return add(spec, CellKind::Number, p);
+}
+FieldList& FieldList::given(const QString& spec, Pattern p)
+{
+    return add(spec, CellKind::Given, p);
+}
 
 FieldList& FieldList::computed(const QString& name, Pattern p, std::function<QVariant(const ResultRow&)> f,
                                CellKind kind)

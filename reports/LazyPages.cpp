@@ -128,7 +128,9 @@ bool sparseKeys(const Pages& p, size_t from, size_t to)
 {
     const QVariant& lo = p.blocks[from].key;
     const QVariant& hi = p.blocks[to - 1].key;
-    const auto whole = [](const QVariant& v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong; };
+    const auto whole = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+    };
     if (!whole(lo) || !whole(hi))
         return false;
     constexpr qint64 kKeysPerBill = 4;
@@ -147,8 +149,7 @@ int findItem(const QStringList& items, const QString& name)
 
 } // namespace
 
-std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
-                                  int pageRows)
+std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns, int pageRows)
 {
     if (!def.query || def.rows || def.finish || def.keep || def.marks || !def.footerRow)
         return std::nullopt;
@@ -290,7 +291,7 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     };
 
     bool first = true;
-    int rows = 0; // rows of the table so far, subtotal rows included
+    int rows = 0;          // rows of the table so far, subtotal rows included
     QList<QColor> colours; // each data row's, in order, when the ordered pass colours rows
 
     // A row's colour is worked out again only when the fields it reads
@@ -305,8 +306,9 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             if (i >= colourValues.size()) {
                 colourValues << v;
                 same = false;
-            } else if (same && (v.typeId() != colourValues[i].typeId() || v.isNull() != colourValues[i].isNull()
-                                || v != colourValues[i])) {
+            } else if (same
+                       && (v.typeId() != colourValues[i].typeId() || v.isNull() != colourValues[i].isNull()
+                           || v != colourValues[i])) {
                 same = false;
             }
             colourValues[i] = v;
@@ -425,16 +427,16 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     bool inRuns = false;
     const int leadItem = findItem(items, itemName(orderColumn));
     const QStringList runs = runsGrouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
-        ? runOrder(billOrder, def.rowColour ? def.rowColourFields : QStringList())
-        : QStringList();
+                                 ? runOrder(billOrder, def.rowColour ? def.rowColourFields : QStringList())
+                                 : QStringList();
     if (!runs.isEmpty()) {
         constexpr int kRunLines = 5000;
         QStringList select;
         for (const QString& o : runs)
             select << orderedColumn(o);
         const QString groupBy = select.join(QStringLiteral(", "));
-        select << QStringLiteral("COUNT(*) AS merlo_lines") << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem])
-               << shownSumItems();
+        select << QStringLiteral("COUNT(*) AS merlo_lines")
+               << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem]) << shownSumItems();
         SelectParts runParts = parts;
         runParts.select = select.join(QStringLiteral(", "));
         runParts.groupBy = groupBy;
@@ -468,7 +470,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
                     valueLines = 0;
                 }
                 valueLines += lines;
-                if (valueLines > kRunLines || (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)) {
+                if (valueLines > kRunLines
+                    || (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)) {
                     inRuns = false;
                     break;
                 }
@@ -523,8 +526,9 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             for (int i = from; i < from + width; ++i) {
                 const QVariant v = row.value(i);
                 const qsizetype at = i - from;
-                if (tied && (previousOrder.size() <= at || v.typeId() != previousOrder[at].typeId()
-                             || v.isNull() != previousOrder[at].isNull() || v != previousOrder[at]))
+                if (tied
+                    && (previousOrder.size() <= at || v.typeId() != previousOrder[at].typeId()
+                        || v.isNull() != previousOrder[at].isNull() || v != previousOrder[at]))
                     tied = false;
                 if (previousOrder.size() <= at)
                     previousOrder << v;
@@ -557,7 +561,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
             SelectParts bills = parts;
             bills.select = select.join(QStringLiteral(", "));
             bills.groupBy = groupBy.join(QStringLiteral(", "));
-            bills.orderBy = byKeys ? billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem] : QString();
+            bills.orderBy = byKeys ? billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem]
+                                   : QString();
             total.assign(size_t(n), FigureSum());
             perBill = true;
             try {
@@ -752,8 +757,8 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
         footer.kind = Row::Kind::Footer;
         footer.cells() = QStringList(n, QString());
         for (int i : summed)
-            footer.cells()[i] =
-                QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
+            footer.cells()[i] = QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f',
+                                                t.m_footerDecimals);
         const int footerCaption = t.fieldIndex(def.footerCaptionField);
         if (footerCaption >= 0)
             footer.cells()[footerCaption] = def.footerCaption;
@@ -822,12 +827,8 @@ std::vector<QString> LazyTable::fieldCells(int field) const
 class LazyTable::LinePlacer {
 public:
     LinePlacer(Pages& p, size_t first, size_t end, const QSqlRecord& rec)
-        : m_p(p),
-          m_first(first),
-          m_end(end),
-          m_keySource(rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1))),
-          m_idSource(p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1),
-          m_got(end - first, 0),
+        : m_p(p), m_first(first), m_end(end), m_keySource(rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1))),
+          m_idSource(p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1), m_got(end - first, 0),
           m_block(first)
     {
     }

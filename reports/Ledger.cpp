@@ -16,8 +16,7 @@ double cellNumber(const QString& cell)
 } // namespace
 
 LedgerBuilder::LedgerBuilder(LedgerLayout layout, Patterns patterns)
-    : m_layout(std::move(layout))
-    , m_patterns(std::move(patterns))
+    : m_layout(std::move(layout)), m_patterns(std::move(patterns))
 {
     m_table.fields = m_layout.fields;
     m_table.footerDecimals = FooterDecimals(m_patterns.qty, m_patterns.price);
@@ -48,7 +47,8 @@ void LedgerBuilder::opening(const QDate& day, double amount, bool known)
             r.cells[i] = text;
     };
     set(m_layout.typeField, QStringLiteral("1"));
-    set(m_layout.captionField, QStringLiteral(" 期初(截至") + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')'));
+    set(m_layout.captionField,
+        QStringLiteral(" 期初(截至") + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')'));
     set(m_layout.outField, known ? FormatNumber(amount, m_patterns.amount) : QString());
     r.colour = m_layout.openingColour;
     m_table.rows << r;

@@ -16,18 +16,18 @@
 namespace report {
 
 struct LedgerLayout {
-    QStringList fields;                                  // every field of the table, in order
-    QString typeField = QStringLiteral("TYPE");          // "1" or "2"; the opening row is "1"
-    QString captionField = QStringLiteral("FDate");      // the opening caption stands here
-    QString outField = QStringLiteral("fout");           // raises the balance; the opening amount too
-    QString inField = QStringLiteral("fin");             // lowers the balance
-    QString balanceField = QStringLiteral("fbalance");   // the running balance
+    QStringList fields;                                // every field of the table, in order
+    QString typeField = QStringLiteral("TYPE");        // "1" or "2"; the opening row is "1"
+    QString captionField = QStringLiteral("FDate");    // the opening caption stands here
+    QString outField = QStringLiteral("fout");         // raises the balance; the opening amount too
+    QString inField = QStringLiteral("fin");           // lowers the balance
+    QString balanceField = QStringLiteral("fbalance"); // the running balance
     QString footerCaptionField = QStringLiteral("FDate");
     QString footerCaption = QStringLiteral("合计");
     // The footer's label across the day and number columns, centred.
     QList<FooterSpan> footerSpans = {{QStringLiteral("FDate"), QStringLiteral("fbillno")}};
     QColor openingColour = QColor(153, 249, 170);
-    QColor lowerColour = QColor(216, 216, 216);          // rows that lower; invalid: the grid's own
+    QColor lowerColour = QColor(216, 216, 216); // rows that lower; invalid: the grid's own
     // The kinds that raise and those that lower the balance (an account
     // ledger has two of each: vouchers and receipts, vouchers and payments).
     QStringList raiseTypes = {QStringLiteral("1")};

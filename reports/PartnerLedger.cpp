@@ -13,21 +13,18 @@ namespace report {
 
 const PartnerSide& CustomerSide()
 {
-    static const PartnerSide s{QStringLiteral("Receivables"), QStringLiteral("客户"),
-                               QStringLiteral("cqsalebill"), QStringLiteral("cqsaleshoukuan"),
-                               QStringLiteral("FInvoiceNo"), QStringLiteral("客户名称"),
-                               QStringLiteral("fyingshou"), QStringLiteral("应收款总额"),
-                               &GetCustomerBalanceAt};
+    static const PartnerSide s{
+        QStringLiteral("Receivables"),    QStringLiteral("客户"),       QStringLiteral("cqsalebill"),
+        QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInvoiceNo"), QStringLiteral("客户名称"),
+        QStringLiteral("fyingshou"),      QStringLiteral("应收款总额"), &GetCustomerBalanceAt};
     return s;
 }
 
 const PartnerSide& SupplierSide()
 {
-    static const PartnerSide s{QStringLiteral("Payables"), QStringLiteral("供应商"),
-                               QStringLiteral("cqcgbill"), QStringLiteral("cqcgfukuan"),
-                               QStringLiteral("FInvoiceNo"), QStringLiteral("供应商名称"),
-                               QStringLiteral("fyingfu"), QStringLiteral("应付款总额"),
-                               &GetSupplierBalanceAt};
+    static const PartnerSide s{QStringLiteral("Payables"),   QStringLiteral("供应商"),     QStringLiteral("cqcgbill"),
+                               QStringLiteral("cqcgfukuan"), QStringLiteral("FInvoiceNo"), QStringLiteral("供应商名称"),
+                               QStringLiteral("fyingfu"),    QStringLiteral("应付款总额"), &GetSupplierBalanceAt};
     return s;
 }
 
@@ -61,12 +58,15 @@ Definition PartnerBalances(const PartnerSide& side)
     d.query = [side](const Filters& f) {
         Query q;
         const bool filtered = !f.words.trimmed().isEmpty();
-        const QString likeName =
-            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k")) : QString();
-        const QString likeCs =
-            filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")) : QString();
-        const QString likeKey =
-            filtered ? QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("k"), QStringLiteral("k")) : QString();
+        const QString likeName = filtered ? QStringLiteral(" AND ")
+                                                + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))
+                                          : QString();
+        const QString likeCs = filtered
+                                   ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
+                                   : QString();
+        const QString likeKey = filtered
+                                    ? QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("k"), QStringLiteral("k"))
+                                    : QString();
         const QString nv = funclib::notVoid();
         q.statement =
             QStringLiteral("WITH g AS (SELECT fcs AS k, SUM(CASE WHEN %1 AND fdate < :e1 THEN famount END) AS s "
@@ -78,8 +78,9 @@ Definition PartnerBalances(const PartnerSide& side)
             + likeName + QStringLiteral(" UNION SELECT k AS fname FROM g") + likeKey
             + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
             + likeCs
-            + QStringLiteral(") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM g GROUP BY UPPER(k)) b "
-                             "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
+            + QStringLiteral(
+                  ") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM g GROUP BY UPPER(k)) b "
+                  "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
                   .arg(side.moneyTable)
             + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY ")
             + sql::byName(QStringLiteral("n.fname"));
@@ -96,9 +97,9 @@ Definition PartnerBalances(const PartnerSide& side)
 LedgerLayout PartnerLedgerLayout()
 {
     LedgerLayout l;
-    l.fields = {QStringLiteral("TYPE"), QStringLiteral("ID"),  QStringLiteral("FDate"),    QStringLiteral("fbillno"),
-                QStringLiteral("finvoiceno"), QStringLiteral("fout"), QStringLiteral("fin"), QStringLiteral("fbalance"),
-                QStringLiteral("fmemo")};
+    l.fields = {QStringLiteral("TYPE"),    QStringLiteral("ID"),         QStringLiteral("FDate"),
+                QStringLiteral("fbillno"), QStringLiteral("finvoiceno"), QStringLiteral("fout"),
+                QStringLiteral("fin"),     QStringLiteral("fbalance"),   QStringLiteral("fmemo")};
     return l;
 }
 
@@ -110,8 +111,9 @@ Table BuildPartnerLedger(const PartnerSide& side, const QString& name, const QDa
     const double brought = ParseNumber(side.broughtForward(name, from), &known);
     ledger.opening(from, brought, known);
     const auto rowsOf = [&](const QString& table, const QString& invoice, bool money) {
-        SelectBuilder b(QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount, fmemo").arg(invoice),
-                        table);
+        SelectBuilder b(
+            QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount, fmemo").arg(invoice),
+            table);
         b.where(funclib::notVoid());
         if (money)
             b.where(QStringLiteral("ftype = 1"));
@@ -123,13 +125,14 @@ Table BuildPartnerLedger(const PartnerSide& side, const QString& name, const QDa
         QSqlQuery r = sql::exec(q.statement, q.binds);
         while (r.next()) {
             const QDate day = sql::toDate(r.value(3));
-            ledger.add(money ? QStringLiteral("2") : QStringLiteral("1"),
-                       {{QStringLiteral("ID"), r.value(0).toString()},
-                        {QStringLiteral("fbillno"), r.value(1).toString()},
-                        {QStringLiteral("finvoiceno"), r.value(2).toString()},
-                        {QStringLiteral("FDate"), day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
-                        {QStringLiteral("fmemo"), r.value(5).toString()}},
-                       r.value(4).toDouble());
+            ledger.add(
+                money ? QStringLiteral("2") : QStringLiteral("1"),
+                {{QStringLiteral("ID"), r.value(0).toString()},
+                 {QStringLiteral("fbillno"), r.value(1).toString()},
+                 {QStringLiteral("finvoiceno"), r.value(2).toString()},
+                 {QStringLiteral("FDate"), day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
+                 {QStringLiteral("fmemo"), r.value(5).toString()}},
+                r.value(4).toDouble());
         }
     };
     rowsOf(side.billTable, QStringLiteral("finvoiceno"), false);

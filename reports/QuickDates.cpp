@@ -37,15 +37,24 @@ DateRange QuickRange(QuickDate which, const QDate& today)
 QString QuickCaption(QuickDate which)
 {
     switch (which) {
-    case QuickDate::Today: return QStringLiteral("今日");
-    case QuickDate::Yesterday: return QStringLiteral("昨天");
-    case QuickDate::TwoDays: return QStringLiteral("近两日");
-    case QuickDate::ThreeDays: return QStringLiteral("近三日");
-    case QuickDate::Week: return QStringLiteral("今周");
-    case QuickDate::Month: return QStringLiteral("今月");
-    case QuickDate::Year: return QStringLiteral("今年");
-    case QuickDate::LastYear: return QStringLiteral("去年");
-    case QuickDate::LastMonth: return QStringLiteral("上月");
+    case QuickDate::Today:
+        return QStringLiteral("今日");
+    case QuickDate::Yesterday:
+        return QStringLiteral("昨天");
+    case QuickDate::TwoDays:
+        return QStringLiteral("近两日");
+    case QuickDate::ThreeDays:
+        return QStringLiteral("近三日");
+    case QuickDate::Week:
+        return QStringLiteral("今周");
+    case QuickDate::Month:
+        return QStringLiteral("今月");
+    case QuickDate::Year:
+        return QStringLiteral("今年");
+    case QuickDate::LastYear:
+        return QStringLiteral("去年");
+    case QuickDate::LastMonth:
+        return QStringLiteral("上月");
     }
     return {};
 }
@@ -53,7 +62,7 @@ QString QuickCaption(QuickDate which)
 QList<QuickDate> FinderQuickDates()
 {
     return {QuickDate::Today, QuickDate::Yesterday, QuickDate::TwoDays, QuickDate::ThreeDays,
-            QuickDate::Week, QuickDate::Month, QuickDate::Year};
+            QuickDate::Week,  QuickDate::Month,     QuickDate::Year};
 }
 
 QList<QuickDate> LongQuickDates()

@@ -40,12 +40,12 @@ enum class CellKind {
 };
 
 struct Field {
-    QString name;                      // result field; the layout column with this ffieldname shows it
+    QString name; // result field; the layout column with this ffieldname shows it
     CellKind kind = CellKind::Text;
-    Pattern pattern = Pattern::None;   // for Formatted cells
-    bool footer = false;               // summed into the footer row
-    std::optional<Pattern> subtotal;   // summed into the subtotal rows, written with this pattern
-    bool header = false;               // a bill-header cell: shown on a block's first line only
+    Pattern pattern = Pattern::None; // for Formatted cells
+    bool footer = false;             // summed into the footer row
+    std::optional<Pattern> subtotal; // summed into the subtotal rows, written with this pattern
+    bool header = false;             // a bill-header cell: shown on a block's first line only
     // A field the statement does not select but the row gives (profit).
     std::function<QVariant(const ResultRow&)> compute;
     // The result fields compute reads; a paged run's narrow pass selects
@@ -56,7 +56,7 @@ struct Field {
     // statement on the connection would drop the rows not yet fetched). Its
     // text is written as returned.
     std::function<QString(const std::function<QString(const QString& field)>& cellOf)> late;
-    bool bold = false;                 // its cells on data rows are drawn bold (a class letter)
+    bool bold = false; // its cells on data rows are drawn bold (a class letter)
 };
 
 // Shorthands that keep the definitions' field tables readable.
@@ -125,9 +125,9 @@ struct Filters {
 // The pieces a select statement was composed of (SelectBuilder keeps
 // them), so the runner can read the same rows a few bills at a time.
 struct SelectParts {
-    QString select;  // the select list
+    QString select; // the select list
     QString from;
-    QString where;   // every condition, joined with AND; empty: none
+    QString where; // every condition, joined with AND; empty: none
     QString groupBy;
     QString orderBy;
 
@@ -154,8 +154,8 @@ struct Table;
 struct Patterns;
 
 struct Definition {
-    QString key;    // the builder's name, used in tests and logs of errors
-    QString layout; // the picxGridsetting layout the window lays the grid out with
+    QString key;           // the builder's name, used in tests and logs of errors
+    QString layout;        // the picxGridsetting layout the window lays the grid out with
     QList<Column> columns; // the fixed columns when no layout names them
     QList<Field> fields;
     std::function<Query(const Filters&)> query;
@@ -166,14 +166,14 @@ struct Definition {
     // A last pass over the finished table (running sums, shares, classes that
     // depend on the rows above and on the whole result).
     std::function<void(Table&, const Filters&, const Patterns&)> finish;
-    std::optional<Grouping> grouping;   // only definitions with a grouping honour Filters::subtotals
+    std::optional<Grouping> grouping; // only definitions with a grouping honour Filters::subtotals
     QString idField = QStringLiteral("FInterID");
-    bool needsIdColumn = false;         // nothing is listed when the layout has no id column
+    bool needsIdColumn = false; // nothing is listed when the layout has no id column
     QString footerCaptionField = QStringLiteral("fcs");
     QString footerCaption = QStringLiteral("所有合计");
-    bool centreFooterCaption = true;   // the footer's label stands centred in its cell
-    QList<FooterSpan> footerSpans;           // footer cells merged
-    QList<ColumnBand> headerBands;           // a second header row; none: one header row
+    bool centreFooterCaption = true; // the footer's label stands centred in its cell
+    QList<FooterSpan> footerSpans;   // footer cells merged
+    QList<ColumnBand> headerBands;   // a second header row; none: one header row
     // A result row's own colour (a return line among delivery lines); an
     // invalid colour keeps the grid's.
     std::function<QColor(const ResultRow&)> rowColour;

@@ -20,10 +20,22 @@ Field makeField(const QString& name, CellKind kind, Pattern pattern)
     return f;
 }
 
-Field text(const QString& name) { return makeField(name, CellKind::Text); }
-Field date(const QString& name) { return makeField(name, CellKind::Date); }
-Field formatted(const QString& name, Pattern p) { return makeField(name, CellKind::Formatted, p); }
-Field plain(const QString& name) { return makeField(name, CellKind::Plain); }
+Field text(const QString& name)
+{
+    return makeField(name, CellKind::Text);
+}
+Field date(const QString& name)
+{
+    return makeField(name, CellKind::Date);
+}
+Field formatted(const QString& name, Pattern p)
+{
+    return makeField(name, CellKind::Formatted, p);
+}
+Field plain(const QString& name)
+{
+    return makeField(name, CellKind::Plain);
+}
 
 const Field* Definition::field(const QString& name) const
 {
@@ -42,11 +54,16 @@ Patterns Patterns::fromSysParas()
 QString Patterns::of(Pattern p) const
 {
     switch (p) {
-    case Pattern::Qty: return qty;
-    case Pattern::Price: return price;
-    case Pattern::Amount: return amount;
-    case Pattern::Weight: return weight;
-    case Pattern::None: break;
+    case Pattern::Qty:
+        return qty;
+    case Pattern::Price:
+        return price;
+    case Pattern::Amount:
+        return amount;
+    case Pattern::Weight:
+        return weight;
+    case Pattern::None:
+        break;
     }
     return {};
 }
@@ -381,8 +398,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     }
     const int voidSource = def.voidField.isEmpty() ? -1 : rec.indexOf(def.voidField);
     QList<int> keySources;
-    const QStringList keyFields =
-        def.grouping && !def.grouping->keyFields.isEmpty() ? def.grouping->keyFields : QStringList{def.idField};
+    const QStringList keyFields = def.grouping && !def.grouping->keyFields.isEmpty() ? def.grouping->keyFields
+                                                                                     : QStringList{def.idField};
     for (const QString& k : keyFields)
         keySources << rec.indexOf(k);
     const auto keyOf = [&query, &keySources]() {
@@ -533,8 +550,8 @@ LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, con
     Entry footer = blankRow(Row::Kind::Footer);
     for (int i = 0; i < n; ++i) {
         if (def.fields[i].footer)
-            footer.cells()[i] =
-                QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f', t.m_footerDecimals);
+            footer.cells()[i] = QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f',
+                                                t.m_footerDecimals);
     }
     const int footerCaption = t.fieldIndex(def.footerCaptionField);
     if (footerCaption >= 0)
@@ -611,10 +628,10 @@ LazyTable LazyTable::fromTable(const Table& table)
     return t;
 }
 
-LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns& patterns, const QStringList& layoutFields)
+LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns& patterns,
+                  const QStringList& layoutFields)
 {
-    if (def.needsIdColumn && !layoutFields.isEmpty()
-        && !layoutFields.contains(def.idField, Qt::CaseInsensitive)) {
+    if (def.needsIdColumn && !layoutFields.isEmpty() && !layoutFields.contains(def.idField, Qt::CaseInsensitive)) {
         LazyTable t;
         for (const Field& f : def.fields)
             t.m_fields << f.name;
@@ -663,9 +680,9 @@ QList<QStringList> Dump(const Table& table, const QStringList& fields)
     for (int r = 0; r < table.rows.size(); ++r) {
         const Row& row = table.rows[r];
         QStringList line;
-        line << (row.kind == Row::Kind::Data ? QStringLiteral("D")
+        line << (row.kind == Row::Kind::Data       ? QStringLiteral("D")
                  : row.kind == Row::Kind::Subtotal ? QStringLiteral("S")
-                                                     : QStringLiteral("F"));
+                                                   : QStringLiteral("F"));
         line << row.number;
         for (const QString& f : fields) {
             const int at = table.fieldIndex(f);

@@ -43,10 +43,10 @@ int FooterDecimals(const QString& qtyPattern, const QString& pricePattern);
 struct Row {
     enum class Kind { Data, Subtotal, Footer };
     Kind kind = Kind::Data;
-    QString number;     // column 0: the row's grid number on result rows, empty elsewhere
-    QStringList cells;  // one per field of the definition, in its order
-    QColor colour;      // invalid: the grid's own colour
-    QList<int> marked;  // indexes of the cells drawn marked
+    QString number;    // column 0: the row's grid number on result rows, empty elsewhere
+    QStringList cells; // one per field of the definition, in its order
+    QColor colour;     // invalid: the grid's own colour
+    QList<int> marked; // indexes of the cells drawn marked
 };
 
 // How a marked cell is drawn: bold, italic, in this colour.
@@ -65,8 +65,8 @@ struct Looks {
 };
 
 struct Table {
-    QStringList fields;   // the definition's field names, in order
-    QList<Row> rows;      // result and subtotal rows, the footer row last
+    QStringList fields; // the definition's field names, in order
+    QList<Row> rows;    // result and subtotal rows, the footer row last
     int footerDecimals = 2;
     bool stopped = false; // the layout has no id column and the definition needs one
     Looks looks;
@@ -149,12 +149,12 @@ private:
         QList<int> marked;
     };
     struct Entry {
-        qsizetype values = -1;   // data rows still to write: first of their values; kUnread
-        int number = 0;          // data rows: the row's grid number
-        int colour = 0;          // index into m_colours; 0 the grid's own colour
+        qsizetype values = -1; // data rows still to write: first of their values; kUnread
+        int number = 0;        // data rows: the row's grid number
+        int colour = 0;        // index into m_colours; 0 the grid's own colour
         Row::Kind kind = Row::Kind::Data;
-        bool continued = false;  // a further line of its block: header fields blank
-        bool uncounted = false;  // a void bill's line: listed, summed nowhere
+        bool continued = false;              // a further line of its block: header fields blank
+        bool uncounted = false;              // a void bill's line: listed, summed nowhere
         QSharedDataPointer<Written> written; // rows written already (subtotals, footer, rows with late sums)
 
         const QStringList& cells() const { return written ? written->cells : noCells(); }
@@ -175,30 +175,30 @@ private:
     // What a paged run needs to read the bills it has not read yet.
     struct Pages {
         struct Block {
-            QVariant key;        // the key as stored, bound to read the block again
-            QString keyText;     // the key as the blocks are told apart
-            int firstRow = 0;    // its first line's index in m_rows
+            QVariant key;     // the key as stored, bound to read the block again
+            QString keyText;  // the key as the blocks are told apart
+            int firstRow = 0; // its first line's index in m_rows
             int lines = 0;
             int subtotalRow = -1;
-            QColor colour;       // its lines' colour, when all share it (counted narrow pass)
-            qint64 lastId = 0;   // runs: the highest bill key among its lines at the search
+            QColor colour;     // its lines' colour, when all share it (counted narrow pass)
+            qint64 lastId = 0; // runs: the highest bill key among its lines at the search
         };
         SelectParts parts;
         Binds binds;
-        QString keyColumn;       // the result's leading order, or the id field read by keys
+        QString keyColumn; // the result's leading order, or the id field read by keys
         bool descending = true;
-        bool byKeys = false;     // bills read by their keys (the order leads with other columns)
+        bool byKeys = false; // bills read by their keys (the order leads with other columns)
         // Blocks are runs of lines sharing the order's leading column (keyColumn)
         // rather than bills; adjacent runs may share it and are read together.
         bool runs = false;
-        QString idColumn;        // runs: the bills' key, to leave out bills saved since
+        QString idColumn;            // runs: the bills' key, to leave out bills saved since
         QHash<QString, int> blockOf; // byKeys: each bill's block, by its key as told apart
-        QList<int> subtotalled;  // fields summed into the subtotal rows
+        QList<int> subtotalled;      // fields summed into the subtotal rows
         std::vector<Block> blocks;
-        std::vector<char> read;  // per block: its rows are read
-        size_t unread = 0;       // blocks not read yet
-        int rowsRead = 0;        // their rows, subtotal rows included
-        int pageRows = 300;      // rows a read takes at least
+        std::vector<char> read; // per block: its rows are read
+        size_t unread = 0;      // blocks not read yet
+        int rowsRead = 0;       // their rows, subtotal rows included
+        int pageRows = 300;     // rows a read takes at least
         bool changed = false;
     };
     QStringList writeRow(const Entry& e) const;

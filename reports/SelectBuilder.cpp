@@ -18,11 +18,7 @@ constexpr size_t kMostRowsFoundFirst = 100000;
 
 } // namespace
 
-SelectBuilder::SelectBuilder(const QString& selectList, const QString& table)
-    : m_select(selectList)
-    , m_table(table)
-{
-}
+SelectBuilder::SelectBuilder(const QString& selectList, const QString& table) : m_select(selectList), m_table(table) {}
 
 SelectBuilder& SelectBuilder::where(const QString& condition, const Binds& binds)
 {
@@ -65,8 +61,7 @@ SelectBuilder& SelectBuilder::daysOfEachRow(const QString& column, const QDate& 
 
 SelectBuilder& SelectBuilder::words(const QString& text, const QStringList& columns)
 {
-    const sql::WordSearch w =
-        sql::BuildWordSearch(text, columns, QStringLiteral("w%1_").arg(m_params++));
+    const sql::WordSearch w = sql::BuildWordSearch(text, columns, QStringLiteral("w%1_").arg(m_params++));
     if (!w.isEmpty()) {
         where(w.condition, w.binds);
         m_hasWords = true;
@@ -127,7 +122,8 @@ Query SelectBuilder::query() const
         QStringList others = m_where;
         others.removeAt(m_dayAt);
         const std::optional<std::vector<qint64>> found = sql::FindRowsAtOnce(
-            {m_table, others.join(QStringLiteral("\n  AND ")), m_binds, m_dayColumn, m_from, m_to}, frmData->connection());
+            {m_table, others.join(QStringLiteral("\n  AND ")), m_binds, m_dayColumn, m_from, m_to},
+            frmData->connection());
         if (found && found->size() <= kMostRowsFoundFirst) {
             conditions << sql::rowIdIn(QStringLiteral("merlo_found"));
             binds.insert(QStringLiteral("merlo_found"), sql::rowIdList(*found));
@@ -160,7 +156,8 @@ Query MergedPerProduct(const Query& units)
     q.binds = units.binds;
     q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
                                  "SUM(flirun) AS flirun FROM (")
-        + units.statement + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
+                  + units.statement
+                  + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
     return q;
 }
 

@@ -8,7 +8,6 @@
 #include "SaleBillPrint.h"
 #include "SysParas.h"
 
-
 namespace {
 
 // The order prints through the chooser only, keeps no printed-by pair, and
@@ -35,7 +34,8 @@ TfrmOrderBill::TfrmOrderBill(QWidget* parent, qint64 interId)
     installPrinting([this](QWidget* parent, qint64 interId, const QString& billNo, bool preview) {
         SaleBillPrintHooks hooks;
         hooks.runChooser = runChooser;
-        const SaleBillPrintResult r = PrintBill(parent, orderPrinting(), QString::number(interId), billNo, preview, hooks);
+        const SaleBillPrintResult r = PrintBill(parent, orderPrinting(), QString::number(interId), billNo, preview,
+                                                hooks);
         return PrintOutcome{r.printed, r.printedByWritten, r.printedBy, r.printedAt};
     });
     RunHandler(this, [this, interId] {

@@ -16,7 +16,7 @@ class Tfrmbillprintselect;
 namespace bills {
 class CustomerFillIn;
 class RecentPricePanel;
-}
+} // namespace bills
 
 class TfrmOrderBill : public bills::BillEditor {
     Q_OBJECT

@@ -66,7 +66,8 @@ void TfrmSaleBill::extraHeaderControls()
         h->addWidget(pkuan);
     pkuan->setVisible(controller().may(bills::action::Receipt));
     pkuan->setEnabled(b_IfEdit);
-    connect(pkuan, &bills::ReceiptPanel::receiveClicked, this, [this] { RunHandler(this, [this] { btnshoukuanClick(); }); });
+    connect(pkuan, &bills::ReceiptPanel::receiveClicked, this,
+            [this] { RunHandler(this, [this] { btnshoukuanClick(); }); });
     connect(pkuan, &bills::ReceiptPanel::amountDoubleClicked, this,
             [this] { RunHandler(this, [this] { edweiDblClick(); }); });
     connect(pkuan, &bills::ReceiptPanel::edited, this, [this] { setDirty(true); });
@@ -97,13 +98,17 @@ void TfrmSaleBill::extraHeaderControls()
     if (QWidget* banner = findChild<QWidget*>(QStringLiteral("aptitle")))
         banner->installEventFilter(this);
     pickBannerFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JPG图片格式 (*.jpg *.JPG *.jpeg)"));
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("JPG图片格式 (*.jpg *.JPG *.jpeg)"));
     };
 }
 
 // --- header captions and the banner
 
-void TfrmSaleBill::ShowBillTitle() { ptitle->applyCaptions(); }
+void TfrmSaleBill::ShowBillTitle()
+{
+    ptitle->applyCaptions();
+}
 
 void TfrmSaleBill::N5Click()
 {
@@ -137,7 +142,8 @@ void TfrmSaleBill::aptitleDblClick()
 
 bool TfrmSaleBill::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::MouseButtonDblClick && watched && watched == findChild<QWidget*>(QStringLiteral("aptitle"))) {
+    if (e->type() == QEvent::MouseButtonDblClick && watched
+        && watched == findChild<QWidget*>(QStringLiteral("aptitle"))) {
         RunHandler(this, [this] { aptitleDblClick(); });
         return true;
     }

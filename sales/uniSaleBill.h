@@ -14,7 +14,7 @@ namespace bills {
 class CustomerFillIn;
 class ReceiptPanel;
 class RecentPricePanel;
-}
+} // namespace bills
 
 class TfrmSaleBill : public bills::BillEditor {
     Q_OBJECT
@@ -43,8 +43,8 @@ public:
 
     // --- header captions and the banner
     void ShowBillTitle();
-    void N5Click();          // "单据标题文字设置"
-    void aptitleDblClick();  // replaces the banner picture
+    void N5Click();         // "单据标题文字设置"
+    void aptitleDblClick(); // replaces the banner picture
     // The picture file the administrator picks ("" cancelled); tests answer it.
     std::function<QString()> pickBannerFile;
 

@@ -15,7 +15,7 @@ class Tfrmbillprintselect;
 namespace bills {
 class CustomerFillIn;
 class RecentPricePanel;
-}
+} // namespace bills
 
 class TfrmSaleBillTuihuo : public bills::BillEditor {
     Q_OBJECT

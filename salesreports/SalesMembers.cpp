@@ -67,10 +67,11 @@ QList<Member> build()
                                "车号送货明细表", "车牌号码:", "必须输入【车牌号码】！");
     vehicle.longQuickDates = true;
     all << vehicle;
-    Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", 116010, 116013, Key::Salesman, "业务员:",
-                                  "edyewuyuan", "业务员提成统计 - 明细表", "业  务  员:", "必须输入【业务员】！");
-    commission.summary = [] () -> const report::Definition& { return CommissionSummary(); };
-    commission.detail = [] () -> const report::Definition& { return CommissionDetail(); };
+    Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", 116010, 116013, Key::Salesman,
+                                  "业务员:", "edyewuyuan", "业务员提成统计 - 明细表",
+                                  "业  务  员:", "必须输入【业务员】！");
+    commission.summary = []() -> const report::Definition& { return CommissionSummary(); };
+    commission.detail = []() -> const report::Definition& { return CommissionDetail(); };
     all << commission;
     return all;
 }
@@ -144,7 +145,7 @@ const report::Definition& DetailOf(const Member& m)
 QString DetailSheet(const QString& key, const QDate& from, const QDate& to)
 {
     return key + QLatin1Char('(') + from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
-        + to.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+           + to.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
 }
 
 } // namespace salesrpt

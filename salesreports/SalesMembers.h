@@ -22,25 +22,25 @@ enum class Filter {
 };
 
 struct Member {
-    QString windowKey;      // "TfrmRptSale01"
-    QString caption;        // the window's caption
-    QString title;          // the banner, leading blanks kept: the log module and sheet name
+    QString windowKey; // "TfrmRptSale01"
+    QString caption;   // the window's caption
+    QString title;     // the banner, leading blanks kept: the log module and sheet name
     int viewId = 0;
     int exportId = 0;
     Source source = Source::Sales;
     Filter filter = Filter::Key;
     Key key = Key::Customer;
-    QString filterLabel;    // the summary's name-box label
-    QString objectName;     // the summary's name box ("edcs", "edyewuyuan", ...)
-    bool sortable = true;   // header-click sorting in the summary
+    QString filterLabel;  // the summary's name-box label
+    QString objectName;   // the summary's name box ("edcs", "edyewuyuan", ...)
+    bool sortable = true; // header-click sorting in the summary
     bool longQuickDates = false;
-    bool dates = true;      // the period pickers (the account balances have none)
+    bool dates = true;       // the period pickers (the account balances have none)
     bool crossTable = false; // subtotal blocks, no drill-down
     // The detail window ("" for none).
     QString detailKey;
     QString detailCaption;
     QString detailLabel;
-    QString emptyKey;       // the message of an empty detail key
+    QString emptyKey; // the message of an empty detail key
     // A detail of the product filter that needs the model and the
     // specification each ("" : either one is enough, emptyKey says so).
     QString emptyModel;

@@ -10,7 +10,6 @@
 #include "SysParas.h"
 #include "WordSearch.h"
 
-
 using report::CellKind;
 using report::Column;
 using report::Definition;
@@ -76,8 +75,10 @@ SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
 // matches neither).
 SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
 {
-    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")), {{QStringLiteral("xh"), sql::ContainsPattern(extra(f, "xinghao"))}});
-    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")), {{QStringLiteral("gg"), sql::ContainsPattern(extra(f, "guige"))}});
+    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")),
+            {{QStringLiteral("xh"), sql::ContainsPattern(extra(f, "xinghao"))}});
+    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")),
+            {{QStringLiteral("gg"), sql::ContainsPattern(extra(f, "guige"))}});
     return b;
 }
 
@@ -108,7 +109,7 @@ Query crewSummary(const QString& k, bool vehicle, const Filters& f)
     q.binds = pairs.binds;
     q.statement = QStringLiteral("SELECT p.fchepai AS fchepai, SUM(p.fqty) AS fqty, SUM(p.famount) AS famount, "
                                  "SUM(p.flirun) AS flirun FROM (")
-        + pairs.statement + QStringLiteral(") p GROUP BY p.fchepai ORDER BY COALESCE(p.fchepai, '') ASC");
+                  + pairs.statement + QStringLiteral(") p GROUP BY p.fchepai ORDER BY COALESCE(p.fchepai, '') ASC");
     return q;
 }
 
@@ -136,7 +137,8 @@ Definition keySummary(Key key, Source source)
         else
             periodOf(b, f);
         if (!f.words.trimmed().isEmpty())
-            b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
+            b.where(sql::ciLike(k, QStringLiteral("k")),
+                    {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         // Empty names first on both engines.
         return b.groupBy(k).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(k)).query();
     };
@@ -146,14 +148,14 @@ Definition keySummary(Key key, Source source)
 // The detail columns of a sales line, then those a report adds.
 QList<Column> saleDetailColumns(Key key)
 {
-    QList<Column> c = {hidden("FInterID", "ID"),      col("FDate", "日期"),          col("fbillno", "单号"),
-                       col("fzbbillno", "自编单号"),  col("fcs", "客户名称"),        col("fxinghao", "型号"),
-                       col("fguige", "规格"),         hidden("fcolor", "颜色"),      hidden("fpack", "包装"),
-                       col("fqty", "数量", Right),    hidden("ffenduan", "分段"),    col("funit", "单位", Centre),
-                       col("fprice", "单价", Right),  col("famount", "金额", Right), col("flirun", "利润", Right),
-                       col("fcompany", "进货厂家"),   col("fdescription", "说明"),   col("finvoice", "开票状态"),
-                       col("finvoiceno", "发票号"),   col("fcontractno", "合同号"),  col("faddress", "送货地址"),
-                       col("fmemo", "备注"),          col("fzhidan", "制单"),        col("fjingshou", "经手"),
+    QList<Column> c = {hidden("FInterID", "ID"),     col("FDate", "日期"),          col("fbillno", "单号"),
+                       col("fzbbillno", "自编单号"), col("fcs", "客户名称"),        col("fxinghao", "型号"),
+                       col("fguige", "规格"),        hidden("fcolor", "颜色"),      hidden("fpack", "包装"),
+                       col("fqty", "数量", Right),   hidden("ffenduan", "分段"),    col("funit", "单位", Centre),
+                       col("fprice", "单价", Right), col("famount", "金额", Right), col("flirun", "利润", Right),
+                       col("fcompany", "进货厂家"),  col("fdescription", "说明"),   col("finvoice", "开票状态"),
+                       col("finvoiceno", "发票号"),  col("fcontractno", "合同号"),  col("faddress", "送货地址"),
+                       col("fmemo", "备注"),         col("fzhidan", "制单"),        col("fjingshou", "经手"),
                        col("fyewuyuan", "业务员")};
     if (key == Key::Vehicle)
         c[5].caption = QStringLiteral("产品名称"); // the column still shows the model
@@ -166,12 +168,12 @@ QList<Column> saleDetailColumns(Key key)
 
 QList<Column> orderDetailColumns()
 {
-    return {hidden("FInterID", "ID"),     col("FDate", "日期"),         col("fbillno", "单号"),
-            col("fzbbillno", "自编单号"), col("fcs", "客户名称"),       col("fxinghao", "产品名称"),
-            col("fguige", "规格"),        hidden("fcolor", "颜色"),     hidden("fpack", "包装"),
-            col("fqty", "数量", Right),   hidden("ffenduan", "分段"),   col("funit", "单位", Centre),
-            col("famount", "金额", Right), col("fjhdate", "交货日期"),  col("fcompany", "进货厂家"),
-            col("fdescription", "说明"),  col("fcontractno", "合同号"), col("faddress", "送货地址"),
+    return {hidden("FInterID", "ID"),      col("FDate", "日期"),         col("fbillno", "单号"),
+            col("fzbbillno", "自编单号"),  col("fcs", "客户名称"),       col("fxinghao", "产品名称"),
+            col("fguige", "规格"),         hidden("fcolor", "颜色"),     hidden("fpack", "包装"),
+            col("fqty", "数量", Right),    hidden("ffenduan", "分段"),   col("funit", "单位", Centre),
+            col("famount", "金额", Right), col("fjhdate", "交货日期"),   col("fcompany", "进货厂家"),
+            col("fdescription", "说明"),   col("fcontractno", "合同号"), col("faddress", "送货地址"),
             col("fmemo", "备注")};
 }
 
@@ -297,8 +299,8 @@ Definition crossStatistics(bool customerFirst)
     FieldList l;
     if (customerFirst) {
         d.grouping = groupOf({QStringLiteral("fcs")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
-        d.columns = {hidden("fkey", "客户名称"),   col("fcs", "客户名称"),     col("fname", "产品描述"),
-                     col("fxinghao", "产品名称"),  col("fguige", "规格"),      col("fqty", "数量", Right),
+        d.columns = {hidden("fkey", "客户名称"),   col("fcs", "客户名称"),        col("fname", "产品描述"),
+                     col("fxinghao", "产品名称"),  col("fguige", "规格"),         col("fqty", "数量", Right),
                      col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
         l.texts(QStringLiteral("fkey, fcs, fname, fxinghao, fguige"));
     } else {
@@ -306,17 +308,18 @@ Definition crossStatistics(bool customerFirst)
         // parts, so "AB"+"C" and "A"+"BC" stay two products.
         d.grouping = groupOf({QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
                              QStringLiteral("fname"), QStringLiteral("产品小计"));
-        d.columns = {hidden("fkey", "产品名称"),   col("fname", "产品名称"),   col("fxinghao", "型号"),
-                     col("fguige", "规格"),        col("fcs", "客户名称"),     col("fqty", "数量", Right),
+        d.columns = {hidden("fkey", "产品名称"),   col("fname", "产品名称"),      col("fxinghao", "型号"),
+                     col("fguige", "规格"),        col("fcs", "客户名称"),        col("fqty", "数量", Right),
                      col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
-        l.computed(QStringLiteral("fkey"), Pattern::None,
-                   [](const report::ResultRow& q) {
-                       return QStringList{q.value(QStringLiteral("fname")).toString(),
-                                          q.value(QStringLiteral("fxinghao")).toString(),
-                                          q.value(QStringLiteral("fguige")).toString()}
-                           .join(QString());
-                   },
-                   CellKind::Text)
+        l.computed(
+             QStringLiteral("fkey"), Pattern::None,
+             [](const report::ResultRow& q) {
+                 return QStringList{q.value(QStringLiteral("fname")).toString(),
+                                    q.value(QStringLiteral("fxinghao")).toString(),
+                                    q.value(QStringLiteral("fguige")).toString()}
+                     .join(QString());
+             },
+             CellKind::Text)
             .texts(QStringLiteral("fname, fxinghao, fguige, fcs"));
     }
     l.numbers(QStringLiteral("fqty"), Pattern::Qty)
@@ -341,7 +344,8 @@ Definition crossStatistics(bool customerFirst)
         };
     } else {
         d.query = [](const Filters& f) {
-            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
+            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums,
+                            QStringLiteral("cqsalebill"));
             periodOfEachRow(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
@@ -357,11 +361,20 @@ Definition openOrderLines()
     Definition d;
     d.key = QStringLiteral("OpenOrderLines");
     d.footerCaptionField = QString(); // the sums carry no label
-    d.columns = {hidden("FInterID", "FInterID"), hidden("FEntryID", "FEntryID"), col("fbillno", "订单号码"),
-                 col("FDate", "订单日期", Centre),  col("fcs", "客户名称"),       col("fxinghao", "产品名称"),
-                 col("fguige", "规格"),            col("funit", "单位", Centre),  col("fqty", "订单数量", Right),
-                 col("leftqty", "未送货数量", Right), col("famount", "订单金额", Right), col("fjhdate", "交货日期", Centre),
-                 col("fzbbillno", "自编单号"),      col("FDescription", "备注")};
+    d.columns = {hidden("FInterID", "FInterID"),
+                 hidden("FEntryID", "FEntryID"),
+                 col("fbillno", "订单号码"),
+                 col("FDate", "订单日期", Centre),
+                 col("fcs", "客户名称"),
+                 col("fxinghao", "产品名称"),
+                 col("fguige", "规格"),
+                 col("funit", "单位", Centre),
+                 col("fqty", "订单数量", Right),
+                 col("leftqty", "未送货数量", Right),
+                 col("famount", "订单金额", Right),
+                 col("fjhdate", "交货日期", Centre),
+                 col("fzbbillno", "自编单号"),
+                 col("FDescription", "备注")};
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID, FEntryID, fbillno"))
                    .dates(QStringLiteral("FDate"))
@@ -380,7 +393,8 @@ Definition openOrderLines()
         periodOf(b, f);
         b.where(QStringLiteral("(fqty - COALESCE(foutqty, 0)) > 0"));
         if (!f.words.trimmed().isEmpty())
-            b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
+            b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
+                    {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         return b.orderBy(QStringLiteral("FInterID ASC, FEntryID ASC")).query();
     };
     return d;
@@ -419,8 +433,8 @@ SelectBuilder statementBuilder(const QString& head, const Filters& f)
     // each line whole: those lines are found by their days and the few
     // that match are sorted.
     const bool longPeriod = !f.from.isValid() || !f.to.isValid() || f.from.daysTo(f.to) > 92;
-    const bool ordered =
-        longPeriod && f.words.trimmed().isEmpty() && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    const bool ordered = longPeriod && f.words.trimmed().isEmpty()
+                         && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     if (ordered)
         periodOfEachRow(b, f);
     else
@@ -477,10 +491,14 @@ Definition statement()
 QString KeyColumn(Key key)
 {
     switch (key) {
-    case Key::Customer: return QStringLiteral("fcs");
-    case Key::Salesman: return QStringLiteral("fyewuyuan");
-    case Key::Driver: return QStringLiteral("fsiji");
-    case Key::Vehicle: return QStringLiteral("fchepai");
+    case Key::Customer:
+        return QStringLiteral("fcs");
+    case Key::Salesman:
+        return QStringLiteral("fyewuyuan");
+    case Key::Driver:
+        return QStringLiteral("fsiji");
+    case Key::Vehicle:
+        return QStringLiteral("fchepai");
     }
     return {};
 }
@@ -488,10 +506,14 @@ QString KeyColumn(Key key)
 QString KeyHeader(Key key)
 {
     switch (key) {
-    case Key::Customer: return QStringLiteral("客户名称");
-    case Key::Salesman: return QStringLiteral("业务员");
-    case Key::Driver: return QStringLiteral("司机姓名");
-    case Key::Vehicle: return QStringLiteral("车牌号码");
+    case Key::Customer:
+        return QStringLiteral("客户名称");
+    case Key::Salesman:
+        return QStringLiteral("业务员");
+    case Key::Driver:
+        return QStringLiteral("司机姓名");
+    case Key::Vehicle:
+        return QStringLiteral("车牌号码");
     }
     return {};
 }
@@ -558,7 +580,7 @@ const Definition& Statement()
 report::Query StatementPrintQuery(const Filters& f)
 {
     const QString head = GetPrintParaFields()
-        + QStringLiteral(":pbeg AS FBegDate, :pend AS FEndDate, :puser AS FUserName, ");
+                         + QStringLiteral(":pbeg AS FBegDate, :pend AS FEndDate, :puser AS FUserName, ");
     report::Query q = statementBuilder(head, f).query();
     q.binds.insert(QStringLiteral("pbeg"), f.from.toString(QStringLiteral("yyyy-MM-dd")));
     q.binds.insert(QStringLiteral("pend"), f.to.toString(QStringLiteral("yyyy-MM-dd")));

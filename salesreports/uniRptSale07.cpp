@@ -11,8 +11,7 @@
 
 using salesrpt::Source;
 
-TfrmRptSale07::TfrmRptSale07(QWidget* parent)
-    : TfrmRptSummary(salesrpt::OrderSummaryMember(), parent)
+TfrmRptSale07::TfrmRptSale07(QWidget* parent) : TfrmRptSummary(salesrpt::OrderSummaryMember(), parent)
 {
     addProductBoxes(QStringLiteral("cqorderbill"));
     rbcs = new QRadioButton(QStringLiteral("按客户"), this);
@@ -44,9 +43,12 @@ TfrmRptSale07::View TfrmRptSale07::view() const
 const report::Definition& TfrmRptSale07::currentDefinition() const
 {
     switch (view()) {
-    case ByProduct: return salesrpt::ProductSummary(Source::Orders);
-    case OpenLines: return salesrpt::OpenOrderLines();
-    case ByCustomer: break;
+    case ByProduct:
+        return salesrpt::ProductSummary(Source::Orders);
+    case OpenLines:
+        return salesrpt::OpenOrderLines();
+    case ByCustomer:
+        break;
     }
     return salesrpt::KeySummary(salesrpt::Key::Customer, Source::Orders);
 }
@@ -60,8 +62,8 @@ void TfrmRptSale07::switchView()
         lcscaption->setVisible(!product);
     if (edcs)
         edcs->setVisible(!product);
-    for (QWidget* w : {static_cast<QWidget*>(lxinghao), static_cast<QWidget*>(edxinghao),
-                       static_cast<QWidget*>(lguige), static_cast<QWidget*>(edguige)}) {
+    for (QWidget* w : {static_cast<QWidget*>(lxinghao), static_cast<QWidget*>(edxinghao), static_cast<QWidget*>(lguige),
+                       static_cast<QWidget*>(edguige)}) {
         if (w)
             w->setVisible(product);
     }
@@ -69,9 +71,18 @@ void TfrmRptSale07::switchView()
     LayOutColumns(*advgrid, currentDefinition().columns, 3);
 }
 
-void TfrmRptSale07::rbcsClick() { switchView(); }
-void TfrmRptSale07::rbitemClick() { switchView(); }
-void TfrmRptSale07::rbnosaleClick() { switchView(); }
+void TfrmRptSale07::rbcsClick()
+{
+    switchView();
+}
+void TfrmRptSale07::rbitemClick()
+{
+    switchView();
+}
+void TfrmRptSale07::rbnosaleClick()
+{
+    switchView();
+}
 
 void TfrmRptSale07::advgridButtonClick(int row)
 {

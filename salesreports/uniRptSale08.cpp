@@ -60,8 +60,7 @@ const salesrpt::Member& ReceivablesMember()
 
 // ---- summary
 
-TfrmRptSale08::TfrmRptSale08(QWidget* parent)
-    : TfrmRptSummary(ReceivablesMember(), parent)
+TfrmRptSale08::TfrmRptSale08(QWidget* parent) : TfrmRptSummary(ReceivablesMember(), parent)
 {
     edcsbianma = new QComboBox(this);
     edcsbianma->setObjectName(QStringLiteral("edcsbianma"));
@@ -69,7 +68,8 @@ TfrmRptSale08::TfrmRptSale08(QWidget* parent)
     edcsbianma->setInsertPolicy(QComboBox::NoInsert);
     edcsbianma->setToolTip(QStringLiteral("客户编码"));
     filterRow()->insertWidget(filterRow()->indexOf(edcs) + 1, edcsbianma);
-    connect(edcsbianma->lineEdit(), &QLineEdit::editingFinished, this, [this] { guarded([this] { edcsbianmaExit(); }); });
+    connect(edcsbianma->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { edcsbianmaExit(); }); });
     // Enter moves to the next control, as Tab would.
     for (QWidget* w : {static_cast<QWidget*>(edcs), static_cast<QWidget*>(edcsbianma)})
         w->installEventFilter(this);
@@ -100,7 +100,8 @@ void TfrmRptSale08::FormShow()
     fillCustomers(edcs, QStringLiteral("fname"));
     fillCustomers(edcsbianma, QStringLiteral("fbianma"));
     const QDate today = QDate::currentDate();
-    setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()), QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),
+             QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
     sbsearchClick();
 }
 
@@ -109,8 +110,9 @@ void TfrmRptSale08::edcsbianmaExit()
     const QString code = edcsbianma->currentText().trimmed();
     if (code.isEmpty())
         return;
-    const QVariant name = sql::scalar(QStringLiteral("SELECT FNAME FROM picuslink WHERE FBIANMA = :c ORDER BY FItemID LIMIT 1"),
-                                      {{QStringLiteral("c"), code}});
+    const QVariant name = sql::scalar(
+        QStringLiteral("SELECT FNAME FROM picuslink WHERE FBIANMA = :c ORDER BY FItemID LIMIT 1"),
+        {{QStringLiteral("c"), code}});
     edcs->setEditText(name.isNull() ? QString() : name.toString());
     sbsearchClick();
 }
@@ -151,7 +153,4 @@ LedgerSpec receivableLedger()
 
 } // namespace
 
-TfrmRptSale08_Det::TfrmRptSale08_Det(QWidget* parent)
-    : TfrmRptLedger(receivableLedger(), parent)
-{
-}
+TfrmRptSale08_Det::TfrmRptSale08_Det(QWidget* parent) : TfrmRptLedger(receivableLedger(), parent) {}

@@ -39,21 +39,24 @@ ReportWindow::Options statementOptions()
 
 } // namespace
 
-TfrmRptSale11::TfrmRptSale11(QWidget* parent)
-    : ReportWindow(statementOptions(), parent)
+TfrmRptSale11::TfrmRptSale11(QWidget* parent) : ReportWindow(statementOptions(), parent)
 {
     setObjectName(QStringLiteral("frmRptSale11"));
     ptitle = aptitle;
     edcs->setObjectName(QStringLiteral("edsearchcontent"));
     sbsearch->setToolTip(QStringLiteral("搜索"));
-    sbprint = addButton(QStringLiteral("sbprint"), QStringLiteral("打印"), QStringLiteral("打印"), [this] { sbprintClick(); });
+    sbprint = addButton(QStringLiteral("sbprint"), QStringLiteral("打印"), QStringLiteral("打印"),
+                        [this] { sbprintClick(); });
     sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
                         [this] { sbexcelClick(); });
     pmmore = new QMenu(this);
     pmmore->setObjectName(QStringLiteral("pmmore"));
-    addMenuItem(pmmore, QStringLiteral("表格属性设置"), [this] { ngridsettingClick(); })->setObjectName(QStringLiteral("ngridsetting"));
-    addMenuItem(pmmore, QStringLiteral("保存表格宽度和列顺序"), [this] { nsavegridpropertyClick(); })
-        ->setObjectName(QStringLiteral("nsavegridproperty"));
+    addMenuItem(pmmore, QStringLiteral("表格属性设置"), [this] {
+        ngridsettingClick();
+    })->setObjectName(QStringLiteral("ngridsetting"));
+    addMenuItem(pmmore, QStringLiteral("保存表格宽度和列顺序"), [this] {
+        nsavegridpropertyClick();
+    })->setObjectName(QStringLiteral("nsavegridproperty"));
     sbmore = addButton(QStringLiteral("sbmore"), QStringLiteral("更多"), QStringLiteral("更多其它功能"),
                        [this] { pmmore->popup(QCursor::pos()); });
     advgrid->setSortOnHeaderClick(false);
@@ -77,8 +80,9 @@ void TfrmRptSale11::FormShow()
     if (width() < 794)
         resize(794, height());
     l_Query.reset();
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL) d ORDER BY ")
-                            + sql::byName(QStringLiteral("fcs")));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL) d ORDER BY ")
+        + sql::byName(QStringLiteral("fcs")));
     QStringList items;
     while (q.next())
         items << q.value(0).toString();
@@ -158,6 +162,6 @@ void TfrmRptSale11::advgridDblClick()
     const QString number = sql::scalar(QStringLiteral("SELECT FBillNo FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id->toLongLong()}})
                                .toString();
-    AddOperationLog(*type == QLatin1String("2") ? BillParas.BillName_st : BillParas.BillName_ss,
-                    QStringLiteral("编辑"), number);
+    AddOperationLog(*type == QLatin1String("2") ? BillParas.BillName_st : BillParas.BillName_ss, QStringLiteral("编辑"),
+                    number);
 }

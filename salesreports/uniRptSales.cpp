@@ -90,8 +90,7 @@ QComboBox* makeBox(QWidget* parent, const char* name)
 // ---- summary
 
 TfrmRptSummary::TfrmRptSummary(const Member& member, QWidget* parent)
-    : ReportWindow(summaryOptions(member), parent)
-    , m_member(member)
+    : ReportWindow(summaryOptions(member), parent), m_member(member)
 {
     setObjectName(QStringLiteral("frm") + member.windowKey.mid(4));
     ptitle = aptitle;
@@ -176,9 +175,10 @@ void TfrmRptSummary::edxinghaoExit()
     const QString model = edxinghao->currentText().trimmed();
     if (model.isEmpty())
         return;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_listTable)
-                                + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
-                            {{QStringLiteral("m"), sql::ContainsPattern(model)}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_listTable)
+            + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
+        {{QStringLiteral("m"), sql::ContainsPattern(model)}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();
@@ -223,7 +223,8 @@ void TfrmRptSummary::FillReport()
     showDefinition(&def, currentFilters(), nullptr);
     FitColumns(*advgrid);
     if (def.field(QStringLiteral("fbutton")))
-        addRowButtons(QStringLiteral("fbutton"), QStringLiteral("点击查看"), [this](int row) { advgridButtonClick(row); });
+        addRowButtons(QStringLiteral("fbutton"), QStringLiteral("点击查看"),
+                      [this](int row) { advgridButtonClick(row); });
 }
 
 void TfrmRptSummary::advgridButtonClick(int row)
@@ -241,7 +242,8 @@ void TfrmRptSummary::advgridButtonClick(int row)
     } else {
         w->l_xinghao = cellOf(QStringLiteral("fxinghao"), row);
         w->l_guige = cellOf(QStringLiteral("fguige"), row);
-        if ((w->l_xinghao.isEmpty() && w->l_guige.isEmpty()) || (!m_member.emptyModel.isEmpty() && w->l_xinghao.isEmpty())
+        if ((w->l_xinghao.isEmpty() && w->l_guige.isEmpty())
+            || (!m_member.emptyModel.isEmpty() && w->l_xinghao.isEmpty())
             || (!m_member.emptySpec.isEmpty() && w->l_guige.isEmpty())) {
             delete w;
             return;
@@ -261,9 +263,7 @@ void TfrmRptSummary::sbexcelClick()
 // ---- detail
 
 TfrmRptDetail::TfrmRptDetail(const Member& member, QWidget* parent)
-    : ReportWindow(detailOptions(member), parent)
-    , m_member(member)
-    , m_table(tableOf(member))
+    : ReportWindow(detailOptions(member), parent), m_member(member), m_table(tableOf(member))
 {
     setObjectName(QStringLiteral("frm") + member.detailKey.mid(4));
     // Not an MDI child: a window of its own that stays above the others.
@@ -279,12 +279,14 @@ TfrmRptDetail::TfrmRptDetail(const Member& member, QWidget* parent)
         row->insertWidget(1, edxinghao, 1);
         row->insertWidget(2, new QLabel(QStringLiteral("规格:"), this));
         row->insertWidget(3, edguige, 1);
-        connect(edxinghao->lineEdit(), &QLineEdit::editingFinished, this, [this] { guarded([this] { edxinghaoExit(); }); });
+        connect(edxinghao->lineEdit(), &QLineEdit::editingFinished, this,
+                [this] { guarded([this] { edxinghaoExit(); }); });
     }
     sbsearch->setToolTip(QStringLiteral("搜索"));
     sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
                         [this] { sbexcelClick(); });
-    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(), [this] { SpeedButton1Click(); });
+    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(),
+                             [this] { SpeedButton1Click(); });
     advgrid->setSortOnHeaderClick(false);
     connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
     connect(this, &ReportWindow::rowActivated, this, [this] { guarded([this] { advgridDblClick(); }); });
@@ -328,7 +330,8 @@ void TfrmRptDetail::edxinghaoExit()
     if (model.isEmpty())
         return;
     QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL AND ").arg(m_table)
-                                + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" ORDER BY fguige"),
+                                + sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("m"))
+                                + QStringLiteral(" ORDER BY fguige"),
                             {{QStringLiteral("m"), sql::ContainsPattern(model)}});
     QStringList items;
     while (q.next())
@@ -399,8 +402,8 @@ void TfrmRptDetail::advgridDblClick()
 void TfrmRptDetail::sbexcelClick()
 {
     const QString key = m_member.filter == Filter::Key
-        ? edcs->currentText()
-        : edxinghao->currentText() + QLatin1Char('-') + edguige->currentText();
+                            ? edcs->currentText()
+                            : edxinghao->currentText() + QLatin1Char('-') + edguige->currentText();
     exportGrid(m_member.exportId, salesrpt::DetailSheet(key, dtpfrom->date(), dtpto->date()), windowTitle(),
                QStringLiteral("报表数据导出"));
 }

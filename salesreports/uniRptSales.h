@@ -90,4 +90,4 @@ private:
 namespace salesrpt {
 // Registers the summaries of the member table under their window keys.
 void RegisterSalesReportWindows();
-}
+} // namespace salesrpt

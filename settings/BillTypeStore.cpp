@@ -7,8 +7,9 @@ namespace billtypes {
 QList<BillTypeRow> LoadBillTypeRows()
 {
     QList<BillTypeRow> out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FTypeID, FName, FCaptionName, FPrefix, FDescription FROM cqStockBillType "
-                                           "WHERE FHide = 0 ORDER BY FTypeID"));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FTypeID, FName, FCaptionName, FPrefix, FDescription FROM cqStockBillType "
+                       "WHERE FHide = 0 ORDER BY FTypeID"));
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString()});
@@ -17,12 +18,14 @@ QList<BillTypeRow> LoadBillTypeRows()
 
 BillTypeRow LoadBillType(int typeId)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FTypeID, FName, FCaptionName, FPrefix, FDescription FROM cqStockBillType "
-                                           "WHERE FTypeID = :id"),
-                            {{QStringLiteral("id"), typeId}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FTypeID, FName, FCaptionName, FPrefix, FDescription FROM cqStockBillType "
+                       "WHERE FTypeID = :id"),
+        {{QStringLiteral("id"), typeId}});
     if (!q.next())
         return {};
-    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
+    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toString()};
 }
 
 namespace {
@@ -30,9 +33,11 @@ namespace {
 bool usedByOther(int typeId, const QString& column, const QString& value)
 {
     // `column` is one of the two names below, never input.
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID <> :id AND %1 = :v").arg(column),
-                       {{QStringLiteral("id"), typeId}, {QStringLiteral("v"), value}})
-               .toLongLong() > 0;
+    return sql::scalar(
+               QStringLiteral("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID <> :id AND %1 = :v").arg(column),
+               {{QStringLiteral("id"), typeId}, {QStringLiteral("v"), value}})
+               .toLongLong()
+           > 0;
 }
 
 } // namespace
@@ -61,7 +66,8 @@ void SaveBillType(int typeId, const QString& captionName, const QString& prefix,
 {
     Transaction t;
     sql::exec(t.db(),
-              QStringLiteral("UPDATE cqStockBillType SET FCaptionName = :n, FPrefix = :p, FDescription = :d WHERE FTypeID = :id"),
+              QStringLiteral(
+                  "UPDATE cqStockBillType SET FCaptionName = :n, FPrefix = :p, FDescription = :d WHERE FTypeID = :id"),
               {{QStringLiteral("n"), captionName.trimmed()},
                {QStringLiteral("p"), prefix.trimmed()},
                {QStringLiteral("d"), description.trimmed()},

@@ -72,7 +72,8 @@ const QList<GroupInfo>& Groups()
         };
         QList<GroupInfo> out;
         for (const R& r : rows)
-            out.append({r.g, QString::fromLatin1(r.button), QString::fromUtf8(r.caption), QString::fromUtf8(r.word), r.dated});
+            out.append(
+                {r.g, QString::fromLatin1(r.button), QString::fromUtf8(r.caption), QString::fromUtf8(r.word), r.dated});
         return out;
     }();
     return groups;
@@ -92,8 +93,8 @@ QString Question(Group group)
     if (group == Group::OperationLog)
         return QStringLiteral("确实要清空操作日志吗？\n注意：清空操作日志后将不能查询到以前的操作记录！");
     const QString w = Info(group).word;
-    return QStringLiteral("确实要清空") + w + QStringLiteral("吗？\n注意：所有") + w +
-           QStringLiteral("被删除后将不可恢复，谨慎操作，建议先备份！");
+    return QStringLiteral("确实要清空") + w + QStringLiteral("吗？\n注意：所有") + w
+           + QStringLiteral("被删除后将不可恢复，谨慎操作，建议先备份！");
 }
 
 void Clear(Group group, const QDate& cutOff)

@@ -10,7 +10,18 @@
 
 namespace clearing {
 
-enum class Group { Products, Partners, Staff, Stock, Payments, Sales, IncomeExpense, DeliveryTemplates, Purchases, OperationLog };
+enum class Group {
+    Products,
+    Partners,
+    Staff,
+    Stock,
+    Payments,
+    Sales,
+    IncomeExpense,
+    DeliveryTemplates,
+    Purchases,
+    OperationLog
+};
 
 struct GroupInfo {
     Group group;

@@ -9,16 +9,17 @@ namespace syssetting {
 
 const QStringList& SavedFields()
 {
-    static const QStringList fields = QStringLiteral(
-        "qtyround priceround jineround weighrround DefaultCS showdaxie tiaomastart xsdqslzy cgdqslzy cprepeathint "
-        "savepanduan savehint GRCBZERO tiaomaweishu AutoNewBill AutoSaveCB AutoFillPrice AutoSaveJH AutoGetJH "
-        "PriceSource SSHAUTO STHAUTO SSHAUTOPRICE STHAUTOPRICE CRKAUTO CTHAUTO CRKAUTOPRICE CTHAUTOPRICE PRICEZHEKOU "
-        "SHOW5CUSPRICE DefRowCount CSINFOSOURCE AUTOSAVECSINFO AutoSearchDay SHOWMAINGG SHOWPHOTO AUTOBACKUP USESKIN "
-        "SHOWWEIGHT BILLNODECIMAL BEGINBILLNO BILLNOSTYLE IFSHOW5PRICE ONLYMODULE GuigeToQty GuigeToQtyFG "
-        "GuigeToQtyFM SHOWMAINLOGO REMSALEMEMO BILLSHOWSTYLE EJECTSTOCKINFO AUTOSAVEMODEL STOCKPRICEFROM "
-        "AUTOHINTSKOUKUAN TUIDAOSUANFA GENERALORDERNO PRINTERNAME DEFAULTSHUILV TIAOMAINPUTQTY AUTOSAVEMEMO1 "
-        "AUTOSAVEMEMO2 AUTOSAVEMEMO3 AUTOSAVEMEMO4 AUTOSAVEWULIU CBPRICEFROM AUTOCALQTY STOCKPRICETOP")
-                                         .split(QLatin1Char(' '));
+    static const QStringList fields =
+        QStringLiteral(
+            "qtyround priceround jineround weighrround DefaultCS showdaxie tiaomastart xsdqslzy cgdqslzy cprepeathint "
+            "savepanduan savehint GRCBZERO tiaomaweishu AutoNewBill AutoSaveCB AutoFillPrice AutoSaveJH AutoGetJH "
+            "PriceSource SSHAUTO STHAUTO SSHAUTOPRICE STHAUTOPRICE CRKAUTO CTHAUTO CRKAUTOPRICE CTHAUTOPRICE PRICEZHEKOU "
+            "SHOW5CUSPRICE DefRowCount CSINFOSOURCE AUTOSAVECSINFO AutoSearchDay SHOWMAINGG SHOWPHOTO AUTOBACKUP USESKIN "
+            "SHOWWEIGHT BILLNODECIMAL BEGINBILLNO BILLNOSTYLE IFSHOW5PRICE ONLYMODULE GuigeToQty GuigeToQtyFG "
+            "GuigeToQtyFM SHOWMAINLOGO REMSALEMEMO BILLSHOWSTYLE EJECTSTOCKINFO AUTOSAVEMODEL STOCKPRICEFROM "
+            "AUTOHINTSKOUKUAN TUIDAOSUANFA GENERALORDERNO PRINTERNAME DEFAULTSHUILV TIAOMAINPUTQTY AUTOSAVEMEMO1 "
+            "AUTOSAVEMEMO2 AUTOSAVEMEMO3 AUTOSAVEMEMO4 AUTOSAVEWULIU CBPRICEFROM AUTOCALQTY STOCKPRICETOP")
+            .split(QLatin1Char(' '));
     return fields;
 }
 
@@ -26,13 +27,20 @@ const QList<CompanyColumn>& CompanyColumns()
 {
     static const QList<CompanyColumn> cols = [] {
         const char* rows[][3] = {
-            {"edCName", "公司名称:", "FCName"},         {"edCAddress", "公司地址:", "FCAddress"},
-            {"edCPhone", "联系电话:", "FCPhone"},        {"edCFax", "传真号码:", "FCFax"},
-            {"edCLinker", "联系人员:", "FCLinker"},      {"edCPostCode", "邮政编码:", "FCPostCode"},
-            {"edCMail", "电子邮件:", "FCMail"},          {"edCHttp", "公司网址:", "FCHttp"},
-            {"edCSimpleName", "公司简称:", "FCSimpleName"}, {"edCSEnglishName", "英文名称:", "FCSEnglishName"},
-            {"edCEnglishAddress", "英文地址:", "FCEnglishAddress"}, {"edBank", "开户银行:", "FBank"},
-            {"edAccount", "银行账号:", "FAccount"},      {"edShuihao", "税务登记证号:", "FShuihao"},
+            {"edCName", "公司名称:", "FCName"},
+            {"edCAddress", "公司地址:", "FCAddress"},
+            {"edCPhone", "联系电话:", "FCPhone"},
+            {"edCFax", "传真号码:", "FCFax"},
+            {"edCLinker", "联系人员:", "FCLinker"},
+            {"edCPostCode", "邮政编码:", "FCPostCode"},
+            {"edCMail", "电子邮件:", "FCMail"},
+            {"edCHttp", "公司网址:", "FCHttp"},
+            {"edCSimpleName", "公司简称:", "FCSimpleName"},
+            {"edCSEnglishName", "英文名称:", "FCSEnglishName"},
+            {"edCEnglishAddress", "英文地址:", "FCEnglishAddress"},
+            {"edBank", "开户银行:", "FBank"},
+            {"edAccount", "银行账号:", "FAccount"},
+            {"edShuihao", "税务登记证号:", "FShuihao"},
         };
         QList<CompanyColumn> out;
         for (const auto& r : rows)
@@ -48,7 +56,8 @@ QStringList LoadCompanyInfo()
     for (const CompanyColumn& c : CompanyColumns())
         names << c.column;
     // The column names come from the list above, never from input.
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM cqcompanyinfo WHERE FItemID = 1").arg(names.join(QLatin1Char(','))));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT %1 FROM cqcompanyinfo WHERE FItemID = 1").arg(names.join(QLatin1Char(','))));
     QStringList out;
     const bool found = q.next();
     for (int i = 0; i < names.size(); ++i)

@@ -42,9 +42,9 @@ QString fieldValue(const QString& field)
     return d ? SysParas.*(d->member) : QString();
 }
 
-const QStringList kPrecisions{QStringLiteral("#0"),      QStringLiteral("#0.0"),      QStringLiteral("#0.00"),
-                              QStringLiteral("#0.000"),  QStringLiteral("#0.0000"),   QStringLiteral("#,##0"),
-                              QStringLiteral("#,##0.0"), QStringLiteral("#,##0.00"),  QStringLiteral("#,##0.000"),
+const QStringList kPrecisions{QStringLiteral("#0"),        QStringLiteral("#0.0"),     QStringLiteral("#0.00"),
+                              QStringLiteral("#0.000"),    QStringLiteral("#0.0000"),  QStringLiteral("#,##0"),
+                              QStringLiteral("#,##0.0"),   QStringLiteral("#,##0.00"), QStringLiteral("#,##0.000"),
                               QStringLiteral("#,##0.0000")};
 
 } // namespace
@@ -303,8 +303,8 @@ void TFRMSYSSETTING::buildBasicPage()
     QFormLayout* general = addGroup(page, "通用设置");
     addYesNo(general, QStringLiteral("showdaxie"), QStringLiteral("showdaxie_yes"), QStringLiteral("showdaxie_no"),
              "单据录入界面是否显示大写金额:");
-    addYesNo(general, QStringLiteral("AutoNewBill"), QStringLiteral("AutoNewBill_yes"), QStringLiteral("AutoNewBill_no"),
-             "单据保存成功时，自动开新单:");
+    addYesNo(general, QStringLiteral("AutoNewBill"), QStringLiteral("AutoNewBill_yes"),
+             QStringLiteral("AutoNewBill_no"), "单据保存成功时，自动开新单:");
     addYesNo(general, QStringLiteral("SHOWMAINGG"), QStringLiteral("SHOWMAINGG_yes"), QStringLiteral("SHOWMAINGG_no"),
              "显示主界面日程公告栏:");
     addYesNo(general, QStringLiteral("SHOWPHOTO"), QStringLiteral("SHOWPHOTO_yes"), QStringLiteral("SHOWPHOTO_no"),
@@ -323,24 +323,28 @@ void TFRMSYSSETTING::buildBasicPage()
               {{"cgdqslzy_wl", "1", "物料库"}, {"cgdqslzy_dj", "2", "单据"}});
     addChoice(params, QStringLiteral("cprepeathint"), "产品库中,[型号+规格]重复时的处理方式:",
               {{"rbnorepeat", "1", "不允许重复"}, {"rballowrepeat", "2", "提示,但允许重复"}});
-    addChoice(params, QStringLiteral("savepanduan"), "单据保存时,唯一性判断选项:",
-              {{"rbxg1", "1", "型号规格必录其一"}, {"rbxg2", "2", "型号规格必录"}, {"rbxg3", "3", "名称型号规格必录其一"}});
+    addChoice(
+        params, QStringLiteral("savepanduan"), "单据保存时,唯一性判断选项:",
+        {{"rbxg1", "1", "型号规格必录其一"}, {"rbxg2", "2", "型号规格必录"}, {"rbxg3", "3", "名称型号规格必录其一"}});
     addChoice(params, QStringLiteral("savehint"), "单据保存成功时，提示方式:",
               {{"rbsavehint", "1", "弹出提示"}, {"rbnosavehint", "0", "不提示（有误仍提示）"}});
-    addChoice(params, QStringLiteral("BILLSHOWSTYLE"), "查单界面数据展示方式:",
-              {{"BILLSHOWSTYLE_1", "1", "平铺方式"}, {"BILLSHOWSTYLE_0", "0", "直列方式"}});
+    addChoice(params, QStringLiteral("BILLSHOWSTYLE"),
+              "查单界面数据展示方式:", {{"BILLSHOWSTYLE_1", "1", "平铺方式"}, {"BILLSHOWSTYLE_0", "0", "直列方式"}});
 
     QFormLayout* other = addGroup(page, "其他设置");
     addEdit(other, QStringLiteral("DefaultCS"), "eddefaultcs", "默认客户名称:");
     cbtiaomastart = new QCheckBox(QStringLiteral("启用条码功能"));
     cbtiaomastart->setObjectName(QStringLiteral("cbtiaomastart"));
     other->addRow(QString(), cbtiaomastart);
-    m_show.insert(QStringLiteral("tiaomastart"), [this](const QString& v) { cbtiaomastart->setChecked(v == QLatin1String("1")); });
-    m_read.insert(QStringLiteral("tiaomastart"), [this] { return cbtiaomastart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); });
-    addSpinEdit(other, QStringLiteral("tiaomaweishu"), "edtiaomaqty", "udtiaomaqty", "条形码构成的最少位数:", 3, 20, true);
+    m_show.insert(QStringLiteral("tiaomastart"),
+                  [this](const QString& v) { cbtiaomastart->setChecked(v == QLatin1String("1")); });
+    m_read.insert(QStringLiteral("tiaomastart"),
+                  [this] { return cbtiaomastart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); });
+    addSpinEdit(other, QStringLiteral("tiaomaweishu"), "edtiaomaqty", "udtiaomaqty", "条形码构成的最少位数:", 3, 20,
+                true);
     addSpinEdit(other, QStringLiteral("DefRowCount"), "edDefRowCount", "uddefrowcount", "默认单据行数:", 3, 99, true);
-    addSpinEdit(other, QStringLiteral("AutoSearchDay"), "edAutoSearchDay", "udAutoSearchDay", "查询单据时自动查单天数:", 2,
-                20000, false);
+    addSpinEdit(other, QStringLiteral("AutoSearchDay"), "edAutoSearchDay", "udAutoSearchDay",
+                "查询单据时自动查单天数:", 2, 20000, false);
     addEdit(other, QStringLiteral("DEFAULTSHUILV"), "edDEFAULTSHUILV", "默认税率:");
     addEdit(other, QStringLiteral("TIAOMAINPUTQTY"), "edTIAOMAINPUTQTY", "条码开单自动输入数量:");
 
@@ -365,7 +369,8 @@ void TFRMSYSSETTING::buildBasicPage()
     browse->setText(QStringLiteral("..."));
     h->addWidget(browse);
     connect(browse, &QToolButton::clicked, this, [this, folder] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("存放目录"), folder->text().trimmed());
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("存放目录"),
+                                                              folder->text().trimmed());
         if (!dir.isEmpty())
             folder->setText(dir);
     });
@@ -374,7 +379,8 @@ void TFRMSYSSETTING::buildBasicPage()
         folder->setText(v);
         (v.trimmed().isEmpty() ? no : yes)->setChecked(true);
     });
-    m_read.insert(QStringLiteral("AUTOBACKUP"), [yes, folder] { return yes->isChecked() ? folder->text().trimmed() : QString(); });
+    m_read.insert(QStringLiteral("AUTOBACKUP"),
+                  [yes, folder] { return yes->isChecked() ? folder->text().trimmed() : QString(); });
     page->addStretch(1);
 }
 
@@ -390,8 +396,9 @@ void TFRMSYSSETTING::buildBillingPage()
              "送货单保存时，如成本价格为零，则取单价列值:");
     yn("AutoSaveCB", "自动保存销售送货单成本价:");
     yn("AutoFillPrice", "自动填充单据单价和成本价格:");
-    addYesNo(control, QStringLiteral("PRICEZHEKOU"), QStringLiteral("PRICEZHEKOU_yes"), QStringLiteral("PRICEZHEKOU_no"),
-             "销售单据中自动填充的单价需要乘以客户折扣率:", false, "客户折扣率请在客户管理中进行维护");
+    addYesNo(control, QStringLiteral("PRICEZHEKOU"), QStringLiteral("PRICEZHEKOU_yes"),
+             QStringLiteral("PRICEZHEKOU_no"), "销售单据中自动填充的单价需要乘以客户折扣率:", false,
+             "客户折扣率请在客户管理中进行维护");
     yn("SHOW5CUSPRICE", "销售单据中的最近5次售价是否关联客户:");
     yn("AUTOSAVECSINFO", "自动记录客户信息到客户资料库中:");
     yn("IFSHOW5PRICE", "销售单据中是否显示近5次售价:");
@@ -401,30 +408,37 @@ void TFRMSYSSETTING::buildBillingPage()
     yn("AUTOSAVEMODEL", "自动记录产品信息到产品库中:");
     yn("AUTOCALQTY", "是否依据件数和包装自动计算数量:");
     addChoice(control, QStringLiteral("CBPRICEFROM"), "开送货单时，成本价来源于:",
-              {{"CBPRICEFROM_0", "0", "物料资料中的成本价格"}, {"CBPRICEFROM_1", "1", "采购进库平均价格"},
+              {{"CBPRICEFROM_0", "0", "物料资料中的成本价格"},
+               {"CBPRICEFROM_1", "1", "采购进库平均价格"},
                {"CBPRICEFROM_2", "2", "产品进仓平均价格"}});
     addChoice(control, QStringLiteral("AUTOHINTSKOUKUAN"), "送货单保存成功后，提示自动收款",
-              {{"AUTOHINTSKOUKUAN_2", "2", "全额收款"}, {"AUTOHINTSKOUKUAN_1", "1", "按输入金额收款"},
+              {{"AUTOHINTSKOUKUAN_2", "2", "全额收款"},
+               {"AUTOHINTSKOUKUAN_1", "1", "按输入金额收款"},
                {"AUTOHINTSKOUKUAN_0", "0", "不收款"}});
     addChoice(control, QStringLiteral("GENERALORDERNO"), "引用销售订单生成送货单时，送货单中的订单号码来源于",
               {{"GENERALORDERNO_0", "0", "订单中的系统单号"}, {"GENERALORDERNO_1", "1", "订单中的自编单号"}});
-    edPriceSource = addList(control, QStringLiteral("PriceSource"), "edPriceSource", "销售单据中，自动填充的单价来源于:",
-                            {QStringLiteral("出厂价"), QStringLiteral("销售价1"), QStringLiteral("销售价2"),
-                             QStringLiteral("销售价3"), QStringLiteral("销售价4"), QStringLiteral("销售价5"),
-                             QStringLiteral("最近该产品售价"), QStringLiteral("最近该客户售价"),
-                             QStringLiteral("客户关联产品价格")});
-    edCSINFOSOURCE = addList(control, QStringLiteral("CSINFOSOURCE"), "edCSINFOSOURCE",
-                             "销售单据中，自动填充的客户资料来源于:", {QStringLiteral("最近单据"), QStringLiteral("客户资料")});
+    edPriceSource = addList(
+        control, QStringLiteral("PriceSource"), "edPriceSource", "销售单据中，自动填充的单价来源于:",
+        {QStringLiteral("出厂价"), QStringLiteral("销售价1"), QStringLiteral("销售价2"), QStringLiteral("销售价3"),
+         QStringLiteral("销售价4"), QStringLiteral("销售价5"), QStringLiteral("最近该产品售价"),
+         QStringLiteral("最近该客户售价"), QStringLiteral("客户关联产品价格")});
+    edCSINFOSOURCE = addList(
+        control, QStringLiteral("CSINFOSOURCE"), "edCSINFOSOURCE",
+        "销售单据中，自动填充的客户资料来源于:", {QStringLiteral("最近单据"), QStringLiteral("客户资料")});
 
     QFormLayout* special = addGroup(page, "特殊应用设置(如无需要，请不要设置)");
     addYesNo(special, QStringLiteral("GuigeToQty"), QStringLiteral("GuigeToQty_yes"), QStringLiteral("GuigeToQty_no"),
              "是否根据规格推导计算数量(支持乘法):");
     addEdit(special, QStringLiteral("GuigeToQtyFG"), "edGuigeToQtyFG", "根据规格推导计算数量时，数字间的分隔符号:");
-    addEdit(special, QStringLiteral("GuigeToQtyFM"), "edGuigeToQtyFM", "分母参数:", "即规格采用乘法推导后，除以该参数。");
+    addEdit(special, QStringLiteral("GuigeToQtyFM"), "edGuigeToQtyFM",
+            "分母参数:", "即规格采用乘法推导后，除以该参数。");
     addChoice(special, QStringLiteral("TUIDAOSUANFA"), "推导性数量的算法:",
-              {{"TUIDAOSUANFA_0", "0", "①*②*③*④"}, {"TUIDAOSUANFA_1", "1", "①+②+③+④"},
-               {"TUIDAOSUANFA_2", "2", "①-②-③-④"}, {"TUIDAOSUANFA_3", "3", "①+②-③-④"},
-               {"TUIDAOSUANFA_4", "4", "①*②+③*④"}, {"TUIDAOSUANFA_5", "5", "①*②+③+④"}},
+              {{"TUIDAOSUANFA_0", "0", "①*②*③*④"},
+               {"TUIDAOSUANFA_1", "1", "①+②+③+④"},
+               {"TUIDAOSUANFA_2", "2", "①-②-③-④"},
+               {"TUIDAOSUANFA_3", "3", "①+②-③-④"},
+               {"TUIDAOSUANFA_4", "4", "①*②+③*④"},
+               {"TUIDAOSUANFA_5", "5", "①*②+③+④"}},
               false);
     page->addStretch(1);
 }
@@ -436,7 +450,8 @@ void TFRMSYSSETTING::buildOtherPage()
     edqtyround = addPrecision(precision, QStringLiteral("qtyround"), "edqtyround", "数量精度:", &lbqtyround);
     edpriceround = addPrecision(precision, QStringLiteral("priceround"), "edpriceround", "单价精度:", &lbpriceround);
     edjineround = addPrecision(precision, QStringLiteral("jineround"), "edjineround", "金额精度:", &lbjineround);
-    edweightround = addPrecision(precision, QStringLiteral("weighrround"), "edweightround", "重量精度:", &lbweightround);
+    edweightround = addPrecision(precision, QStringLiteral("weighrround"), "edweightround",
+                                 "重量精度:", &lbweightround);
 
     const auto yn = [this](QFormLayout* form, const char* field, const char* label) {
         const QString f = QString::fromLatin1(field);
@@ -456,9 +471,11 @@ void TFRMSYSSETTING::buildOtherPage()
     yn(purchase, "AutoGetJH", "原材料相关单据(含采购和进出库)单价列值自动填写进货价:");
     QFormLayout* stock = addGroup(page, "存货相关 - 仓存");
     addChoice(stock, QStringLiteral("STOCKPRICEFROM"), "计算存货金额时，价格来源于:",
-              {{"STOCKPRICEFROM_0", "0", "物料资料中的存货价格"}, {"STOCKPRICEFROM_1", "1", "采购进库平均价格"},
+              {{"STOCKPRICEFROM_0", "0", "物料资料中的存货价格"},
+               {"STOCKPRICEFROM_1", "1", "采购进库平均价格"},
                {"STOCKPRICEFROM_2", "2", "产品进仓平均价格"}});
-    addEdit(stock, QStringLiteral("STOCKPRICETOP"), "edSTOCKPRICETOP", "存货价格取均价时，默认取最近发生的多少次来计算均价:");
+    addEdit(stock, QStringLiteral("STOCKPRICETOP"), "edSTOCKPRICETOP",
+            "存货价格取均价时，默认取最近发生的多少次来计算均价:");
     QFormLayout* note = addGroup(page, "送货单其他参数");
     yn(note, "AUTOSAVEMEMO1", "自动记忆送货单中的单据备注1:");
     yn(note, "AUTOSAVEMEMO2", "自动记忆送货单中的单据备注2");
@@ -552,7 +569,8 @@ bool TFRMSYSSETTING::eventFilter(QObject* watched, QEvent* event)
             return QDialog::eventFilter(watched, event);
         for (QComboBox* box : {edqtyround, edpriceround, edjineround, edweightround}) {
             // The box's own edit loses the focus to its list while it drops down.
-            if (box && (watched == box || watched == box->lineEdit()) && !box->hasFocus() && !box->view()->isVisible()) {
+            if (box && (watched == box || watched == box->lineEdit()) && !box->hasFocus()
+                && !box->view()->isVisible()) {
                 precisionExit(box);
                 break;
             }
@@ -566,10 +584,10 @@ bool TFRMSYSSETTING::eventFilter(QObject* watched, QEvent* event)
 
 bool TFRMSYSSETTING::precisionExit(QComboBox* box)
 {
-    QLabel* example = box == edqtyround ? lbqtyround
+    QLabel* example = box == edqtyround     ? lbqtyround
                       : box == edpriceround ? lbpriceround
-                      : box == edjineround ? lbjineround
-                                           : lbweightround;
+                      : box == edjineround  ? lbjineround
+                                            : lbweightround;
     example->setText(syssetting::PrecisionExample(box->currentText()));
     if (syssetting::PrecisionPatternOk(box->currentText()))
         return true;
@@ -600,7 +618,9 @@ syssetting::Entries TFRMSYSSETTING::entries() const
 
 void TFRMSYSSETTING::putBack(const syssetting::Entries& e)
 {
-    const auto set = [this](const char* name, const QString& v) { control<QLineEdit>(QString::fromLatin1(name))->setText(v); };
+    const auto set = [this](const char* name, const QString& v) {
+        control<QLineEdit>(QString::fromLatin1(name))->setText(v);
+    };
     set("edDefRowCount", e.defRowCount);
     set("edAutoSearchDay", e.autoSearchDay);
     set("edBILLNODECIMAL", e.billNoDecimal);

@@ -110,8 +110,10 @@ private:
                        const char* hint = nullptr);
     QLineEdit* addSpinEdit(QFormLayout* form, const QString& field, const char* name, const char* upDownName,
                            const char* label, int minimum, int maximum, bool masked);
-    QComboBox* addList(QFormLayout* form, const QString& field, const char* name, const char* label, const QStringList& items);
-    QComboBox* addPrecision(QFormLayout* form, const QString& field, const char* name, const char* label, QLabel** example);
+    QComboBox* addList(QFormLayout* form, const QString& field, const char* name, const char* label,
+                       const QStringList& items);
+    QComboBox* addPrecision(QFormLayout* form, const QString& field, const char* name, const char* label,
+                            QLabel** example);
 
     void buildBasicPage();
     void buildBillingPage();

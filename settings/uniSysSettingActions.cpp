@@ -93,8 +93,12 @@ void TFRMSYSSETTING::buildBillNumberPage()
     billgrid->setColCount(6);
     billgrid->setRowCount(2);
     billgrid->setMinimumHeight(260);
-    const QStringList headers{QString(), QStringLiteral("FTypeID"), QStringLiteral("单据名"), QStringLiteral("显示名称"),
-                              QStringLiteral("前缀"), QStringLiteral("说明")};
+    const QStringList headers{QString(),
+                              QStringLiteral("FTypeID"),
+                              QStringLiteral("单据名"),
+                              QStringLiteral("显示名称"),
+                              QStringLiteral("前缀"),
+                              QStringLiteral("说明")};
     for (int c = 0; c < headers.size(); ++c)
         billgrid->setCells(c, 0, headers[c]);
     billgrid->setColWidth(0, 30);
@@ -119,16 +123,15 @@ void TFRMSYSSETTING::buildBillNumberPage()
     QFormLayout* rules = addGroup(page, "单据编号规则");
     cbBILLNOSTYLE = new QComboBox;
     cbBILLNOSTYLE->setObjectName(QStringLiteral("cbBILLNOSTYLE"));
-    cbBILLNOSTYLE->addItems({QStringLiteral("1、直接流水编号(如：00001)"),
-                             QStringLiteral("2、按年月+流水编号(如：2010050001)"),
-                             QStringLiteral("3、按年月日+流水编号(如：20100516001)"),
-                             QStringLiteral("4、前缀+直接流水编号(如：XS-00001)"),
-                             QStringLiteral("5、前缀+按年月+流水编号(如：XS-2010050001)"),
-                             QStringLiteral("6、前缀+按年月日+流水编号(如：XS-20100516001)"),
-                             QStringLiteral("7、年月日时分秒(如：20100516105834)"),
-                             QStringLiteral("8、前缀+年月日时分秒(如：XS-20100516105834)"),
-                             QStringLiteral("9、客户编码+“-”+按年+流水编号(如:JS-2013001)"),
-                             QStringLiteral("10、客户编码+“-”+按年月+流水编号(如:JS-201304001)")});
+    cbBILLNOSTYLE->addItems(
+        {QStringLiteral("1、直接流水编号(如：00001)"), QStringLiteral("2、按年月+流水编号(如：2010050001)"),
+         QStringLiteral("3、按年月日+流水编号(如：20100516001)"), QStringLiteral("4、前缀+直接流水编号(如：XS-00001)"),
+         QStringLiteral("5、前缀+按年月+流水编号(如：XS-2010050001)"),
+         QStringLiteral("6、前缀+按年月日+流水编号(如：XS-20100516001)"),
+         QStringLiteral("7、年月日时分秒(如：20100516105834)"),
+         QStringLiteral("8、前缀+年月日时分秒(如：XS-20100516105834)"),
+         QStringLiteral("9、客户编码+“-”+按年+流水编号(如:JS-2013001)"),
+         QStringLiteral("10、客户编码+“-”+按年月+流水编号(如:JS-201304001)")});
     auto* styleLabel = new QLabel(QStringLiteral("单据编号方式:"));
     styleLabel->setTextFormat(Qt::PlainText);
     rules->addRow(styleLabel, cbBILLNOSTYLE);
@@ -138,7 +141,8 @@ void TFRMSYSSETTING::buildBillNumberPage()
         cbBILLNOSTYLE->setCurrentIndex(ok && n >= 1 && n <= cbBILLNOSTYLE->count() ? n - 1 : -1);
     });
     m_read.insert(QStringLiteral("BILLNOSTYLE"), [this] { return QString::number(cbBILLNOSTYLE->currentIndex() + 1); });
-    addSpinEdit(rules, QStringLiteral("BILLNODECIMAL"), "edBILLNODECIMAL", "udBILLNODECIMAL", "流水编号位数:", 2, 10, false);
+    addSpinEdit(rules, QStringLiteral("BILLNODECIMAL"), "edBILLNODECIMAL", "udBILLNODECIMAL", "流水编号位数:", 2, 10,
+                false);
     addEdit(rules, QStringLiteral("BEGINBILLNO"), "edBEGINBILLNO", "起始单号:");
     btnprintregister = new QPushButton(QStringLiteral("重新注册打印控件"));
     btnprintregister->setObjectName(QStringLiteral("btnprintregister"));
@@ -271,7 +275,8 @@ void TFRMSYSSETTING::showLogo()
 
 void TFRMSYSSETTING::APLOGODblClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("GIF格式 (*.GIF *.gif)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      QStringLiteral("GIF格式 (*.GIF *.gif)"));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     loadLogoFile(path);

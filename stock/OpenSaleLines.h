@@ -24,10 +24,10 @@ struct SaleLine {
     QString spec;
     QString colour;
     QString pack;
-    double qty = 0;   // ABS(fqty)
+    double qty = 0; // ABS(fqty)
     QString fenduan;
     QString unit;
-    double open = 0;  // ABS(fqty) - foutqty; a shipped quantity never recorded counts 0
+    double open = 0; // ABS(fqty) - foutqty; a shipped quantity never recorded counts 0
 };
 
 // Open lines of cqsalebill rows of `ftype` (1 delivery notes, 2 returns)
@@ -37,11 +37,26 @@ QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to
 
 // The picker's grid has 16 columns.
 enum Column {
-    ColNo = 0, ColInterId, ColEntryId, ColCheck, ColCustomer, ColDate, ColBillNo, ColContract,
-    ColModel, ColSpec, ColColour, ColPack, ColQty, ColFenduan, ColUnit, ColOpen, ColumnCount
+    ColNo = 0,
+    ColInterId,
+    ColEntryId,
+    ColCheck,
+    ColCustomer,
+    ColDate,
+    ColBillNo,
+    ColContract,
+    ColModel,
+    ColSpec,
+    ColColour,
+    ColPack,
+    ColQty,
+    ColFenduan,
+    ColUnit,
+    ColOpen,
+    ColumnCount
 };
-static_assert(ColInterId == orderimport::kPickInterId && ColEntryId == orderimport::kPickEntryId &&
-              ColCheck == orderimport::kPickCheck && ColCustomer == orderimport::kPickLabel);
+static_assert(ColInterId == orderimport::kPickInterId && ColEntryId == orderimport::kPickEntryId
+              && ColCheck == orderimport::kPickCheck && ColCustomer == orderimport::kPickLabel);
 const QStringList& Captions(); // row 0
 
 // The rows from grid row 1 to the footer: each note's lines (customer, date,

@@ -18,10 +18,11 @@ const char* const kTexts[] = {"fbianma", "fname", "fxinghao", "fguige", "fcolor"
 
 std::optional<SaleLineValues> ReadSaleLine(const LineKey& key)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fdescription, "
-                                           "(COALESCE(fqty, 0) - COALESCE(foutqty, 0)) AS leftqty, fprice, FWeight, "
-                                           "fbillno FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e"),
-                            {{QStringLiteral("i"), key.first}, {QStringLiteral("e"), key.second}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fdescription, "
+                       "(COALESCE(fqty, 0) - COALESCE(foutqty, 0)) AS leftqty, fprice, FWeight, "
+                       "fbillno FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e"),
+        {{QStringLiteral("i"), key.first}, {QStringLiteral("e"), key.second}});
     if (!q.next())
         return std::nullopt;
     SaleLineValues v;

@@ -14,7 +14,7 @@
 namespace bills {
 class LineValues;
 struct BillSettings;
-}
+} // namespace bills
 
 namespace saleimport {
 
@@ -27,7 +27,7 @@ struct SaleLineValues {
     double open = 0;  // fqty - foutqty; a shipped quantity never recorded counts 0
     double price = 0;
     double weight = 0;
-    QString billNo;   // the note's number
+    QString billNo; // the note's number
     LineKey key;
 };
 

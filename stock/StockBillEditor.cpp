@@ -140,7 +140,8 @@ void StockBillEditor::extraHeaderControls()
 void StockBillEditor::fillStockLists()
 {
     // Column and table names are the code's own.
-    fillEditable(ptitle->combo(QStringLiteral("eddepartment")), listOf(QStringLiteral("SELECT FName FROM cqdepartment")));
+    fillEditable(ptitle->combo(QStringLiteral("eddepartment")),
+                 listOf(QStringLiteral("SELECT FName FROM cqdepartment")));
     fillEditable(ptitle->combo(QStringLiteral("edjingshou")),
                  listOf(QStringLiteral("SELECT DISTINCT fjingshou FROM cqstockbill WHERE fjingshou <> ''")));
     fillEditable(ptitle->combo(QStringLiteral("eduse")),

@@ -19,7 +19,7 @@ QString StockBillDetailQuery(const bills::BillKind& kind)
         return QString();
     // The table name is the kind row's own, never input.
     return QStringLiteral("select ") + GetPrintParaFields() + QStringLiteral(" * from ") + kind.printDetailTable
-        + QStringLiteral(" where FInterID = :id order by FEntryID");
+           + QStringLiteral(" where FInterID = :id order by FEntryID");
 }
 
 bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId, const QString& billNo, bool preview,

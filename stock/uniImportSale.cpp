@@ -34,8 +34,7 @@ SourceLinePicker::Setup saleSetup()
 
 } // namespace
 
-TfrmImportSale::TfrmImportSale(QWidget* parent)
-    : SourceLinePicker(saleSetup(), parent)
+TfrmImportSale::TfrmImportSale(QWidget* parent) : SourceLinePicker(saleSetup(), parent)
 {
     setObjectName(QStringLiteral("frmImportSale"));
     auto* l = new QLabel(QStringLiteral("客户名称:"), this);
@@ -70,7 +69,8 @@ void TfrmImportSale::FormShow()
 
 QList<orderimport::PickerRow> TfrmImportSale::listRows()
 {
-    const QList<SaleLine> lines = QueryOpenSaleLines(l_type, dtpfrom->date(), dtpend->date(), edcs->currentText().trimmed());
+    const QList<SaleLine> lines = QueryOpenSaleLines(l_type, dtpfrom->date(), dtpend->date(),
+                                                     edcs->currentText().trimmed());
     return LayOutRows(lines, SysParas.qtyround, report::FooterDecimals(SysParas.qtyround, SysParas.priceround));
 }
 

@@ -81,8 +81,8 @@ Definition materialPurchase()
     d.key = QStringLiteral("MaterialPurchase");
     d.footerCaptionField = QStringLiteral("fname");
     d.footerCaption = QStringLiteral("合计");
-    d.columns = {col("fname", "材料名称"),         col("fxinghao", "型号"),         col("fguige", "规格"),
-                 col("fqty", "数量", Right),       col("famount", "金额", Right), col("fbutton", "明细报表", Centre, 90)};
+    d.columns = {col("fname", "材料名称"),   col("fxinghao", "型号"),       col("fguige", "规格"),
+                 col("fqty", "数量", Right), col("famount", "金额", Right), col("fbutton", "明细报表", Centre, 90)};
     d.fields = FieldList()
                    .texts(QStringLiteral("fname, fxinghao, fguige"))
                    .numbers(QStringLiteral("fqty"), Pattern::Qty)
@@ -110,12 +110,12 @@ Definition purchaseDetail(const QString& key, std::function<void(SelectBuilder&,
     d.footerCaptionField = QStringLiteral("fcs");
     d.footerCaption = QStringLiteral("合计");
     d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
-    d.columns = {col("FInterID", "ID", Left, 0),     col("FDate", "日期"),        col("fbillno", "单号"),
-                 col("fzbbillno", "自编单号"),       col("fcs", "供方名称"),      col("fxinghao", "型号"),
-                 col("fguige", "规格"),              col("fcolor", "颜色"),       col("fpack", "包装"),
-                 col("fqty", "数量", Right),         col("funit", "单位", Centre), col("fprice", "单价", Right),
-                 col("famount", "金额", Right),      col("fdescription", "说明"), col("finvoiceno", "发票号"),
-                 col("fmemo", "备注"),               col("fzhidan", "制单"),      col("fjingshou", "经手"),
+    d.columns = {col("FInterID", "ID", Left, 0), col("FDate", "日期"),         col("fbillno", "单号"),
+                 col("fzbbillno", "自编单号"),   col("fcs", "供方名称"),       col("fxinghao", "型号"),
+                 col("fguige", "规格"),          col("fcolor", "颜色"),        col("fpack", "包装"),
+                 col("fqty", "数量", Right),     col("funit", "单位", Centre), col("fprice", "单价", Right),
+                 col("famount", "金额", Right),  col("fdescription", "说明"),  col("finvoiceno", "发票号"),
+                 col("fmemo", "备注"),           col("fzhidan", "制单"),       col("fjingshou", "经手"),
                  col("fyewuyuan", "业务员")};
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID"))

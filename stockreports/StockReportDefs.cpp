@@ -86,7 +86,8 @@ report::Query stockMovementQuery(const Filters& f)
         const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
                       sOut = c + QStringLiteral("_sout");
         sums << given(before(), c, s0) << given(in(), c, sIn) << given(out(), c, sOut);
-        select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0") << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
+        select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0")
+               << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
                << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
                // The closing balance: opening + in - out.
                << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
@@ -104,7 +105,7 @@ report::Query stockMovementQuery(const Filters& f)
     const report::Query grouped = b.groupBy(keys).query();
     report::Query q;
     q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-        + grouped.statement + QStringLiteral(") g ORDER BY ") + kItemOrder;
+                  + grouped.statement + QStringLiteral(") g ORDER BY ") + kItemOrder;
     q.binds = grouped.binds;
     q.binds.insert(days);
     return q;
@@ -121,12 +122,11 @@ Definition stockMovement(bool skipIdle)
                      {QStringLiteral("fqtyout"), QStringLiteral("famountout"), QStringLiteral("本期发出")},
                      {QStringLiteral("fqty1"), QStringLiteral("famount1"), QStringLiteral("本期结存")}};
     d.blankWhenEmpty = false;
-    d.columns = {col("fname", "物料名称", Left, 100),     col("fxinghao", "型号", Left, 100),
-                 col("fguige", "规格", Left, 100),        col("funit", "单位", Centre, 35),
-                 col("fqty0", "数量", Right, 70),         col("famount0", "金额", Right, 70),
-                 col("fqtyin", "数量", Right, 70),        col("famountin", "金额", Right, 70),
-                 col("fqtyout", "数量", Right, 70),       col("famountout", "金额", Right, 70),
-                 col("fqty1", "数量", Right, 70),         col("famount1", "金额", Right, 70)};
+    d.columns = {
+        col("fname", "物料名称", Left, 100),  col("fxinghao", "型号", Left, 100),  col("fguige", "规格", Left, 100),
+        col("funit", "单位", Centre, 35),     col("fqty0", "数量", Right, 70),     col("famount0", "金额", Right, 70),
+        col("fqtyin", "数量", Right, 70),     col("famountin", "金额", Right, 70), col("fqtyout", "数量", Right, 70),
+        col("famountout", "金额", Right, 70), col("fqty1", "数量", Right, 70),     col("famount1", "金额", Right, 70)};
     FieldList l;
     l.texts(QStringLiteral("fname, fxinghao, fguige, funit"));
     for (const char* pair : {"0", "in", "out"}) {
@@ -138,7 +138,8 @@ Definition stockMovement(bool skipIdle)
     d.fields = l.fields();
     if (skipIdle) {
         d.keep = [](const std::function<QString(const QString&)>& cellOf) {
-            return cellNumber(cellOf(QStringLiteral("fqty1"))) != 0 || cellNumber(cellOf(QStringLiteral("famount1"))) != 0;
+            return cellNumber(cellOf(QStringLiteral("fqty1"))) != 0
+                   || cellNumber(cellOf(QStringLiteral("famount1"))) != 0;
         };
     }
     d.query = stockMovementQuery;
@@ -178,8 +179,8 @@ Definition stockFlow(StockKind kind)
         const bool place = !f.extra.value(QStringLiteral("nostock")).toBool();
         QString groups = QStringLiteral("fname, fxinghao, fguige, funit");
         QString select = groups
-            + (out ? QStringLiteral(", SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
-                   : QStringLiteral(", SUM(fqty) AS fqty, SUM(famount) AS famount"));
+                         + (out ? QStringLiteral(", SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
+                                : QStringLiteral(", SUM(fqty) AS fqty, SUM(famount) AS famount"));
         QString order = kItemOrder;
         if (colour) {
             groups += QStringLiteral(", fcolor");
@@ -226,9 +227,12 @@ Definition stockAlarm(Alarm mode)
     const bool below = mode == Alarm::BelowMinimum;
     d.key = below ? QStringLiteral("StockAlarm_below") : QStringLiteral("StockAlarm_above");
     d.footerRow = false;
-    d.columns = {col("fxinghao", "产品名称", Left, 150),       col("fguige", "规格", Left, 150),
-                 col("funit", "单位", Centre, 45),             col("fminstock", "最低库存量", Right, below ? 120 : 0),
-                 col("fmaxstock", "最高库存量", Right, below ? 0 : 120), col("fstockqty", "即时库存量", Right, 120)};
+    d.columns = {col("fxinghao", "产品名称", Left, 150),
+                 col("fguige", "规格", Left, 150),
+                 col("funit", "单位", Centre, 45),
+                 col("fminstock", "最低库存量", Right, below ? 120 : 0),
+                 col("fmaxstock", "最高库存量", Right, below ? 0 : 120),
+                 col("fstockqty", "即时库存量", Right, 120)};
     d.fields = FieldList()
                    .texts(QStringLiteral("fxinghao, fguige, funit"))
                    .numbers(QStringLiteral("fminstock, fmaxstock, fstockqty"), Pattern::Qty)
@@ -250,16 +254,17 @@ Definition stockAlarm(Alarm mode)
         // product of a model and specification gets it. The rows are summed
         // per stored model and specification first, straight off the item
         // index in its order, and only those few sums are regrouped.
-        const QString from = QStringLiteral(
-                                 "cqproduct p LEFT JOIN (SELECT UPPER(TRIM(fxinghao)) AS kx, UPPER(TRIM(fguige)) AS kg, "
-                                 "SUM(fqty) AS fqty FROM (SELECT fxinghao, fguige, SUM(fqty) AS fqty FROM cqstockbill WHERE ")
+        const QString from =
+            QStringLiteral("cqproduct p LEFT JOIN (SELECT UPPER(TRIM(fxinghao)) AS kx, UPPER(TRIM(fguige)) AS kg, "
+                           "SUM(fqty) AS fqty FROM (SELECT fxinghao, fguige, SUM(fqty) AS fqty FROM cqstockbill WHERE ")
             + funclib::notVoid()
             + QStringLiteral(" AND fxinghao IS NOT NULL AND fguige IS NOT NULL GROUP BY fxinghao, fguige) g "
                              "GROUP BY UPPER(TRIM(fxinghao)), UPPER(TRIM(fguige))) s "
                              "ON s.kx = UPPER(TRIM(p.FXinghao)) AND s.kg = UPPER(TRIM(p.FGuige))");
-        SelectBuilder b(QStringLiteral("p.FModelID, p.FXinghao AS fxinghao, p.FGuige AS fguige, p.FUnit AS funit, "
-                                       "p.FMinStock AS fminstock, p.FMaxStock AS fmaxstock, COALESCE(s.fqty, 0) AS fstockqty"),
-                        from);
+        SelectBuilder b(
+            QStringLiteral("p.FModelID, p.FXinghao AS fxinghao, p.FGuige AS fguige, p.FUnit AS funit, "
+                           "p.FMinStock AS fminstock, p.FMaxStock AS fmaxstock, COALESCE(s.fqty, 0) AS fstockqty"),
+            from);
         b.where(below ? QStringLiteral("p.FMinStock >= 0") : QStringLiteral("p.FMaxStock >= 0"));
         b.contains(QStringLiteral("p.FXinghao"), extra(f, "xinghao"));
         b.contains(QStringLiteral("p.FGuige"), extra(f, "guige"));

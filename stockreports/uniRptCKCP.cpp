@@ -89,8 +89,7 @@ const FlowMember& flowOf(StockKind kind)
 // ---- the shared part
 
 TfrmRptStock::TfrmRptStock(const Options& options, const QString& listTable, const QString& modelLabel, QWidget* parent)
-    : ReportWindow(options, parent)
-    , m_listTable(listTable)
+    : ReportWindow(options, parent), m_listTable(listTable)
 {
     ptitle = aptitle;
     QHBoxLayout* row = filterRow();
@@ -126,8 +125,10 @@ void TfrmRptStock::showEvent(QShowEvent* e)
 void TfrmRptStock::fillItemLists()
 {
     // Column and table names from this file's own lists.
-    fillBox(edxinghao, QStringLiteral("SELECT DISTINCT fxinghao FROM %1 WHERE fxinghao IS NOT NULL ORDER BY fxinghao").arg(m_listTable));
-    fillBox(edguige, QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige").arg(m_listTable));
+    fillBox(edxinghao, QStringLiteral("SELECT DISTINCT fxinghao FROM %1 WHERE fxinghao IS NOT NULL ORDER BY fxinghao")
+                           .arg(m_listTable));
+    fillBox(edguige,
+            QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige").arg(m_listTable));
 }
 
 void TfrmRptStock::edxinghaoExit()
@@ -217,9 +218,10 @@ void TfrmRptCKCP01::sbexcelClick()
 // ---- the stock-in and stock-out statistics
 
 TfrmRptCKCP02::TfrmRptCKCP02(StockKind kind, QWidget* parent)
-    : TfrmRptStock(stockOptions(QString::fromUtf8(flowOf(kind).caption), QStringLiteral(" ") + QString::fromUtf8(flowOf(kind).caption)),
-                   QStringLiteral("cqstockbill"), QString::fromUtf8(flowOf(kind).modelLabel), parent)
-    , m_kind(kind)
+    : TfrmRptStock(stockOptions(QString::fromUtf8(flowOf(kind).caption),
+                                QStringLiteral(" ") + QString::fromUtf8(flowOf(kind).caption)),
+                   QStringLiteral("cqstockbill"), QString::fromUtf8(flowOf(kind).modelLabel), parent),
+      m_kind(kind)
 {
     setObjectName(QStringLiteral("frm") + QString::fromLatin1(flowOf(kind).key).mid(4));
     QHBoxLayout* row = filterRow();
@@ -242,8 +244,9 @@ void TfrmRptCKCP02::FormShow()
     dtpfrom->setFocus();
     auto* model = static_cast<QStandardItemModel*>(cmbStock->model());
     model->clear();
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FTypeID, FName FROM cqStockBillType WHERE FTypeID = :k ORDER BY FTypeID"),
-                            {{QStringLiteral("k"), int(m_kind)}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FTypeID, FName FROM cqStockBillType WHERE FTypeID = :k ORDER BY FTypeID"),
+        {{QStringLiteral("k"), int(m_kind)}});
     while (q.next()) {
         auto* item = new QStandardItem(q.value(1).toString());
         item->setData(q.value(0).toInt(), Qt::UserRole);
@@ -341,7 +344,8 @@ void TfrmRptCKCP04::FormShow()
 
 void TfrmRptCKCP04::sbsearchClick()
 {
-    const stockrpt::Alarm mode = edxx->currentIndex() == 1 ? stockrpt::Alarm::AboveMaximum : stockrpt::Alarm::BelowMinimum;
+    const stockrpt::Alarm mode = edxx->currentIndex() == 1 ? stockrpt::Alarm::AboveMaximum
+                                                           : stockrpt::Alarm::BelowMinimum;
     showStock(stockrpt::StockAlarm(mode), itemFilters());
     AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("报表查询"));
 }

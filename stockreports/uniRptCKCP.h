@@ -93,4 +93,4 @@ public:
 namespace stockrpt {
 // Registers the stock report windows under their window keys.
 void RegisterStockReportWindows();
-}
+} // namespace stockrpt

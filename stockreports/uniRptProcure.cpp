@@ -19,9 +19,14 @@ void OpenPurchaseBill(QWidget* parent, const QString& id)
     const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM cqcgbill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id.toLongLong()}});
     switch (ftype.isNull() ? 0 : ftype.toInt()) {
-    case 1: salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureBill"), 120210, id); break;
-    case 2: salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureBillTuihuo"), 120310, id); break;
-    default: break; // gone meanwhile
+    case 1:
+        salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureBill"), 120210, id);
+        break;
+    case 2:
+        salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureBillTuihuo"), 120310, id);
+        break;
+    default:
+        break; // gone meanwhile
     }
 }
 
@@ -106,8 +111,7 @@ namespace {
 
 void fillSuppliers(QComboBox* box)
 {
-    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(),
-                            {{QStringLiteral("t"), QStringLiteral("供应商")}});
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("供应商")}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();
@@ -148,8 +152,7 @@ void RegisterProcureReportWindows()
 
 // ---- 供应商应付款统计表
 
-TfrmRptProcure1256::TfrmRptProcure1256(QWidget* parent)
-    : TfrmRptSummary(procrpt::PayablesMember(), parent)
+TfrmRptProcure1256::TfrmRptProcure1256(QWidget* parent) : TfrmRptSummary(procrpt::PayablesMember(), parent)
 {
     setObjectName(QStringLiteral("frmRptProcure1256"));
     LayOutColumns(*advgrid, currentDefinition().columns, 3);
@@ -166,7 +169,8 @@ void TfrmRptProcure1256::FormShow()
         resize(794, height());
     procrpt::fillSuppliers(edcs);
     const QDate today = QDate::currentDate();
-    setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()), QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),
+             QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
     sbsearchClick();
 }
 
@@ -185,7 +189,4 @@ void TfrmRptProcure1256::advgridButtonClick(int row)
 
 // ---- 应付款明细表(按供应商)
 
-TfrmRptProcure1256_Det::TfrmRptProcure1256_Det(QWidget* parent)
-    : TfrmRptLedger(procrpt::payableLedger(), parent)
-{
-}
+TfrmRptProcure1256_Det::TfrmRptProcure1256_Det(QWidget* parent) : TfrmRptLedger(procrpt::payableLedger(), parent) {}

@@ -69,11 +69,26 @@ bool loadChildren(QTreeWidget* tree, QTreeWidgetItem* first, ClassTable table)
 
 using classtrees::ClassTable;
 
-bool LoadCustomerClassTree(QTreeWidget* tree) { return classtrees::loadTop(tree, ClassTable::Customer); }
-bool LoadLinkerClassTree(QTreeWidget* tree) { return classtrees::loadTop(tree, ClassTable::Linker); }
-bool LoadProductClassTree(QTreeWidget* tree) { return classtrees::loadTop(tree, ClassTable::Product); }
-bool LoadDocClassTree(QTreeWidget* tree) { return classtrees::loadTop(tree, ClassTable::Doc); }
-bool LoadModuleTree(QTreeWidget* tree) { return classtrees::loadTop(tree, ClassTable::Module); }
+bool LoadCustomerClassTree(QTreeWidget* tree)
+{
+    return classtrees::loadTop(tree, ClassTable::Customer);
+}
+bool LoadLinkerClassTree(QTreeWidget* tree)
+{
+    return classtrees::loadTop(tree, ClassTable::Linker);
+}
+bool LoadProductClassTree(QTreeWidget* tree)
+{
+    return classtrees::loadTop(tree, ClassTable::Product);
+}
+bool LoadDocClassTree(QTreeWidget* tree)
+{
+    return classtrees::loadTop(tree, ClassTable::Doc);
+}
+bool LoadModuleTree(QTreeWidget* tree)
+{
+    return classtrees::loadTop(tree, ClassTable::Module);
+}
 
 bool LoadProductClassChildren(QTreeWidget* tree, QTreeWidgetItem* first)
 {

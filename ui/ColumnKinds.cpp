@@ -30,10 +30,13 @@ ColumnKind kindIn(const TableDef& t, const QString& column)
             continue;
         switch (c.type) {
         case ColType::Integer:
-        case ColType::Number: return ColumnKind::Number;
-        case ColType::Text: return isFigureKeptAsText(t.name, c.name) ? ColumnKind::Number : ColumnKind::Text;
+        case ColType::Number:
+            return ColumnKind::Number;
+        case ColType::Text:
+            return isFigureKeptAsText(t.name, c.name) ? ColumnKind::Number : ColumnKind::Text;
         case ColType::Date:
-        case ColType::Blob: return ColumnKind::Text;
+        case ColType::Blob:
+            return ColumnKind::Text;
         }
     }
     // Columns that the upgrade adds are listed apart from the table.
@@ -43,9 +46,8 @@ ColumnKind kindIn(const TableDef& t, const QString& column)
         if (isFigureKeptAsText(u.table, u.column))
             return ColumnKind::Number;
         const QString type = u.sqlType.toLower();
-        return type.startsWith(QLatin1String("float")) || type.startsWith(QLatin1String("int"))
-                   ? ColumnKind::Number
-                   : ColumnKind::Text;
+        return type.startsWith(QLatin1String("float")) || type.startsWith(QLatin1String("int")) ? ColumnKind::Number
+                                                                                                : ColumnKind::Text;
     }
     return ColumnKind::Auto;
 }

@@ -32,10 +32,14 @@ QString asciiUpper(const QString& s)
 Qt::Alignment alignmentOf(int falign)
 {
     switch (falign) {
-    case -1: return Qt::AlignLeft | Qt::AlignVCenter;
-    case 0: return Qt::AlignCenter;
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return {};
+    case -1:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case 0:
+        return Qt::AlignCenter;
+    case 1:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return {};
     }
 }
 
@@ -106,7 +110,6 @@ QStringList GetSaveFields(const StringGrid& grid)
     }
     return out;
 }
-
 
 void FillGridFromQuery(StringGrid& grid, QSqlQuery& query, const QString& layout)
 {
@@ -322,8 +325,9 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
     QString path = t.FILENAME.trimmed();
     if (!path.toUpper().endsWith(QLatin1String(".XLSX")))
         path += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path) &&
-        !MsgBox::question(owner, QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(QDir::toNativeSeparators(path))))
+    if (QFileInfo::exists(path)
+        && !MsgBox::question(
+            owner, QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(QDir::toNativeSeparators(path))))
         return chosen;
     grid.setEnabled(true);
     // Reading the rows, then writing them: each half of the bar. The bar

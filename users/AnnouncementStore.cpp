@@ -8,7 +8,8 @@ namespace users {
 
 namespace {
 
-const QString kColumns = QStringLiteral("SELECT FItemID, FCaption, fbegdate, fenddate, FContent, fcreateman, fcreatedate, FValid FROM cq_gg ");
+const QString kColumns = QStringLiteral(
+    "SELECT FItemID, FCaption, fbegdate, fenddate, FContent, fcreateman, fcreatedate, FValid FROM cq_gg ");
 
 QString dateText(const QVariant& v)
 {
@@ -81,7 +82,8 @@ std::optional<Announcement> LoadAnnouncement(qint64 id)
 
 QString AnnouncementTitle(qint64 id)
 {
-    return sql::scalar(QStringLiteral("SELECT FCaption FROM cq_gg WHERE FItemID = :id"), {{QStringLiteral("id"), id}}).toString();
+    return sql::scalar(QStringLiteral("SELECT FCaption FROM cq_gg WHERE FItemID = :id"), {{QStringLiteral("id"), id}})
+        .toString();
 }
 
 QList<Recipient> AnnouncementUsers()
@@ -106,18 +108,23 @@ qint64 SaveAnnouncement(const Announcement& a, const QDate& today)
             {QStringLiteral("valid"), a.valid ? 1 : 0}};
     // An edit updates the row in place: it is never gone, not even for a moment.
     const bool exists = id > 0
-        && sql::scalar(QStringLiteral("SELECT 1 FROM cq_gg WHERE FItemID = :id"), {{QStringLiteral("id"), id}}).isValid();
+                        && sql::scalar(QStringLiteral("SELECT 1 FROM cq_gg WHERE FItemID = :id"),
+                                       {{QStringLiteral("id"), id}})
+                               .isValid();
     if (!exists) {
         if (id <= 0)
             id = t.nextKey(QStringLiteral("cq_gg"), QStringLiteral("FItemID"));
         b.insert(QStringLiteral("id"), id);
-        sql::exec(QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, fbegdate, fenddate, FContent, fcreateman, fcreatedate, FValid) "
-                                 "VALUES (:id, :caption, :beg, :end, :content, :man, :made, :valid)"),
-                  b);
+        sql::exec(
+            QStringLiteral(
+                "INSERT INTO cq_gg (FItemID, FCaption, fbegdate, fenddate, FContent, fcreateman, fcreatedate, FValid) "
+                "VALUES (:id, :caption, :beg, :end, :content, :man, :made, :valid)"),
+            b);
     } else {
         b.insert(QStringLiteral("id"), id);
-        sql::exec(QStringLiteral("UPDATE cq_gg SET FCaption = :caption, fbegdate = :beg, fenddate = :end, FContent = :content, "
-                                 "fcreateman = :man, fcreatedate = :made, FValid = :valid WHERE FItemID = :id"),
+        sql::exec(QStringLiteral(
+                      "UPDATE cq_gg SET FCaption = :caption, fbegdate = :beg, fenddate = :end, FContent = :content, "
+                      "fcreateman = :man, fcreatedate = :made, FValid = :valid WHERE FItemID = :id"),
                   b);
     }
     const Binds idOnly{{QStringLiteral("id"), id}};

@@ -15,14 +15,14 @@ namespace users {
 enum class AnnouncementFilter { All = 1, Valid = 2, Invalid = 3 };
 
 struct Announcement {
-    qint64 id = 0;         // FItemID; 0 for a new one
-    QString caption;       // FCaption
-    QString begDate;       // fbegdate, "yyyy-MM-dd"
-    QString endDate;       // fenddate
-    QString content;       // FContent
-    QString createMan;     // fcreateman
-    QString createDate;    // fcreatedate as text, "yyyy-MM-dd"
-    bool valid = true;     // FValid
+    qint64 id = 0;            // FItemID; 0 for a new one
+    QString caption;          // FCaption
+    QString begDate;          // fbegdate, "yyyy-MM-dd"
+    QString endDate;          // fenddate
+    QString content;          // FContent
+    QString createMan;        // fcreateman
+    QString createDate;       // fcreatedate as text, "yyyy-MM-dd"
+    bool valid = true;        // FValid
     QList<qint64> recipients; // FUserID of cq_gg_user; {0}: every user
     QString recipientText;    // "[所有用户]" or the names joined by ","
 };

@@ -28,9 +28,10 @@ QList<LogEntry> LoadOperationLog(const QDate& from, const QDate& to, const QStri
     Binds b;
     const QString where = whereOf(from, to, user, b);
     b.insert(QStringLiteral("limit"), limit);
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FDateTime, FUserName, FModule, FFunction, FMemo FROM piOperation")
-                                + where + QStringLiteral(" ORDER BY FItemID DESC LIMIT :limit"),
-                            b);
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FItemID, FDateTime, FUserName, FModule, FFunction, FMemo FROM piOperation") + where
+            + QStringLiteral(" ORDER BY FItemID DESC LIMIT :limit"),
+        b);
     QList<LogEntry> out;
     while (q.next()) {
         LogEntry e;

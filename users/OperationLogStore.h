@@ -14,12 +14,12 @@ namespace users {
 inline constexpr int kLogRowLimit = 2000;
 
 struct LogEntry {
-    qint64 id = 0;       // FItemID
-    QString time;        // FDateTime, "yyyy-MM-dd HH:mm:ss"
-    QString userName;    // FUserName
-    QString module;      // FModule
-    QString function;    // FFunction
-    QString memo;        // FMemo
+    qint64 id = 0;    // FItemID
+    QString time;     // FDateTime, "yyyy-MM-dd HH:mm:ss"
+    QString userName; // FUserName
+    QString module;   // FModule
+    QString function; // FFunction
+    QString memo;     // FMemo
 };
 
 // The newest entries (at most `limit`) of the days from..to whose user name

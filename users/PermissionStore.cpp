@@ -38,9 +38,10 @@ QList<PermissionItem> ModuleItems(const QList<int>& moduleIds)
         return out;
     Binds b;
     const QString list = bindList(QStringLiteral("m"), QList<qint64>(moduleIds.begin(), moduleIds.end()), b);
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FPerssionID, FModuleID, FName FROM cq_ModulePermission WHERE FModuleID IN (")
-                                + list + QStringLiteral(") ORDER BY FModuleID, FIndex"),
-                            b);
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FPerssionID, FModuleID, FName FROM cq_ModulePermission WHERE FModuleID IN (") + list
+            + QStringLiteral(") ORDER BY FModuleID, FIndex"),
+        b);
     while (q.next())
         out << PermissionItem{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString()};
     return out;
@@ -53,9 +54,10 @@ QSet<qint64> UserGrants(qint64 userId, const QList<qint64>& ids)
         return out;
     Binds b{{QStringLiteral("u"), userId}};
     const QString list = bindList(QStringLiteral("p"), ids, b);
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FPermissionID FROM cq_UserPermission WHERE FUserID = :u AND FPermissionID IN (")
-                                + list + QLatin1Char(')'),
-                            b);
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FPermissionID FROM cq_UserPermission WHERE FUserID = :u AND FPermissionID IN (") + list
+            + QLatin1Char(')'),
+        b);
     while (q.next())
         out.insert(q.value(0).toLongLong());
     return out;
@@ -64,8 +66,9 @@ QSet<qint64> UserGrants(qint64 userId, const QList<qint64>& ids)
 QList<qint64> AllGrants(qint64 userId)
 {
     QList<qint64> out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FPermissionID FROM cq_UserPermission WHERE FUserID = :u ORDER BY FPermissionID"),
-                            {{QStringLiteral("u"), userId}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FPermissionID FROM cq_UserPermission WHERE FUserID = :u ORDER BY FPermissionID"),
+        {{QStringLiteral("u"), userId}});
     while (q.next())
         out << q.value(0).toLongLong();
     return out;
@@ -86,7 +89,8 @@ void WriteGrants(qint64 userId, const QList<GrantLine>& lines)
 int GenerateModuleItems(int moduleId, const QString& moduleName, const QList<GeneratorAction>& actions)
 {
     Transaction t;
-    sql::exec(QStringLiteral("DELETE FROM cq_ModulePermission WHERE FModuleID = :m"), {{QStringLiteral("m"), moduleId}});
+    sql::exec(QStringLiteral("DELETE FROM cq_ModulePermission WHERE FModuleID = :m"),
+              {{QStringLiteral("m"), moduleId}});
     int written = 0;
     for (const GeneratorAction& a : actions) {
         const QString name = a.name.trimmed();
@@ -112,8 +116,9 @@ int GenerateModuleItems(int moduleId, const QString& moduleName, const QList<Gen
 QList<CopyTarget> CopyTargets(qint64 sourceId)
 {
     QList<CopyTarget> out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FUserID, FUserName FROM cq_user WHERE FIfAdmin = 0 AND FUserID <> :u ORDER BY FUserID"),
-                            {{QStringLiteral("u"), sourceId}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FUserID, FUserName FROM cq_user WHERE FIfAdmin = 0 AND FUserID <> :u ORDER BY FUserID"),
+        {{QStringLiteral("u"), sourceId}});
     while (q.next())
         out << CopyTarget{q.value(0).toLongLong(), q.value(1).toString()};
     return out;
@@ -128,9 +133,11 @@ bool CopyPermissions(qint64 sourceId, qint64 targetId)
     if (!ordinary || targetId == sourceId)
         return false;
     sql::exec(QStringLiteral("DELETE FROM cq_UserPermission WHERE FUserID = :t"), {{QStringLiteral("t"), targetId}});
-    sql::exec(QStringLiteral("INSERT INTO cq_UserPermission (FUserID, FPermissionID) "
-                             "SELECT DISTINCT CAST(:t AS INTEGER), FPermissionID FROM cq_UserPermission WHERE FUserID = :s AND FPermissionID <> 0"),
-              {{QStringLiteral("t"), targetId}, {QStringLiteral("s"), sourceId}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cq_UserPermission (FUserID, FPermissionID) "
+            "SELECT DISTINCT CAST(:t AS INTEGER), FPermissionID FROM cq_UserPermission WHERE FUserID = :s AND FPermissionID <> 0"),
+        {{QStringLiteral("t"), targetId}, {QStringLiteral("s"), sourceId}});
     t.commit();
     return true;
 }

@@ -12,9 +12,9 @@
 namespace users {
 
 struct PermissionItem {
-    qint64 id = 0;     // FPerssionID
-    int moduleId = 0;  // FModuleID
-    QString name;      // FName
+    qint64 id = 0;    // FPerssionID
+    int moduleId = 0; // FModuleID
+    QString name;     // FName
 };
 
 // The child modules of a top module, in FModuleID order.
@@ -39,9 +39,9 @@ void WriteGrants(qint64 userId, const QList<GrantLine>& lines);
 
 // One action row of the item generator.
 struct GeneratorAction {
-    int action = 0;    // 10..18
+    int action = 0; // 10..18
     bool ticked = false;
-    QString name;      // the name edit's text
+    QString name; // the name edit's text
 };
 // Replaces the items of a module by the ticked actions: id = module id
 // followed by the action's two digits, name = module name + "-" + trimmed

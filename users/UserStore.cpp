@@ -29,7 +29,8 @@ UserRow rowOf(const QSqlQuery& q)
     return u;
 }
 
-const QString kColumns = QStringLiteral("SELECT FUserID, FUsreCode, FUserName, FValid, FIfAdmin, FDescription FROM cq_user ");
+const QString kColumns = QStringLiteral(
+    "SELECT FUserID, FUsreCode, FUserName, FValid, FIfAdmin, FDescription FROM cq_user ");
 
 bool isLoggedIn(const UserRow& u)
 {
@@ -58,7 +59,8 @@ std::optional<UserRow> FindUser(qint64 id)
 bool NameTaken(const QString& name, qint64 exceptId)
 {
     // The edited user's own row does not count: an edit may keep the name.
-    return sql::scalar(QStringLiteral("SELECT 1 FROM cq_user WHERE ") + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("n"))
+    return sql::scalar(QStringLiteral("SELECT 1 FROM cq_user WHERE ")
+                           + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("n"))
                            + QStringLiteral(" AND FUserID <> :id LIMIT 1"),
                        {{QStringLiteral("n"), name}, {QStringLiteral("id"), exceptId}})
         .isValid();
@@ -66,8 +68,9 @@ bool NameTaken(const QString& name, qint64 exceptId)
 
 int ValidAdminsOtherThan(qint64 exceptId)
 {
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_user WHERE FIfAdmin = 1 AND FValid = 1 AND FUserID <> :id"),
-                       {{QStringLiteral("id"), exceptId}})
+    return sql::scalar(
+               QStringLiteral("SELECT COUNT(*) FROM cq_user WHERE FIfAdmin = 1 AND FValid = 1 AND FUserID <> :id"),
+               {{QStringLiteral("id"), exceptId}})
         .toInt();
 }
 
@@ -82,7 +85,8 @@ qint64 AddUser(const UserRow& user, const QString& password)
                {QStringLiteral("valid"), user.valid ? 1 : 0},
                {QStringLiteral("admin"), user.admin ? 1 : 0},
                {QStringLiteral("descr"), funclib::text(user.description)}});
-    const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FUserID) FROM cq_user WHERE ") + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("n")),
+    const qint64 id = sql::scalar(QStringLiteral("SELECT MAX(FUserID) FROM cq_user WHERE ")
+                                      + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("n")),
                                   {{QStringLiteral("n"), user.name}})
                           .toLongLong();
     t.commit();
@@ -164,7 +168,8 @@ QString ChangeOwnPassword(const QString& oldTyped, const QString& new1, const QS
     if (new1 != new2)
         return kMismatch;
     const QString stored = MakeStoredPassword(new1);
-    sql::exec(QStringLiteral("UPDATE cq_user SET FPassword = :pw WHERE ") + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("n")),
+    sql::exec(QStringLiteral("UPDATE cq_user SET FPassword = :pw WHERE ")
+                  + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("n")),
               {{QStringLiteral("pw"), stored}, {QStringLiteral("n"), SysParas.UserName}});
     SysParas.Password = stored;
     return QString();

@@ -15,12 +15,12 @@
 namespace users {
 
 struct UserRow {
-    qint64 id = 0;        // FUserID; 0 for a user not stored yet
-    QString code;         // FUsreCode
-    QString name;         // FUserName
-    bool valid = true;    // FValid
-    bool admin = false;   // FIfAdmin
-    QString description;  // FDescription
+    qint64 id = 0;       // FUserID; 0 for a user not stored yet
+    QString code;        // FUsreCode
+    QString name;        // FUserName
+    bool valid = true;   // FValid
+    bool admin = false;  // FIfAdmin
+    QString description; // FDescription
 };
 
 // Every user in FUserID order.

@@ -31,9 +31,9 @@ struct ActionRow {
     const char* caption;
     const char* startName;
 };
-const ActionRow kActions[9] = {{"查看", "查看"},       {"编辑", "编辑"},       {"删除", "删除"},
-                               {"打印", "打印(导出)"}, {"特殊项1", ""},        {"特殊项2", ""},
-                               {"特殊项3", ""},        {"特殊项4", ""},        {"特殊项5", ""}};
+const ActionRow kActions[9] = {{"查看", "查看"},       {"编辑", "编辑"}, {"删除", "删除"},
+                               {"打印", "打印(导出)"}, {"特殊项1", ""},  {"特殊项2", ""},
+                               {"特殊项3", ""},        {"特殊项4", ""},  {"特殊项5", ""}};
 
 } // namespace
 
@@ -185,7 +185,8 @@ void TfrmModule::showmodulepermission(const QList<int>& moduleIds)
     advgrid->clear();
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(std::max<int>(2, int(items.size()) + 1));
-    const QStringList headers = {QString(), QStringLiteral("权限ID"), QStringLiteral("是/否"), QStringLiteral("权限名称")};
+    const QStringList headers = {QString(), QStringLiteral("权限ID"), QStringLiteral("是/否"),
+                                 QStringLiteral("权限名称")};
     for (int c = 0; c < ColCount; ++c) {
         advgrid->setCells(c, 0, headers[c]);
         advgrid->setCellAlignment(c, 0, Qt::AlignCenter);
@@ -212,7 +213,8 @@ void TfrmModule::sbeditClick()
         const QString id = advgrid->cells(ColId, r).trimmed();
         if (id.isEmpty())
             continue;
-        lines << users::GrantLine{id.toLongLong(), advgrid->hasCheckBox(ColGranted, r) && advgrid->checkBoxState(ColGranted, r)};
+        lines << users::GrantLine{id.toLongLong(),
+                                  advgrid->hasCheckBox(ColGranted, r) && advgrid->checkBoxState(ColGranted, r)};
     }
     users::WriteGrants(l_UserID.toLongLong(), lines);
     MsgBox::information(this, QStringLiteral("权限分配成功。"));

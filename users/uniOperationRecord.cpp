@@ -192,8 +192,13 @@ void TfrmOperationRecord::LoadOperationLog(const QDate& from, const QDate& to, c
     advgrid->clear();
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-    const QStringList headers = {QString(), QStringLiteral("FItemID"), QStringLiteral("时间"), QStringLiteral("用户名称"),
-                                 QStringLiteral("功能模块"), QStringLiteral("操作"), QStringLiteral("备注")};
+    const QStringList headers = {QString(),
+                                 QStringLiteral("FItemID"),
+                                 QStringLiteral("时间"),
+                                 QStringLiteral("用户名称"),
+                                 QStringLiteral("功能模块"),
+                                 QStringLiteral("操作"),
+                                 QStringLiteral("备注")};
     for (int c = 0; c < ColCount; ++c) {
         advgrid->setCells(c, 0, headers[c]);
         advgrid->setCellAlignment(c, 0, Qt::AlignCenter);

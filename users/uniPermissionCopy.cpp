@@ -72,8 +72,9 @@ void TfrmPermissionCopy::btnYESClick()
         MsgBox::information(this, QStringLiteral("选择用户出错，请重新选择！"));
         return;
     }
-    const QString question = QStringLiteral("将用户【") + l_UserName + QStringLiteral("】的权限复制到用户【") + targetName
-        + QStringLiteral("】。\n注意：复制过程将清空用户【") + targetName + QStringLiteral("】原有的权限！\n确实要复制吗？");
+    const QString question = QStringLiteral("将用户【") + l_UserName + QStringLiteral("】的权限复制到用户【")
+                             + targetName + QStringLiteral("】。\n注意：复制过程将清空用户【") + targetName
+                             + QStringLiteral("】原有的权限！\n确实要复制吗？");
     if (!MsgBox::question(this, question))
         return;
     if (!users::CopyPermissions(l_UserID.toLongLong(), target)) {

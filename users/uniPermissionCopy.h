@@ -14,7 +14,7 @@ class TfrmPermissionCopy : public QDialog {
 public:
     explicit TfrmPermissionCopy(QWidget* parent = nullptr);
 
-    QString l_UserID;   // the source of the copy
+    QString l_UserID; // the source of the copy
     QString l_UserName;
 
     QLabel* lHINT;

@@ -125,8 +125,13 @@ void TfrmUser::LoadUsers()
     advgrid->clear();
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-    const QStringList headers = {QString(), QStringLiteral("FUserID"), QStringLiteral("用户编码"), QStringLiteral("用户名称"),
-                                 QStringLiteral("是否生效"), QStringLiteral("用户类型"), QStringLiteral("说明")};
+    const QStringList headers = {QString(),
+                                 QStringLiteral("FUserID"),
+                                 QStringLiteral("用户编码"),
+                                 QStringLiteral("用户名称"),
+                                 QStringLiteral("是否生效"),
+                                 QStringLiteral("用户类型"),
+                                 QStringLiteral("说明")};
     for (int c = 0; c < ColCount; ++c) {
         advgrid->setCells(c, 0, headers[c]);
         advgrid->setCellAlignment(c, 0, Qt::AlignCenter);
@@ -242,7 +247,8 @@ void TfrmUser::setValid(bool valid)
         MsgBox::information(this, QStringLiteral("系统管理员不允许进行此设置！"));
         return;
     }
-    const QString question = QStringLiteral("确实要使用户【") + name + (valid ? QStringLiteral("】生效吗？") : QStringLiteral("】失效吗？"));
+    const QString question = QStringLiteral("确实要使用户【") + name
+                             + (valid ? QStringLiteral("】生效吗？") : QStringLiteral("】失效吗？"));
     if (!MsgBox::question(this, question))
         return;
     const QString refused = users::SetValid(id.toLongLong(), valid);

@@ -115,9 +115,15 @@ void Tfrmgg::LoadAnnouncements(int filter)
     advgrid->clear();
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-    const QStringList headers = {QString(),           QStringLiteral("FItemID"),  QStringLiteral("FValid"),
-                                 QStringLiteral("标题"), QStringLiteral("开始日期"), QStringLiteral("结束日期"),
-                                 QStringLiteral("内容"), QStringLiteral("公告用户"), QStringLiteral("编辑人"),
+    const QStringList headers = {QString(),
+                                 QStringLiteral("FItemID"),
+                                 QStringLiteral("FValid"),
+                                 QStringLiteral("标题"),
+                                 QStringLiteral("开始日期"),
+                                 QStringLiteral("结束日期"),
+                                 QStringLiteral("内容"),
+                                 QStringLiteral("公告用户"),
+                                 QStringLiteral("编辑人"),
                                  QStringLiteral("编辑时间")};
     const int widths[ColCount] = {30, 0, 0, 200, 0, 0, 420, 100, 60, 70};
     for (int c = 0; c < ColCount; ++c) {

@@ -9,7 +9,10 @@
 
 namespace bills {
 
-QString BannerPicturePath() { return AppHome::file(QStringLiteral("resource/billtop.jpg")); }
+QString BannerPicturePath()
+{
+    return AppHome::file(QStringLiteral("resource/billtop.jpg"));
+}
 
 void ShowBannerPicture(QWidget* banner, const QString& picture)
 {
@@ -18,8 +21,8 @@ void ShowBannerPicture(QWidget* banner, const QString& picture)
     QString url = QFileInfo(picture).absoluteFilePath();
     url.replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char('"'), QStringLiteral("\\\""));
     banner->setAttribute(Qt::WA_StyledBackground, true);
-    banner->setStyleSheet(QStringLiteral("#%1 { border-image: url(\"%2\") 0 0 0 0 stretch stretch; }")
-                              .arg(banner->objectName(), url));
+    banner->setStyleSheet(
+        QStringLiteral("#%1 { border-image: url(\"%2\") 0 0 0 0 stretch stretch; }").arg(banner->objectName(), url));
 }
 
 bool ReplaceBannerPicture(const QString& picked, QString* error)

@@ -119,7 +119,10 @@ BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-BillEditor::~BillEditor() { qApp->removeEventFilter(this); }
+BillEditor::~BillEditor()
+{
+    qApp->removeEventFilter(this);
+}
 
 void BillEditor::notYet(QToolButton* b)
 {
@@ -155,7 +158,8 @@ void BillEditor::buildBanner()
     spaudit = toolButton(bar, "spaudit", QStringLiteral("审核"));
     sbqianhui = toolButton(bar, "sbqianhui", QStringLiteral("签回"), QStringLiteral("送货单签回"));
     spmore = toolButton(bar, "spmore", QStringLiteral("更多..."), QStringLiteral("更多功能"));
-    for (QToolButton* b : {spImport, spnewbill, speditbill, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui, spmore})
+    for (QToolButton* b :
+         {spImport, spnewbill, speditbill, spsavebill, sppreviewbill, sbprintbill, spaudit, sbqianhui, spmore})
         bh->addWidget(b);
     sbqianhui->setVisible(m_kind->signBack);
     // Only the kinds with an import show its button.
@@ -202,7 +206,8 @@ void BillEditor::buildHeaderPanel()
     sbmore = toolButton(ptitle->block(1), "sbmore", QStringLiteral("▼"), QStringLiteral("更多项目"));
     sbmore2 = toolButton(ptitle->block(2) ? ptitle->block(2) : ptitle->block(1), "sbmore2", QStringLiteral("▼"),
                          QStringLiteral("更多项目"));
-    for (QWidget* w : {static_cast<QWidget*>(lBillStatus), static_cast<QWidget*>(sbmore), static_cast<QWidget*>(sbmore2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lBillStatus), static_cast<QWidget*>(sbmore), static_cast<QWidget*>(sbmore2)})
         w->setFixedHeight(22);
     const int lastRow = qMax(0, row - 1);
     g1->addWidget(lBillStatus, 0, 8);
@@ -246,8 +251,8 @@ void BillEditor::buildBarcodeBar()
     sbsearch = toolButton(ptools, "sbsearch", QStringLiteral("搜索"), QStringLiteral("搜索"));
     ltiaomamsg = plainLabel(ptools, "ltiaomamsg");
     ltiaomamsg->setStyleSheet(QStringLiteral("color: red"));
-    for (QWidget* w : {static_cast<QWidget*>(spselectproduct), static_cast<QWidget*>(tiaomaBox),
-                       static_cast<QWidget*>(sbsearch)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(spselectproduct), static_cast<QWidget*>(tiaomaBox), static_cast<QWidget*>(sbsearch)})
         w->setFixedHeight(22);
     h->addWidget(spselectproduct);
     h->addWidget(tiaomaBox);
@@ -290,9 +295,10 @@ void BillEditor::buildBottom()
     };
     pqty = pair(QStringLiteral("合计数量:"), QStringLiteral("数量:"), "pqty", "#006400", 0, 0, 1).second;
     pamount = pair(QStringLiteral("合计金额:"), QStringLiteral("金额:"), "pamount", "#800000", 0, 1, 1).second;
-    std::tie(pweightparent, pweight) =
-        pair(QStringLiteral("合计重量:"), QStringLiteral("重量:"), "pweight", "#000080", 0, 2, 1);
-    std::tie(pdaxieparent, pdaxie) = pair(QStringLiteral("大写金额:"), QStringLiteral("大写:"), "pdaxie", "black", 1, 0, 3);
+    std::tie(pweightparent, pweight) = pair(QStringLiteral("合计重量:"), QStringLiteral("重量:"), "pweight", "#000080",
+                                            0, 2, 1);
+    std::tie(pdaxieparent, pdaxie) = pair(QStringLiteral("大写金额:"), QStringLiteral("大写:"), "pdaxie", "black", 1, 0,
+                                          3);
     pweightparent->setObjectName(QStringLiteral("pweightparent"));
     pdaxieparent->setObjectName(QStringLiteral("pdaxieparent"));
     // Room for the largest totals, so a figure is never cut.
@@ -406,16 +412,20 @@ void BillEditor::fillLists()
     // Earlier values of the kind's own table, for the boxes the kind has.
     const auto earlier = [&](const char* box, const char* column) {
         if (QComboBox* c = ptitle->combo(QString::fromLatin1(box)))
-            fillCombo(c, listOf(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t)));
+            fillCombo(
+                c,
+                listOf(
+                    QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t)));
     };
     earlier("edyewuyuan", "fyewuyuan");
     earlier("edjingshou", "fjingshou");
     // Customers, or the suppliers of a purchase bill; the type is bound.
-    const QString customers =
-        QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :type AND FParentID <> 0 AND FHide = 0");
+    const QString customers = QStringLiteral(
+        "SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :type AND FParentID <> 0 AND FHide = 0");
     const auto partners = [&](const char* column) {
         QStringList out;
-        QSqlQuery q = sql::exec(customers.arg(QString::fromLatin1(column)), {{QStringLiteral("type"), m_kind->partyType}});
+        QSqlQuery q = sql::exec(customers.arg(QString::fromLatin1(column)),
+                                {{QStringLiteral("type"), m_kind->partyType}});
         while (q.next())
             out << FieldText(q.value(0));
         return out;
@@ -504,9 +514,9 @@ void BillEditor::spnewbillClick()
 {
     if (!allowed(action::Edit))
         return;
-    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard &&
-        !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张") +
-                                    m_kind->displayNameText() + QStringLiteral("吗？")))
+    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard
+        && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
+                                       + m_kind->displayNameText() + QStringLiteral("吗？")))
         return;
     l_InterID = 0;
     SetEditMode(0);
@@ -544,9 +554,15 @@ void BillEditor::speditbillClick()
         own->setFocus();
 }
 
-void BillEditor::spmoreClick() { pm1->popup(QCursor::pos()); }
+void BillEditor::spmoreClick()
+{
+    pm1->popup(QCursor::pos());
+}
 
-int BillEditor::headerHeight() const { return ptitleBox->height(); }
+int BillEditor::headerHeight() const
+{
+    return ptitleBox->height();
+}
 
 void BillEditor::setHeaderHeight(int h)
 {
@@ -588,8 +604,8 @@ void BillEditor::FormClose()
 
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard &&
-        !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
+    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard
+        && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
         e->ignore();
         return;
     }
@@ -597,7 +613,10 @@ void BillEditor::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void BillEditor::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+void BillEditor::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+}
 
 void BillEditor::showEvent(QShowEvent* e)
 {
@@ -644,8 +663,8 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
         return;
     case Qt::Key_F4:
         // The picker of the product-code cell, without the mouse.
-        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0 &&
-            advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
+        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0
+            && advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
             *swallow = true;
             advgridEllipsClick(advgrid->col(), advgrid->row());
         }

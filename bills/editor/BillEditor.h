@@ -50,7 +50,7 @@ public:
     bool& b_IfFirstSave;
 
     // --- controls the Parts name
-    QLabel* pResult = nullptr;        // banner title
+    QLabel* pResult = nullptr; // banner title
     QToolButton* spImport = nullptr;
     QToolButton* spnewbill = nullptr;
     QToolButton* speditbill = nullptr;
@@ -60,7 +60,7 @@ public:
     QToolButton* spaudit = nullptr;
     QToolButton* sbqianhui = nullptr;
     QToolButton* spmore = nullptr;
-    QWidget* ptitleBox = nullptr;     // the folding header panel
+    QWidget* ptitleBox = nullptr; // the folding header panel
     BillHeader* ptitle = nullptr;
     QToolButton* sbmore = nullptr;
     QToolButton* sbmore2 = nullptr;
@@ -70,11 +70,11 @@ public:
     // The barcode bar: a row of its own between header and grid, shown
     // while barcode entry is on.
     QWidget* ptools = nullptr;
-    QWidget* tiaomaBox = nullptr;     // caption and box
-    QLineEdit* edtiaoma = nullptr;    // barcode box
-    QToolButton* sbsearch = nullptr;  // "搜索"
+    QWidget* tiaomaBox = nullptr;           // caption and box
+    QLineEdit* edtiaoma = nullptr;          // barcode box
+    QToolButton* sbsearch = nullptr;        // "搜索"
     QToolButton* spselectproduct = nullptr; // "快捷录入产品"
-    QLabel* ltiaomamsg = nullptr;     // what the last code found or not
+    QLabel* ltiaomamsg = nullptr;           // what the last code found or not
     BillGrid* advgrid = nullptr;
     QLabel* pqty = nullptr;
     QLabel* pamount = nullptr;

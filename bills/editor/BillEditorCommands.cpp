@@ -55,7 +55,8 @@ void BillEditor::installStore()
             a->setEnabled(true);
             a->setToolTip(QString());
             const auto slot = item.second;
-            connect(a, &QAction::triggered, this, [this, slot] { RunHandler(this, [this, slot] { (this->*slot)(); }); });
+            connect(a, &QAction::triggered, this,
+                    [this, slot] { RunHandler(this, [this, slot] { (this->*slot)(); }); });
         }
     }
 }
@@ -165,10 +166,22 @@ void BillEditor::runStateCommand(StateCommand command)
     }
 }
 
-void BillEditor::spauditClick() { runStateCommand(StateCommand::Audit); }
-void BillEditor::sbqianhuiClick() { runStateCommand(StateCommand::SignBack); }
-void BillEditor::nfanshenClick() { runStateCommand(StateCommand::UnAudit); }
-void BillEditor::nzuofeiClick() { runStateCommand(StateCommand::Void); }
+void BillEditor::spauditClick()
+{
+    runStateCommand(StateCommand::Audit);
+}
+void BillEditor::sbqianhuiClick()
+{
+    runStateCommand(StateCommand::SignBack);
+}
+void BillEditor::nfanshenClick()
+{
+    runStateCommand(StateCommand::UnAudit);
+}
+void BillEditor::nzuofeiClick()
+{
+    runStateCommand(StateCommand::Void);
+}
 
 void BillEditor::ncopyClick()
 {

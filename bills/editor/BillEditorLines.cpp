@@ -138,9 +138,9 @@ void BillEditor::advgridCellValidate(int col, int row)
     RunHandler(this, [&] {
         m_dirty = true;
         GridRow line = advgrid->lines().row(row);
-        const EditOutcome out =
-            CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
-                       ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math, m_kind->stockPrices);
+        const EditOutcome out = CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
+                                           ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math,
+                                           m_kind->stockPrices);
         if (!out.warning.isEmpty())
             MsgBox::warning(this, out.warning);
         if (!out.error.isEmpty() && m_kind->reportConversionErrors)

@@ -131,10 +131,22 @@ BillHeader::BillHeader(const BillKind& kind, QWidget* parent) : QWidget(parent),
             g->setColumnStretch(i * 2 + 1, 1);
 }
 
-QWidget* BillHeader::control(const QString& name) const { return m_controls.value(name.toLower()); }
-QLineEdit* BillHeader::edit(const QString& name) const { return qobject_cast<QLineEdit*>(control(name)); }
-QComboBox* BillHeader::combo(const QString& name) const { return qobject_cast<QComboBox*>(control(name)); }
-QDateEdit* BillHeader::date(const QString& name) const { return qobject_cast<QDateEdit*>(control(name)); }
+QWidget* BillHeader::control(const QString& name) const
+{
+    return m_controls.value(name.toLower());
+}
+QLineEdit* BillHeader::edit(const QString& name) const
+{
+    return qobject_cast<QLineEdit*>(control(name));
+}
+QComboBox* BillHeader::combo(const QString& name) const
+{
+    return qobject_cast<QComboBox*>(control(name));
+}
+QDateEdit* BillHeader::date(const QString& name) const
+{
+    return qobject_cast<QDateEdit*>(control(name));
+}
 
 QString BillHeader::value(const QString& column) const
 {

@@ -45,7 +45,8 @@ bool CustomerFillIn::eventFilter(QObject* watched, QEvent* e)
             RunHandler(m_header, [this] { edcsExit(); });
         else if (m_code && watched == m_code)
             RunHandler(m_header, [this] { edcsbianmaExit(); });
-    } else if (e->type() == QEvent::MouseButtonDblClick && m_name && (watched == m_name || watched == m_name->lineEdit())) {
+    } else if (e->type() == QEvent::MouseButtonDblClick && m_name
+               && (watched == m_name || watched == m_name->lineEdit())) {
         RunHandler(m_header, [this] { edcsDblClick(); });
         return true;
     }

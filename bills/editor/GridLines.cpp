@@ -4,7 +4,10 @@
 
 namespace bills {
 
-bool GridRow::has(const QString& field) const { return m_lines->column(field) > 0; }
+bool GridRow::has(const QString& field) const
+{
+    return m_lines->column(field) > 0;
+}
 
 QString GridRow::text(const QString& field) const
 {
@@ -19,7 +22,10 @@ void GridRow::setText(const QString& field, const QString& text)
         m_lines->grid().setCells(c, m_row, text);
 }
 
-GridLines::GridLines(StringGrid& grid) : m_grid(&grid) { remap(); }
+GridLines::GridLines(StringGrid& grid) : m_grid(&grid)
+{
+    remap();
+}
 
 void GridLines::remap()
 {
@@ -31,9 +37,15 @@ void GridLines::remap()
     }
 }
 
-int GridLines::column(const QString& field) const { return m_columns.value(field.toUpper(), 0); }
+int GridLines::column(const QString& field) const
+{
+    return m_columns.value(field.toUpper(), 0);
+}
 
-int GridLines::lineCount() const { return m_grid->lastDataRow(); }
+int GridLines::lineCount() const
+{
+    return m_grid->lastDataRow();
+}
 
 QString GridLines::text(int line, const QString& field) const
 {

@@ -71,9 +71,18 @@ ReceiptPanel::ReceiptPanel(QWidget* parent) : QFrame(parent)
     connect(edskdate, &QDateEdit::userDateChanged, this, &ReceiptPanel::edited);
 }
 
-QString ReceiptPanel::amount() const { return edwei->text(); }
-void ReceiptPanel::setAmount(const QString& text) { edwei->setText(text); }
-QString ReceiptPanel::style() const { return edstyle->currentText(); }
+QString ReceiptPanel::amount() const
+{
+    return edwei->text();
+}
+void ReceiptPanel::setAmount(const QString& text)
+{
+    edwei->setText(text);
+}
+QString ReceiptPanel::style() const
+{
+    return edstyle->currentText();
+}
 
 void ReceiptPanel::toDocument(BillDocument& d) const
 {

@@ -37,8 +37,8 @@ public:
     void reset();
 
 signals:
-    void receiveClicked();       // btnshoukuan
-    void amountDoubleClicked();  // edwei: fetch the open balance
+    void receiveClicked();      // btnshoukuan
+    void amountDoubleClicked(); // edwei: fetch the open balance
     void edited();
 
 protected:

@@ -56,7 +56,7 @@ private:
     QPoint m_dragFrom;
     bool m_dragging = false;
     bool m_folded = false;
-    QSize m_open;              // the unfolded size, grown to the prices shown
+    QSize m_open; // the unfolded size, grown to the prices shown
     // Grows the panel so every date and price shows whole; the lower right
     // corner stays where it was.
     void fitToText();

@@ -11,9 +11,9 @@
 
 namespace {
 
-const QStringList kFonts{QStringLiteral("宋体"),  QStringLiteral("黑体"),        QStringLiteral("楷体"),
-                         QStringLiteral("微软雅黑"), QStringLiteral("Arial"),      QStringLiteral("Arial Black"),
-                         QStringLiteral("Tahoma"), QStringLiteral("Verdana")};
+const QStringList kFonts{QStringLiteral("宋体"),     QStringLiteral("黑体"),   QStringLiteral("楷体"),
+                         QStringLiteral("微软雅黑"), QStringLiteral("Arial"),  QStringLiteral("Arial Black"),
+                         QStringLiteral("Tahoma"),   QStringLiteral("Verdana")};
 
 // Every choice of the three styles, comma-joined.
 QStringList styleChoices()

@@ -60,7 +60,8 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
     auto* outer = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    sbselectexcel = button(this, "sbselectexcel", QStringLiteral("选择EXCEL文件"), QStringLiteral("选择需要导入的EXCEL文件"));
+    sbselectexcel = button(this, "sbselectexcel", QStringLiteral("选择EXCEL文件"),
+                           QStringLiteral("选择需要导入的EXCEL文件"));
     edexcelname = new QLineEdit(this);
     edexcelname->setObjectName(QStringLiteral("edexcelname"));
     edexcelname->setReadOnly(true);
@@ -69,7 +70,8 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
     cbsheetname->setObjectName(QStringLiteral("cbsheetname"));
     cbsheetname->setToolTip(QStringLiteral("选择需要导入的EXCEL工作表"));
     cbsheetname->setMinimumContentsLength(12);
-    btnImportToAdvGrid = button(this, "btnImportToAdvGrid", QStringLiteral("导入到表格"), QStringLiteral("导入到下面的表格中，准备整理"));
+    btnImportToAdvGrid = button(this, "btnImportToAdvGrid", QStringLiteral("导入到表格"),
+                                QStringLiteral("导入到下面的表格中，准备整理"));
     btnImportToDataBase = button(this, "btnImportToDataBase", m_profile.writeCaption, m_profile.writeHint);
     btnImportToDataBase->setEnabled(false);
     top->addWidget(sbselectexcel);
@@ -139,7 +141,9 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
     SB->addWidget(PB);
     outer->addWidget(SB);
 
-    auto run = [this](void (ImportWindow::*h)()) { return [this, h] { RunHandler(this, [this, h] { (this->*h)(); }); }; };
+    auto run = [this](void (ImportWindow::*h)()) {
+        return [this, h] { RunHandler(this, [this, h] { (this->*h)(); }); };
+    };
     connect(sbselectexcel, &QPushButton::clicked, this, run(&ImportWindow::sbselectexcelClick));
     connect(btnImportToAdvGrid, &QPushButton::clicked, this, run(&ImportWindow::btnImportToAdvGridClick));
     connect(btnImportToDataBase, &QPushButton::clicked, this, run(&ImportWindow::btnImportToDataBaseClick));
@@ -270,7 +274,8 @@ void ImportWindow::btnImportToAdvGridClick()
     if (!ok) {
         restore.dismiss();
         QApplication::restoreOverrideCursor();
-        MsgBox::information(this, QStringLiteral("导入过程发生错误，请检查EXCEL文件是否已被删除。\n") + reader.errorText());
+        MsgBox::information(this,
+                            QStringLiteral("导入过程发生错误，请检查EXCEL文件是否已被删除。\n") + reader.errorText());
     }
 }
 

@@ -25,11 +25,11 @@ class StringGrid;
 
 struct ImportProfile {
     QString caption;
-    QStringList titles;       // grid columns 1..
-    QStringList hints;        // the template's row 1; empty: no hint row
-    bool withClass = true;    // the "当前分类:" row and the column deletion
-    QString legend;           // the colour legend beside the grid's tools
-    QString note;             // a note above the work grid; empty: none
+    QStringList titles;    // grid columns 1..
+    QStringList hints;     // the template's row 1; empty: no hint row
+    bool withClass = true; // the "当前分类:" row and the column deletion
+    QString legend;        // the colour legend beside the grid's tools
+    QString note;          // a note above the work grid; empty: none
     QString writeCaption, writeHint;
     QString bottomCaption;
     QString templateSheet;

@@ -34,11 +34,16 @@ struct ProductColumn {
 const QList<ProductColumn>& productColumns()
 {
     static const QList<ProductColumn> cols = [] {
-        QList<ProductColumn> c{{"产品编码", "FBianma", Kind::Text},      {"条形码", "ftiaoma", Kind::Text},
-                               {"产品名称", "FName", Kind::Text},        {"型号", "FXinghao", Kind::Text},
-                               {"规格", "FGuige", Kind::Text},          {"单位", "FUnit", Kind::Text},
-                               {"单重", "FWeight", Kind::Number},       {"最大库存", "FMaxStock", Kind::StockLimit},
-                               {"最小库存", "FMinStock", Kind::StockLimit}, {"出厂价", "FFactoryPrice", Kind::Number},
+        QList<ProductColumn> c{{"产品编码", "FBianma", Kind::Text},
+                               {"条形码", "ftiaoma", Kind::Text},
+                               {"产品名称", "FName", Kind::Text},
+                               {"型号", "FXinghao", Kind::Text},
+                               {"规格", "FGuige", Kind::Text},
+                               {"单位", "FUnit", Kind::Text},
+                               {"单重", "FWeight", Kind::Number},
+                               {"最大库存", "FMaxStock", Kind::StockLimit},
+                               {"最小库存", "FMinStock", Kind::StockLimit},
+                               {"出厂价", "FFactoryPrice", Kind::Number},
                                {"成本价", "FCBPrice", Kind::Number}};
         static const char* const sale[] = {"FSalePrice1", "FSalePrice2", "FSalePrice3", "FSalePrice4", "FSalePrice5"};
         static const char* const saleTitle[] = {"销售价1", "销售价2", "销售价3", "销售价4", "销售价5"};
@@ -87,14 +92,15 @@ void report(const Progress& progress, int done, int total)
 const QStringList& CustomerTitles()
 {
     static const QStringList t{QStringLiteral("商户名称"), QStringLiteral("商户地址"), QStringLiteral("商户电话"),
-                               QStringLiteral("商户传真"), QStringLiteral("联系人"), QStringLiteral("联系人电话"),
+                               QStringLiteral("商户传真"), QStringLiteral("联系人"),   QStringLiteral("联系人电话"),
                                QStringLiteral("商户类型")};
     return t;
 }
 
 const QStringList& CustomerHints()
 {
-    static const QStringList h{QStringLiteral("必录项"), {}, {}, {}, {}, {}, QStringLiteral("必录项。取值:客户,供应商")};
+    static const QStringList h{
+        QStringLiteral("必录项"), {}, {}, {}, {}, {}, QStringLiteral("必录项。取值:客户,供应商")};
     return h;
 }
 
@@ -145,9 +151,12 @@ Rows PlaceUnderTitles(const Rows& usedRange, const QStringList& titles)
 QColor ColorOf(Mark m)
 {
     switch (m) {
-    case Mark::Blue: return QColor(Qt::blue);
-    case Mark::Red: return QColor(Qt::red);
-    case Mark::White: break;
+    case Mark::Blue:
+        return QColor(Qt::blue);
+    case Mark::Red:
+        return QColor(Qt::red);
+    case Mark::White:
+        break;
     }
     return QColor(Qt::white);
 }
@@ -168,7 +177,8 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
         if (!blue)
             blue = GetRecordCountOf(QStringLiteral("picuslink"), QStringLiteral("FItemID"),
                                     QStringLiteral(" where ") + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
-                                    {{QStringLiteral("n"), name}}) > 0;
+                                    {{QStringLiteral("n"), name}})
+                   > 0;
         out.marks << CellMark{1, i + 1, blue ? Mark::Blue : Mark::White};
         bad = bad || blue;
         report(progress, i + 1, n);
@@ -196,17 +206,18 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
                            .toLongLong();
         for (int i = 0; i < n; ++i) {
             const QStringList& r = rows[i];
-            sql::exec(QStringLiteral("insert into picuslink (FParentID, FName, faddress, fphone, ffax, flinker, "
-                                     "flinkerphone, FTYPE, FIndex, fhide) values (:p, :n, :a, :ph, :fx, :l, :lp, :t, :i, 0)"),
-                      {{QStringLiteral("p"), classId},
-                       {QStringLiteral("n"), cell(r, 1)},
-                       {QStringLiteral("a"), cell(r, 2)},
-                       {QStringLiteral("ph"), cell(r, 3)},
-                       {QStringLiteral("fx"), cell(r, 4)},
-                       {QStringLiteral("l"), cell(r, 5)},
-                       {QStringLiteral("lp"), cell(r, 6)},
-                       {QStringLiteral("t"), cell(r, 7)},
-                       {QStringLiteral("i"), ++index}});
+            sql::exec(
+                QStringLiteral("insert into picuslink (FParentID, FName, faddress, fphone, ffax, flinker, "
+                               "flinkerphone, FTYPE, FIndex, fhide) values (:p, :n, :a, :ph, :fx, :l, :lp, :t, :i, 0)"),
+                {{QStringLiteral("p"), classId},
+                 {QStringLiteral("n"), cell(r, 1)},
+                 {QStringLiteral("a"), cell(r, 2)},
+                 {QStringLiteral("ph"), cell(r, 3)},
+                 {QStringLiteral("fx"), cell(r, 4)},
+                 {QStringLiteral("l"), cell(r, 5)},
+                 {QStringLiteral("lp"), cell(r, 6)},
+                 {QStringLiteral("t"), cell(r, 7)},
+                 {QStringLiteral("i"), ++index}});
             report(progress, i + 1, n);
         }
         tx.commit();
@@ -216,8 +227,8 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
         return out;
     }
     out.count = n;
-    out.message = QStringLiteral("在商户分类【") + className + QStringLiteral("】下成功导入了【") + QString::number(n) +
-        QStringLiteral("】个商户。");
+    out.message = QStringLiteral("在商户分类【") + className + QStringLiteral("】下成功导入了【") + QString::number(n)
+                  + QStringLiteral("】个商户。");
     return out;
 }
 
@@ -285,7 +296,8 @@ QString productInsert()
     }
     fields << QStringLiteral("FIndex") << QStringLiteral("FHide");
     params << QStringLiteral(":p2") << QStringLiteral("0");
-    return QStringLiteral("insert into cqproduct (%1) values (%2)").arg(fields.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    return QStringLiteral("insert into cqproduct (%1) values (%2)")
+        .arg(fields.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
 }
 
 // The values of a row's cells for productInsert(), added to `b`.
@@ -296,10 +308,18 @@ void bindProductCells(const QStringList& row, Binds& b)
         const QString text = cell(row, c + 1);
         QVariant v;
         switch (cols[c].kind) {
-        case Kind::Text: v = text; break;
-        case Kind::Number: v = text.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : numberOf(text); break;
-        case Kind::StockLimit: v = IsNumeric(text) ? numberOf(text) : QVariant(-1.0); break;
-        case Kind::Pieces: v = IsNumeric(text) ? numberOf(text) : QVariant(0.0); break;
+        case Kind::Text:
+            v = text;
+            break;
+        case Kind::Number:
+            v = text.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : numberOf(text);
+            break;
+        case Kind::StockLimit:
+            v = IsNumeric(text) ? numberOf(text) : QVariant(-1.0);
+            break;
+        case Kind::Pieces:
+            v = IsNumeric(text) ? numberOf(text) : QVariant(0.0);
+            break;
         }
         b.insert(QStringLiteral("c%1").arg(c), v);
     }
@@ -341,8 +361,8 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
         return out;
     }
     out.count = n;
-    out.message = QStringLiteral("在产品分类【") + className + QStringLiteral("】下成功导入了【") + QString::number(n) +
-        QStringLiteral("】个规格。");
+    out.message = QStringLiteral("在产品分类【") + className + QStringLiteral("】下成功导入了【") + QString::number(n)
+                  + QStringLiteral("】个规格。");
     return out;
 }
 
@@ -351,8 +371,8 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
     Outcome out;
     const int n = int(rows.size());
     const QList<PriceColumn>& cols = priceColumns();
-    const QString where = QStringLiteral(" where ") + sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")) +
-        QStringLiteral(" and ") + sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("g"));
+    const QString where = QStringLiteral(" where ") + sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m"))
+                          + QStringLiteral(" and ") + sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("g"));
     bool red = false;
     int unmatched = 0;
     try {
@@ -395,7 +415,8 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
                 const QString text = cell(r, c + 3);
                 Binds b = keys;
                 b.insert(QStringLiteral("v"), cols[c].asText ? QVariant(text) : numberOf(text));
-                sql::exec(QStringLiteral("update cqproduct set %1 = :v").arg(QString::fromUtf8(cols[c].field)) + where, b);
+                sql::exec(QStringLiteral("update cqproduct set %1 = :v").arg(QString::fromUtf8(cols[c].field)) + where,
+                          b);
             }
             ++out.count;
         }
@@ -406,13 +427,13 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
         out.count = 0;
         return out;
     }
-    out.message = red ? QStringLiteral("成功更新了【") + QString::number(out.count) +
-            QStringLiteral("】个物料的价格！更新过程有问题的以红色标注，请检查！")
-                      : QStringLiteral("批量更新成功完成！更新了【") + QString::number(out.count) +
-            QStringLiteral("】个物料的价格！");
+    out.message = red ? QStringLiteral("成功更新了【") + QString::number(out.count)
+                            + QStringLiteral("】个物料的价格！更新过程有问题的以红色标注，请检查！")
+                      : QStringLiteral("批量更新成功完成！更新了【") + QString::number(out.count)
+                            + QStringLiteral("】个物料的价格！");
     if (unmatched > 0)
-        out.message += QStringLiteral("\n另有【") + QString::number(unmatched) +
-            QStringLiteral("】行没有找到对应的物料，已以蓝色标注。");
+        out.message += QStringLiteral("\n另有【") + QString::number(unmatched)
+                       + QStringLiteral("】行没有找到对应的物料，已以蓝色标注。");
     return out;
 }
 

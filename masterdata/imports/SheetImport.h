@@ -43,9 +43,9 @@ QColor ColorOf(Mark m);
 struct Outcome {
     enum Kind { Done, Refused, Failed };
     Kind kind = Done;
-    QString message;         // what the window shows
-    QList<CellMark> marks;   // cells to colour, in order (later marks win)
-    int count = 0;           // rows written or updated
+    QString message;       // what the window shows
+    QList<CellMark> marks; // cells to colour, in order (later marks win)
+    int count = 0;         // rows written or updated
 };
 
 // Called as rows are passed: done of total.

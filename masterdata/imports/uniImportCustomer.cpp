@@ -11,7 +11,8 @@ ImportProfile customerProfile()
     p.legend = QStringLiteral("错误: 1、如果某行显示蓝色: 该商户已经存在。");
     p.writeCaption = QStringLiteral("数据导入");
     p.writeHint = QStringLiteral("表格整理好后，导入到数据库");
-    p.bottomCaption = QStringLiteral(" 下面表格是导入所要求的格式。 您可以将此格式另存为EXCEL后再录入数据，然后再使用导入功能。");
+    p.bottomCaption = QStringLiteral(
+        " 下面表格是导入所要求的格式。 您可以将此格式另存为EXCEL后再录入数据，然后再使用导入功能。");
     p.templateSheet = QStringLiteral("商户导入的EXCEL格式");
     p.noFileMessage = QStringLiteral("请先选择一个含有符合要求的商户信息的EXCEL文件。");
     return p;

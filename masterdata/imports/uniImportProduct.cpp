@@ -11,7 +11,8 @@ ImportProfile productProfile()
     p.legend = QStringLiteral("如果某行显示蓝色: 该产品已经存在\n如果某行显示红色: 该产品名称和规格信息不完整");
     p.writeCaption = QStringLiteral("数据导入");
     p.writeHint = QStringLiteral("表格整理好后，导入到数据库");
-    p.bottomCaption = QStringLiteral(" 下面表格是导入所要求的格式。 您可以将此格式另存为EXCEL后再录入数据，然后再使用导入功能。");
+    p.bottomCaption = QStringLiteral(
+        " 下面表格是导入所要求的格式。 您可以将此格式另存为EXCEL后再录入数据，然后再使用导入功能。");
     p.templateSheet = QStringLiteral("产品导入的EXCEL格式");
     p.noFileMessage = QStringLiteral("请先选择一个含有符合要求的产品信息的EXCEL文件。");
     return p;

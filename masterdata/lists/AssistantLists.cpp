@@ -14,9 +14,12 @@ const QString kNameUsed = QStringLiteral("【名称】已经使用，请重新�
 QString extraColumn(const ListKind& list)
 {
     switch (list.extra) {
-    case Extra::WarehouseType: return QStringLiteral("FType");
-    case Extra::Warehouse: return QStringLiteral("FStock");
-    case Extra::None: break;
+    case Extra::WarehouseType:
+        return QStringLiteral("FType");
+    case Extra::Warehouse:
+        return QStringLiteral("FStock");
+    case Extra::None:
+        break;
     }
     return {};
 }

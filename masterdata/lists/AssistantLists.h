@@ -15,8 +15,8 @@ namespace assistant {
 enum class Extra { None, WarehouseType, Warehouse };
 
 struct ListKind {
-    QString node;   // tree node text, dialog caption
-    QString table;  // from this fixed list only
+    QString node;  // tree node text, dialog caption
+    QString table; // from this fixed list only
     Extra extra = Extra::None;
     QString extraCaption; // "仓库类别" / "所属仓库"
 };

@@ -12,8 +12,7 @@ const QString kItemTable = QStringLiteral("cqcwszitem");
 
 // The first value of `column` among the other rows with that value, equal
 // letter for letter to `value`.
-bool usedElsewhere(const QString& table, const QString& column, const QString& value, bool isNew,
-                   const QString& itemId)
+bool usedElsewhere(const QString& table, const QString& column, const QString& value, bool isNew, const QString& itemId)
 {
     Binds b{{QStringLiteral("v"), value}};
     QString cond = QStringLiteral(" where %1 = :v").arg(column);
@@ -107,7 +106,9 @@ Refusal SaveAccount(bool isNew, const QString& itemId, const QString& typedName,
         return {Box::Number, QStringLiteral("【银行账号】已经使用，请重新输入！")};
     if (balance.isEmpty())
         balance = QStringLiteral("0");
-    Binds b{{QStringLiteral("n"), name}, {QStringLiteral("b"), bank}, {QStringLiteral("a"), number},
+    Binds b{{QStringLiteral("n"), name},
+            {QStringLiteral("b"), bank},
+            {QStringLiteral("a"), number},
             {QStringLiteral("v"), balance}};
     if (isNew) {
         b.insert(QStringLiteral("id"), tx.nextKey(kAccountTable, QStringLiteral("FItemID")));

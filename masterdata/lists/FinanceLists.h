@@ -46,8 +46,8 @@ struct Refusal {
 // name, bank, number; a balance that is no plain number ("1,000" is none);
 // a number another account has, compared exactly. A blank balance is stored
 // as "0", any other as typed.
-Refusal SaveAccount(bool isNew, const QString& itemId, const QString& name, const QString& bank,
-                    const QString& number, const QString& balance);
+Refusal SaveAccount(bool isNew, const QString& itemId, const QString& name, const QString& bank, const QString& number,
+                    const QString& balance);
 
 // Saves an item: blank name, no type of the two, a name another item of
 // either type has.

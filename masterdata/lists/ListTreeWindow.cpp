@@ -66,7 +66,9 @@ ListTreeWindow::ListTreeWindow(ListTreeSetup setup, QWidget* parent) : QWidget(p
     split->setSizes({160, 640});
     outer->addWidget(split, 1);
 
-    auto run = [this](void (ListTreeWindow::*h)()) { return [this, h] { RunHandler(this, [this, h] { (this->*h)(); }); }; };
+    auto run = [this](void (ListTreeWindow::*h)()) {
+        return [this, h] { RunHandler(this, [this, h] { (this->*h)(); }); };
+    };
     connect(tree, &QTreeWidget::currentItemChanged, this, run(&ListTreeWindow::treeChange));
     connect(sbAddLinker, &QPushButton::clicked, this, run(&ListTreeWindow::sbAddLinkerClick));
     connect(sbdeleteLinker, &QPushButton::clicked, this, run(&ListTreeWindow::sbdeleteLinkerClick));
@@ -154,7 +156,8 @@ void ListTreeWindow::sbdeleteLinkerClick()
     if (node.isEmpty() || id.isEmpty())
         return;
     const QString name = advgrid->cells(2, advgrid->row());
-    if (!MsgBox::question(this, QStringLiteral("确实要删除") + node + QStringLiteral("【") + name + QStringLiteral("】吗？")))
+    if (!MsgBox::question(this,
+                          QStringLiteral("确实要删除") + node + QStringLiteral("【") + name + QStringLiteral("】吗？")))
         return;
     deleteRow(node, id);
     showList();

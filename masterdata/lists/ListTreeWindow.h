@@ -15,7 +15,7 @@ class QTreeWidget;
 class StringGrid;
 
 struct ListTreeSetup {
-    QString caption;   // window title and the log's module
+    QString caption; // window title and the log's module
     QString header;
     QString gridTitle;
     QStringList nodes;

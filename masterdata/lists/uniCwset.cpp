@@ -134,15 +134,23 @@ void Tfrmaddcwaccount::FormShow()
 
 void Tfrmaddcwaccount::btnYESClick()
 {
-    const cwset::Refusal r =
-        cwset::SaveAccount(l_IFNEW, l_ItemID, edname->text(), edbank->text(), edaccount->text(), edbalance->text());
+    const cwset::Refusal r = cwset::SaveAccount(l_IFNEW, l_ItemID, edname->text(), edbank->text(), edaccount->text(),
+                                                edbalance->text());
     if (!r.saved()) {
         MsgBox::information(this, r.message);
         switch (r.box) {
-        case cwset::Box::Bank: edbank->setFocus(); break;
-        case cwset::Box::Number: edaccount->setFocus(); break;
-        case cwset::Box::Balance: edbalance->setFocus(); break;
-        default: edname->setFocus(); break;
+        case cwset::Box::Bank:
+            edbank->setFocus();
+            break;
+        case cwset::Box::Number:
+            edaccount->setFocus();
+            break;
+        case cwset::Box::Balance:
+            edbalance->setFocus();
+            break;
+        default:
+            edname->setFocus();
+            break;
         }
         return;
     }

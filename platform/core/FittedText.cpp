@@ -12,11 +12,10 @@ bool IsFigure(const QString& text)
     if (t.isEmpty())
         return false;
     // Amounts and quantities: "-194,077.000", "￥1,234.50", "12.5%", "(12.00)".
-    static const QRegularExpression number(
-        QStringLiteral("^[-+(]?[￥¥$]?[-+]?(\\d[\\d,]*)?(\\.\\d+)?[%)]?$"));
+    static const QRegularExpression number(QStringLiteral("^[-+(]?[￥¥$]?[-+]?(\\d[\\d,]*)?(\\.\\d+)?[%)]?$"));
     // Days and times: "2024-06-01", "2024/6/1", "2024-06-01 08:30:00", "08:30".
-    static const QRegularExpression day(
-        QStringLiteral("^\\d{2,4}[-/.]\\d{1,2}([-/.]\\d{1,2})?([ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$|^\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    static const QRegularExpression day(QStringLiteral(
+        "^\\d{2,4}[-/.]\\d{1,2}([-/.]\\d{1,2})?([ T]\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$|^\\d{1,2}:\\d{2}(:\\d{2})?$"));
     // Bill numbers: "SS0001234", "XS-2024-0001", "0000006".
     static const QRegularExpression bill(QStringLiteral("^[A-Za-z]{0,6}[-_]?\\d{3,}([-_/]\\d+)*$"));
     if (std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))

@@ -5,8 +5,7 @@
 
 #include <climits>
 
-GridHeader::GridHeader(QWidget* parent)
-    : QHeaderView(Qt::Horizontal, parent)
+GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setObjectName(QStringLiteral("gridHeader"));
     // A band's caption is centred over all its columns: a change to any of

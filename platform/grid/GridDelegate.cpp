@@ -57,9 +57,7 @@ protected:
 
 } // namespace
 
-GridDelegate::GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model)
-{
-}
+GridDelegate::GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -71,8 +69,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     case CellEditor::Float: {
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^-?[0-9,]*\\.?[0-9]*$")), e));
+        e->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9,]*\\.?[0-9]*$")), e));
         w = e;
         break;
     }
@@ -243,8 +241,8 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-               event->type() == QEvent::MouseButtonDblClick;
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+               && event->type() == QEvent::MouseButtonDblClick;
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Space || ke->key() == Qt::Key_Select)

@@ -93,7 +93,7 @@ public:
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
-    void clearCells();                 // every cell, header included; attributes too
+    void clearCells(); // every cell, header included; attributes too
     void clearRowCells(int row);
 
     Column& column(int col) { return m_columns[col]; }
@@ -163,7 +163,7 @@ public:
     Qt::Alignment effectiveAlignment(int col, int row) const;
 
     bool cellHints = false;
-    QColor activeColor;  // invalid: no special colour for the current cell
+    QColor activeColor; // invalid: no special colour for the current cell
     bool activeBold = false;
 
     // grid row of a view row and back

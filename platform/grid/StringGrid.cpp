@@ -157,8 +157,8 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     m_view->setModel(m_model);
     m_view->setWordWrap(false);
     m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_view->setColumnHidden(0, true);
     QHeaderView* vh = m_view->verticalHeader();
     vh->setSectionResizeMode(QHeaderView::Fixed);
@@ -180,8 +180,8 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     m_delegate->ellipsClicked = [this](int c, int r) { emit ellipsClick(c, r); };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
     m_delegate->figureCut = [this](int col) {
-        if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized ||
-            m_cutColumns.contains(col))
+        if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized
+            || m_cutColumns.contains(col))
             return;
         // Not while the view paints: the column widens once it is done.
         m_cutColumns << col;
@@ -214,8 +214,8 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
     connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        if (!m_movingSection && !m_view->horizontalHeader()->isSectionHidden(logical) && logical > 0 && logical < m_model->gridCols() &&
-            newSize > 0) {
+        if (!m_movingSection && !m_view->horizontalHeader()->isSectionHidden(logical) && logical > 0
+            && logical < m_model->gridCols() && newSize > 0) {
             m_model->column(logical).width = newSize;
             m_model->column(logical).userSized = true;
         }
@@ -227,15 +227,13 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     connect(hh, &QHeaderView::sectionDoubleClicked, this, [this](int c) { emit dblClickCell(c, 0); });
     connect(vh, &QHeaderView::sectionDoubleClicked, this,
             [this](int r) { emit dblClickCell(0, GridModel::toGridRow(r)); });
-    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        emit dblClickCell(i.column(), GridModel::toGridRow(i.row()));
-    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit dblClickCell(i.column(), GridModel::toGridRow(i.row())); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) {
-                emit currentCellChanged(cur.isValid() ? cur.column() : -1,
-                                        cur.isValid() ? GridModel::toGridRow(cur.row()) : -1,
-                                        prev.isValid() ? prev.column() : -1,
-                                        prev.isValid() ? GridModel::toGridRow(prev.row()) : -1);
+                emit currentCellChanged(
+                    cur.isValid() ? cur.column() : -1, cur.isValid() ? GridModel::toGridRow(cur.row()) : -1,
+                    prev.isValid() ? prev.column() : -1, prev.isValid() ? GridModel::toGridRow(prev.row()) : -1);
             });
 
     setColCount(2);
@@ -246,9 +244,18 @@ StringGrid::~StringGrid() = default;
 
 // --- size
 
-int StringGrid::colCount() const { return m_model->gridCols(); }
-int StringGrid::rowCount() const { return m_model->gridRows(); }
-int StringGrid::lastDataRow() const { return m_model->lastDataRow(); }
+int StringGrid::colCount() const
+{
+    return m_model->gridCols();
+}
+int StringGrid::rowCount() const
+{
+    return m_model->gridRows();
+}
+int StringGrid::lastDataRow() const
+{
+    return m_model->lastDataRow();
+}
 
 void StringGrid::setColCount(int cols)
 {
@@ -265,8 +272,14 @@ void StringGrid::setRowCount(int rows)
 
 // --- texts
 
-QString StringGrid::cells(int col, int row) const { return m_model->cell(col, row); }
-void StringGrid::setCells(int col, int row, const QString& text) { m_model->setCell(col, row, text); }
+QString StringGrid::cells(int col, int row) const
+{
+    return m_model->cell(col, row);
+}
+void StringGrid::setCells(int col, int row, const QString& text)
+{
+    m_model->setCell(col, row, text);
+}
 
 void StringGrid::clear()
 {
@@ -290,7 +303,10 @@ void StringGrid::clearNormalCells()
         endUpdate();
 }
 
-void StringGrid::clearRow(int row) { m_model->clearRowCells(row); }
+void StringGrid::clearRow(int row)
+{
+    m_model->clearRowCells(row);
+}
 
 // --- column records
 
@@ -462,7 +478,10 @@ void StringGrid::setCellColor(int col, int row, const QColor& c)
     m_footer->update();
 }
 
-QColor StringGrid::cellColor(int col, int row) const { return m_model->effectiveColor(col, row); }
+QColor StringGrid::cellColor(int col, int row) const
+{
+    return m_model->effectiveColor(col, row);
+}
 
 void StringGrid::setCellFontStyle(int col, int row, bool bold, bool italic, const QColor& textColor)
 {
@@ -508,7 +527,10 @@ void StringGrid::setCellAlignment(int col, int row, Qt::Alignment a)
     m_view->viewport()->update();
 }
 
-Qt::Alignment StringGrid::cellAlignment(int col, int row) const { return m_model->effectiveAlignment(col, row); }
+Qt::Alignment StringGrid::cellAlignment(int col, int row) const
+{
+    return m_model->effectiveAlignment(col, row);
+}
 
 void StringGrid::addCheckBox(int col, int row, bool checked)
 {
@@ -552,9 +574,18 @@ void StringGrid::setCheckBoxState(int col, int row, bool checked)
 
 // --- editing
 
-void StringGrid::setEditable(bool on) { m_model->setGridEditable(on); }
-bool StringGrid::isEditable() const { return m_model->gridEditable(); }
-bool StringGrid::canEditCell(int col, int row) const { return m_model->canEdit(col, row); }
+void StringGrid::setEditable(bool on)
+{
+    m_model->setGridEditable(on);
+}
+bool StringGrid::isEditable() const
+{
+    return m_model->gridEditable();
+}
+bool StringGrid::canEditCell(int col, int row) const
+{
+    return m_model->canEdit(col, row);
+}
 
 CellEditor StringGrid::editorFor(int col, int row) const
 {
@@ -575,21 +606,45 @@ bool StringGrid::editCell(int col, int row)
     return true;
 }
 
-void StringGrid::setCanEditCellHook(std::function<std::optional<bool>(int, int)> f) { m_model->canEditCell = std::move(f); }
-void StringGrid::setCellColorHook(std::function<std::optional<QColor>(int, int)> f) { m_model->getCellColor = std::move(f); }
+void StringGrid::setCanEditCellHook(std::function<std::optional<bool>(int, int)> f)
+{
+    m_model->canEditCell = std::move(f);
+}
+void StringGrid::setCellColorHook(std::function<std::optional<QColor>(int, int)> f)
+{
+    m_model->getCellColor = std::move(f);
+}
 void StringGrid::setAlignmentHook(std::function<std::optional<Qt::Alignment>(int, int)> f)
 {
     m_model->getAlignment = std::move(f);
 }
-void StringGrid::setCellBoldHook(std::function<std::optional<bool>(int, int)> f) { m_model->getCellBold = std::move(f); }
-void StringGrid::setEditorTypeHook(std::function<std::optional<CellEditor>(int, int)> f) { m_editorHook = std::move(f); }
-void StringGrid::setComboItemsHook(std::function<QStringList(int, int)> f) { m_comboHook = std::move(f); }
+void StringGrid::setCellBoldHook(std::function<std::optional<bool>(int, int)> f)
+{
+    m_model->getCellBold = std::move(f);
+}
+void StringGrid::setEditorTypeHook(std::function<std::optional<CellEditor>(int, int)> f)
+{
+    m_editorHook = std::move(f);
+}
+void StringGrid::setComboItemsHook(std::function<QStringList(int, int)> f)
+{
+    m_comboHook = std::move(f);
+}
 
 // --- rows
 
-void StringGrid::insertRows(int row, int count) { m_model->insertGridRows(row, count); }
-void StringGrid::removeRows(int row, int count) { m_model->removeGridRows(row, count); }
-void StringGrid::moveRow(int from, int to) { m_model->moveGridRow(from, to); }
+void StringGrid::insertRows(int row, int count)
+{
+    m_model->insertGridRows(row, count);
+}
+void StringGrid::removeRows(int row, int count)
+{
+    m_model->removeGridRows(row, count);
+}
+void StringGrid::moveRow(int from, int to)
+{
+    m_model->moveGridRow(from, to);
+}
 
 void StringGrid::addRow()
 {
@@ -604,7 +659,10 @@ void StringGrid::renumber()
 
 // --- update batching
 
-void StringGrid::beginUpdate() { m_model->beginUpdate(); }
+void StringGrid::beginUpdate()
+{
+    m_model->beginUpdate();
+}
 
 void StringGrid::endUpdate()
 {
@@ -636,8 +694,14 @@ void StringGrid::setFloatingFooter(bool on)
     m_footer->update();
 }
 
-bool StringGrid::hasFloatingFooter() const { return m_model->footer(); }
-int StringGrid::footerRow() const { return m_model->footerRow(); }
+bool StringGrid::hasFloatingFooter() const
+{
+    return m_model->footer();
+}
+int StringGrid::footerRow() const
+{
+    return m_model->footerRow();
+}
 
 void StringGrid::setFooterColor(const QColor& c)
 {
@@ -712,8 +776,8 @@ void StringGrid::widenFigureColumns(int only)
     const int last = lastDataRow();
     const QStyle* style = m_view->style();
     // The width a text needs: the style's margins either side and the grid line.
-    const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) +
-                        (m_view->showGrid() ? 1 : 0) + 1;
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1)
+                        + (m_view->showGrid() ? 1 : 0) + 1;
     QFont boldFont = m_view->font();
     boldFont.setBold(true);
     const QFontMetrics plain(m_view->font());
@@ -799,7 +863,7 @@ void StringGrid::onHeaderClicked(int section)
     if (!m_sortOnClick || section <= 0)
         return;
     const Qt::SortOrder order = (section == m_sortCol && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
-                                                                                           : Qt::AscendingOrder;
+                                                                                            : Qt::AscendingOrder;
     sortByColumn(section, order);
 }
 
@@ -867,7 +931,10 @@ void StringGrid::setActiveCellColor(const QColor& c, bool bold)
     m_view->viewport()->update();
 }
 
-void StringGrid::setCellHints(bool on) { m_model->cellHints = on; }
+void StringGrid::setCellHints(bool on)
+{
+    m_model->cellHints = on;
+}
 
 QRect StringGrid::cellRect(int col, int row) const
 {

@@ -34,14 +34,14 @@ public:
     void setColCount(int cols);
     int rowCount() const;
     void setRowCount(int rows);
-    int lastDataRow() const;        // data rows are 1..lastDataRow()
+    int lastDataRow() const; // data rows are 1..lastDataRow()
     int dataRowCount() const { return lastDataRow(); }
 
     // --- texts
     QString cells(int col, int row) const;
     void setCells(int col, int row, const QString& text);
-    void clear();                   // every cell, header and records included (merged footer cells and header bands too)
-    void clearNormalCells();        // the data rows' cells (header, column 0, footer kept)
+    void clear();            // every cell, header and records included (merged footer cells and header bands too)
+    void clearNormalCells(); // the data rows' cells (header, column 0, footer kept)
     void clearRow(int row);
 
     // --- column records (one per header cell)
@@ -60,7 +60,7 @@ public:
     CellEditor colEditor(int col) const;
     void setColReadOnly(int col, bool readOnly);
     void setColComboItems(int col, const QStringList& items);
-    void resetColumn(int col);      // width, alignment, colour, editor, flags and record to defaults
+    void resetColumn(int col); // width, alignment, colour, editor, flags and record to defaults
     void moveColumn(int from, int to);
     void setColumnsMovable(bool on);
 
@@ -82,11 +82,11 @@ public:
     void setCheckBoxState(int col, int row, bool checked);
 
     // --- editing
-    void setEditable(bool on);      // the grid-wide switch; columns and hooks narrow it
+    void setEditable(bool on); // the grid-wide switch; columns and hooks narrow it
     bool isEditable() const;
     bool canEditCell(int col, int row) const;
     CellEditor editorFor(int col, int row) const;
-    bool editCell(int col, int row);  // opens the editor of a cell as a click would
+    bool editCell(int col, int row); // opens the editor of a cell as a click would
 
     // Hooks in the manner of grid events; std::nullopt leaves the grid's own answer.
     void setCanEditCellHook(std::function<std::optional<bool>(int col, int row)> f);
@@ -103,8 +103,8 @@ public:
     void insertRows(int row, int count = 1);
     void removeRows(int row, int count = 1);
     void moveRow(int from, int to);
-    void addRow();                  // one row more at the end (above the footer)
-    void renumber();                // column 0 := 1, 2, ... on the data rows
+    void addRow();   // one row more at the end (above the footer)
+    void renumber(); // column 0 := 1, 2, ... on the data rows
 
     // --- fast filling: cells set between the two reach the screen once
     void beginUpdate();
@@ -119,7 +119,7 @@ public:
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);
     bool hasFloatingFooter() const;
-    int footerRow() const;          // -1 without
+    int footerRow() const; // -1 without
     void setFooterColor(const QColor& c);
     // Neighbouring footer cells drawn as one (first and last column, both
     // included): the text and alignment of the first column stand in the
@@ -178,12 +178,12 @@ public:
     QRect cellRect(int col, int row) const;
 
 signals:
-    void cellValidate(int col, int row);       // the user finished editing a cell
-    void ellipsClick(int col, int row);        // the button of an "edEditBtn" cell
-    void dblClickCell(int col, int row);       // row 0: a header cell
+    void cellValidate(int col, int row); // the user finished editing a cell
+    void ellipsClick(int col, int row);  // the button of an "edEditBtn" cell
+    void dblClickCell(int col, int row); // row 0: a header cell
     void currentCellChanged(int col, int row, int oldCol, int oldRow);
     void checkBoxClick(int col, int row, bool checked);
-    void columnMoved(int from, int to);        // the user dragged a column
+    void columnMoved(int from, int to); // the user dragged a column
 
 private:
     void applyColumn(int col);

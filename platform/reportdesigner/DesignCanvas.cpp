@@ -26,18 +26,24 @@ double snap(double mm)
 int hFlags(Align a)
 {
     switch (a) {
-    case Align::Center: return Qt::AlignHCenter;
-    case Align::Right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
 int vFlags(VAlign a)
 {
     switch (a) {
-    case VAlign::Top: return Qt::AlignTop;
-    case VAlign::Bottom: return Qt::AlignBottom;
-    default: return Qt::AlignVCenter;
+    case VAlign::Top:
+        return Qt::AlignTop;
+    case VAlign::Bottom:
+        return Qt::AlignBottom;
+    default:
+        return Qt::AlignVCenter;
     }
 }
 
@@ -46,12 +52,25 @@ Control defaultControl(Control::Kind kind)
     Control c;
     c.kind = kind;
     switch (kind) {
-    case Control::Kind::Text: c.text = QStringLiteral("文本"); c.rect = QRectF(0, 0, 30, 6); break;
-    case Control::Kind::Field: c.rect = QRectF(0, 0, 30, 6); break;
-    case Control::Kind::Parameter: c.rect = QRectF(0, 0, 30, 6); break;
-    case Control::Kind::Picture: c.rect = QRectF(0, 0, 30, 15); break;
-    case Control::Kind::Line: c.rect = QRectF(0, 0, 40, 0); break;
-    case Control::Kind::Rect: c.rect = QRectF(0, 0, 30, 15); break;
+    case Control::Kind::Text:
+        c.text = QStringLiteral("文本");
+        c.rect = QRectF(0, 0, 30, 6);
+        break;
+    case Control::Kind::Field:
+        c.rect = QRectF(0, 0, 30, 6);
+        break;
+    case Control::Kind::Parameter:
+        c.rect = QRectF(0, 0, 30, 6);
+        break;
+    case Control::Kind::Picture:
+        c.rect = QRectF(0, 0, 30, 15);
+        break;
+    case Control::Kind::Line:
+        c.rect = QRectF(0, 0, 40, 0);
+        break;
+    case Control::Kind::Rect:
+        c.rect = QRectF(0, 0, 30, 15);
+        break;
     }
     return c;
 }
@@ -59,12 +78,18 @@ Control defaultControl(Control::Kind kind)
 QString namePrefix(Control::Kind kind)
 {
     switch (kind) {
-    case Control::Kind::Text: return QStringLiteral("文本");
-    case Control::Kind::Field: return QStringLiteral("字段");
-    case Control::Kind::Parameter: return QStringLiteral("参数");
-    case Control::Kind::Picture: return QStringLiteral("图片");
-    case Control::Kind::Line: return QStringLiteral("线条");
-    case Control::Kind::Rect: return QStringLiteral("框");
+    case Control::Kind::Text:
+        return QStringLiteral("文本");
+    case Control::Kind::Field:
+        return QStringLiteral("字段");
+    case Control::Kind::Parameter:
+        return QStringLiteral("参数");
+    case Control::Kind::Picture:
+        return QStringLiteral("图片");
+    case Control::Kind::Line:
+        return QStringLiteral("线条");
+    case Control::Kind::Rect:
+        return QStringLiteral("框");
     }
     return QStringLiteral("控件");
 }
@@ -153,7 +178,8 @@ QPoint DesignCanvas::toWidget(BandId band, const QPointF& mm) const
 {
     double top = 0;
     for (const BandArea& a : bandAreas())
-        if (a.band == band) top = a.top;
+        if (a.band == band)
+            top = a.top;
     const double left = m_doc->templ().page.margins.left();
     return QPoint(int(std::lround(kGutter + toPx(left + mm.x()))), int(std::lround(kPad + toPx(top + mm.y()))));
 }
@@ -161,18 +187,19 @@ QPoint DesignCanvas::toWidget(BandId band, const QPointF& mm) const
 QRectF DesignCanvas::paperRect(const ControlRef& ref) const
 {
     const Control* c = m_doc->control(ref);
-    if (!c) return {};
+    if (!c)
+        return {};
     double top = 0;
     for (const BandArea& a : bandAreas())
-        if (a.band == ref.band) top = a.top;
+        if (a.band == ref.band)
+            top = a.top;
     return c->rect.translated(m_doc->templ().page.margins.left(), top);
 }
 
 QRect DesignCanvas::controlRect(const ControlRef& ref) const
 {
     const QRectF r = paperRect(ref);
-    return QRectF(kGutter + toPx(r.x()), kPad + toPx(r.y()), toPx(r.width()), toPx(r.height()))
-        .toAlignedRect();
+    return QRectF(kGutter + toPx(r.x()), kPad + toPx(r.y()), toPx(r.width()), toPx(r.height())).toAlignedRect();
 }
 
 void DesignCanvas::updateSize()
@@ -203,11 +230,13 @@ std::optional<DesignCanvas::BandArea> DesignCanvas::bandAt(const QPoint& p) cons
     const double y = toMm(p).y();
     const QList<BandArea> areas = bandAreas();
     for (const BandArea& a : areas)
-        if (y >= a.top && y < a.top + a.height) return a;
+        if (y >= a.top && y < a.top + a.height)
+            return a;
     // A press a hair above a band's top edge still means that band.
     const double slack = 2 / pixelsPerMm();
     for (const BandArea& a : areas)
-        if (y >= a.top - slack && y < a.top) return a;
+        if (y >= a.top - slack && y < a.top)
+            return a;
     return std::nullopt;
 }
 
@@ -215,7 +244,8 @@ std::optional<DesignCanvas::BandArea> DesignCanvas::bandEdgeAt(const QPoint& p) 
 {
     for (const BandArea& a : bandAreas()) {
         const double edge = kPad + toPx(a.top + a.height);
-        if (std::abs(p.y() - edge) <= kEdgeGrip) return a;
+        if (std::abs(p.y() - edge) <= kEdgeGrip)
+            return a;
     }
     return std::nullopt;
 }
@@ -223,9 +253,11 @@ std::optional<DesignCanvas::BandArea> DesignCanvas::bandEdgeAt(const QPoint& p) 
 std::optional<DesignCanvas::BandArea> DesignCanvas::dropBand(const QPoint& p) const
 {
     const auto target = bandAt(p);
-    if (!target) return std::nullopt;
+    if (!target)
+        return std::nullopt;
     for (const ControlRef& r : m_doc->selection())
-        if (r.band != target->band) return target;
+        if (r.band != target->band)
+            return target;
     return std::nullopt;
 }
 
@@ -241,7 +273,8 @@ bool DesignCanvas::onHandle(const QPoint& p) const
     for (const ControlRef& r : m_doc->selection()) {
         const QRect box = controlRect(r);
         const QRect handle(box.bottomRight() - QPoint(kHandle / 2, kHandle / 2), QSize(kHandle, kHandle));
-        if (handle.adjusted(-2, -2, 2, 2).contains(p)) return true;
+        if (handle.adjusted(-2, -2, 2, 2).contains(p))
+            return true;
     }
     return false;
 }
@@ -255,7 +288,8 @@ QPointF DesignCanvas::snappedDelta() const
 void DesignCanvas::mousePressEvent(QMouseEvent* e)
 {
     setFocus(Qt::MouseFocusReason);
-    if (e->button() != Qt::LeftButton) return;
+    if (e->button() != Qt::LeftButton)
+        return;
     m_press = m_current = e->position().toPoint();
     if (m_placeKind) {
         m_placeBand = bandAt(m_press);
@@ -274,7 +308,8 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
         }
     }
     if (!hit) {
-        if (!(e->modifiers() & Qt::ControlModifier)) m_doc->setSelection({});
+        if (!(e->modifiers() & Qt::ControlModifier))
+            m_doc->setSelection({});
         m_mode = Mode::Rubber;
         return;
     }
@@ -283,14 +318,16 @@ void DesignCanvas::mousePressEvent(QMouseEvent* e)
         m_mode = Mode::None;
         return;
     }
-    if (!m_doc->isSelected(*hit)) m_doc->setSelection({*hit});
+    if (!m_doc->isSelected(*hit))
+        m_doc->setSelection({*hit});
     m_mode = Mode::Move;
 }
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
 {
     if (m_mode == Mode::None) {
-        if (m_placeKind) return;
+        if (m_placeKind)
+            return;
         const QPoint p = e->position().toPoint();
         if (onHandle(p))
             setCursor(Qt::SizeFDiagCursor);
@@ -306,14 +343,16 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* e)
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton) return;
+    if (e->button() != Qt::LeftButton)
+        return;
     m_current = e->position().toPoint();
     const Mode mode = m_mode;
     m_mode = Mode::None;
     const QPointF d = snappedDelta();
     switch (mode) {
     case Mode::Move: {
-        if (d.isNull()) break;
+        if (d.isNull())
+            break;
         const auto target = dropBand(m_current);
         if (!target) {
             m_doc->moveSelection(d);
@@ -329,15 +368,18 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
         break;
     }
     case Mode::BandHeight:
-        if (d.y() != 0) m_doc->setBandHeight(m_edgeBand->band, draggedBandHeight());
+        if (d.y() != 0)
+            m_doc->setBandHeight(m_edgeBand->band, draggedBandHeight());
         m_edgeBand.reset();
         break;
     case Mode::Resize:
-        if (!d.isNull()) m_doc->resizeSelection(QSizeF(d.x(), d.y()));
+        if (!d.isNull())
+            m_doc->resizeSelection(QSizeF(d.x(), d.y()));
         break;
     case Mode::Rubber: {
         const QRectF box = QRectF(toMm(m_press), toMm(m_current)).normalized();
-        if (box.width() * pixelsPerMm() < 3 && box.height() * pixelsPerMm() < 3) break;
+        if (box.width() * pixelsPerMm() < 3 && box.height() * pixelsPerMm() < 3)
+            break;
         QList<ControlRef> hits = (e->modifiers() & Qt::ControlModifier) ? m_doc->selection() : QList<ControlRef>{};
         for (const ControlRef& r : m_doc->allControls())
             if (box.intersects(paperRect(r).normalized().adjusted(-0.1, -0.1, 0.1, 0.1)) && !hits.contains(r))
@@ -374,7 +416,8 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e)
 
 void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (const auto hit = controlAt(e->position().toPoint())) emit controlDoubleClicked(*hit);
+    if (const auto hit = controlAt(e->position().toPoint()))
+        emit controlDoubleClicked(*hit);
 }
 
 void DesignCanvas::keyPressEvent(QKeyEvent* e)
@@ -382,10 +425,18 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e)
     const double step = (e->modifiers() & Qt::ControlModifier) ? kFineStep : kStep;
     QPointF d;
     switch (e->key()) {
-    case Qt::Key_Left: d = QPointF(-step, 0); break;
-    case Qt::Key_Right: d = QPointF(step, 0); break;
-    case Qt::Key_Up: d = QPointF(0, -step); break;
-    case Qt::Key_Down: d = QPointF(0, step); break;
+    case Qt::Key_Left:
+        d = QPointF(-step, 0);
+        break;
+    case Qt::Key_Right:
+        d = QPointF(step, 0);
+        break;
+    case Qt::Key_Up:
+        d = QPointF(0, -step);
+        break;
+    case Qt::Key_Down:
+        d = QPointF(0, step);
+        break;
     case Qt::Key_Delete:
         m_doc->deleteSelection();
         return;
@@ -400,7 +451,8 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
         return;
     }
-    if (m_doc->selection().isEmpty()) return;
+    if (m_doc->selection().isEmpty())
+        return;
     if (e->modifiers() & Qt::ShiftModifier)
         m_doc->resizeSelection(QSizeF(d.x(), d.y()));
     else
@@ -429,14 +481,13 @@ void DesignCanvas::paintControl(QPainter& p, const Control& c, const QRectF& box
         if (!img.isNull()) {
             QSizeF sz = img.size();
             sz.scale(box.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(box.x() + (box.width() - sz.width()) / 2,
-                               box.y() + (box.height() - sz.height()) / 2, sz.width(), sz.height()),
+            p.drawImage(QRectF(box.x() + (box.width() - sz.width()) / 2, box.y() + (box.height() - sz.height()) / 2,
+                               sz.width(), sz.height()),
                         img);
         } else {
             p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1, Qt::DashLine));
             p.drawRect(box);
-            p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
-                       QStringLiteral("图片\n%1").arg(c.name));
+            p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("图片\n%1").arg(c.name));
         }
         return;
     }
@@ -473,8 +524,7 @@ void DesignCanvas::paintGrid(QPainter& p, double top) const
     const double s = pixelsPerMm();
     const double left = kGutter + toPx(t.page.margins.left());
     double y = kPad + toPx(top);
-    p.fillRect(QRectF(kGutter + toPx(t.page.margins.left()), y,
-                      toPx(t.page.contentRect().width()),
+    p.fillRect(QRectF(kGutter + toPx(t.page.margins.left()), y, toPx(t.page.contentRect().width()),
                       toPx(g.headerHeight + g.rowHeight + (g.hasTotals() ? g.rowHeight : 0))),
                QColor(0xf2, 0xf7, 0xff));
     auto row = [&](double h, const QFont& font, auto textOf, bool totals) {
@@ -486,7 +536,8 @@ void DesignCanvas::paintGrid(QPainter& p, double top) const
             p.setPen(g.lines ? QPen(Qt::black, 1) : QPen(QColor(0xc0, 0xc8, 0xd0), 1, Qt::DotLine));
             p.drawRect(cell);
             p.setPen(totals ? Qt::black : QColor(0x00, 0x40, 0xa0));
-            p.drawText(cell.adjusted(2, 0, -2, 0), textOf(c, i) , QTextOption(Qt::AlignVCenter | Qt::Alignment(hFlags(totals ? Align::Right : c.align))));
+            p.drawText(cell.adjusted(2, 0, -2, 0), textOf(c, i),
+                       QTextOption(Qt::AlignVCenter | Qt::Alignment(hFlags(totals ? Align::Right : c.align))));
             x += toPx(c.width);
         }
         y += toPx(h);
@@ -509,19 +560,23 @@ void DesignCanvas::paintGrid(QPainter& p, double top) const
         }
         y += toPx(g.headerHeight);
     }
-    row(g.rowHeight, rf, [](const GridColumn& c, int) { return QStringLiteral("[%1]").arg(c.field); }, false);
+    row(
+        g.rowHeight, rf, [](const GridColumn& c, int) { return QStringLiteral("[%1]").arg(c.field); }, false);
     if (g.hasTotals()) {
-        row(g.rowHeight, rf,
+        row(
+            g.rowHeight, rf,
             [&g](const GridColumn& c, int i) {
-                if (c.total) return QStringLiteral("Σ[%1]").arg(c.field);
+                if (c.total)
+                    return QStringLiteral("Σ[%1]").arg(c.field);
                 return i == 0 ? g.totalCaption : QString();
             },
             true);
     }
     if (g.columns.isEmpty()) {
         p.setPen(QColor(0x70, 0x70, 0x70));
-        p.drawText(QRectF(left, kPad + toPx(top), toPx(t.page.contentRect().width()), toPx(g.headerHeight + g.rowHeight)),
-                   Qt::AlignCenter, QStringLiteral("明细表格（尚无列）"));
+        p.drawText(
+            QRectF(left, kPad + toPx(top), toPx(t.page.contentRect().width()), toPx(g.headerHeight + g.rowHeight)),
+            Qt::AlignCenter, QStringLiteral("明细表格（尚无列）"));
     }
 }
 
@@ -570,7 +625,7 @@ void DesignCanvas::paintBands(QPainter& p, const QRectF& content, const QFont& c
     for (const BandArea& a : bandAreas()) {
         const QRectF r(content.left(), kPad + toPx(a.top), content.width(), toPx(a.height));
         p.fillRect(r, a.band == BandId::PageHeader || a.band == BandId::PageFooter ? QColor(0xfb, 0xfb, 0xf4)
-                                                                                      : QColor(0xf6, 0xfb, 0xf6));
+                                                                                   : QColor(0xf6, 0xfb, 0xf6));
         p.setPen(QPen(QColor(0x90, 0xa0, 0xb0), 1, Qt::DashLine));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.setFont(caption);

@@ -69,9 +69,9 @@ private:
     enum class Mode { None, Move, Resize, Rubber, Place, BandHeight };
 
     void updateSize();
-    QPointF toMm(const QPoint& p) const;             // mm on the paper
+    QPointF toMm(const QPoint& p) const; // mm on the paper
     double toPx(double mm) const;
-    QRectF paperRect(const ControlRef& ref) const;   // mm on the paper
+    QRectF paperRect(const ControlRef& ref) const; // mm on the paper
     std::optional<ControlRef> controlAt(const QPoint& p) const;
     std::optional<BandArea> bandAt(const QPoint& p) const;
     // The band whose lower edge is within a few pixels of `p`.

@@ -12,10 +12,14 @@ namespace report {
 QString bandCaption(BandId band)
 {
     switch (band) {
-    case BandId::PageHeader: return QStringLiteral("页眉");
-    case BandId::ReportHeader: return QStringLiteral("报表头");
-    case BandId::ReportFooter: return QStringLiteral("报表尾");
-    case BandId::PageFooter: return QStringLiteral("页脚");
+    case BandId::PageHeader:
+        return QStringLiteral("页眉");
+    case BandId::ReportHeader:
+        return QStringLiteral("报表头");
+    case BandId::ReportFooter:
+        return QStringLiteral("报表尾");
+    case BandId::PageFooter:
+        return QStringLiteral("页脚");
     }
     return QString();
 }
@@ -24,8 +28,7 @@ QString bandCaption(BandId band)
 // (a few dozen controls), so a snapshot is cheap and undo is exact.
 class SnapshotCommand : public QUndoCommand {
 public:
-    SnapshotCommand(DesignerDocument* doc, ReportTemplate before, ReportTemplate after,
-                    const QString& what)
+    SnapshotCommand(DesignerDocument* doc, ReportTemplate before, ReportTemplate after, const QString& what)
         : QUndoCommand(what), m_doc(doc), m_before(std::move(before)), m_after(std::move(after))
     {
     }
@@ -61,18 +64,20 @@ QRectF tidy(const QRectF& r)
 QRectF legal(const Control& c, QRectF r)
 {
     const double least = isLine(c) ? 0.0 : 1.0;
-    if (r.x() < 0) r.moveLeft(0);
-    if (r.y() < 0) r.moveTop(0);
-    if (r.width() < least) r.setWidth(least);
-    if (r.height() < least) r.setHeight(least);
+    if (r.x() < 0)
+        r.moveLeft(0);
+    if (r.y() < 0)
+        r.moveTop(0);
+    if (r.width() < least)
+        r.setWidth(least);
+    if (r.height() < least)
+        r.setHeight(least);
     return tidy(r);
 }
 
 } // namespace
 
-DesignerDocument::DesignerDocument(QObject* parent) : QObject(parent), m_undo(new QUndoStack(this))
-{
-}
+DesignerDocument::DesignerDocument(QObject* parent) : QObject(parent), m_undo(new QUndoStack(this)) {}
 
 DesignerDocument::~DesignerDocument() = default;
 
@@ -88,10 +93,14 @@ void DesignerDocument::load(const ReportTemplate& t)
 Band& DesignerDocument::bandRef(ReportTemplate& t, BandId id) const
 {
     switch (id) {
-    case BandId::ReportHeader: return t.reportHeader;
-    case BandId::ReportFooter: return t.reportFooter;
-    case BandId::PageFooter: return t.pageFooter;
-    case BandId::PageHeader: break;
+    case BandId::ReportHeader:
+        return t.reportHeader;
+    case BandId::ReportFooter:
+        return t.reportFooter;
+    case BandId::PageFooter:
+        return t.pageFooter;
+    case BandId::PageHeader:
+        break;
     }
     return t.pageHeader;
 }
@@ -104,7 +113,8 @@ const Band& DesignerDocument::band(BandId id) const
 const Control* DesignerDocument::control(const ControlRef& ref) const
 {
     const Band& b = band(ref.band);
-    if (ref.index < 0 || ref.index >= b.controls.size()) return nullptr;
+    if (ref.index < 0 || ref.index >= b.controls.size())
+        return nullptr;
     return &b.controls[ref.index];
 }
 
@@ -121,8 +131,10 @@ void DesignerDocument::setSelection(const QList<ControlRef>& refs)
 {
     QList<ControlRef> valid;
     for (const ControlRef& r : refs)
-        if (control(r) && !valid.contains(r)) valid.append(r);
-    if (valid == m_selection) return;
+        if (control(r) && !valid.contains(r))
+            valid.append(r);
+    if (valid == m_selection)
+        return;
     m_selection = valid;
     emit selectionChanged();
 }
@@ -139,7 +151,8 @@ void DesignerDocument::toggleSelected(const ControlRef& ref)
 
 void DesignerDocument::push(const ReportTemplate& after, const QString& what)
 {
-    if (after == m_tmpl) return;
+    if (after == m_tmpl)
+        return;
     m_undo->push(new SnapshotCommand(this, m_tmpl, after, what));
 }
 
@@ -149,11 +162,13 @@ void DesignerDocument::setState(const ReportTemplate& t)
     // References past the end of a band (after an undo of an add) drop out.
     QList<ControlRef> valid;
     for (const ControlRef& r : m_selection)
-        if (control(r)) valid.append(r);
+        if (control(r))
+            valid.append(r);
     const bool selChanged = valid != m_selection;
     m_selection = valid;
     emit changed();
-    if (selChanged) emit selectionChanged();
+    if (selChanged)
+        emit selectionChanged();
 }
 
 ControlRef DesignerDocument::addControl(BandId id, const Control& c)
@@ -172,7 +187,8 @@ ControlRef DesignerDocument::addControl(BandId id, const Control& c)
 
 void DesignerDocument::moveSelection(const QPointF& d)
 {
-    if (m_selection.isEmpty()) return;
+    if (m_selection.isEmpty())
+        return;
     ReportTemplate t = m_tmpl;
     for (const ControlRef& r : m_selection) {
         Control& c = bandRef(t, r.band).controls[r.index];
@@ -183,7 +199,8 @@ void DesignerDocument::moveSelection(const QPointF& d)
 
 void DesignerDocument::moveSelectionInto(BandId id, const QList<QRectF>& rects)
 {
-    if (m_selection.isEmpty() || rects.size() != m_selection.size()) return;
+    if (m_selection.isEmpty() || rects.size() != m_selection.size())
+        return;
     ReportTemplate t = m_tmpl;
     QList<Control> moved;
     for (int i = 0; i < m_selection.size(); ++i) {
@@ -198,7 +215,8 @@ void DesignerDocument::moveSelectionInto(BandId id, const QList<QRectF>& rects)
     std::sort(order.begin(), order.end(), [this](int a, int b) { return m_selection[a].index > m_selection[b].index; });
     for (int i : order) {
         const ControlRef& r = m_selection[i];
-        if (r.band != id) bandRef(t, r.band).controls.removeAt(r.index);
+        if (r.band != id)
+            bandRef(t, r.band).controls.removeAt(r.index);
     }
     Band& b = bandRef(t, id);
     QList<ControlRef> now;
@@ -219,7 +237,8 @@ void DesignerDocument::moveSelectionInto(BandId id, const QList<QRectF>& rects)
 
 void DesignerDocument::resizeSelection(const QSizeF& d)
 {
-    if (m_selection.isEmpty()) return;
+    if (m_selection.isEmpty())
+        return;
     ReportTemplate t = m_tmpl;
     for (const ControlRef& r : m_selection) {
         Control& c = bandRef(t, r.band).controls[r.index];
@@ -233,7 +252,8 @@ void DesignerDocument::resizeSelection(const QSizeF& d)
 
 void DesignerDocument::setRect(const ControlRef& ref, const QRectF& rect)
 {
-    if (!control(ref)) return;
+    if (!control(ref))
+        return;
     ReportTemplate t = m_tmpl;
     Control& c = bandRef(t, ref.band).controls[ref.index];
     c.rect = legal(c, rect);
@@ -242,7 +262,8 @@ void DesignerDocument::setRect(const ControlRef& ref, const QRectF& rect)
 
 void DesignerDocument::replaceControl(const ControlRef& ref, const Control& c)
 {
-    if (!control(ref)) return;
+    if (!control(ref))
+        return;
     ReportTemplate t = m_tmpl;
     Control changedControl = c;
     changedControl.rect = legal(c, c.rect);
@@ -252,7 +273,8 @@ void DesignerDocument::replaceControl(const ControlRef& ref, const Control& c)
 
 void DesignerDocument::deleteSelection()
 {
-    if (m_selection.isEmpty()) return;
+    if (m_selection.isEmpty())
+        return;
     ReportTemplate t = m_tmpl;
     // Highest positions first, so the lower ones still point right.
     QList<ControlRef> refs = m_selection;
@@ -268,19 +290,32 @@ void DesignerDocument::deleteSelection()
 
 void DesignerDocument::alignSelection(AlignOp op)
 {
-    if (m_selection.size() < 2) return;
+    if (m_selection.size() < 2)
+        return;
     ReportTemplate t = m_tmpl;
     const QRectF first = control(m_selection.first())->rect;
     for (const ControlRef& r : m_selection.mid(1)) {
         Control& c = bandRef(t, r.band).controls[r.index];
         QRectF rect = c.rect;
         switch (op) {
-        case AlignOp::Left: rect.moveLeft(first.left()); break;
-        case AlignOp::Right: rect.moveRight(first.right()); break;
-        case AlignOp::Top: rect.moveTop(first.top()); break;
-        case AlignOp::Bottom: rect.moveBottom(first.bottom()); break;
-        case AlignOp::SameWidth: rect.setWidth(first.width()); break;
-        case AlignOp::SameHeight: rect.setHeight(first.height()); break;
+        case AlignOp::Left:
+            rect.moveLeft(first.left());
+            break;
+        case AlignOp::Right:
+            rect.moveRight(first.right());
+            break;
+        case AlignOp::Top:
+            rect.moveTop(first.top());
+            break;
+        case AlignOp::Bottom:
+            rect.moveBottom(first.bottom());
+            break;
+        case AlignOp::SameWidth:
+            rect.setWidth(first.width());
+            break;
+        case AlignOp::SameHeight:
+            rect.setHeight(first.height());
+            break;
         }
         c.rect = legal(c, rect);
     }
@@ -306,7 +341,8 @@ QString DesignerDocument::freeName(const QString& prefix) const
         bool used = false;
         for (const ControlRef& r : allControls())
             used = used || control(r)->name.compare(name, Qt::CaseInsensitive) == 0;
-        if (!used) return name;
+        if (!used)
+            return name;
     }
 }
 

@@ -18,8 +18,7 @@ namespace report {
 
 // The bands that hold controls, in the order the canvas shows them.
 enum class BandId { PageHeader, ReportHeader, ReportFooter, PageFooter };
-inline constexpr BandId kBands[] = {BandId::PageHeader, BandId::ReportHeader, BandId::ReportFooter,
-                                    BandId::PageFooter};
+inline constexpr BandId kBands[] = {BandId::PageHeader, BandId::ReportHeader, BandId::ReportFooter, BandId::PageFooter};
 QString bandCaption(BandId band);
 // The tallest a band may be made, in mm (page setup and dragging its edge).
 inline constexpr double kMaxBandHeight = 2000.0;

@@ -33,7 +33,7 @@ namespace report {
 
 const QStringList& DesignerFontFamilies()
 {
-    static const QStringList families{QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+    static const QStringList families{QStringLiteral("宋体"), QStringLiteral("黑体"),     QStringLiteral("楷体"),
                                       QStringLiteral("仿宋"), QStringLiteral("微软雅黑"), QStringLiteral("Tahoma"),
                                       QStringLiteral("Arial")};
     return families;
@@ -67,28 +67,39 @@ QComboBox* fontCombo(QWidget* parent)
 QString alignText(Align a)
 {
     switch (a) {
-    case Align::Center: return QStringLiteral("居中");
-    case Align::Right: return QStringLiteral("靠右");
-    default: return QStringLiteral("靠左");
+    case Align::Center:
+        return QStringLiteral("居中");
+    case Align::Right:
+        return QStringLiteral("靠右");
+    default:
+        return QStringLiteral("靠左");
     }
 }
 
 Align alignFromText(const QString& s)
 {
-    if (s.contains(QStringLiteral("中"))) return Align::Center;
-    if (s.contains(QStringLiteral("右"))) return Align::Right;
+    if (s.contains(QStringLiteral("中")))
+        return Align::Center;
+    if (s.contains(QStringLiteral("右")))
+        return Align::Right;
     return Align::Left;
 }
 
 QString kindCaption(Control::Kind k)
 {
     switch (k) {
-    case Control::Kind::Text: return QStringLiteral("静态文本");
-    case Control::Kind::Field: return QStringLiteral("字段框");
-    case Control::Kind::Parameter: return QStringLiteral("参数框");
-    case Control::Kind::Picture: return QStringLiteral("图片框");
-    case Control::Kind::Line: return QStringLiteral("线条");
-    case Control::Kind::Rect: return QStringLiteral("矩形框");
+    case Control::Kind::Text:
+        return QStringLiteral("静态文本");
+    case Control::Kind::Field:
+        return QStringLiteral("字段框");
+    case Control::Kind::Parameter:
+        return QStringLiteral("参数框");
+    case Control::Kind::Picture:
+        return QStringLiteral("图片框");
+    case Control::Kind::Line:
+        return QStringLiteral("线条");
+    case Control::Kind::Rect:
+        return QStringLiteral("矩形框");
     }
     return QString();
 }
@@ -225,7 +236,8 @@ PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(p
     };
 
     const auto changed = [this] {
-        if (!m_loading) commit();
+        if (!m_loading)
+            commit();
     };
     for (QLineEdit* e : {edName, edText, edColor, edFill})
         connect(e, &QLineEdit::editingFinished, this, changed);
@@ -243,7 +255,8 @@ PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(p
     connect(btnFill, &QPushButton::clicked, this, [this] { pickColor(edFill); });
     connect(btnPicture, &QPushButton::clicked, this, [this] { pickPicture(); });
     connect(btnClearPicture, &QPushButton::clicked, this, [this] {
-        if (m_doc->selection().size() != 1) return;
+        if (m_doc->selection().size() != 1)
+            return;
         Control c = fromEditors();
         c.picture.clear();
         m_doc->replaceControl(m_doc->selection().first(), c);
@@ -271,7 +284,8 @@ void PropertyPanel::load()
     m_none->setVisible(c == nullptr);
     m_none->setText(sel.size() > 1 ? QStringLiteral("已选中 %1 个控件").arg(sel.size())
                                    : QStringLiteral("请在页面上选择一个控件"));
-    if (!c) return;
+    if (!c)
+        return;
     m_loading = true;
     kindLabel->setText(kindCaption(c->kind));
     edName->setText(c->name);
@@ -308,11 +322,11 @@ void PropertyPanel::load()
     m_form->setRowVisible(cbField, c->kind == Control::Kind::Field);
     m_form->setRowVisible(cbParameter, c->kind == Control::Kind::Parameter);
     m_form->setRowVisible(cbFormat, c->kind == Control::Kind::Field || c->kind == Control::Kind::Parameter);
-    for (QWidget* w : {static_cast<QWidget*>(cbFont), static_cast<QWidget*>(spFontSize),
-                       static_cast<QWidget*>(cbAlign), static_cast<QWidget*>(cbVAlign)})
+    for (QWidget* w : {static_cast<QWidget*>(cbFont), static_cast<QWidget*>(spFontSize), static_cast<QWidget*>(cbAlign),
+                       static_cast<QWidget*>(cbVAlign)})
         m_form->setRowVisible(w, textLike);
-    for (QLayout* l : {m_form->itemAt(12, QFormLayout::FieldRole)->layout(),
-                       m_form->itemAt(16, QFormLayout::FieldRole)->layout()})
+    for (QLayout* l :
+         {m_form->itemAt(12, QFormLayout::FieldRole)->layout(), m_form->itemAt(16, QFormLayout::FieldRole)->layout()})
         m_form->setRowVisible(l, textLike);
     m_form->setRowVisible(m_form->itemAt(13, QFormLayout::FieldRole)->layout(),
                           textLike || c->kind == Control::Kind::Line || c->kind == Control::Kind::Rect);
@@ -333,14 +347,18 @@ double PropertyPanel::keep(double old, const QDoubleSpinBox* s) const
 Control PropertyPanel::fromEditors() const
 {
     const QList<ControlRef>& sel = m_doc->selection();
-    if (sel.size() != 1 || !m_doc->control(sel.first())) return {};
+    if (sel.size() != 1 || !m_doc->control(sel.first()))
+        return {};
     Control c = *m_doc->control(sel.first());
     c.name = edName->text().trimmed();
     c.rect = QRectF(keep(c.rect.x(), spX), keep(c.rect.y(), spY), keep(c.rect.width(), spW),
                     keep(c.rect.height(), spH));
-    if (c.kind == Control::Kind::Text) c.text = edText->text();
-    if (c.kind == Control::Kind::Field) c.field = cbField->currentText().trimmed();
-    if (c.kind == Control::Kind::Parameter) c.parameter = cbParameter->currentText().trimmed();
+    if (c.kind == Control::Kind::Text)
+        c.text = edText->text();
+    if (c.kind == Control::Kind::Field)
+        c.field = cbField->currentText().trimmed();
+    if (c.kind == Control::Kind::Parameter)
+        c.parameter = cbParameter->currentText().trimmed();
     if (c.kind == Control::Kind::Field || c.kind == Control::Kind::Parameter)
         c.format = cbFormat->currentText().trimmed();
     const bool textLike = c.kind == Control::Kind::Text || c.kind == Control::Kind::Field
@@ -357,7 +375,8 @@ Control PropertyPanel::fromEditors() const
         c.border = chBorder->isChecked();
     }
     c.color = colorFrom(edColor->text(), c.color);
-    if (c.kind != Control::Kind::Picture) c.pen = keep(c.pen, spPen);
+    if (c.kind != Control::Kind::Picture)
+        c.pen = keep(c.pen, spPen);
     if (c.kind == Control::Kind::Rect)
         c.fill = edFill->text().trimmed().isEmpty() ? QColor() : colorFrom(edFill->text(), c.fill);
     return c;
@@ -365,26 +384,31 @@ Control PropertyPanel::fromEditors() const
 
 void PropertyPanel::commit()
 {
-    if (m_doc->selection().size() != 1) return;
+    if (m_doc->selection().size() != 1)
+        return;
     const ControlRef ref = m_doc->selection().first();
     const Control c = fromEditors();
-    if (m_doc->control(ref) && !(c == *m_doc->control(ref))) m_doc->replaceControl(ref, c);
+    if (m_doc->control(ref) && !(c == *m_doc->control(ref)))
+        m_doc->replaceControl(ref, c);
     // A colour that does not read as one goes back to the control's own.
     load();
 }
 
 bool PropertyPanel::pending() const
 {
-    if (m_doc->selection().size() != 1) return false;
+    if (m_doc->selection().size() != 1)
+        return false;
     const Control* now = m_doc->control(m_doc->selection().first());
     return now && !(fromEditors() == *now);
 }
 
 void PropertyPanel::pickPicture()
 {
-    if (m_doc->selection().size() != 1) return;
+    if (m_doc->selection().size() != 1)
+        return;
     const QString path = choosePictureFile ? choosePictureFile(this) : QString();
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     Control c = fromEditors();
     if (!c.loadPictureFromFile(path)) {
         MsgBox::warning(this, QStringLiteral("无法读取图片文件【%1】，请选择 PNG、JPEG 或 GIF 图片。").arg(path));
@@ -396,7 +420,8 @@ void PropertyPanel::pickPicture()
 void PropertyPanel::pickColor(QLineEdit* target)
 {
     const QColor c = QColorDialog::getColor(colorFrom(target->text(), Qt::black), this);
-    if (!c.isValid()) return;
+    if (!c.isValid())
+        return;
     target->setText(c.name());
     commit();
 }
@@ -443,7 +468,8 @@ GridPanel::GridPanel(DesignerDocument* doc, QWidget* parent) : QWidget(parent), 
     connect(btnUp, &QPushButton::clicked, this, [this] { moveColumn(-1); });
     connect(btnDown, &QPushButton::clicked, this, [this] { moveColumn(1); });
     const auto changed = [this] {
-        if (!m_loading) commit();
+        if (!m_loading)
+            commit();
     };
     connect(chGrid, &QCheckBox::toggled, this, changed);
     connect(chLines, &QCheckBox::toggled, this, changed);
@@ -478,7 +504,8 @@ void GridPanel::load()
         }
         total->setCheckState(c.total ? Qt::Checked : Qt::Unchecked);
     }
-    if (current >= 0 && current < table->rowCount()) table->setCurrentCell(current, 0);
+    if (current >= 0 && current < table->rowCount())
+        table->setCurrentCell(current, 0);
     spHeader->setValue(g.headerHeight);
     spRow->setValue(g.rowHeight);
     m_shownHeader = spHeader->value();
@@ -505,15 +532,18 @@ void GridPanel::commit()
         // The cell shows the width rounded; unchanged text keeps the exact width.
         bool ok = false;
         const double w = text(ColWidth).toDouble(&ok);
-        if (ok && w > 0 && text(ColWidth) != QString::number(col.width)) col.width = w;
+        if (ok && w > 0 && text(ColWidth) != QString::number(col.width))
+            col.width = w;
         col.align = alignFromText(text(ColAlign));
         col.format = text(ColFormat);
         col.total = table->item(r, ColTotal) && table->item(r, ColTotal)->checkState() == Qt::Checked;
         cols.append(col);
     }
     g.columns = cols;
-    if (spHeader->value() != m_shownHeader) g.headerHeight = spHeader->value();
-    if (spRow->value() != m_shownRow) g.rowHeight = spRow->value();
+    if (spHeader->value() != m_shownHeader)
+        g.headerHeight = spHeader->value();
+    if (spRow->value() != m_shownRow)
+        g.rowHeight = spRow->value();
     g.lines = chLines->isChecked();
     g.totalCaption = edTotalCaption->text();
     m_doc->applyTemplate(t, QStringLiteral("明细表格"));
@@ -538,7 +568,8 @@ void GridPanel::removeColumn()
 {
     const int r = table->currentRow();
     ReportTemplate t = m_doc->templ();
-    if (r < 0 || r >= t.detailGrid.columns.size()) return;
+    if (r < 0 || r >= t.detailGrid.columns.size())
+        return;
     t.detailGrid.columns.removeAt(r);
     m_doc->applyTemplate(t, QStringLiteral("删除列"));
 }
@@ -548,7 +579,8 @@ void GridPanel::moveColumn(int by)
     const int r = table->currentRow();
     ReportTemplate t = m_doc->templ();
     const int to = r + by;
-    if (r < 0 || r >= t.detailGrid.columns.size() || to < 0 || to >= t.detailGrid.columns.size()) return;
+    if (r < 0 || r >= t.detailGrid.columns.size() || to < 0 || to >= t.detailGrid.columns.size())
+        return;
     t.detailGrid.columns.move(r, to);
     m_doc->applyTemplate(t, QStringLiteral("移动列"));
     table->setCurrentCell(to, 0);
@@ -580,7 +612,8 @@ ParameterPanel::ParameterPanel(DesignerDocument* doc, QWidget* parent) : QWidget
     connect(btnAdd, &QPushButton::clicked, this, [this] { addParameter(); });
     connect(btnRemove, &QPushButton::clicked, this, [this] { removeParameter(); });
     connect(table, &QTableWidget::itemChanged, this, [this] {
-        if (!m_loading) commit();
+        if (!m_loading)
+            commit();
     });
     connect(doc, &DesignerDocument::changed, this, [this] { load(); });
     load();
@@ -595,12 +628,12 @@ void ParameterPanel::load()
     for (int r = 0; r < ps.size(); ++r) {
         const Parameter& p = ps[r];
         setCell(table, r, ColName, p.name);
-        setCell(table, r, ColType,
-                p.type == Parameter::Type::Number ? QStringLiteral("数字") : QStringLiteral("文本"));
+        setCell(table, r, ColType, p.type == Parameter::Type::Number ? QStringLiteral("数字") : QStringLiteral("文本"));
         setCell(table, r, ColValue, p.value.toString());
         setCell(table, r, ColFormat, p.format);
     }
-    if (current >= 0 && current < table->rowCount()) table->setCurrentCell(current, 0);
+    if (current >= 0 && current < table->rowCount())
+        table->setCurrentCell(current, 0);
     m_loading = false;
 }
 
@@ -614,8 +647,10 @@ void ParameterPanel::commit()
         Parameter p = r < t.parameters.size() ? t.parameters[r] : Parameter();
         const QString name = text(ColName);
         // A parameter needs a name of its own: a blank or repeated one keeps the old.
-        if (!name.isEmpty() && !seen.contains(name.toUpper())) p.name = name;
-        if (p.name.isEmpty()) continue;
+        if (!name.isEmpty() && !seen.contains(name.toUpper()))
+            p.name = name;
+        if (p.name.isEmpty())
+            continue;
         seen << p.name.toUpper();
         p.type = text(ColType).contains(QStringLiteral("数")) ? Parameter::Type::Number : Parameter::Type::Text;
         if (p.type == Parameter::Type::Number) {
@@ -644,7 +679,8 @@ void ParameterPanel::addParameter()
     Parameter p;
     for (int n = 1;; ++n) {
         p.name = QStringLiteral("参数%1").arg(n);
-        if (!used.contains(p.name.toUpper())) break;
+        if (!used.contains(p.name.toUpper()))
+            break;
     }
     p.value = QString();
     t.parameters.append(p);
@@ -656,7 +692,8 @@ void ParameterPanel::removeParameter()
 {
     const int r = table->currentRow();
     ReportTemplate t = m_doc->templ();
-    if (r < 0 || r >= t.parameters.size()) return;
+    if (r < 0 || r >= t.parameters.size())
+        return;
     t.parameters.removeAt(r);
     m_doc->applyTemplate(t, QStringLiteral("删除参数"));
 }
@@ -670,8 +707,8 @@ struct Paper {
     double w, h;
 };
 const Paper kPapers[] = {
-    {"A4 (210 x 297 毫米)", 210, 297},       {"A5 (148 x 210 毫米)", 148, 210},
-    {"B5 (176 x 250 毫米)", 176, 250},       {"三联连续纸 (241 x 93 毫米)", 241, 93},
+    {"A4 (210 x 297 毫米)", 210, 297},           {"A5 (148 x 210 毫米)", 148, 210},
+    {"B5 (176 x 250 毫米)", 176, 250},           {"三联连续纸 (241 x 93 毫米)", 241, 93},
     {"二等分连续纸 (241 x 140 毫米)", 241, 140}, {"整张连续纸 (241 x 280 毫米)", 241, 280},
 };
 
@@ -742,7 +779,8 @@ PageSetupDialog::PageSetupDialog(const ReportTemplate& t, QWidget* parent) : QDi
 
 void PageSetupDialog::paperChosen(int index)
 {
-    if (index < 0 || index >= int(std::size(kPapers))) return;
+    if (index < 0 || index >= int(std::size(kPapers)))
+        return;
     // A continuous form lies with its long side across.
     spPaperW->setValue(kPapers[index].w);
     spPaperH->setValue(kPapers[index].h);
@@ -755,7 +793,8 @@ void PageSetupDialog::showPaper()
     int found = int(std::size(kPapers));
     for (int i = 0; i < int(std::size(kPapers)); ++i) {
         const QSizeF p(kPapers[i].w, kPapers[i].h);
-        if (p == s || p.transposed() == s) found = i;
+        if (p == s || p.transposed() == s)
+            found = i;
     }
     cbPaper->setCurrentIndex(found);
 }
@@ -770,13 +809,15 @@ ReportTemplate PageSetupDialog::result() const
     t.title = edTitle->text();
     const QString family = cbFont->currentText().trimmed();
     const FontSpec oldFont = t.font;
-    if (!family.isEmpty()) t.font.family = family;
+    if (!family.isEmpty())
+        t.font.family = family;
     t.font.size = spFontSize->value();
     if (!(oldFont == t.font)) {
         // Controls that followed the template's font keep following it.
         for (Band* b : {&t.pageHeader, &t.reportHeader, &t.reportFooter, &t.pageFooter})
             for (Control& c : b->controls)
-                if (c.font == oldFont) c.font = t.font;
+                if (c.font == oldFont)
+                    c.font = t.font;
     }
     Band* bands[] = {&t.pageHeader, &t.reportHeader, &t.reportFooter, &t.pageFooter};
     for (int i = 0; i < 4; ++i)
@@ -832,15 +873,18 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
         });
         return a;
     };
-    add(QStringLiteral("actSave"), QStringLiteral("保存"), [this] {
-        m_props->commit();
-        emit saveRequested();
-    }, QKeySequence::Save);
+    add(
+        QStringLiteral("actSave"), QStringLiteral("保存"),
+        [this] {
+            m_props->commit();
+            emit saveRequested();
+        },
+        QKeySequence::Save);
     m_bar->addSeparator();
-    QAction* undo = add(QStringLiteral("actUndo"), QStringLiteral("撤销"), [this] { m_doc->undoStack()->undo(); },
-                        QKeySequence::Undo);
-    QAction* redo = add(QStringLiteral("actRedo"), QStringLiteral("重做"), [this] { m_doc->undoStack()->redo(); },
-                        QKeySequence::Redo);
+    QAction* undo = add(
+        QStringLiteral("actUndo"), QStringLiteral("撤销"), [this] { m_doc->undoStack()->undo(); }, QKeySequence::Undo);
+    QAction* redo = add(
+        QStringLiteral("actRedo"), QStringLiteral("重做"), [this] { m_doc->undoStack()->redo(); }, QKeySequence::Redo);
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(m_doc->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
@@ -851,9 +895,12 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
         const char* text;
         Control::Kind kind;
     } palette[] = {
-        {"actText", "静态文本", Control::Kind::Text},     {"actField", "字段框", Control::Kind::Field},
-        {"actParameter", "参数框", Control::Kind::Parameter}, {"actPicture", "图片框", Control::Kind::Picture},
-        {"actLine", "线条", Control::Kind::Line},         {"actRect", "矩形框", Control::Kind::Rect},
+        {"actText", "静态文本", Control::Kind::Text},
+        {"actField", "字段框", Control::Kind::Field},
+        {"actParameter", "参数框", Control::Kind::Parameter},
+        {"actPicture", "图片框", Control::Kind::Picture},
+        {"actLine", "线条", Control::Kind::Line},
+        {"actRect", "矩形框", Control::Kind::Rect},
     };
     for (const auto& p : palette) {
         const Control::Kind kind = p.kind;
@@ -938,12 +985,14 @@ void ReportDesigner::Reload()
 void ReportDesigner::Post()
 {
     m_props->commit();
-    if (m_report && !(m_report->templ() == m_doc->templ())) m_report->setTemplate(m_doc->templ());
+    if (m_report && !(m_report->templ() == m_doc->templ()))
+        m_report->setTemplate(m_doc->templ());
 }
 
 bool ReportDesigner::Dirty() const
 {
-    if (m_props->pending()) return true;
+    if (m_props->pending())
+        return true;
     return m_report && !(m_report->templ() == m_doc->templ());
 }
 
@@ -959,20 +1008,23 @@ void ReportDesigner::pageSetup()
 {
     m_props->commit();
     PageSetupDialog d(m_doc->templ(), this);
-    if (!runPageSetup || !runPageSetup(d)) return;
+    if (!runPageSetup || !runPageSetup(d))
+        return;
     m_doc->applyTemplate(d.result(), QStringLiteral("页面设置"));
 }
 
 void ReportDesigner::preview()
 {
-    if (!m_report) return;
+    if (!m_report)
+        return;
     m_props->commit();
     // The report prints with its own data; it shows the template as designed
     // so far and goes back to the posted one afterwards.
     const ReportTemplate posted = m_report->templ();
     m_report->setTemplate(m_doc->templ());
     try {
-        if (runPreview) runPreview(*m_report, this);
+        if (runPreview)
+            runPreview(*m_report, this);
     } catch (const ReportError& e) {
         m_report->setTemplate(posted);
         MsgBox::warning(this, e.message());

@@ -172,7 +172,7 @@ public:
     QLineEdit* edTitle = nullptr;
     QComboBox* cbFont = nullptr;
     QDoubleSpinBox* spFontSize = nullptr;
-    QDoubleSpinBox* spBand[4] = {};   // in kBands order
+    QDoubleSpinBox* spBand[4] = {}; // in kBands order
 
 private:
     void paperChosen(int index);

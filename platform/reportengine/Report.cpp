@@ -38,7 +38,8 @@ void noticeOnce(const QString& text)
     static QSet<QString> said;
     {
         QMutexLocker lock(&mutex);
-        if (said.contains(text)) return;
+        if (said.contains(text))
+            return;
         said.insert(text);
     }
     noticeHandler()(text);
@@ -55,7 +56,8 @@ QString ReportPrinter::printerName() const
 
 void ReportPrinter::setPrinterName(const QString& name)
 {
-    if (name.trimmed().isEmpty()) return;
+    if (name.trimmed().isEmpty())
+        return;
     m_report->m_printerName = name.trimmed();
 }
 
@@ -66,7 +68,8 @@ QSizeF ReportPrinter::paperSize() const
 
 void ReportPrinter::setPaperSize(const QSizeF& mm)
 {
-    if (mm.width() > 0 && mm.height() > 0) m_report->m_tmpl.page.paper = mm;
+    if (mm.width() > 0 && mm.height() > 0)
+        m_report->m_tmpl.page.paper = mm;
 }
 
 Orientation ReportPrinter::orientation() const
@@ -90,7 +93,8 @@ int ReportParameters::IndexByName(const QString& name) const
 {
     const QList<Parameter>& ps = m_report->m_tmpl.parameters;
     for (int i = 0; i < ps.size(); ++i)
-        if (ps[i].name.compare(name, Qt::CaseInsensitive) == 0) return i + 1;
+        if (ps[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i + 1;
     return 0;
 }
 
@@ -168,7 +172,8 @@ void Report::setUpPrinter(QPrinter& printer) const
 {
     const QString wanted = m_printerName.trimmed();
     QPrinterInfo info;
-    if (!wanted.isEmpty()) info = QPrinterInfo::printerInfo(wanted);
+    if (!wanted.isEmpty())
+        info = QPrinterInfo::printerInfo(wanted);
     if (info.isNull()) {
         QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
         if (fallback.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
@@ -176,8 +181,8 @@ void Report::setUpPrinter(QPrinter& printer) const
         if (fallback.isNull())
             throw ReportError(QStringLiteral("这台电脑上没有可用的打印机，无法打印。"));
         if (!wanted.isEmpty())
-            noticeOnce(QStringLiteral("找不到打印机【%1】，改用默认打印机【%2】打印。")
-                           .arg(wanted, fallback.printerName()));
+            noticeOnce(
+                QStringLiteral("找不到打印机【%1】，改用默认打印机【%2】打印。").arg(wanted, fallback.printerName()));
         info = fallback;
     }
     printer.setPrinterName(info.printerName());
@@ -202,7 +207,8 @@ void Report::printDocument(const ReportDocument& doc, QPrinter& printer)
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("打印机【%1】无法开始打印。").arg(printer.printerName()));
     for (int page = from; page <= to; ++page) {
-        if (page > from) printer.newPage();
+        if (page > from)
+            printer.newPage();
         doc.paintPage(painter, page - 1);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
@@ -218,7 +224,8 @@ bool Report::Print(bool ShowPrintDialog)
         QPrintDialog dialog(&printer);
         dialog.setWindowTitle(QStringLiteral("打印"));
         dialog.setMinMax(1, qMax(1, doc->pageCount()));
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
     }
     printDocument(*doc, printer);
     return true;
@@ -250,7 +257,8 @@ int Report::ExportPdf(const QString& path)
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("无法写入PDF文件【%1】。").arg(path));
     for (int page = 0; page < doc->pageCount(); ++page) {
-        if (page > 0) writer.newPage();
+        if (page > 0)
+            writer.newPage();
         doc->paintPage(painter, page);
     }
     painter.end();

@@ -49,7 +49,7 @@ public:
     // installed printer has prints on the default printer (said once).
     void setPrinterName(const QString& name);
 
-    QSizeF paperSize() const;   // mm, the sheet's two sides
+    QSizeF paperSize() const; // mm, the sheet's two sides
     void setPaperSize(const QSizeF& mm);
     Orientation orientation() const;
     void setOrientation(Orientation o);

@@ -46,10 +46,12 @@ void ReportData::clear()
 
 void ReportData::load()
 {
-    if (!m_hasQuery) return;
+    if (!m_hasQuery)
+        return;
     m_columns.clear();
     m_rows.clear();
-    if (m_sql.trimmed().isEmpty()) return;
+    if (m_sql.trimmed().isEmpty())
+        return;
     if (!m_db.isOpen())
         throw ReportError(QStringLiteral("打印数据查询失败：数据库连接没有打开。"));
     QSqlQuery q(m_db);
@@ -65,7 +67,8 @@ void ReportData::load()
     for (int i = 0; i < n; ++i) {
         // The first of two columns with one name wins, as a select list reads.
         const QString key = rec.fieldName(i).toUpper();
-        if (!m_columns.contains(key)) m_columns.insert(key, i);
+        if (!m_columns.contains(key))
+            m_columns.insert(key, i);
     }
     while (q.next()) {
         QVariantList row;
@@ -81,22 +84,26 @@ QVariant ReportData::value(int row, const QString& field, bool* found) const
     const QString key = field.toUpper();
     const auto c = m_constants.constFind(key);
     if (c != m_constants.constEnd()) {
-        if (found) *found = true;
+        if (found)
+            *found = true;
         return *c;
     }
     const auto col = m_columns.constFind(key);
     if (col != m_columns.constEnd() && row >= 0 && row < m_rows.size()) {
-        if (found) *found = true;
+        if (found)
+            *found = true;
         return m_rows[row][*col];
     }
-    if (found) *found = false;
+    if (found)
+        *found = false;
     return {};
 }
 
 int ReportData::column(const QString& field) const
 {
     const QString key = field.toUpper();
-    if (m_constants.contains(key)) return -1;
+    if (m_constants.contains(key))
+        return -1;
     return m_columns.value(key, -1);
 }
 

@@ -26,10 +26,7 @@ struct Mm {
     double sx;
     double sy;
     explicit Mm(const QPaintDevice* d) : sx(d->logicalDpiX() / 25.4), sy(d->logicalDpiY() / 25.4) {}
-    QRectF rect(const QRectF& r) const
-    {
-        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
-    }
+    QRectF rect(const QRectF& r) const { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); }
     QPointF point(const QPointF& p) const { return QPointF(p.x() * sx, p.y() * sy); }
     double len(double mm) const { return mm * sx; }
 };
@@ -37,18 +34,24 @@ struct Mm {
 int hFlags(Align a)
 {
     switch (a) {
-    case Align::Center: return Qt::AlignHCenter;
-    case Align::Right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
 int vFlags(VAlign a)
 {
     switch (a) {
-    case VAlign::Top: return Qt::AlignTop;
-    case VAlign::Bottom: return Qt::AlignBottom;
-    default: return Qt::AlignVCenter;
+    case VAlign::Top:
+        return Qt::AlignTop;
+    case VAlign::Bottom:
+        return Qt::AlignBottom;
+    default:
+        return Qt::AlignVCenter;
     }
 }
 
@@ -57,8 +60,7 @@ int vFlags(VAlign a)
 QString shownValue(const Parameter& p)
 {
     if (p.value.typeId() == QMetaType::Double)
-        return formatNumber(p.value.toDouble(),
-                            p.format.isEmpty() ? QStringLiteral("#0.00") : p.format);
+        return formatNumber(p.value.toDouble(), p.format.isEmpty() ? QStringLiteral("#0.00") : p.format);
     return p.value.toString();
 }
 
@@ -101,8 +103,7 @@ const QString kPageCount = QStringLiteral("总页数");
 
 } // namespace
 
-ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data,
-                               const QList<Parameter>& values)
+ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QList<Parameter>& values)
     : m_tmpl(tmpl), m_data(data)
 {
     for (const Parameter& p : values)
@@ -114,20 +115,21 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
         for (const GridColumn& c : cols)
             m_gridColumns.append(m_data.column(c.field));
         for (int i = 0; i < cols.size(); ++i) {
-            if (!cols[i].total) continue;
+            if (!cols[i].total)
+                continue;
             double sum = 0;
             for (int r = 0; r < m_data.rowCount(); ++r) {
                 const QVariant v = m_gridColumns[i] >= 0 ? m_data.at(r, m_gridColumns[i])
                                                          : m_data.value(r, cols[i].field);
                 double x = 0;
-                if (parseNumber(v.toString(), &x)) sum += x;
+                if (parseNumber(v.toString(), &x))
+                    sum += x;
             }
             m_totals[i] = sum;
         }
     }
 
-    for (const Band* b : {&m_tmpl.reportHeader, &m_tmpl.pageHeader, &m_tmpl.reportFooter,
-                          &m_tmpl.pageFooter}) {
+    for (const Band* b : {&m_tmpl.reportHeader, &m_tmpl.pageHeader, &m_tmpl.reportFooter, &m_tmpl.pageFooter}) {
         for (const Control& c : b->controls) {
             if (c.kind == Control::Kind::Picture && !c.picture.isEmpty())
                 m_pictures.insert(&c, QImage::fromData(c.picture));
@@ -149,11 +151,8 @@ struct ReportDocument::Pager {
     bool fresh = false; // a continuation page that holds nothing but headers yet
 
     Pager(const ReportTemplate& tmpl, QList<Page>& out)
-        : t(tmpl),
-          pages(out),
-          content(tmpl.page.contentRect()),
-          footerTop(content.bottom() - qMax(0.0, tmpl.pageFooter.height)),
-          rowH(tmpl.detailGrid.rowHeight)
+        : t(tmpl), pages(out), content(tmpl.page.contentRect()),
+          footerTop(content.bottom() - qMax(0.0, tmpl.pageFooter.height)), rowH(tmpl.detailGrid.rowHeight)
     {
     }
 
@@ -203,11 +202,10 @@ struct ReportDocument::Pager {
         // What follows the last line: the totals row and the report footer. They
         // never take a sheet of their own while a continuation page could hold
         // them with the last line (on continuous forms that sheet is wasted).
-        const double tail = (t.hasDetailGrid && t.detailGrid.hasTotals() ? rowH : 0) +
-                            (t.reportFooter.isEmpty() ? 0 : t.reportFooter.height);
-        const double continuationRoom = footerTop - content.top() -
-                                        (t.pageHeader.isEmpty() ? 0 : t.pageHeader.height) -
-                                        t.detailGrid.headerHeight;
+        const double tail = (t.hasDetailGrid && t.detailGrid.hasTotals() ? rowH : 0)
+                            + (t.reportFooter.isEmpty() ? 0 : t.reportFooter.height);
+        const double continuationRoom = footerTop - content.top() - (t.pageHeader.isEmpty() ? 0 : t.pageHeader.height)
+                                        - t.detailGrid.headerHeight;
         const bool tailKeepsALine = tail > 0 && continuationRoom + kEps >= rowH + tail;
         int next = 0;
         while (next < rows) {
@@ -287,13 +285,17 @@ void ReportDocument::assignRecords()
         int first = -1;
         int last = -1;
         for (const Item& it : p.items) {
-            if (it.kind != Item::Kind::Rows) continue;
-            if (first < 0) first = it.record;
+            if (it.kind != Item::Kind::Rows)
+                continue;
+            if (first < 0)
+                first = it.record;
             last = it.record + it.rowCount - 1;
         }
-        if (first < 0) first = last = previousLast;
+        if (first < 0)
+            first = last = previousLast;
         for (Item& it : p.items) {
-            if (it.kind != Item::Kind::Band) continue;
+            if (it.kind != Item::Kind::Band)
+                continue;
             if (it.band == &t.reportHeader)
                 it.record = dataRows > 0 ? 0 : -1;
             else if (it.band == &t.reportFooter)
@@ -309,7 +311,8 @@ void ReportDocument::assignRecords()
 
 void ReportDocument::paintPage(QPainter& p, int index) const
 {
-    if (index < 0 || index >= m_pages.size()) return;
+    if (index < 0 || index >= m_pages.size())
+        return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -339,8 +342,7 @@ void ReportDocument::paintBand(QPainter& p, const Band& band, double y, int reco
         paintControl(p, c, origin, record, page);
 }
 
-void ReportDocument::paintControl(QPainter& p, const Control& c, const QPointF& origin, int record,
-                                  int page) const
+void ReportDocument::paintControl(QPainter& p, const Control& c, const QPointF& origin, int record, int page) const
 {
     const Mm mm(p.device());
     const QRectF box = mm.rect(c.rect.translated(origin));
@@ -358,11 +360,12 @@ void ReportDocument::paintControl(QPainter& p, const Control& c, const QPointF& 
         return;
     case Control::Kind::Picture: {
         const QImage img = m_pictures.value(&c);
-        if (img.isNull() || box.isEmpty()) return;
+        if (img.isNull() || box.isEmpty())
+            return;
         QSizeF s = img.size();
         s.scale(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(box.x() + (box.width() - s.width()) / 2,
-                            box.y() + (box.height() - s.height()) / 2, s.width(), s.height());
+        const QRectF target(box.x() + (box.width() - s.width()) / 2, box.y() + (box.height() - s.height()) / 2,
+                            s.width(), s.height());
         p.drawImage(target, img);
         return;
     }
@@ -381,7 +384,8 @@ void ReportDocument::paintControl(QPainter& p, const Control& c, const QPointF& 
         const auto it = m_params.constFind(c.parameter.toUpper());
         if (it != m_params.constEnd()) {
             Parameter shown = *it;
-            if (!c.format.isEmpty()) shown.format = c.format;
+            if (!c.format.isEmpty())
+                shown.format = c.format;
             text = shownValue(shown);
         }
     }
@@ -401,7 +405,8 @@ void ReportDocument::paintControl(QPainter& p, const Control& c, const QPointF& 
 void ReportDocument::paintColumnHeader(QPainter& p, double y) const
 {
     const DetailGrid& g = m_tmpl.detailGrid;
-    if (g.headerHeight <= 0) return;
+    if (g.headerHeight <= 0)
+        return;
     const Mm mm(p.device());
     const QFont font = makeFont(g.headerFont);
     const QPen line(Qt::black, qMax(1.0, mm.len(0.2)));
@@ -413,8 +418,7 @@ void ReportDocument::paintColumnHeader(QPainter& p, double y) const
             p.drawRect(cell);
         }
         p.setPen(Qt::black);
-        drawLine(p, cell.adjusted(mm.len(kCellPadding), 0, -mm.len(kCellPadding), 0), Qt::AlignCenter,
-                 c.caption, font);
+        drawLine(p, cell.adjusted(mm.len(kCellPadding), 0, -mm.len(kCellPadding), 0), Qt::AlignCenter, c.caption, font);
         x += c.width;
     }
 }
@@ -437,11 +441,10 @@ void ReportDocument::paintRows(QPainter& p, double y, int first, int count) cons
                 p.setPen(line);
                 p.drawRect(cell);
             }
-            const QVariant v = m_gridColumns[i] >= 0 ? m_data.at(r, m_gridColumns[i])
-                                                     : m_data.value(r, c.field);
+            const QVariant v = m_gridColumns[i] >= 0 ? m_data.at(r, m_gridColumns[i]) : m_data.value(r, c.field);
             p.setPen(Qt::black);
-            drawLine(p, cell.adjusted(pad, 0, -pad, 0), hFlags(c.align) | Qt::AlignVCenter,
-                     cellText(v, c.format), font);
+            drawLine(p, cell.adjusted(pad, 0, -pad, 0), hFlags(c.align) | Qt::AlignVCenter, cellText(v, c.format),
+                     font);
             x += c.width;
         }
     }
@@ -478,7 +481,8 @@ void ReportDocument::paintTotals(QPainter& p, double y) const
 
 QString ReportDocument::expand(const QString& text, int record, int page) const
 {
-    if (!text.contains(QLatin1String("[#"))) return text;
+    if (!text.contains(QLatin1String("[#")))
+        return text;
     static const QRegularExpression re(QStringLiteral("\\[#(.*?)#\\]"));
     QString out;
     qsizetype pos = 0;
@@ -515,7 +519,8 @@ QString ReportDocument::fieldText(int record, const QString& field, const QStrin
 
 QString ReportDocument::cellText(const QVariant& v, const QString& format) const
 {
-    if (!v.isValid() || v.isNull()) return QString();
+    if (!v.isValid() || v.isNull())
+        return QString();
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -528,14 +533,14 @@ QString ReportDocument::cellText(const QVariant& v, const QString& format) const
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        return format.isEmpty() ? QString::number(v.toDouble(), 'g', 15)
-                                : formatNumber(v.toDouble(), format);
+        return format.isEmpty() ? QString::number(v.toDouble(), 'g', 15) : formatNumber(v.toDouble(), format);
     default:
         break;
     }
     const QString s = v.toString();
     double x = 0;
-    if (!format.isEmpty() && parseNumber(s, &x)) return formatNumber(x, format);
+    if (!format.isEmpty() && parseNumber(s, &x))
+        return formatNumber(x, format);
     return s;
 }
 

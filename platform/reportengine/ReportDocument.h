@@ -25,8 +25,7 @@ namespace report {
 class ReportDocument {
 public:
     // `values` are the parameters with the values they print with.
-    ReportDocument(const ReportTemplate& tmpl, const ReportData& data,
-                   const QList<Parameter>& values);
+    ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QList<Parameter>& values);
     ReportDocument(const ReportDocument&) = delete; // items point into m_tmpl
     ReportDocument& operator=(const ReportDocument&) = delete;
 
@@ -45,9 +44,9 @@ private:
         enum class Kind { Band, ColumnHeader, Rows, Totals };
         Kind kind;
         const Band* band = nullptr;
-        double y = 0;      // mm from the paper's top
-        int record = -1;   // Band: the record its fields show; Rows: first row
-        int rowCount = 0;  // Rows
+        double y = 0;     // mm from the paper's top
+        int record = -1;  // Band: the record its fields show; Rows: first row
+        int rowCount = 0; // Rows
     };
     struct Page {
         QList<Item> items;
@@ -57,8 +56,7 @@ private:
     void paginate();
     void assignRecords();
     void paintBand(QPainter& p, const Band& band, double y, int record, int page) const;
-    void paintControl(QPainter& p, const Control& c, const QPointF& origin, int record,
-                      int page) const;
+    void paintControl(QPainter& p, const Control& c, const QPointF& origin, int record, int page) const;
     void paintColumnHeader(QPainter& p, double y) const;
     void paintRows(QPainter& p, double y, int first, int count) const;
     void paintTotals(QPainter& p, double y) const;

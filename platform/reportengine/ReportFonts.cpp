@@ -21,13 +21,12 @@ const QHash<QString, QString>& windowsFamilies()
     // Keys upper-cased: Windows font names are matched without letter case.
     static const QHash<QString, QString> map = [] {
         QHash<QString, QString> m;
-        for (const char* serif : {"宋体", "新宋体", "SIMSUN", "NSIMSUN", "仿宋", "仿宋_GB2312",
-                                  "FANGSONG", "楷体", "楷体_GB2312", "KAITI", "隶书", "LISU",
-                                  "华文宋体", "华文楷体", "华文仿宋", "TIMES NEW ROMAN"})
+        for (const char* serif :
+             {"宋体", "新宋体", "SIMSUN", "NSIMSUN", "仿宋", "仿宋_GB2312", "FANGSONG", "楷体", "楷体_GB2312", "KAITI",
+              "隶书", "LISU", "华文宋体", "华文楷体", "华文仿宋", "TIMES NEW ROMAN"})
             m.insert(QString::fromUtf8(serif), kSerif);
-        for (const char* sans : {"黑体", "SIMHEI", "微软雅黑", "MICROSOFT YAHEI", "幼圆", "YOUYUAN",
-                                 "华文细黑", "华文黑体", "TAHOMA", "ARIAL", "VERDANA", "SEGOE UI",
-                                 "MS SANS SERIF", "CALIBRI"})
+        for (const char* sans : {"黑体", "SIMHEI", "微软雅黑", "MICROSOFT YAHEI", "幼圆", "YOUYUAN", "华文细黑",
+                                 "华文黑体", "TAHOMA", "ARIAL", "VERDANA", "SEGOE UI", "MS SANS SERIF", "CALIBRI"})
             m.insert(QString::fromUtf8(sans), kSans);
         for (const char* mono : {"COURIER NEW", "COURIER", "LUCIDA CONSOLE", "CONSOLAS"})
             m.insert(QString::fromUtf8(mono), kMono);
@@ -48,7 +47,8 @@ QString installedFamily(const QString& windowsFamily)
 {
     const QString key = windowsFamily.trimmed().toUpper();
     const auto it = windowsFamilies().constFind(key);
-    if (it != windowsFamilies().constEnd() && installed(*it)) return *it;
+    if (it != windowsFamilies().constEnd() && installed(*it))
+        return *it;
     if (!key.isEmpty() && it == windowsFamilies().constEnd() && installed(windowsFamily.trimmed()))
         return windowsFamily.trimmed();
     return kSans;

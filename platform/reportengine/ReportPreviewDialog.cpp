@@ -13,8 +13,7 @@
 
 namespace report {
 
-ReportPreviewDialog::ReportPreviewDialog(Report& report, std::unique_ptr<ReportDocument> doc,
-                                         QWidget* parent)
+ReportPreviewDialog::ReportPreviewDialog(Report& report, std::unique_ptr<ReportDocument> doc, QWidget* parent)
     : QDialog(parent), m_report(report), m_doc(std::move(doc))
 {
     setWindowTitle(QStringLiteral("打印预览"));
@@ -44,11 +43,9 @@ ReportPreviewDialog::ReportPreviewDialog(Report& report, std::unique_ptr<ReportD
     bar->addAction(QStringLiteral("首页"), m_view, [this] { m_view->setCurrentPage(1); });
     bar->addAction(QStringLiteral("上一页"), m_view,
                    [this] { m_view->setCurrentPage(qMax(1, m_view->currentPage() - 1)); });
-    bar->addAction(QStringLiteral("下一页"), m_view, [this] {
-        m_view->setCurrentPage(qMin(m_view->pageCount(), m_view->currentPage() + 1));
-    });
-    bar->addAction(QStringLiteral("末页"), m_view,
-                   [this] { m_view->setCurrentPage(m_view->pageCount()); });
+    bar->addAction(QStringLiteral("下一页"), m_view,
+                   [this] { m_view->setCurrentPage(qMin(m_view->pageCount(), m_view->currentPage() + 1)); });
+    bar->addAction(QStringLiteral("末页"), m_view, [this] { m_view->setCurrentPage(m_view->pageCount()); });
     m_pageLabel = new QLabel(this);
     m_pageLabel->setTextFormat(Qt::PlainText);
     bar->addWidget(m_pageLabel);
@@ -70,9 +67,7 @@ int ReportPreviewDialog::pageCount() const
 
 void ReportPreviewDialog::showPageNumber()
 {
-    m_pageLabel->setText(QStringLiteral(" 第 %1 页 / 共 %2 页 ")
-                             .arg(m_view->currentPage())
-                             .arg(m_view->pageCount()));
+    m_pageLabel->setText(QStringLiteral(" 第 %1 页 / 共 %2 页 ").arg(m_view->currentPage()).arg(m_view->pageCount()));
 }
 
 void ReportPreviewDialog::printClick()
@@ -83,12 +78,12 @@ void ReportPreviewDialog::printClick()
         QPrintDialog dialog(&printer, this);
         dialog.setWindowTitle(QStringLiteral("打印"));
         dialog.setMinMax(1, qMax(1, m_doc->pageCount()));
-        if (dialog.exec() != QDialog::Accepted) return;
+        if (dialog.exec() != QDialog::Accepted)
+            return;
         Report::printDocument(*m_doc, printer);
         m_printed = true;
     } catch (const ReportError& e) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("禾岚科技"), e.message(),
-                        QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("禾岚科技"), e.message(), QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

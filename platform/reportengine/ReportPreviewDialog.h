@@ -19,8 +19,7 @@ class ReportDocument;
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    ReportPreviewDialog(Report& report, std::unique_ptr<ReportDocument> doc,
-                        QWidget* parent = nullptr);
+    ReportPreviewDialog(Report& report, std::unique_ptr<ReportDocument> doc, QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
     // True once the user printed from the preview.

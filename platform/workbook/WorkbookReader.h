@@ -15,13 +15,13 @@
 using TextMatrix = QVector<QStringList>;
 
 struct WorkbookLimits {
-    qint64 maxFileBytes = 64ll << 20;       // the file itself
-    qint64 maxPartBytes = 128ll << 20;      // one unpacked part of an .xlsx
-    qint64 maxUnpackedBytes = 256ll << 20;  // all unpacked parts read together
-    qint64 maxCells = 2'000'000;            // cells with text in one sheet
-    qint64 maxRangeCells = 8'000'000;       // rows x columns of the used range
+    qint64 maxFileBytes = 64ll << 20;      // the file itself
+    qint64 maxPartBytes = 128ll << 20;     // one unpacked part of an .xlsx
+    qint64 maxUnpackedBytes = 256ll << 20; // all unpacked parts read together
+    qint64 maxCells = 2'000'000;           // cells with text in one sheet
+    qint64 maxRangeCells = 8'000'000;      // rows x columns of the used range
     qint64 maxSharedStrings = 1'000'000;
-    qint64 maxTextChars = 64ll << 20;       // characters of all texts
+    qint64 maxTextChars = 64ll << 20; // characters of all texts
 };
 
 class WorkbookReader {

@@ -125,7 +125,8 @@ private:
         for (int c = 0; c < m_cols; ++c) {
             if (c < sheet.columnKinds.size())
                 m_kinds[c] = sheet.columnKinds[c];
-            m_body[c] = alignedFormat(x, wb, c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(),
+            m_body[c] = alignedFormat(x, wb,
+                                      c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(),
                                       false, m_kinds[c] == ColumnKind::Text);
         }
         for (int c = 0; c < m_cols && c < sheet.columnWidths.size(); ++c) {
@@ -182,8 +183,11 @@ private:
         bool asNumber = false;
         if (!isHeader) {
             switch (m_kinds[c]) {
-            case ColumnKind::Text: break;
-            case ColumnKind::Number: asNumber = NumberOfCell(text, &number); break;
+            case ColumnKind::Text:
+                break;
+            case ColumnKind::Number:
+                asNumber = NumberOfCell(text, &number);
+                break;
             case ColumnKind::Auto:
                 asNumber = m_sheet.numbersAsNumbers && IsPlainNumberText(text);
                 if (asNumber)
@@ -234,10 +238,11 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, 
     QTemporaryFile tmp(dir.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
     // The system's own words (in English) go inside a sentence of ours.
     if (!tmp.open())
-        return fail(QStringLiteral("无法在该文件夹中创建文件，请检查是否有写入权限（系统提示：%1）。").arg(tmp.errorString()));
+        return fail(
+            QStringLiteral("无法在该文件夹中创建文件，请检查是否有写入权限（系统提示：%1）。").arg(tmp.errorString()));
     const QString tmpPath = tmp.fileName();
-    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                       QFileDevice::ReadOther);
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ReadOther);
     tmp.close();
 
     const QByteArray tmpName = QFile::encodeName(tmpPath);
@@ -269,7 +274,8 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, 
         err = closed;
     if (err != LXW_NO_ERROR) {
         QFile::remove(tmpPath);
-        return fail(QStringLiteral("写入工作簿时出错，磁盘可能已满（系统提示：%1）。").arg(QString::fromUtf8(x.lxw_strerror(err))));
+        return fail(QStringLiteral("写入工作簿时出错，磁盘可能已满（系统提示：%1）。")
+                        .arg(QString::fromUtf8(x.lxw_strerror(err))));
     }
     // rename(2) replaces the old file in one step.
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {

@@ -18,13 +18,13 @@
 enum class ColumnKind { Auto, Text, Number };
 
 struct WorkbookSheet {
-    QString name;                 // empty: the writer's default ("Sheet1")
-    QVector<QStringList> rows;    // row by row, column by column
-    QList<int> columnWidths;      // pixels per column; missing or 0: default
+    QString name;                          // empty: the writer's default ("Sheet1")
+    QVector<QStringList> rows;             // row by row, column by column
+    QList<int> columnWidths;               // pixels per column; missing or 0: default
     QList<Qt::Alignment> columnAlignments; // per column of the data rows; missing: default
-    QList<ColumnKind> columnKinds; // per column of the data rows; missing: Auto
-    int headerRows = 1;           // leading rows written bold and centred
-    bool numbersAsNumbers = true; // Auto columns: plain decimal texts become numeric cells
+    QList<ColumnKind> columnKinds;         // per column of the data rows; missing: Auto
+    int headerRows = 1;                    // leading rows written bold and centred
+    bool numbersAsNumbers = true;          // Auto columns: plain decimal texts become numeric cells
     // Cells drawn as one (x the column, y the row, both 0-based): the text
     // of the top-left cell stands in the whole range.
     QList<QRect> merges;

@@ -48,8 +48,8 @@ public:
     {
         unsigned int rows = 0;
         unsigned short cols = 0;
-        if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(m_handle, &rows, &cols) != FREEXL_OK) {
+        if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
+            || freexl_worksheet_dimensions(m_handle, &rows, &cols) != FREEXL_OK) {
             *error = ReaderMessages::damaged(m_path);
             return false;
         }
@@ -88,8 +88,8 @@ private:
             if (freexl_get_worksheet_name(info, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
                 return false;
             names->append(QString::fromUtf8(name));
-            if (freexl_select_active_worksheet(info, static_cast<unsigned short>(i)) == FREEXL_OK &&
-                freexl_worksheet_dimensions(info, &rows, &cols) == FREEXL_OK)
+            if (freexl_select_active_worksheet(info, static_cast<unsigned short>(i)) == FREEXL_OK
+                && freexl_worksheet_dimensions(info, &rows, &cols) == FREEXL_OK)
                 total += qint64(rows) * cols;
         }
         if (total > m_limits.maxRangeCells) {

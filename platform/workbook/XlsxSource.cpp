@@ -63,8 +63,8 @@ bool isDateFormatCode(QString code)
     code = code.toLower();
     if (code.contains(QLatin1String("general")))
         return false;
-    return code.contains(QLatin1Char('d')) || code.contains(QLatin1Char('y')) ||
-           (code.contains(QLatin1Char('h')) && code.contains(QLatin1Char(':')));
+    return code.contains(QLatin1Char('d')) || code.contains(QLatin1Char('y'))
+           || (code.contains(QLatin1Char('h')) && code.contains(QLatin1Char(':')));
 }
 
 bool isBuiltinDateFormat(int id)
@@ -102,8 +102,8 @@ public:
             return false;
         }
         QByteArray workbook, rels;
-        if (!part(QStringLiteral("xl/workbook.xml"), &workbook, error, true) ||
-            !part(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, error, true))
+        if (!part(QStringLiteral("xl/workbook.xml"), &workbook, error, true)
+            || !part(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, error, true))
             return false;
         QHash<QString, QString> targets; // relationship id -> part name
         QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");

@@ -23,20 +23,20 @@ const XlsxWriterLib* XlsxWriterLib::get(QString* error)
             failure = QStringLiteral("无法加载EXCEL写入组件（%1）。").arg(QString::fromLocal8Bit(dlerror()));
             return false;
         }
-        const bool ok = resolve(h, "workbook_new_opt", &lib.workbook_new_opt) &&
-                        resolve(h, "workbook_add_worksheet", &lib.workbook_add_worksheet) &&
-                        resolve(h, "workbook_add_format", &lib.workbook_add_format) &&
-                        resolve(h, "workbook_close", &lib.workbook_close) &&
-                        resolve(h, "format_set_border", &lib.format_set_border) &&
-                        resolve(h, "format_set_bold", &lib.format_set_bold) &&
-                        resolve(h, "format_set_align", &lib.format_set_align) &&
-                        resolve(h, "format_set_num_format", &lib.format_set_num_format) &&
-                        resolve(h, "worksheet_set_column", &lib.worksheet_set_column) &&
-                        resolve(h, "worksheet_write_number", &lib.worksheet_write_number) &&
-                        resolve(h, "worksheet_write_string", &lib.worksheet_write_string) &&
-                        resolve(h, "worksheet_write_blank", &lib.worksheet_write_blank) &&
-                        resolve(h, "worksheet_merge_range", &lib.worksheet_merge_range) &&
-                        resolve(h, "lxw_strerror", &lib.lxw_strerror);
+        const bool ok = resolve(h, "workbook_new_opt", &lib.workbook_new_opt)
+                        && resolve(h, "workbook_add_worksheet", &lib.workbook_add_worksheet)
+                        && resolve(h, "workbook_add_format", &lib.workbook_add_format)
+                        && resolve(h, "workbook_close", &lib.workbook_close)
+                        && resolve(h, "format_set_border", &lib.format_set_border)
+                        && resolve(h, "format_set_bold", &lib.format_set_bold)
+                        && resolve(h, "format_set_align", &lib.format_set_align)
+                        && resolve(h, "format_set_num_format", &lib.format_set_num_format)
+                        && resolve(h, "worksheet_set_column", &lib.worksheet_set_column)
+                        && resolve(h, "worksheet_write_number", &lib.worksheet_write_number)
+                        && resolve(h, "worksheet_write_string", &lib.worksheet_write_string)
+                        && resolve(h, "worksheet_write_blank", &lib.worksheet_write_blank)
+                        && resolve(h, "worksheet_merge_range", &lib.worksheet_merge_range)
+                        && resolve(h, "lxw_strerror", &lib.lxw_strerror);
         if (!ok)
             failure = QStringLiteral("EXCEL写入组件版本不符。");
         // The library stays loaded for the run.

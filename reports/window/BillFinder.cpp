@@ -27,8 +27,8 @@ void showRunRefusal(QWidget* parent, const bills::StateTarget& target, bills::St
         return;
     const bills::StateCommandDef& def = bills::stateCommand(command);
     bool stateText = refusal == def.notSaved || (!target.goneText.isEmpty() && refusal == target.goneText)
-        || refusal == bills::AutomaticNoUnAudit || refusal == bills::AutomaticNoVoid
-        || refusal == bills::AutomaticNoDelete;
+                     || refusal == bills::AutomaticNoUnAudit || refusal == bills::AutomaticNoVoid
+                     || refusal == bills::AutomaticNoDelete;
     for (const auto& r : def.refused)
         stateText = stateText || r.second == refusal;
     if (stateText)
@@ -48,8 +48,7 @@ ReportWindow::Options withKinds(ReportWindow::Options o, const QList<FinderKind>
 } // namespace
 
 BillFinder::BillFinder(const Setup& setup, QWidget* parent)
-    : ReportWindow(withKinds(setup.options, setup.kinds), parent)
-    , m_setup(setup)
+    : ReportWindow(withKinds(setup.options, setup.kinds), parent), m_setup(setup)
 {
     sbnewbill = addButton(QStringLiteral("sbnewbill"), QStringLiteral("新增"), QStringLiteral("新增单据"),
                           [this] { sbnewbillClick(); });
@@ -70,7 +69,8 @@ BillFinder::BillFinder(const Setup& setup, QWidget* parent)
 void BillFinder::addLayoutItems()
 {
     ngridsetting = addMenuItem(pmmore, QStringLiteral("表格属性设置"), [this] { ngridsettingClick(); });
-    nsavegridproperty = addMenuItem(pmmore, QStringLiteral("保存表格宽度和列顺序"), [this] { nsavegridpropertyClick(); });
+    nsavegridproperty = addMenuItem(pmmore, QStringLiteral("保存表格宽度和列顺序"),
+                                    [this] { nsavegridpropertyClick(); });
 }
 
 void BillFinder::addStateItems(bool withAudit)
@@ -200,8 +200,7 @@ void BillFinder::fillLists()
     if (!edcs)
         return;
     edcs->clear();
-    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(),
-                            {{QStringLiteral("t"), m_setup.partyType}});
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), m_setup.partyType}});
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

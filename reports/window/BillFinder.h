@@ -20,13 +20,13 @@ class QMenu;
 class QPushButton;
 
 struct FinderKind {
-    QString caption;        // the kind box's text
-    QString table;          // where the bill's rows live
-    int ftype = 0;          // the rows' ftype in a table shared by kinds; 0: the table is the kind's own
-    int module = 0;         // permission ids are module * 100 + action
-    QString editorKey;      // the window that opens a bill of the kind
-    int billKind = 0;       // the kind its state commands work by
-    QString layouts[2];     // by BILLSHOWSTYLE "0" / "1"
+    QString caption;    // the kind box's text
+    QString table;      // where the bill's rows live
+    int ftype = 0;      // the rows' ftype in a table shared by kinds; 0: the table is the kind's own
+    int module = 0;     // permission ids are module * 100 + action
+    QString editorKey;  // the window that opens a bill of the kind
+    int billKind = 0;   // the kind its state commands work by
+    QString layouts[2]; // by BILLSHOWSTYLE "0" / "1"
     QString settingCaptions[2];
     const report::Definition& (*builders[2])() = {nullptr, nullptr};
     QString (*billName)() = nullptr; // the module text of log rows
@@ -41,8 +41,8 @@ public:
     struct Setup {
         ReportWindow::Options options;
         QList<FinderKind> kinds;
-        QString partyType;      // "客户" or "供应商": the search box's list
-        QString widthsModule;   // the log module of "保存表格宽度和列顺序"
+        QString partyType;    // "客户" or "供应商": the search box's list
+        QString widthsModule; // the log module of "保存表格宽度和列顺序"
         // The headers of the list before a search and after a refused one,
         // over one empty row; none: the kind's layout.
         QList<report::Column> emptyColumns;

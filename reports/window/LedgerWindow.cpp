@@ -16,7 +16,7 @@
 QString PeriodSheet(const QString& name, const QDate& from, const QDate& to)
 {
     return name + QLatin1Char('(') + from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
-        + to.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+           + to.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
 }
 
 namespace {
@@ -37,8 +37,7 @@ ReportWindow::Options ledgerOptions(const LedgerSpec& spec)
 } // namespace
 
 TfrmRptLedger::TfrmRptLedger(LedgerSpec spec, QWidget* parent)
-    : ReportWindow(ledgerOptions(spec), parent)
-    , m_spec(std::move(spec))
+    : ReportWindow(ledgerOptions(spec), parent), m_spec(std::move(spec))
 {
     setObjectName(m_spec.objectName);
     // Not an MDI child: a window of its own that stays above the others.
@@ -47,7 +46,8 @@ TfrmRptLedger::TfrmRptLedger(LedgerSpec spec, QWidget* parent)
     sbsearch->setToolTip(QStringLiteral("搜索"));
     sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
                         [this] { sbexcelClick(); });
-    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(), [this] { SpeedButton1Click(); });
+    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(),
+                             [this] { SpeedButton1Click(); });
     advgrid->setSortOnHeaderClick(false);
     advgrid->setColumnsMovable(false);
     connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
@@ -82,8 +82,7 @@ void TfrmRptLedger::showEvent(QShowEvent* e)
 
 void TfrmRptLedger::FormCreate()
 {
-    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(),
-                            {{QStringLiteral("t"), m_spec.partnerType}});
+    QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), m_spec.partnerType}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();

@@ -17,16 +17,17 @@
 class QPushButton;
 
 struct LedgerSpec {
-    QString objectName;     // "frmRptSale08_Det"
-    QString caption;        // the window's caption, the log module
-    QString label;          // the partner box's label
-    QString partnerType;    // picuslink.FTYPE of the names listed in the box
-    QString outCaption;     // header of the bills' amounts
-    QString inCaption;      // header of the money rows' amounts
-    QString emptyKey;       // the message of an empty partner box
+    QString objectName;  // "frmRptSale08_Det"
+    QString caption;     // the window's caption, the log module
+    QString label;       // the partner box's label
+    QString partnerType; // picuslink.FTYPE of the names listed in the box
+    QString outCaption;  // header of the bills' amounts
+    QString inCaption;   // header of the money rows' amounts
+    QString emptyKey;    // the message of an empty partner box
     int exportId = 0;
     QSize size = QSize(674, 516);
-    std::function<report::Table(const QString& name, const QDate& from, const QDate& to, const report::Patterns&)> build;
+    std::function<report::Table(const QString& name, const QDate& from, const QDate& to, const report::Patterns&)>
+        build;
     // Open the bill (TYPE "1") or the money row (TYPE "2") of a line by its id.
     std::function<void(QWidget* parent, const QString& id)> openBill;
     std::function<void(QWidget* parent, const QString& id)> openMoney;

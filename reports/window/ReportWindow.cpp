@@ -58,9 +58,7 @@ bool OpenWindowByKey(QWidget*, const QString& key, const QVariantMap& args)
     return OpenFurtherWindow(key, a) != nullptr;
 }
 
-ReportWindow::ReportWindow(const Options& options, QWidget* parent)
-    : QWidget(parent)
-    , m_options(options)
+ReportWindow::ReportWindow(const Options& options, QWidget* parent) : QWidget(parent), m_options(options)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(options.caption);
@@ -89,9 +87,8 @@ ReportWindow::ReportWindow(const Options& options, QWidget* parent)
     m_buttons = new QHBoxLayout;
     m_buttons->setObjectName(QStringLiteral("buttons"));
     outer->addLayout(m_buttons);
-    sbsearch = addButton(QStringLiteral("sbsearch"), options.searchCaption, QString(), [this] {
-        emit searchRequested();
-    });
+    sbsearch = addButton(QStringLiteral("sbsearch"), options.searchCaption, QString(),
+                         [this] { emit searchRequested(); });
 
     auto* gridTitle = new QLabel(options.gridTitle, this);
     gridTitle->setTextFormat(Qt::PlainText);
@@ -210,8 +207,8 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
     dtpto->installEventFilter(this);
     row->addWidget(dtpto);
     // A report of all dates keeps the pickers (the filters read them) out of sight.
-    for (QWidget* w : {static_cast<QWidget*>(fromLabel), static_cast<QWidget*>(dtpfrom),
-                       static_cast<QWidget*>(toLabel), static_cast<QWidget*>(dtpto)})
+    for (QWidget* w : {static_cast<QWidget*>(fromLabel), static_cast<QWidget*>(dtpfrom), static_cast<QWidget*>(toLabel),
+                       static_cast<QWidget*>(dtpto)})
         w->setVisible(m_options.dates);
 
     spkuaijie = new QPushButton(QStringLiteral("快捷日期"), this);
@@ -495,8 +492,9 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
             }
         }
     }
-    ApplyLooksTo(grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },
-                 [&table](int r, int field) { return table->marked(r).contains(field); });
+    ApplyLooksTo(
+        grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },
+        [&table](int r, int field) { return table->marked(r).contains(field); });
     // A failed read of later rows leaves them blank and says so once; the
     // grid asks while it paints, where nothing may throw.
     auto told = std::make_shared<bool>(false);
@@ -510,28 +508,32 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     };
     // Once sorted, the rows in sight come from bills far apart.
     auto sorted = std::make_shared<bool>(false);
-    grid.setRowFiller([table, columns, told, where, sorted](int row, QString* cells) {
-        if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
-            return;
-        try {
-            const QStringList written = *sorted ? table->cellsOutOfOrder(row - 1) : table->cells(row - 1);
-            for (const auto& [c, i] : columns)
-                cells[c] = written[i];
-        } catch (const std::exception& e) {
-            if (*told)
+    grid.setRowFiller(
+        [table, columns, told, where, sorted](int row, QString* cells) {
+            if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
                 return;
-            *told = true;
-            const QString text = QStringLiteral("读取其余的行失败，请重新搜索。\n") + QString::fromStdString(e.what());
-            QTimer::singleShot(0, where.data(), [where, text] {
-                if (where)
-                    MsgBox::warning(where->window(), text);
-            });
-        }
-    }, head);
+            try {
+                const QStringList written = *sorted ? table->cellsOutOfOrder(row - 1) : table->cells(row - 1);
+                for (const auto& [c, i] : columns)
+                    cells[c] = written[i];
+            } catch (const std::exception& e) {
+                if (*told)
+                    return;
+                *told = true;
+                const QString text = QStringLiteral("读取其余的行失败，请重新搜索。\n")
+                                     + QString::fromStdString(e.what());
+                QTimer::singleShot(0, where.data(), [where, text] {
+                    if (where)
+                        MsgBox::warning(where->window(), text);
+                });
+            }
+        },
+        head);
     // A sort asks the table for the one field: the bills not read yet are
     // read for it and let go, so sorting a long list keeps its keys only.
     grid.setColumnPeek([table, columns, sorted](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
-        const auto at = std::find_if(columns.cbegin(), columns.cend(), [col](const auto& ci) { return ci.first == col; });
+        const auto at = std::find_if(columns.cbegin(), columns.cend(),
+                                     [col](const auto& ci) { return ci.first == col; });
         if (at == columns.cend())
             return false;
         try {
@@ -571,8 +573,9 @@ void FillGridFromTable(StringGrid& grid, const report::Table& table)
                 advgrid->setCellFontStyle(c, g, true, true, report::kMarkColour);
         }
     }
-    ApplyLooksTo(grid, table.looks, columns, int(table.rows.size()), [&table](int r) { return table.rows[r].kind; },
-                 [&table](int r, int field) { return table.rows[r].marked.contains(field); });
+    ApplyLooksTo(
+        grid, table.looks, columns, int(table.rows.size()), [&table](int r) { return table.rows[r].kind; },
+        [&table](int r, int field) { return table.rows[r].marked.contains(field); });
     advgrid->endUpdate();
 }
 
@@ -605,7 +608,8 @@ QPushButton* ReportWindow::rowButton(const QString& field, int row) const
     const int col = GetColIndex(*advgrid, field);
     if (col <= 0 || row <= 0)
         return nullptr;
-    return qobject_cast<QPushButton*>(advgrid->view()->indexWidget(advgrid->model()->index(GridModel::toModelRow(row), col)));
+    return qobject_cast<QPushButton*>(
+        advgrid->view()->indexWidget(advgrid->model()->index(GridModel::toModelRow(row), col)));
 }
 
 std::optional<QString> ReportWindow::selectedId(const QString& idField) const
@@ -686,8 +690,8 @@ void ReportWindow::changeBannerPicture()
         MsgBox::information(this, kRefused);
         return;
     }
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JPG图片格式 (*.jpg *.JPG)"));
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                        QStringLiteral("JPG图片格式 (*.jpg *.JPG)"));
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
     const QString target = AppHome::file(QStringLiteral("resource/querytop.jpg"));

@@ -43,19 +43,19 @@ class ReportWindow : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        QString caption;          // window title
-        QString bannerTitle;      // the banner's text
-        QString gridTitle;        // the caption above the grid
-        QStringList kinds;        // the kind box's items; none: no kind box
+        QString caption;     // window title
+        QString bannerTitle; // the banner's text
+        QString gridTitle;   // the caption above the grid
+        QStringList kinds;   // the kind box's items; none: no kind box
         QString kindLabel = QStringLiteral("单据类型:");
-        bool wordBox = true;      // the search (or customer) box
+        bool wordBox = true; // the search (or customer) box
         QString wordLabel = QStringLiteral("检索内容:");
         QString wordHint;
-        bool subtotalBox = true;  // "显示小计"
-        bool dates = true;        // the two date pickers (a report of all dates has none)
-        bool quickDates = true;   // "快捷日期"
+        bool subtotalBox = true;     // "显示小计"
+        bool dates = true;           // the two date pickers (a report of all dates has none)
+        bool quickDates = true;      // "快捷日期"
         bool longQuickDates = false; // the menu adds "上月" and "去年"
-        bool banner = true;       // the banner above the filter panel
+        bool banner = true;          // the banner above the filter panel
         QString searchCaption = QStringLiteral("搜索(刷新)");
         // Pages of grids (a report of several lists): each caption a page
         // with a grid of its own; advgrid is the grid of the page shown.

@@ -24,7 +24,7 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 {
     Binds binds;
     QString where = QStringLiteral("COALESCE(FBillStatus, '') <> '已作废' AND FType = 1 AND ")
-        + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
+                    + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
     sql::bindDayRange(binds, QStringLiteral("d"), from, to);
     if (mode == Mode::SignBack)
         where += QStringLiteral(" AND COALESCE(FBillStatus, '') <> '已签回'");
@@ -62,8 +62,9 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 QStringList CustomerNames()
 {
     QStringList out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs <> '') d ORDER BY ")
-                            + sql::byName(QStringLiteral("fcs")));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs <> '') d ORDER BY ")
+        + sql::byName(QStringLiteral("fcs")));
     while (q.next())
         out << FieldText(q.value(0));
     return out;

@@ -29,8 +29,8 @@ using salebatch::Mode;
 namespace {
 
 const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
-const QString kMissingTemplate =
-    QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。");
+const QString kMissingTemplate = QStringLiteral(
+    "打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。");
 constexpr int kOpenNote = 110210;
 constexpr int kPrint = 110213;
 constexpr int kSignBack = 110216;
@@ -46,8 +46,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-TfrmSaleBatch::TfrmSaleBatch(QWidget* parent)
-    : QWidget(parent)
+TfrmSaleBatch::TfrmSaleBatch(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSaleBatch"));
     setWindowTitle(QStringLiteral("批量签回与打印"));
@@ -124,7 +123,8 @@ TfrmSaleBatch::TfrmSaleBatch(QWidget* parent)
     v->addLayout(bottom);
 
     const auto on = [this](QPushButton* b, void (TfrmSaleBatch::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
     };
     on(sbsearch, &TfrmSaleBatch::sbsearchClick);
     on(sballyes, &TfrmSaleBatch::sballyesClick);
@@ -214,8 +214,8 @@ void TfrmSaleBatch::fitColumns()
 
 void TfrmSaleBatch::QueryBills()
 {
-    const QList<salebatch::BatchBill> bills =
-        salebatch::QueryBills(mode(), dtpfrom->date(), dtpto->date(), edcs->currentText().trimmed());
+    const QList<salebatch::BatchBill> bills = salebatch::QueryBills(mode(), dtpfrom->date(), dtpto->date(),
+                                                                    edcs->currentText().trimmed());
     advgrid->beginUpdate();
     advgrid->setRowCount(qMax(3, int(bills.size()) + 2));
     double qty = 0, amount = 0;
@@ -308,7 +308,7 @@ void TfrmSaleBatch::sbexcelClick()
         ~Enable() { b->setEnabled(true); }
     } enable{sbexcel};
     const QString sheet = edcs->currentText() + QStringLiteral("(") + FormatShortDate(dtpfrom->date())
-        + QStringLiteral("至") + FormatShortDate(dtpto->date()) + QStringLiteral(")");
+                          + QStringLiteral("至") + FormatShortDate(dtpto->date()) + QStringLiteral(")");
     ExportGridToExcel(*advgrid, TSAVEGRID{QString(), sheet}, this);
     AddOperationLog(ltitle->text(), QStringLiteral("导出"), QStringLiteral("报表数据导出"));
 }

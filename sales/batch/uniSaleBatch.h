@@ -28,8 +28,8 @@ public:
     explicit TfrmSaleBatch(QWidget* parent = nullptr);
 
     // ---- set by the opener before the window shows
-    int l_TYPE = 1;   // 1 batch printing, 2 batch signing back
-    QString l_cs;     // put into the customer box when the window opens
+    int l_TYPE = 1; // 1 batch printing, 2 batch signing back
+    QString l_cs;   // put into the customer box when the window opens
 
     // ---- controls
     QLabel* ltitle = nullptr;
@@ -47,8 +47,20 @@ public:
     QPushButton* sbbatchqianhui = nullptr;
 
     // The list's columns.
-    enum Column { ColNo = 0, ColInterId, ColCheck, ColDate, ColBillNo, ColStatus, ColCustomer, ColQty, ColUnit,
-                  ColAmount, ColMemo, ColumnCount };
+    enum Column {
+        ColNo = 0,
+        ColInterId,
+        ColCheck,
+        ColDate,
+        ColBillNo,
+        ColStatus,
+        ColCustomer,
+        ColQty,
+        ColUnit,
+        ColAmount,
+        ColMemo,
+        ColumnCount
+    };
 
     // ---- handlers
     void FormShow();

@@ -72,7 +72,7 @@ Definition deliveryDetail()
                              [](const report::ResultRow& q) {
                                  return (q.value(QStringLiteral("fprice")).toDouble()
                                          - q.value(QStringLiteral("FGRCB")).toDouble())
-                                     * q.value(QStringLiteral("fqty")).toDouble();
+                                        * q.value(QStringLiteral("fqty")).toDouble();
                              })
                    // Named, so a long list's first pass reads these three, not the whole line.
                    .reads(QStringLiteral("flirun"), QStringLiteral("fprice, FGRCB, fqty"))
@@ -91,13 +91,13 @@ Definition deliveryDetail()
                    .fields();
     d.query = [](const Filters& f) {
         return deliveryBase(list(QStringLiteral(
-                                 "FInterID, FBillStatus, fbillno, fzbbillno, finvoiceno, FDate, fcontractno, fcs, "
-                                 "fname, fxinghao, fguige, fcolor, fpack, fqty, fweight, fzhidantime, FTDQty{1-4}, "
-                                 "FOrderQty, FOrderOutQty, fprice, FGRCB, funit, famount, fzhidan, fjingshou, "
-                                 "fyewuyuan, faddress, fsiji, fchepai, forderno, fmemo, fmemo{2-9}, fdayin, "
-                                 "fdayintime, FStock, fshuilv, fcsbianma, fcsaddress, fcsphone, fcsfax, fcslinker, "
-                                 "FJIANQTY, FZhekou, FZhekouAmount, FAmountBefore, FCQTY{1-10}, fdescription, "
-                                 "fdescription{2-9}, FLinkProperty{1-5}, FBIANMA, fguige{1-5}, fstyle, fpaystyle")),
+                                "FInterID, FBillStatus, fbillno, fzbbillno, finvoiceno, FDate, fcontractno, fcs, "
+                                "fname, fxinghao, fguige, fcolor, fpack, fqty, fweight, fzhidantime, FTDQty{1-4}, "
+                                "FOrderQty, FOrderOutQty, fprice, FGRCB, funit, famount, fzhidan, fjingshou, "
+                                "fyewuyuan, faddress, fsiji, fchepai, forderno, fmemo, fmemo{2-9}, fdayin, "
+                                "fdayintime, FStock, fshuilv, fcsbianma, fcsaddress, fcsphone, fcsfax, fcslinker, "
+                                "FJIANQTY, FZhekou, FZhekouAmount, FAmountBefore, FCQTY{1-10}, fdescription, "
+                                "fdescription{2-9}, FLinkProperty{1-5}, FBIANMA, fguige{1-5}, fstyle, fpaystyle")),
                             f, 1, true)
             .words(f.words, Columns(kDeliverySearch))
             .orderBy(kDetailOrder)
@@ -127,7 +127,7 @@ Definition deliverySummary()
     d.query = [](const Filters& f) {
         QStringList sums;
         for (const QString& c : Columns(QStringLiteral("fqty, fweight, FGRCB, famount, FOrderQty, FOrderOutQty, "
-                                                        "FTDQty{1-4}, FJIANQTY")))
+                                                       "FTDQty{1-4}, FJIANQTY")))
             sums << QStringLiteral("SUM(%1) AS %1").arg(c);
         const QString select =
             list(QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, finvoiceno, FDate, fcontractno, fcs, "
@@ -294,12 +294,36 @@ Definition orderSummary()
 
 } // namespace
 
-const Definition& QueryDeliveryDetail() { static const Definition d = deliveryDetail(); return d; }
-const Definition& QueryDeliverySummary() { static const Definition d = deliverySummary(); return d; }
-const Definition& QueryReturnDetail() { static const Definition d = returnDetail(); return d; }
-const Definition& QueryReturnSummary() { static const Definition d = returnSummary(); return d; }
-const Definition& QueryOrderDetail() { static const Definition d = orderDetail(); return d; }
-const Definition& QueryOrderSummary() { static const Definition d = orderSummary(); return d; }
+const Definition& QueryDeliveryDetail()
+{
+    static const Definition d = deliveryDetail();
+    return d;
+}
+const Definition& QueryDeliverySummary()
+{
+    static const Definition d = deliverySummary();
+    return d;
+}
+const Definition& QueryReturnDetail()
+{
+    static const Definition d = returnDetail();
+    return d;
+}
+const Definition& QueryReturnSummary()
+{
+    static const Definition d = returnSummary();
+    return d;
+}
+const Definition& QueryOrderDetail()
+{
+    static const Definition d = orderDetail();
+    return d;
+}
+const Definition& QueryOrderSummary()
+{
+    static const Definition d = orderSummary();
+    return d;
+}
 
 QList<FinderKind> finderKinds()
 {

@@ -28,8 +28,7 @@ const QString kBatchWindow = QStringLiteral("TfrmSaleBatch");
 
 } // namespace
 
-Tfrmsalebillmanagement::Tfrmsalebillmanagement(QWidget* parent)
-    : BillFinder(finderSetup(), parent)
+Tfrmsalebillmanagement::Tfrmsalebillmanagement(QWidget* parent) : BillFinder(finderSetup(), parent)
 {
     setObjectName(QStringLiteral("frmsalebillmanagement"));
     nprint = addMenuItem(pmmore, QStringLiteral("打印 - 送货单"), [this] { nprintClick(); });
@@ -79,8 +78,10 @@ void Tfrmsalebillmanagement::nprintClick()
         return;
     const QString billNo = storedField(QStringLiteral("FBillNo"), *id);
     OpenWindowByKey(this, kPrintChooser,
-                    {{QStringLiteral("l_InterID"), *id}, {QStringLiteral("l_GongnengID"), 103},
-                     {QStringLiteral("l_IfPreview"), 1}, {QStringLiteral("l_DATASQL"), QString()}});
+                    {{QStringLiteral("l_InterID"), *id},
+                     {QStringLiteral("l_GongnengID"), 103},
+                     {QStringLiteral("l_IfPreview"), 1},
+                     {QStringLiteral("l_DATASQL"), QString()}});
     setSelectedCell(QStringLiteral("FBillStatus"), storedField(QStringLiteral("FBillStatus"), *id));
     AddOperationLog(kindRow().billName(), QStringLiteral("打印"), billNo);
 }
@@ -97,8 +98,10 @@ void Tfrmsalebillmanagement::nbatchprintClick()
     if (kind() != Kind::Delivery || !permitted(Export))
         return;
     OpenWindowByKey(this, kBatchWindow,
-                    {{QStringLiteral("from"), dtpfrom->date()}, {QStringLiteral("to"), dtpto->date()},
-                     {QStringLiteral("l_TYPE"), 1}, {QStringLiteral("l_cs"), QString()}});
+                    {{QStringLiteral("from"), dtpfrom->date()},
+                     {QStringLiteral("to"), dtpto->date()},
+                     {QStringLiteral("l_TYPE"), 1},
+                     {QStringLiteral("l_cs"), QString()}});
     AddOperationLog(kindRow().billName(), QStringLiteral("打印"), QStringLiteral("批量打印"));
 }
 
@@ -107,8 +110,10 @@ void Tfrmsalebillmanagement::nbatchqianhuiClick()
     if (kind() != Kind::Delivery || !permitted(SignBack))
         return;
     OpenWindowByKey(this, kBatchWindow,
-                    {{QStringLiteral("from"), dtpfrom->date()}, {QStringLiteral("to"), dtpto->date()},
-                     {QStringLiteral("l_TYPE"), 2}, {QStringLiteral("l_cs"), QString()}});
+                    {{QStringLiteral("from"), dtpfrom->date()},
+                     {QStringLiteral("to"), dtpto->date()},
+                     {QStringLiteral("l_TYPE"), 2},
+                     {QStringLiteral("l_cs"), QString()}});
     AddOperationLog(kindRow().billName(), QStringLiteral("签回"), QStringLiteral("批量签回"));
 }
 

@@ -12,11 +12,12 @@ namespace orderimport {
 
 const QStringList& SearchColumns()
 {
-    static const QStringList c{QStringLiteral("FCS"),        QStringLiteral("fmemo"),     QStringLiteral("fdescription"),
-                               QStringLiteral("faddress"),   QStringLiteral("fcontractno"), QStringLiteral("fzbbillno"),
-                               QStringLiteral("fyewuyuan"),  QStringLiteral("fzhidan"),   QStringLiteral("fjingshou"),
-                               QStringLiteral("FBillNo"),    QStringLiteral("FName"),     QStringLiteral("FBianma"),
-                               QStringLiteral("FXinghao"),   QStringLiteral("FGuige")};
+    static const QStringList c{
+        QStringLiteral("FCS"),       QStringLiteral("fmemo"),       QStringLiteral("fdescription"),
+        QStringLiteral("faddress"),  QStringLiteral("fcontractno"), QStringLiteral("fzbbillno"),
+        QStringLiteral("fyewuyuan"), QStringLiteral("fzhidan"),     QStringLiteral("fjingshou"),
+        QStringLiteral("FBillNo"),   QStringLiteral("FName"),       QStringLiteral("FBianma"),
+        QStringLiteral("FXinghao"),  QStringLiteral("FGuige")};
     return c;
 }
 

@@ -42,13 +42,30 @@ QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const Q
 
 // The picker's grid has 18 columns.
 enum Column {
-    ColNo = 0, ColInterId, ColEntryId, ColCheck, ColCustomer, ColDate, ColBillNo, ColOwnNo, ColContract,
-    ColModel, ColSpec, ColColour, ColPack, ColQty, ColFenduan, ColDeliveryDate, ColUnit, ColOpen, ColumnCount
+    ColNo = 0,
+    ColInterId,
+    ColEntryId,
+    ColCheck,
+    ColCustomer,
+    ColDate,
+    ColBillNo,
+    ColOwnNo,
+    ColContract,
+    ColModel,
+    ColSpec,
+    ColColour,
+    ColPack,
+    ColQty,
+    ColFenduan,
+    ColDeliveryDate,
+    ColUnit,
+    ColOpen,
+    ColumnCount
 };
 const QStringList& Captions(); // row 0
 
-static_assert(ColInterId == kPickInterId && ColEntryId == kPickEntryId && ColCheck == kPickCheck &&
-              ColCustomer == kPickLabel);
+static_assert(ColInterId == kPickInterId && ColEntryId == kPickEntryId && ColCheck == kPickCheck
+              && ColCustomer == kPickLabel);
 
 // The rows from grid row 1 to the footer: each order's lines (its customer,
 // date and numbers on its first line only), then its subtotal row ("本单小

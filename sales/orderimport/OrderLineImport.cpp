@@ -22,9 +22,9 @@ Binds keyBinds(const LineKey& key)
 const QStringList& plainFields()
 {
     static const QStringList f = [] {
-        QStringList l{QStringLiteral("fbianma"), QStringLiteral("fname"),  QStringLiteral("fxinghao"),
-                      QStringLiteral("fguige"),  QStringLiteral("fcolor"), QStringLiteral("fpack"),
-                      QStringLiteral("ffenduan"), QStringLiteral("funit"), QStringLiteral("fcompany"),
+        QStringList l{QStringLiteral("fbianma"),      QStringLiteral("fname"),   QStringLiteral("fxinghao"),
+                      QStringLiteral("fguige"),       QStringLiteral("fcolor"),  QStringLiteral("fpack"),
+                      QStringLiteral("ffenduan"),     QStringLiteral("funit"),   QStringLiteral("fcompany"),
                       QStringLiteral("fdescription"), QStringLiteral("fbatchno")};
         for (int i = 1; i <= 5; ++i)
             l << QStringLiteral("FLINKPROPERTY%1").arg(i) << QStringLiteral("fguige%1").arg(i);
@@ -41,9 +41,10 @@ const QStringList& plainFields()
 
 ImportHeader ReadImportHeader(const LineKey& key, const QString& generalOrderNo)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs, faddress, fmemo, fyewuyuan, fbillno, fzbbillno FROM cqorderbill "
-                                           "WHERE FInterID = :i AND FEntryID = :e"),
-                            keyBinds(key));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT fcs, faddress, fmemo, fyewuyuan, fbillno, fzbbillno FROM cqorderbill "
+                       "WHERE FInterID = :i AND FEntryID = :e"),
+        keyBinds(key));
     ImportHeader h;
     const bool found = q.next();
     const auto text = [&](int i) { return found ? FieldText(q.value(i)) : QString(); };

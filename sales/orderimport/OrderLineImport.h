@@ -14,7 +14,7 @@
 namespace bills {
 class LineValues;
 struct BillSettings;
-}
+} // namespace bills
 
 namespace orderimport {
 

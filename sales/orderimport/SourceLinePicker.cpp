@@ -37,8 +37,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 } // namespace
 
-SourceLinePicker::SourceLinePicker(const Setup& setup, QWidget* parent)
-    : QDialog(parent), m_setup(setup)
+SourceLinePicker::SourceLinePicker(const Setup& setup, QWidget* parent) : QDialog(parent), m_setup(setup)
 {
     setWindowTitle(setup.caption);
     setMinimumWidth(kMinimumWidth);

@@ -28,15 +28,15 @@ class SourceLinePicker : public QDialog {
 public:
     // What a kind of picker shows.
     struct Setup {
-        QString caption;          // window caption
-        QString title;            // pResult
-        QString importHint;       // hint of "引入(&I)"
-        QStringList captions;     // row 0, one per column
-        int qtyCol = 0;           // right-aligned number columns
+        QString caption;      // window caption
+        QString title;        // pResult
+        QString importHint;   // hint of "引入(&I)"
+        QStringList captions; // row 0, one per column
+        int qtyCol = 0;       // right-aligned number columns
         int openCol = 0;
-        int unitCol = 0;          // centred
+        int unitCol = 0; // centred
         QString exportSheet;
-        int exportPermission = 0; // 0: the export needs no permission
+        int exportPermission = 0;  // 0: the export needs no permission
         bool exportLogged = false; // a written workbook is logged under the caption
     };
 

@@ -82,9 +82,9 @@ QStringList DistinctCustomers(const QString& table, const QList<qint64>& interId
         marks << QLatin1Char(':') + name;
         binds.insert(name, interIds[i]);
     }
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT fcs FROM %1 WHERE FInterID IN (%2)")
-                                .arg(table, marks.join(QLatin1Char(','))),
-                            binds);
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT DISTINCT fcs FROM %1 WHERE FInterID IN (%2)").arg(table, marks.join(QLatin1Char(','))),
+        binds);
     QStringList out;
     while (q.next())
         out << FieldText(q.value(0));

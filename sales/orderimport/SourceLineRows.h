@@ -34,13 +34,13 @@ struct SourceLine {
 
 struct RowShape {
     int columnCount = 0;
-    QList<int> firstOnly;          // shown on a bill's first line only
-    int qtyCol = 0;                // summed per bill and in the footer
+    QList<int> firstOnly; // shown on a bill's first line only
+    int qtyCol = 0;       // summed per bill and in the footer
     int openCol = 0;
-    QString subtotalQtyPattern;    // a zero sum is left blank
+    QString subtotalQtyPattern; // a zero sum is left blank
     QString subtotalOpenPattern;
     int footerDecimals = 2;
-    bool numberSubtotals = true;   // a subtotal row carries its row number too
+    bool numberSubtotals = true; // a subtotal row carries its row number too
 };
 
 // The rows from grid row 1 to the footer; without lines one empty row and

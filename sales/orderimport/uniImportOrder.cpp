@@ -33,8 +33,7 @@ SourceLinePicker::Setup orderSetup()
 
 } // namespace
 
-TfrmImportOrder::TfrmImportOrder(QWidget* parent)
-    : SourceLinePicker(orderSetup(), parent)
+TfrmImportOrder::TfrmImportOrder(QWidget* parent) : SourceLinePicker(orderSetup(), parent)
 {
     setObjectName(QStringLiteral("frmImportOrder"));
     auto* l = new QLabel(QStringLiteral("检索内容:"), this);
@@ -62,8 +61,8 @@ void TfrmImportOrder::FormShow()
 
 QList<PickerRow> TfrmImportOrder::listRows()
 {
-    const QList<OrderLine> lines =
-        orderimport::QueryOpenOrderLines(dtpfrom->date(), dtpend->date(), edsearchcontent->currentText().trimmed());
+    const QList<OrderLine> lines = orderimport::QueryOpenOrderLines(dtpfrom->date(), dtpend->date(),
+                                                                    edsearchcontent->currentText().trimmed());
     return LayOutRows(lines, SysParas.qtyround, SysParas.priceround,
                       report::FooterDecimals(SysParas.qtyround, SysParas.priceround));
 }

@@ -34,9 +34,12 @@ bool OpenSaleBill(QWidget* parent, const QString& id)
     const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id.toLongLong()}});
     switch (ftype.isNull() ? 0 : ftype.toInt()) {
-    case 1: return openIn(parent, QStringLiteral("TfrmSaleBill"), 110210, id);
-    case 2: return openIn(parent, QStringLiteral("TfrmSaleBillTuihuo"), 110310, id);
-    default: return false; // gone meanwhile, or no sales bill at all
+    case 1:
+        return openIn(parent, QStringLiteral("TfrmSaleBill"), 110210, id);
+    case 2:
+        return openIn(parent, QStringLiteral("TfrmSaleBillTuihuo"), 110310, id);
+    default:
+        return false; // gone meanwhile, or no sales bill at all
     }
 }
 

@@ -68,7 +68,8 @@ SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, Days days)
     else if (days == Days::EachRow)
         b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
     if (!f.words.isEmpty())
-        b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("cs")), {{QStringLiteral("cs"), containing(f.words)}});
+        b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("cs")),
+                {{QStringLiteral("cs"), containing(f.words)}});
     return b;
 }
 
@@ -112,7 +113,7 @@ Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
     q.binds = lines.binds;
     q.statement = QStringLiteral("SELECT u.fcs AS fcs, COALESCE(u.fno, '') AS fno, SUM(u.famount) AS famount, "
                                  "SUM(u.flirun) AS flirun FROM (")
-        + lines.statement + QStringLiteral(") u GROUP BY u.fcs, COALESCE(u.fno, '')");
+                  + lines.statement + QStringLiteral(") u GROUP BY u.fcs, COALESCE(u.fno, '')");
     return q;
 }
 
@@ -133,13 +134,14 @@ Definition deliveryRecords()
     d.key = QStringLiteral("DeliveryRecords");
     d.grouping = grouping({QStringLiteral("FInterID")}, QStringLiteral("finvoiceno"), QStringLiteral("本单小计"));
     d.footerCaptionField = QStringLiteral("finvoiceno");
-    d.columns = {hidden("FInterID", "ID"), col("fbillno", "单号"), col("FDate", "日期"), col("fcontractno", "合同号"),
-                 col("finvoiceno", "发票号"), col("fcs", "客户名称"), col("fname", "产品描述"),
-                 col("fxinghao", "产品名称"), col("fguige", "规格"), col("fcolor", "颜色"), col("fpack", "包装"),
-                 col("fqty", "数量", Right), col("fprice", "单价", Right), col("funit", "单位", Centre),
-                 col("famount", "金额", Right), col("flirun", "利润", Right), col("fdescription", "备注"),
-                 col("fzhidan", "制单人"), col("fjingshou", "经手人"), col("fyewuyuan", "业务员"),
-                 col("faddress", "送货地址"), col("fmemo", "单据备注")};
+    d.columns = {hidden("FInterID", "ID"),     col("fbillno", "单号"),       col("FDate", "日期"),
+                 col("fcontractno", "合同号"), col("finvoiceno", "发票号"),  col("fcs", "客户名称"),
+                 col("fname", "产品描述"),     col("fxinghao", "产品名称"),  col("fguige", "规格"),
+                 col("fcolor", "颜色"),        col("fpack", "包装"),         col("fqty", "数量", Right),
+                 col("fprice", "单价", Right), col("funit", "单位", Centre), col("famount", "金额", Right),
+                 col("flirun", "利润", Right), col("fdescription", "备注"),  col("fzhidan", "制单人"),
+                 col("fjingshou", "经手人"),   col("fyewuyuan", "业务员"),   col("faddress", "送货地址"),
+                 col("fmemo", "单据备注")};
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID, fbillno"))
                    .dates(QStringLiteral("FDate"))
@@ -153,8 +155,9 @@ Definition deliveryRecords()
                    .footer(QStringLiteral("fqty, famount, flirun"))
                    .subtotal(QStringLiteral("fqty"), Pattern::Qty)
                    .subtotal(QStringLiteral("famount, flirun"), Pattern::Amount)
-                   .header(QStringLiteral("fbillno, FDate, fcontractno, finvoiceno, fcs, fzhidan, fjingshou, fyewuyuan, "
-                                          "faddress, fmemo"))
+                   .header(
+                       QStringLiteral("fbillno, FDate, fcontractno, finvoiceno, fcs, fzhidan, fjingshou, fyewuyuan, "
+                                      "faddress, fmemo"))
                    .fields();
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("FInterID, FEntryID, fbillno, FDate, fcontractno, finvoiceno, fcs, fname, "
@@ -198,13 +201,15 @@ QVariant owed(const report::ResultRow& q, const QString& keyField)
 // read from the sums the statement joins to each row ("fbills", "fmoney").
 FieldList& withReceipts(FieldList& l, const QString& keyField)
 {
-    l.computed(QStringLiteral("fshoukuan"), Pattern::Amount,
-               [keyField](const report::ResultRow& q) -> QVariant {
-                   return receivable(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
-               },
-               CellKind::NumberOrText)
-        .computed(QStringLiteral("fyingshou"), Pattern::Amount,
-                  [keyField](const report::ResultRow& q) { return owed(q, keyField); }, CellKind::NumberOrText);
+    l.computed(
+         QStringLiteral("fshoukuan"), Pattern::Amount,
+         [keyField](const report::ResultRow& q) -> QVariant {
+             return receivable(q.value(keyField).toString(), sumValue(q.value(QStringLiteral("fmoney"))));
+         },
+         CellKind::NumberOrText)
+        .computed(
+            QStringLiteral("fyingshou"), Pattern::Amount,
+            [keyField](const report::ResultRow& q) { return owed(q, keyField); }, CellKind::NumberOrText);
     return l;
 }
 
@@ -223,7 +228,10 @@ void customerSummary(Definition& d)
                    .fields();
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
-        return customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("fcs ASC")).query();
+        return customerAndState(b, f, Days::EachRow)
+            .groupBy(QStringLiteral("fcs"))
+            .orderBy(QStringLiteral("fcs ASC"))
+            .query();
     };
 }
 
@@ -232,7 +240,7 @@ void productSummary(Definition& d)
 {
     d.footerCaptionField = QStringLiteral("fname");
     d.footerCaption = QStringLiteral("合计");
-    d.columns = {col("fname", "产品描述"), col("fxinghao", "产品名称"), col("fguige", "规格"),
+    d.columns = {col("fname", "产品描述"),   col("fxinghao", "产品名称"),   col("fguige", "规格"),
                  col("fqty", "数量", Right), col("famount", "金额", Right), col("flirun", "利润", Right)};
     d.fields = FieldList()
                    .texts(QStringLiteral("fname, fxinghao, fguige"))
@@ -244,9 +252,8 @@ void productSummary(Definition& d)
         // Grouped first in the order of the product index (with the
         // unit), then the few rows of that merged per product.
         SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, QStringLiteral("cqsalebill"));
-        const Query units = customerAndState(b, f, Days::EachRow)
-                                .groupBy(QStringLiteral("fxinghao, fguige, funit, fname"))
-                                .query();
+        const Query units =
+            customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fxinghao, fguige, funit, fname")).query();
         return report::MergedPerProduct(units);
     };
 }
@@ -257,8 +264,8 @@ void customerProductSummary(Definition& d)
     const QString customerKey = QStringLiteral("fcs AS fkey, ");
     d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
     d.footerCaptionField = QStringLiteral("fcs");
-    d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"), col("fname", "产品描述"),
-                 col("fxinghao", "产品名称"), col("fguige", "规格"), col("fqty", "数量", Right),
+    d.columns = {hidden("fkey", "客户名称"),   col("fcs", "客户名称"),        col("fname", "产品描述"),
+                 col("fxinghao", "产品名称"),  col("fguige", "规格"),         col("fqty", "数量", Right),
                  col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
     d.fields = FieldList()
                    .texts(QStringLiteral("fkey, fcs, fname, fxinghao, fguige"))
@@ -288,18 +295,19 @@ void productCustomerSummary(Definition& d)
     d.grouping = grouping({QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
                           QStringLiteral("fname"), QStringLiteral("产品小计"));
     d.footerCaptionField = QStringLiteral("fname");
-    d.columns = {hidden("fkey", "产品名称"), col("fname", "产品描述"), col("fxinghao", "产品名称"),
-                 col("fguige", "规格"), col("fcs", "客户名称"), col("fqty", "数量", Right),
+    d.columns = {hidden("fkey", "产品名称"),   col("fname", "产品描述"),      col("fxinghao", "产品名称"),
+                 col("fguige", "规格"),        col("fcs", "客户名称"),        col("fqty", "数量", Right),
                  col("funit", "单位", Centre), col("famount", "金额", Right), col("flirun", "利润", Right)};
     d.fields = FieldList()
-                   .computed(QStringLiteral("fkey"), Pattern::None,
-                             [](const report::ResultRow& q) {
-                                 return QStringList{q.value(QStringLiteral("fname")).toString(),
-                                                    q.value(QStringLiteral("fxinghao")).toString(),
-                                                    q.value(QStringLiteral("fguige")).toString()}
-                                     .join(report::kKeySeparator);
-                             },
-                             CellKind::Text)
+                   .computed(
+                       QStringLiteral("fkey"), Pattern::None,
+                       [](const report::ResultRow& q) {
+                           return QStringList{q.value(QStringLiteral("fname")).toString(),
+                                              q.value(QStringLiteral("fxinghao")).toString(),
+                                              q.value(QStringLiteral("fguige")).toString()}
+                               .join(report::kKeySeparator);
+                       },
+                       CellKind::Text)
                    .texts(QStringLiteral("fname, fxinghao, fguige, fcs"))
                    .numbers(QStringLiteral("fqty"), Pattern::Qty)
                    .texts(QStringLiteral("funit"))
@@ -324,10 +332,13 @@ void numberSummary(Definition& d, bool contract)
     const QString keyField = contract ? QStringLiteral("fcontractno") : QStringLiteral("finvoiceno");
     d.grouping = grouping({QStringLiteral("fkey")}, QStringLiteral("fcs"), QStringLiteral("客户小计"));
     d.footerCaptionField = QStringLiteral("fcs");
-    d.columns = {hidden("fkey", "客户名称"), col("fcs", "客户名称"),
+    d.columns = {hidden("fkey", "客户名称"),
+                 col("fcs", "客户名称"),
                  contract ? col("fcontractno", "合同号") : col("finvoiceno", "发票号"),
-                 col("famount", "出货金额", Right), col("flirun", "利润", Right),
-                 col("fshoukuan", "已付款", Right), col("fyingshou", "应收款", Right)};
+                 col("famount", "出货金额", Right),
+                 col("flirun", "利润", Right),
+                 col("fshoukuan", "已付款", Right),
+                 col("fyingshou", "应收款", Right)};
     FieldList l;
     l.texts(QStringLiteral("fkey, fcs, ") + keyField).numbers(QStringLiteral("famount, flirun"), Pattern::Amount);
     withReceipts(l, keyField);
@@ -348,12 +359,13 @@ void numberSummary(Definition& d, bool contract)
         Query q;
         q.binds = grouped.binds;
         q.statement = QStringLiteral("WITH g AS (") + grouped.statement
-            + QStringLiteral(") SELECT g.fcs AS fkey, g.fcs AS fcs, g.fno AS %1, g.famount AS famount, "
-                             "g.flirun AS flirun, t.s AS fbills, m.s AS fmoney FROM g "
-                             "JOIN (SELECT fno, SUM(famount) AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
-                             "LEFT JOIN (SELECT %3 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
-                             "ON m.k = g.fno")
-                  .arg(keyField, funclib::notVoid(), moneyKey);
+                      + QStringLiteral(
+                            ") SELECT g.fcs AS fkey, g.fcs AS fcs, g.fno AS %1, g.famount AS famount, "
+                            "g.flirun AS flirun, t.s AS fbills, m.s AS fmoney FROM g "
+                            "JOIN (SELECT fno, SUM(famount) AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
+                            "LEFT JOIN (SELECT %3 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
+                            "ON m.k = g.fno")
+                            .arg(keyField, funclib::notVoid(), moneyKey);
         if (!f.words.isEmpty()) {
             q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
             q.binds.insert(QStringLiteral("cs"), containing(f.words));
@@ -381,7 +393,7 @@ void customerInvoicingSummary(Definition& d)
         Query q = customerNumberSums(QStringLiteral("finvoice"), &f);
         q.statement = QStringLiteral("SELECT n.fcs AS fkey, n.fcs AS fcs, n.fno AS finvoice, n.famount AS famount, "
                                      "n.flirun AS flirun FROM (")
-            + q.statement + QStringLiteral(") n ORDER BY n.fcs ASC, n.fno");
+                      + q.statement + QStringLiteral(") n ORDER BY n.fcs ASC, n.fno");
         return q;
     };
 }
@@ -391,13 +403,27 @@ Definition summary(Summary which)
     Definition d;
     d.key = QStringLiteral("Summary%1").arg(int(which));
     switch (which) {
-    case Summary::Customer: customerSummary(d); break;
-    case Summary::Product: productSummary(d); break;
-    case Summary::CustomerProduct: customerProductSummary(d); break;
-    case Summary::ProductCustomer: productCustomerSummary(d); break;
-    case Summary::CustomerContract: numberSummary(d, true); break;
-    case Summary::CustomerInvoiceNo: numberSummary(d, false); break;
-    case Summary::CustomerInvoicing: customerInvoicingSummary(d); break;
+    case Summary::Customer:
+        customerSummary(d);
+        break;
+    case Summary::Product:
+        productSummary(d);
+        break;
+    case Summary::CustomerProduct:
+        customerProductSummary(d);
+        break;
+    case Summary::ProductCustomer:
+        productCustomerSummary(d);
+        break;
+    case Summary::CustomerContract:
+        numberSummary(d, true);
+        break;
+    case Summary::CustomerInvoiceNo:
+        numberSummary(d, false);
+        break;
+    case Summary::CustomerInvoicing:
+        customerInvoicingSummary(d);
+        break;
     }
     return d;
 }
@@ -414,9 +440,9 @@ Definition receivables(bool byContract)
                  col("fyingshou", "应收款总额", Right), col("fbutton", "明细报表", Centre, 90)};
     d.fields = FieldList()
                    .texts(keyField)
-                   .computed(QStringLiteral("fyingshou"), Pattern::Amount,
-                             [keyField](const report::ResultRow& q) { return owed(q, keyField); },
-                             CellKind::NumberOrText)
+                   .computed(
+                       QStringLiteral("fyingshou"), Pattern::Amount,
+                       [keyField](const report::ResultRow& q) { return owed(q, keyField); }, CellKind::NumberOrText)
                    .texts(QStringLiteral("fbutton"))
                    .footer(QStringLiteral("fyingshou"))
                    .fields();
@@ -434,14 +460,17 @@ Definition receivables(bool byContract)
                                          "SUM(CASE WHEN %1 THEN famount END) AS s FROM cqsalebill")
                               .arg(nv);
             if (!f.words.isEmpty()) {
-                q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("fcontractno"), QStringLiteral("k"));
+                q.statement += QStringLiteral(" WHERE ")
+                               + sql::ciLike(QStringLiteral("fcontractno"), QStringLiteral("k"));
                 q.binds.insert(QStringLiteral("k"), containing(f.words));
             }
             q.statement += QStringLiteral(" GROUP BY COALESCE(fcontractno, '')");
-            q.statement = QStringLiteral("SELECT n.fcontractno AS fcontractno, n.s AS fbills, "
-                                         "(SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
-                                         "AS fmoney FROM (")
-                              .arg(funclib::notVoid(QStringLiteral("m")))
+            q.statement =
+                QStringLiteral(
+                    "SELECT n.fcontractno AS fcontractno, n.s AS fbills, "
+                    "(SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
+                    "AS fmoney FROM (")
+                    .arg(funclib::notVoid(QStringLiteral("m")))
                 + q.statement + QStringLiteral(") n ORDER BY 1");
             return q;
         };
@@ -452,15 +481,19 @@ Definition receivables(bool byContract)
         d.query = [nv](const Filters& f) {
             Query q;
             const bool filtered = !f.words.isEmpty();
-            const QString likeName = filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))
+            const QString likeName = filtered ? QStringLiteral(" AND ")
+                                                    + sql::ciLike(QStringLiteral("fname"), QStringLiteral("k"))
                                               : QString();
-            const QString likeCs = filtered ? QStringLiteral(" AND ") + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
+            const QString likeCs = filtered ? QStringLiteral(" AND ")
+                                                  + sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k"))
                                             : QString();
-            q.statement = QStringLiteral("SELECT n.fname AS fname, b.s AS fbills, m.s AS fmoney FROM ("
-                                         "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
-                + likeName
-                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL") + likeCs
-                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL") + likeCs
+            q.statement =
+                QStringLiteral("SELECT n.fname AS fname, b.s AS fbills, m.s AS fmoney FROM ("
+                               "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
+                + likeName + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsalebill WHERE fcs IS NOT NULL")
+                + likeCs
+                + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL")
+                + likeCs
                 + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE %1 "
                                  "GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname) "
                                  "LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %1 "
@@ -497,9 +530,9 @@ const Definition& SummaryDefinition(Summary which)
 
 QString SummaryCaption(Summary which)
 {
-    static const QStringList captions = {QStringLiteral("按客户"),      QStringLiteral("按产品"),
-                                         QStringLiteral("按客户-产品"), QStringLiteral("按产品-客户"),
-                                         QStringLiteral("按客户-合同"), QStringLiteral("按客户-开票情况"),
+    static const QStringList captions = {QStringLiteral("按客户"),       QStringLiteral("按产品"),
+                                         QStringLiteral("按客户-产品"),  QStringLiteral("按产品-客户"),
+                                         QStringLiteral("按客户-合同"),  QStringLiteral("按客户-开票情况"),
                                          QStringLiteral("按客户-发票号")};
     return captions.value(int(which));
 }
@@ -533,14 +566,20 @@ Query ReceiptRecordsQuery(const Filters& f, const QStringList& fields)
 
 QList<Column> StatementColumns()
 {
-    return {hidden("TYPE", "TYPE"), hidden("ID", "ID"), col("FDate", "日期", Left, 90), col("fbillno", "单号", Left, 110),
-            col("finvoiceno", "发票号"), col("fout", "出库(送货)金额", Right, 100), col("fin", "收款金额", Right, 90),
+    return {hidden("TYPE", "TYPE"),
+            hidden("ID", "ID"),
+            col("FDate", "日期", Left, 90),
+            col("fbillno", "单号", Left, 110),
+            col("finvoiceno", "发票号"),
+            col("fout", "出库(送货)金额", Right, 100),
+            col("fin", "收款金额", Right, 90),
             col("fbalance", "余额(滚动)", Right, 100)};
 }
 
 QString StatementKeyMissing(StatementKey kind)
 {
-    return kind == StatementKey::Customer ? QStringLiteral("必须选择【客户名称】！") : QStringLiteral("必须选择【合同号】！");
+    return kind == StatementKey::Customer ? QStringLiteral("必须选择【客户名称】！")
+                                          : QStringLiteral("必须选择【合同号】！");
 }
 
 report::Table BuildStatement(StatementKey kind, const QString& key, const QDate& from, const QDate& to,
@@ -562,11 +601,12 @@ report::Table BuildStatement(StatementKey kind, const QString& key, const QDate&
     ledger.opening(from, broughtValue, known);
 
     // Bills (returns with their negative amount) and then receipts, each by date.
-    const QString keyCondition =
-        byCustomer ? sql::ciEq(QStringLiteral("fcs"), QStringLiteral("k")) : QStringLiteral("fcontractno = :k");
+    const QString keyCondition = byCustomer ? sql::ciEq(QStringLiteral("fcs"), QStringLiteral("k"))
+                                            : QStringLiteral("fcontractno = :k");
     const auto rowsOf = [&](const QString& table, const QString& invoiceColumn, const QString& extra, bool receipt) {
-        SelectBuilder b(QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount").arg(invoiceColumn),
-                        table);
+        SelectBuilder b(
+            QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount").arg(invoiceColumn),
+            table);
         b.where(funclib::notVoid());
         if (!extra.isEmpty())
             b.where(extra);

@@ -45,8 +45,7 @@ const char* const kSummaryNames[] = {"rbcs", "rbcp", "rbcscp", "rbcpcs", "rbcsht
 
 } // namespace
 
-TfrmSaleReport::TfrmSaleReport(QWidget* parent)
-    : ReportWindow(reportOptions(), parent)
+TfrmSaleReport::TfrmSaleReport(QWidget* parent) : ReportWindow(reportOptions(), parent)
 {
     setObjectName(QStringLiteral("frmSaleReport"));
     ptitle = aptitle;
@@ -126,9 +125,8 @@ void TfrmSaleReport::fillCustomerList(bool contracts)
 {
     lcscaption->setText(contracts ? QStringLiteral("合  同  号:") : QStringLiteral("客户名称:"));
     QSqlQuery q = contracts
-        ? sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"))
-        : sql::exec(sql::PartnerNamesStatement(),
-                    {{QStringLiteral("t"), QStringLiteral("客户")}});
+                      ? sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"))
+                      : sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();
@@ -183,11 +181,20 @@ void TfrmSaleReport::sbsearchClick()
     sbsearch->setEnabled(false);
     const auto enable = qScopeGuard([this] { sbsearch->setEnabled(true); });
     switch (currentPage()) {
-    case DeliveryPage: FillDeliveryRecords(); break;
-    case SummaryPage: FillSummary(checkedSummary()); break;
-    case ReceiptPage: FillReceiptRecords(); break;
-    case ReceivablePage: FillReceivables(rbht2->isChecked()); break;
-    default: break;
+    case DeliveryPage:
+        FillDeliveryRecords();
+        break;
+    case SummaryPage:
+        FillSummary(checkedSummary());
+        break;
+    case ReceiptPage:
+        FillReceiptRecords();
+        break;
+    case ReceivablePage:
+        FillReceivables(rbht2->isChecked());
+        break;
+    default:
+        break;
     }
 }
 
@@ -261,10 +268,9 @@ void TfrmSaleReport::advgrid7ButtonClick(int row)
     const QString value = advgrid7->cells(1, row).trimmed();
     if (value.isEmpty())
         return;
-    const salereport::StatementKey kind =
-        rbcs2->isChecked() ? salereport::StatementKey::Customer : salereport::StatementKey::Contract;
-    TfrmSaleReportShoukuanDetail* w =
-        TfrmSaleReportShoukuanDetail::create(kind, value, dtpfrom->date(), dtpto->date());
+    const salereport::StatementKey kind = rbcs2->isChecked() ? salereport::StatementKey::Customer
+                                                             : salereport::StatementKey::Contract;
+    TfrmSaleReportShoukuanDetail* w = TfrmSaleReportShoukuanDetail::create(kind, value, dtpfrom->date(), dtpto->date());
     w->show();
     w->raise();
 }

@@ -42,8 +42,7 @@ TfrmSaleReportShoukuanDetail::TfrmSaleReportShoukuanDetail(QWidget* parent)
 }
 
 TfrmSaleReportShoukuanDetail::TfrmSaleReportShoukuanDetail(StatementKey kind, QWidget* parent)
-    : ReportWindow(statementOptions(kind), parent)
-    , m_kind(kind)
+    : ReportWindow(statementOptions(kind), parent), m_kind(kind)
 {
     setObjectName(kind == StatementKey::Customer ? QStringLiteral("frmSaleReportShoukuanDetail")
                                                  : QStringLiteral("frmSaleReportShoukuanDetail2"));
@@ -87,9 +86,8 @@ void TfrmSaleReportShoukuanDetail::FormCreate()
 {
     const bool customer = m_kind == StatementKey::Customer;
     QSqlQuery q = customer
-        ? sql::exec(sql::PartnerNamesStatement(),
-                    {{QStringLiteral("t"), QStringLiteral("客户")}})
-        : sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"));
+                      ? sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}})
+                      : sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"));
     QStringList items;
     while (q.next())
         items << q.value(0).toString();
@@ -150,8 +148,9 @@ void TfrmSaleReportShoukuanDetail::advgridDblClick()
 
 void TfrmSaleReportShoukuanDetail::sbexcelClick()
 {
-    const QString sheet = edcs->currentText() + QLatin1Char('(') + dtpfrom->date().toString(QStringLiteral("yyyy-MM-dd"))
-        + QStringLiteral("至") + dtpto->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
+    const QString sheet = edcs->currentText() + QLatin1Char('(')
+                          + dtpfrom->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
+                          + dtpto->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
     exportGrid(salereport::ExportPermission, sheet, windowTitle(), QStringLiteral("报表数据导出"));
 }
 

@@ -34,8 +34,8 @@ public:
 
     // A statement window of either kind, stay-on-top, with its key and days
     // set; it builds its statement when shown.
-    static TfrmSaleReportShoukuanDetail* create(salereport::StatementKey kind, const QString& key,
-                                                const QDate& from, const QDate& to);
+    static TfrmSaleReportShoukuanDetail* create(salereport::StatementKey kind, const QString& key, const QDate& from,
+                                                const QDate& to);
 
 protected:
     TfrmSaleReportShoukuanDetail(salereport::StatementKey kind, QWidget* parent);

@@ -51,8 +51,9 @@ QHash<QString, double> sumsByAccount(const QString& table)
 QStringList unregisteredAccounts(const QString& table, const QString& only)
 {
     const QString statement =
-        QStringLiteral("SELECT DISTINCT b.faccount FROM %1 b WHERE %2 AND b.faccount IS NOT NULL AND b.faccount <> '' "
-                       "AND NOT EXISTS (SELECT 1 FROM cqcwaccount c WHERE c.FACCOUNT = b.faccount)%3 ORDER BY b.faccount")
+        QStringLiteral(
+            "SELECT DISTINCT b.faccount FROM %1 b WHERE %2 AND b.faccount IS NOT NULL AND b.faccount <> '' "
+            "AND NOT EXISTS (SELECT 1 FROM cqcwaccount c WHERE c.FACCOUNT = b.faccount)%3 ORDER BY b.faccount")
             .arg(table, funclib::notVoid(QStringLiteral("b")),
                  only.isEmpty() ? QString() : QStringLiteral(" AND b.faccount = :a"));
     QSqlQuery q = only.isEmpty() ? sql::exec(statement) : sql::exec(statement, {{QStringLiteral("a"), only}});
@@ -98,10 +99,12 @@ Definition accountBalances()
 
         QList<QVariantList> rows;
         QSet<QString> listed;
-        QSqlQuery q = only.isEmpty()
-            ? sql::exec(QStringLiteral("SELECT FNAME, FBANK, FACCOUNT FROM cqcwaccount ORDER BY FItemID"))
-            : sql::exec(QStringLiteral("SELECT FNAME, FBANK, FACCOUNT FROM cqcwaccount WHERE FACCOUNT = :a ORDER BY FItemID"),
-                        {{QStringLiteral("a"), only}});
+        QSqlQuery q =
+            only.isEmpty()
+                ? sql::exec(QStringLiteral("SELECT FNAME, FBANK, FACCOUNT FROM cqcwaccount ORDER BY FItemID"))
+                : sql::exec(QStringLiteral(
+                                "SELECT FNAME, FBANK, FACCOUNT FROM cqcwaccount WHERE FACCOUNT = :a ORDER BY FItemID"),
+                            {{QStringLiteral("a"), only}});
         while (q.next()) {
             const QString a = q.value(2).toString();
             rows << QVariantList{q.value(0), q.value(1), q.value(2), balance(a), QString()};
@@ -143,8 +146,9 @@ Definition voucherStatistics(Voucher kind, GroupBy by)
     d.key = QStringLiteral("VoucherStatistics_%1_%2").arg(int(kind)).arg(group);
     d.footerCaptionField = group;
     d.footerCaption = QStringLiteral("合计");
-    d.columns = {Column{QStringLiteral("fstyle"), kind == Voucher::Income ? QStringLiteral("收入项目") : QStringLiteral("支出项目"),
-                        Left, by == GroupBy::Item ? 100 : 0},
+    d.columns = {Column{QStringLiteral("fstyle"),
+                        kind == Voucher::Income ? QStringLiteral("收入项目") : QStringLiteral("支出项目"), Left,
+                        by == GroupBy::Item ? 100 : 0},
                  Column{QStringLiteral("fjingshou"), QStringLiteral("经手入"), Left, by == GroupBy::Handler ? 100 : 0},
                  col("famount", "合计金额", Right, 100), col("fbutton", "明细报表", Centre, 90)};
     d.fields = FieldList()
@@ -160,10 +164,12 @@ Definition voucherStatistics(Voucher kind, GroupBy by)
         b.days(QStringLiteral("FDate"), f.from, f.to);
         const QString style = f.extra.value(QStringLiteral("style")).toString().trimmed();
         if (!style.isEmpty())
-            b.where(sql::ciLike(QStringLiteral("fstyle"), QStringLiteral("st")), {{QStringLiteral("st"), sql::ContainsPattern(style)}});
+            b.where(sql::ciLike(QStringLiteral("fstyle"), QStringLiteral("st")),
+                    {{QStringLiteral("st"), sql::ContainsPattern(style)}});
         const QString handler = f.extra.value(QStringLiteral("jingshou")).toString().trimmed();
         if (!handler.isEmpty())
-            b.where(sql::ciLike(QStringLiteral("fjingshou"), QStringLiteral("js")), {{QStringLiteral("js"), sql::ContainsPattern(handler)}});
+            b.where(sql::ciLike(QStringLiteral("fjingshou"), QStringLiteral("js")),
+                    {{QStringLiteral("js"), sql::ContainsPattern(handler)}});
         return b.groupBy(group).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(group)).query();
     };
     return d;
@@ -179,9 +185,9 @@ Definition voucherList(Voucher kind, GroupBy by)
     d.footerCaption = QStringLiteral("合计");
     // "合计" across the bill number and the own number.
     d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
-    d.columns = {col("FItemID", "ID", Left, 0),  col("FDate", "日期"),         col("fbillno", "单号"),
-                 col("fzbbillno", "自编单号"),   col("fstyle", "项目"),        col("famount", "金额", Right),
-                 col("fjingshou", "经手"),       col("fzhidan", "制单"),       col("faccount", "银行账号"),
+    d.columns = {col("FItemID", "ID", Left, 0), col("FDate", "日期"),   col("fbillno", "单号"),
+                 col("fzbbillno", "自编单号"),  col("fstyle", "项目"),  col("famount", "金额", Right),
+                 col("fjingshou", "经手"),      col("fzhidan", "制单"), col("faccount", "银行账号"),
                  col("fmemo", "备注")};
     d.fields = FieldList()
                    .texts(QStringLiteral("FItemID"))
@@ -192,9 +198,10 @@ Definition voucherList(Voucher kind, GroupBy by)
                    .footer(QStringLiteral("famount"))
                    .fields();
     d.query = [kind, group](const Filters& f) {
-        SelectBuilder b(QStringLiteral("FItemID, FDate, fbillno, fzbbillno, fstyle, ABS(famount) AS famount, fjingshou, "
-                                       "fzhidan, faccount, fmemo"),
-                        QStringLiteral("piperfinance"));
+        SelectBuilder b(
+            QStringLiteral("FItemID, FDate, fbillno, fzbbillno, fstyle, ABS(famount) AS famount, fjingshou, "
+                           "fzhidan, faccount, fmemo"),
+            QStringLiteral("piperfinance"));
         b.where(funclib::notVoid());
         b.where(QStringLiteral("ftype = %1").arg(int(kind)));
         b.days(QStringLiteral("FDate"), f.from, f.to);
@@ -234,8 +241,8 @@ const Definition& VoucherList(Voucher kind, GroupBy by)
 report::LedgerLayout AccountLedgerLayout()
 {
     report::LedgerLayout l;
-    l.fields = {QStringLiteral("TYPE"),    QStringLiteral("ID"),       QStringLiteral("FDate"),
-                QStringLiteral("fbillno"), QStringLiteral("fstyle"),   QStringLiteral("fincome"),
+    l.fields = {QStringLiteral("TYPE"),     QStringLiteral("ID"),       QStringLiteral("FDate"),
+                QStringLiteral("fbillno"),  QStringLiteral("fstyle"),   QStringLiteral("fincome"),
                 QStringLiteral("fexpense"), QStringLiteral("fbalance"), QStringLiteral("fmemo")};
     l.outField = QStringLiteral("fincome");
     l.inField = QStringLiteral("fexpense");
@@ -257,7 +264,8 @@ report::Table BuildAccountLedger(const QString& account, const QDate& from, cons
     };
     // Vouchers: an expense is stored negative and shown as what left the account.
     for (const int kind : {1, 2}) {
-        SelectBuilder b(QStringLiteral("FItemID, FDate, fbillno, fstyle, famount, fmemo"), QStringLiteral("piperfinance"));
+        SelectBuilder b(QStringLiteral("FItemID, FDate, fbillno, fstyle, famount, fmemo"),
+                        QStringLiteral("piperfinance"));
         b.where(funclib::notVoid());
         b.where(QStringLiteral("ftype = %1").arg(kind));
         b.where(QStringLiteral("faccount = :a"), {{QStringLiteral("a"), account}});

@@ -78,8 +78,7 @@ QList<report::Column> ledgerColumns()
 
 // ---- summary
 
-TfrmRptFinance01::TfrmRptFinance01(QWidget* parent)
-    : TfrmRptSummary(moneyrpt::AccountMember(), parent)
+TfrmRptFinance01::TfrmRptFinance01(QWidget* parent) : TfrmRptSummary(moneyrpt::AccountMember(), parent)
 {
     setObjectName(QStringLiteral("frmRptFinance01"));
 }
@@ -131,8 +130,7 @@ ReportWindow::Options ledgerOptions()
 
 } // namespace
 
-TfrmRptFinance01_Det::TfrmRptFinance01_Det(QWidget* parent)
-    : ReportWindow(ledgerOptions(), parent)
+TfrmRptFinance01_Det::TfrmRptFinance01_Det(QWidget* parent) : ReportWindow(ledgerOptions(), parent)
 {
     setObjectName(QStringLiteral("frmRptFinance01_Det"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -141,7 +139,8 @@ TfrmRptFinance01_Det::TfrmRptFinance01_Det(QWidget* parent)
     sbsearch->setToolTip(QStringLiteral("搜索"));
     sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
                         [this] { sbexcelClick(); });
-    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(), [this] { SpeedButton1Click(); });
+    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(),
+                             [this] { SpeedButton1Click(); });
     advgrid->setSortOnHeaderClick(false);
     advgrid->setColumnsMovable(false);
     connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });

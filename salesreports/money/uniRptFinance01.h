@@ -42,4 +42,4 @@ namespace moneyrpt {
 const salesrpt::Member& AccountMember();
 // The account numbers of the registered accounts, in key order.
 QStringList RegisteredAccounts();
-}
+} // namespace moneyrpt

@@ -80,9 +80,10 @@ namespace {
 QStringList distinctOf(Voucher kind, GroupBy by)
 {
     const QString column = by == GroupBy::Item ? QStringLiteral("fstyle") : QStringLiteral("fjingshou");
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT %1 FROM piperfinance WHERE ftype = :t AND %1 IS NOT NULL ORDER BY %1")
-                                .arg(column),
-                            {{QStringLiteral("t"), int(kind)}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT DISTINCT %1 FROM piperfinance WHERE ftype = :t AND %1 IS NOT NULL ORDER BY %1")
+            .arg(column),
+        {{QStringLiteral("t"), int(kind)}});
     QStringList out;
     while (q.next())
         out << q.value(0).toString();
@@ -101,19 +102,12 @@ void fill(QComboBox* box, const QStringList& items, const QString& text)
 
 // ---- summary
 
-TfrmRptFinance02::TfrmRptFinance02(QWidget* parent)
-    : TfrmRptFinance02(Voucher::Income, parent)
-{
-}
+TfrmRptFinance02::TfrmRptFinance02(QWidget* parent) : TfrmRptFinance02(Voucher::Income, parent) {}
 
-TfrmRptFinance03::TfrmRptFinance03(QWidget* parent)
-    : TfrmRptFinance02(Voucher::Expense, parent)
-{
-}
+TfrmRptFinance03::TfrmRptFinance03(QWidget* parent) : TfrmRptFinance02(Voucher::Expense, parent) {}
 
 TfrmRptFinance02::TfrmRptFinance02(Voucher kind, QWidget* parent)
-    : TfrmRptSummary(moneyrpt::VoucherMember(kind), parent)
-    , m_kind(kind)
+    : TfrmRptSummary(moneyrpt::VoucherMember(kind), parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("frm") + moneyrpt::VoucherReportOf(kind).windowKey.mid(4));
     edstyle = edcs;
@@ -211,9 +205,8 @@ ReportWindow::Options detailOptions(const moneyrpt::VoucherReport& v)
 } // namespace
 
 TfrmRptFinanceVoucherDet::TfrmRptFinanceVoucherDet(Voucher kind, int index, QWidget* parent)
-    : ReportWindow(detailOptions(moneyrpt::VoucherReportOf(kind)), parent)
-    , l_Index(index)
-    , m_report(moneyrpt::VoucherReportOf(kind))
+    : ReportWindow(detailOptions(moneyrpt::VoucherReportOf(kind)), parent), l_Index(index),
+      m_report(moneyrpt::VoucherReportOf(kind))
 {
     setObjectName(QStringLiteral("frm") + m_report.detailKey.mid(4));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -230,7 +223,8 @@ TfrmRptFinanceVoucherDet::TfrmRptFinanceVoucherDet(Voucher kind, int index, QWid
     sbsearch->setToolTip(QStringLiteral("搜索"));
     sbexcel = addButton(QStringLiteral("sbexcel"), QStringLiteral("导出"), QStringLiteral("导出EXCEL"),
                         [this] { sbexcelClick(); });
-    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(), [this] { SpeedButton1Click(); });
+    SpeedButton1 = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("退出"), QString(),
+                             [this] { SpeedButton1Click(); });
     advgrid->setSortOnHeaderClick(false);
     connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
     connect(this, &ReportWindow::rowActivated, this, [this] { guarded([this] { advgridDblClick(); }); });

@@ -23,7 +23,7 @@ struct VoucherReport {
     QString emptyItem;     // "必须输入【收入项目】！"
     int viewId;
     int exportId;
-    QString editorKey;     // the voucher editor
+    QString editorKey; // the voucher editor
     int editorPermission;
 };
 const VoucherReport& VoucherReportOf(Voucher kind);

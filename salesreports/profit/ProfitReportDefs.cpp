@@ -38,9 +38,12 @@ Column col(const char* field, const char* caption, int align = Left, int width =
 QString stockInKinds(int choice)
 {
     switch (choice) {
-    case 0: return QStringLiteral("ftype = 1");
-    case 1: return QStringLiteral("ftype = 11");
-    default: return QStringLiteral("ftype IN (1, 11)");
+    case 0:
+        return QStringLiteral("ftype = 1");
+    case 1:
+        return QStringLiteral("ftype = 11");
+    default:
+        return QStringLiteral("ftype IN (1, 11)");
     }
 }
 
@@ -52,10 +55,14 @@ Definition salesProfit()
     d.key = QStringLiteral("SalesProfit");
     d.footerCaptionField = QStringLiteral("fxinghao");
     d.footerCaption = QStringLiteral("合计");
-    d.columns = {col("fxinghao", "产品名称"),          col("fguige", "规格"),
-                 col("funit", "单位", Centre),         col("fsaleqty", "销售数量", Right),
-                 col("fsaleamount", "销售金额", Right), col("fstockqty", "进仓数量", Right),
-                 col("fstockamount", "进仓金额", Right), col("flirun", "利润", Right)};
+    d.columns = {col("fxinghao", "产品名称"),
+                 col("fguige", "规格"),
+                 col("funit", "单位", Centre),
+                 col("fsaleqty", "销售数量", Right),
+                 col("fsaleamount", "销售金额", Right),
+                 col("fstockqty", "进仓数量", Right),
+                 col("fstockamount", "进仓金额", Right),
+                 col("flirun", "利润", Right)};
     d.fields = FieldList()
                    .texts(QStringLiteral("fxinghao, fguige, funit"))
                    .formatted(QStringLiteral("fsaleqty"), Pattern::Qty)
@@ -73,10 +80,11 @@ Definition salesProfit()
         const int choice = f.extra.value(QStringLiteral("stockin"), 2).toInt();
         const QString nv = funclib::notVoid();
         q.statement =
-            QStringLiteral("SELECT fxinghao, fguige, funit, SUM(sq) AS fsaleqty, SUM(sa) AS fsaleamount, "
-                           "SUM(tq) AS fstockqty, SUM(ta) AS fstockamount, SUM(sa) - SUM(ta) AS flirun FROM ("
-                           "SELECT fxinghao, fguige, funit, SUM(COALESCE(fqty, 0)) AS sq, SUM(COALESCE(famount, 0)) AS sa, "
-                           "0 AS tq, 0 AS ta FROM cqsalebill WHERE ")
+            QStringLiteral(
+                "SELECT fxinghao, fguige, funit, SUM(sq) AS fsaleqty, SUM(sa) AS fsaleamount, "
+                "SUM(tq) AS fstockqty, SUM(ta) AS fstockamount, SUM(sa) - SUM(ta) AS flirun FROM ("
+                "SELECT fxinghao, fguige, funit, SUM(COALESCE(fqty, 0)) AS sq, SUM(COALESCE(famount, 0)) AS sa, "
+                "0 AS tq, 0 AS ta FROM cqsalebill WHERE ")
             + nv + QStringLiteral(" AND ") + report::dayTest(QStringLiteral("FDate"), QStringLiteral("s"))
             + QStringLiteral(" GROUP BY fxinghao, fguige, funit UNION ALL "
                              "SELECT fxinghao, fguige, funit, 0, 0, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)) "
@@ -181,15 +189,15 @@ Definition commissionDetail()
     d.footerCaptionField = QStringLiteral("fcs");
     d.footerCaption = QStringLiteral("合计");
     d.footerSpans = {{QStringLiteral("fbillno"), QStringLiteral("fzbbillno")}};
-    d.columns = {col("FInterID", "ID", Left, 0),   col("FDate", "日期"),           col("fbillno", "单号"),
-                 col("fzbbillno", "自编单号"),     col("fcs", "客户名称"),         col("fxinghao", "型号"),
-                 col("fguige", "规格"),            col("fqty", "数量", Right),     col("fprice", "单价", Right),
-                 col("famount", "金额", Right),    col("FTCL", "提成比率", Right), col("FTCAmount", "提成额", Right),
-                 col("fcolor", "颜色", Left, 0),   col("fpack", "包装", Left, 0),  col("ffenduan", "分段", Left, 0),
-                 col("funit", "单位", Centre),     col("fcompany", "进货厂家"),    col("fdescription", "说明"),
-                 col("finvoice", "开票状态"),      col("finvoiceno", "发票号"),    col("fcontractno", "合同号"),
-                 col("faddress", "送货地址"),      col("fmemo", "备注"),           col("fzhidan", "制单"),
-                 col("fjingshou", "经手"),         col("fyewuyuan", "业务员")};
+    d.columns = {col("FInterID", "ID", Left, 0), col("FDate", "日期"),           col("fbillno", "单号"),
+                 col("fzbbillno", "自编单号"),   col("fcs", "客户名称"),         col("fxinghao", "型号"),
+                 col("fguige", "规格"),          col("fqty", "数量", Right),     col("fprice", "单价", Right),
+                 col("famount", "金额", Right),  col("FTCL", "提成比率", Right), col("FTCAmount", "提成额", Right),
+                 col("fcolor", "颜色", Left, 0), col("fpack", "包装", Left, 0),  col("ffenduan", "分段", Left, 0),
+                 col("funit", "单位", Centre),   col("fcompany", "进货厂家"),    col("fdescription", "说明"),
+                 col("finvoice", "开票状态"),    col("finvoiceno", "发票号"),    col("fcontractno", "合同号"),
+                 col("faddress", "送货地址"),    col("fmemo", "备注"),           col("fzhidan", "制单"),
+                 col("fjingshou", "经手"),       col("fyewuyuan", "业务员")};
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID"))
                    .dates(QStringLiteral("FDate"))
@@ -197,17 +205,20 @@ Definition commissionDetail()
                    .numbers(QStringLiteral("fqty"), Pattern::Qty)
                    .numbers(QStringLiteral("fprice"), Pattern::Price)
                    .numbers(QStringLiteral("famount"), Pattern::Amount)
-                   .computed(QStringLiteral("FTCL"), Pattern::None,
-                             [](const report::ResultRow& q) { return shownRate(q.value(QStringLiteral("frate"))); },
-                             report::CellKind::Text)
-                   .computed(QStringLiteral("FTCAmount"), Pattern::Amount,
-                             [](const report::ResultRow& q) {
-                                 return funclib::number(q.value(QStringLiteral("famount")))
-                                     * CommissionRate(q.value(QStringLiteral("frate")).toString());
-                             },
-                             report::CellKind::Number)
-                   .texts(QStringLiteral("fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
-                                         "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan"))
+                   .computed(
+                       QStringLiteral("FTCL"), Pattern::None,
+                       [](const report::ResultRow& q) { return shownRate(q.value(QStringLiteral("frate"))); },
+                       report::CellKind::Text)
+                   .computed(
+                       QStringLiteral("FTCAmount"), Pattern::Amount,
+                       [](const report::ResultRow& q) {
+                           return funclib::number(q.value(QStringLiteral("famount")))
+                                  * CommissionRate(q.value(QStringLiteral("frate")).toString());
+                       },
+                       report::CellKind::Number)
+                   .texts(
+                       QStringLiteral("fcolor, fpack, ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, "
+                                      "fcontractno, faddress, fmemo, fzhidan, fjingshou, fyewuyuan"))
                    .footer(QStringLiteral("fqty, famount, FTCAmount"))
                    .reads(QStringLiteral("FTCAmount"), QStringLiteral("famount, frate"))
                    .fields();
@@ -218,16 +229,18 @@ Definition commissionDetail()
     // first product of each pair, found once, never a lookup per line.
     d.query = [](const Filters& f) {
         QStringList lines;
-        for (const QString& c : report::Columns(QStringLiteral(
-                 "FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, fcolor, fpack, "
-                 "ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, fcontractno, faddress, fmemo, fzhidan, "
-                 "fjingshou, fyewuyuan")))
+        for (
+            const QString& c : report::Columns(QStringLiteral(
+                "FInterID, FDate, fbillno, fzbbillno, fcs, fxinghao, fguige, fqty, fprice, famount, fcolor, fpack, "
+                "ffenduan, funit, fcompany, fdescription, finvoice, finvoiceno, fcontractno, faddress, fmemo, fzhidan, "
+                "fjingshou, fyewuyuan")))
             lines << QStringLiteral("cqsalebill.") + c; // the products share some names
-        SelectBuilder b(lines.join(QStringLiteral(", ")) + QStringLiteral(", rp.FTCL AS frate"),
-                        QStringLiteral("cqsalebill LEFT JOIN (SELECT UPPER(FXinghao) AS rate_model, UPPER(FGuige) AS rate_spec, "
-                                       "MIN(FModelID) AS rate_id FROM cqproduct GROUP BY UPPER(FXinghao), UPPER(FGuige)) r "
-                                       "ON r.rate_model = UPPER(cqsalebill.fxinghao) AND r.rate_spec = UPPER(cqsalebill.fguige) "
-                                       "LEFT JOIN cqproduct rp ON rp.FModelID = r.rate_id"));
+        SelectBuilder b(
+            lines.join(QStringLiteral(", ")) + QStringLiteral(", rp.FTCL AS frate"),
+            QStringLiteral("cqsalebill LEFT JOIN (SELECT UPPER(FXinghao) AS rate_model, UPPER(FGuige) AS rate_spec, "
+                           "MIN(FModelID) AS rate_id FROM cqproduct GROUP BY UPPER(FXinghao), UPPER(FGuige)) r "
+                           "ON r.rate_model = UPPER(cqsalebill.fxinghao) AND r.rate_spec = UPPER(cqsalebill.fguige) "
+                           "LEFT JOIN cqproduct rp ON rp.FModelID = r.rate_id"));
         b.where(funclib::notVoid());
         b.days(QStringLiteral("FDate"), f.from, f.to);
         b.where(QStringLiteral("fyewuyuan = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
@@ -353,15 +366,15 @@ Definition abcAnalysis(AbcKey key)
                                      "famount1 - famount2 AS famount3, fqty1 - fqty2 AS rawqty3, "
                                      "famount1 - famount2 AS rawamount3 FROM (SELECT %1, ")
                           .arg(keys)
-            + part(1, "fqty") + QStringLiteral(" AS fqty1, ABS(") + part(2, "fqty") + QStringLiteral(") AS fqty2, ")
-            + part(1, "famount") + QStringLiteral(" AS famount1, ABS(") + part(2, "famount")
-            + QStringLiteral(") AS famount2 FROM cqsalebill WHERE ")
-            + report::dayTest(QStringLiteral("FDate"), QStringLiteral("d")) + QStringLiteral(" GROUP BY ") + keys
-            + QStringLiteral(") s ORDER BY ")
-            + (f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty")
-                   ? QStringLiteral("fqty1 - fqty2")
-                   : QStringLiteral("famount1 - famount2"))
-            + QStringLiteral(" DESC, ") + abcTieOrder(key);
+                      + part(1, "fqty") + QStringLiteral(" AS fqty1, ABS(") + part(2, "fqty")
+                      + QStringLiteral(") AS fqty2, ") + part(1, "famount") + QStringLiteral(" AS famount1, ABS(")
+                      + part(2, "famount") + QStringLiteral(") AS famount2 FROM cqsalebill WHERE ")
+                      + report::dayTest(QStringLiteral("FDate"), QStringLiteral("d")) + QStringLiteral(" GROUP BY ")
+                      + keys + QStringLiteral(") s ORDER BY ")
+                      + (f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty")
+                             ? QStringLiteral("fqty1 - fqty2")
+                             : QStringLiteral("famount1 - famount2"))
+                      + QStringLiteral(" DESC, ") + abcTieOrder(key);
         sql::bindDayRange(q.binds, QStringLiteral("d"), f.from, f.to);
         return q;
     };

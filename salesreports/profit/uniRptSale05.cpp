@@ -49,14 +49,9 @@ const Member& AbcMember(AbcKey key)
 
 } // namespace salesrpt
 
-TfrmRptSale05::TfrmRptSale05(QWidget* parent)
-    : TfrmRptSale05(AbcKey::Customer, parent)
-{
-}
+TfrmRptSale05::TfrmRptSale05(QWidget* parent) : TfrmRptSale05(AbcKey::Customer, parent) {}
 
-TfrmRptSale05::TfrmRptSale05(AbcKey key, QWidget* parent)
-    : TfrmRptSummary(salesrpt::AbcMember(key), parent)
-    , m_key(key)
+TfrmRptSale05::TfrmRptSale05(AbcKey key, QWidget* parent) : TfrmRptSummary(salesrpt::AbcMember(key), parent), m_key(key)
 {
     setObjectName(key == AbcKey::Customer ? QStringLiteral("frmRptSale05") : QStringLiteral("frmRptSale06"));
     QHBoxLayout* row = filterRow();
@@ -77,10 +72,7 @@ TfrmRptSale05::TfrmRptSale05(AbcKey key, QWidget* parent)
                        [this] { sbbilvClick(); });
 }
 
-TfrmRptSale06::TfrmRptSale06(QWidget* parent)
-    : TfrmRptSale05(AbcKey::Product, parent)
-{
-}
+TfrmRptSale06::TfrmRptSale06(QWidget* parent) : TfrmRptSale05(AbcKey::Product, parent) {}
 
 report::Filters TfrmRptSale05::currentFilters() const
 {

@@ -38,4 +38,4 @@ namespace salesrpt {
 const Member& AbcMember(AbcKey key);
 // The message when a threshold is not a number: the classes stay empty.
 inline const QString kAbcThresholdsUnusable = QStringLiteral("ABC分类比例设置有误，不能分类！请检查【ABC分类设定】。");
-}
+} // namespace salesrpt

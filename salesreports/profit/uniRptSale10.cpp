@@ -28,12 +28,12 @@ const Member& ProfitMember()
 
 } // namespace salesrpt
 
-TfrmRptSale10::TfrmRptSale10(QWidget* parent)
-    : TfrmRptSummary(salesrpt::ProfitMember(), parent)
+TfrmRptSale10::TfrmRptSale10(QWidget* parent) : TfrmRptSummary(salesrpt::ProfitMember(), parent)
 {
     setObjectName(QStringLiteral("frmRptSale10"));
     QHBoxLayout* row = filterRow();
-    lhint = new QLabel(QStringLiteral("提示: 本报表取数自同一时间段内【销售送货】和【成品入库】和【采购入库】的差额"), this);
+    lhint = new QLabel(QStringLiteral("提示: 本报表取数自同一时间段内【销售送货】和【成品入库】和【采购入库】的差额"),
+                       this);
     lhint->setObjectName(QStringLiteral("lhint"));
     lhint->setTextFormat(Qt::PlainText);
     r0 = new QRadioButton(QStringLiteral("成品入库"), this);

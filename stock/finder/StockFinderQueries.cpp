@@ -71,13 +71,13 @@ Definition detail(const QString& key, const QString& layout, int ftype)
                    .subtotal(QStringLiteral("famount"), Pattern::Price)
                    .header(kHeader)
                    .fields();
-    const QString figures = outward(ftype)
-        ? QStringLiteral("ABS(fqty) AS fqty, fprice, funit, ABS(famount) AS famount, ABS(FJIANQTY) AS FJIANQTY")
-        : QStringLiteral("fqty, fprice, funit, famount, FJIANQTY");
-    const QString select = QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, "
-                                          "fname, fxinghao, fguige, fcolor, fpack, ")
-        + figures
-        + QStringLiteral(", FBatchNo, FStockPlace, fdescription, fzhidan, fjingshou, fmemo, FBIANMA");
+    const QString figures = outward(ftype) ? QStringLiteral(
+                                "ABS(fqty) AS fqty, fprice, funit, ABS(famount) AS famount, ABS(FJIANQTY) AS FJIANQTY")
+                                           : QStringLiteral("fqty, fprice, funit, famount, FJIANQTY");
+    const QString select =
+        QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, "
+                       "fname, fxinghao, fguige, fcolor, fpack, ")
+        + figures + QStringLiteral(", FBatchNo, FStockPlace, fdescription, fzhidan, fjingshou, fmemo, FBIANMA");
     d.query = [select, ftype](const Filters& f) {
         return base(select, f, ftype).orderBy(QStringLiteral("FInterID DESC, FEntryID ASC")).query();
     };
@@ -100,9 +100,9 @@ Definition summary(const QString& key, const QString& layout, int ftype)
                    .formatted(QStringLiteral("famount"), Pattern::Amount)
                    .footer(QStringLiteral("fqty, famount"))
                    .fields();
-    const QString headerColumns =
-        QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, fzhidan, "
-                       "fjingshou, fmemo");
+    const QString headerColumns = QStringLiteral(
+        "FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, fzhidan, "
+        "fjingshou, fmemo");
     const QString sums = outward(ftype) ? QStringLiteral("SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
                                         : QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount");
     // Stock-in lists show the newest bill first, stock-out lists the oldest.

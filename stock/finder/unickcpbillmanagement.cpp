@@ -53,8 +53,7 @@ void fill(QComboBox* box, const QString& statement)
 
 } // namespace
 
-Tfrmckcpbillmanagement::Tfrmckcpbillmanagement(QWidget* parent)
-    : BillFinder(finderSetup(), parent)
+Tfrmckcpbillmanagement::Tfrmckcpbillmanagement(QWidget* parent) : BillFinder(finderSetup(), parent)
 {
     setObjectName(QStringLiteral("frmckcpbillmanagement"));
 
@@ -63,7 +62,8 @@ Tfrmckcpbillmanagement::Tfrmckcpbillmanagement(QWidget* parent)
     edxinghao = filterBox(this, "edxinghao");
     edguige = filterBox(this, "edguige");
     int at = edtype ? filterRow()->indexOf(edtype) + 1 : 0;
-    const std::pair<const char*, QComboBox*> boxes[] = {{"仓库:", edstock}, {"产品名称:", edxinghao}, {"规格:", edguige}};
+    const std::pair<const char*, QComboBox*> boxes[] = {
+        {"仓库:", edstock}, {"产品名称:", edxinghao}, {"规格:", edguige}};
     for (const auto& [caption, box] : boxes) {
         filterRow()->insertWidget(at++, new QLabel(QString::fromUtf8(caption), this));
         filterRow()->insertWidget(at++, box);
@@ -103,7 +103,8 @@ bool Tfrmckcpbillmanagement::mayOpen(const QString& id)
     if (!k)
         return false;
     const QString ftype = GetFieldValue(QStringLiteral("cqstockbill"), QStringLiteral("ftype"),
-                                        QStringLiteral(" where FInterID = :id"), {{QStringLiteral("id"), id.toLongLong()}});
+                                        QStringLiteral(" where FInterID = :id"),
+                                        {{QStringLiteral("id"), id.toLongLong()}});
     if (ftype.isEmpty()) {
         MsgBox::information(this, kGone);
         return false;

@@ -65,14 +65,13 @@ QString priceSource(const Pricing& p, Binds& binds)
     binds.insert(QStringLiteral("top"), top);
     // The quantity-weighted price of the newest lines of each model and
     // specification on the grid; a quantity sum of 0 gives no price.
-    return QStringLiteral(
-               "SELECT pm, ps, SUM(FAmount) / NULLIF(SUM(FQTY), 0) AS price FROM ("
-               "SELECT UPPER(c.FXinghao) AS pm, UPPER(c.FGuige) AS ps, c.FAmount, c.FQTY, "
-               "ROW_NUMBER() OVER (PARTITION BY UPPER(c.FXinghao), UPPER(c.FGuige) "
-               "ORDER BY c.FInterID DESC, c.FEntryID DESC) AS rn "
-               "FROM %1 c JOIN onhandkeys pr "
-               "ON pr.m = UPPER(c.FXinghao) AND pr.s = UPPER(c.FGuige) WHERE c.FType = 1"
-               ") pl WHERE rn <= :top GROUP BY pm, ps")
+    return QStringLiteral("SELECT pm, ps, SUM(FAmount) / NULLIF(SUM(FQTY), 0) AS price FROM ("
+                          "SELECT UPPER(c.FXinghao) AS pm, UPPER(c.FGuige) AS ps, c.FAmount, c.FQTY, "
+                          "ROW_NUMBER() OVER (PARTITION BY UPPER(c.FXinghao), UPPER(c.FGuige) "
+                          "ORDER BY c.FInterID DESC, c.FEntryID DESC) AS rn "
+                          "FROM %1 c JOIN onhandkeys pr "
+                          "ON pr.m = UPPER(c.FXinghao) AND pr.s = UPPER(c.FGuige) WHERE c.FType = 1"
+                          ") pl WHERE rn <= :top GROUP BY pm, ps")
         .arg(table);
 }
 
@@ -119,20 +118,24 @@ QStringList list(const QSqlDatabase& db, const QString& statement, const Binds& 
 
 QStringList OptionItems()
 {
-    return {QString(), QStringLiteral("忽略: 盘号"), QStringLiteral("忽略: 包装与颜色"), QStringLiteral("忽略: 仓库与仓位"),
-            QStringLiteral("仅统计仓库存货数量")};
+    return {QString(), QStringLiteral("忽略: 盘号"), QStringLiteral("忽略: 包装与颜色"),
+            QStringLiteral("忽略: 仓库与仓位"), QStringLiteral("仅统计仓库存货数量")};
 }
 
 QStringList HiddenFields(int option)
 {
     switch (option) {
-    case IgnoreBatch: return {QStringLiteral("FBATCHNO")};
-    case IgnorePackColour: return {QStringLiteral("FCOLOR"), QStringLiteral("FPACK")};
-    case IgnorePlace: return {QStringLiteral("FSTOCK"), QStringLiteral("STOCKPLACE")};
+    case IgnoreBatch:
+        return {QStringLiteral("FBATCHNO")};
+    case IgnorePackColour:
+        return {QStringLiteral("FCOLOR"), QStringLiteral("FPACK")};
+    case IgnorePlace:
+        return {QStringLiteral("FSTOCK"), QStringLiteral("STOCKPLACE")};
     case QtyOnly:
         return {QStringLiteral("FCOLOR"), QStringLiteral("FPACK"), QStringLiteral("FBATCHNO"), QStringLiteral("FSTOCK"),
                 QStringLiteral("STOCKPLACE")};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -209,7 +212,8 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
         // IN over the walk it guesses too long, and reads every row.
         const bool pg = d == Dialect::PostgreSQL;
         if (spec.isEmpty()) {
-            const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1").arg(modelTest.arg(QStringLiteral("m")));
+            const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1")
+                                      .arg(modelTest.arg(QStringLiteral("m")));
             where << (pg ? QStringLiteral("fxinghao = ANY(ARRAY(%1))") : QStringLiteral("fxinghao IN (%1)")).arg(found);
         } else {
             with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
@@ -217,18 +221,22 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                    "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
                                    "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
                         .arg(balance, modelTest.arg(QStringLiteral("m")));
-            const QString found = QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(specTest.arg(QStringLiteral("s")));
+            const QString found =
+                QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(specTest.arg(QStringLiteral("s")));
             // Every model found with every specification found: each such
             // pair passes both tests, so the pairs need not be matched.
             if (pg)
-                where << QStringLiteral("fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
-                             .arg(found);
+                where
+                    << QStringLiteral(
+                           "fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
+                           .arg(found);
             else
                 where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s %1)").arg(found);
         }
     }
 
-    const QString whereText = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QString whereText = where.isEmpty() ? QString()
+                                              : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     const QString grouped = QStringLiteral("%1 GROUP BY %2").arg(whereText, keys.join(QStringLiteral(", ")));
     QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
     for (const QString& c : group) {
@@ -238,11 +246,13 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     // The value sources of the newest lines price only the grid's models and specifications.
     if (prices.contains(QLatin1String("onhandkeys")))
-        with << QStringLiteral("onhandkeys AS (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM %1%2)")
+        with << QStringLiteral(
+                    "onhandkeys AS (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM %1%2)")
                     .arg(balance, whereText);
-    const QString head = with.isEmpty() ? QString()
-                                        : (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
-            + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    const QString head = with.isEmpty()
+                             ? QString()
+                             : (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
+                                   + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
     // Sorted as grouped: the default view's rows come off the key in this
     // order, without sorting them again. The price of each row's model and
     // specification is joined on before the grouping, so the balance is
@@ -253,7 +263,8 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                                            "AND v.ps = UPPER(TRIM(%2.fguige))")
                                                 .arg(prices, balance);
     return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
-        .arg(head, selected.join(QStringLiteral(", ")), price, balance, join, grouped, order.join(QStringLiteral(", ")));
+        .arg(head, selected.join(QStringLiteral(", ")), price, balance, join, grouped,
+             order.join(QStringLiteral(", ")));
 }
 
 bool IsZeroQty(const QString& cell)
@@ -411,9 +422,11 @@ QStringList SpecsOfModel(const QString& model, bool fuzzy, const QSqlDatabase& d
     const QString m = model.trimmed();
     const QString test = fuzzy ? ciLikeFor(sql::dialectOf(db), QStringLiteral("fxinghao"), QStringLiteral("m"))
                                : sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m"));
-    return list(db,
-                QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL AND %1 ORDER BY fguige").arg(test),
-                {{QStringLiteral("m"), fuzzy ? sql::ContainsPattern(m) : m}});
+    return list(
+        db,
+        QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL AND %1 ORDER BY fguige")
+            .arg(test),
+        {{QStringLiteral("m"), fuzzy ? sql::ContainsPattern(m) : m}});
 }
 
 QStringList Warehouses(const QSqlDatabase& db)

@@ -34,10 +34,10 @@ QStringList OptionItems();
 QStringList HiddenFields(int option);
 
 struct Filter {
-    QString warehouse;       // matched whole; empty: every line, none left out
-    QString model;           // a piece of the model, any letter case; empty: no condition
-    QString spec;            // a piece of the specification; empty: no condition
-    bool fuzzyModel = true;  // false: the model must match whole
+    QString warehouse;      // matched whole; empty: every line, none left out
+    QString model;          // a piece of the model, any letter case; empty: no condition
+    QString spec;           // a piece of the specification; empty: no condition
+    bool fuzzyModel = true; // false: the model must match whole
     int option = IgnorePackColour;
 };
 
@@ -60,12 +60,12 @@ struct Patterns {
 // One grid row, as the cells show it.
 struct Line {
     QString name, model, spec, colour, pack, unit, batch, warehouse, place;
-    QString qty;           // in the quantity pattern; empty only on the empty row of an empty result
+    QString qty; // in the quantity pattern; empty only on the empty row of an empty result
     // FCQTY1..10: the sum as the number it is, empty when 0 or none; read
     // with value(i): the list ends after its last sum.
     QStringList colourQty;
-    QString pieces;        // FJIANQTY, the same way
-    QString price;         // empty without a price
+    QString pieces; // FJIANQTY, the same way
+    QString price;  // empty without a price
     QString amount;
 };
 

@@ -69,9 +69,7 @@ void refill(QComboBox* box, const QStringList& items, const QString& text)
 
 } // namespace
 
-StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent)
-    : QWidget(parent)
-    , m_mode(mode)
+StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(parent), m_mode(mode)
 {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -45,7 +45,7 @@ public:
     QCheckBox* cb21 = nullptr;
     QPushButton* sbexcel = nullptr;
     StringGrid* advgrid = nullptr;
-    QMenu* pmgrid = nullptr;            // query window only
+    QMenu* pmgrid = nullptr; // query window only
     QAction* mgridsetting = nullptr;
     QAction* nsavegridproperty = nullptr;
 

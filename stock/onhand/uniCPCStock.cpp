@@ -10,8 +10,7 @@ namespace {
 constexpr int kMinimumWidth = 794;
 }
 
-TfrmCPCStock::TfrmCPCStock(QWidget* parent, const QString& model, const QString& spec)
-    : QDialog(parent)
+TfrmCPCStock::TfrmCPCStock(QWidget* parent, const QString& model, const QString& spec) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCPCStock"));
     setWindowTitle(QStringLiteral("仓库存货查询"));

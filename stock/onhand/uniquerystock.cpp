@@ -9,8 +9,7 @@ namespace {
 constexpr int kMinimumWidth = 794;
 }
 
-Tfrmquerystock::Tfrmquerystock(QWidget* parent)
-    : QWidget(parent)
+Tfrmquerystock::Tfrmquerystock(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmquerystock"));
     setWindowTitle(QStringLiteral("仓库存货查询"));

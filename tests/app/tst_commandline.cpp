@@ -59,20 +59,25 @@ private slots:
         QTest::addColumn<QString>("saying");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << true << QStringLiteral("--init-db");
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << true << QStringLiteral("--admin-password");
-        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << false << QStringLiteral("merlo 0.");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << false
+                                   << QStringLiteral("merlo 0.");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << false
                                         << QStringLiteral("frobnicate");
         QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << 2 << false << QStringLiteral("x");
-        QTest::newRow("argument without --init-db") << QStringList{QStringLiteral("some.db")} << 2 << false
-                                                    << QStringLiteral("some.db");
-        QTest::newRow("password without --init-db") << QStringList{QStringLiteral("--admin-password"), QStringLiteral("-")}
-                                                    << 2 << false << QStringLiteral("--init-db");
-        QTest::newRow("password without value") << QStringList{QStringLiteral("--init-db"), QStringLiteral("--admin-password")}
-                                                << 2 << false << QStringLiteral("admin-password");
-        QTest::newRow("two databases") << QStringList{QStringLiteral("--init-db"), QStringLiteral("a.db"), QStringLiteral("b.db")}
+        QTest::newRow("argument without --init-db")
+            << QStringList{QStringLiteral("some.db")} << 2 << false << QStringLiteral("some.db");
+        QTest::newRow("password without --init-db")
+            << QStringList{QStringLiteral("--admin-password"), QStringLiteral("-")} << 2 << false
+            << QStringLiteral("--init-db");
+        QTest::newRow("password without value")
+            << QStringList{QStringLiteral("--init-db"), QStringLiteral("--admin-password")} << 2 << false
+            << QStringLiteral("admin-password");
+        QTest::newRow("two databases") << QStringList{QStringLiteral("--init-db"), QStringLiteral("a.db"),
+                                                      QStringLiteral("b.db")}
                                        << 2 << false << QStringLiteral("b.db");
         QTest::newRow("unknown option beside --init-db")
-            << QStringList{QStringLiteral("--init-db"), QStringLiteral("--force")} << 2 << false << QStringLiteral("force");
+            << QStringList{QStringLiteral("--init-db"), QStringLiteral("--force")} << 2 << false
+            << QStringLiteral("force");
     }
     void answersWithoutStarting()
     {
@@ -88,7 +93,8 @@ private slots:
         QVERIFY2(said.contains(saying), qPrintable(said));
         // A refusal shows the usage, so the user sees what is understood.
         if (exitCode != 0 || usageOnStdout)
-            QVERIFY2(said.contains(QStringLiteral("--init-db")) && said.contains(QStringLiteral("--help")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("--init-db")) && said.contains(QStringLiteral("--help")),
+                     qPrintable(said));
         // Nothing was started: no database, no setting file, no folder.
         QCOMPARE(entries(home.path()), QStringList());
     }
@@ -99,15 +105,16 @@ private slots:
     {
         QTemporaryDir home;
         const QString path = home.filePath(QStringLiteral("x/new.db"));
-        Run r = runMerlo(home.path(), {QStringLiteral("--init-db"), path, QStringLiteral("--admin-password"), QStringLiteral("-")},
+        Run r = runMerlo(home.path(),
+                         {QStringLiteral("--init-db"), path, QStringLiteral("--admin-password"), QStringLiteral("-")},
                          "geheim\n");
         QVERIFY(r.finished);
         QCOMPARE(r.exitCode, 0);
         QVERIFY(QFileInfo(path).isFile());
         r = runMerlo(home.path(), {QStringLiteral("--init-db"), path});
         QCOMPARE(r.exitCode, 3);
-        r = runMerlo(home.path(), {QStringLiteral("--admin-password"), QStringLiteral("secret"), QStringLiteral("--init-db"),
-                                   home.filePath(QStringLiteral("other.db"))});
+        r = runMerlo(home.path(), {QStringLiteral("--admin-password"), QStringLiteral("secret"),
+                                   QStringLiteral("--init-db"), home.filePath(QStringLiteral("other.db"))});
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("标准输入")), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("other.db"))));

@@ -124,7 +124,8 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         } else if (kind == QLatin1String("foreign")) {
             QVERIFY(openConnection(QStringLiteral("foreign"), path, true, nullptr));
-            sql::exec(QSqlDatabase::database(QStringLiteral("foreign"), false), QStringLiteral("CREATE TABLE t (a integer)"));
+            sql::exec(QSqlDatabase::database(QStringLiteral("foreign"), false),
+                      QStringLiteral("CREATE TABLE t (a integer)"));
             QSqlDatabase::database(QStringLiteral("foreign"), false).close();
             QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
         } else {
@@ -207,7 +208,8 @@ private slots:
         MsgBoxRecorder boxes;
         const int caught = GuardedApplication::caughtFaults();
         QPushButton b;
-        QObject::connect(&b, &QPushButton::clicked, [] { throw DbError(QStringLiteral("no such table: cqx"), QString()); });
+        QObject::connect(&b, &QPushButton::clicked,
+                         [] { throw DbError(QStringLiteral("no such table: cqx"), QString()); });
         b.show();
         QTest::mouseClick(&b, Qt::LeftButton);
         QCOMPARE(GuardedApplication::caughtFaults(), caught + 1);
@@ -230,7 +232,8 @@ private slots:
             QSKIP("no test server script");
         // directly in the temporary folder: the server may run as another
         // user, who cannot enter a private folder of ours
-        const QString dir = QDir::tempPath() + QStringLiteral("/merlo-faults-pg-") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString dir = QDir::tempPath() + QStringLiteral("/merlo-faults-pg-")
+                            + QUuid::createUuid().toString(QUuid::Id128);
         QByteArray maintenance;
         QCOMPARE(runScript({QStringLiteral("start"), dir}, &maintenance), 0);
         const auto stop = qScopeGuard([&] { runScript({QStringLiteral("stop"), dir}); });
@@ -317,7 +320,8 @@ private:
     {
         if (!QFileInfo(script()).isExecutable())
             QSKIP("no test server script");
-        const QString dir = QDir::tempPath() + QStringLiteral("/merlo-outage-pg-") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString dir = QDir::tempPath() + QStringLiteral("/merlo-outage-pg-")
+                            + QUuid::createUuid().toString(QUuid::Id128);
         QByteArray maintenance;
         QCOMPARE(runScript({QStringLiteral("start"), dir}, &maintenance), 0);
         const auto stop = qScopeGuard([&] { runScript({QStringLiteral("stop"), dir}); });
@@ -347,7 +351,8 @@ private:
                 t.commit();
                 QFAIL("a save went through with the server gone");
             } catch (const DbError& e) {
-                QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n")),
+                QVERIFY2(e.message().startsWith(
+                             QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n")),
                          qPrintable(e.message()));
                 QVERIFY2(e.message().size() > 40, qPrintable(e.message())); // the server's reason follows
             }
@@ -372,7 +377,8 @@ private:
             sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 4}});
             QFAIL("a lone write after a restart was repeated");
         } catch (const DbError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。")), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。")),
+                     qPrintable(e.message()));
         }
         QCOMPARE(notes(), 1);
         data.Close();

@@ -19,12 +19,19 @@ const QString kLayout = QStringLiteral("cqsalebill_测试");
 int addRow(const QString& field, const QString& caption, int width, int index, int readOnly, int align, int fnull,
            int sethide = 0)
 {
-    sql::exec(QStringLiteral("INSERT INTO picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, FCOLID, findex, "
-                             "FReadOnly, falign, FNULL, fsethide, FEDITORTYPE) VALUES (:l, :f, :c, :c, :w, :i, :i, :ro, :a, "
-                             ":n, :sh, 'edFloat')"),
-              {{QStringLiteral("l"), kLayout}, {QStringLiteral("f"), field}, {QStringLiteral("c"), caption},
-               {QStringLiteral("w"), width}, {QStringLiteral("i"), index}, {QStringLiteral("ro"), readOnly},
-               {QStringLiteral("a"), align}, {QStringLiteral("n"), fnull}, {QStringLiteral("sh"), sethide}});
+    sql::exec(
+        QStringLiteral("INSERT INTO picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, FCOLID, findex, "
+                       "FReadOnly, falign, FNULL, fsethide, FEDITORTYPE) VALUES (:l, :f, :c, :c, :w, :i, :i, :ro, :a, "
+                       ":n, :sh, 'edFloat')"),
+        {{QStringLiteral("l"), kLayout},
+         {QStringLiteral("f"), field},
+         {QStringLiteral("c"), caption},
+         {QStringLiteral("w"), width},
+         {QStringLiteral("i"), index},
+         {QStringLiteral("ro"), readOnly},
+         {QStringLiteral("a"), align},
+         {QStringLiteral("n"), fnull},
+         {QStringLiteral("sh"), sethide}});
     return sql::scalar(QStringLiteral("SELECT FItemID FROM picxGridsetting WHERE ftablename = :l AND ffieldname = :f"),
                        {{QStringLiteral("l"), kLayout}, {QStringLiteral("f"), field}})
         .toInt();
@@ -92,7 +99,7 @@ private slots:
         QVERIFY(g->checkBoxState(Tfrmgridsetting::ColReadOnly, 1));  // FReadOnly 0: ticked
         QVERIFY(!g->checkBoxState(Tfrmgridsetting::ColReadOnly, 2)); // -1: not ticked
         QVERIFY(g->hasCheckBox(Tfrmgridsetting::ColReadOnly, 2));
-        QVERIFY(!g->hasCheckBox(Tfrmgridsetting::ColReadOnly, 3));   // another value: no box
+        QVERIFY(!g->hasCheckBox(Tfrmgridsetting::ColReadOnly, 3)); // another value: no box
         QVERIFY(g->checkBoxState(Tfrmgridsetting::ColRequired, 1));
         QVERIFY(!g->hasCheckBox(Tfrmgridsetting::ColRequired, 3));
         QCOMPARE(g->cells(Tfrmgridsetting::ColAlign, 1), QStringLiteral("靠左"));
@@ -127,7 +134,7 @@ private slots:
         typeInto(g, Tfrmgridsetting::ColName, 1, QString()); // emptied caption keeps the stored one
         clickCell(g, Tfrmgridsetting::ColRequired, 2);       // tick 必填
         QVERIFY(g->checkBoxState(Tfrmgridsetting::ColRequired, 2));
-        clickCell(g, Tfrmgridsetting::ColReadOnly, 1);       // untick 只读
+        clickCell(g, Tfrmgridsetting::ColReadOnly, 1); // untick 只读
         QVERIFY(!g->checkBoxState(Tfrmgridsetting::ColReadOnly, 1));
         QVERIFY(g->editCell(Tfrmgridsetting::ColAlign, 1));
         auto* combo = g->view()->viewport()->findChild<QComboBox*>();

@@ -117,11 +117,13 @@ private slots:
                 faults << where + QStringLiteral("another display-name field");
             const QString condition = k.ftype ? QStringLiteral("ftype=%1").arg(k.ftype) : QStringLiteral("1=1");
             if (def->condition != condition)
-                faults << where + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition, condition);
+                faults << where
+                              + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition, condition);
         }
         for (const BillKindDef& def : ::billKinds()) {
             if (!bills::registeredKind(def.typeId))
-                faults << QStringLiteral("%1 (%2): a numbering row without a registry row").arg(def.name).arg(def.typeId);
+                faults
+                    << QStringLiteral("%1 (%2): a numbering row without a registry row").arg(def.name).arg(def.typeId);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
@@ -143,24 +145,29 @@ private slots:
         QStringList faults;
         for (const BillKind& k : bills::kindRegistry()) {
             if (!seededModules.contains(k.module))
-                faults << named(k) + QStringLiteral(": module %1 not in the module tree (datalayer/PermissionCatalog.cpp)")
-                                         .arg(k.module);
+                faults << named(k)
+                              + QStringLiteral(": module %1 not in the module tree (datalayer/PermissionCatalog.cpp)")
+                                    .arg(k.module);
             for (int a : actionsOf(k)) {
                 const int id = k.permission(a);
                 if (catalogue.value(id) != k.module)
-                    faults << named(k) + QStringLiteral(": %1 not a catalogue item of module %2 (datalayer/PermissionCatalog.cpp)")
-                                             .arg(id)
-                                             .arg(k.module);
+                    faults << named(k)
+                                  + QStringLiteral(
+                                        ": %1 not a catalogue item of module %2 (datalayer/PermissionCatalog.cpp)")
+                                        .arg(id)
+                                        .arg(k.module);
                 if (!tested.contains(id))
                     faults << named(k) + QStringLiteral(": %1 missing from tests/fixtures/permission_ids.txt").arg(id);
-                const int stored = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_ModulePermission WHERE FPerssionID = :id "
-                                                              "AND FModuleID = :m"),
+                const int stored = sql::scalar(QStringLiteral(
+                                                   "SELECT COUNT(*) FROM cq_ModulePermission WHERE FPerssionID = :id "
+                                                   "AND FModuleID = :m"),
                                                {{QStringLiteral("id"), id}, {QStringLiteral("m"), k.module}})
                                        .toInt();
                 if (stored != 1)
-                    faults << named(k) + QStringLiteral(": %1 of module %2 is not one seeded row of cq_ModulePermission")
-                                             .arg(id)
-                                             .arg(k.module);
+                    faults << named(k)
+                                  + QStringLiteral(": %1 of module %2 is not one seeded row of cq_ModulePermission")
+                                        .arg(id)
+                                        .arg(k.module);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
@@ -178,13 +185,16 @@ private slots:
                     continue;
                 ++rows;
                 if (r.permission != k.permission(bills::action::Open))
-                    faults << named(k) + QStringLiteral(": dispatch row %1 (app/MainDispatch.cpp) asks %2, the kind's module gives %3")
-                                             .arg(r.control)
-                                             .arg(r.permission)
-                                             .arg(k.permission(bills::action::Open));
+                    faults << named(k)
+                                  + QStringLiteral(
+                                        ": dispatch row %1 (app/MainDispatch.cpp) asks %2, the kind's module gives %3")
+                                        .arg(r.control)
+                                        .arg(r.permission)
+                                        .arg(k.permission(bills::action::Open));
             }
             if (rows == 0)
-                faults << named(k) + QStringLiteral(": no dispatch row opens %1 (app/MainDispatch.cpp)").arg(k.windowKey);
+                faults << named(k)
+                              + QStringLiteral(": no dispatch row opens %1 (app/MainDispatch.cpp)").arg(k.windowKey);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
@@ -216,7 +226,9 @@ private slots:
                 continue;
             for (const QString& name : {k.finder.layout, k.finder.layout + QLatin1Char('2')}) {
                 if (!seedLayout(name))
-                    faults << named(k) + QStringLiteral(": finder layout %1 not seeded (datalayer/SeedLayoutLists.cpp)").arg(name);
+                    faults << named(k)
+                                  + QStringLiteral(": finder layout %1 not seeded (datalayer/SeedLayoutLists.cpp)")
+                                        .arg(name);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
@@ -240,7 +252,8 @@ private slots:
             financeIds << f->billKind;
             const BillKind* k = bills::registeredKind(f->billKind);
             if (!k || k->module != f->module || k->windowKey != f->windowKey || k->table != f->table)
-                faults << QStringLiteral("finance kind %1: not its registry row (finance/FinanceKinds.cpp)").arg(f->billKind);
+                faults << QStringLiteral("finance kind %1: not its registry row (finance/FinanceKinds.cpp)")
+                              .arg(f->billKind);
         }
         if (financeIds != oneRow)
             faults << QStringLiteral("the one-row kinds of the registry are not the finance editors' kinds");

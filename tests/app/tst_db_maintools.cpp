@@ -61,8 +61,11 @@ QTimer* onModal(std::function<void(T*)> act)
 
 void addUser(const QString& name, const QString& password, bool admin)
 {
-    sql::exec(QStringLiteral("INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin) VALUES (:c, :n, :p, 1, :a)"),
-              {{QStringLiteral("c"), name}, {QStringLiteral("n"), name}, {QStringLiteral("p"), MakeStoredPassword(password)},
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin) VALUES (:c, :n, :p, 1, :a)"),
+              {{QStringLiteral("c"), name},
+               {QStringLiteral("n"), name},
+               {QStringLiteral("p"), MakeStoredPassword(password)},
                {QStringLiteral("a"), admin ? 1 : 0}});
 }
 
@@ -97,7 +100,8 @@ void chooseFile(TfrmMain& w, const QString& path, QString* proposed = nullptr, b
 
 int logRows(const QString& module)
 {
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"), {{QStringLiteral("m"), module}})
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"),
+                       {{QStringLiteral("m"), module}})
         .toInt();
 }
 
@@ -190,8 +194,8 @@ private slots:
         MsgBoxRecorder boxes;
         w.menuItem(QStringLiteral("nbackup"))->trigger();
         QVERIFY(save);
-        QCOMPARE(proposed, QStringLiteral("禾岚电线管理系统") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                               QStringLiteral(".mlo"));
+        QCOMPARE(proposed, QStringLiteral("禾岚电线管理系统")
+                               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".mlo"));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("文件已存在，备份失败。")});
         QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Error);
         QCOMPARE(bytesOf(existing), QByteArray("keep me"));
@@ -314,13 +318,18 @@ private slots:
     void skinChoiceWritesTheNameForTheNextStart_data()
     {
         QTest::addColumn<int>("skin");
-        QTest::addColumn<QString>("file"); // the style sheet put into the home ("program:": beside the program)
+        QTest::addColumn<QString>("file");    // the style sheet put into the home ("program:": beside the program)
         QTest::addColumn<QString>("written"); // [DATA] SKINNAME afterwards; empty: unchanged
-        QTest::newRow("skin/ holds it") << 8 << "skin/skin08.qss" << "skin08.skn";
-        QTest::newRow("skin 7 found in the home itself") << 7 << "skin07.qss" << "skin07.skn";
-        QTest::newRow("skin 3 looks in skin/ only") << 3 << "skin03.qss" << "";
-        QTest::newRow("shipped beside the program") << 5 << "program:skin/skin05.qss" << "skin05.skn";
-        QTest::newRow("missing") << 2 << "" << "";
+        QTest::newRow("skin/ holds it") << 8 << "skin/skin08.qss"
+                                        << "skin08.skn";
+        QTest::newRow("skin 7 found in the home itself") << 7 << "skin07.qss"
+                                                         << "skin07.skn";
+        QTest::newRow("skin 3 looks in skin/ only") << 3 << "skin03.qss"
+                                                    << "";
+        QTest::newRow("shipped beside the program") << 5 << "program:skin/skin05.qss"
+                                                    << "skin05.skn";
+        QTest::newRow("missing") << 2 << ""
+                                 << "";
     }
     void skinChoiceWritesTheNameForTheNextStart()
     {
@@ -378,8 +387,8 @@ private slots:
         TestDb db;
         const QByteArray sheet = "QWidget { color: #123456; }";
         QDir().mkpath(AppHome::file(QStringLiteral("skin")));
-        for (const QString& p : {AppHome::file(QStringLiteral("skin/skin08.qss")), AppHome::file(QStringLiteral("..skin08.qss")),
-                                 QStringLiteral("/tmp/skin08.qss")}) {
+        for (const QString& p : {AppHome::file(QStringLiteral("skin/skin08.qss")),
+                                 AppHome::file(QStringLiteral("..skin08.qss")), QStringLiteral("/tmp/skin08.qss")}) {
             QFile f(p);
             if (p.startsWith(QLatin1String("/tmp/")) && f.exists())
                 continue; // not ours to replace
@@ -399,12 +408,12 @@ private slots:
         const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
         const QStringList files = shipped.entryList({QStringLiteral("*.qss")}, QDir::Files);
         for (int n = 1; n <= 9; ++n)
-            QVERIFY2(files.contains(QStringLiteral("skin%1.qss").arg(n, 2, 10, QLatin1Char('0'))), qPrintable(QString::number(n)));
+            QVERIFY2(files.contains(QStringLiteral("skin%1.qss").arg(n, 2, 10, QLatin1Char('0'))),
+                     qPrintable(QString::number(n)));
         static QStringList complaints;
         complaints.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            complaints << m;
-        });
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { complaints << m; });
         for (const QString& f : files) {
             QFile in(shipped.filePath(f));
             QVERIFY(in.open(QIODevice::ReadOnly));
@@ -442,7 +451,8 @@ private slots:
 
         static QStringList complaints;
         complaints.clear();
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                                    const QString& m) {
             // The offscreen platform's own notes on what it cannot do are no complaint.
             if (type != QtDebugMsg && type != QtInfoMsg && !m.startsWith(QLatin1String("This plugin does not support")))
                 complaints << m;
@@ -487,8 +497,9 @@ private slots:
             const char* colour;
             bool edit;
         };
-        const Text texts[] = {{"edBillNo", "#800000", true}, {"lBillStatus", "#800000", false}, {"pqty", "#006400", false},
-                              {"pamount", "#800000", false}, {"pweight", "#000080", false}, {"pdaxie", "black", false}};
+        const Text texts[] = {{"edBillNo", "#800000", true}, {"lBillStatus", "#800000", false},
+                              {"pqty", "#006400", false},    {"pamount", "#800000", false},
+                              {"pweight", "#000080", false}, {"pdaxie", "black", false}};
         const QDir shipped(QStringLiteral(MERLO_FIXTURES "/../../skin"));
         const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}, QDir::Files)) {
@@ -496,7 +507,8 @@ private slots:
             QWidget page;
             auto* layout = new QVBoxLayout(&page);
             for (const Text& t : texts) {
-                QWidget* w = t.edit ? static_cast<QWidget*>(new QLineEdit(QStringLiteral("0000001"))) : new QLabel(QStringLiteral("0.00"));
+                QWidget* w = t.edit ? static_cast<QWidget*>(new QLineEdit(QStringLiteral("0000001")))
+                                    : new QLabel(QStringLiteral("0.00"));
                 w->setObjectName(QLatin1String(t.name));
                 w->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(t.colour)));
                 w->setMinimumWidth(120);
@@ -509,9 +521,10 @@ private slots:
                 // Right of the text, inside the box: the ground the text stands on.
                 const QColor ground = shot.pixelColor(w->geometry().right() - 6, w->geometry().center().y());
                 const double ratio = contrast(ground, QColor(QLatin1String(t.colour)));
-                QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 %2: %3 on %4 is %5:1")
-                                                      .arg(f, QLatin1String(t.name), QLatin1String(t.colour), ground.name())
-                                                      .arg(ratio, 0, 'f', 1)));
+                QVERIFY2(ratio >= 3.0,
+                         qPrintable(QStringLiteral("%1 %2: %3 on %4 is %5:1")
+                                        .arg(f, QLatin1String(t.name), QLatin1String(t.colour), ground.name())
+                                        .arg(ratio, 0, 'f', 1)));
             }
         }
     }
@@ -584,7 +597,8 @@ private slots:
         w.menuItem(QStringLiteral("nhelpfile"))->trigger();
         QVERIFY(viewer.opened.isEmpty());
         QDir().mkpath(AppHome::file(QStringLiteral("resource")));
-        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"), AppHome::file(QStringLiteral("resource/help.html"))));
+        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"),
+                            AppHome::file(QStringLiteral("resource/help.html"))));
         w.menuItem(QStringLiteral("nhelpfile"))->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(AppHome::file(QStringLiteral("resource/help.html")))});
@@ -638,10 +652,14 @@ private slots:
         QTest::addColumn<QString>("content"); // "png", "text"
         QTest::addColumn<int>("target");      // -1 logo, 0-4 page pictures
         QTest::addColumn<QString>("box");     // expected message start; empty: none
-        QTest::newRow("administrator, logo") << "系统管理员" << "png" << -1 << "";
-        QTest::newRow("administrator, page 5") << "系统管理员" << "png" << 4 << "";
-        QTest::newRow("administrator, not a picture") << "系统管理员" << "text" << -1 << "所选文件不是可以读取的PNG图片";
-        QTest::newRow("plain user") << "张三" << "png" << 0 << "您没有权限进行此操作！";
+        QTest::newRow("administrator, logo") << "系统管理员"
+                                             << "png" << -1 << "";
+        QTest::newRow("administrator, page 5") << "系统管理员"
+                                               << "png" << 4 << "";
+        QTest::newRow("administrator, not a picture") << "系统管理员"
+                                                      << "text" << -1 << "所选文件不是可以读取的PNG图片";
+        QTest::newRow("plain user") << "张三"
+                                    << "png" << 0 << "您没有权限进行此操作！";
     }
     void pictureReplacement()
     {
@@ -695,7 +713,8 @@ private slots:
     {
         TestDb db;
         // Parameters cannot be read or brought up to date without their table.
-        sql::exec(testOnPostgres() ? QStringLiteral("DROP TABLE pisysparameter CASCADE") : QStringLiteral("DROP TABLE pisysparameter"));
+        sql::exec(testOnPostgres() ? QStringLiteral("DROP TABLE pisysparameter CASCADE")
+                                   : QStringLiteral("DROP TABLE pisysparameter"));
         settings::Write(settings::NetType, QStringLiteral("0"));
         settings::Write(settings::DataPath, db.address());
         settings::Write(settings::DataUserName, QStringLiteral("系统管理员"));
@@ -710,7 +729,8 @@ private slots:
         });
         w.show();
         QTRY_COMPARE(ended.count(), 1);
-        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("数据库升级或读取系统参数失败，程序将退出。")), qPrintable(boxes.lastText()));
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("数据库升级或读取系统参数失败，程序将退出。")),
+                 qPrintable(boxes.lastText()));
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(bytesOf(settings::File()), before);
     }

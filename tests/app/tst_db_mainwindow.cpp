@@ -50,14 +50,18 @@ void typeLogin(TFRMLOGIN* d, const QString& user, const QString& password)
 
 int logRows(const QString& module)
 {
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"), {{QStringLiteral("m"), module}})
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"),
+                       {{QStringLiteral("m"), module}})
         .toInt();
 }
 
 void addUser(const QString& name, const QString& password, bool admin)
 {
-    sql::exec(QStringLiteral("INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin) VALUES (:c, :n, :p, 1, :a)"),
-              {{QStringLiteral("c"), name}, {QStringLiteral("n"), name}, {QStringLiteral("p"), MakeStoredPassword(password)},
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin) VALUES (:c, :n, :p, 1, :a)"),
+              {{QStringLiteral("c"), name},
+               {QStringLiteral("n"), name},
+               {QStringLiteral("p"), MakeStoredPassword(password)},
                {QStringLiteral("a"), admin ? 1 : 0}});
 }
 
@@ -85,10 +89,7 @@ void logIn(TfrmMain& w, const QString& user, const QString& password, bool first
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        RegisterBuiltWindows();
-    }
+    void initTestCase() { RegisterBuiltWindows(); }
 
     void init()
     {
@@ -158,10 +159,14 @@ private slots:
     {
         QTest::addColumn<QString>("stored"); // [DATA] USERNAME; empty: no key
         QTest::addColumn<QString>("offered");
-        QTest::newRow("a valid user stays") << "张三" << "张三";
-        QTest::newRow("other letter case stays as stored") << "abc" << "abc";
-        QTest::newRow("an invalid user gives way") << "已停用" << "系统管理员";
-        QTest::newRow("unknown name gives way") << "禾岚科技" << "系统管理员";
+        QTest::newRow("a valid user stays") << "张三"
+                                            << "张三";
+        QTest::newRow("other letter case stays as stored") << "abc"
+                                                           << "abc";
+        QTest::newRow("an invalid user gives way") << "已停用"
+                                                   << "系统管理员";
+        QTest::newRow("unknown name gives way") << "禾岚科技"
+                                                << "系统管理员";
     }
     void userBoxOffersAUserThatCanLogIn()
     {
@@ -216,14 +221,16 @@ private slots:
     void legacyDigestIsReplacedAtLogin()
     {
         TestDb db;
-        sql::exec(QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
-                  {{QStringLiteral("p"), MD5DigestToStr(MD5String(QStringLiteral("abcd")))}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
+            {{QStringLiteral("p"), MD5DigestToStr(MD5String(QStringLiteral("abcd")))}});
         useDatabase(db);
         TFRMLOGIN login;
         typeLogin(&login, QStringLiteral(" 乙 "), QStringLiteral("abcd"));
         QVERIFY(LoginOK);
         QCOMPARE(SysParas.UserName, QStringLiteral("乙"));
-        const QString stored = sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserName = '乙'")).toString();
+        const QString stored =
+            sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserName = '乙'")).toString();
         QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
         QVERIFY(CheckPassword(QStringLiteral("abcd"), stored));
     }
@@ -253,7 +260,8 @@ private slots:
         w.show();
         QTRY_COMPARE(ended.count(), 1);
         // the reason on a line of its own
-        QCOMPARE(boxes.lastText(), QStringLiteral("连接账套失败！ \n数据库文件不存在：") + home.filePath(QStringLiteral("none.db")));
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("连接账套失败！ \n数据库文件不存在：") + home.filePath(QStringLiteral("none.db")));
         QVERIFY(!LoginOK);
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("none.db"))));
@@ -320,7 +328,8 @@ private slots:
         QVERIFY(qobject_cast<TfrmSaleReport*>(w.mdiArea()->subWindowList().first()->widget()));
         QVERIFY(boxes.shown.empty());
         QCOMPARE(logRows(QStringLiteral("送货单收款情况表(X)")), 2);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '送货单收款情况表(X)' LIMIT 1"))
+        QCOMPARE(sql::scalar(
+                     QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '送货单收款情况表(X)' LIMIT 1"))
                      .toString(),
                  QStringLiteral("进入报表"));
         w.mdiArea()->closeAllSubWindows();
@@ -347,9 +356,11 @@ private slots:
         QCOMPARE(note->header(QStringLiteral("fzhidan")), QStringLiteral("系统管理员"));
         QCOMPARE(note->advgrid->rowCount(), SysParas.DefRowCount.toInt());
         QCOMPARE(logRows(QStringLiteral("开送货单")), 2);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '开送货单' LIMIT 1")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '开送货单' LIMIT 1"))
+                     .toString(),
                  QStringLiteral("进入功能"));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FUserName FROM piOperation WHERE FModule = '开送货单' LIMIT 1")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FUserName FROM piOperation WHERE FModule = '开送货单' LIMIT 1"))
+                     .toString(),
                  QStringLiteral("系统管理员"));
 
         // The timer brings the panel back when the last business window is gone.
@@ -435,7 +446,8 @@ private slots:
         QVERIFY(ret->pResult->text().endsWith(QStringLiteral(" - 新增")));
         QCOMPARE(ret->l_InterID, qint64(0));
         QCOMPARE(logRows(QStringLiteral("销售退货")), 2);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '销售退货' LIMIT 1")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FFunction FROM piOperation WHERE FModule = '销售退货' LIMIT 1"))
+                     .toString(),
                  QStringLiteral("进入功能"));
         w.mdiArea()->closeAllSubWindows();
         w.AutoShowTimer->stop();
@@ -481,7 +493,8 @@ private slots:
         QStringList classes;
         for (QMdiSubWindow* sw : w.mdiArea()->subWindowList())
             classes << QString::fromLatin1(sw->widget()->metaObject()->className());
-        QCOMPARE(classes, (QStringList{QStringLiteral("TfrmProduct"), QStringLiteral("TfrmCustomer"), QStringLiteral("TfrmLinker")}));
+        QCOMPARE(classes, (QStringList{QStringLiteral("TfrmProduct"), QStringLiteral("TfrmCustomer"),
+                                       QStringLiteral("TfrmLinker")}));
         QCOMPARE(logRows(QStringLiteral("物料资料")), 1);
         QCOMPARE(logRows(QStringLiteral("商户资料")), 1);
         QCOMPARE(logRows(QStringLiteral("职员资料")), 1);
@@ -613,7 +626,7 @@ private slots:
         QCOMPARE(child->windowIcon().pixmap(32, 32).toImage(), own);
         QTRY_VERIFY(w.menuBar()->cornerWidget(Qt::TopLeftCorner));
         QWidget* corner = w.menuBar()->cornerWidget(Qt::TopLeftCorner);
-        QWidget* label = corner->findChild<QWidget*>(QStringLiteral("qt_maximized_mdichild_menulabel")) ;
+        QWidget* label = corner->findChild<QWidget*>(QStringLiteral("qt_maximized_mdichild_menulabel"));
         QCOMPARE((label ? label : corner)->windowIcon().pixmap(32, 32).toImage(), own);
     }
 
@@ -668,13 +681,15 @@ private slots:
         }
         QVERIFY(frmData->Open(db.address())); // the close disconnected
         const auto value = [](int id) {
-            return sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = :id"), {{QStringLiteral("id"), id}})
+            return sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = :id"),
+                               {{QStringLiteral("id"), id}})
                 .toString();
         };
         QCOMPARE(value(1), QStringLiteral("O'Brien 电缆厂"));
         QCOMPARE(value(2), QStringLiteral("工业路 1 号"));
         QCOMPARE(value(3), QStringLiteral("电话：123"));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = '软件使用次数'")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = '软件使用次数'"))
+                     .toString(),
                  QStringLiteral("1"));
 
         // The next start counts 2 and shows nothing.
@@ -695,7 +710,8 @@ private slots:
         TestDb db;
         useDatabase(db);
         addUser(QStringLiteral("丙"), QStringLiteral("p"), false);
-        const QString before = sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = 1")).toString();
+        const QString before =
+            sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = 1")).toString();
         MsgBoxRecorder boxes;
         bool shown = false;
         // Watched for this test only (a dialog that never comes leaves no watcher behind).
@@ -727,10 +743,14 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("fax");
         QTest::addColumn<QString>("line");
-        QTest::newRow("both") << "1" << "2" << QStringLiteral("电话：1  传真：2");
-        QTest::newRow("phone") << " 1 " << "" << QStringLiteral("电话：1");
-        QTest::newRow("fax") << "" << "2" << QStringLiteral("传真：2");
-        QTest::newRow("none") << "" << " " << QString();
+        QTest::newRow("both") << "1"
+                              << "2" << QStringLiteral("电话：1  传真：2");
+        QTest::newRow("phone") << " 1 "
+                               << "" << QStringLiteral("电话：1");
+        QTest::newRow("fax") << ""
+                             << "2" << QStringLiteral("传真：2");
+        QTest::newRow("none") << ""
+                              << " " << QString();
     }
     void contactLine()
     {
@@ -757,7 +777,8 @@ private slots:
         TfrmMain w;
         logIn(w, QStringLiteral("系统管理员"), QString());
         w.AutoShowTimer->stop();
-        QVERIFY2(boxes.texts().join(QLatin1Char('|')).contains(QStringLiteral("过大")), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        QVERIFY2(boxes.texts().join(QLatin1Char('|')).contains(QStringLiteral("过大")),
+                 qPrintable(boxes.texts().join(QLatin1Char('|'))));
         QVERIFY(boxes.texts().join(QLatin1Char('|')).contains(settings::File()));
         boxes.answer(true);
         QVERIFY(w.close());
@@ -802,7 +823,8 @@ private slots:
         TestDb db;
         for (int id : {3, 5, 7, 9}) {
             sql::exec(QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, FContent, FValid) VALUES (:id, :c, :t, 1)"),
-                      {{QStringLiteral("id"), id}, {QStringLiteral("c"), QStringLiteral("标题%1").arg(id)},
+                      {{QStringLiteral("id"), id},
+                       {QStringLiteral("c"), QStringLiteral("标题%1").arg(id)},
                        {QStringLiteral("t"), QStringLiteral("内容%1").arg(id)}});
         }
         sql::exec(QStringLiteral("INSERT INTO cq_gg_user (FItemID, FUserID) VALUES (3, 0), (5, 0), (7, 0), (9, 4)"));
@@ -848,7 +870,8 @@ private slots:
         QVERIFY(none->isVisible());
         QCOMPARE(w.announcementTitle(1), QString());
         // A new announcement is found by the next click, and the note goes.
-        sql::exec(QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, FContent, FValid) VALUES (1, '通知', '盘点', 1)"));
+        sql::exec(
+            QStringLiteral("INSERT INTO cq_gg (FItemID, FCaption, FContent, FValid) VALUES (1, '通知', '盘点', 1)"));
         sql::exec(QStringLiteral("INSERT INTO cq_gg_user (FItemID, FUserID) VALUES (1, 0)"));
         QTest::mouseClick(newer, Qt::LeftButton);
         QCOMPARE(w.announcementTitle(1), QStringLiteral("通知"));

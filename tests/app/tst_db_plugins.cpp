@@ -62,7 +62,8 @@ void put(const QString& built, const QString& target)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
     QVERIFY(QFile::copy(QStringLiteral(MERLO_TEST_PLUGINS "/") + built, target));
-    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                 | QFile::ReadOther);
 }
 
 void write(const QString& target, const QByteArray& text)
@@ -111,9 +112,12 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("handed");
-        QTest::newRow("file") << "/data/merlo.db" << "/data/merlo.db";
-        QTest::newRow("server") << "postgresql://merlo@127.0.0.1:5432/shop" << "postgresql://merlo@127.0.0.1:5432/shop";
-        QTest::newRow("password in the address") << "postgresql://merlo:geheim@host/shop" << "postgresql://merlo@host/shop";
+        QTest::newRow("file") << "/data/merlo.db"
+                              << "/data/merlo.db";
+        QTest::newRow("server") << "postgresql://merlo@127.0.0.1:5432/shop"
+                                << "postgresql://merlo@127.0.0.1:5432/shop";
+        QTest::newRow("password in the address") << "postgresql://merlo:geheim@host/shop"
+                                                 << "postgresql://merlo@host/shop";
         QTest::newRow("password as option") << "postgresql://merlo@host/shop?password=geheim&sslmode=require"
                                             << "postgresql://merlo@host/shop?sslmode=require";
     }
@@ -138,8 +142,10 @@ private slots:
     void pluginsInTheMenuAFailingOneSaysSo()
     {
         TestDb db;
-        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (901, 'BV', '2.5', '米')"));
-        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (902, 'RVV', '3*1.5', '卷')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (901, 'BV', '2.5', '米')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (902, 'RVV', '3*1.5', '卷')"));
         const int products = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt();
         const QString folder = AppHome::file(QStringLiteral("plugins"));
         put(QStringLiteral("merlo_sample_plugin.so"), folder + QStringLiteral("/a.so"));
@@ -191,16 +197,26 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("whole") << "none" << "";
-        QTest::newRow("first 3000 bytes") << "cut3000" << "不完整";
-        QTest::newRow("last byte missing") << "cut1" << "不完整";
-        QTest::newRow("segment cut, no section table") << "cutsegment" << "段超出文件末尾";
-        QTest::newRow("header tables beyond the end") << "phoff" << "不完整";
-        QTest::newRow("other processor") << "machine" << "其他处理器";
-        QTest::newRow("other word size") << "class" << "其他处理器";
-        QTest::newRow("a program, not a library") << "exec" << "不是共享库";
-        QTest::newRow("text") << "text" << "不是共享库";
-        QTest::newRow("empty") << "empty" << "不是共享库";
+        QTest::newRow("whole") << "none"
+                               << "";
+        QTest::newRow("first 3000 bytes") << "cut3000"
+                                          << "不完整";
+        QTest::newRow("last byte missing") << "cut1"
+                                           << "不完整";
+        QTest::newRow("segment cut, no section table") << "cutsegment"
+                                                       << "段超出文件末尾";
+        QTest::newRow("header tables beyond the end") << "phoff"
+                                                      << "不完整";
+        QTest::newRow("other processor") << "machine"
+                                         << "其他处理器";
+        QTest::newRow("other word size") << "class"
+                                         << "其他处理器";
+        QTest::newRow("a program, not a library") << "exec"
+                                                  << "不是共享库";
+        QTest::newRow("text") << "text"
+                              << "不是共享库";
+        QTest::newRow("empty") << "empty"
+                               << "不是共享库";
     }
     void damagedLibrariesAreRecognised()
     {
@@ -218,7 +234,8 @@ private slots:
             // The end of the last loaded segment, less one byte.
             quint64 end = 0;
             for (int i = 0; i < eh->e_phnum; ++i) {
-                const auto* ph = reinterpret_cast<const Elf64_Phdr*>(bytes.constData() + eh->e_phoff + i * eh->e_phentsize);
+                const auto* ph = reinterpret_cast<const Elf64_Phdr*>(bytes.constData() + eh->e_phoff
+                                                                     + i * eh->e_phentsize);
                 if (ph->p_type == PT_LOAD)
                     end = qMax(end, ph->p_offset + ph->p_filesz);
             }

@@ -32,7 +32,8 @@ using testkit::onModal;
 
 int logRows(const QString& module)
 {
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"), {{QStringLiteral("m"), module}})
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"),
+                       {{QStringLiteral("m"), module}})
         .toInt();
 }
 

@@ -22,8 +22,8 @@ const QString kSource = QStringLiteral(MERLO_SOURCE_DIR);
 // Folders whose files are built but are not the program's code.
 bool skipped(const QString& rel)
 {
-    return rel.startsWith(QLatin1String("build")) || rel.startsWith(QLatin1String(".")) ||
-           rel.startsWith(QLatin1String("Testing"));
+    return rel.startsWith(QLatin1String("build")) || rel.startsWith(QLatin1String("."))
+           || rel.startsWith(QLatin1String("Testing"));
 }
 
 QString mapsText()
@@ -43,8 +43,8 @@ QString mapsText()
 
 bool namedIn(const QString& text, const QString& word)
 {
-    const QRegularExpression re(QStringLiteral("(^|[^A-Za-z0-9_])") + QRegularExpression::escape(word) +
-                                QStringLiteral("($|[^A-Za-z0-9_])"));
+    const QRegularExpression re(QStringLiteral("(^|[^A-Za-z0-9_])") + QRegularExpression::escape(word)
+                                + QStringLiteral("($|[^A-Za-z0-9_])"));
     return re.match(text).hasMatch();
 }
 

@@ -94,7 +94,8 @@ private:
 QByteArray hashOf(const QString& path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
 }
 
 int products()
@@ -105,7 +106,8 @@ int products()
 // A database with a product, closed, so that nothing of it is held open.
 void prepare(TestDb& db)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (901, 'BV', '2.5', '米')"));
+    sql::exec(
+        QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FUnit) VALUES (901, 'BV', '2.5', '米')"));
     db.data().Close();
 }
 
@@ -138,7 +140,8 @@ private slots:
             QString error;
             QVERIFY2(data.Open(path, &error), qPrintable(error));
             const QString reason = sql::readOnlyReason(data.connection());
-            QVERIFY2(reason.contains(QStringLiteral("只读")) || reason.contains(QStringLiteral("不允许写入")), qPrintable(reason));
+            QVERIFY2(reason.contains(QStringLiteral("只读")) || reason.contains(QStringLiteral("不允许写入")),
+                     qPrintable(reason));
             QCOMPARE(DatabaseWriteProblem(data.connection(), path), reason);
             // It can be looked at.
             QCOMPARE(products(), 1);
@@ -152,10 +155,10 @@ private slots:
             } catch (const DbError& e) {
                 QCOMPARE(e.message(), refusal);
             }
-            for (const QString& statement : {QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao) VALUES (902, 'X')"),
-                                             QStringLiteral("  update cqproduct SET FUnit = '卷'"),
-                                             QStringLiteral("DELETE FROM cqproduct"),
-                                             QStringLiteral("DROP TABLE cqproduct")}) {
+            for (const QString& statement :
+                 {QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao) VALUES (902, 'X')"),
+                  QStringLiteral("  update cqproduct SET FUnit = '卷'"), QStringLiteral("DELETE FROM cqproduct"),
+                  QStringLiteral("DROP TABLE cqproduct")}) {
                 try {
                     sql::exec(statement);
                     QFAIL(qPrintable(QStringLiteral("ran: ") + statement));
@@ -206,7 +209,9 @@ private slots:
                 w.AutoShowTimer->stop();
                 QVERIFY(!w.TimerFirst->isActive()); // no letterhead to save
                 const QString said = boxes.texts().join(QLatin1Char('|'));
-                QVERIFY2(said.contains(sql::readOnlyReason(frmData->connection())) && said.contains(QStringLiteral("无法保存")), qPrintable(said));
+                QVERIFY2(said.contains(sql::readOnlyReason(frmData->connection()))
+                             && said.contains(QStringLiteral("无法保存")),
+                         qPrintable(said));
                 QVERIFY2(!said.contains(QStringLiteral("连接账套失败")), qPrintable(said));
                 const size_t shown = boxes.shown.size();
                 w.dispatch(QStringLiteral("x1")); // opening a window logs nothing and says nothing

@@ -34,13 +34,26 @@ inline TCols column(const QString& field, const QString& caption, const QString&
 inline bills::GridColumns noteColumns()
 {
     const QString f = QStringLiteral("edFloat");
-    return {column("fbianma", "编码"),          column("fname", "产品名称"),     column("fxinghao", "型号"),
-            column("fguige", "规格"),           column("fcolor", "颜色"),        column("fpack", "包装"),
-            column("funit", "单位"),            column("fqty", "数量", f),       column("fprice", "单价", f),
-            column("famount", "金额", f),       column("FZHEKOU", "折扣", f),    column("FGRCB", "成本", f),
-            column("fweight", "重量", f),       column("FJIANQTY", "件数", f),   column("FCQTY1", "颜色1", f),
-            column("fdescription", "备注"),     column("FQuoteInterID", "订单ID"), column("FQuoteEntryID", "订单行"),
-            column("fstock", "仓库"),           column("finterid", "ID", QString(), 0, 1),
+    return {column("fbianma", "编码"),
+            column("fname", "产品名称"),
+            column("fxinghao", "型号"),
+            column("fguige", "规格"),
+            column("fcolor", "颜色"),
+            column("fpack", "包装"),
+            column("funit", "单位"),
+            column("fqty", "数量", f),
+            column("fprice", "单价", f),
+            column("famount", "金额", f),
+            column("FZHEKOU", "折扣", f),
+            column("FGRCB", "成本", f),
+            column("fweight", "重量", f),
+            column("FJIANQTY", "件数", f),
+            column("FCQTY1", "颜色1", f),
+            column("fdescription", "备注"),
+            column("FQuoteInterID", "订单ID"),
+            column("FQuoteEntryID", "订单行"),
+            column("fstock", "仓库"),
+            column("finterid", "ID", QString(), 0, 1),
             column("fentryid", "行号", QString(), 0, 1)};
 }
 
@@ -84,9 +97,15 @@ inline bills::SaveOptions options()
     return o;
 }
 
-inline const bills::BillKind& deliveryNote() { return *bills::billKind(bills::DeliveryNote); }
+inline const bills::BillKind& deliveryNote()
+{
+    return *bills::billKind(bills::DeliveryNote);
+}
 
-inline int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+inline int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 // Every stored row of a table, as text, for "nothing changed" comparisons.
 inline QStringList dump(const QString& table)
@@ -113,8 +132,9 @@ inline QStringList dumpAll()
 
 inline void customer(const QString& name, const QString& code)
 {
-    sql::exec("INSERT INTO picuslink (FParentID, FName, fbianma, FTYPE, fhide, findex) VALUES (1, :n, :c, '客户', 0, 1)",
-              {{"n", name}, {"c", code}});
+    sql::exec(
+        "INSERT INTO picuslink (FParentID, FName, fbianma, FTYPE, fhide, findex) VALUES (1, :n, :c, '客户', 0, 1)",
+        {{"n", name}, {"c", code}});
 }
 
 } // namespace billkit

@@ -62,7 +62,10 @@ public:
     QString price(const QString& m, const QString& s, const QString&) override { return prices.value(key(m, s)); }
     QString lastPrice2(const QString& m, const QString& s) override { return prices2.value(key(m, s)); }
     QString customerFactor(const QString& c) override { return factors.value(c); }
-    QString averageCost(CostSource, const QString& m, const QString& s, int) override { return averages.value(key(m, s)); }
+    QString averageCost(CostSource, const QString& m, const QString& s, int) override
+    {
+        return averages.value(key(m, s));
+    }
 
     static QString key(const QString& m, const QString& s) { return m.toUpper() + QLatin1Char('|') + s.toUpper(); }
 };

@@ -34,8 +34,8 @@ int resave(qint64 id, const QString& stamp)
     char go[16];
     if (!std::fgets(go, sizeof go, stdin))
         return 6;
-    const bills::SaveOutcome r =
-        bills::BillStore::saveBill(billkit::deliveryNote(), doc, billkit::noteColumns(), billkit::options());
+    const bills::SaveOutcome r = bills::BillStore::saveBill(billkit::deliveryNote(), doc, billkit::noteColumns(),
+                                                            billkit::options());
     if (r.saved)
         out << "saved\n";
     else if (r.refusal.text == bills::savestamp::ChangedText)
@@ -76,8 +76,8 @@ int main(int argc, char** argv)
                           QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("电线"), QString(), mark});
         bills::BillDocument doc = billkit::note(QStringLiteral("客户") + tag, lines);
         doc.setHeader("fmemo", QString::number(n));
-        const bills::SaveOutcome r =
-            bills::BillStore::saveBill(billkit::deliveryNote(), doc, billkit::noteColumns(), billkit::options());
+        const bills::SaveOutcome r = bills::BillStore::saveBill(billkit::deliveryNote(), doc, billkit::noteColumns(),
+                                                                billkit::options());
         if (!r.saved) {
             QTextStream(stderr) << r.refusal.text << '\n';
             return 4;

@@ -53,7 +53,10 @@ void TestAutoStock::init()
     LoadBillTypes();
 }
 
-void TestAutoStock::cleanup() { m_db.reset(); }
+void TestAutoStock::cleanup()
+{
+    m_db.reset();
+}
 
 void TestAutoStock::stockRowsTurnTheSign()
 {
@@ -198,9 +201,10 @@ void TestAutoStock::returnRuleTurnsNegativeLines()
 
 void TestAutoStock::orderQuantitiesOnTheLines()
 {
-    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, fname, fxinghao, fguige, fqty, FBillStatus) "
-              "VALUES (7, 1, 'XD-7', 'K-7', ' 电线 ', 'BV', '1.5', 100, '未审核'), "
-              "(7, 2, 'XD-7', 'K-7', '电线', 'RV', '2.5', 40, '未审核')");
+    sql::exec(
+        "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, fname, fxinghao, fguige, fqty, FBillStatus) "
+        "VALUES (7, 1, 'XD-7', 'K-7', ' 电线 ', 'BV', '1.5', 100, '未审核'), "
+        "(7, 2, 'XD-7', 'K-7', '电线', 'RV', '2.5', 40, '未审核')");
     BillDocument a = saved({{"BV", "1.5", "30", "1", "30"}, {"XX", "9", "1", "1", "1"}}, billkit::options(), "XD-7");
     BillDocument b = saved({{"BV", "1.5", "20", "1", "20"}}, billkit::options(), "XD-7");
     const auto qty = [](qint64 id, int entry, const char* col) {
@@ -223,8 +227,9 @@ void TestAutoStock::orderQuantitiesOnTheLines()
 
 void TestAutoStock::orderByOwnNumber()
 {
-    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, fname, fxinghao, fguige, fqty, FBillStatus) "
-              "VALUES (7, 1, 'XD-7', 'K-7', '电线', 'BV', '1.5', 100, '未审核')");
+    sql::exec(
+        "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, fname, fxinghao, fguige, fqty, FBillStatus) "
+        "VALUES (7, 1, 'XD-7', 'K-7', '电线', 'BV', '1.5', 100, '未审核')");
     SaveOptions own = billkit::options();
     own.orderByOwnNumber = true;
     BillDocument a = saved({{"BV", "1.5", "30", "1", "30"}}, own, "K-7");
@@ -266,8 +271,8 @@ void TestAutoStock::numbersStayUniqueAcrossStockKinds()
         l.setText("fxinghao", QStringLiteral("BV"));
         l.setText("fguige", QStringLiteral("1.5"));
         l.setText("fqty", QStringLiteral("3"));
-        const SaveOutcome r = BillStore::saveBill(*bills::billKind(typedKind), d, gridlayouts::LoadLayout(QStringLiteral("cqstockbill")),
-                                                  billkit::options());
+        const SaveOutcome r = BillStore::saveBill(
+            *bills::billKind(typedKind), d, gridlayouts::LoadLayout(QStringLiteral("cqstockbill")), billkit::options());
         QVERIFY2(r.saved, qPrintable(r.refusal.text));
     };
     if (typedFirst)
@@ -279,9 +284,9 @@ void TestAutoStock::numbersStayUniqueAcrossStockKinds()
     // Two stock bills, each with a number of its own.
     QCOMPARE(count("SELECT COUNT(DISTINCT FInterID) FROM cqstockbill"), 2);
     QCOMPARE(count("SELECT COUNT(DISTINCT fbillno) FROM cqstockbill"), 2);
-    const QString automatic =
-        sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid = 103", {}).toString();
-    const QString typed = sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid IS NULL OR fautotypeid = 0").toString();
+    const QString automatic = sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid = 103", {}).toString();
+    const QString typed =
+        sql::scalar("SELECT fbillno FROM cqstockbill WHERE fautotypeid IS NULL OR fautotypeid = 0").toString();
     QCOMPARE(typedFirst ? typed : automatic, QStringLiteral("0000001"));
     QCOMPARE(typedFirst ? automatic : typed, QStringLiteral("0000002"));
     // Saving the note again draws a fresh number, still none the typed bill holds.

@@ -57,7 +57,10 @@ void TestBillConcurrency::init()
     testusers::loginAdmin();
 }
 
-void TestBillConcurrency::cleanup() { m_db.reset(); }
+void TestBillConcurrency::cleanup()
+{
+    m_db.reset();
+}
 
 void TestBillConcurrency::twoProcessesSaveAtOnce()
 {

@@ -23,9 +23,13 @@ namespace {
 
 void storedBill(qint64 id, int ftype, const QString& state)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (:id, 1, :t, :no, :s)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("t"), ftype}, {QStringLiteral("no"), QStringLiteral("N%1").arg(id)},
-               {QStringLiteral("s"), state}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (:id, 1, :t, :no, :s)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("t"), ftype},
+         {QStringLiteral("no"), QStringLiteral("N%1").arg(id)},
+         {QStringLiteral("s"), state}});
 }
 
 } // namespace
@@ -71,11 +75,29 @@ private slots:
                 QVERIFY2(sql::isKnownColumn(QStringLiteral("cqsalebill"), c.ffieldname), qPrintable(c.ffieldname));
         }
         QCOMPARE(ids.size(), cols.size());
-        for (const QString& f : {fld::FBIANMA, fld::FNAME, fld::FXINGHAO, fld::FGUIGE, fld::FQTY, fld::FPRICE,
-                                 fld::FAMOUNT, fld::FQTY2, fld::FPRICE2, fld::FZHEKOU, fld::FZHEKOUAMOUNT,
-                                 fld::FAMOUNTBEFORE, fld::FWEIGHT, fld::FJIANQTY, fld::FGRCB, fld::FSHUILV,
-                                 fld::FQUOTEINTERID, fld::FQUOTEENTRYID, fld::colourQty(10), fld::derivedQty(4),
-                                 fld::guigePart(5), fld::linkProperty(5), QStringLiteral("FDESCRIPTION9")})
+        for (const QString& f : {fld::FBIANMA,
+                                 fld::FNAME,
+                                 fld::FXINGHAO,
+                                 fld::FGUIGE,
+                                 fld::FQTY,
+                                 fld::FPRICE,
+                                 fld::FAMOUNT,
+                                 fld::FQTY2,
+                                 fld::FPRICE2,
+                                 fld::FZHEKOU,
+                                 fld::FZHEKOUAMOUNT,
+                                 fld::FAMOUNTBEFORE,
+                                 fld::FWEIGHT,
+                                 fld::FJIANQTY,
+                                 fld::FGRCB,
+                                 fld::FSHUILV,
+                                 fld::FQUOTEINTERID,
+                                 fld::FQUOTEENTRYID,
+                                 fld::colourQty(10),
+                                 fld::derivedQty(4),
+                                 fld::guigePart(5),
+                                 fld::linkProperty(5),
+                                 QStringLiteral("FDESCRIPTION9")})
             QVERIFY2(fields.contains(f), qPrintable(f));
         // The product code opens the picker; the keys are never typed.
         for (const TCols& c : cols) {
@@ -96,7 +118,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("open") << fld::StateOpen << QString();
         QTest::newRow("audited") << fld::StateAudited << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑！";
-        QTest::newRow("signed back") << fld::StateSignedBack << "本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑！";
+        QTest::newRow("signed back") << fld::StateSignedBack
+                                     << "本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑！";
         QTest::newRow("void") << fld::StateVoid << "本单在【已作废】状态，不能再次编辑！";
     }
 
@@ -133,10 +156,13 @@ private slots:
     {
         TestDb db;
         LoadBillTypes();
-        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, fhide) VALUES (2, 1, :n, 'K9', '客户', 0)"),
-                  {{QStringLiteral("n"), QStringLiteral("O'Neil")}});
+        sql::exec(
+            QStringLiteral(
+                "INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, fhide) VALUES (2, 1, :n, 'K9', '客户', 0)"),
+            {{QStringLiteral("n"), QStringLiteral("O'Neil")}});
         BillController c(*bills::billKind(DeliveryNote), BillSettings());
-        QCOMPARE(c.title(QStringLiteral("编辑")), QStringLiteral(" ") + BillParas.BillName_ss + QStringLiteral(" - 编辑"));
+        QCOMPARE(c.title(QStringLiteral("编辑")),
+                 QStringLiteral(" ") + BillParas.BillName_ss + QStringLiteral(" - 编辑"));
         QCOMPARE(c.customerCode(QStringLiteral(" O'Neil ")), QStringLiteral("K9"));
         QCOMPARE(c.customerCode(QStringLiteral("nobody")), QString());
         QCOMPARE(c.provisionalNumber(QStringLiteral("O'Neil")), GetNewBillNo(103, QStringLiteral("K9")));

@@ -24,9 +24,9 @@ namespace {
 GridColumns plainColumns()
 {
     const QString f = QStringLiteral("edFloat");
-    return {billkit::column("fname", "产品名称"), billkit::column("fxinghao", "型号"),
-            billkit::column("fguige", "规格"),    billkit::column("funit", "单位"),
-            billkit::column("fqty", "数量", f),   billkit::column("fprice", "单价", f),
+    return {billkit::column("fname", "产品名称"),  billkit::column("fxinghao", "型号"),
+            billkit::column("fguige", "规格"),     billkit::column("funit", "单位"),
+            billkit::column("fqty", "数量", f),    billkit::column("fprice", "单价", f),
             billkit::column("famount", "金额", f), billkit::column("fdescription", "备注")};
 }
 
@@ -93,10 +93,10 @@ QStringList everything()
 QString storedQty(const BillKind& kind, qint64 id)
 {
     // The stock-out kinds store their figures negative.
-    return QString::number(std::abs(sql::scalar(QStringLiteral("SELECT fqty FROM %1 WHERE FInterID = :i AND FEntryID = 1")
-                                                    .arg(kind.table),
-                                                {{"i", id}})
-                                        .toDouble()));
+    return QString::number(
+        std::abs(sql::scalar(QStringLiteral("SELECT fqty FROM %1 WHERE FInterID = :i AND FEntryID = 1").arg(kind.table),
+                             {{"i", id}})
+                     .toDouble()));
 }
 
 void everyKind()
@@ -136,7 +136,10 @@ void TestBillRaces::init()
     LoadBillTypes();
 }
 
-void TestBillRaces::cleanup() { m_db.reset(); }
+void TestBillRaces::cleanup()
+{
+    m_db.reset();
+}
 
 // The reported case: a note quoting an order, with its automatic stock rows,
 // deleted on machine A while machine B has it open; B saves.
@@ -155,7 +158,8 @@ void TestBillRaces::deletedNoteStaysDeleted()
         return sql::scalar("SELECT FOutQty FROM cqorderbill WHERE FInterID = :i", {{"i", order.interId}}).toDouble();
     };
     QCOMPARE(delivered(), 4.0);
-    QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i", {{"i", note.interId}}), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i", {{"i", note.interId}}),
+             1);
 
     BillDocument onB = opened(billkit::deliveryNote(), note.interId);
     QVERIFY(deleted(billkit::deliveryNote(), note.interId));
@@ -311,7 +315,8 @@ void TestBillRaces::twoProcessesResaveAtOnce()
     // its commit, so the two overlap.
     QList<billkit::Line> lines;
     for (int i = 0; i < 300; ++i)
-        lines.append({QStringLiteral("BV"), QString::number(i), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("8")});
+        lines.append(
+            {QStringLiteral("BV"), QString::number(i), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("8")});
     BillDocument note = billkit::note(QStringLiteral("客户甲"), lines);
     QVERIFY(save(k, note, billkit::options(), billkit::noteColumns()).saved);
     for (int round = 0; round < 5; ++round) {

@@ -16,7 +16,10 @@ using namespace bills;
 
 namespace {
 
-int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 QStringList dumpAll()
 {
@@ -47,11 +50,16 @@ Note storedNote(qint64 id, double qty = 5, bool quotesOrder = false)
     for (int e = 1; e <= 2; ++e) {
         sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fqty, FBillStatus, FQuoteInterID, "
                   "FQuoteEntryID) VALUES (:i, :e, 1, :n, '客户甲', :q, '未审核', :oi, :oe)",
-                  {{"i", id}, {"e", e}, {"n", no}, {"q", qty}, {"oi", quotesOrder && e == 1 ? 7 : 0},
+                  {{"i", id},
+                   {"e", e},
+                   {"n", no},
+                   {"q", qty},
+                   {"oi", quotesOrder && e == 1 ? 7 : 0},
                    {"oe", quotesOrder && e == 1 ? 2 : 0}});
-        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, fautoid, fautotypeid, FBillStatus) "
-                  "VALUES (:i, :e, 2, :n, :q, :a, 103, '已审核')",
-                  {{"i", id + 100}, {"e", e}, {"n", QStringLiteral("CC-%1").arg(id)}, {"q", -qty}, {"a", id}});
+        sql::exec(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, fautoid, fautotypeid, FBillStatus) "
+            "VALUES (:i, :e, 2, :n, :q, :a, 103, '已审核')",
+            {{"i", id + 100}, {"e", e}, {"n", QStringLiteral("CC-%1").arg(id)}, {"q", -qty}, {"a", id}});
     }
     UpdateOrderOutQty();
     return {id, no};
@@ -96,38 +104,111 @@ void TestBillStates::init()
     LoadBillTypes();
 }
 
-void TestBillStates::cleanup() { m_db.reset(); }
+void TestBillStates::cleanup()
+{
+    m_db.reset();
+}
 
 void TestBillStates::table_data()
 {
     QTest::addColumn<StateCommand>("command");
     QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("refusal");  // empty: allowed
+    QTest::addColumn<QString>("refusal"); // empty: allowed
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("log");
     const QString unAuditQ = QStringLiteral("确实要要将本单反审到【未审核】状态吗？");
     const QString voidQ = QStringLiteral("确实要要将本单设置为【已作废】状态吗？");
     using C = StateCommand;
-    QTest::newRow("audit open") << C::Audit << "未审核" << "" << "" << "已审核" << "审核";
-    QTest::newRow("audit other") << C::Audit << "草稿" << "" << "" << "已审核" << "审核";
-    QTest::newRow("audit audited") << C::Audit << "已审核" << "本单已在【已审核】状态，不能重复审核！" << "" << "" << "";
-    QTest::newRow("audit signed") << C::Audit << "已签回" << "本单已在【已签回】状态，不能审核！请先执行反审操作！" << "" << "" << "";
-    QTest::newRow("audit void") << C::Audit << "已作废" << "本单已经作废，不能审核！" << "" << "" << "";
-    QTest::newRow("sign open") << C::SignBack << "未审核" << "" << "" << "已签回" << "签回";
-    QTest::newRow("sign audited") << C::SignBack << "已审核" << "" << "" << "已签回" << "签回";
-    QTest::newRow("sign signed") << C::SignBack << "已签回" << "本单已经在【已签回】，无须再次签回！" << "" << "" << "";
-    QTest::newRow("sign void") << C::SignBack << "已作废" << "本单在【已作废】状态，不能签回！" << "" << "" << "";
-    QTest::newRow("unaudit audited") << C::UnAudit << "已审核" << "" << unAuditQ << "未审核" << "反审";
-    QTest::newRow("unaudit signed") << C::UnAudit << "已签回" << "" << unAuditQ << "未审核" << "反审";
-    QTest::newRow("unaudit open") << C::UnAudit << "未审核" << "本单还在【未审核】状态，不能反审！" << "" << "" << "";
-    QTest::newRow("unaudit void") << C::UnAudit << "已作废" << "本单已经作废，不能反审！" << "" << "" << "";
-    QTest::newRow("void open") << C::Void << "未审核" << "" << voidQ << "已作废" << "作废";
-    QTest::newRow("void audited") << C::Void << "已审核" << "本单已在【已审核】状态，不能作废！请先执行反审操作！" << "" << "" << "";
-    QTest::newRow("void signed") << C::Void << "已签回" << "本单已在【已签回】状态，不能作废！请先执行反审操作！" << "" << "" << "";
-    QTest::newRow("void void") << C::Void << "已作废" << "本单已经作废，不能再次作废！" << "" << "" << "";
-    QTest::newRow("delete audited") << C::Delete << "已审核" << "本单已在【已审核】状态，不能删除！请先执行反审操作！" << "" << "" << "";
-    QTest::newRow("delete signed") << C::Delete << "已签回" << "本单已在【已签回】状态，不能删除！请先执行反审操作！" << "" << "" << "";
+    QTest::newRow("audit open") << C::Audit << "未审核"
+                                << ""
+                                << ""
+                                << "已审核"
+                                << "审核";
+    QTest::newRow("audit other") << C::Audit << "草稿"
+                                 << ""
+                                 << ""
+                                 << "已审核"
+                                 << "审核";
+    QTest::newRow("audit audited") << C::Audit << "已审核"
+                                   << "本单已在【已审核】状态，不能重复审核！"
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("audit signed") << C::Audit << "已签回"
+                                  << "本单已在【已签回】状态，不能审核！请先执行反审操作！"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("audit void") << C::Audit << "已作废"
+                                << "本单已经作废，不能审核！"
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("sign open") << C::SignBack << "未审核"
+                               << ""
+                               << ""
+                               << "已签回"
+                               << "签回";
+    QTest::newRow("sign audited") << C::SignBack << "已审核"
+                                  << ""
+                                  << ""
+                                  << "已签回"
+                                  << "签回";
+    QTest::newRow("sign signed") << C::SignBack << "已签回"
+                                 << "本单已经在【已签回】，无须再次签回！"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("sign void") << C::SignBack << "已作废"
+                               << "本单在【已作废】状态，不能签回！"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("unaudit audited") << C::UnAudit << "已审核"
+                                     << "" << unAuditQ << "未审核"
+                                     << "反审";
+    QTest::newRow("unaudit signed") << C::UnAudit << "已签回"
+                                    << "" << unAuditQ << "未审核"
+                                    << "反审";
+    QTest::newRow("unaudit open") << C::UnAudit << "未审核"
+                                  << "本单还在【未审核】状态，不能反审！"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("unaudit void") << C::UnAudit << "已作废"
+                                  << "本单已经作废，不能反审！"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("void open") << C::Void << "未审核"
+                               << "" << voidQ << "已作废"
+                               << "作废";
+    QTest::newRow("void audited") << C::Void << "已审核"
+                                  << "本单已在【已审核】状态，不能作废！请先执行反审操作！"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("void signed") << C::Void << "已签回"
+                                 << "本单已在【已签回】状态，不能作废！请先执行反审操作！"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("void void") << C::Void << "已作废"
+                               << "本单已经作废，不能再次作废！"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("delete audited") << C::Delete << "已审核"
+                                    << "本单已在【已审核】状态，不能删除！请先执行反审操作！"
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("delete signed") << C::Delete << "已签回"
+                                   << "本单已在【已签回】状态，不能删除！请先执行反审操作！"
+                                   << ""
+                                   << ""
+                                   << "";
 }
 
 void TestBillStates::table()
@@ -219,9 +300,10 @@ void TestBillStates::voidTakesOnlyItsStockRows()
               "VALUES (90, 1, 1, 'JC-9', :i, 105, '已审核'), (91, 1, 2, 'CC-9', :o, 103, '已审核')",
               {{"i", d.interId}, {"o", d.interId + 1}});
     QVERIFY(run(stateTargetOf(DeliveryNoteKind), StateCommand::Void, d.interId, d.billNo).done);
-    QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i AND FBillStatus = '已作废'",
-                   {{"i", d.interId}}),
-             2);
+    QCOMPARE(
+        count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i AND FBillStatus = '已作废'",
+              {{"i", d.interId}}),
+        2);
     QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE FBillStatus = '已作废'"), 2);
     QCOMPARE(state(d.interId), QStringLiteral("已作废"));
 }

@@ -17,7 +17,8 @@ const QString kCustomer = QStringLiteral("张记电器");
 // Numbering style 9 with the customer's code "ZJ" and four digits.
 QString noteNo(int serial)
 {
-    return QStringLiteral("ZJ-") + QString::number(QDate::currentDate().year()) + QString::number(serial).rightJustified(4, '0');
+    return QStringLiteral("ZJ-") + QString::number(QDate::currentDate().year())
+           + QString::number(serial).rightJustified(4, '0');
 }
 
 QList<billkit::Line> twoLines()
@@ -106,9 +107,14 @@ void TestBillStore::newNoteIsStored()
                             {{"i", d.interId}});
     QList<QStringList> rows;
     while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                            q.value(4).toString(), QString::number(q.value(5).toDouble()),
-                            QString::number(q.value(6).toDouble()), q.value(7).toString()};
+        rows << QStringList{q.value(0).toString(),
+                            q.value(1).toString(),
+                            q.value(2).toString(),
+                            q.value(3).toString(),
+                            q.value(4).toString(),
+                            QString::number(q.value(5).toDouble()),
+                            QString::number(q.value(6).toDouble()),
+                            q.value(7).toString()};
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0], (QStringList{"1", "1", number, "未审核", "BV", "5", "10", "123"}));
     QCOMPARE(rows[1], (QStringList{"2", "1", number, "未审核", "RV", "1200", "3000", "123"}));
@@ -131,16 +137,32 @@ void TestBillStore::refusalsChangeNothing_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("field");
     QTest::newRow("no permission") << "permission" << NoPermission << "";
-    QTest::newRow("view mode") << "view" << "本单不在编辑状态，不能保存！" << "";
-    QTest::newRow("empty customer") << "customer" << "必须输入【客户名称】！" << "fcs";
-    QTest::newRow("no counted line") << "lines" << "必须在表格至少录入一个产品！" << "";
-    QTest::newRow("used number, stored bill") << "number" << "单号已被使用。单号不允许重复，请更改！" << "fzbbillno";
-    QTest::newRow("used number, new bill") << "newnumber" << "单号已被使用。单号不允许重复，请更改！" << "fzbbillno";
+    QTest::newRow("view mode") << "view"
+                               << "本单不在编辑状态，不能保存！"
+                               << "";
+    QTest::newRow("empty customer") << "customer"
+                                    << "必须输入【客户名称】！"
+                                    << "fcs";
+    QTest::newRow("no counted line") << "lines"
+                                     << "必须在表格至少录入一个产品！"
+                                     << "";
+    QTest::newRow("used number, stored bill") << "number"
+                                              << "单号已被使用。单号不允许重复，请更改！"
+                                              << "fzbbillno";
+    QTest::newRow("used number, new bill") << "newnumber"
+                                           << "单号已被使用。单号不允许重复，请更改！"
+                                           << "fzbbillno";
     QTest::newRow("audited meanwhile") << "audited"
-                                       << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！" << "";
-    QTest::newRow("voided meanwhile") << "void" << "本单在【已作废】状态，不能再次编辑并保存！" << "";
-    QTest::newRow("price not a number") << "price" << "【单价】列数据录入不完整，请检查！" << "fprice";
-    QTest::newRow("column not in table") << "column" << "表格列【乱码】(fnosuch)不是本单据的字段，请在表格属性设置中更正！"
+                                       << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！"
+                                       << "";
+    QTest::newRow("voided meanwhile") << "void"
+                                      << "本单在【已作废】状态，不能再次编辑并保存！"
+                                      << "";
+    QTest::newRow("price not a number") << "price"
+                                        << "【单价】列数据录入不完整，请检查！"
+                                        << "fprice";
+    QTest::newRow("column not in table") << "column"
+                                         << "表格列【乱码】(fnosuch)不是本单据的字段，请在表格属性设置中更正！"
                                          << "";
 }
 
@@ -176,8 +198,7 @@ void TestBillStore::refusalsChangeNothing()
     } else if (situation == "newnumber") {
         // The latest bill of the head is numbered below another one: the
         // number drawn again for the new bill is taken.
-        sql::exec("UPDATE cqsalebill SET fbillno = :n WHERE FInterID = :i",
-                  {{"n", noteNo(2)}, {"i", first.interId}});
+        sql::exec("UPDATE cqsalebill SET fbillno = :n WHERE FInterID = :i", {{"n", noteNo(2)}, {"i", first.interId}});
         sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, FBillStatus) "
                   "VALUES (:i, 1, 1, :n, '别人', '未审核')",
                   {{"i", first.interId + 10}, {"n", noteNo(1)}});
@@ -203,10 +224,10 @@ void TestBillStore::rowsWithoutSpecificationAreDropped()
     SaveOptions o = billkit::options();
     o.savepanduan = QStringLiteral("2");
     BillDocument d = billkit::note(kCustomer, {{"BV", "", "1", "1", "1"},
-                                              {"BV", "1.5", "2", "1", "2"},
-                                              {"", "", "", "", ""},
-                                              {"RV", "2.5", "3", "1", "3"},
-                                              {"", "4", "9", "1", "9"}});
+                                               {"BV", "1.5", "2", "1", "2"},
+                                               {"", "", "", "", ""},
+                                               {"RV", "2.5", "3", "1", "3"},
+                                               {"", "4", "9", "1", "9"}});
     QVERIFY(save(d, o).saved);
     QSqlQuery q = sql::exec("SELECT FEntryID, fxinghao, fqty FROM cqsalebill WHERE FInterID = :i ORDER BY FEntryID",
                             {{"i", d.interId}});
@@ -272,7 +293,9 @@ void TestBillStore::resaveKeepsPrintedAndCreated()
     QCOMPARE(q.value(1).toString(), QStringLiteral("2026-12-02 10:00:00"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("2026-11-30 08:00:00"));
     QVERIFY(!q.next());
-    QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FEntryID = 1 AND fqty = 7", {{"i", d.interId}}), 1);
+    QCOMPARE(
+        count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FEntryID = 1 AND fqty = 7", {{"i", d.interId}}),
+        1);
 }
 
 void TestBillStore::failingStatementLeavesEverything()
@@ -309,12 +332,34 @@ void TestBillStore::failingStatementLeavesEverything()
 void TestBillStore::loaderShowsStoredNote()
 {
     // Lines stored as 3, 1, 2; the header of line 1 counts.
-    const char* insert = "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, FDate, FBillStatus, fzhidantime, "
-                         "fxinghao, fguige, fqty, fprice, famount, FCQTY1, FQuoteInterID, FSelfShoukuanAmount) "
-                         "VALUES (9, :e, 1, 'XS-9', :cs, :d, '已审核', '2026-12-01 09:00:00', :m, 'G', :q, :p, :a, :c, 7, 50)";
-    sql::exec(insert, {{"e", 3}, {"cs", "其他"}, {"d", QDate(2026, 12, 3)}, {"m", "C"}, {"q", 0.0}, {"p", 1.0}, {"a", -5.0}, {"c", 0.0}});
-    sql::exec(insert, {{"e", 1}, {"cs", kCustomer}, {"d", QDate(2026, 12, 1)}, {"m", "A"}, {"q", 3.0}, {"p", 12.5}, {"a", 1234.5}, {"c", 2.5}});
-    sql::exec(insert, {{"e", 2}, {"cs", "其他"}, {"d", QDate(2026, 12, 2)}, {"m", "B"}, {"q", 1.0}, {"p", 0.0}, {"a", 0.0}, {"c", 0.0}});
+    const char* insert =
+        "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, FDate, FBillStatus, fzhidantime, "
+        "fxinghao, fguige, fqty, fprice, famount, FCQTY1, FQuoteInterID, FSelfShoukuanAmount) "
+        "VALUES (9, :e, 1, 'XS-9', :cs, :d, '已审核', '2026-12-01 09:00:00', :m, 'G', :q, :p, :a, :c, 7, 50)";
+    sql::exec(insert, {{"e", 3},
+                       {"cs", "其他"},
+                       {"d", QDate(2026, 12, 3)},
+                       {"m", "C"},
+                       {"q", 0.0},
+                       {"p", 1.0},
+                       {"a", -5.0},
+                       {"c", 0.0}});
+    sql::exec(insert, {{"e", 1},
+                       {"cs", kCustomer},
+                       {"d", QDate(2026, 12, 1)},
+                       {"m", "A"},
+                       {"q", 3.0},
+                       {"p", 12.5},
+                       {"a", 1234.5},
+                       {"c", 2.5}});
+    sql::exec(insert, {{"e", 2},
+                       {"cs", "其他"},
+                       {"d", QDate(2026, 12, 2)},
+                       {"m", "B"},
+                       {"q", 1.0},
+                       {"p", 0.0},
+                       {"a", 0.0},
+                       {"c", 0.0}});
     BillSettings s;
     s.jineround = QStringLiteral("#,##0.00");
     const LoadOutcome r = BillStore::loadBill(billkit::deliveryNote(), 9, s);

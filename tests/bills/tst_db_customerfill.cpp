@@ -18,41 +18,43 @@ const QString kName = QStringLiteral("O'Brien 50% 线缆");
 
 void masterCustomer(int id, const QString& name, const QString& code, const QString& address, const QString& salesman)
 {
-    sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, faddress, fphone, ffax, "
-                             "flinker, FYEWUYUAN, fhide, findex) VALUES (:id, 1, :n, :c, '客户', :a, '电话M', '传真M', "
-                             "'联系人M', :y, 0, :id)"),
-              {{QStringLiteral("id"), id},
-               {QStringLiteral("n"), name},
-               {QStringLiteral("c"), code},
-               {QStringLiteral("a"), address},
-               {QStringLiteral("y"), salesman}});
+    sql::exec(
+        QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, faddress, fphone, ffax, "
+                       "flinker, FYEWUYUAN, fhide, findex) VALUES (:id, 1, :n, :c, '客户', :a, '电话M', '传真M', "
+                       "'联系人M', :y, 0, :id)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("c"), code},
+         {QStringLiteral("a"), address},
+         {QStringLiteral("y"), salesman}});
 }
 
 // One row of a stored note; empty texts stay empty.
 void noteRow(qint64 id, int entry, const QString& cs, const QString& code, const QHash<QString, QString>& v)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fcsbianma, fcsaddress, "
-                             "fcsphone, fcsfax, fcslinker, fpaystyle, fyewuyuan, fchepai, fsiji, faddress, FMemo2, FMemo3, "
-                             "FMemo4, FMemo5) VALUES (:id, :e, 1, :no, :cs, :code, :ad, :ph, :fx, :lk, :pay, :y, :cp, :sj, "
-                             ":da, :m2, :m3, :m4, :m5)"),
-              {{QStringLiteral("id"), id},
-               {QStringLiteral("e"), entry},
-               {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id)},
-               {QStringLiteral("cs"), cs},
-               {QStringLiteral("code"), code},
-               {QStringLiteral("ad"), v.value("fcsaddress")},
-               {QStringLiteral("ph"), v.value("fcsphone")},
-               {QStringLiteral("fx"), v.value("fcsfax")},
-               {QStringLiteral("lk"), v.value("fcslinker")},
-               {QStringLiteral("pay"), v.value("fpaystyle")},
-               {QStringLiteral("y"), v.value("fyewuyuan")},
-               {QStringLiteral("cp"), v.value("fchepai")},
-               {QStringLiteral("sj"), v.value("fsiji")},
-               {QStringLiteral("da"), v.value("faddress")},
-               {QStringLiteral("m2"), v.value("FMemo2")},
-               {QStringLiteral("m3"), v.value("FMemo3")},
-               {QStringLiteral("m4"), v.value("FMemo4")},
-               {QStringLiteral("m5"), v.value("FMemo5")}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fcsbianma, fcsaddress, "
+                       "fcsphone, fcsfax, fcslinker, fpaystyle, fyewuyuan, fchepai, fsiji, faddress, FMemo2, FMemo3, "
+                       "FMemo4, FMemo5) VALUES (:id, :e, 1, :no, :cs, :code, :ad, :ph, :fx, :lk, :pay, :y, :cp, :sj, "
+                       ":da, :m2, :m3, :m4, :m5)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("e"), entry},
+         {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id)},
+         {QStringLiteral("cs"), cs},
+         {QStringLiteral("code"), code},
+         {QStringLiteral("ad"), v.value("fcsaddress")},
+         {QStringLiteral("ph"), v.value("fcsphone")},
+         {QStringLiteral("fx"), v.value("fcsfax")},
+         {QStringLiteral("lk"), v.value("fcslinker")},
+         {QStringLiteral("pay"), v.value("fpaystyle")},
+         {QStringLiteral("y"), v.value("fyewuyuan")},
+         {QStringLiteral("cp"), v.value("fchepai")},
+         {QStringLiteral("sj"), v.value("fsiji")},
+         {QStringLiteral("da"), v.value("faddress")},
+         {QStringLiteral("m2"), v.value("FMemo2")},
+         {QStringLiteral("m3"), v.value("FMemo3")},
+         {QStringLiteral("m4"), v.value("FMemo4")},
+         {QStringLiteral("m5"), v.value("FMemo5")}});
 }
 
 CustomerFillOptions opts(const QString& source, bool logistics = false, int memo = 0)
@@ -78,12 +80,22 @@ private slots:
         masterCustomer(20, kName, QStringLiteral("OB%1"), QStringLiteral("主档地址"), QStringLiteral("王五"));
         // Older note: full logistics and memos; newer note: some of them empty.
         noteRow(10, 1, kName, QStringLiteral("OB%1"),
-                {{"fcsaddress", "旧地址"}, {"fpaystyle", "月结"}, {"fchepai", "粤A-1"}, {"fsiji", "老王"},
-                 {"faddress", "一号仓"}, {"FMemo2", "备1"}, {"FMemo3", "备2"}, {"fyewuyuan", "旧业务"}});
+                {{"fcsaddress", "旧地址"},
+                 {"fpaystyle", "月结"},
+                 {"fchepai", "粤A-1"},
+                 {"fsiji", "老王"},
+                 {"faddress", "一号仓"},
+                 {"FMemo2", "备1"},
+                 {"FMemo3", "备2"},
+                 {"fyewuyuan", "旧业务"}});
         noteRow(10, 2, kName, QStringLiteral("OB%1"), {{"faddress", "一号仓"}});
         noteRow(11, 1, kName, QStringLiteral("OB%1"),
-                {{"fcsaddress", "新地址"}, {"fcsphone", "电话N"}, {"fcslinker", "小李"}, {"faddress", "二号仓"},
-                 {"fyewuyuan", "新业务"}, {"FMemo3", "新备2"}});
+                {{"fcsaddress", "新地址"},
+                 {"fcsphone", "电话N"},
+                 {"fcslinker", "小李"},
+                 {"faddress", "二号仓"},
+                 {"fyewuyuan", "新业务"},
+                 {"FMemo3", "新备2"}});
         // Another customer whose name a LIKE pattern of ours would match.
         noteRow(12, 1, QStringLiteral("O'Brien 50X 线缆"), QStringLiteral("OBX1"), {{"faddress", "别家仓"}});
     }
@@ -148,7 +160,8 @@ private slots:
 
     void noNoteYet()
     {
-        masterCustomer(21, QStringLiteral("新客户"), QStringLiteral("XK"), QStringLiteral("某地"), QStringLiteral("赵六"));
+        masterCustomer(21, QStringLiteral("新客户"), QStringLiteral("XK"), QStringLiteral("某地"),
+                       QStringLiteral("赵六"));
         const CustomerFill f = FillFromName(QStringLiteral("新客户"), opts(SourceLatestBill));
         for (const char* c : {"fcsaddress", "fcsphone", "fcsfax", "fcslinker", "fpaystyle"}) {
             QVERIFY2(f.has(QString::fromLatin1(c)), c);

@@ -17,8 +17,9 @@ const QString kLayout = QStringLiteral("送货单表头文字");
 
 QString stored(const QString& column, int colId)
 {
-    return FieldText(sql::scalar(QStringLiteral("SELECT %1 FROM picxGridsetting WHERE ftablename = :t AND FCOLID = :c").arg(column),
-                                 {{QStringLiteral("t"), kLayout}, {QStringLiteral("c"), colId}}));
+    return FieldText(
+        sql::scalar(QStringLiteral("SELECT %1 FROM picxGridsetting WHERE ftablename = :t AND FCOLID = :c").arg(column),
+                    {{QStringLiteral("t"), kLayout}, {QStringLiteral("c"), colId}}));
 }
 
 } // namespace
@@ -42,17 +43,68 @@ private slots:
         QTest::addColumn<QString>("flags"); // b i u
         QTest::addColumn<QString>("family");
         QTest::addColumn<quint32>("rgb");
-        QTest::newRow("all defaults") << "" << "" << "" << "" << "" << "默认:" << 8 << "" << "TAHOMA" << 0x000000u;
-        QTest::newRow("blanks take the default name") << "   " << "12" << "" << "黑体" << "RED" << "默认:" << 12 << ""
+        QTest::newRow("all defaults") << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "默认:" << 8 << ""
+                                      << "TAHOMA" << 0x000000u;
+        QTest::newRow("blanks take the default name") << "   "
+                                                      << "12"
+                                                      << ""
+                                                      << "黑体"
+                                                      << "RED"
+                                                      << "默认:" << 12 << ""
                                                       << "黑体" << 0xFF0000u;
-        QTest::newRow("size 1") << "客户:" << "1" << "" << "" << "" << "客户:" << 8 << "" << "TAHOMA" << 0u;
-        QTest::newRow("size 2 stays") << "客户:" << "2" << "" << "" << "" << "客户:" << 2 << "" << "TAHOMA" << 0u;
-        QTest::newRow("size not a number") << "客户:" << "大" << "" << "" << "" << "客户:" << 8 << "" << "TAHOMA" << 0u;
-        QTest::newRow("bold underlined") << "x" << "9" << "fsBold,fsUnderline" << "" << "navy" << "x" << 9 << "bu"
+        QTest::newRow("size 1") << "客户:"
+                                << "1"
+                                << ""
+                                << ""
+                                << ""
+                                << "客户:" << 8 << ""
+                                << "TAHOMA" << 0u;
+        QTest::newRow("size 2 stays") << "客户:"
+                                      << "2"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "客户:" << 2 << ""
+                                      << "TAHOMA" << 0u;
+        QTest::newRow("size not a number") << "客户:"
+                                           << "大"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "客户:" << 8 << ""
+                                           << "TAHOMA" << 0u;
+        QTest::newRow("bold underlined") << "x"
+                                         << "9"
+                                         << "fsBold,fsUnderline"
+                                         << ""
+                                         << "navy"
+                                         << "x" << 9 << "bu"
                                          << "TAHOMA" << 0x000080u;
-        QTest::newRow("italic") << "x" << "9" << "fsItalic" << "" << " Teal " << "x" << 9 << "i" << "TAHOMA" << 0x008080u;
-        QTest::newRow("unknown colour") << "x" << "9" << "" << "" << "clPink" << "x" << 9 << "" << "TAHOMA" << 0u;
-        QTest::newRow("caption trimmed") << "  送货单号: " << "" << "" << "" << "WHITE" << "送货单号:" << 8 << ""
+        QTest::newRow("italic") << "x"
+                                << "9"
+                                << "fsItalic"
+                                << ""
+                                << " Teal "
+                                << "x" << 9 << "i"
+                                << "TAHOMA" << 0x008080u;
+        QTest::newRow("unknown colour") << "x"
+                                        << "9"
+                                        << ""
+                                        << ""
+                                        << "clPink"
+                                        << "x" << 9 << ""
+                                        << "TAHOMA" << 0u;
+        QTest::newRow("caption trimmed") << "  送货单号: "
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "WHITE"
+                                         << "送货单号:" << 8 << ""
                                          << "TAHOMA" << 0xFFFFFFu;
     }
 
@@ -106,9 +158,12 @@ private slots:
 
     void rowsOutsideTheLabelsAreLeftOut()
     {
-        sql::exec(QStringLiteral("INSERT INTO picxGridsetting (ftablename, FCOLID, fshowname, findex) VALUES (:t, 25, '多余', 25)"),
-                  {{QStringLiteral("t"), kLayout}});
-        sql::exec(QStringLiteral("UPDATE picxGridsetting SET fshowname = '', FSTR1 = '' WHERE ftablename = :t AND FCOLID = 3"),
+        sql::exec(
+            QStringLiteral(
+                "INSERT INTO picxGridsetting (ftablename, FCOLID, fshowname, findex) VALUES (:t, 25, '多余', 25)"),
+            {{QStringLiteral("t"), kLayout}});
+        sql::exec(QStringLiteral(
+                      "UPDATE picxGridsetting SET fshowname = '', FSTR1 = '' WHERE ftablename = :t AND FCOLID = 3"),
                   {{QStringLiteral("t"), kLayout}});
         const QList<CaptionStyle> styles = CaptionStyles(kLayout);
         QCOMPARE(styles.size(), 23);
@@ -124,14 +179,26 @@ private slots:
         QTest::addColumn<QString>("color");
         QTest::addColumn<QString>("style");
         QTest::addColumn<QStringList>("expected"); // caption, size, font, colour, style
-        QTest::newRow("empties") << "" << "" << "" << "" << ""
-                                 << QStringList{"客户名称:", "8", "Tahoma", "BLACK", ""};
-        QTest::newRow("zero") << "甲'方%" << "0" << "宋体" << "red" << "fsBold"
-                              << QStringList{"甲'方%", "8", "宋体", "RED", "fsBold"};
-        QTest::newRow("one") << " 乙方 " << "1" << "黑体" << "Navy" << "fsBold,fsItalic"
-                             << QStringList{"乙方", "8", "黑体", "NAVY", "fsBold,fsItalic"};
-        QTest::newRow("two stays") << "丙" << "2" << "Arial" << "White" << ""
-                                   << QStringList{"丙", "2", "Arial", "WHITE", ""};
+        QTest::newRow("empties") << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "" << QStringList{"客户名称:", "8", "Tahoma", "BLACK", ""};
+        QTest::newRow("zero") << "甲'方%"
+                              << "0"
+                              << "宋体"
+                              << "red"
+                              << "fsBold" << QStringList{"甲'方%", "8", "宋体", "RED", "fsBold"};
+        QTest::newRow("one") << " 乙方 "
+                             << "1"
+                             << "黑体"
+                             << "Navy"
+                             << "fsBold,fsItalic" << QStringList{"乙方", "8", "黑体", "NAVY", "fsBold,fsItalic"};
+        QTest::newRow("two stays") << "丙"
+                                   << "2"
+                                   << "Arial"
+                                   << "White"
+                                   << "" << QStringList{"丙", "2", "Arial", "WHITE", ""};
     }
 
     void theEditorsSave()

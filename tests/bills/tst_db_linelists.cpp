@@ -17,21 +17,29 @@ namespace {
 void product(int id, const QString& code, const QString& name, const QString& model, const QString& spec,
              const QString& barcode = QString())
 {
-    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FCBPrice, FWeight, FHide) "
-                             "VALUES (:id, 1, :c, :n, :m, :s, :b, 6.5, 0.25, 0)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("c"), code}, {QStringLiteral("n"), name},
-               {QStringLiteral("m"), model}, {QStringLiteral("s"), spec}, {QStringLiteral("b"), barcode}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FCBPrice, FWeight, FHide) "
+            "VALUES (:id, 1, :c, :n, :m, :s, :b, 6.5, 0.25, 0)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("c"), code},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("m"), model},
+         {QStringLiteral("s"), spec},
+         {QStringLiteral("b"), barcode}});
 }
 
 void rows()
 {
-    product(1, QStringLiteral("A"), QStringLiteral("铜芯线"), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("111"));
+    product(1, QStringLiteral("A"), QStringLiteral("铜芯线"), QStringLiteral("BV"), QStringLiteral("2.5"),
+            QStringLiteral("111"));
     product(2, QStringLiteral("B"), QStringLiteral("铜芯线"), QStringLiteral("BVR"), QStringLiteral("4"));
     product(3, QStringLiteral("C"), QStringLiteral("O'Neil%_线"), QStringLiteral("ON"), QStringLiteral("1"));
     product(4, QStringLiteral("D"), QStringLiteral("O'Neilxx线"), QStringLiteral("OX"), QStringLiteral("1"));
     product(5, QStringLiteral("E"), QStringLiteral("护套线"), QStringLiteral("bv"), QStringLiteral("6"));
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fxinghao, fguige, fdescription2) "
-                             "VALUES (1, 1, 1, '旧单线', 'OLD', '9', '上次备注')"));
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fxinghao, fguige, fdescription2) "
+                       "VALUES (1, 1, 1, '旧单线', 'OLD', '9', '上次备注')"));
 }
 
 BillSettings withSwitch(const QString& sw)
@@ -54,17 +62,46 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("names from products") << "1" << "fname" << "" << "" << QStringList{"O'Neil%_线", "O'Neilxx线", "护套线", "铜芯线"};
-        QTest::newRow("names from bills") << "2" << "FNAME" << "" << "" << QStringList{"旧单线"};
-        QTest::newRow("no source") << "0" << "FNAME" << "" << "" << QStringList{};
-        QTest::newRow("models of a name") << "1" << "FXINGHAO" << "铜芯" << "" << QStringList{"BV", "BVR"};
-        QTest::newRow("wildcards are literal") << "1" << "FXINGHAO" << "O'Neil%_" << "" << QStringList{"ON"};
-        QTest::newRow("every model without a name") << "1" << "FXINGHAO" << " " << ""
-                                                    << QStringList{"BV", "BVR", "ON", "OX", "bv"};
-        QTest::newRow("specifications of a model, any case") << "1" << "FGUIGE" << "" << "BV" << QStringList{"2.5", "6"};
-        QTest::newRow("specifications from bills") << "2" << "FGUIGE" << "" << "old" << QStringList{"9"};
-        QTest::newRow("units") << "0" << "FUNIT2" << "" << "" << QStringList{"米", "卷", "盘", "箱", "千克", "个"};
-        QTest::newRow("a column without a list") << "1" << "FQTY" << "" << "" << QStringList{};
+        QTest::newRow("names from products") << "1"
+                                             << "fname"
+                                             << ""
+                                             << "" << QStringList{"O'Neil%_线", "O'Neilxx线", "护套线", "铜芯线"};
+        QTest::newRow("names from bills") << "2"
+                                          << "FNAME"
+                                          << ""
+                                          << "" << QStringList{"旧单线"};
+        QTest::newRow("no source") << "0"
+                                   << "FNAME"
+                                   << ""
+                                   << "" << QStringList{};
+        QTest::newRow("models of a name") << "1"
+                                          << "FXINGHAO"
+                                          << "铜芯"
+                                          << "" << QStringList{"BV", "BVR"};
+        QTest::newRow("wildcards are literal") << "1"
+                                               << "FXINGHAO"
+                                               << "O'Neil%_"
+                                               << "" << QStringList{"ON"};
+        QTest::newRow("every model without a name") << "1"
+                                                    << "FXINGHAO"
+                                                    << " "
+                                                    << "" << QStringList{"BV", "BVR", "ON", "OX", "bv"};
+        QTest::newRow("specifications of a model, any case") << "1"
+                                                             << "FGUIGE"
+                                                             << ""
+                                                             << "BV" << QStringList{"2.5", "6"};
+        QTest::newRow("specifications from bills") << "2"
+                                                   << "FGUIGE"
+                                                   << ""
+                                                   << "old" << QStringList{"9"};
+        QTest::newRow("units") << "0"
+                               << "FUNIT2"
+                               << ""
+                               << "" << QStringList{"米", "卷", "盘", "箱", "千克", "个"};
+        QTest::newRow("a column without a list") << "1"
+                                                 << "FQTY"
+                                                 << ""
+                                                 << "" << QStringList{};
     }
 
     void lists()
@@ -92,9 +129,11 @@ private slots:
         const BillKind& order = *bills::billKind(SalesOrder);
         QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}),
                  QStringList{"订单线"});
-        QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FGUIGE"), {}, QStringLiteral("ord")),
-                 QStringList{"10"});
-        QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), QStringLiteral("护套"), {}),
+        QCOMPARE(
+            LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FGUIGE"), {}, QStringLiteral("ord")),
+            QStringList{"10"});
+        QCOMPARE(LineListItems(order, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"),
+                               QStringLiteral("护套"), {}),
                  QStringList{"bv"});
     }
 
@@ -107,9 +146,11 @@ private slots:
         BillKind order = *bills::billKind(SalesOrder);
         note.listTable = order.listTable = QStringLiteral("no_such_bills");
         QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}), QStringList{});
-        QVERIFY_THROWS_EXCEPTION(DbError, LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FNAME"), {}, {}));
         // Lists that do not read the kind's table are unchanged.
-        QVERIFY(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FUNIT"), {}, {}).contains(QStringLiteral("米")));
+        QVERIFY(LineListItems(order, withSwitch(QStringLiteral("2")), QStringLiteral("FUNIT"), {}, {})
+                    .contains(QStringLiteral("米")));
     }
 
     void memoMemory()
@@ -121,15 +162,18 @@ private slots:
         s.memoMemory = true;
         QVERIFY(HasMemoList(s, QStringLiteral("fdescription2")));
         QVERIFY(!HasMemoList(s, QStringLiteral("fdescription10")));
-        QCOMPARE(LineListItems(*bills::billKind(DeliveryNote), s, QStringLiteral("FDescription2"), {}, {}), QStringList{"上次备注"});
+        QCOMPARE(LineListItems(*bills::billKind(DeliveryNote), s, QStringLiteral("FDescription2"), {}, {}),
+                 QStringList{"上次备注"});
     }
 
     void lookups()
     {
         TestDb db;
         rows();
-        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, FZHEKOU, fhide) VALUES (9, 1, :n, '客户', '0.95', 0)"),
-                  {{QStringLiteral("n"), QStringLiteral("O'Neil")}});
+        sql::exec(
+            QStringLiteral(
+                "INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, FZHEKOU, fhide) VALUES (9, 1, :n, '客户', '0.95', 0)"),
+            {{QStringLiteral("n"), QStringLiteral("O'Neil")}});
         DbProductLookup l;
         QCOMPARE(l.countByCode(QStringLiteral("A")), 1);
         QCOMPARE(l.countByCode(QStringLiteral("A' OR '1'='1")), 0);
@@ -147,10 +191,12 @@ private slots:
         // The average of the latest purchase receipts; none gives "".
         QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 3), QString());
         for (int id = 1; id <= 3; ++id)
-            sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fxinghao, fguige, fqty, famount) "
-                                     "VALUES (:id, 1, 1, 'BV', '2.5', 10, :a)"),
-                      {{QStringLiteral("id"), id}, {QStringLiteral("a"), id * 10}});
-        QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 2), QStringLiteral("2.5"));
+            sql::exec(
+                QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fxinghao, fguige, fqty, famount) "
+                               "VALUES (:id, 1, 1, 'BV', '2.5', 10, :a)"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("a"), id * 10}});
+        QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 2),
+                 QStringLiteral("2.5"));
         QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 0), QString());
     }
 };

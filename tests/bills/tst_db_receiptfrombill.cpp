@@ -53,7 +53,10 @@ void storeReceipt(qint64 id, const QString& noteNo, double amount, const QString
                {QStringLiteral("st"), status}});
 }
 
-int receipts() { return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan")).toInt(); }
+int receipts()
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan")).toInt();
+}
 
 } // namespace
 
@@ -80,9 +83,12 @@ private slots:
         QTest::addColumn<bool>("focus");
         QTest::addColumn<QString>("question");
         QTest::addColumn<double>("value");
-        QTest::newRow("equal with a comma") << qint64(5) << "1,200" << "" << false << "" << 1200.0;
-        QTest::newRow("blanks around") << qint64(5) << "  300.5 " << "" << false << "" << 300.5;
-        QTest::newRow("more than open") << qint64(5) << "1500" << "" << false << receipt::TooMuch << 1500.0;
+        QTest::newRow("equal with a comma") << qint64(5) << "1,200"
+                                            << "" << false << "" << 1200.0;
+        QTest::newRow("blanks around") << qint64(5) << "  300.5 "
+                                       << "" << false << "" << 300.5;
+        QTest::newRow("more than open") << qint64(5) << "1500"
+                                        << "" << false << receipt::TooMuch << 1500.0;
         QTest::newRow("not saved") << qint64(0) << "100" << receipt::NotSaved << false << "" << 0.0;
         QTest::newRow("empty") << qint64(5) << "  " << receipt::NoAmount << true << "" << 0.0;
         QTest::newRow("letters") << qint64(5) << "abc" << receipt::BadAmount << true << "" << 0.0;
@@ -137,9 +143,10 @@ private slots:
         QVERIFY(w.done);
         QCOMPARE(w.text, QStringLiteral("成功收款！本次收款后，本单剩余未收款:0.00"));
         QCOMPARE(w.receiptNo, expectedNo);
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT FInterID, fdate, fbillno, foutstockno, fcs, fcontractno, famount, "
-                                               "fzhidan, fyewuyuan, fmemo, FInvoiceNo, ftype, FBillStatus, fstyle "
-                                               "FROM cqsaleshoukuan"));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT FInterID, fdate, fbillno, foutstockno, fcs, fcontractno, famount, "
+                           "fzhidan, fyewuyuan, fmemo, FInvoiceNo, ftype, FBillStatus, fstyle "
+                           "FROM cqsaleshoukuan"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), w.receiptId);
         QCOMPARE(sql::toDate(q.value(1)), QDate::currentDate());
@@ -190,19 +197,31 @@ private slots:
         const int none = int(receipt::PromptAction::None);
         const int noRight = int(receipt::PromptAction::NoRight);
         const int ask = int(receipt::PromptAction::Ask);
-        QTest::newRow("off") << "0" << "500" << true << true << true << none << "500";
-        QTest::newRow("1 asks") << "1" << "500" << true << true << true << ask << "500";
-        QTest::newRow("1 zero") << "1" << "0.00" << true << true << true << none << "0.00";
-        QTest::newRow("1 bare zero") << "1" << "0" << true << true << true << none << "0";
-        QTest::newRow("1 saved before") << "1" << "500" << true << true << false << none << "500";
-        QTest::newRow("1 without 110217") << "1" << "500" << true << false << true << none << "500";
-        QTest::newRow("1 without 110411") << "1" << "500" << false << true << true << noRight << "500";
+        QTest::newRow("off") << "0"
+                             << "500" << true << true << true << none << "500";
+        QTest::newRow("1 asks") << "1"
+                                << "500" << true << true << true << ask << "500";
+        QTest::newRow("1 zero") << "1"
+                                << "0.00" << true << true << true << none << "0.00";
+        QTest::newRow("1 bare zero") << "1"
+                                     << "0" << true << true << true << none << "0";
+        QTest::newRow("1 saved before") << "1"
+                                        << "500" << true << true << false << none << "500";
+        QTest::newRow("1 without 110217") << "1"
+                                          << "500" << true << false << true << none << "500";
+        QTest::newRow("1 without 110411") << "1"
+                                          << "500" << false << true << true << noRight << "500";
         // Nobody is told of a missing right when nothing would be offered.
-        QTest::newRow("1 without 110411, zero") << "1" << "0.00" << false << true << true << none << "0.00";
-        QTest::newRow("1 without 110411, saved before") << "1" << "500" << false << true << false << none << "500";
-        QTest::newRow("2 offers the balance") << "2" << "0.00" << true << true << true << ask << "1200.00";
-        QTest::newRow("2 fills also saved before") << "2" << "0.00" << true << true << false << none << "1200.00";
-        QTest::newRow("2 without 110411") << "2" << "0.00" << false << true << true << noRight << "0.00";
+        QTest::newRow("1 without 110411, zero") << "1"
+                                                << "0.00" << false << true << true << none << "0.00";
+        QTest::newRow("1 without 110411, saved before") << "1"
+                                                        << "500" << false << true << false << none << "500";
+        QTest::newRow("2 offers the balance") << "2"
+                                              << "0.00" << true << true << true << ask << "1200.00";
+        QTest::newRow("2 fills also saved before") << "2"
+                                                   << "0.00" << true << true << false << none << "1200.00";
+        QTest::newRow("2 without 110411") << "2"
+                                          << "0.00" << false << true << true << noRight << "0.00";
     }
 
     void prompt()
@@ -214,8 +233,8 @@ private slots:
         QFETCH(bool, firstSave);
         QFETCH(int, action);
         QFETCH(QString, after);
-        const receipt::PromptDecision d =
-            receipt::DecidePrompt(mode, amount, QStringLiteral("JG-0001"), mayReceive, mayFromBill, firstSave);
+        const receipt::PromptDecision d = receipt::DecidePrompt(mode, amount, QStringLiteral("JG-0001"), mayReceive,
+                                                                mayFromBill, firstSave);
         QCOMPARE(int(d.action), action);
         QCOMPARE(d.amount, after);
         if (d.action == receipt::PromptAction::Ask)

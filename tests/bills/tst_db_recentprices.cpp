@@ -19,17 +19,18 @@ void sold(const QDate& day, double price, const QString& model = QStringLiteral(
           const QString& status = QStringLiteral("未审核"))
 {
     ++g_id;
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fdate, fcs, fxinghao, fguige, "
-                             "fprice, FBillStatus) VALUES (:id, 1, :t, :no, :d, :cs, :m, :s, :p, :st)"),
-              {{QStringLiteral("id"), g_id},
-               {QStringLiteral("t"), ftype},
-               {QStringLiteral("no"), QStringLiteral("N%1").arg(g_id)},
-               {QStringLiteral("d"), day},
-               {QStringLiteral("cs"), cs},
-               {QStringLiteral("m"), model},
-               {QStringLiteral("s"), spec},
-               {QStringLiteral("p"), price},
-               {QStringLiteral("st"), status}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fdate, fcs, fxinghao, fguige, "
+                       "fprice, FBillStatus) VALUES (:id, 1, :t, :no, :d, :cs, :m, :s, :p, :st)"),
+        {{QStringLiteral("id"), g_id},
+         {QStringLiteral("t"), ftype},
+         {QStringLiteral("no"), QStringLiteral("N%1").arg(g_id)},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("cs"), cs},
+         {QStringLiteral("m"), model},
+         {QStringLiteral("s"), spec},
+         {QStringLiteral("p"), price},
+         {QStringLiteral("st"), status}});
 }
 
 RecentPriceQuery query(const QString& price, const QString& mode = QStringLiteral("0"),
@@ -72,12 +73,18 @@ private slots:
         QTest::addColumn<double>("latest");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("ratio"); // "" no ratio line
-        QTest::newRow("higher") << "13" << 12.5 << "#0.00" << "4.00";
-        QTest::newRow("lower with comma") << "1,000" << 1250.0 << "#0.00" << "-20.00";
-        QTest::newRow("three decimals") << "10" << 3.0 << "#0.000" << "233.333";
-        QTest::newRow("current empty") << "" << 12.5 << "#0.00" << "";
-        QTest::newRow("current 0") << "0" << 12.5 << "#0.00" << "";
-        QTest::newRow("latest 0") << "13" << 0.0 << "#0.00" << "";
+        QTest::newRow("higher") << "13" << 12.5 << "#0.00"
+                                << "4.00";
+        QTest::newRow("lower with comma") << "1,000" << 1250.0 << "#0.00"
+                                          << "-20.00";
+        QTest::newRow("three decimals") << "10" << 3.0 << "#0.000"
+                                        << "233.333";
+        QTest::newRow("current empty") << "" << 12.5 << "#0.00"
+                                       << "";
+        QTest::newRow("current 0") << "0" << 12.5 << "#0.00"
+                                   << "";
+        QTest::newRow("latest 0") << "13" << 0.0 << "#0.00"
+                                  << "";
     }
 
     void ratio()
@@ -121,7 +128,7 @@ private slots:
 
     void otherProductsDoNotCount()
     {
-        sold(QDate(2013, 5, 7), 12, QStringLiteral("BV'2X"));        // a LIKE pattern would take it
+        sold(QDate(2013, 5, 7), 12, QStringLiteral("BV'2X")); // a LIKE pattern would take it
         sold(QDate(2013, 5, 6), 11, QStringLiteral("BV'2%"), QStringLiteral("2.5"));
         QCOMPARE(RecentPricesText(query(QString())), QString());
     }
@@ -131,10 +138,15 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("every customer") << "0" << "乙公司" << QStringList{"2013-05-07【12】", "2013-05-06【11】", "2013-05-05【10】"};
-        QTest::newRow("only this one, any case") << "1" << "o'neil%" << QStringList{"2013-05-06【11】"};
-        QTest::newRow("only this one, blank") << "1" << "" << QStringList{"2013-05-05【10】"};
-        QTest::newRow("another mode lists nothing") << "2" << "甲公司" << QStringList{};
+        QTest::newRow("every customer") << "0"
+                                        << "乙公司"
+                                        << QStringList{"2013-05-07【12】", "2013-05-06【11】", "2013-05-05【10】"};
+        QTest::newRow("only this one, any case") << "1"
+                                                 << "o'neil%" << QStringList{"2013-05-06【11】"};
+        QTest::newRow("only this one, blank") << "1"
+                                              << "" << QStringList{"2013-05-05【10】"};
+        QTest::newRow("another mode lists nothing") << "2"
+                                                    << "甲公司" << QStringList{};
     }
 
     void customers()
@@ -145,7 +157,8 @@ private slots:
         sold(QDate(2013, 5, 7), 12, QStringLiteral("BV'2%"), QStringLiteral("1.5"), QStringLiteral("甲公司"));
         sold(QDate(2013, 5, 6), 11, QStringLiteral("BV'2%"), QStringLiteral("1.5"), QStringLiteral("O'Neil%"));
         sold(QDate(2013, 5, 5), 10, QStringLiteral("BV'2%"), QStringLiteral("1.5"), QString(""));
-        QCOMPARE(RecentPricesText(query(QString(), mode, customer)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+        QCOMPARE(RecentPricesText(query(QString(), mode, customer)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 lines);
     }
 
 private:

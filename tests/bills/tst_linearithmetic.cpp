@@ -37,17 +37,28 @@ BillSettings settingsFrom(const QString& text)
     s.GuigeToQty = QStringLiteral("0");
     s.GuigeToQtyFG = QStringLiteral("*");
     for (const auto& [k, v] : pairs(text)) {
-        if (k == QLatin1String("AutoFillPrice")) s.AutoFillPrice = v;
-        else if (k == QLatin1String("PRICEZHEKOU")) s.PRICEZHEKOU = v;
-        else if (k == QLatin1String("CBPRICEFROM")) s.CBPRICEFROM = v;
-        else if (k == QLatin1String("AUTOCALQTY")) s.AUTOCALQTY = v;
-        else if (k == QLatin1String("TUIDAOSUANFA")) s.TUIDAOSUANFA = v;
-        else if (k == QLatin1String("GuigeToQty")) s.GuigeToQty = v;
-        else if (k == QLatin1String("qtyround")) s.qtyround = v;
-        else if (k == QLatin1String("DEFAULTSHUILV")) s.DEFAULTSHUILV = v;
-        else if (k == QLatin1String("divisor")) s.divisor = v.toDouble();
-        else if (k == QLatin1String("TIAOMAINPUTQTY")) s.TIAOMAINPUTQTY = v;
-        else qFatal("unknown setting %s", qPrintable(k));
+        if (k == QLatin1String("AutoFillPrice"))
+            s.AutoFillPrice = v;
+        else if (k == QLatin1String("PRICEZHEKOU"))
+            s.PRICEZHEKOU = v;
+        else if (k == QLatin1String("CBPRICEFROM"))
+            s.CBPRICEFROM = v;
+        else if (k == QLatin1String("AUTOCALQTY"))
+            s.AUTOCALQTY = v;
+        else if (k == QLatin1String("TUIDAOSUANFA"))
+            s.TUIDAOSUANFA = v;
+        else if (k == QLatin1String("GuigeToQty"))
+            s.GuigeToQty = v;
+        else if (k == QLatin1String("qtyround"))
+            s.qtyround = v;
+        else if (k == QLatin1String("DEFAULTSHUILV"))
+            s.DEFAULTSHUILV = v;
+        else if (k == QLatin1String("divisor"))
+            s.divisor = v.toDouble();
+        else if (k == QLatin1String("TIAOMAINPUTQTY"))
+            s.TIAOMAINPUTQTY = v;
+        else
+            qFatal("unknown setting %s", qPrintable(k));
     }
     return s;
 }
@@ -74,9 +85,12 @@ ProductRow product(qint32 id, const QString& code, const QString& model, const Q
 test::FakeProducts master()
 {
     test::FakeProducts m;
-    m.products << product(1, QStringLiteral("A1"), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("50"), QStringLiteral("0.5"))
-               << product(2, QStringLiteral("B2"), QStringLiteral("BVR"), QStringLiteral("4"), QStringLiteral("100"), QString())
-               << product(3, QStringLiteral("C3"), QStringLiteral("RVV"), QStringLiteral("2*1"), QStringLiteral("20"), QStringLiteral("abc"))
+    m.products << product(1, QStringLiteral("A1"), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("50"),
+                          QStringLiteral("0.5"))
+               << product(2, QStringLiteral("B2"), QStringLiteral("BVR"), QStringLiteral("4"), QStringLiteral("100"),
+                          QString())
+               << product(3, QStringLiteral("C3"), QStringLiteral("RVV"), QStringLiteral("2*1"), QStringLiteral("20"),
+                          QStringLiteral("abc"))
                << product(4, QStringLiteral("C3"), QStringLiteral("RVV"), QStringLiteral("3*1"), QString(), QString());
     m.prices.insert(test::FakeProducts::key(QStringLiteral("BV"), QStringLiteral("2.5")), QStringLiteral("100"));
     m.prices2.insert(test::FakeProducts::key(QStringLiteral("BV"), QStringLiteral("2.5")), QStringLiteral("8"));
@@ -95,97 +109,132 @@ private slots:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("customer");
-        QTest::addColumn<QString>("before");   // the line with the typed text in its cell
-        QTest::addColumn<QString>("edited");   // the field edited
-        QTest::addColumn<QString>("after");    // cells expected afterwards
+        QTest::addColumn<QString>("before"); // the line with the typed text in its cell
+        QTest::addColumn<QString>("edited"); // the field edited
+        QTest::addColumn<QString>("after");  // cells expected afterwards
         QTest::addColumn<bool>("totals");
         QTest::addColumn<QString>("warning");
 
         const QString none;
         QTest::newRow("quantity with thousands separator")
-            << none << none << "FQTY=1,200;FPRICE=2.5" << "FQTY"
+            << none << none << "FQTY=1,200;FPRICE=2.5"
+            << "FQTY"
             << "FAMOUNT=3000.00;FAMOUNTBEFORE=3000.00;FZHEKOUAMOUNT=0.00;FQTY=1200.00" << true << none;
         QTest::newRow("discount with second quantity")
-            << none << none << "FQTY=10;FPRICE=10;FZHEKOU=9;FQTY2=3;FPRICE2=2" << "FZHEKOU"
+            << none << none << "FQTY=10;FPRICE=10;FZHEKOU=9;FQTY2=3;FPRICE2=2"
+            << "FZHEKOU"
             << "FAMOUNT=96.00;FAMOUNTBEFORE=106.00;FZHEKOUAMOUNT=10.00;FZHEKOU=9" << true << none;
-        QTest::newRow("price rounded after the amount")
-            << none << none << "FQTY=100;FPRICE=3.14159" << "FPRICE" << "FAMOUNT=314.16;FPRICE=3.14" << true << none;
-        QTest::newRow("discount amount")
-            << none << none << "FAMOUNTBEFORE=100.00;FZHEKOU=9;FZHEKOUAMOUNT=5" << "FZHEKOUAMOUNT"
-            << "FAMOUNT=95.00;FZHEKOUAMOUNT=5.00;FZHEKOU=9" << true << none;
-        QTest::newRow("quantity not a number recomputes nothing")
-            << none << none << "FQTY=abc;FPRICE=2;FAMOUNT=7.00" << "FQTY" << "FQTY=abc;FAMOUNT=7.00" << false << none;
+        QTest::newRow("price rounded after the amount") << none << none << "FQTY=100;FPRICE=3.14159"
+                                                        << "FPRICE"
+                                                        << "FAMOUNT=314.16;FPRICE=3.14" << true << none;
+        QTest::newRow("discount amount") << none << none << "FAMOUNTBEFORE=100.00;FZHEKOU=9;FZHEKOUAMOUNT=5"
+                                         << "FZHEKOUAMOUNT"
+                                         << "FAMOUNT=95.00;FZHEKOUAMOUNT=5.00;FZHEKOU=9" << true << none;
+        QTest::newRow("quantity not a number recomputes nothing") << none << none << "FQTY=abc;FPRICE=2;FAMOUNT=7.00"
+                                                                  << "FQTY"
+                                                                  << "FQTY=abc;FAMOUNT=7.00" << false << none;
         QTest::newRow("second quantity typed stays as typed and weighs the main quantity")
-            << none << none << "FXINGHAO=BV;FGUIGE=2.5;FQTY=4;FPRICE=1;FQTY2=2;FPRICE2=1.5" << "FQTY2"
+            << none << none << "FXINGHAO=BV;FGUIGE=2.5;FQTY=4;FPRICE=1;FQTY2=2;FPRICE2=1.5"
+            << "FQTY2"
             << "FAMOUNT=7.00;FQTY2=2;FWEIGHT=2.00" << true << none;
         QTest::newRow("customer factor on the proposed price")
-            << "AutoFillPrice=1;PRICEZHEKOU=1" << "甲" << "FXINGHAO=BV;FGUIGE=2.5;FPRICE2=9" << "FXINGHAO"
+            << "AutoFillPrice=1;PRICEZHEKOU=1"
+            << "甲"
+            << "FXINGHAO=BV;FGUIGE=2.5;FPRICE2=9"
+            << "FXINGHAO"
             << "FPRICE=90;FPRICE2=;FGRCB=7.5;FUNIT=米;FBIANMA=A1;FLINKPROPERTY1=国标" << true << none;
-        QTest::newRow("customer factor 0 counts as full price")
-            << "AutoFillPrice=1;PRICEZHEKOU=1" << "乙" << "FXINGHAO=BV;FGUIGE=2.5" << "FGUIGE" << "FPRICE=100" << true << none;
+        QTest::newRow("customer factor 0 counts as full price") << "AutoFillPrice=1;PRICEZHEKOU=1"
+                                                                << "乙"
+                                                                << "FXINGHAO=BV;FGUIGE=2.5"
+                                                                << "FGUIGE"
+                                                                << "FPRICE=100" << true << none;
         QTest::newRow("customer factor without a customer stops")
-            << "AutoFillPrice=1;PRICEZHEKOU=1" << none << "FXINGHAO=BV;FGUIGE=2.5;FPRICE=5" << "FXINGHAO"
+            << "AutoFillPrice=1;PRICEZHEKOU=1" << none << "FXINGHAO=BV;FGUIGE=2.5;FPRICE=5"
+            << "FXINGHAO"
             << "FPRICE=5;FUNIT=米" << false << none;
-        QTest::newRow("prices without factor")
-            << "AutoFillPrice=1" << "甲" << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2" << "FGUIGE"
-            << "FPRICE=100;FPRICE2=8;FAMOUNT=200.00;FSHUILV=" << true << none;
+        QTest::newRow("prices without factor") << "AutoFillPrice=1"
+                                               << "甲"
+                                               << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2"
+                                               << "FGUIGE"
+                                               << "FPRICE=100;FPRICE2=8;FAMOUNT=200.00;FSHUILV=" << true << none;
         QTest::newRow("unknown model keeps units and code, empties properties")
-            << none << none << "FXINGHAO=ZZ;FGUIGE=9;FUNIT=卷;FBIANMA=K;FLINKPROPERTY1=旧" << "FXINGHAO"
+            << none << none << "FXINGHAO=ZZ;FGUIGE=9;FUNIT=卷;FBIANMA=K;FLINKPROPERTY1=旧"
+            << "FXINGHAO"
             << "FUNIT=卷;FBIANMA=K;FLINKPROPERTY1=" << true << none;
         QTest::newRow("quantity from the specification")
-            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=2*3*50;FZHEKOU=9;FAMOUNTBEFORE=5" << "FGUIGE"
-            << "FQTY=300.00;FGUIGE1=2;FGUIGE2=3;FGUIGE3=50;FZHEKOU=;FZHEKOUAMOUNT=;FAMOUNTBEFORE=;FAMOUNT=" << true << none;
+            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=2*3*50;FZHEKOU=9;FAMOUNTBEFORE=5"
+            << "FGUIGE"
+            << "FQTY=300.00;FGUIGE1=2;FGUIGE2=3;FGUIGE3=50;FZHEKOU=;FZHEKOUAMOUNT=;FAMOUNTBEFORE=;FAMOUNT=" << true
+            << none;
         QTest::newRow("specification with a price")
-            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=2*50;FPRICE=2" << "FGUIGE"
+            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=2*50;FPRICE=2"
+            << "FGUIGE"
             << "FQTY=100.00;FGUIGE1=2;FGUIGE2=50;FAMOUNT=200.00" << true << none;
-        QTest::newRow("bad specification warns")
-            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=3*x;FQTY=5" << "FGUIGE" << "FQTY=" << false
-            << "规格必须由数字和分隔符号[*]组成！";
-        QTest::newRow("specification emptied")
-            << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=" << "FGUIGE" << "FQTY=1.00" << true << none;
+        QTest::newRow("bad specification warns") << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE=3*x;FQTY=5"
+                                                 << "FGUIGE"
+                                                 << "FQTY=" << false << "规格必须由数字和分隔符号[*]组成！";
+        QTest::newRow("specification emptied") << "GuigeToQty=1" << none << "FXINGHAO=X;FGUIGE="
+                                               << "FGUIGE"
+                                               << "FQTY=1.00" << true << none;
         QTest::newRow("derived quantity, product, empty factors count 1")
-            << "TUIDAOSUANFA=0" << none << "FTDQTY1=2;FQTY2=4" << "FTDQTY1" << "FQTY=2.00;FQTY2=;FTDQTY1=2.00;FAMOUNT=0.00"
-            << true << none;
+            << "TUIDAOSUANFA=0" << none << "FTDQTY1=2;FQTY2=4"
+            << "FTDQTY1"
+            << "FQTY=2.00;FQTY2=;FTDQTY1=2.00;FAMOUNT=0.00" << true << none;
         QTest::newRow("derived quantity, formula 4")
-            << "TUIDAOSUANFA=4" << none << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FTDQTY4=5;FPRICE=2" << "FTDQTY4"
+            << "TUIDAOSUANFA=4" << none << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FTDQTY4=5;FPRICE=2"
+            << "FTDQTY4"
             << "FQTY=26.00;FAMOUNT=52.00" << true << none;
         QTest::newRow("derived quantity, divisor 0 reads 1")
-            << "TUIDAOSUANFA=1;divisor=0" << none << "FTDQTY1=1;FTDQTY2=2" << "FTDQTY2" << "FQTY=3.00" << true << none;
-        QTest::newRow("colour quantities")
-            << "AUTOCALQTY=0" << none << "FCQTY1=10;FCQTY2=20;FZHEKOU=9;FPRICE=2" << "FCQTY2"
-            << "FQTY=30.00;FZHEKOU=;FAMOUNT=60.00;FAMOUNTBEFORE=60.00" << true << none;
+            << "TUIDAOSUANFA=1;divisor=0" << none << "FTDQTY1=1;FTDQTY2=2"
+            << "FTDQTY2"
+            << "FQTY=3.00" << true << none;
+        QTest::newRow("colour quantities") << "AUTOCALQTY=0" << none << "FCQTY1=10;FCQTY2=20;FZHEKOU=9;FPRICE=2"
+                                           << "FCQTY2"
+                                           << "FQTY=30.00;FZHEKOU=;FAMOUNT=60.00;FAMOUNTBEFORE=60.00" << true << none;
         QTest::newRow("colour quantities count pieces of a pack")
-            << "AUTOCALQTY=1" << none << "FPACK=100;FCQTY1=2;FCQTY3=3" << "FCQTY3" << "FJIANQTY=5.00;FQTY=500.00"
-            << true << none;
+            << "AUTOCALQTY=1" << none << "FPACK=100;FCQTY1=2;FCQTY3=3"
+            << "FCQTY3"
+            << "FJIANQTY=5.00;FQTY=500.00" << true << none;
         QTest::newRow("colour quantities with a pack that is not a number")
-            << "AUTOCALQTY=1" << none << "FPACK=箱;FCQTY1=2;FQTY=9" << "FCQTY1" << "FJIANQTY=;FQTY=" << true << none;
+            << "AUTOCALQTY=1" << none << "FPACK=箱;FCQTY1=2;FQTY=9"
+            << "FCQTY1"
+            << "FJIANQTY=;FQTY=" << true << none;
         QTest::newRow("pieces times the product's quantity per piece, and weight")
-            << "AUTOCALQTY=0" << none << "FXINGHAO=BV;FGUIGE=2.5;FJIANQTY=4;FPRICE=1" << "FJIANQTY"
+            << "AUTOCALQTY=0" << none << "FXINGHAO=BV;FGUIGE=2.5;FJIANQTY=4;FPRICE=1"
+            << "FJIANQTY"
             << "FQTY=200.00;FWEIGHT=100.00;FAMOUNT=200.00" << true << none;
         QTest::newRow("pieces, product without weight empties the weight")
-            << "AUTOCALQTY=0" << none << "FXINGHAO=BVR;FGUIGE=4;FJIANQTY=2;FWEIGHT=9" << "FJIANQTY"
+            << "AUTOCALQTY=0" << none << "FXINGHAO=BVR;FGUIGE=4;FJIANQTY=2;FWEIGHT=9"
+            << "FJIANQTY"
             << "FQTY=200.00;FWEIGHT=" << true << none;
         QTest::newRow("pieces, weight not a number keeps the weight")
-            << "AUTOCALQTY=0" << none << "FXINGHAO=RVV;FGUIGE=2*1;FJIANQTY=1;FWEIGHT=9" << "FJIANQTY"
+            << "AUTOCALQTY=0" << none << "FXINGHAO=RVV;FGUIGE=2*1;FJIANQTY=1;FWEIGHT=9"
+            << "FJIANQTY"
             << "FQTY=20.00;FWEIGHT=9" << true << none;
-        QTest::newRow("pieces times the line's pack")
-            << "AUTOCALQTY=1" << none << "FPACK=100;FJIANQTY=3" << "FJIANQTY" << "FQTY=300.00" << true << none;
+        QTest::newRow("pieces times the line's pack") << "AUTOCALQTY=1" << none << "FPACK=100;FJIANQTY=3"
+                                                      << "FJIANQTY"
+                                                      << "FQTY=300.00" << true << none;
         QTest::newRow("pieces not a number empty the quantities")
-            << "AUTOCALQTY=1" << none << "FPACK=100;FJIANQTY=x;FQTY=5;FQTY2=1;FAMOUNT=3" << "FJIANQTY"
+            << "AUTOCALQTY=1" << none << "FPACK=100;FJIANQTY=x;FQTY=5;FQTY2=1;FAMOUNT=3"
+            << "FJIANQTY"
             << "FQTY=;FQTY2=;FAMOUNT=" << true << none;
         QTest::newRow("product code fills the line")
-            << "AutoFillPrice=1;DEFAULTSHUILV=13" << none << "FBIANMA=A1;FQTY=3" << "FBIANMA"
+            << "AutoFillPrice=1;DEFAULTSHUILV=13" << none << "FBIANMA=A1;FQTY=3"
+            << "FBIANMA"
             << "FNAME=铜芯线;FXINGHAO=BV;FGUIGE=2.5;FUNIT=米;FUNIT2=卷;FSHUILV=13;FGRCB=7.5;FPRICE=100;FPRICE2=8;FAMOUNT=300.00"
             << true << none;
-        QTest::newRow("a code two products share fills nothing")
-            << "AutoFillPrice=1" << none << "FBIANMA=C3;FNAME=旧" << "FBIANMA" << "FNAME=旧;FXINGHAO=" << true << none;
-        QTest::newRow("code emptied does nothing, not even totals")
-            << none << none << "FBIANMA= " << "FBIANMA" << "FNAME=" << false << none;
-        QTest::newRow("thousands pattern")
-            << "qtyround=#,##0.00" << none << "FQTY=1234.5;FPRICE=1" << "FQTY" << "FQTY=1,234.50;FAMOUNT=1234.50" << true
-            << none;
-        QTest::newRow("memo column only refreshes totals")
-            << none << none << "FCOLOR=红;FQTY=2" << "FCOLOR" << "FCOLOR=红;FQTY=2;FAMOUNT=" << true << none;
+        QTest::newRow("a code two products share fills nothing") << "AutoFillPrice=1" << none << "FBIANMA=C3;FNAME=旧"
+                                                                 << "FBIANMA"
+                                                                 << "FNAME=旧;FXINGHAO=" << true << none;
+        QTest::newRow("code emptied does nothing, not even totals") << none << none << "FBIANMA= "
+                                                                    << "FBIANMA"
+                                                                    << "FNAME=" << false << none;
+        QTest::newRow("thousands pattern") << "qtyround=#,##0.00" << none << "FQTY=1234.5;FPRICE=1"
+                                           << "FQTY"
+                                           << "FQTY=1,234.50;FAMOUNT=1234.50" << true << none;
+        QTest::newRow("memo column only refreshes totals") << none << none << "FCOLOR=红;FQTY=2"
+                                                           << "FCOLOR"
+                                                           << "FCOLOR=红;FQTY=2;FAMOUNT=" << true << none;
     }
 
     void cellEdits()
@@ -222,65 +271,110 @@ private slots:
         QTest::addColumn<bool>("totals");
         QTest::addColumn<bool>("error");
 
-        QTest::newRow("quantity 3 at 2.5") << "" << "FQTY=3;FPRICE=2.5" << "FQTY" << "FAMOUNT=7.50;FQTY=3.00" << true << false;
-        QTest::newRow("amount from the typed quantity, cell rounded")
-            << "" << "FQTY=2.346;FPRICE=10" << "FQTY" << "FAMOUNT=23.46;FQTY=2.35" << true << false;
-        QTest::newRow("price typed") << "" << "FQTY=4;FPRICE=1,200" << "FPRICE" << "FAMOUNT=4800.00;FPRICE=1200.00"
-                                     << true << false;
-        QTest::newRow("quantity not a number")
-            << "" << "FQTY=abc;FPRICE=2;FAMOUNT=7.00;FWEIGHT=1" << "FQTY" << "FQTY=abc;FAMOUNT=7.00;FWEIGHT=1" << false << true;
-        QTest::newRow("colours add up")
-            << "AUTOCALQTY=0" << "FCQTY1=4;FCQTY2=3;FPRICE=2.5" << "FCQTY2" << "FQTY=7.00;FAMOUNT=17.50;FCQTY2=3"
-            << true << false;
-        QTest::newRow("colours count pieces of a pack")
-            << "AUTOCALQTY=1" << "FPACK=100;FCQTY1=4;FCQTY2=3;FPRICE=2.5" << "FCQTY2"
-            << "FJIANQTY=7.00;FQTY=700.00;FAMOUNT=1750.00" << true << false;
+        QTest::newRow("quantity 3 at 2.5") << ""
+                                           << "FQTY=3;FPRICE=2.5"
+                                           << "FQTY"
+                                           << "FAMOUNT=7.50;FQTY=3.00" << true << false;
+        QTest::newRow("amount from the typed quantity, cell rounded") << ""
+                                                                      << "FQTY=2.346;FPRICE=10"
+                                                                      << "FQTY"
+                                                                      << "FAMOUNT=23.46;FQTY=2.35" << true << false;
+        QTest::newRow("price typed") << ""
+                                     << "FQTY=4;FPRICE=1,200"
+                                     << "FPRICE"
+                                     << "FAMOUNT=4800.00;FPRICE=1200.00" << true << false;
+        QTest::newRow("quantity not a number") << ""
+                                               << "FQTY=abc;FPRICE=2;FAMOUNT=7.00;FWEIGHT=1"
+                                               << "FQTY"
+                                               << "FQTY=abc;FAMOUNT=7.00;FWEIGHT=1" << false << true;
+        QTest::newRow("colours add up") << "AUTOCALQTY=0"
+                                        << "FCQTY1=4;FCQTY2=3;FPRICE=2.5"
+                                        << "FCQTY2"
+                                        << "FQTY=7.00;FAMOUNT=17.50;FCQTY2=3" << true << false;
+        QTest::newRow("colours count pieces of a pack") << "AUTOCALQTY=1"
+                                                        << "FPACK=100;FCQTY1=4;FCQTY2=3;FPRICE=2.5"
+                                                        << "FCQTY2"
+                                                        << "FJIANQTY=7.00;FQTY=700.00;FAMOUNT=1750.00" << true << false;
         QTest::newRow("colours with a pack that is no number write 0")
-            << "AUTOCALQTY=1" << "FPACK=100米;FJIANQTY=5;FCQTY1=4;FPRICE=2.5;FQTY=9" << "FCQTY1"
+            << "AUTOCALQTY=1"
+            << "FPACK=100米;FJIANQTY=5;FCQTY1=4;FPRICE=2.5;FQTY=9"
+            << "FCQTY1"
             << "FJIANQTY=5;FQTY=0;FAMOUNT=0.00" << true << false;
-        QTest::newRow("colours with a grouped pack write 0")
-            << "AUTOCALQTY=1" << "FPACK=1,000;FCQTY1=4;FPRICE=2.5" << "FCQTY1" << "FQTY=0;FAMOUNT=0.00" << true << false;
-        QTest::newRow("colours: the amount follows the rounded quantity")
-            << "AUTOCALQTY=0;qtyround=#0" << "FCQTY1=1.4;FCQTY2=1.4;FPRICE=2.5" << "FCQTY2" << "FQTY=3;FAMOUNT=7.50"
-            << true << false;
-        QTest::newRow("colour not a number")
-            << "AUTOCALQTY=0" << "FCQTY1=4;FCQTY5=abc;FPRICE=2.5;FQTY=4;FAMOUNT=10.00;FWEIGHT=2" << "FCQTY5"
-            << "FQTY=;FAMOUNT=;FWEIGHT=2" << false << true;
-        QTest::newRow("derived, product") << "TUIDAOSUANFA=0" << "FTDQTY1=2;FTDQTY2=3;FPRICE=5" << "FTDQTY1"
+        QTest::newRow("colours with a grouped pack write 0") << "AUTOCALQTY=1"
+                                                             << "FPACK=1,000;FCQTY1=4;FPRICE=2.5"
+                                                             << "FCQTY1"
+                                                             << "FQTY=0;FAMOUNT=0.00" << true << false;
+        QTest::newRow("colours: the amount follows the rounded quantity") << "AUTOCALQTY=0;qtyround=#0"
+                                                                          << "FCQTY1=1.4;FCQTY2=1.4;FPRICE=2.5"
+                                                                          << "FCQTY2"
+                                                                          << "FQTY=3;FAMOUNT=7.50" << true << false;
+        QTest::newRow("colour not a number") << "AUTOCALQTY=0"
+                                             << "FCQTY1=4;FCQTY5=abc;FPRICE=2.5;FQTY=4;FAMOUNT=10.00;FWEIGHT=2"
+                                             << "FCQTY5"
+                                             << "FQTY=;FAMOUNT=;FWEIGHT=2" << false << true;
+        QTest::newRow("derived, product") << "TUIDAOSUANFA=0"
+                                          << "FTDQTY1=2;FTDQTY2=3;FPRICE=5"
+                                          << "FTDQTY1"
                                           << "FQTY=6.00;FAMOUNT=30.00;FTDQTY1=2.00" << true << false;
-        QTest::newRow("derived, sum") << "TUIDAOSUANFA=1" << "FTDQTY1=2;FTDQTY2=3;FPRICE=5" << "FTDQTY1"
+        QTest::newRow("derived, sum") << "TUIDAOSUANFA=1"
+                                      << "FTDQTY1=2;FTDQTY2=3;FPRICE=5"
+                                      << "FTDQTY1"
                                       << "FQTY=5.00;FAMOUNT=25.00" << true << false;
-        QTest::newRow("derived, formula 2") << "TUIDAOSUANFA=2" << "FTDQTY1=10;FTDQTY2=3;FTDQTY3=2;FTDQTY4=1;FPRICE=5"
-                                            << "FTDQTY1" << "FQTY=4.00" << true << false;
-        QTest::newRow("derived, formula 3") << "TUIDAOSUANFA=3" << "FTDQTY1=10;FTDQTY2=3;FTDQTY3=2;FTDQTY4=1;FPRICE=5"
-                                            << "FTDQTY1" << "FQTY=10.00" << true << false;
-        QTest::newRow("derived, formula 4") << "TUIDAOSUANFA=4" << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FPRICE=5"
-                                            << "FTDQTY1" << "FQTY=6.00" << true << false;
-        QTest::newRow("derived, formula 5") << "TUIDAOSUANFA=5" << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FPRICE=5"
-                                            << "FTDQTY1" << "FQTY=10.00" << true << false;
-        QTest::newRow("derived, divisor 1000") << "TUIDAOSUANFA=0;divisor=1000" << "FTDQTY1=2000;FTDQTY2=3;FPRICE=5"
-                                               << "FTDQTY1" << "FQTY=6.00;FAMOUNT=30.00" << true << false;
-        QTest::newRow("derived, one decimal") << "TUIDAOSUANFA=0;qtyround=#0.0" << "FTDQTY1=0.26;FPRICE=5" << "FTDQTY1"
+        QTest::newRow("derived, formula 2") << "TUIDAOSUANFA=2"
+                                            << "FTDQTY1=10;FTDQTY2=3;FTDQTY3=2;FTDQTY4=1;FPRICE=5"
+                                            << "FTDQTY1"
+                                            << "FQTY=4.00" << true << false;
+        QTest::newRow("derived, formula 3") << "TUIDAOSUANFA=3"
+                                            << "FTDQTY1=10;FTDQTY2=3;FTDQTY3=2;FTDQTY4=1;FPRICE=5"
+                                            << "FTDQTY1"
+                                            << "FQTY=10.00" << true << false;
+        QTest::newRow("derived, formula 4") << "TUIDAOSUANFA=4"
+                                            << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FPRICE=5"
+                                            << "FTDQTY1"
+                                            << "FQTY=6.00" << true << false;
+        QTest::newRow("derived, formula 5") << "TUIDAOSUANFA=5"
+                                            << "FTDQTY1=2;FTDQTY2=3;FTDQTY3=4;FPRICE=5"
+                                            << "FTDQTY1"
+                                            << "FQTY=10.00" << true << false;
+        QTest::newRow("derived, divisor 1000") << "TUIDAOSUANFA=0;divisor=1000"
+                                               << "FTDQTY1=2000;FTDQTY2=3;FPRICE=5"
+                                               << "FTDQTY1"
+                                               << "FQTY=6.00;FAMOUNT=30.00" << true << false;
+        QTest::newRow("derived, one decimal") << "TUIDAOSUANFA=0;qtyround=#0.0"
+                                              << "FTDQTY1=0.26;FPRICE=5"
+                                              << "FTDQTY1"
                                               << "FQTY=0.3;FAMOUNT=1.50" << true << false;
-        QTest::newRow("derived, cleared") << "TUIDAOSUANFA=0" << "FTDQTY1=;FTDQTY2=3;FPRICE=5;FQTY=6" << "FTDQTY1"
+        QTest::newRow("derived, cleared") << "TUIDAOSUANFA=0"
+                                          << "FTDQTY1=;FTDQTY2=3;FPRICE=5;FQTY=6"
+                                          << "FTDQTY1"
                                           << "FQTY=0.00;FAMOUNT=0.00" << true << false;
-        QTest::newRow("derived, not a number")
-            << "TUIDAOSUANFA=1" << "FTDQTY1=x;FPRICE=5;FQTY=6;FAMOUNT=30" << "FTDQTY1" << "FQTY=;FAMOUNT=" << false << true;
-        QTest::newRow("pieces never touch the weight")
-            << "AUTOCALQTY=0" << "FXINGHAO=BV;FGUIGE=2.5;FJIANQTY=3;FPRICE=2;FWEIGHT=9" << "FJIANQTY"
-            << "FQTY=150.00;FAMOUNT=300.00;FWEIGHT=9" << true << false;
+        QTest::newRow("derived, not a number") << "TUIDAOSUANFA=1"
+                                               << "FTDQTY1=x;FPRICE=5;FQTY=6;FAMOUNT=30"
+                                               << "FTDQTY1"
+                                               << "FQTY=;FAMOUNT=" << false << true;
+        QTest::newRow("pieces never touch the weight") << "AUTOCALQTY=0"
+                                                       << "FXINGHAO=BV;FGUIGE=2.5;FJIANQTY=3;FPRICE=2;FWEIGHT=9"
+                                                       << "FJIANQTY"
+                                                       << "FQTY=150.00;FAMOUNT=300.00;FWEIGHT=9" << true << false;
         QTest::newRow("model fills only the empty unit and properties")
-            << "" << "FXINGHAO=BV;FGUIGE=2.5;FUNIT=卷;FLINKPROPERTY1=;FLINKPROPERTY2=旧" << "FGUIGE"
+            << ""
+            << "FXINGHAO=BV;FGUIGE=2.5;FUNIT=卷;FLINKPROPERTY1=;FLINKPROPERTY2=旧"
+            << "FGUIGE"
             << "FUNIT=卷;FBIANMA=A1;FLINKPROPERTY1=国标;FLINKPROPERTY2=旧;FNAME=" << true << false;
         QTest::newRow("model priced: cost is the product's cost price")
-            << "AutoFillPrice=1;CBPRICEFROM=1" << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2" << "FXINGHAO"
+            << "AutoFillPrice=1;CBPRICEFROM=1"
+            << "FXINGHAO=BV;FGUIGE=2.5;FQTY=2"
+            << "FXINGHAO"
             << "FPRICE=100;FGRCB=7.5;FAMOUNT=200.00" << true << false;
         QTest::newRow("code fills the line, priced")
-            << "AutoFillPrice=1" << "FBIANMA=A1;FQTY=3;FUNIT=卷" << "FBIANMA"
+            << "AutoFillPrice=1"
+            << "FBIANMA=A1;FQTY=3;FUNIT=卷"
+            << "FBIANMA"
             << "FNAME=铜芯线;FXINGHAO=BV;FGUIGE=2.5;FUNIT=米;FGRCB=7.5;FPRICE=100;FAMOUNT=300.00" << true << false;
-        QTest::newRow("pieces with a small pack")
-            << "AUTOCALQTY=1" << "FPACK=0.3333;FJIANQTY=3;FPRICE=2" << "FJIANQTY" << "FQTY=1.00;FAMOUNT=2.00;FJIANQTY=3"
-            << true << false;
+        QTest::newRow("pieces with a small pack") << "AUTOCALQTY=1"
+                                                  << "FPACK=0.3333;FJIANQTY=3;FPRICE=2"
+                                                  << "FJIANQTY"
+                                                  << "FQTY=1.00;FAMOUNT=2.00;FJIANQTY=3" << true << false;
     }
 
     void orderCellEdits()
@@ -293,8 +387,8 @@ private slots:
         QFETCH(bool, error);
 
         BillDocument doc;
-        QStringList fields{"FBIANMA", "FNAME", "FXINGHAO", "FGUIGE", "FUNIT", "FPACK", "FQTY", "FPRICE", "FAMOUNT",
-                           "FWEIGHT", "FJIANQTY", "FGRCB", "FLINKPROPERTY1", "FLINKPROPERTY2"};
+        QStringList fields{"FBIANMA", "FNAME",   "FXINGHAO", "FGUIGE",   "FUNIT", "FPACK",          "FQTY",
+                           "FPRICE",  "FAMOUNT", "FWEIGHT",  "FJIANQTY", "FGRCB", "FLINKPROPERTY1", "FLINKPROPERTY2"};
         for (int i = 1; i <= 10; ++i)
             fields << fld::colourQty(i);
         for (int i = 1; i <= 4; ++i)
@@ -357,7 +451,8 @@ private slots:
             << 102 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=1;CBPRICEFROM=1;DEFAULTSHUILV=13"
             << "FGRCB=7.5;FPRICE=12.5;FQTY=1.00;FAMOUNT=12.50;FAMOUNTBEFORE=70;FUNIT2=旧;FSHUILV=6;" + discountKept;
         QTest::newRow("order, no default quantity clears quantity and amount")
-            << 102 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=" << "FQTY=;FAMOUNT=;FAMOUNTBEFORE=70;FPRICE=12.5";
+            << 102 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY="
+            << "FQTY=;FAMOUNT=;FAMOUNTBEFORE=70;FPRICE=12.5";
         QTest::newRow("return, no price fill: factory price, tax rate, discount kept")
             << 105 << 1 << "DEFAULTSHUILV=13"
             << productCells + figuresKept + "FUNIT2=卷;FSHUILV=13;FPRICE=9.5;" + discountKept;
@@ -366,10 +461,12 @@ private slots:
             << "FGRCB=6.25;FPRICE=12.5;FPRICE2=8;FQTY=1.00;FAMOUNT=12.50;FAMOUNTBEFORE=12.50;FZHEKOU=9;FZHEKOUAMOUNT=5;"
                "FQTY2=2";
         QTest::newRow("return, no default quantity clears quantity and both amounts")
-            << 105 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY=" << "FQTY=;FAMOUNT=;FAMOUNTBEFORE=;FPRICE=12.5;FZHEKOU=9";
+            << 105 << 1 << "AutoFillPrice=1;TIAOMAINPUTQTY="
+            << "FQTY=;FAMOUNT=;FAMOUNTBEFORE=;FPRICE=12.5;FZHEKOU=9";
         QTest::newRow("return, unknown product: product cells and factory price emptied")
             << 105 << 99 << ""
-            << "FBIANMA=;FNAME=;FXINGHAO=;FGUIGE=;FUNIT=;FUNIT2=;FLINKPROPERTY1=;FPRICE=;FQTY=9;FGRCB=1;" + discountKept;
+            << "FBIANMA=;FNAME=;FXINGHAO=;FGUIGE=;FUNIT=;FUNIT2=;FLINKPROPERTY1=;FPRICE=;FQTY=9;FGRCB=1;"
+                   + discountKept;
         QTest::newRow("return, unknown product priced: prices emptied, no amount")
             << 105 << 99 << "AutoFillPrice=1;TIAOMAINPUTQTY=1"
             << "FPRICE=;FPRICE2=;FGRCB=;FQTY=1.00;FAMOUNT=;FAMOUNTBEFORE=";
@@ -404,13 +501,22 @@ private slots:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("words");
-        QTest::newRow("plain") << QStringList{"1", "", "2.5"} << QStringList{"1000", "", "234.5"} << "#0.00" << "3.50"
-                               << "1234.50" << "壹仟贰佰叁拾肆元伍角整";
-        QTest::newRow("grouped") << QStringList{"1,000"} << QStringList{"1,234.5"} << "#,##0.00" << "1000.00"
-                                 << "1,234.50" << "壹仟贰佰叁拾肆元伍角整";
+        QTest::newRow("plain") << QStringList{"1", "", "2.5"} << QStringList{"1000", "", "234.5"} << "#0.00"
+                               << "3.50"
+                               << "1234.50"
+                               << "壹仟贰佰叁拾肆元伍角整";
+        QTest::newRow("grouped") << QStringList{"1,000"} << QStringList{"1,234.5"} << "#,##0.00"
+                                 << "1000.00"
+                                 << "1,234.50"
+                                 << "壹仟贰佰叁拾肆元伍角整";
         QTest::newRow("text cells count nothing") << QStringList{"abc", "2"} << QStringList{"x", "1"} << "#0.00"
-                                                  << "2.00" << "1.00" << "壹元整";
-        QTest::newRow("empty") << QStringList{""} << QStringList{""} << "#0.00" << "0.00" << "0.00" << "零元";
+                                                  << "2.00"
+                                                  << "1.00"
+                                                  << "壹元整";
+        QTest::newRow("empty") << QStringList{""} << QStringList{""} << "#0.00"
+                               << "0.00"
+                               << "0.00"
+                               << "零元";
     }
 
     void totalsAndWords()

@@ -24,15 +24,42 @@ void TestSaveChecks::lineCounts_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("spec");
     QTest::addColumn<bool>("counts");
-    QTest::newRow("1 model only") << "1" << "" << "BV" << "" << true;
-    QTest::newRow("1 spec only") << "1" << "" << "" << "2.5" << true;
-    QTest::newRow("1 name only") << "1" << "电线" << " " << "" << false;
-    QTest::newRow("2 model only") << "2" << "" << "BV" << "" << false;
-    QTest::newRow("2 both") << "2" << "" << "BV" << "2.5" << true;
-    QTest::newRow("3 name only") << "3" << "电线" << "" << "" << true;
-    QTest::newRow("3 blanks") << "3" << "  " << " " << "  " << false;
-    QTest::newRow("other value") << "4" << "电线" << "BV" << "2.5" << false;
-    QTest::newRow("padded rule") << " 2 " << "" << "BV" << "2.5" << true;
+    QTest::newRow("1 model only") << "1"
+                                  << ""
+                                  << "BV"
+                                  << "" << true;
+    QTest::newRow("1 spec only") << "1"
+                                 << ""
+                                 << ""
+                                 << "2.5" << true;
+    QTest::newRow("1 name only") << "1"
+                                 << "电线"
+                                 << " "
+                                 << "" << false;
+    QTest::newRow("2 model only") << "2"
+                                  << ""
+                                  << "BV"
+                                  << "" << false;
+    QTest::newRow("2 both") << "2"
+                            << ""
+                            << "BV"
+                            << "2.5" << true;
+    QTest::newRow("3 name only") << "3"
+                                 << "电线"
+                                 << ""
+                                 << "" << true;
+    QTest::newRow("3 blanks") << "3"
+                              << "  "
+                              << " "
+                              << "  " << false;
+    QTest::newRow("other value") << "4"
+                                 << "电线"
+                                 << "BV"
+                                 << "2.5" << false;
+    QTest::newRow("padded rule") << " 2 "
+                                 << ""
+                                 << "BV"
+                                 << "2.5" << true;
 }
 
 void TestSaveChecks::lineCounts()
@@ -56,14 +83,38 @@ void TestSaveChecks::requiredColumns_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("all filled") << "1;2" << "3;4" << "a;b" << "";
-    QTest::newRow("0.00 on line 2") << "1;0.00" << "3;4" << "a;b" << "【数量】列数据录入不完整，请检查！";
-    QTest::newRow("empty float") << ";2" << "3;4" << "a;b" << "【数量】列数据录入不完整，请检查！";
-    QTest::newRow("grouped zero") << "1;0,000.00" << "3;4" << "a;b" << "【数量】列数据录入不完整，请检查！";
-    QTest::newRow("rightmost of two") << "0;2" << "3;0" << "a;b" << "【单价】列数据录入不完整，请检查！";
-    QTest::newRow("blank text rightmost") << "0;2" << "3;4" << "a; " << "【备注】列数据录入不完整，请检查！";
-    QTest::newRow("not a number stops") << "0;2" << "abc;4" << ";b" << "【数量】列数据录入不完整，请检查！";
-    QTest::newRow("not a number first") << "x;2" << "0;4" << "a;b" << "";
+    QTest::newRow("all filled") << "1;2"
+                                << "3;4"
+                                << "a;b"
+                                << "";
+    QTest::newRow("0.00 on line 2") << "1;0.00"
+                                    << "3;4"
+                                    << "a;b"
+                                    << "【数量】列数据录入不完整，请检查！";
+    QTest::newRow("empty float") << ";2"
+                                 << "3;4"
+                                 << "a;b"
+                                 << "【数量】列数据录入不完整，请检查！";
+    QTest::newRow("grouped zero") << "1;0,000.00"
+                                  << "3;4"
+                                  << "a;b"
+                                  << "【数量】列数据录入不完整，请检查！";
+    QTest::newRow("rightmost of two") << "0;2"
+                                      << "3;0"
+                                      << "a;b"
+                                      << "【单价】列数据录入不完整，请检查！";
+    QTest::newRow("blank text rightmost") << "0;2"
+                                          << "3;4"
+                                          << "a; "
+                                          << "【备注】列数据录入不完整，请检查！";
+    QTest::newRow("not a number stops") << "0;2"
+                                        << "abc;4"
+                                        << ";b"
+                                        << "【数量】列数据录入不完整，请检查！";
+    QTest::newRow("not a number first") << "x;2"
+                                        << "0;4"
+                                        << "a;b"
+                                        << "";
 }
 
 void TestSaveChecks::requiredColumns()

@@ -42,7 +42,7 @@ inline int count(const QString& table)
 struct SaleLine {
     qint64 interId = 1;
     int entryId = 1;
-    int ftype = 1;                 // 1 delivery note, 2 return
+    int ftype = 1; // 1 delivery note, 2 return
     QString billNo = QStringLiteral("SS-1");
     QString customer = QStringLiteral("甲公司");
     QDate date = QDate(2013, 5, 8);
@@ -61,14 +61,27 @@ struct SaleLine {
 
 inline void addSaleLine(const SaleLine& l)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, FDate, fqty, fprice, famount, "
-                             "FBillStatus, fxinghao, fguige, FQuoteInterID, FQuoteEntryID, fprice2, fcontractno, finvoiceno) "
-                             "VALUES (:i, :e, :t, :no, :cs, :d, :q, :p, :a, :s, :m, :g, :qi, :qe, :p2, :c, :inv)"),
-              {{"i", l.interId}, {"e", l.entryId}, {"t", l.ftype}, {"no", l.billNo}, {"cs", l.customer},
-               {"d", l.date}, {"q", l.qty}, {"p", l.price}, {"a", l.amount}, {"s", l.status}, {"m", l.model},
-               {"g", l.spec}, {"qi", l.quoteInter}, {"qe", l.quoteEntry}, {"p2", l.price2},
-               {"c", l.contractNo.isNull() ? QStringLiteral("") : l.contractNo},
-               {"inv", l.invoiceNo.isNull() ? QStringLiteral("") : l.invoiceNo}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, FDate, fqty, fprice, famount, "
+                       "FBillStatus, fxinghao, fguige, FQuoteInterID, FQuoteEntryID, fprice2, fcontractno, finvoiceno) "
+                       "VALUES (:i, :e, :t, :no, :cs, :d, :q, :p, :a, :s, :m, :g, :qi, :qe, :p2, :c, :inv)"),
+        {{"i", l.interId},
+         {"e", l.entryId},
+         {"t", l.ftype},
+         {"no", l.billNo},
+         {"cs", l.customer},
+         {"d", l.date},
+         {"q", l.qty},
+         {"p", l.price},
+         {"a", l.amount},
+         {"s", l.status},
+         {"m", l.model},
+         {"g", l.spec},
+         {"qi", l.quoteInter},
+         {"qe", l.quoteEntry},
+         {"p2", l.price2},
+         {"c", l.contractNo.isNull() ? QStringLiteral("") : l.contractNo},
+         {"inv", l.invoiceNo.isNull() ? QStringLiteral("") : l.invoiceNo}});
 }
 
 struct Money {
@@ -89,9 +102,13 @@ inline void addMoney(const Money& m)
 {
     const bool sale = m.table == QLatin1String("cqsaleshoukuan");
     QString cols = QStringLiteral("FInterID, ftype, fcs, fdate, famount, faccount, ")
-        + (sale ? QStringLiteral("foutstockno, fcontractno") : QStringLiteral("finstockno"));
+                   + (sale ? QStringLiteral("foutstockno, fcontractno") : QStringLiteral("finstockno"));
     QString vals = QStringLiteral(":i, :t, :cs, :d, :a, :acc, :ref") + (sale ? QStringLiteral(", :c") : QString());
-    Binds b{{"i", m.interId}, {"t", m.ftype}, {"cs", m.customer}, {"d", m.date}, {"a", m.amount},
+    Binds b{{"i", m.interId},
+            {"t", m.ftype},
+            {"cs", m.customer},
+            {"d", m.date},
+            {"a", m.amount},
             {"acc", m.account.isNull() ? QStringLiteral("") : m.account},
             {"ref", m.billRef.isNull() ? QStringLiteral("") : m.billRef}};
     if (sale)

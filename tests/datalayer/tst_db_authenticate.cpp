@@ -73,18 +73,54 @@ void TestDbAuthenticate::login_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("user"); // the user logged in; empty: refused
     QTest::addColumn<QString>("admin");
-    QTest::newRow("good password") << "Admin" << "good1" << "Admin" << "1";
-    QTest::newRow("name in another case") << "aDMIN" << "good1" << "Admin" << "1";
-    QTest::newRow("wrong password") << "Admin" << "good2" << "" << "";
-    QTest::newRow("password taken as typed") << "Admin" << "good1 " << "" << "";
-    QTest::newRow("empty password") << "Admin" << "" << "" << "";
-    QTest::newRow("unknown name") << "nobody" << "good1" << "" << "";
-    QTest::newRow("a name with a quote") << "O'Brien" << "pw'1" << "O'Brien" << "0";
-    QTest::newRow("a quote that would end the text") << "x' OR '1'='1" << "good1" << "" << "";
-    QTest::newRow("a quote in both") << "' OR 1=1 --" << "' OR 1=1 --" << "" << "";
-    QTest::newRow("a user no longer valid") << "停用" << "x" << "" << "";
-    QTest::newRow("two names, one password each: first") << "Bob" << "a" << "bob" << "0";
-    QTest::newRow("two names, one password each: second") << "Bob" << "b" << "BOB" << "0";
+    QTest::newRow("good password") << "Admin"
+                                   << "good1"
+                                   << "Admin"
+                                   << "1";
+    QTest::newRow("name in another case") << "aDMIN"
+                                          << "good1"
+                                          << "Admin"
+                                          << "1";
+    QTest::newRow("wrong password") << "Admin"
+                                    << "good2"
+                                    << ""
+                                    << "";
+    QTest::newRow("password taken as typed") << "Admin"
+                                             << "good1 "
+                                             << ""
+                                             << "";
+    QTest::newRow("empty password") << "Admin"
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("unknown name") << "nobody"
+                                  << "good1"
+                                  << ""
+                                  << "";
+    QTest::newRow("a name with a quote") << "O'Brien"
+                                         << "pw'1"
+                                         << "O'Brien"
+                                         << "0";
+    QTest::newRow("a quote that would end the text") << "x' OR '1'='1"
+                                                     << "good1"
+                                                     << ""
+                                                     << "";
+    QTest::newRow("a quote in both") << "' OR 1=1 --"
+                                     << "' OR 1=1 --"
+                                     << ""
+                                     << "";
+    QTest::newRow("a user no longer valid") << "停用"
+                                            << "x"
+                                            << ""
+                                            << "";
+    QTest::newRow("two names, one password each: first") << "Bob"
+                                                         << "a"
+                                                         << "bob"
+                                                         << "0";
+    QTest::newRow("two names, one password each: second") << "Bob"
+                                                          << "b"
+                                                          << "BOB"
+                                                          << "0";
 }
 
 void TestDbAuthenticate::login()

@@ -28,10 +28,12 @@ const QString kCaption = QStringLiteral("上次保存数据库的日期");
 // The parameter row the backup writes; the creator may not have written it.
 void ensureBackupDayRow(const QString& value)
 {
-    if (sql::scalar(QStringLiteral("SELECT count(*) FROM pisysparameter WHERE fname = :n"), {{QStringLiteral("n"), kCaption}})
+    if (sql::scalar(QStringLiteral("SELECT count(*) FROM pisysparameter WHERE fname = :n"),
+                    {{QStringLiteral("n"), kCaption}})
             .toInt()
         == 0) {
-        const qint64 id = sql::scalar(QStringLiteral("SELECT coalesce(max(fitemid), 0) + 1 FROM pisysparameter")).toLongLong();
+        const qint64 id =
+            sql::scalar(QStringLiteral("SELECT coalesce(max(fitemid), 0) + 1 FROM pisysparameter")).toLongLong();
         sql::exec(QStringLiteral("INSERT INTO pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
                                  "VALUES (:id, :n, :v, 'BackUpDate', 0, 0)"),
                   {{QStringLiteral("id"), id}, {QStringLiteral("n"), kCaption}, {QStringLiteral("v"), value}});
@@ -71,9 +73,9 @@ QMap<QString, QStringList> contentOf(const QSqlDatabase& db)
             const QSqlRecord rec = q.record();
             for (int i = 0; i < rec.count(); ++i) {
                 const QVariant v = q.value(i);
-                cells << (v.isNull() ? QStringLiteral("<null>")
+                cells << (v.isNull()                            ? QStringLiteral("<null>")
                           : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                 : v.toString());
+                                                                : v.toString());
             }
             rows << cells.join(QLatin1Char('|'));
         }
@@ -149,10 +151,11 @@ int writeBills(const QString& address, const QString& stopFile)
         Transaction t(db);
         const qint64 id = t.nextKey(QStringLiteral("cqsalebill"), QStringLiteral("FInterID"));
         for (int e = 1; e <= 3; ++e)
-            sql::exec(db,
-                      QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fbillno, FBillStatus) "
-                                     "VALUES (:id, :e, :no, '')"),
-                      {{QStringLiteral("id"), id}, {QStringLiteral("e"), e}, {QStringLiteral("no"), QString::number(id)}});
+            sql::exec(
+                db,
+                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fbillno, FBillStatus) "
+                               "VALUES (:id, :e, :no, '')"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("e"), e}, {QStringLiteral("no"), QString::number(id)}});
         t.commit();
         // A clerk saves a bill now and then, not in a tight loop that would
         // keep the write lock from everyone else.
@@ -289,14 +292,16 @@ private slots:
 
         for (const QString& file : backups) {
             OpenedBackup copy(file);
-            const int bills = sql::scalar(copy.db(), QStringLiteral("SELECT count(DISTINCT FInterID) FROM cqsalebill")).toInt();
+            const int bills =
+                sql::scalar(copy.db(), QStringLiteral("SELECT count(DISTINCT FInterID) FROM cqsalebill")).toInt();
             QVERIFY(bills > 10);
             QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT count(*) FROM cqsalebill")).toInt(), 3 * bills);
-            QCOMPARE(sql::scalar(copy.db(),
-                                 QStringLiteral("SELECT count(*) FROM (SELECT FInterID FROM cqsalebill GROUP BY FInterID "
-                                                "HAVING count(*) <> 3 OR min(FEntryID) <> 1 OR max(FEntryID) <> 3) x"))
-                         .toInt(),
-                     0);
+            QCOMPARE(
+                sql::scalar(copy.db(),
+                            QStringLiteral("SELECT count(*) FROM (SELECT FInterID FROM cqsalebill GROUP BY FInterID "
+                                           "HAVING count(*) <> 3 OR min(FEntryID) <> 1 OR max(FEntryID) <> 3) x"))
+                    .toInt(),
+                0);
         }
     }
 

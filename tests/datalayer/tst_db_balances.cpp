@@ -75,8 +75,13 @@ void TestBalances::noteReturnReceipt()
 void TestBalances::voidNoteChangesNothing()
 {
     threeBills();
-    addSaleLine({.interId = 3, .billNo = "SS-3", .date = D.addDays(-1), .amount = 5000, .status = kVoid,
-                 .contractNo = "HT-1", .invoiceNo = "FP-1"});
+    addSaleLine({.interId = 3,
+                 .billNo = "SS-3",
+                 .date = D.addDays(-1),
+                 .amount = 5000,
+                 .status = kVoid,
+                 .contractNo = "HT-1",
+                 .invoiceNo = "FP-1"});
     addMoney({.interId = 2, .date = D.addDays(-1), .amount = 70, .status = kVoid, .billRef = "SS-3"});
     QCOMPARE(GetSaleBalance(kCs, BalanceCustomer, D), QString("500.00"));
     QCOMPARE(GetSaleBalance(kCs, BalanceCustomerUpTo, D), QString("500.00"));
@@ -94,9 +99,9 @@ void TestBalances::receiptOnTheDay()
     sql::exec("INSERT INTO cqcwaccount (FItemID, FACCOUNT, FBALANCE) VALUES (1, '6222', '0')");
     addSaleLine({.interId = 1, .date = D.addDays(-5), .amount = 1000});
     addMoney({.interId = 1, .date = D, .amount = 300, .account = "6222"});
-    QCOMPARE(GetSaleBalance(kCs, BalanceCustomerUpTo, D), QString("700.00"));  // up to and including D
+    QCOMPARE(GetSaleBalance(kCs, BalanceCustomerUpTo, D), QString("700.00")); // up to and including D
     QCOMPARE(GetSaleBalance(kCs, BalanceCustomerUpTo, D.addDays(-1)), QString("1000.00"));
-    QCOMPARE(GetCustomerBalanceAt(kCs, D), QString("1000.00"));                // before D
+    QCOMPARE(GetCustomerBalanceAt(kCs, D), QString("1000.00")); // before D
     QCOMPARE(GetCustomerBalanceAt(kCs, D.addDays(1)), QString("700.00"));
     QCOMPARE(GetAccountBalance("6222", D), QString("0.00"));
     QCOMPARE(GetAccountBalance("6222", D.addDays(1)), QString("300.00"));
@@ -207,15 +212,26 @@ void TestBalances::procureSide()
 {
     const QString sup = "供应商";
     auto bill = [&](qint64 id, int ftype, double amount, const QString& status = "未审核") {
-        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, fcs, FDate, famount, FBillStatus, finvoiceno) "
-                  "VALUES (:i, 1, :t, :no, :cs, :d, :a, :s, 'FP-9')",
-                  {{"i", id}, {"t", ftype}, {"no", QString("CG-%1").arg(id)}, {"cs", sup}, {"d", D.addDays(-3)},
-                   {"a", amount}, {"s", status}});
+        sql::exec(
+            "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, fcs, FDate, famount, FBillStatus, finvoiceno) "
+            "VALUES (:i, 1, :t, :no, :cs, :d, :a, :s, 'FP-9')",
+            {{"i", id},
+             {"t", ftype},
+             {"no", QString("CG-%1").arg(id)},
+             {"cs", sup},
+             {"d", D.addDays(-3)},
+             {"a", amount},
+             {"s", status}});
     };
     bill(1, 1, 1000);
     bill(2, 2, -200);
     bill(3, 1, 9000, kVoid);
-    addMoney({.table = "cqcgfukuan", .interId = 1, .customer = sup, .date = D.addDays(-1), .amount = 300, .billRef = "CG-1"});
+    addMoney({.table = "cqcgfukuan",
+              .interId = 1,
+              .customer = sup,
+              .date = D.addDays(-1),
+              .amount = 300,
+              .billRef = "CG-1"});
     QCOMPARE(GetProcureBalance(sup, BalanceCustomer, D), QString("500.00"));
     QCOMPARE(GetProcureBalance(sup, BalanceCustomerUpTo, D), QString("500.00"));
     QCOMPARE(GetProcureBillSum(sup, BalanceCustomer), QString("800.00"));
@@ -223,7 +239,12 @@ void TestBalances::procureSide()
     QCOMPARE(GetProcureBillSum("CG-1", BalanceBill), QString("1000.00"));
     QCOMPARE(GetProcureBalance("CG-1", BalanceBill, D), QString("700.00"));
     QCOMPARE(GetSupplierBalanceAt(sup, D), QString("500.00"));
-    addMoney({.table = "cqcgfukuan", .interId = 2, .ftype = 2, .customer = sup, .date = D.addDays(9), .amount = -250,
+    addMoney({.table = "cqcgfukuan",
+              .interId = 2,
+              .ftype = 2,
+              .customer = sup,
+              .date = D.addDays(9),
+              .amount = -250,
               .withStatus = false});
     QCOMPARE(GetSupplierBalanceAt(sup, D), QString("750.00"));
     QCOMPARE(GetProcureBalance(sup, BalanceCustomer, D), QString("750.00"));

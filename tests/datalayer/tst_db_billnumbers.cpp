@@ -39,7 +39,8 @@ void save(qint32 kind, const QString& number, const QString& status = QStringLit
     const QString table = k->table;
     const QString id = k->idField;
     const int ftype = k->condition.startsWith("ftype=") ? k->condition.mid(6).toInt() : 0;
-    const qint64 next = sql::scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(id, table)).toLongLong();
+    const qint64 next =
+        sql::scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(id, table)).toLongLong();
     const bool lines = table == "cqsalebill" || table == "cqorderbill" || table == "cqstockbill" || table == "cqcgbill";
     QString cols = id + QStringLiteral(", fbillno, FBillStatus");
     QString vals = QStringLiteral(":id, :no, :s");
@@ -168,14 +169,30 @@ void TestBillNumbers::style10AndOtherStyles_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("caller");
     QTest::addColumn<QString>("first");
-    QTest::newRow("3") << "3" << "" << "20130402001";
-    QTest::newRow("5") << "5" << "" << "SS201304001";
-    QTest::newRow("6") << "6" << "" << "SS20130402001";
-    QTest::newRow("7") << "7" << "" << "20130402140509";
-    QTest::newRow("8") << "8" << "" << "SS20130402140509";
-    QTest::newRow("10 with customer code") << "10" << "JS" << "JS-201304001";
-    QTest::newRow("10 without") << "10" << "" << "!!SS-201304001";
-    QTest::newRow("outside 1 to 10") << "11" << "" << "001";
+    QTest::newRow("3") << "3"
+                       << ""
+                       << "20130402001";
+    QTest::newRow("5") << "5"
+                       << ""
+                       << "SS201304001";
+    QTest::newRow("6") << "6"
+                       << ""
+                       << "SS20130402001";
+    QTest::newRow("7") << "7"
+                       << ""
+                       << "20130402140509";
+    QTest::newRow("8") << "8"
+                       << ""
+                       << "SS20130402140509";
+    QTest::newRow("10 with customer code") << "10"
+                                           << "JS"
+                                           << "JS-201304001";
+    QTest::newRow("10 without") << "10"
+                                << ""
+                                << "!!SS-201304001";
+    QTest::newRow("outside 1 to 10") << "11"
+                                     << ""
+                                     << "001";
 }
 
 void TestBillNumbers::style10AndOtherStyles()
@@ -197,10 +214,14 @@ void TestBillNumbers::headIsPlainPrefix_data()
 {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("percent") << "J%" << "J%-2013001";
-    QTest::newRow("underscore") << "_S" << "_S-2013001";
-    QTest::newRow("percent alone") << "%" << "%-2013001";
-    QTest::newRow("lower case is another head") << "js" << "js-2013001";
+    QTest::newRow("percent") << "J%"
+                             << "J%-2013001";
+    QTest::newRow("underscore") << "_S"
+                                << "_S-2013001";
+    QTest::newRow("percent alone") << "%"
+                                   << "%-2013001";
+    QTest::newRow("lower case is another head") << "js"
+                                                << "js-2013001";
 }
 
 void TestBillNumbers::headIsPlainPrefix()
@@ -253,8 +274,7 @@ void TestBillNumbers::tailNotWholeNumberNeverStops_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("hand-typed latest, style 1") << "1" << QStringList{"00007", "00005", "ABC"} << "00008";
     QTest::newRow("only hand-typed numbers") << "1" << QStringList{"ABC", "X-1"} << "00001";
-    QTest::newRow("letters after the head, style 2")
-        << "2" << QStringList{"20100500003", "201005A1"} << "20100500004";
+    QTest::newRow("letters after the head, style 2") << "2" << QStringList{"20100500003", "201005A1"} << "20100500004";
     QTest::newRow("sign in the tail") << "1" << QStringList{"00004", "-5"} << "00005";
     QTest::newRow("tail beyond 64 bits") << "1" << QStringList{"00012", "123456789012345678901234"} << "00013";
     QTest::newRow("empty tail counts 0") << "4" << QStringList{"SS"} << "SS00001";
@@ -387,8 +407,9 @@ void TestBillNumbers::aHeadIsReadFromTheNumberIndex()
         for (const QString& n : names) {
             const QVariant v = binds.value(n);
             const QString text = v.typeId() == QMetaType::QString
-                ? QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')
-                : v.toString();
+                                     ? QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                                           + QLatin1Char('\'')
+                                     : v.toString();
             literal.replace(QLatin1Char(':') + n, text);
         }
         QSqlQuery q(sql::defaultDb());
@@ -397,7 +418,8 @@ void TestBillNumbers::aHeadIsReadFromTheNumberIndex()
             plan << q.value(0).toString();
         sql::exec("RESET enable_seqscan");
         sql::exec("RESET enable_bitmapscan");
-        QVERIFY2(plan.join('\n').contains(QRegularExpression("Index Only Scan using px_\\w+")), qPrintable(plan.join('\n')));
+        QVERIFY2(plan.join('\n').contains(QRegularExpression("Index Only Scan using px_\\w+")),
+                 qPrintable(plan.join('\n')));
     } else {
         QSqlQuery q = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, binds);
         while (q.next())

@@ -36,7 +36,8 @@ int insertBillsWorker(const QString& address, const QString& tag, int count)
                 sql::exec(data.connection(),
                           QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fqty) "
                                          "VALUES (:id, :line, 1, :no, :cs, 1)"),
-                          {{QStringLiteral("id"), id}, {QStringLiteral("line"), line},
+                          {{QStringLiteral("id"), id},
+                           {QStringLiteral("line"), line},
                            {QStringLiteral("no"), QStringLiteral("%1-%2").arg(tag).arg(i)},
                            {QStringLiteral("cs"), tag}});
             }
@@ -78,7 +79,8 @@ private slots:
             "(3, 1, 2, '正常出库', 'BV', '2.5', -3, '已作废', 0, 0)"));
         const double onHand = sql::scalar(QStringLiteral("SELECT SUM(fqty) FROM cqstockbill WHERE fxinghao = :m "
                                                          "AND fguige = :g AND FBillStatus <> '已作废'"),
-                                          {{QStringLiteral("m"), QStringLiteral("BV")}, {QStringLiteral("g"), QStringLiteral("2.5")}})
+                                          {{QStringLiteral("m"), QStringLiteral("BV")},
+                                           {QStringLiteral("g"), QStringLiteral("2.5")}})
                                   .toDouble();
         QCOMPARE(onHand, 6.0);
     }
@@ -87,9 +89,12 @@ private slots:
     {
         TestDb t;
         // An opening receivable is written with these columns only.
-        Binds b{{QStringLiteral("id"), 1}, {QStringLiteral("cs"), QStringLiteral("甲公司")},
-                {QStringLiteral("amount"), -500.0}, {QStringLiteral("memo"), QStringLiteral("期初应收")},
-                {QStringLiteral("man"), QStringLiteral("张三")}, {QStringLiteral("d"), QDate(2013, 5, 8)}};
+        Binds b{{QStringLiteral("id"), 1},
+                {QStringLiteral("cs"), QStringLiteral("甲公司")},
+                {QStringLiteral("amount"), -500.0},
+                {QStringLiteral("memo"), QStringLiteral("期初应收")},
+                {QStringLiteral("man"), QStringLiteral("张三")},
+                {QStringLiteral("d"), QDate(2013, 5, 8)}};
         sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fcs, famount, ftype, fmemo, fyewuyuan) "
                                  "VALUES (:id, :d, :cs, :amount, 2, :memo, :man)"),
                   b);
@@ -104,9 +109,17 @@ private slots:
 
         Binds day;
         sql::bindDay(day, QStringLiteral("d"), QDate(2013, 5, 8));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE ") + sql::dayRange(QStringLiteral("fdate"), QStringLiteral("d")), day).toInt(), 1);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE ")
+                                 + sql::dayRange(QStringLiteral("fdate"), QStringLiteral("d")),
+                             day)
+                     .toInt(),
+                 1);
         sql::bindDay(day, QStringLiteral("d"), QDate(2013, 5, 9));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE ") + sql::dayRange(QStringLiteral("fdate"), QStringLiteral("d")), day).toInt(), 0);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE ")
+                                 + sql::dayRange(QStringLiteral("fdate"), QStringLiteral("d")),
+                             day)
+                     .toInt(),
+                 0);
         QCOMPARE(sql::toDate(sql::scalar(QStringLiteral("SELECT fdate FROM cqsaleshoukuan"))), QDate(2013, 5, 8));
     }
 
@@ -126,7 +139,8 @@ private slots:
         const int tables = t.db().tables().size();
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fcs, fmemo) VALUES (1, 1, :cs, :memo)"),
                   {{QStringLiteral("cs"), text}, {QStringLiteral("memo"), text}});
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT fcs FROM cqsalebill WHERE ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("v")),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fcs FROM cqsalebill WHERE ")
+                                 + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("v")),
                              {{QStringLiteral("v"), text}})
                      .toString(),
                  text);
@@ -140,8 +154,10 @@ private slots:
         QProcess a, b;
         for (QProcess* p : {&a, &b})
             p->setProcessChannelMode(QProcess::ForwardedChannels);
-        a.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("A")});
-        b.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("B")});
+        a.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("A")});
+        b.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("B")});
         QVERIFY(a.waitForFinished(300000));
         QVERIFY(b.waitForFinished(300000));
         QCOMPARE(a.exitCode(), 0);
@@ -187,7 +203,8 @@ private slots:
         const QByteArray before = testOnPostgres() ? QByteArray() : fileHash(address);
 
         QProcess p;
-        p.start(merloBinary(), {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("-")});
+        p.start(merloBinary(),
+                {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("-")});
         QVERIFY(p.waitForStarted());
         p.write("x\n");
         p.closeWriteChannel();
@@ -227,8 +244,9 @@ private slots:
             QList<int> codes{a.exitCode(), b.exitCode()};
             std::sort(codes.begin(), codes.end());
             const QString errors = QString::fromLocal8Bit(a.readAllStandardError() + b.readAllStandardError());
-            QVERIFY2(codes == QList<int>({0, 3}), qPrintable(QStringLiteral("round %1: %2 %3 %4")
-                                                                 .arg(round).arg(codes[0]).arg(codes[1]).arg(errors)));
+            QVERIFY2(
+                codes == QList<int>({0, 3}),
+                qPrintable(QStringLiteral("round %1: %2 %3 %4").arg(round).arg(codes[0]).arg(codes[1]).arg(errors)));
             QVERIFY2(errors.contains(QStringLiteral("没有作任何改动")), qPrintable(errors));
             const QString created = QString::fromLocal8Bit(a.readAllStandardOutput() + b.readAllStandardOutput());
             QCOMPARE(created.count(QStringLiteral("已创建新数据库")), 1);
@@ -237,7 +255,8 @@ private slots:
             QString error;
             QVERIFY2(data.Open(address, &error), qPrintable(error));
             if (!testOnPostgres()) {
-                QCOMPARE(sql::scalar(data.connection(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+                QCOMPARE(sql::scalar(data.connection(), QStringLiteral("PRAGMA integrity_check")).toString(),
+                         QStringLiteral("ok"));
                 // nothing but the database is left in its folder
                 for (const QString& f : QDir(QFileInfo(address).absolutePath()).entryList(QDir::Files | QDir::Hidden))
                     QVERIFY2(f.startsWith(QLatin1String("merlo.db")), qPrintable(f));
@@ -254,7 +273,8 @@ private slots:
         QTemporaryDir dir;
         const QString address = dir.filePath(QStringLiteral("pw.db"));
         QProcess p;
-        p.start(merloBinary(), {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("secret")});
+        p.start(merloBinary(),
+                {QStringLiteral("--init-db"), address, QStringLiteral("--admin-password"), QStringLiteral("secret")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(!QFileInfo::exists(address));
@@ -349,8 +369,10 @@ private slots:
         QCOMPARE(tr.nextKey(QStringLiteral("cqcolor"), QStringLiteral("FItemID")), qint64(1));
         QCOMPARE(tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID")),
                  sql::scalar(QStringLiteral("SELECT MAX(FItemID) FROM cqunit")).toLongLong() + 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, tr.nextKey(QStringLiteral("cqunit; drop table cqunit"), QStringLiteral("FItemID")));
-        QVERIFY_THROWS_EXCEPTION(DbError, tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID) FROM cq_user --")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 tr.nextKey(QStringLiteral("cqunit; drop table cqunit"), QStringLiteral("FItemID")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID) FROM cq_user --")));
     }
 };
 

@@ -31,15 +31,17 @@ QPair<double, double> orderQty(qint64 inter, int entry)
 double shipped(qint64 inter, int entry)
 {
     return sql::scalar("SELECT FOutQty FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e",
-                       {{"i", inter}, {"e", entry}}).toDouble();
+                       {{"i", inter}, {"e", entry}})
+        .toDouble();
 }
 
 void stockOut(qint64 inter, int entry, qint64 saleInter, int saleEntry, double qty,
               const QString& status = QStringLiteral("未审核"), int ftype = 2)
 {
-    sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, FSaleInterID, FSaleEntryID, FBillStatus) "
-              "VALUES (:i, :e, :t, 'PO-1', :q, :si, :se, :s)",
-              {{"i", inter}, {"e", entry}, {"t", ftype}, {"q", qty}, {"si", saleInter}, {"se", saleEntry}, {"s", status}});
+    sql::exec(
+        "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, FSaleInterID, FSaleEntryID, FBillStatus) "
+        "VALUES (:i, :e, :t, 'PO-1', :q, :si, :se, :s)",
+        {{"i", inter}, {"e", entry}, {"t", ftype}, {"q", qty}, {"si", saleInter}, {"se", saleEntry}, {"s", status}});
 }
 
 // What a delivery-note save does: its old rows go, its new rows come, and
@@ -144,7 +146,7 @@ void TestDeliveredQty::fullRefreshAgreesAndRepairs()
     addSaleLine({.interId = 22, .qty = 20, .quoteInter = 7, .quoteEntry = 2});
     addSaleLine({.interId = 23, .qty = 9, .status = kVoid, .quoteInter = 7, .quoteEntry = 1});
     addSaleLine({.interId = 24, .ftype = 2, .qty = -5, .quoteInter = 7, .quoteEntry = 2}); // a return quoting it
-    sql::exec("UPDATE cqorderbill SET FOutQty = 999, FNoOutQty = 999"); // stale figures
+    sql::exec("UPDATE cqorderbill SET FOutQty = 999, FNoOutQty = 999");                    // stale figures
     UpdateOrderOutQty();
     QCOMPARE(orderQty(7, 2), qMakePair(45.0, 55.0));
     QCOMPARE(orderQty(7, 1), qMakePair(0.0, 80.0));
@@ -165,7 +167,8 @@ void TestDeliveredQty::setBasedRefreshMatchesLineByLine()
     constexpr int kOrders = 60;
     for (int o = 1; o <= kOrders; ++o) {
         for (int e = 1; e <= 5; ++e) {
-            const QVariant qty = (o + e) % 17 == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(4.0 * (1 + rnd.bounded(40)));
+            const QVariant qty = (o + e) % 17 == 0 ? QVariant(QMetaType::fromType<double>())
+                                                   : QVariant(4.0 * (1 + rnd.bounded(40)));
             sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fqty, FOutQty, FNoOutQty, FBillStatus) "
                       "VALUES (:i, :e, 'SD-1', :q, 0, 0, '已审核')",
                       {{"i", o}, {"e", e}, {"q", qty}});
@@ -199,7 +202,8 @@ void TestDeliveredQty::setBasedRefreshMatchesLineByLine()
 
     const auto snapshot = [] {
         QStringList rows;
-        QSqlQuery q = sql::exec("SELECT FInterID, FEntryID, FOutQty, FNoOutQty FROM cqorderbill ORDER BY FInterID, FEntryID");
+        QSqlQuery q = sql::exec(
+            "SELECT FInterID, FEntryID, FOutQty, FNoOutQty FROM cqorderbill ORDER BY FInterID, FEntryID");
         while (q.next())
             rows << QStringLiteral("%1/%2: %3 %4")
                         .arg(q.value(0).toString(), q.value(1).toString())
@@ -222,7 +226,8 @@ void TestDeliveredQty::setBasedRefreshMatchesLineByLine()
 
     // Every kind of line is there.
     const auto lines = [](const char* condition) {
-        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqorderbill WHERE %1").arg(QLatin1String(condition))).toInt();
+        return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqorderbill WHERE %1").arg(QLatin1String(condition)))
+            .toInt();
     };
     QVERIFY(lines("FOutQty = 0") > 0);
     QVERIFY(lines("FOutQty > 0 AND FNoOutQty > 0") > 0);

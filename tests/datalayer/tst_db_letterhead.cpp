@@ -11,14 +11,17 @@ namespace {
 
 QString rowValue(int id)
 {
-    return sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = :id"), {{QStringLiteral("id"), id}})
+    return sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = :id"),
+                       {{QStringLiteral("id"), id}})
         .toString();
 }
 
 void setRow(int id, const QString& value, int hide, int index)
 {
     sql::exec(QStringLiteral("UPDATE cqprintpara SET FValue = :v, FHide = :h, FIndex = :i WHERE FItemID = :id"),
-              {{QStringLiteral("v"), value}, {QStringLiteral("h"), hide}, {QStringLiteral("i"), index},
+              {{QStringLiteral("v"), value},
+               {QStringLiteral("h"), hide},
+               {QStringLiteral("i"), index},
                {QStringLiteral("id"), id}});
 }
 
@@ -42,10 +45,18 @@ void TestDbLetterhead::contactLine_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("fax");
     QTest::addColumn<QString>("line");
-    QTest::newRow("both") << " 020-1 " << "020-2" << "电话：020-1  传真：020-2";
-    QTest::newRow("phone only") << "020-1" << "  " << "电话：020-1";
-    QTest::newRow("fax only") << "" << "020-2" << "传真：020-2";
-    QTest::newRow("neither") << "" << "" << "";
+    QTest::newRow("both") << " 020-1 "
+                          << "020-2"
+                          << "电话：020-1  传真：020-2";
+    QTest::newRow("phone only") << "020-1"
+                                << "  "
+                                << "电话：020-1";
+    QTest::newRow("fax only") << ""
+                              << "020-2"
+                              << "传真：020-2";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
 }
 
 void TestDbLetterhead::contactLine()

@@ -76,10 +76,14 @@ void TestLookups::identifiersOnlyFromSchema_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("unknown table") << "nosuchtable" << "FItemID";
-    QTest::newRow("unknown column") << "cqunit" << "FNoSuch";
-    QTest::newRow("statement in the table") << "cqunit; DELETE FROM cqproduct" << "FItemID";
-    QTest::newRow("statement in the column") << "cqunit" << "FItemID) FROM cqunit; DELETE FROM cqproduct; --";
+    QTest::newRow("unknown table") << "nosuchtable"
+                                   << "FItemID";
+    QTest::newRow("unknown column") << "cqunit"
+                                    << "FNoSuch";
+    QTest::newRow("statement in the table") << "cqunit; DELETE FROM cqproduct"
+                                            << "FItemID";
+    QTest::newRow("statement in the column") << "cqunit"
+                                             << "FItemID) FROM cqunit; DELETE FROM cqproduct; --";
 }
 
 void TestLookups::identifiersOnlyFromSchema()

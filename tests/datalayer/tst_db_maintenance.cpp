@@ -18,7 +18,9 @@ QMap<QString, int> rowCounts()
 
 QStringList filesBeside(const QString& databaseFile)
 {
-    return QFileInfo(databaseFile).absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QFileInfo(databaseFile)
+        .absoluteDir()
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void addTips(const QStringList& tips)
@@ -41,8 +43,12 @@ private slots:
         {
             Transaction t;
             for (int id = 1; id <= 400; ++id)
-                sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fbillno, fmemo) VALUES (:id, 1, :no, :memo)"),
-                          {{QStringLiteral("id"), id}, {QStringLiteral("no"), QString::number(id)}, {QStringLiteral("memo"), big}});
+                sql::exec(
+                    QStringLiteral(
+                        "INSERT INTO cqsalebill (FInterID, FEntryID, fbillno, fmemo) VALUES (:id, 1, :no, :memo)"),
+                    {{QStringLiteral("id"), id},
+                     {QStringLiteral("no"), QString::number(id)},
+                     {QStringLiteral("memo"), big}});
             t.commit();
         }
         sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID > 20"));
@@ -98,7 +104,8 @@ private slots:
     void randomHintDrawsEveryTipAndSometimesNone()
     {
         TestDb db;
-        const QStringList tips = {QStringLiteral(" 按F2新增单据 "), QStringLiteral("双击查看明细"), QStringLiteral("定期备份数据")};
+        const QStringList tips = {QStringLiteral(" 按F2新增单据 "), QStringLiteral("双击查看明细"),
+                                  QStringLiteral("定期备份数据")};
         addTips(tips);
         QMap<QString, int> seen;
         const int draws = 2000;
@@ -110,7 +117,8 @@ private slots:
             QVERIFY2(seen.contains(tip.trimmed()), qPrintable(tip));
         // Far outside these bounds only with a broken draw (odds below 1e-9).
         for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-            QVERIFY2(it.value() > 350 && it.value() < 650, qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value())));
+            QVERIFY2(it.value() > 350 && it.value() < 650,
+                     qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value())));
     }
 };
 

@@ -19,7 +19,8 @@ QVariant addUser(const QString& name, const QString& storedPassword)
 
 QString storedOf(const QVariant& id)
 {
-    return sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserID = :id"), {{QStringLiteral("id"), id}})
+    return sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserID = :id"),
+                       {{QStringLiteral("id"), id}})
         .toString();
 }
 

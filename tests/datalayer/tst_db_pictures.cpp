@@ -157,7 +157,8 @@ void TestPictures::printParaFieldsAsColumns()
 {
     sql::exec("INSERT INTO cqprintpara (FItemID, FName, FValue) VALUES (2, '公司电话', '0571-1234'), "
               "(1, '公司名称', '禾岚'), (3, '', 'no name'), (4, '空值', NULL)");
-    QCOMPARE(GetPrintParaFields(), QString("'' as 空白内容,'禾岚' as \"公司名称\",'0571-1234' as \"公司电话\",'' as \"空值\","));
+    QCOMPARE(GetPrintParaFields(),
+             QString("'' as 空白内容,'禾岚' as \"公司名称\",'0571-1234' as \"公司电话\",'' as \"空值\","));
     QSqlQuery q = sql::exec("SELECT " + GetPrintParaFields() + " 1 AS n");
     QVERIFY(q.next());
     const QSqlRecord r = q.record();

@@ -21,9 +21,10 @@ void product(qint64 id, const QString& model, const QString& spec, const QString
 
 void customer(qint64 id, qint64 parent, const QString& name, const QString& priceStyle = QString())
 {
-    sql::exec("INSERT INTO picuslink (FItemID, FParentID, FName, FPRICESTYLE, FIndex, faddress, fphone, ffax, flinker) "
-              "VALUES (:id, :p, :n, :s, :i, '旧地址', '旧电话', '旧传真', '旧联系人')",
-              {{"id", id}, {"p", parent}, {"n", name}, {"s", priceStyle.isNull() ? QString("") : priceStyle}, {"i", id}});
+    sql::exec(
+        "INSERT INTO picuslink (FItemID, FParentID, FName, FPRICESTYLE, FIndex, faddress, fphone, ffax, flinker) "
+        "VALUES (:id, :p, :n, :s, :i, '旧地址', '旧电话', '旧传真', '旧联系人')",
+        {{"id", id}, {"p", parent}, {"n", name}, {"s", priceStyle.isNull() ? QString("") : priceStyle}, {"i", id}});
 }
 
 } // namespace
@@ -65,13 +66,20 @@ void TestPrices::productColumns_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("price");
-    QTest::newRow("出厂价") << "出厂价" << "10";
-    QTest::newRow("销售价1") << "销售价1" << "11";
-    QTest::newRow("销售价3") << "销售价3" << "13.5";
-    QTest::newRow("销售价5") << "销售价5" << "15";
-    QTest::newRow("cost is no price source") << "成本价" << "";
-    QTest::newRow("unknown source") << "别的" << "";
-    QTest::newRow("empty source") << "" << "";
+    QTest::newRow("出厂价") << "出厂价"
+                            << "10";
+    QTest::newRow("销售价1") << "销售价1"
+                             << "11";
+    QTest::newRow("销售价3") << "销售价3"
+                             << "13.5";
+    QTest::newRow("销售价5") << "销售价5"
+                             << "15";
+    QTest::newRow("cost is no price source") << "成本价"
+                                             << "";
+    QTest::newRow("unknown source") << "别的"
+                                    << "";
+    QTest::newRow("empty source") << ""
+                                  << "";
 }
 
 void TestPrices::productColumns()
@@ -89,7 +97,7 @@ void TestPrices::latestProductPrice()
     SysParas.PriceSource = "最近该产品售价";
     QCOMPARE(GetProductPrice("BV", "2.5", "甲"), QString()); // never sold
     addSaleLine({.interId = 1, .price = 12.5});
-    addSaleLine({.interId = 2, .price = 0}); // last sold at 0: passed over
+    addSaleLine({.interId = 2, .price = 0});                   // last sold at 0: passed over
     addSaleLine({.interId = 3, .price = 99, .status = kVoid}); // a void bill is no sale
     addSaleLine({.interId = 4, .price = 77, .model = "BVR"});
     QCOMPARE(GetProductPrice("bv", "2.5", "乙"), QString("12.5"));
@@ -111,12 +119,24 @@ void TestPrices::customerPriceStyle_data()
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("customerName");
     QTest::addColumn<QString>("price");
-    QTest::newRow("销售价3") << "销售价3" << "甲公司" << "13.5";
-    QTest::newRow("成本价") << "成本价" << "甲公司" << "8.25";
-    QTest::newRow("出厂价") << "出厂价" << "甲公司" << "10";
-    QTest::newRow("empty style") << "" << "甲公司" << "";
-    QTest::newRow("unknown customer") << "销售价3" << "无名" << "";
-    QTest::newRow("name without case") << "销售价2" << "ACME" << "12";
+    QTest::newRow("销售价3") << "销售价3"
+                             << "甲公司"
+                             << "13.5";
+    QTest::newRow("成本价") << "成本价"
+                            << "甲公司"
+                            << "8.25";
+    QTest::newRow("出厂价") << "出厂价"
+                            << "甲公司"
+                            << "10";
+    QTest::newRow("empty style") << ""
+                                 << "甲公司"
+                                 << "";
+    QTest::newRow("unknown customer") << "销售价3"
+                                      << "无名"
+                                      << "";
+    QTest::newRow("name without case") << "销售价2"
+                                       << "ACME"
+                                       << "12";
 }
 
 void TestPrices::customerPriceStyle()
@@ -171,7 +191,7 @@ void TestPrices::quickAddKnownCustomerKeepsStoredValues()
     QVERIFY(SaveCustomerQuick("甲公司", "NEW", "新地址", "", "  ", "新联系人"));
     QSqlQuery q = sql::exec("SELECT fbianma, faddress, fphone, ffax, flinker FROM picuslink WHERE FItemID = 2");
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QString(""));      // the code of a known record stays
+    QCOMPARE(q.value(0).toString(), QString("")); // the code of a known record stays
     QCOMPARE(q.value(1).toString(), QString("新地址"));
     QCOMPARE(q.value(2).toString(), QString("旧电话")); // an empty value never wipes a stored one
     QCOMPARE(q.value(3).toString(), QString("旧传真"));
@@ -255,10 +275,14 @@ void TestPrices::hostileTexts()
         QVERIFY(SaveProductQuick(text, text, text, text, text));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM picuslink WHERE FName = :n AND fbianma = :n AND faddress = :n "
                              "AND fphone = :n AND ffax = :n AND flinker = :n",
-                             {{"n", text}}).toInt(), 1);
+                             {{"n", text}})
+                     .toInt(),
+                 1);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqproduct WHERE FBianma = :n AND FName = :n AND FXinghao = :n "
                              "AND FGuige = :n AND FUnit = :n",
-                             {{"n", text}}).toInt(), 1);
+                             {{"n", text}})
+                     .toInt(),
+                 1);
         SysParas.PriceSource = "出厂价";
         QCOMPARE(GetProductPrice(text, text, text), QString());
         SysParas.PriceSource = "最近该客户售价";

@@ -96,7 +96,8 @@ QMap<QString, QSet<QString>> expectedTables()
     QMap<QString, QSet<QString>> out;
     QString table;
     const QRegularExpression range(QStringLiteral("^(\\w*)\\{(\\d+)-(\\d+)\\}$"));
-    for (const QString& word : QString::fromUtf8(kExpected).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString& word :
+         QString::fromUtf8(kExpected).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (word.endsWith(QLatin1Char(':'))) {
             table = word.chopped(1).toLower();
             out[table];
@@ -165,12 +166,13 @@ private slots:
         for (const QString& v : schema::viewNames())
             QVERIFY2(views.contains(v.toLower()), qPrintable(v));
 
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fqty, fprice, famount) "
-                                 "VALUES (7, 2, 1, 'XS-1', 3, 2, 6), (7, 1, 1, 'XS-1', 5, 2, 10), (8, 1, 1, 'XS-2', 1, 1, 1)"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fqty, fprice, famount) "
+            "VALUES (7, 2, 1, 'XS-1', 3, 2, 6), (7, 1, 1, 'XS-1', 5, 2, 10), (8, 1, 1, 'XS-2', 1, 1, 1)"));
         for (const char* view : {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount"}) {
-            QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM %1 WHERE \"单据内码\" = :id ORDER BY \"序号\"")
-                                        .arg(QLatin1String(view)),
-                                    {{QStringLiteral("id"), 7}});
+            QSqlQuery q = sql::exec(
+                QStringLiteral("SELECT * FROM %1 WHERE \"单据内码\" = :id ORDER BY \"序号\"").arg(QLatin1String(view)),
+                {{QStringLiteral("id"), 7}});
             QList<int> lines;
             while (q.next())
                 lines << q.value(QStringLiteral("序号")).toInt();
@@ -185,8 +187,10 @@ private slots:
     void databaseNumberedIdsAndDefaults()
     {
         TestDb t(TestDb::Kind::Created);
-        sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('a', 'b', 'c', '')"));
-        sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('a', 'b', 'c', '')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('a', 'b', 'c', '')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('a', 'b', 'c', '')"));
         QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FDateTime FROM piOperation ORDER BY FItemID"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
@@ -227,7 +231,8 @@ private slots:
     {
         TestDb t(TestDb::Kind::Created);
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID) VALUES (1, 1)"));
-        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID) VALUES (1, 1)")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID) VALUES (1, 1)")));
         QVERIFY_THROWS_EXCEPTION(DbError, {
             sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID) VALUES (3)"));
             sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID) VALUES (3)"));

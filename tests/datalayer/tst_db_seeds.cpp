@@ -102,10 +102,14 @@ void TestSeeds::layoutRowsCarryTheirValues()
         int position;
     };
     const Row rows[] = {
-        {"销售查单-送货单", "FInterID", "ID", 0, 1},         {"销售查单-送货单", "fbillno", "单号", 64, 2},
-        {"销售查单-送货单", "fzhidantime", "制单时间", 64, 32}, {"销售查单-送货单", "fmemo2", "单据备注2", 0, 33},
-        {"销售查单-送货单", "fshuilv", "税率", 0, 84},        {"销售查单-退货单", "fcolor", "颜色", 0, 9},
-        {"销售查单-退货单", "fqty", "数量", 64, 11},           {"销售查单-退货单", "FCSBIANMA", "客户编码", 0, 22},
+        {"销售查单-送货单", "FInterID", "ID", 0, 1},
+        {"销售查单-送货单", "fbillno", "单号", 64, 2},
+        {"销售查单-送货单", "fzhidantime", "制单时间", 64, 32},
+        {"销售查单-送货单", "fmemo2", "单据备注2", 0, 33},
+        {"销售查单-送货单", "fshuilv", "税率", 0, 84},
+        {"销售查单-退货单", "fcolor", "颜色", 0, 9},
+        {"销售查单-退货单", "fqty", "数量", 64, 11},
+        {"销售查单-退货单", "FCSBIANMA", "客户编码", 0, 22},
     };
     for (const Row& r : rows) {
         QSqlQuery q = sql::exec("select fshowname, FStr1, fwidth, FCOLID, findex, fhide, fsethide from picxGridsetting "
@@ -139,10 +143,12 @@ void TestSeeds::userChangesSurvive()
 {
     TestDb db(TestDb::Kind::Created);
     const Binds key = {{"t", u("销售查单-送货单")}, {"f", "fcs"}};
-    sql::exec("update picxGridsetting set fshowname = :c, fwidth = 120, findex = 2 where ftablename = :t and ffieldname = :f",
-              {{"c", u("客户")}, {"t", key["t"]}, {"f", key["f"]}});
+    sql::exec(
+        "update picxGridsetting set fshowname = :c, fwidth = 120, findex = 2 where ftablename = :t and ffieldname = :f",
+        {{"c", u("客户")}, {"t", key["t"]}, {"f", key["f"]}});
     QCOMPARE(SeedGridSaleBillQuery(), 0);
-    QSqlQuery q = sql::exec("select fshowname, fwidth, findex, FStr1 from picxGridsetting where ftablename = :t and ffieldname = :f", key);
+    QSqlQuery q = sql::exec(
+        "select fshowname, fwidth, findex, FStr1 from picxGridsetting where ftablename = :t and ffieldname = :f", key);
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), u("客户"));
     QCOMPARE(q.value(1).toInt(), 120);
@@ -154,11 +160,13 @@ void TestSeeds::userChangesSurvive()
 void TestSeeds::deletedRowReturns()
 {
     TestDb db(TestDb::Kind::Created);
-    sql::exec("delete from picxGridsetting where ftablename = :t and ffieldname in ('fqty', 'fdayin')", {{"t", u("销售对账单")}});
+    sql::exec("delete from picxGridsetting where ftablename = :t and ffieldname in ('fqty', 'fdayin')",
+              {{"t", u("销售对账单")}});
     QCOMPARE(rowsOf(u("销售对账单")), 70);
     QCOMPARE(SeedGridSaleStatement(), 2);
-    QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting where ftablename = :t and ffieldname = 'fdayin'",
-                            {{"t", u("销售对账单")}});
+    QSqlQuery q = sql::exec(
+        "select fshowname, fwidth, FCOLID from picxGridsetting where ftablename = :t and ffieldname = 'fdayin'",
+        {{"t", u("销售对账单")}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), u("打印人"));
     QCOMPARE(q.value(1).toInt(), 0);
@@ -184,24 +192,30 @@ void TestSeeds::headerTexts()
     const QString layout = u("送货单表头文字");
     QCOMPARE(SeedSaleBillHeaderTexts(), 24);
     QCOMPARE(rowsOf(layout), 24);
-    QSqlQuery q = sql::exec("select fshowname, FStr1, findex, ffieldname from picxGridsetting where ftablename = :t and FCOLID = 20",
-                            {{"t", layout}});
+    QSqlQuery q = sql::exec(
+        "select fshowname, FStr1, findex, ffieldname from picxGridsetting where ftablename = :t and FCOLID = 20",
+        {{"t", layout}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), u("车牌:"));
     QCOMPARE(q.value(1).toString(), u("车牌:"));
     QCOMPARE(q.value(2).toInt(), 20);
     QVERIFY(q.value(3).isNull());
-    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 1", {{"t", layout}}).toString(),
+    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 1", {{"t", layout}})
+                 .toString(),
              u("送货单号:"));
-    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 24", {{"t", layout}}).toString(),
+    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 24", {{"t", layout}})
+                 .toString(),
              u("备注4:"));
 
-    sql::exec("update picxGridsetting set fshowname = :c where ftablename = :t and FCOLID = 2", {{"c", u("购货单位:")}, {"t", layout}});
+    sql::exec("update picxGridsetting set fshowname = :c where ftablename = :t and FCOLID = 2",
+              {{"c", u("购货单位:")}, {"t", layout}});
     sql::exec("delete from picxGridsetting where ftablename = :t and FCOLID = 5", {{"t", layout}});
     QCOMPARE(SeedSaleBillHeaderTexts(), 1);
-    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 2", {{"t", layout}}).toString(),
+    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 2", {{"t", layout}})
+                 .toString(),
              u("购货单位:"));
-    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 5", {{"t", layout}}).toString(),
+    QCOMPARE(sql::scalar("select fshowname from picxGridsetting where ftablename = :t and FCOLID = 5", {{"t", layout}})
+                 .toString(),
              u("联系人:"));
     QCOMPARE(SeedSaleBillHeaderTexts(), 0);
 }

@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(shownUnits(figure, decimals), units); // the program's own figure
         sql::exec(QStringLiteral("DELETE FROM figures"));
         sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (1, :x)"), {{QStringLiteral("x"), figure}});
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT x, %1 FROM figures GROUP BY k, x").arg(sql::ShownUnitsSum(QStringLiteral("x"), decimals)));
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT x, %1 FROM figures GROUP BY k, x")
+                                    .arg(sql::ShownUnitsSum(QStringLiteral("x"), decimals)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), figure); // stored as bound
         QCOMPARE(std::llround(q.value(1).toDouble()), units);
@@ -88,7 +89,8 @@ private slots:
             }
             t.commit();
         }
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT k, %1 FROM figures GROUP BY k").arg(sql::ShownUnitsSum(QStringLiteral("x"), 2)));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT k, %1 FROM figures GROUP BY k").arg(sql::ShownUnitsSum(QStringLiteral("x"), 2)));
         int bills = 0;
         while (q.next()) {
             ++bills;
@@ -104,7 +106,7 @@ private slots:
         sql::exec(QStringLiteral("DELETE FROM figures"));
         sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (1, 2.5), (1, 'abc')"));
         QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(QStringLiteral("SELECT k, %1 FROM figures GROUP BY k")
-                                                       .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2))));
+                                                        .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2))));
     }
 
 private:

@@ -105,7 +105,8 @@ void TestStartingRows::auditItemsStandWhereTheSeedPutsThem()
     QFETCH(QString, name);
     QFETCH(int, index);
     TestDb db(TestDb::Kind::Created);
-    QSqlQuery q = sql::exec("select FModuleID, FName, FIndex from cq_ModulePermission where FPerssionID = :id", {{"id", id}});
+    QSqlQuery q = sql::exec("select FModuleID, FName, FIndex from cq_ModulePermission where FPerssionID = :id",
+                            {{"id", id}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), id / 100);
     QCOMPARE(q.value(1).toString(), name);
@@ -143,7 +144,8 @@ void TestStartingRows::listsAndStandard()
     QCOMPARE(sql::scalar("select FType from cqstock where FName = :n", {{"n", QStringLiteral("原材仓库")}}).toString(),
              QStringLiteral("材料类型"));
     QCOMPARE(sql::scalar("select count(*) from cqunit where FDefault = 1").toInt(), 1);
-    QCOMPARE(sql::scalar("select count(distinct FName) from cqunit").toInt(), sql::scalar("select count(*) from cqunit").toInt());
+    QCOMPARE(sql::scalar("select count(distinct FName) from cqunit").toInt(),
+             sql::scalar("select count(*) from cqunit").toInt());
     QCOMPARE(sql::scalar("select count(*) from cqstandard where fhide = 0 and FDefault = 1").toInt(), 1);
     QCOMPARE(sql::scalar("select FUserName from cq_user where FIfAdmin = 1").toString(), QStringLiteral("系统管理员"));
 }
@@ -154,12 +156,18 @@ void TestStartingRows::quickAddsFindAClass()
     TestDb db(TestDb::Kind::Created);
     QCOMPARE(sql::scalar("select FName from picuslink where FParentID = 0").toString(), QStringLiteral("未分类"));
     QCOMPARE(sql::scalar("select FName from cqproductclass where FParentID = 0").toString(), QStringLiteral("未分类"));
-    QVERIFY(SaveCustomerQuick(QStringLiteral("新客户"), QStringLiteral("X1"), QString(), QString(), QString(), QString()));
-    QVERIFY(SaveProductQuick(QString(), QStringLiteral("电线"), QStringLiteral("BV"), QStringLiteral("1.5"), QStringLiteral("米")));
+    QVERIFY(
+        SaveCustomerQuick(QStringLiteral("新客户"), QStringLiteral("X1"), QString(), QString(), QString(), QString()));
+    QVERIFY(SaveProductQuick(QString(), QStringLiteral("电线"), QStringLiteral("BV"), QStringLiteral("1.5"),
+                             QStringLiteral("米")));
     QCOMPARE(sql::scalar("select count(*) from picuslink p join picuslink c on c.FItemID = p.FParentID "
-                         "where p.FName = '新客户' and c.FName = '未分类'").toInt(), 1);
+                         "where p.FName = '新客户' and c.FName = '未分类'")
+                 .toInt(),
+             1);
     QCOMPARE(sql::scalar("select count(*) from cqproduct p join cqproductclass c on c.FClassID = p.FClassID "
-                         "where p.FXinghao = 'BV' and c.FName = '未分类'").toInt(), 1);
+                         "where p.FXinghao = 'BV' and c.FName = '未分类'")
+                 .toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestStartingRows)

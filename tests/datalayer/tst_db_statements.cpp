@@ -53,9 +53,10 @@ const QStringList kBalanceSql = {QStringLiteral("SUM(famount)"), QStringLiteral(
 QList<int> numbersUpTo(int max)
 {
     QList<int> out;
-    QSqlQuery q = sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :max) "
-                                           "SELECT i FROM n"),
-                            {{QStringLiteral("max"), max}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :max) "
+                       "SELECT i FROM n"),
+        {{QStringLiteral("max"), max}});
     while (q.next())
         out << q.value(0).toInt();
     return out;
@@ -141,9 +142,10 @@ void TestStatements::heldResultSurvivesTheSameStatement()
 
 void TestStatements::longResultStreamsAndStaysRight()
 {
-    QSqlQuery outer = sql::exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :max) "
-                                               "SELECT i FROM n"),
-                                {{QStringLiteral("max"), 3000}});
+    QSqlQuery outer = sql::exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :max) "
+                       "SELECT i FROM n"),
+        {{QStringLiteral("max"), 3000}});
     int expected = 0;
     while (outer.next()) {
         ++expected;
@@ -191,10 +193,17 @@ void TestStatements::rowsAffectedOfEachExecution()
     for (int i = 1; i <= 5; ++i)
         addSaleLine({.interId = i, .customer = i % 2 ? QStringLiteral("甲") : QStringLiteral("乙")});
     const QString s = QStringLiteral("UPDATE cqsalebill SET fmemo = :m WHERE fcs = :cs");
-    QCOMPARE(sql::execAffected(s, {{QStringLiteral("m"), QStringLiteral("x")}, {QStringLiteral("cs"), QStringLiteral("甲")}}), 3);
-    QCOMPARE(sql::execAffected(s, {{QStringLiteral("m"), QStringLiteral("y")}, {QStringLiteral("cs"), QStringLiteral("乙")}}), 2);
-    QCOMPARE(sql::execAffected(s, {{QStringLiteral("m"), QStringLiteral("z")}, {QStringLiteral("cs"), QStringLiteral("丙")}}), 0);
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE fmemo = :m"), {{QStringLiteral("m"), QStringLiteral("y")}})
+    QCOMPARE(sql::execAffected(
+                 s, {{QStringLiteral("m"), QStringLiteral("x")}, {QStringLiteral("cs"), QStringLiteral("甲")}}),
+             3);
+    QCOMPARE(sql::execAffected(
+                 s, {{QStringLiteral("m"), QStringLiteral("y")}, {QStringLiteral("cs"), QStringLiteral("乙")}}),
+             2);
+    QCOMPARE(sql::execAffected(
+                 s, {{QStringLiteral("m"), QStringLiteral("z")}, {QStringLiteral("cs"), QStringLiteral("丙")}}),
+             0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE fmemo = :m"),
+                         {{QStringLiteral("m"), QStringLiteral("y")}})
                  .toInt(),
              2);
 }
@@ -204,7 +213,8 @@ void TestStatements::rowsAffectedOfEachExecution()
 void TestStatements::streamedRowsWithBoundValues()
 {
     for (int i = 1; i <= 7; ++i)
-        addSaleLine({.interId = i, .customer = i % 2 ? QStringLiteral("甲") : QStringLiteral("乙'%"), .amount = 1.25 * i});
+        addSaleLine(
+            {.interId = i, .customer = i % 2 ? QStringLiteral("甲") : QStringLiteral("乙'%"), .amount = 1.25 * i});
     QStringList seen;
     sql::setStatementObserver([&seen](const QString& statement, const Binds&) { seen << statement; });
     const QString s = QStringLiteral("SELECT FInterID, famount FROM cqsalebill WHERE fcs = :cs ORDER BY FInterID DESC");

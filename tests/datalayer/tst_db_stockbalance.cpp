@@ -48,9 +48,10 @@ Items fromLines()
         keys << QStringLiteral("COALESCE(%1, '')").arg(k);
     for (const QString& s : stockbalance::SumColumns())
         sums << QStringLiteral("SUM(%1)").arg(s);
-    return read(QStringLiteral("SELECT %1, %2, COUNT(*) FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> '%3' "
-                               "GROUP BY %1")
-                    .arg(keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), kVoid));
+    return read(
+        QStringLiteral("SELECT %1, %2, COUNT(*) FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> '%3' "
+                       "GROUP BY %1")
+            .arg(keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), kVoid));
 }
 
 Items fromBalance()
@@ -93,26 +94,46 @@ QString differences()
 // Writes random lines and changes them the ways the program does.
 class Writer {
 public:
-    explicit Writer(quint32 seed)
-        : m_rnd(seed)
-    {
-    }
+    explicit Writer(quint32 seed) : m_rnd(seed) {}
 
     void step(QChar op)
     {
         switch (op.toLatin1()) {
-        case 'i': insertLine(); break;
-        case 'b': copyBill(); break;
-        case 'x': byLine("DELETE FROM cqstockbill WHERE FInterID = :id AND FEntryID = :e"); break;
-        case 'X': byBill("DELETE FROM cqstockbill WHERE FInterID = :id", {}); break;
-        case 'v': byBill("UPDATE cqstockbill SET FBillStatus = :s WHERE FInterID = :id", {{"s", kVoid}}); break;
-        case 'u': byBill("UPDATE cqstockbill SET FBillStatus = :s WHERE FInterID = :id", {{"s", pick(kStates)}}); break;
-        case 'k': changeKey(); break;
-        case 'q': changeSums(); break;
-        case 'a': changeAll(); break;
-        case 'm': byBill("UPDATE cqstockbill SET fmemo = 'x', fprice = 3 WHERE FInterID = :id", {}); break;
-        case 'c': clearUpTo(); break;
-        default: QFAIL("unknown step");
+        case 'i':
+            insertLine();
+            break;
+        case 'b':
+            copyBill();
+            break;
+        case 'x':
+            byLine("DELETE FROM cqstockbill WHERE FInterID = :id AND FEntryID = :e");
+            break;
+        case 'X':
+            byBill("DELETE FROM cqstockbill WHERE FInterID = :id", {});
+            break;
+        case 'v':
+            byBill("UPDATE cqstockbill SET FBillStatus = :s WHERE FInterID = :id", {{"s", kVoid}});
+            break;
+        case 'u':
+            byBill("UPDATE cqstockbill SET FBillStatus = :s WHERE FInterID = :id", {{"s", pick(kStates)}});
+            break;
+        case 'k':
+            changeKey();
+            break;
+        case 'q':
+            changeSums();
+            break;
+        case 'a':
+            changeAll();
+            break;
+        case 'm':
+            byBill("UPDATE cqstockbill SET fmemo = 'x', fprice = 3 WHERE FInterID = :id", {});
+            break;
+        case 'c':
+            clearUpTo();
+            break;
+        default:
+            QFAIL("unknown step");
         }
     }
 
@@ -121,8 +142,7 @@ private:
     inline static const QVariantList kSpecs{"2.5", "1.5", "", QVariant(QMetaType(QMetaType::QString))};
     inline static const QVariantList kStores{"成品仓库", "成品仓库2", "", QVariant(QMetaType(QMetaType::QString))};
     inline static const QVariantList kSmall{"红", "", QVariant(QMetaType(QMetaType::QString))};
-    inline static const QVariantList kStates{"未审核", "已审核", "", QVariant(QMetaType(QMetaType::QString)),
-                                             "已作废"};
+    inline static const QVariantList kStates{"未审核", "已审核", "", QVariant(QMetaType(QMetaType::QString)), "已作废"};
 
     QVariant pick(const QVariantList& from) { return from[int(m_rnd.bounded(int(from.size())))]; }
 
@@ -151,7 +171,8 @@ private:
     {
         Binds b{{"fqty", figure()}, {"FJIANQTY", figure()}};
         for (int i = 1; i <= 10; ++i)
-            b.insert(QStringLiteral("FCQTY%1").arg(i), m_rnd.bounded(3) == 0 ? figure() : QVariant(QMetaType(QMetaType::Double)));
+            b.insert(QStringLiteral("FCQTY%1").arg(i),
+                     m_rnd.bounded(3) == 0 ? figure() : QVariant(QMetaType(QMetaType::Double)));
         return b;
     }
 
@@ -198,7 +219,7 @@ private:
 
     void changeKey()
     {
-        static const QStringList columns = {"fname", "fxinghao", "fguige", "funit", "fbatchno",
+        static const QStringList columns = {"fname",  "fxinghao",    "fguige", "funit", "fbatchno",
                                             "fstock", "FStockPlace", "fcolor", "fpack"};
         const QString c = columns[int(m_rnd.bounded(int(columns.size())))];
         byLine(QStringLiteral("UPDATE cqstockbill SET %1 = :v WHERE FInterID = :id AND FEntryID = :e").arg(c),
@@ -230,7 +251,8 @@ private:
     // Data clearing: every line up to a day.
     void clearUpTo()
     {
-        sql::exec("DELETE FROM cqstockbill WHERE FDate < :d", {{"d", QDate(2024, 1, 1).addDays(int(m_rnd.bounded(8)))}});
+        sql::exec("DELETE FROM cqstockbill WHERE FDate < :d",
+                  {{"d", QDate(2024, 1, 1).addDays(int(m_rnd.bounded(8)))}});
     }
 
     QVariant randomBill()
@@ -257,8 +279,9 @@ private:
         const int n = sql::scalar("SELECT COUNT(*) FROM cqstockbill").toInt();
         if (n == 0)
             return;
-        QSqlQuery q = sql::exec("SELECT FInterID, FEntryID FROM cqstockbill ORDER BY FInterID, FEntryID LIMIT 1 OFFSET :n",
-                                {{"n", int(m_rnd.bounded(n))}});
+        QSqlQuery q = sql::exec(
+            "SELECT FInterID, FEntryID FROM cqstockbill ORDER BY FInterID, FEntryID LIMIT 1 OFFSET :n",
+            {{"n", int(m_rnd.bounded(n))}});
         if (!q.next())
             return;
         b.insert("id", q.value(0));
@@ -357,7 +380,8 @@ private slots:
         addLine(2, "BV", -4);
         addLine(3, "BV", 100, kVoid);
         addLine(4, "bv", 3);
-        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fqty, FCQTY2) VALUES (5, 1, 1, NULL, 2, 1.5)");
+        sql::exec(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fqty, FCQTY2) VALUES (5, 1, 1, NULL, 2, 1.5)");
         const Dialect d = sql::dialectOf(db.db());
         const bool pg = d == Dialect::PostgreSQL;
         const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 1 : 0);

@@ -148,22 +148,54 @@ void TestSysParas::nonNumberFallsBack_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("loaded");
-    QTest::newRow("row count letters") << "DefRowCount" << "abc" << "3";
-    QTest::newRow("search days Chinese") << "AutoSearchDay" << "七天" << "7";
-    QTest::newRow("serial digits empty") << "BILLNODECIMAL" << "" << "7";
-    QTest::newRow("barcode length decimal") << "tiaomaweishu" << "5.5" << "5";
-    QTest::newRow("bill style") << "BILLNOSTYLE" << "x" << "1";
-    QTest::newRow("recent count") << "STOCKPRICETOP" << "五" << "5";
-    QTest::newRow("start number") << "BEGINBILLNO" << "A1" << "0";
-    QTest::newRow("start counter") << "USEDCOUNT" << "many" << "0";
-    QTest::newRow("window threshold") << "SHOWFUNCTION" << "?" << "1";
-    QTest::newRow("divisor") << "GuigeToQtyFM" << "x" << "1";
-    QTest::newRow("class A") << "ABC_A" << "七十" << "70";
-    QTest::newRow("class B kept") << "ABC_B" << "85.5" << "85.5";
-    QTest::newRow("tax rate bad") << "DEFAULTSHUILV" << "abc" << "";
-    QTest::newRow("tax rate kept") << "DEFAULTSHUILV" << "0.13" << "0.13";
-    QTest::newRow("barcode quantity empty") << "TIAOMAINPUTQTY" << "" << "";
-    QTest::newRow("row count kept") << "DefRowCount" << " 12 " << "12";
+    QTest::newRow("row count letters") << "DefRowCount"
+                                       << "abc"
+                                       << "3";
+    QTest::newRow("search days Chinese") << "AutoSearchDay"
+                                         << "七天"
+                                         << "7";
+    QTest::newRow("serial digits empty") << "BILLNODECIMAL"
+                                         << ""
+                                         << "7";
+    QTest::newRow("barcode length decimal") << "tiaomaweishu"
+                                            << "5.5"
+                                            << "5";
+    QTest::newRow("bill style") << "BILLNOSTYLE"
+                                << "x"
+                                << "1";
+    QTest::newRow("recent count") << "STOCKPRICETOP"
+                                  << "五"
+                                  << "5";
+    QTest::newRow("start number") << "BEGINBILLNO"
+                                  << "A1"
+                                  << "0";
+    QTest::newRow("start counter") << "USEDCOUNT"
+                                   << "many"
+                                   << "0";
+    QTest::newRow("window threshold") << "SHOWFUNCTION"
+                                      << "?"
+                                      << "1";
+    QTest::newRow("divisor") << "GuigeToQtyFM"
+                             << "x"
+                             << "1";
+    QTest::newRow("class A") << "ABC_A"
+                             << "七十"
+                             << "70";
+    QTest::newRow("class B kept") << "ABC_B"
+                                  << "85.5"
+                                  << "85.5";
+    QTest::newRow("tax rate bad") << "DEFAULTSHUILV"
+                                  << "abc"
+                                  << "";
+    QTest::newRow("tax rate kept") << "DEFAULTSHUILV"
+                                   << "0.13"
+                                   << "0.13";
+    QTest::newRow("barcode quantity empty") << "TIAOMAINPUTQTY"
+                                            << ""
+                                            << "";
+    QTest::newRow("row count kept") << "DefRowCount"
+                                    << " 12 "
+                                    << "12";
 }
 
 void TestSysParas::nonNumberFallsBack()
@@ -226,7 +258,8 @@ void TestSysParas::billKindCaptionReachesItsField()
 {
     TestDb db;
     sql::exec("delete from cqStockBillType where FTypeID <> 103");
-    sql::exec("update cqStockBillType set FCaptionName = :c where FTypeID = 103", {{"c", QStringLiteral("销售(送货)单")}});
+    sql::exec("update cqStockBillType set FCaptionName = :c where FTypeID = 103",
+              {{"c", QStringLiteral("销售(送货)单")}});
     LoadBillTypes();
     QCOMPARE(BillParas.BillName_ss, QStringLiteral("销售(送货)单"));
     QCOMPARE(BillParas.BillPrefix_ss, QStringLiteral("XS-"));

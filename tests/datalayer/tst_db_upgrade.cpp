@@ -154,8 +154,8 @@ void TestUpgrade::missingIndexAndTemplatesAreAdded()
     QCOMPARE(c.indexes, 1);
     QCOMPARE(c.templates, 1);
     const QString indexQuery = sql::dialectOf(db.db()) == Dialect::SQLite
-        ? "select count(*) from sqlite_master where type = 'index' and name = :n"
-        : "select count(*) from pg_indexes where indexname = lower(:n)";
+                                   ? "select count(*) from sqlite_master where type = 'index' and name = :n"
+                                   : "select count(*) from pg_indexes where indexname = lower(:n)";
     QCOMPARE(sql::scalar(indexQuery, {{"n", orderNoIndex}}).toInt(), 1);
     QCOMPARE(sql::scalar("select FName from cq_doc_template where FGongneng = 102").toString(),
              QStringLiteral("销售订单(241x93)"));
@@ -219,7 +219,8 @@ void TestUpgrade::numberIndexesComeByName()
     const bool lite = sql::dialectOf(db.db()) == Dialect::SQLite;
     QStringList names;
     for (const QString& s : schema::createStatements(sql::dialectOf(db.db()))) {
-        if (s.startsWith("CREATE INDEX") && s.contains("(fbillno") && (s.contains("FInterID)") || s.contains("FItemID)")))
+        if (s.startsWith("CREATE INDEX") && s.contains("(fbillno")
+            && (s.contains("FInterID)") || s.contains("FItemID)")))
             names << s.section(' ', 2, 2);
     }
     QCOMPARE(names.size(), 7); // every table that bills are numbered in
@@ -287,14 +288,22 @@ void TestUpgrade::laterIndexesKeepTheirNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("columns");
     QTest::addColumn<bool>("postgresOnly");
-    QTest::newRow("sale lines, after fcs and the model") << "ix_cqsalebill_5" << "(fbillstatus)" << false;
-    QTest::newRow("sale lines, after UPPER(fcs)") << "ix_cqsalebill_8" << "(upper(fxinghao),upper(fguige))" << false;
-    QTest::newRow("stock lines, after FDate") << "ix_cqstockbill_2" << "(fbillno)" << false;
-    QTest::newRow("stock lines, after the wide one") << "ix_cqstockbill_14" << "(fguige)" << false;
-    QTest::newRow("order lines, after fcs") << "ix_cqorderbill_4" << "(fxinghao,fguige)" << false;
-    QTest::newRow("purchase lines, after fcs and the model") << "ix_cqcgbill_5" << "(fbillstatus)" << false;
-    QTest::newRow("sale numbers") << "px_cqsalebill_2" << "(fbillnotext_pattern_ops,ftype,finterid)" << true;
-    QTest::newRow("order numbers") << "px_cqorderbill_2" << "(fbillnotext_pattern_ops,finterid)" << true;
+    QTest::newRow("sale lines, after fcs and the model") << "ix_cqsalebill_5"
+                                                         << "(fbillstatus)" << false;
+    QTest::newRow("sale lines, after UPPER(fcs)") << "ix_cqsalebill_8"
+                                                  << "(upper(fxinghao),upper(fguige))" << false;
+    QTest::newRow("stock lines, after FDate") << "ix_cqstockbill_2"
+                                              << "(fbillno)" << false;
+    QTest::newRow("stock lines, after the wide one") << "ix_cqstockbill_14"
+                                                     << "(fguige)" << false;
+    QTest::newRow("order lines, after fcs") << "ix_cqorderbill_4"
+                                            << "(fxinghao,fguige)" << false;
+    QTest::newRow("purchase lines, after fcs and the model") << "ix_cqcgbill_5"
+                                                             << "(fbillstatus)" << false;
+    QTest::newRow("sale numbers") << "px_cqsalebill_2"
+                                  << "(fbillnotext_pattern_ops,ftype,finterid)" << true;
+    QTest::newRow("order numbers") << "px_cqorderbill_2"
+                                   << "(fbillnotext_pattern_ops,finterid)" << true;
 }
 
 void TestUpgrade::laterIndexesKeepTheirNames()
@@ -335,15 +344,17 @@ void TestUpgrade::addedRowsCarryTheirValues()
 {
     TestDb db(TestDb::Kind::Bare);
     UpgradeDatabase();
-    QSqlQuery q = sql::exec("select fitemid, findex, fparameter, fbianliang, fhide from pisysparameter where fname = :n",
-                            {{"n", QStringLiteral("存货价格取均价时取最近次数")}});
+    QSqlQuery q = sql::exec(
+        "select fitemid, findex, fparameter, fbianliang, fhide from pisysparameter where fname = :n",
+        {{"n", QStringLiteral("存货价格取均价时取最近次数")}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 208);
     QCOMPARE(q.value(1).toInt(), 208);
     QCOMPARE(q.value(2).toString(), QStringLiteral("5"));
     QCOMPARE(q.value(3).toString(), QStringLiteral("STOCKPRICETOP"));
     QCOMPARE(q.value(4).toInt(), 0);
-    QCOMPARE(sql::scalar("select fitemid from pisysparameter where fname = :n", {{"n", QStringLiteral("开单时成本价格来源于")}})
+    QCOMPARE(sql::scalar("select fitemid from pisysparameter where fname = :n",
+                         {{"n", QStringLiteral("开单时成本价格来源于")}})
                  .toInt(),
              207);
 
@@ -358,10 +369,12 @@ void TestUpgrade::addedRowsCarryTheirValues()
     QCOMPARE(q.value(5).toString(), QStringLiteral("edFloat"));
     QCOMPARE(q.value(6).toInt(), 0);
     QCOMPARE(q.value(7).toInt(), 0);
-    QCOMPARE(sql::scalar("select FCOLID from picxGridsetting where ftablename = 'cqstockbill' and ffieldname = 'FDescription5'")
+    QCOMPARE(sql::scalar(
+                 "select FCOLID from picxGridsetting where ftablename = 'cqstockbill' and ffieldname = 'FDescription5'")
                  .toInt(),
              43);
-    QCOMPARE(sql::scalar("select count(*) from picxGridsetting where ftablename = :t", {{"t", QStringLiteral("销售查单-订单")}})
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting where ftablename = :t",
+                         {{"t", QStringLiteral("销售查单-订单")}})
                  .toInt(),
              4);
 
@@ -392,8 +405,11 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
     compareCounts(UpgradeDatabase(), 16, 80, 37 + 36 + 22 + 36, 1, 3);
-    QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toInt(), 1);
-    QCOMPARE(sql::scalar("select fparameter from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}}).toString(),
+    QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
+                 .toInt(),
+             1);
+    QCOMPARE(sql::scalar("select fparameter from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
+                 .toString(),
              QStringLiteral("100"));
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fitemid = 108").toInt(), 0);
 }
@@ -426,11 +442,13 @@ void TestUpgrade::droppedColumnComesBack()
     QCOMPARE(now.size(), full.size());
     QCOMPARE(QSet<QString>(now.begin(), now.end()), QSet<QString>(full.begin(), full.end()));
     QCOMPARE(columnsOf("cqproduct"), product);
-    const QString type = testOnPostgres()
-        ? sql::scalar("select data_type || '(' || character_maximum_length || ')' from information_schema.columns "
-                      "where table_schema = current_schema() and table_name = 'cqsalebill' and column_name = 'ftcl'")
-              .toString()
-        : sql::scalar("select type from pragma_table_info('cqsalebill') where UPPER(name) = 'FTCL'").toString();
+    const QString type =
+        testOnPostgres()
+            ? sql::scalar(
+                  "select data_type || '(' || character_maximum_length || ')' from information_schema.columns "
+                  "where table_schema = current_schema() and table_name = 'cqsalebill' and column_name = 'ftcl'")
+                  .toString()
+            : sql::scalar("select type from pragma_table_info('cqsalebill') where UPPER(name) = 'FTCL'").toString();
     QVERIFY2(type.compare("VARCHAR(10)", Qt::CaseInsensitive) == 0
                  || type.compare("character varying(10)", Qt::CaseInsensitive) == 0,
              qPrintable(type));
@@ -546,9 +564,11 @@ void TestUpgrade::stockAndPurchaseLayoutsOnlyWhereMissing_data()
     QTest::addColumn<int>("written");
     QTest::addColumn<int>("rowsAfter"); // with the upgrade's pieces row
     QTest::newRow("stock on hand, none") << "QUERYSTOCK" << QString() << 22 << 23;
-    QTest::newRow("stock on hand, its own") << "querystock" << "fxinghao" << 0 << 2;
+    QTest::newRow("stock on hand, its own") << "querystock"
+                                            << "fxinghao" << 0 << 2;
     QTest::newRow("purchase lines, none") << "cqcgbill" << QString() << 36 << 37;
-    QTest::newRow("purchase lines, its own") << "CQCGBILL" << "fname" << 0 << 2;
+    QTest::newRow("purchase lines, its own") << "CQCGBILL"
+                                             << "fname" << 0 << 2;
 }
 
 void TestUpgrade::stockAndPurchaseLayoutsOnlyWhereMissing()

@@ -202,9 +202,11 @@ private slots:
             QCOMPARE(headerVersions(r.file), qMakePair(1, 1));
             Opened copy(r.file);
             QCOMPARE(sql::scalar(copy.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-            const qint64 bills = sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toLongLong();
+            const qint64 bills =
+                sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toLongLong();
             QVERIFY2(bills >= committed, qPrintable(QStringLiteral("%1 < %2").arg(bills).arg(committed)));
-            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT MAX(FInterID) FROM cqsalebill")).toLongLong(), bills);
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT MAX(FInterID) FROM cqsalebill")).toLongLong(),
+                     bills);
             QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong(), 3 * bills);
         }
         {
@@ -248,7 +250,8 @@ private slots:
         QVERIFY(QFile::copy(path, alone));
         {
             Opened copy(alone);
-            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 3);
+            QCOMPARE(sql::scalar(copy.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(),
+                     3);
             QCOMPARE(sql::scalar(copy.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         }
 

@@ -66,8 +66,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<int>, ids);
         const sql::WordSearch w = sql::BuildWordSearch(text, {"fcs", "fmemo", "fxinghao"});
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT FInterID FROM cqsalebill WHERE %1 ORDER BY FInterID").arg(w.condition),
-                                w.binds);
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT FInterID FROM cqsalebill WHERE %1 ORDER BY FInterID").arg(w.condition), w.binds);
         QList<int> got;
         while (q.next())
             got << q.value(0).toInt();
@@ -96,7 +96,8 @@ void seedDays()
     for (int d = -7; d < 366 + 7; ++d) {
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, FDate, fxinghao, FLinkProperty5) "
                                  "VALUES (:id, 1, :day, :xh, :p5)"),
-                  {{"id", 100 + d}, {"day", kYear.addDays(d)},
+                  {{"id", 100 + d},
+                   {"day", kYear.addDays(d)},
                    {"xh", d % 3 == 0 ? QStringLiteral("xBVx") : QStringLiteral("RVV")},
                    {"p5", d % 5 == 0 ? QVariant(QStringLiteral("大红")) : QVariant()}});
     }
@@ -174,8 +175,9 @@ void TestDbWordSearch::noRowsFoundAtOnceWhereOthersCannotSee()
     {
         // A line saved in an open transaction is the connection's own.
         Transaction t;
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, FDate, fxinghao) VALUES (9000, 1, :d, 'BV')"),
-                  {{"d", QDate(2024, 6, 1)}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, FDate, fxinghao) VALUES (9000, 1, :d, 'BV')"),
+            {{"d", QDate(2024, 6, 1)}});
         QVERIFY(!sql::FindRowsAtOnce(search).has_value());
     }
     // A period with no first day is shared out by no one.

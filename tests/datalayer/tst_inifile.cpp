@@ -37,22 +37,54 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("NET TYPE") << "NET" << "TYPE" << "1";
-        QTest::newRow("DATA PATH") << "DATA" << "PATH" << "";
-        QTest::newRow("DATA USERNAME") << "DATA" << "USERNAME" << "禾岚科技";
-        QTest::newRow("DATA USESKIN") << "DATA" << "USESKIN" << "0";
-        QTest::newRow("DATA SKINNAME") << "DATA" << "SKINNAME" << "";
-        QTest::newRow("UPDATE DATE") << "UPDATE" << "DATE" << "05/08/2013";
-        QTest::newRow("SYSTEM USEDCOUNT") << "SYSTEM" << "USEDCOUNT" << "1";
-        QTest::newRow("SYSTEM USERLIST") << "SYSTEM" << "USERLIST" << "系统管理员";
-        QTest::newRow("PRINT AUTOCLOSE") << "PRINT" << "AUTOCLOSE" << "1";
-        QTest::newRow("PRINT SHOWDIALOG") << "PRINT" << "SHOWDIALOG" << "1";
-        QTest::newRow("PRINT OPTIONPRICE") << "PRINT" << "OPTIONPRICE" << "";
-        QTest::newRow("PRINT TEMPLATENAME") << "PRINT" << "TEMPLATENAME" << "";
-        QTest::newRow("FORMSHOW PRODUCTEXPAND") << "FORMSHOW" << "PRODUCTEXPAND" << "1";
-        QTest::newRow("FORMSHOW SALEBILLPANEL") << "FORMSHOW" << "SALEBILLPANEL" << "1";
-        QTest::newRow("FORMSHOW SALEBILLPANEL2") << "FORMSHOW" << "SALEBILLPANEL2" << "1";
-        QTest::newRow("FORMSHOW SHOWSTATUSBAR") << "FORMSHOW" << "SHOWSTATUSBAR" << "1";
+        QTest::newRow("NET TYPE") << "NET"
+                                  << "TYPE"
+                                  << "1";
+        QTest::newRow("DATA PATH") << "DATA"
+                                   << "PATH"
+                                   << "";
+        QTest::newRow("DATA USERNAME") << "DATA"
+                                       << "USERNAME"
+                                       << "禾岚科技";
+        QTest::newRow("DATA USESKIN") << "DATA"
+                                      << "USESKIN"
+                                      << "0";
+        QTest::newRow("DATA SKINNAME") << "DATA"
+                                       << "SKINNAME"
+                                       << "";
+        QTest::newRow("UPDATE DATE") << "UPDATE"
+                                     << "DATE"
+                                     << "05/08/2013";
+        QTest::newRow("SYSTEM USEDCOUNT") << "SYSTEM"
+                                          << "USEDCOUNT"
+                                          << "1";
+        QTest::newRow("SYSTEM USERLIST") << "SYSTEM"
+                                         << "USERLIST"
+                                         << "系统管理员";
+        QTest::newRow("PRINT AUTOCLOSE") << "PRINT"
+                                         << "AUTOCLOSE"
+                                         << "1";
+        QTest::newRow("PRINT SHOWDIALOG") << "PRINT"
+                                          << "SHOWDIALOG"
+                                          << "1";
+        QTest::newRow("PRINT OPTIONPRICE") << "PRINT"
+                                           << "OPTIONPRICE"
+                                           << "";
+        QTest::newRow("PRINT TEMPLATENAME") << "PRINT"
+                                            << "TEMPLATENAME"
+                                            << "";
+        QTest::newRow("FORMSHOW PRODUCTEXPAND") << "FORMSHOW"
+                                                << "PRODUCTEXPAND"
+                                                << "1";
+        QTest::newRow("FORMSHOW SALEBILLPANEL") << "FORMSHOW"
+                                                << "SALEBILLPANEL"
+                                                << "1";
+        QTest::newRow("FORMSHOW SALEBILLPANEL2") << "FORMSHOW"
+                                                 << "SALEBILLPANEL2"
+                                                 << "1";
+        QTest::newRow("FORMSHOW SHOWSTATUSBAR") << "FORMSHOW"
+                                                << "SHOWSTATUSBAR"
+                                                << "1";
         for (const char* k : {"103", "105", "1", "2"})
             QTest::addRow("STOCKSELECTED %s", k) << "STOCKSELECTED" << k << "成品仓库";
         for (const char* k : {"11", "12", "112", "114"})
@@ -72,10 +104,7 @@ private slots:
         QCOMPARE(all.size(), 25);
     }
 
-    void orderKeepsNoWarehouse()
-    {
-        QCOMPARE(settings::Read(settings::StockSelected(102)), QString());
-    }
+    void orderKeepsNoWarehouse() { QCOMPARE(settings::Read(settings::StockSelected(102)), QString()); }
 
     void writeThenRead_data()
     {
@@ -169,9 +198,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("too large") << "large" << "过大";
-        QTest::newRow("pipe") << "pipe" << "不是普通文件";
-        QTest::newRow("folder") << "folder" << "不是普通文件";
+        QTest::newRow("too large") << "large"
+                                   << "过大";
+        QTest::newRow("pipe") << "pipe"
+                              << "不是普通文件";
+        QTest::newRow("folder") << "folder"
+                                << "不是普通文件";
     }
     void unusableFileIsLeftAlone()
     {

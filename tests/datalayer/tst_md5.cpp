@@ -39,7 +39,10 @@ QString plainMd5(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-QString digest(const QString& s) { return MD5DigestToStr(MD5String(s)); }
+QString digest(const QString& s)
+{
+    return MD5DigestToStr(MD5String(s));
+}
 
 } // namespace
 
@@ -51,11 +54,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QString() << "d41d8cd98f00b204e9800998ecf8427e";
-        QTest::newRow("abc") << "abc" << "70350f6027bce3713f6b76473084309b";
-        QTest::newRow("abcd") << "abcd" << "aa3a791e273bce9cf4a2a7caa9028b36";
-        QTest::newRow("abXY, same first half") << "abXY" << "aa3a791e273bce9cf4a2a7caa9028b36";
-        QTest::newRow("123456") << "123456" << "5fa285e1bebe0a6623e33afc04a1fbd5";
-        QTest::newRow("123abc") << "123abc" << "5fa285e1bebe0a6623e33afc04a1fbd5";
+        QTest::newRow("abc") << "abc"
+                             << "70350f6027bce3713f6b76473084309b";
+        QTest::newRow("abcd") << "abcd"
+                              << "aa3a791e273bce9cf4a2a7caa9028b36";
+        QTest::newRow("abXY, same first half") << "abXY"
+                                               << "aa3a791e273bce9cf4a2a7caa9028b36";
+        QTest::newRow("123456") << "123456"
+                                << "5fa285e1bebe0a6623e33afc04a1fbd5";
+        QTest::newRow("123abc") << "123abc"
+                                << "5fa285e1bebe0a6623e33afc04a1fbd5";
         // Digests of the old routine as it ran (a model of its doubled block
         // offsets and its padding read from the digit table), for the
         // lengths where the result is not a plain digest of the text's bytes.
@@ -188,9 +196,9 @@ private slots:
 
     void unrecognisedStoredValues()
     {
-        for (const QString& stored : {QString(), QStringLiteral("abcd"), QStringLiteral("$2y$10$abc"),
-                                      QStringLiteral("d41d8cd98f00b204e9800998ecf8427"),
-                                      QStringLiteral("g41d8cd98f00b204e9800998ecf8427e")}) {
+        for (const QString& stored :
+             {QString(), QStringLiteral("abcd"), QStringLiteral("$2y$10$abc"),
+              QStringLiteral("d41d8cd98f00b204e9800998ecf8427"), QStringLiteral("g41d8cd98f00b204e9800998ecf8427e")}) {
             QVERIFY2(!CheckPassword(QString(), stored), qPrintable(stored));
             QVERIFY2(!CheckPassword(stored, stored), qPrintable(stored));
         }

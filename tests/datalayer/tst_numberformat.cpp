@@ -34,23 +34,40 @@ void TestNumberFormat::format_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("grouped two decimals") << 12345.6 << "#,##0.00" << "12,345.60";
-    QTest::newRow("whole, half up") << 1234.5 << "#0" << "1235";
-    QTest::newRow("negative half away") << -0.005 << "#0.00" << "-0.01";
-    QTest::newRow("binary 1.005") << 1.005 << "#0.00" << "1.01";
-    QTest::newRow("negative whole half") << -2.5 << "#0" << "-3";
-    QTest::newRow("rounds to zero, no sign") << -0.004 << "#0.00" << "0.00";
-    QTest::newRow("one decimal") << 0.05 << "#0.0" << "0.1";
-    QTest::newRow("three decimals") << 2.0005 << "#0.000" << "2.001";
-    QTest::newRow("four decimals") << 1234.56 << "#0.0000" << "1234.5600";
-    QTest::newRow("grouped whole") << 1234567.0 << "#,##0" << "1,234,567";
-    QTest::newRow("grouped one decimal") << -1234.56 << "#,##0.0" << "-1,234.6";
-    QTest::newRow("grouped three") << 999.9995 << "#,##0.000" << "1,000.000";
-    QTest::newRow("grouped four") << 0.0 << "#,##0.0000" << "0.0000";
-    QTest::newRow("carry into a new digit") << 99.995 << "#0.00" << "100.00";
-    QTest::newRow("large") << 1e15 << "#,##0" << "1,000,000,000,000,000";
-    QTest::newRow("tiny") << 1e-7 << "#0.00" << "0.00";
-    QTest::newRow("settings example") << 1234.56 << "#,##0.00" << "1,234.56";
+    QTest::newRow("grouped two decimals") << 12345.6 << "#,##0.00"
+                                          << "12,345.60";
+    QTest::newRow("whole, half up") << 1234.5 << "#0"
+                                    << "1235";
+    QTest::newRow("negative half away") << -0.005 << "#0.00"
+                                        << "-0.01";
+    QTest::newRow("binary 1.005") << 1.005 << "#0.00"
+                                  << "1.01";
+    QTest::newRow("negative whole half") << -2.5 << "#0"
+                                         << "-3";
+    QTest::newRow("rounds to zero, no sign") << -0.004 << "#0.00"
+                                             << "0.00";
+    QTest::newRow("one decimal") << 0.05 << "#0.0"
+                                 << "0.1";
+    QTest::newRow("three decimals") << 2.0005 << "#0.000"
+                                    << "2.001";
+    QTest::newRow("four decimals") << 1234.56 << "#0.0000"
+                                   << "1234.5600";
+    QTest::newRow("grouped whole") << 1234567.0 << "#,##0"
+                                   << "1,234,567";
+    QTest::newRow("grouped one decimal") << -1234.56 << "#,##0.0"
+                                         << "-1,234.6";
+    QTest::newRow("grouped three") << 999.9995 << "#,##0.000"
+                                   << "1,000.000";
+    QTest::newRow("grouped four") << 0.0 << "#,##0.0000"
+                                  << "0.0000";
+    QTest::newRow("carry into a new digit") << 99.995 << "#0.00"
+                                            << "100.00";
+    QTest::newRow("large") << 1e15 << "#,##0"
+                           << "1,000,000,000,000,000";
+    QTest::newRow("tiny") << 1e-7 << "#0.00"
+                          << "0.00";
+    QTest::newRow("settings example") << 1234.56 << "#,##0.00"
+                                      << "1,234.56";
 }
 
 void TestNumberFormat::format()
@@ -109,7 +126,8 @@ void TestNumberFormat::roundsAsTheCellShows()
         // Halves of the next decimal, a hair either side, and plain figures
         // from tiny to large.
         values << (whole + 0.5) / scale << std::nextafter((whole + 0.5) / scale, 1e300)
-               << std::nextafter((whole + 0.5) / scale, -1e300) << rnd.generateDouble() * std::pow(10.0, rnd.bounded(16)) - 1
+               << std::nextafter((whole + 0.5) / scale, -1e300)
+               << rnd.generateDouble() * std::pow(10.0, rnd.bounded(16)) - 1
                << (whole / 7.0) * std::pow(10.0, int(rnd.bounded(12)) - 6);
     }
     values << 0.0 << -0.0 << 1e15 << 4.5e15 << 123456789012345.67 << -2.675 << 1.0049999999999999;
@@ -169,7 +187,8 @@ void TestNumberFormat::roundingMatchesTheDigits()
     QFETCH(int, decimals);
     const double fast = numbertext::RoundHalfAway(value, decimals);
     const double digits = numbertext::RoundHalfAwayByDigits(value, decimals);
-    QVERIFY2(sameDouble(fast, digits), qPrintable(QStringLiteral("%1 vs %2").arg(fast, 0, 'g', 17).arg(digits, 0, 'g', 17)));
+    QVERIFY2(sameDouble(fast, digits),
+             qPrintable(QStringLiteral("%1 vs %2").arg(fast, 0, 'g', 17).arg(digits, 0, 'g', 17)));
 }
 
 // Quantities times prices, sums of them and figures right at one half in
@@ -180,10 +199,18 @@ void TestNumberFormat::roundingMatchesTheDigitsOverManyFigures()
     for (int i = 0; i < 200000; ++i) {
         double value = 0;
         switch (i % 4) {
-        case 0: value = (1 + rnd.bounded(5000)) * (0.5 + rnd.bounded(200000) / 100.0); break;
-        case 1: value = (rnd.bounded(2000001) - 1000000) / 1000.0 + 0.005; break;
-        case 2: value = rnd.generateDouble() * std::pow(10.0, rnd.bounded(12)) * (rnd.bounded(2) ? -1 : 1); break;
-        default: value = (rnd.bounded(100000) + 0.5) / std::pow(10.0, rnd.bounded(5)); break;
+        case 0:
+            value = (1 + rnd.bounded(5000)) * (0.5 + rnd.bounded(200000) / 100.0);
+            break;
+        case 1:
+            value = (rnd.bounded(2000001) - 1000000) / 1000.0 + 0.005;
+            break;
+        case 2:
+            value = rnd.generateDouble() * std::pow(10.0, rnd.bounded(12)) * (rnd.bounded(2) ? -1 : 1);
+            break;
+        default:
+            value = (rnd.bounded(100000) + 0.5) / std::pow(10.0, rnd.bounded(5));
+            break;
         }
         const int decimals = int(rnd.bounded(5));
         const double fast = numbertext::RoundHalfAway(value, decimals);

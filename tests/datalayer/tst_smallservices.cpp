@@ -32,8 +32,8 @@ private slots:
 
         ClearFolder(dir.path());
 
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name),
+        QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
                  QStringList({QStringLiteral("link-to-sub"), QStringLiteral("sub")}));
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("sub/inner.txt"))));
     }

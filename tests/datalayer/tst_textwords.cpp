@@ -147,16 +147,14 @@ void TestTextWords::amountDigits_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QStringList>("digits");
     QTest::newRow("0") << 0.0 << QStringList{"零,个位", "零,角位", "零,分位"};
-    QTest::newRow("1234.5") << 1234.5
-                            << QStringList{"零,分位", "伍,角位", "肆,个位", "叁,十位", "贰,百位", "壹,千位"};
+    QTest::newRow("1234.5") << 1234.5 << QStringList{"零,分位", "伍,角位", "肆,个位", "叁,十位", "贰,百位", "壹,千位"};
     QTest::newRow("negative uses the absolute value")
         << -1234.5 << QStringList{"零,分位", "伍,角位", "肆,个位", "叁,十位", "贰,百位", "壹,千位"};
     QTest::newRow("0.29") << 0.29 << QStringList{"玖,分位", "贰,角位", "零,个位"};
     QTest::newRow("third decimal rounds") << 0.125 << QStringList{"叁,分位", "壹,角位", "零,个位"};
     QTest::newRow("digits above the ninth are not listed")
-        << 1234567890.0
-        << QStringList{"零,分位", "零,角位", "零,个位", "玖,十位", "捌,百位", "柒,千位", "陆,万位",
-                       "伍,十万位", "肆,百万位", "叁,千万位", "贰,亿位"};
+        << 1234567890.0 << QStringList{"零,分位", "零,角位",   "零,个位",   "玖,十位",   "捌,百位", "柒,千位",
+                                       "陆,万位", "伍,十万位", "肆,百万位", "叁,千万位", "贰,亿位"};
 }
 
 void TestTextWords::amountDigits()

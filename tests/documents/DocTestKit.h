@@ -18,9 +18,12 @@ inline qint64 addUser(const QString& name, bool admin = false, bool valid = true
 {
     sql::exec(QStringLiteral("INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin, FDescription) "
                              "VALUES ('', :n, :p, :v, :a, '')"),
-              {{QStringLiteral("n"), name}, {QStringLiteral("p"), MakeStoredPassword(QString())},
-               {QStringLiteral("v"), valid ? 1 : 0}, {QStringLiteral("a"), admin ? 1 : 0}});
-    return sql::scalar(QStringLiteral("SELECT FUserID FROM cq_user WHERE FUserName = :n"), {{QStringLiteral("n"), name}})
+              {{QStringLiteral("n"), name},
+               {QStringLiteral("p"), MakeStoredPassword(QString())},
+               {QStringLiteral("v"), valid ? 1 : 0},
+               {QStringLiteral("a"), admin ? 1 : 0}});
+    return sql::scalar(QStringLiteral("SELECT FUserID FROM cq_user WHERE FUserName = :n"),
+                       {{QStringLiteral("n"), name}})
         .toLongLong();
 }
 
@@ -39,17 +42,23 @@ inline void addClass(qint32 id, qint32 parent, const QString& name, qint32 index
 {
     sql::exec(QStringLiteral("INSERT INTO cq_doc_doc_class (FClassID, FParentID, FName, FIndex, FPermission) "
                              "VALUES (:id, :p, :n, :i, :perm)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("p"), parent}, {QStringLiteral("n"), name},
-               {QStringLiteral("i"), index}, {QStringLiteral("perm"), permission}});
+              {{QStringLiteral("id"), id},
+               {QStringLiteral("p"), parent},
+               {QStringLiteral("n"), name},
+               {QStringLiteral("i"), index},
+               {QStringLiteral("perm"), permission}});
 }
 
 // A document row with its content (stored file name as given, even a path).
 inline qint64 addDoc(qint32 parent, const QString& name, const QString& fileName, const QByteArray& content)
 {
-    sql::exec(QStringLiteral("INSERT INTO cq_doc_doc (FParentID, FName, FFileName, FContent, FCreateMan, FDescription) "
-                             "VALUES (:p, :n, :f, :c, '系统管理员', '')"),
-              {{QStringLiteral("p"), parent}, {QStringLiteral("n"), name}, {QStringLiteral("f"), fileName},
-               {QStringLiteral("c"), content.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(content)}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cq_doc_doc (FParentID, FName, FFileName, FContent, FCreateMan, FDescription) "
+                       "VALUES (:p, :n, :f, :c, '系统管理员', '')"),
+        {{QStringLiteral("p"), parent},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("f"), fileName},
+         {QStringLiteral("c"), content.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(content)}});
     return sql::scalar(QStringLiteral("SELECT FItemID FROM cq_doc_doc WHERE FName = :n"), {{QStringLiteral("n"), name}})
         .toLongLong();
 }

@@ -59,8 +59,10 @@ QStringList staged()
 
 int logRows(const QString& function, const QString& memo)
 {
-    return count(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '公司文档管理' AND FFunction = :f AND FMemo = :m"),
-                 {{QStringLiteral("f"), function}, {QStringLiteral("m"), memo.isNull() ? QStringLiteral("") : memo}});
+    return count(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM piOperation WHERE FModule = '公司文档管理' AND FFunction = :f AND FMemo = :m"),
+        {{QStringLiteral("f"), function}, {QStringLiteral("m"), memo.isNull() ? QStringLiteral("") : memo}});
 }
 
 QByteArray png()
@@ -143,8 +145,8 @@ private slots:
         QVERIFY(found);
         QVERIFY2(filter.startsWith(QStringLiteral("全部文档")), qPrintable(filter));
         for (const char* kind : {"*.doc", "*.docx", "*.xls", "*.xlsx", "*.gif", "*.jpg", "*.png", "*.htm", "*.pdf"})
-            QVERIFY2(filter.contains(QString::fromLatin1(kind) + QLatin1Char(' ')) ||
-                         filter.contains(QString::fromLatin1(kind) + QLatin1Char(')')),
+            QVERIFY2(filter.contains(QString::fromLatin1(kind) + QLatin1Char(' '))
+                         || filter.contains(QString::fromLatin1(kind) + QLatin1Char(')')),
                      kind);
         QVERIFY(openEnabled);
     }
@@ -289,7 +291,8 @@ private slots:
         QTest::mouseClick(w.sbdownload, Qt::LeftButton);
         QVERIFY(*ran);
         QVERIFY(readFile(target) == pdf);
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("下载"))).entryList(QDir::Files), QStringList{QStringLiteral("图纸.pdf")});
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("下载"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("图纸.pdf")});
 
         // The big file shows too.
         QTest::mouseClick(w.btnshowdoc, Qt::LeftButton);
@@ -350,13 +353,14 @@ private slots:
     {
         QTcpServer remote;
         QVERIFY(remote.listen(QHostAddress::LocalHost));
-        const QByteArray html = QStringLiteral(
-                                    "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"http://127.0.0.1:%1/s.css\">"
-                                    "<script>document.write('SCRIPT-RAN');</script></head>"
-                                    "<body><p>价格说明</p><img src=\"http://127.0.0.1:%1/x.png\">"
-                                    "<img src=\"file:///etc/hostname\"><script>alert('SCRIPT-RAN')</script></body></html>")
-                                    .arg(remote.serverPort())
-                                    .toUtf8();
+        const QByteArray html =
+            QStringLiteral(
+                "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"http://127.0.0.1:%1/s.css\">"
+                "<script>document.write('SCRIPT-RAN');</script></head>"
+                "<body><p>价格说明</p><img src=\"http://127.0.0.1:%1/x.png\">"
+                "<img src=\"file:///etc/hostname\"><script>alert('SCRIPT-RAN')</script></body></html>")
+                .arg(remote.serverPort())
+                .toUtf8();
         addDoc(1, QStringLiteral("图纸"), QStringLiteral("d.pdf"), makePdf());
         addDoc(1, QStringLiteral("照片"), QStringLiteral("p.png"), png());
         addDoc(1, QStringLiteral("网页"), QStringLiteral("w.htm"), html);
@@ -410,7 +414,8 @@ private slots:
         QCOMPARE(m_catcher.urls.size(), 1);
         QCOMPARE(m_catcher.urls.first().toLocalFile(), docs::StagingFolder() + QStringLiteral("/x.doc"));
         QCOMPARE(staged(), QStringList{QStringLiteral("x.doc")});
-        QVERIFY(!QFileInfo::exists(QFileInfo(docs::StagingFolder() + QStringLiteral("/../../x.doc")).absoluteFilePath()));
+        QVERIFY(
+            !QFileInfo::exists(QFileInfo(docs::StagingFolder() + QStringLiteral("/../../x.doc")).absoluteFilePath()));
         QCOMPARE(readFile(docs::StagingFolder() + QStringLiteral("/x.doc")), QByteArray("word bytes"));
 
         // A program is never staged nor handed on.

@@ -36,7 +36,8 @@ private slots:
         const qint32 s2 = docs::AddClass(a, QStringLiteral("2025"));
         const qint32 t1 = docs::AddClass(b, QStringLiteral("质检"));
         auto index = [](qint32 id) {
-            return count(QStringLiteral("SELECT FIndex FROM cq_doc_doc_class WHERE FClassID = :id"), {{QStringLiteral("id"), id}});
+            return count(QStringLiteral("SELECT FIndex FROM cq_doc_doc_class WHERE FClassID = :id"),
+                         {{QStringLiteral("id"), id}});
         };
         QCOMPARE(index(a), 1);
         QCOMPARE(index(b), 2);
@@ -103,8 +104,10 @@ private slots:
         };
         // The administrator searches every class; every word must be found, in any order.
         QCOMPARE(names(docs::LoadDocList(0, QStringLiteral("合同 2024"))),
-                 (QStringList{QStringLiteral("合同 总表 2024"), QStringLiteral("2024 销售合同"), QStringLiteral("合同范本2024")}));
-        QCOMPARE(names(docs::LoadDocList(3)), (QStringList{QStringLiteral("合同范本2024"), QStringLiteral("合同范本")}));
+                 (QStringList{QStringLiteral("合同 总表 2024"), QStringLiteral("2024 销售合同"),
+                              QStringLiteral("合同范本2024")}));
+        QCOMPARE(names(docs::LoadDocList(3)),
+                 (QStringList{QStringLiteral("合同范本2024"), QStringLiteral("合同范本")}));
         // A top class lists only what is filed directly under it.
         QCOMPARE(names(docs::LoadDocList(1)), QStringList{QStringLiteral("合同 总表 2024")});
 
@@ -181,7 +184,8 @@ private slots:
         QCOMPARE(docs::LoadDocument(id)->fileName, QStringLiteral("新报价.htm"));
 
         // A file that is gone leaves the stored one as it was.
-        QVERIFY_THROWS_EXCEPTION(docs::FileError, docs::ReplaceDocumentFile(id, dir.filePath(QStringLiteral("gone.pdf"))));
+        QVERIFY_THROWS_EXCEPTION(docs::FileError,
+                                 docs::ReplaceDocumentFile(id, dir.filePath(QStringLiteral("gone.pdf"))));
         QCOMPARE(docs::LoadDocument(id)->fileName, QStringLiteral("新报价.htm"));
     }
 
@@ -206,7 +210,9 @@ private slots:
         QDir(dir.path()).mkpath(QStringLiteral("sub"));
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("link"))));
-        const QString path = relative.isEmpty() ? QString() : relative.startsWith(QLatin1Char('/')) ? relative : dir.filePath(relative);
+        const QString path = relative.isEmpty()                      ? QString()
+                             : relative.startsWith(QLatin1Char('/')) ? relative
+                                                                     : dir.filePath(relative);
         try {
             docs::AddDocument(1, QStringLiteral("x"), path, QString());
             QFAIL("no error");

@@ -54,8 +54,10 @@ void select(Tfrmdoc& w, const QString& name)
 
 int logRows(const QString& function, const QString& memo)
 {
-    return count(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '公司文档管理' AND FFunction = :f AND FMemo = :m"),
-                 {{QStringLiteral("f"), function}, {QStringLiteral("m"), memo.isNull() ? QStringLiteral("") : memo}});
+    return count(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM piOperation WHERE FModule = '公司文档管理' AND FFunction = :f AND FMemo = :m"),
+        {{QStringLiteral("f"), function}, {QStringLiteral("m"), memo.isNull() ? QStringLiteral("") : memo}});
 }
 
 const QString kRefusal = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
@@ -272,14 +274,16 @@ private slots:
         select(w, QStringLiteral("合同"));
         boxes.answer(true);
         QTest::mouseClick(w.sbdelete, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("确实要删除公司文档大类【合同】吗？"),
-                                             QStringLiteral("公司文档大类【合同】下存在公司文档分类，不能删除此公司文档大类！")}));
+        QCOMPARE(boxes.texts(),
+                 (QStringList{QStringLiteral("确实要删除公司文档大类【合同】吗？"),
+                              QStringLiteral("公司文档大类【合同】下存在公司文档分类，不能删除此公司文档大类！")}));
         boxes.shown.clear();
         select(w, QStringLiteral("2024"));
         boxes.answer(true);
         QTest::mouseClick(w.sbdelete, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("确实要删除公司文档分类【2024】吗？"),
-                                             QStringLiteral("公司文档分类【2024】下存在公司文档文件，不能删除此公司文档分类！")}));
+        QCOMPARE(boxes.texts(),
+                 (QStringList{QStringLiteral("确实要删除公司文档分类【2024】吗？"),
+                              QStringLiteral("公司文档分类【2024】下存在公司文档文件，不能删除此公司文档分类！")}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_doc_doc_class")), 3);
 
         // Saying no keeps the class; yes deletes the empty one.

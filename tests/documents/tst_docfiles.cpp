@@ -41,19 +41,32 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bare") << "合同.doc" << "合同.doc";
-        QTest::newRow("windows parent folders") << "..\\..\\x.doc" << "x.doc";
-        QTest::newRow("unix parent folders") << "../../x.doc" << "x.doc";
-        QTest::newRow("absolute windows") << "C:\\Windows\\system32\\x.dll" << "x.dll";
-        QTest::newRow("drive relative") << "C:x.doc" << "x.doc";
-        QTest::newRow("absolute unix") << "/etc/passwd" << "passwd";
-        QTest::newRow("mixed") << "a/b\\c/价格表.xls" << "价格表.xls";
-        QTest::newRow("blanks trimmed") << "  x.pdf " << "x.pdf";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("dot dot") << ".." << "";
-        QTest::newRow("ends with a separator") << "..\\..\\" << "";
-        QTest::newRow("path to dot dot") << "a/.." << "";
+        QTest::newRow("bare") << "合同.doc"
+                              << "合同.doc";
+        QTest::newRow("windows parent folders") << "..\\..\\x.doc"
+                                                << "x.doc";
+        QTest::newRow("unix parent folders") << "../../x.doc"
+                                             << "x.doc";
+        QTest::newRow("absolute windows") << "C:\\Windows\\system32\\x.dll"
+                                          << "x.dll";
+        QTest::newRow("drive relative") << "C:x.doc"
+                                        << "x.doc";
+        QTest::newRow("absolute unix") << "/etc/passwd"
+                                       << "passwd";
+        QTest::newRow("mixed") << "a/b\\c/价格表.xls"
+                               << "价格表.xls";
+        QTest::newRow("blanks trimmed") << "  x.pdf "
+                                        << "x.pdf";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("dot dot") << ".."
+                                 << "";
+        QTest::newRow("ends with a separator") << "..\\..\\"
+                                               << "";
+        QTest::newRow("path to dot dot") << "a/.."
+                                         << "";
         QTest::newRow("control character") << QStringLiteral("x\ny.doc") << "";
         QTest::newRow("tab") << QStringLiteral("x\ty.doc") << "";
         QTest::newRow("too long") << QString(300, QLatin1Char('a')) << "";
@@ -100,7 +113,8 @@ private slots:
     {
         const QString folder = docs::StagingFolder();
         QCOMPARE(folder, m_home.path() + QStringLiteral("/tmp/docview"));
-        QCOMPARE(QFile::permissions(folder) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+        QCOMPARE(QFile::permissions(folder)
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         // A file where the stored name would lead without the cut.
         const QString outside = m_home.path() + QStringLiteral("/x.doc");
@@ -188,15 +202,24 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("admits");
-        QTest::newRow("empty admits everybody") << "" << "7" << true;
-        QTest::newRow("blank admits everybody") << "  " << "7" << true;
-        QTest::newRow("listed") << "3,7,9" << "7" << true;
-        QTest::newRow("first") << "7" << "7" << true;
-        QTest::newRow("not listed") << "3,9" << "7" << false;
-        QTest::newRow("whole items only") << "17,70" << "7" << false;
-        QTest::newRow("blanks around items") << "3, 7 ,9" << "7" << true;
-        QTest::newRow("trailing comma") << "3,7," << "7" << true;
-        QTest::newRow("no user id") << "3" << "" << false;
+        QTest::newRow("empty admits everybody") << ""
+                                                << "7" << true;
+        QTest::newRow("blank admits everybody") << "  "
+                                                << "7" << true;
+        QTest::newRow("listed") << "3,7,9"
+                                << "7" << true;
+        QTest::newRow("first") << "7"
+                               << "7" << true;
+        QTest::newRow("not listed") << "3,9"
+                                    << "7" << false;
+        QTest::newRow("whole items only") << "17,70"
+                                          << "7" << false;
+        QTest::newRow("blanks around items") << "3, 7 ,9"
+                                             << "7" << true;
+        QTest::newRow("trailing comma") << "3,7,"
+                                        << "7" << true;
+        QTest::newRow("no user id") << "3"
+                                    << "" << false;
     }
     void viewerList()
     {

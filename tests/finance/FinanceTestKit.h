@@ -13,7 +13,9 @@ inline void partner(const QString& name, const QString& kind, const QString& cod
 {
     sql::exec(QStringLiteral("INSERT INTO picuslink (FParentID, FName, fbianma, FTYPE, FYEWUYUAN, fhide) "
                              "VALUES (1, :n, :c, :t, :s, 0)"),
-              {{QStringLiteral("n"), name}, {QStringLiteral("c"), code}, {QStringLiteral("t"), kind},
+              {{QStringLiteral("n"), name},
+               {QStringLiteral("c"), code},
+               {QStringLiteral("t"), kind},
                {QStringLiteral("s"), salesman}});
 }
 
@@ -23,18 +25,27 @@ inline void billLine(const QString& table, qint64 id, int ftype, const QString& 
                      const QString& status = QStringLiteral("未审核"))
 {
     const bool sale = table == QLatin1String("cqsalebill");
-    sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, ftype, fbillno, FDate, fcs, famount, finvoiceno, "
-                             "FBillStatus%2) VALUES (:id, 1, :t, :no, :d, :cs, :a, :inv, :st%3)")
-                  .arg(table, sale ? QStringLiteral(", fcontractno") : QString(),
-                       sale ? QStringLiteral(", :ht") : QString()),
-              sale ? Binds{{QStringLiteral("id"), id}, {QStringLiteral("t"), ftype}, {QStringLiteral("no"), no},
-                           {QStringLiteral("d"), QDate(2024, 5, 3)}, {QStringLiteral("cs"), partner},
-                           {QStringLiteral("a"), amount}, {QStringLiteral("inv"), invoice},
-                           {QStringLiteral("st"), status}, {QStringLiteral("ht"), contract}}
-                   : Binds{{QStringLiteral("id"), id}, {QStringLiteral("t"), ftype}, {QStringLiteral("no"), no},
-                           {QStringLiteral("d"), QDate(2024, 5, 3)}, {QStringLiteral("cs"), partner},
-                           {QStringLiteral("a"), amount}, {QStringLiteral("inv"), invoice},
-                           {QStringLiteral("st"), status}});
+    sql::exec(
+        QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, ftype, fbillno, FDate, fcs, famount, finvoiceno, "
+                       "FBillStatus%2) VALUES (:id, 1, :t, :no, :d, :cs, :a, :inv, :st%3)")
+            .arg(table, sale ? QStringLiteral(", fcontractno") : QString(), sale ? QStringLiteral(", :ht") : QString()),
+        sale ? Binds{{QStringLiteral("id"), id},
+                     {QStringLiteral("t"), ftype},
+                     {QStringLiteral("no"), no},
+                     {QStringLiteral("d"), QDate(2024, 5, 3)},
+                     {QStringLiteral("cs"), partner},
+                     {QStringLiteral("a"), amount},
+                     {QStringLiteral("inv"), invoice},
+                     {QStringLiteral("st"), status},
+                     {QStringLiteral("ht"), contract}}
+             : Binds{{QStringLiteral("id"), id},
+                     {QStringLiteral("t"), ftype},
+                     {QStringLiteral("no"), no},
+                     {QStringLiteral("d"), QDate(2024, 5, 3)},
+                     {QStringLiteral("cs"), partner},
+                     {QStringLiteral("a"), amount},
+                     {QStringLiteral("inv"), invoice},
+                     {QStringLiteral("st"), status}});
 }
 
 // A receipt (cqsaleshoukuan) or payment (cqcgfukuan) row.
@@ -47,18 +58,27 @@ inline void money(const QString& table, qint64 id, int ftype, const QString& par
     sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, fdate, fbillno, %2, fcs, famount, ftype, FBillStatus) "
                              "VALUES (:id, :d, :no, :note, :cs, :a, :t, :st)")
                   .arg(table, noteColumn),
-              {{QStringLiteral("id"), id}, {QStringLiteral("d"), day},
-               {QStringLiteral("no"), QStringLiteral("M-%1").arg(id)}, {QStringLiteral("note"), billNo},
-               {QStringLiteral("cs"), partner}, {QStringLiteral("a"), amount}, {QStringLiteral("t"), ftype},
+              {{QStringLiteral("id"), id},
+               {QStringLiteral("d"), day},
+               {QStringLiteral("no"), QStringLiteral("M-%1").arg(id)},
+               {QStringLiteral("note"), billNo},
+               {QStringLiteral("cs"), partner},
+               {QStringLiteral("a"), amount},
+               {QStringLiteral("t"), ftype},
                {QStringLiteral("st"), status}});
 }
 
-inline void voucher(qint64 id, int ftype, double amount, const QDate& day, const QString& status = QStringLiteral("未审核"))
+inline void voucher(qint64 id, int ftype, double amount, const QDate& day,
+                    const QString& status = QStringLiteral("未审核"))
 {
     sql::exec(QStringLiteral("INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, FBillStatus, "
                              "famount) VALUES (:id, :d, :no, '6222', :t, '房租', :st, :a)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("d"), day}, {QStringLiteral("no"), QStringLiteral("V-%1").arg(id)},
-               {QStringLiteral("t"), ftype}, {QStringLiteral("st"), status}, {QStringLiteral("a"), amount}});
+              {{QStringLiteral("id"), id},
+               {QStringLiteral("d"), day},
+               {QStringLiteral("no"), QStringLiteral("V-%1").arg(id)},
+               {QStringLiteral("t"), ftype},
+               {QStringLiteral("st"), status},
+               {QStringLiteral("a"), amount}});
 }
 
 // Customer 甲: delivery note SD001 of 1000 (contract HT1, invoice FP1), a

@@ -30,14 +30,18 @@ namespace {
 
 Values receiptValues(const QString& customer, const QString& amount, const QString& memo = QString())
 {
-    return {{QStringLiteral("fdate"), QStringLiteral("2024-05-10")}, {QStringLiteral("fbillno"), QStringLiteral("SK-X")},
-            {QStringLiteral("fcs"), customer},                      {QStringLiteral("famount"), amount},
-            {QStringLiteral("fmemo"), memo},                        {QStringLiteral("fstyle"), QStringLiteral("现金")}};
+    return {{QStringLiteral("fdate"), QStringLiteral("2024-05-10")},
+            {QStringLiteral("fbillno"), QStringLiteral("SK-X")},
+            {QStringLiteral("fcs"), customer},
+            {QStringLiteral("famount"), amount},
+            {QStringLiteral("fmemo"), memo},
+            {QStringLiteral("fstyle"), QStringLiteral("现金")}};
 }
 
 QVariant stored(const QString& table, const QString& column, qint64 id, const QString& key = QStringLiteral("FInterID"))
 {
-    return sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(column, table, key), {{QStringLiteral("id"), id}});
+    return sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(column, table, key),
+                       {{QStringLiteral("id"), id}});
 }
 
 double amount(const QString& formatted)
@@ -51,8 +55,9 @@ double amount(const QString& formatted)
 void failInsertsOf(const QString& table)
 {
     if (testOnPostgres())
-        sql::exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT forced_failure CHECK (fmemo IS NULL OR fmemo <> 'FAIL')")
-                      .arg(table));
+        sql::exec(
+            QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT forced_failure CHECK (fmemo IS NULL OR fmemo <> 'FAIL')")
+                .arg(table));
     else
         sql::exec(QStringLiteral("CREATE TRIGGER forced_failure BEFORE INSERT ON %1 WHEN NEW.fmemo = 'FAIL' "
                                  "BEGIN SELECT RAISE(ABORT, 'forced'); END")
@@ -69,8 +74,10 @@ void everyKind()
 // A bill of any kind as typed: number, day, amount and memo, the partner where it has one.
 Values typedBill(const FinanceKind& kind, const QString& memo)
 {
-    Values v{{QStringLiteral("fdate"), QStringLiteral("2024-05-10")}, {QStringLiteral("fbillno"), QStringLiteral("X-1")},
-             {QStringLiteral("famount"), QStringLiteral("100")},      {QStringLiteral("fmemo"), memo}};
+    Values v{{QStringLiteral("fdate"), QStringLiteral("2024-05-10")},
+             {QStringLiteral("fbillno"), QStringLiteral("X-1")},
+             {QStringLiteral("famount"), QStringLiteral("100")},
+             {QStringLiteral("fmemo"), memo}};
     if (kind.partner != Partner::None)
         v.insert(QStringLiteral("fcs"), QStringLiteral("甲"));
     return v;
@@ -167,11 +174,26 @@ void TestFinanceStore::receiptValidationInOrder_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("nothing") << "" << "" << "必须输入【客户名称】！" << "fcs";
-    QTest::newRow("no customer") << " " << "100" << "必须输入【客户名称】！" << "fcs";
-    QTest::newRow("no amount") << "甲" << "  " << "必须输入【收款金额】！" << "famount";
-    QTest::newRow("not a number") << "甲" << "12a" << "【收款金额】输入有误！" << "famount";
-    QTest::newRow("only commas") << "甲" << ",," << "【收款金额】输入有误！" << "famount";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "必须输入【客户名称】！"
+                             << "fcs";
+    QTest::newRow("no customer") << " "
+                                 << "100"
+                                 << "必须输入【客户名称】！"
+                                 << "fcs";
+    QTest::newRow("no amount") << "甲"
+                               << "  "
+                               << "必须输入【收款金额】！"
+                               << "famount";
+    QTest::newRow("not a number") << "甲"
+                                  << "12a"
+                                  << "【收款金额】输入有误！"
+                                  << "famount";
+    QTest::newRow("only commas") << "甲"
+                                 << ",,"
+                                 << "【收款金额】输入有误！"
+                                 << "famount";
 }
 
 void TestFinanceStore::receiptValidationInOrder()
@@ -213,7 +235,8 @@ void TestFinanceStore::auditedReceiptIsLocked()
     const bills::StateTarget t = bills::stateTargetOf(104);
     QCOMPARE(t.table, QStringLiteral("cqsaleshoukuan"));
     QVERIFY(bills::run(t, bills::StateCommand::Audit, r.id, r.billNo).done);
-    const SaveResult locked = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")), r.stamp);
+    const SaveResult locked = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")),
+                                   r.stamp);
     QVERIFY(!locked.saved);
     QCOMPARE(locked.refusal, QStringLiteral("本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
     QCOMPARE(stored("cqsaleshoukuan", "fcs", r.id).toString(), QStringLiteral("甲"));
@@ -223,7 +246,8 @@ void TestFinanceStore::auditedReceiptIsLocked()
     QVERIFY(unAudit.allowed);
     QCOMPARE(unAudit.question, QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
     QVERIFY(bills::run(t, bills::StateCommand::UnAudit, r.id, r.billNo).done);
-    const SaveResult again = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")), r.stamp);
+    const SaveResult again = Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("999")),
+                                  r.stamp);
     QVERIFY(again.saved);
     QCOMPARE(again.id, r.id);
     QCOMPARE(again.billNo, r.billNo); // a saved receipt keeps its number
@@ -234,7 +258,8 @@ void TestFinanceStore::auditedReceiptIsLocked()
     QCOMPARE(Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("1")), again.stamp).refusal,
              QStringLiteral("本单在【已作废】状态，不能再次编辑并保存！"));
     QCOMPARE(bills::check(t, bills::StateCommand::Void, r.id).refusal, QStringLiteral("本单已经作废，不能再次作废！"));
-    QCOMPARE(LockText(QStringLiteral("已签回")), QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
+    QCOMPARE(LockText(QStringLiteral("已签回")),
+             QStringLiteral("本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！"));
     // A status outside the four passes.
     QVERIFY(LockText(QString()).isEmpty());
     QVERIFY(LockText(QStringLiteral("其它")).isEmpty());
@@ -249,17 +274,24 @@ void TestFinanceStore::stateCommandsOnFinanceTables_data()
     using C = bills::StateCommand;
     for (int k : {104, 113, 150, 151}) {
         const QByteArray n = QByteArray::number(k);
-        QTest::newRow(n + " audit unsaved") << k << int(C::Audit) << "" << "单据还未有保存，不能审核！";
-        QTest::newRow(n + " unaudit unsaved") << k << int(C::UnAudit) << "" << "单据还未有保存，不能反审！";
-        QTest::newRow(n + " void unsaved") << k << int(C::Void) << "" << "单据还未有保存，不能作废！";
-        QTest::newRow(n + " audit audited") << k << int(C::Audit) << "已审核" << "本单已在【已审核】状态，不能重复审核！";
-        QTest::newRow(n + " unaudit open") << k << int(C::UnAudit) << "未审核" << "本单还在【未审核】状态，不能反审！";
-        QTest::newRow(n + " unaudit void") << k << int(C::UnAudit) << "已作废" << "本单已经作废，不能反审！";
+        QTest::newRow(n + " audit unsaved") << k << int(C::Audit) << ""
+                                            << "单据还未有保存，不能审核！";
+        QTest::newRow(n + " unaudit unsaved") << k << int(C::UnAudit) << ""
+                                              << "单据还未有保存，不能反审！";
+        QTest::newRow(n + " void unsaved") << k << int(C::Void) << ""
+                                           << "单据还未有保存，不能作废！";
+        QTest::newRow(n + " audit audited") << k << int(C::Audit) << "已审核"
+                                            << "本单已在【已审核】状态，不能重复审核！";
+        QTest::newRow(n + " unaudit open") << k << int(C::UnAudit) << "未审核"
+                                           << "本单还在【未审核】状态，不能反审！";
+        QTest::newRow(n + " unaudit void") << k << int(C::UnAudit) << "已作废"
+                                           << "本单已经作废，不能反审！";
         QTest::newRow(n + " void audited") << k << int(C::Void) << "已审核"
                                            << "本单已在【已审核】状态，不能作废！请先执行反审操作！";
         QTest::newRow(n + " delete audited") << k << int(C::Delete) << "已审核"
                                              << "本单已在【已审核】状态，不能删除！请先执行反审操作！";
-        QTest::newRow(n + " audit odd state") << k << int(C::Audit) << "其它" << "";
+        QTest::newRow(n + " audit odd state") << k << int(C::Audit) << "其它"
+                                              << "";
     }
 }
 
@@ -290,11 +322,12 @@ void TestFinanceStore::stateCommandsOnFinanceTables()
 
 void TestFinanceStore::failedResaveKeepsTheStoredRow()
 {
-    const SaveResult r = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("1,234.50"), QStringLiteral("首次")));
+    const SaveResult r = Save(SaleReceipt(), 0,
+                              receiptValues(QStringLiteral("甲"), QStringLiteral("1,234.50"), QStringLiteral("首次")));
     QVERIFY(r.saved);
     failInsertsOf(QStringLiteral("cqsaleshoukuan"));
-    const SaveResult failed =
-        Save(SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("5"), QStringLiteral("FAIL")), r.stamp);
+    const SaveResult failed = Save(
+        SaleReceipt(), r.id, receiptValues(QStringLiteral("乙"), QStringLiteral("5"), QStringLiteral("FAIL")), r.stamp);
     QVERIFY(!failed.saved);
     QVERIFY(failed.failed);
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 1);
@@ -361,7 +394,8 @@ void TestFinanceStore::voucherKeyTakenByTheOtherKind()
     QVERIFY(expense.saved);
     QCOMPARE(expense.id, income.id);
 
-    const SaveResult again = Save(IncomeVoucher(), income.id, typedBill(IncomeVoucher(), QStringLiteral("B")), onB.stamp);
+    const SaveResult again = Save(IncomeVoucher(), income.id, typedBill(IncomeVoucher(), QStringLiteral("B")),
+                                  onB.stamp);
     QCOMPARE(again.refusal, QStringLiteral("单据不存在，可能已被删除。"));
     QCOMPARE(stored("piperfinance", "fmemo", expense.id, "FItemID").toString(), QStringLiteral("支出"));
 }
@@ -412,10 +446,13 @@ void TestFinanceStore::voucherSigns()
     QCOMPARE(Load(k, r.id).values.value(QStringLiteral("famount")), shown);
     // No partner is asked of a voucher; its own texts are.
     const SaveResult noAmount = Save(k, 0, {{QStringLiteral("fbillno"), QStringLiteral("V")}});
-    QCOMPARE(noAmount.refusal, income ? QStringLiteral("必须输入【收入金额】！") : QStringLiteral("必须输入【支出金额】！"));
+    QCOMPARE(noAmount.refusal,
+             income ? QStringLiteral("必须输入【收入金额】！") : QStringLiteral("必须输入【支出金额】！"));
     const SaveResult noNumber = Save(k, 0, {{QStringLiteral("famount"), QStringLiteral("1")}});
-    QCOMPARE(noNumber.refusal, income ? QStringLiteral("必须输入【收入单号】！") : QStringLiteral("必须输入【支出单号】！"));
-    const SaveResult bad = Save(k, 0, {{QStringLiteral("fbillno"), QStringLiteral("V")}, {QStringLiteral("famount"), QStringLiteral("x")}});
+    QCOMPARE(noNumber.refusal,
+             income ? QStringLiteral("必须输入【收入单号】！") : QStringLiteral("必须输入【支出单号】！"));
+    const SaveResult bad = Save(
+        k, 0, {{QStringLiteral("fbillno"), QStringLiteral("V")}, {QStringLiteral("famount"), QStringLiteral("x")}});
     QCOMPARE(bad.refusal, income ? QStringLiteral("【收入金额】输入有误！") : QStringLiteral("【支出金额】输入有误！"));
 }
 
@@ -433,9 +470,9 @@ void TestFinanceStore::vouchersShareOneKeySequence()
 
 void TestFinanceStore::paymentWritesItsSeventeenColumns()
 {
-    const QStringList expected = {"FInterID", "fdate", "fbillno", "fzbbillno", "faccount", "finstockno",
-                                  "fcs", "fcsbianma", "FInvoiceNo", "fzhidan", "fjingshou", "fyewuyuan",
-                                  "fmemo", "ftype", "fstyle", "FBillStatus", "famount"};
+    const QStringList expected = {"FInterID", "fdate",     "fbillno",    "fzbbillno",   "faccount",  "finstockno",
+                                  "fcs",      "fcsbianma", "FInvoiceNo", "fzhidan",     "fjingshou", "fyewuyuan",
+                                  "fmemo",    "ftype",     "fstyle",     "FBillStatus", "famount"};
     QCOMPARE(SupplierPayment().columns, expected);
     QVERIFY(!SupplierPayment().columns.contains(QStringLiteral("fcontractno")));
     money(QStringLiteral("cqcgfukuan"), 9, 1, QStringLiteral("乙"), 1);
@@ -471,17 +508,21 @@ void TestFinanceStore::paymentWritesItsSeventeenColumns()
     QCOMPARE(Save(SupplierPayment(), 0, {}).refusal, QStringLiteral("必须输入【供方名称】！"));
     QCOMPARE(Save(SupplierPayment(), 0, {{QStringLiteral("fcs"), QStringLiteral("乙")}}).refusal,
              QStringLiteral("必须输入【收款单号】！"));
-    QCOMPARE(Save(SupplierPayment(), 0, {{QStringLiteral("fcs"), QStringLiteral("乙")}, {QStringLiteral("fbillno"), QStringLiteral("F")}}).refusal,
+    QCOMPARE(Save(SupplierPayment(), 0,
+                  {{QStringLiteral("fcs"), QStringLiteral("乙")}, {QStringLiteral("fbillno"), QStringLiteral("F")}})
+                 .refusal,
              QStringLiteral("必须输入【付款金额】！"));
 }
 
 void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
 {
     money(QStringLiteral("cqsaleshoukuan"), 1, 1, QStringLiteral("乙"), 300, QString(), QDate(2024, 5, 10));
-    money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), -50, QString(), QDate(2024, 5, 10), QStringLiteral("已作废"));
-    money(QStringLiteral("cqsaleshoukuan"), 3, 1, QStringLiteral("丙"), 20, QString(), QDate(2024, 5, 2), QStringLiteral("已审核"));
+    money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), -50, QString(), QDate(2024, 5, 10),
+          QStringLiteral("已作废"));
+    money(QStringLiteral("cqsaleshoukuan"), 3, 1, QStringLiteral("丙"), 20, QString(), QDate(2024, 5, 2),
+          QStringLiteral("已审核"));
     money(QStringLiteral("cqsaleshoukuan"), 4, 2, QStringLiteral("甲"), -1000, QString(), QDate(2024, 5, 3)); // opening
-    money(QStringLiteral("cqsaleshoukuan"), 5, 1, QStringLiteral("甲"), 7, QString(), QDate(2024, 6, 1));      // next month
+    money(QStringLiteral("cqsaleshoukuan"), 5, 1, QStringLiteral("甲"), 7, QString(), QDate(2024, 6, 1)); // next month
     report::Filters f;
     f.from = QDate(2024, 5, 1);
     f.to = QDate(2024, 5, 31);
@@ -524,7 +565,8 @@ void TestFinanceStore::receiptLookups()
 {
     customerFixture();
     // A second note fully received drops from the list; one overpaid too.
-    billLine(QStringLiteral("cqsalebill"), 3, 1, QStringLiteral("SD002"), QStringLiteral("甲"), 100, QString(), QStringLiteral("FP2"));
+    billLine(QStringLiteral("cqsalebill"), 3, 1, QStringLiteral("SD002"), QStringLiteral("甲"), 100, QString(),
+             QStringLiteral("FP2"));
     money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), 100, QStringLiteral("SD002"));
     sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET FInvoiceNo = 'FP2' WHERE FInterID = 2"));
     QCOMPARE(OpenBalance(Partner::Customer, QStringLiteral("甲"), BalanceCustomer), QStringLiteral("500.00"));
@@ -574,7 +616,8 @@ void TestFinanceStore::finderDeleteOfReceipts()
     QCOMPARE(count(QStringLiteral("cqsalebill")), 2); // nothing else touched
     QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("删除")), 1);
     // Void may go, audited may not; vouchers name their account.
-    money(QStringLiteral("cqsaleshoukuan"), 4, 1, QStringLiteral("甲"), 5, QString(), QDate(2024, 5, 1), QStringLiteral("已作废"));
+    money(QStringLiteral("cqsaleshoukuan"), 4, 1, QStringLiteral("甲"), 5, QString(), QDate(2024, 5, 1),
+          QStringLiteral("已作废"));
     QVERIFY(bills::check(t, bills::StateCommand::Delete, 4).allowed);
     voucher(6, 1, 5, QDate(2024, 5, 1));
     QCOMPARE(bills::check(bills::stateTargetOf(150), bills::StateCommand::Delete, 6).question,
@@ -607,8 +650,8 @@ void TestFinanceStore::openings()
     QCOMPARE(LoadOpening(OpeningSide::Customer, 10).amount, -200.0);
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 3);
     // The supplier side keeps its own table.
-    QVERIFY(SaveOpening(OpeningSide::Supplier, 0, QStringLiteral("乙"), QString(), QStringLiteral("50"), QDate(2024, 1, 1),
-                        QString())
+    QVERIFY(SaveOpening(OpeningSide::Supplier, 0, QStringLiteral("乙"), QString(), QStringLiteral("50"),
+                        QDate(2024, 1, 1), QString())
                 .saved);
     QCOMPARE(count(QStringLiteral("cqcgfukuan"), QStringLiteral("ftype = 2")), 1);
     DeleteOpening(OpeningSide::Customer, 10);
@@ -624,10 +667,18 @@ void TestFinanceStore::openingAmountTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("separator") << 0 << "甲" << "1,000" << "【初始余额】输入有误！";
-    QTest::newRow("empty amount") << 0 << "甲" << "" << "【初始余额】输入有误！";
-    QTest::newRow("no customer") << 0 << " " << "10" << "必须输入【客户名称】！";
-    QTest::newRow("no supplier") << 1 << "" << "10" << "必须输入【供方名称】！";
+    QTest::newRow("separator") << 0 << "甲"
+                               << "1,000"
+                               << "【初始余额】输入有误！";
+    QTest::newRow("empty amount") << 0 << "甲"
+                                  << ""
+                                  << "【初始余额】输入有误！";
+    QTest::newRow("no customer") << 0 << " "
+                                 << "10"
+                                 << "必须输入【客户名称】！";
+    QTest::newRow("no supplier") << 1 << ""
+                                 << "10"
+                                 << "必须输入【供方名称】！";
 }
 
 void TestFinanceStore::openingAmountTexts()
@@ -636,8 +687,7 @@ void TestFinanceStore::openingAmountTexts()
     QFETCH(QString, name);
     QFETCH(QString, typed);
     QFETCH(QString, refusal);
-    const OpeningSaveResult r =
-        SaveOpening(OpeningSide(side), 0, name, QString(), typed, QDate(2024, 1, 1), QString());
+    const OpeningSaveResult r = SaveOpening(OpeningSide(side), 0, name, QString(), typed, QDate(2024, 1, 1), QString());
     QVERIFY(!r.saved);
     QCOMPARE(r.refusal, refusal);
     QCOMPARE(count(OpeningTable(OpeningSide(side))), 0);

@@ -49,7 +49,8 @@ QString gridCell(const StringGrid& g, const QString& field, int row)
 
 QVariant stored(const QString& table, const QString& column, qint64 id, const QString& key = QStringLiteral("FInterID"))
 {
-    return sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(column, table, key), {{QStringLiteral("id"), id}});
+    return sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(column, table, key),
+                       {{QStringLiteral("id"), id}});
 }
 
 int rowOf(const StringGrid& g, const QString& field, const QString& value)
@@ -359,9 +360,11 @@ void TestFinanceWindows::finderListsDeletesAndKeepsKinds()
     const QDate today = QDate::currentDate();
     voucher(1, 1, 50, today);
     voucher(2, 2, -30, today);
-    money(QStringLiteral("cqsaleshoukuan"), 1, 1, QStringLiteral("甲"), 300, QString(), today, QStringLiteral("已审核"));
+    money(QStringLiteral("cqsaleshoukuan"), 1, 1, QStringLiteral("甲"), 300, QString(), today,
+          QStringLiteral("已审核"));
     money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("甲"), 40, QString(), today, QStringLiteral("已作废"));
-    money(QStringLiteral("cqsaleshoukuan"), 3, 2, QStringLiteral("甲"), -900, QString(), today); // opening: never listed
+    money(QStringLiteral("cqsaleshoukuan"), 3, 2, QStringLiteral("甲"), -900, QString(),
+          today); // opening: never listed
     MsgBoxRecorder boxes;
     Tfrmfinancebillmanagement w;
     w.show();

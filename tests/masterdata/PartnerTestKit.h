@@ -31,7 +31,9 @@ inline void addClass(const QString& table, int id, const QString& name, int inde
     sql::exec(QStringLiteral("delete from %1 where FParentID = 0 and FName = '未分类'").arg(table));
     sql::exec(QStringLiteral("insert into %1 (FItemID, FParentID, FName, FHide, FIndex) values (:id, 0, :n, :h, :i)")
                   .arg(table),
-              {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}, {QStringLiteral("h"), hide},
+              {{QStringLiteral("id"), id},
+               {QStringLiteral("n"), name},
+               {QStringLiteral("h"), hide},
                {QStringLiteral("i"), index ? index : id}});
 }
 
@@ -39,8 +41,11 @@ inline void addClass(const QString& table, int id, const QString& name, int inde
 inline int addRecord(const QString& table, int parent, const QString& name, int index,
                      const QList<QPair<QString, QString>>& extra = {}, int hide = 0)
 {
-    QStringList cols{QStringLiteral("FParentID"), QStringLiteral("FName"), QStringLiteral("fhide"), QStringLiteral("findex")};
-    Binds b{{QStringLiteral("c0"), parent}, {QStringLiteral("c1"), name}, {QStringLiteral("c2"), hide},
+    QStringList cols{QStringLiteral("FParentID"), QStringLiteral("FName"), QStringLiteral("fhide"),
+                     QStringLiteral("findex")};
+    Binds b{{QStringLiteral("c0"), parent},
+            {QStringLiteral("c1"), name},
+            {QStringLiteral("c2"), hide},
             {QStringLiteral("c3"), index}};
     for (const auto& [col, value] : extra) {
         b.insert(QStringLiteral("c%1").arg(cols.size()), value);

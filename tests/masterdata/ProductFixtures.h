@@ -23,9 +23,14 @@ inline void productClass(int id, int parent, const QString& name, int index, int
     // The tests lay out their own classes: the new database's starting
     // class "未分类" gives way.
     sql::exec(QStringLiteral("DELETE FROM cqproductclass WHERE FParentID = 0 AND FName = '未分类'"));
-    sql::exec(QStringLiteral("INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) VALUES (:id, :p, :n, :h, :i)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("p"), parent}, {QStringLiteral("n"), name},
-               {QStringLiteral("h"), hide}, {QStringLiteral("i"), index}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) VALUES (:id, :p, :n, :h, :i)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("p"), parent},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("h"), hide},
+         {QStringLiteral("i"), index}});
 }
 
 struct Product {
@@ -42,11 +47,19 @@ struct Product {
 
 inline void product(const Product& p)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FBianma, ftiaoma, FUnit, FHide, FIndex) "
-                             "VALUES (:id, :c, :n, :m, :s, :code, :bar, '米', :h, :i)"),
-              {{QStringLiteral("id"), p.id}, {QStringLiteral("c"), p.classId}, {QStringLiteral("n"), p.name},
-               {QStringLiteral("m"), p.model}, {QStringLiteral("s"), p.spec}, {QStringLiteral("code"), p.code},
-               {QStringLiteral("bar"), p.barcode}, {QStringLiteral("h"), p.hide}, {QStringLiteral("i"), p.index}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FBianma, ftiaoma, FUnit, FHide, FIndex) "
+            "VALUES (:id, :c, :n, :m, :s, :code, :bar, '米', :h, :i)"),
+        {{QStringLiteral("id"), p.id},
+         {QStringLiteral("c"), p.classId},
+         {QStringLiteral("n"), p.name},
+         {QStringLiteral("m"), p.model},
+         {QStringLiteral("s"), p.spec},
+         {QStringLiteral("code"), p.code},
+         {QStringLiteral("bar"), p.barcode},
+         {QStringLiteral("h"), p.hide},
+         {QStringLiteral("i"), p.index}});
 }
 
 // Types into a box as a user does: Latin text key by key, Chinese text
@@ -81,7 +94,8 @@ inline QStringList logRows()
     QSqlQuery q = sql::exec(QStringLiteral("SELECT FModule, FFunction, FMemo FROM piOperation ORDER BY FItemID"));
     QStringList out;
     while (q.next())
-        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|')
+                   + q.value(2).toString();
     return out;
 }
 

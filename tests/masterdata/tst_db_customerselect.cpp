@@ -30,10 +30,12 @@ void partnersWithAbc()
         QList<QPair<QString, QString>> extra{{QStringLiteral("FTYPE"), partners::Customer}};
         if (!inName)
             extra.append({cols[i], QStringLiteral("x-ABC-%1").arg(i)});
-        kit::addRecord(T, 1 + i % 2, inName ? QStringLiteral("名称里有abc") : QStringLiteral("客户%1").arg(i), i + 1, extra);
+        kit::addRecord(T, 1 + i % 2, inName ? QStringLiteral("名称里有abc") : QStringLiteral("客户%1").arg(i), i + 1,
+                       extra);
     }
     kit::addRecord(T, 1, QStringLiteral("abc供应商"), 20, {{QStringLiteral("FTYPE"), partners::Supplier}});
-    kit::addRecord(T, 1, QStringLiteral("备注客户"), 21, {{QStringLiteral("FTYPE"), partners::Customer}, {QStringLiteral("fmemo"), QStringLiteral("abc")}});
+    kit::addRecord(T, 1, QStringLiteral("备注客户"), 21,
+                   {{QStringLiteral("FTYPE"), partners::Customer}, {QStringLiteral("fmemo"), QStringLiteral("abc")}});
 }
 
 struct Picker {

@@ -33,7 +33,9 @@ void twoClasses()
 {
     kit::addClass(T, 1, QStringLiteral("华南"));
     kit::addClass(T, 2, QStringLiteral("华北"));
-    kit::addRecord(T, 1, QStringLiteral("广州线缆"), 1, {{QStringLiteral("FTYPE"), partners::Customer}, {QStringLiteral("fphone"), QStringLiteral("020-1")}});
+    kit::addRecord(
+        T, 1, QStringLiteral("广州线缆"), 1,
+        {{QStringLiteral("FTYPE"), partners::Customer}, {QStringLiteral("fphone"), QStringLiteral("020-1")}});
     kit::addRecord(T, 1, QStringLiteral("深圳电工"), 2, {{QStringLiteral("FTYPE"), partners::Customer}});
     kit::addRecord(T, 1, QStringLiteral("铜材厂"), 3, {{QStringLiteral("FTYPE"), partners::Supplier}});
     kit::addRecord(T, 2, QStringLiteral("北京线缆"), 1, {{QStringLiteral("FTYPE"), partners::Customer}});
@@ -84,7 +86,8 @@ private slots:
         QCOMPARE(b.w->windowTitle(), QStringLiteral("商户资料"));
         QCOMPARE(b.w->tvcustomer->topLevelItemCount(), 2);
         QCOMPARE(b.w->tvcustomer->currentItem()->text(0), QStringLiteral("华南"));
-        QCOMPARE(b.names(), (QStringList{QStringLiteral("广州线缆"), QStringLiteral("深圳电工"), QStringLiteral("铜材厂")}));
+        QCOMPARE(b.names(),
+                 (QStringList{QStringLiteral("广州线缆"), QStringLiteral("深圳电工"), QStringLiteral("铜材厂")}));
         QCOMPARE(b.w->advgrid->cells(0, 0), QString());
         b.selectClass(1);
         QCOMPARE(b.names(), QStringList{QStringLiteral("北京线缆")});
@@ -118,14 +121,15 @@ private slots:
         QTest::keyClick(b.w->edsearch, Qt::Key_Return);
         QCOMPARE(b.names(), (QStringList{QStringLiteral("广州线缆"), QStringLiteral("北京线缆")}));
         QCOMPARE(b.w->tvcustomer->currentItem()->text(0), QStringLiteral("华南")); // the tree stays
-        QCOMPARE(b.w->focusWidget(), b.w->edsearch); // Enter keeps the box
+        QCOMPARE(b.w->focusWidget(), b.w->edsearch);                               // Enter keeps the box
         b.w->edsearch->setText(QStringLiteral("020 广州"));
         QTest::mouseClick(b.w->sbsearch, Qt::LeftButton);
         QCOMPARE(b.names(), QStringList{QStringLiteral("广州线缆")});
         // An emptied box lists the selected class again.
         b.w->edsearch->clear();
         QTest::keyClick(b.w->edsearch, Qt::Key_Return);
-        QCOMPARE(b.names(), (QStringList{QStringLiteral("广州线缆"), QStringLiteral("深圳电工"), QStringLiteral("铜材厂")}));
+        QCOMPARE(b.names(),
+                 (QStringList{QStringLiteral("广州线缆"), QStringLiteral("深圳电工"), QStringLiteral("铜材厂")}));
         b.selectClass(1);
         QVERIFY(b.w->edsearch->text().isEmpty());
         QCOMPARE(b.names(), QStringList{QStringLiteral("北京线缆")});
@@ -154,7 +158,8 @@ private slots:
         QCOMPARE(kit::value(T, QStringLiteral("FPRICESTYLE"), id), QString());
         QCOMPARE(kit::value(T, QStringLiteral("FParentID"), id).toInt(), 2);
         QCOMPARE(kit::value(T, QStringLiteral("findex"), id).toInt(), 2);
-        QCOMPARE(kit::value(T, QStringLiteral("fadddate"), id), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(kit::value(T, QStringLiteral("fadddate"), id),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(b.names(), (QStringList{QStringLiteral("北京线缆"), QStringLiteral("天津电线")}));
         // The saved record is the current row.
         QCOMPARE(b.w->currentId(), QString::number(id));
@@ -175,10 +180,12 @@ private slots:
             QCOMPARE(int(rec.shown.back().kind), int(MsgBox::Kind::Error));
             QCOMPARE(d->focusWidget(), d->fname);
             typeAndSave(d, QStringLiteral("abc cable"), QString(), true);
-            QCOMPARE(rec.lastText(), QStringLiteral("商户名称【abc cable】已经使用，系统不允许有重复的商户名称存在，请重新输入！"));
+            QCOMPARE(rec.lastText(),
+                     QStringLiteral("商户名称【abc cable】已经使用，系统不允许有重复的商户名称存在，请重新输入！"));
             QCOMPARE(int(rec.shown.back().kind), int(MsgBox::Kind::Information));
             typeAndSave(d, QStringLiteral("新的"), QStringLiteral("k-9"));
-            QCOMPARE(rec.lastText(), QStringLiteral("商户编号【k-9】已经使用，系统不允许有重复的商户编号存在，请重新输入！"));
+            QCOMPARE(rec.lastText(),
+                     QStringLiteral("商户编号【k-9】已经使用，系统不允许有重复的商户编号存在，请重新输入！"));
             QCOMPARE(d->focusWidget(), d->fbianma);
             QVERIFY(d->isVisible()); // everything typed stays
             QCOMPARE(d->fname->text(), QStringLiteral("新的"));
@@ -200,7 +207,8 @@ private slots:
         for (int idx : {1, 2, 7})
             kit::addRecord(T, 1, QStringLiteral("第%1").arg(idx), idx);
         Browser b;
-        kit::whenModal<TfrmModCustomer>([](TfrmModCustomer* d) { typeAndSave(d, QStringLiteral("第八"), {}, false, QStringLiteral("  ")); });
+        kit::whenModal<TfrmModCustomer>(
+            [](TfrmModCustomer* d) { typeAndSave(d, QStringLiteral("第八"), {}, false, QStringLiteral("  ")); });
         QTest::mouseClick(b.w->sbAddGuige, Qt::LeftButton);
         const int id = sql::scalar(QStringLiteral("select FItemID from picuslink where FName = '第八'")).toInt();
         QCOMPARE(kit::value(T, QStringLiteral("findex"), id).toInt(), 8);
@@ -211,7 +219,8 @@ private slots:
     {
         TestDb db;
         twoClasses();
-        sql::exec(QStringLiteral("update picuslink set fadddate = '2020-01-02', FPRICESTYLE = '销售价2' where FName = '北京线缆'"));
+        sql::exec(QStringLiteral(
+            "update picuslink set fadddate = '2020-01-02', FPRICESTYLE = '销售价2' where FName = '北京线缆'"));
         const int id = sql::scalar(QStringLiteral("select FItemID from picuslink where FName = '北京线缆'")).toInt();
         Browser b; // 华南 selected
         b.w->edsearch->setText(QStringLiteral("北京"));
@@ -284,7 +293,7 @@ private slots:
         QVERIFY(*ran);
         QCOMPARE(b.w->tvcustomer->topLevelItemCount(), 3);
         QVERIFY(!b.w->tvcustomer->currentItem()); // rebuilt without a selection
-        QCOMPARE(b.names().size(), 3);              // the grid keeps what it showed
+        QCOMPARE(b.names().size(), 3);            // the grid keeps what it showed
         b.selectClass(2);
         QCOMPARE(b.w->tvcustomer->currentItem()->text(0), QStringLiteral("西南"));
         ran = kit::whenModal<TfrmAddCustomerClass>([](TfrmAddCustomerClass* d) {
@@ -296,7 +305,8 @@ private slots:
         QTest::mouseClick(b.w->sbedit, Qt::LeftButton);
         QVERIFY(*ran);
         QCOMPARE(b.w->tvcustomer->topLevelItem(2)->text(0), QStringLiteral("西北"));
-        QCOMPARE(kit::logRows(), (QStringList{QStringLiteral("商户资料|新增商户分类|"), QStringLiteral("商户资料|编辑商户分类|西南")}));
+        QCOMPARE(kit::logRows(),
+                 (QStringList{QStringLiteral("商户资料|新增商户分类|"), QStringLiteral("商户资料|编辑商户分类|西南")}));
     }
 
     void classDeleteRefusesBeforeAsking()
@@ -415,7 +425,8 @@ private slots:
         QVERIFY(b.w->mgridsetting->isEnabled());
         b.w->mgridsetting->trigger();
         SetGridSettingOpener({});
-        QCOMPARE(seen, (QStringList{QStringLiteral("表格设置-商户资料"), QStringLiteral("picuslink"), QStringLiteral("BASE")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("表格设置-商户资料"), QStringLiteral("picuslink"),
+                                    QStringLiteral("BASE")}));
         Browser without;
         QVERIFY(!without.w->mgridsetting->isEnabled());
     }

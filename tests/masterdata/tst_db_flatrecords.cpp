@@ -24,11 +24,11 @@ private slots:
         TestDb db;
         kit::addClass(table, 1, QStringLiteral("甲"));
         kit::addRecord(table, 1, QStringLiteral("先有"), 4);
-        const flatrecords::Values v = flatrecords::Normalised({{QStringLiteral("FName"), QStringLiteral("  新人 ")},
-                                                               {QStringLiteral("FMemo"), QStringLiteral(" 备注")}});
+        const flatrecords::Values v = flatrecords::Normalised(
+            {{QStringLiteral("FName"), QStringLiteral("  新人 ")}, {QStringLiteral("FMemo"), QStringLiteral(" 备注")}});
         QCOMPARE(v.value(QStringLiteral("fname")), QStringLiteral("新人"));
         const QStringList cols{QStringLiteral("fparentid"), QStringLiteral("fname"), QStringLiteral("fmemo"),
-                               QStringLiteral("fadddate"), QStringLiteral("fhide"), QStringLiteral("findex")};
+                               QStringLiteral("fadddate"),  QStringLiteral("fhide"), QStringLiteral("findex")};
         flatrecords::Write(table, cols, v, true, 0, 1, QDate(2024, 3, 9));
         QSqlQuery q = flatrecords::Visible(table, {QStringLiteral("FName"), QStringLiteral("findex")},
                                            QStringLiteral("FParentID = :p"), {{QStringLiteral("p"), 1}},
@@ -58,8 +58,8 @@ private slots:
     {
         TestDb db;
         QVERIFY_THROWS_EXCEPTION(DbError, flatrecords::Load(QStringLiteral("picuslink; drop table x"), 1));
-        QVERIFY_THROWS_EXCEPTION(DbError, flatrecords::Visible(QStringLiteral("nosuch"), {}, QStringLiteral("1 = 1"), {},
-                                                               QStringLiteral("FItemID")));
+        QVERIFY_THROWS_EXCEPTION(DbError, flatrecords::Visible(QStringLiteral("nosuch"), {}, QStringLiteral("1 = 1"),
+                                                               {}, QStringLiteral("FItemID")));
     }
 };
 

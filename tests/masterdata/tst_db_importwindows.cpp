@@ -34,8 +34,8 @@ namespace {
 
 // Writes a one-sheet workbook; the first row holds the titles, the first
 // column the row numbers, as the template has them.
-QString workbook(const QTemporaryDir& dir, const QString& name, const QStringList& titles, const QVector<QStringList>& rows,
-                 const QString& sheet = QStringLiteral("Sheet1"))
+QString workbook(const QTemporaryDir& dir, const QString& name, const QStringList& titles,
+                 const QVector<QStringList>& rows, const QString& sheet = QStringLiteral("Sheet1"))
 {
     WorkbookSheet s;
     s.name = sheet;
@@ -184,7 +184,8 @@ private slots:
         // Its range begins with the first title: the titles stay over their columns.
         QCOMPARE(win.w.advgrid->cells(1, 1), QStringLiteral("上海电缆厂"));
         QCOMPARE(win.w.advgrid->cells(2, 1), QStringLiteral("浦东新区'一号"));
-        QCOMPARE(win.w.advgrid->cells(3, 0), QStringLiteral("商户电话")); // the titles of the format, whatever the sheet had
+        QCOMPARE(win.w.advgrid->cells(3, 0),
+                 QStringLiteral("商户电话")); // the titles of the format, whatever the sheet had
         QCOMPARE(win.w.advgrid->lastDataRow(), 3);
         const int before = count(QStringLiteral("select count(*) from picuslink"));
         MsgBoxRecorder rec;
@@ -302,12 +303,13 @@ private slots:
         QTest::mouseClick(frm.sbImport, Qt::LeftButton);
         QVERIFY(*ran);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("在产品分类【电缆】下成功导入了【3】个规格。")});
-        QSqlQuery q = sql::exec(QStringLiteral("select FModelID, FIndex, FMaxStock, FName from cqproduct where FClassID = 1 "
-                                               "and FXinghao = 'RVV' order by FModelID"));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("select FModelID, FIndex, FMaxStock, FName from cqproduct where FClassID = 1 "
+                           "and FXinghao = 'RVV' order by FModelID"));
         QStringList got;
         while (q.next())
-            got << QStringLiteral("%1/%2/%3/%4").arg(FieldText(q.value(0)), FieldText(q.value(1)), FieldText(q.value(2)),
-                                                     q.value(3).toString());
+            got << QStringLiteral("%1/%2/%3/%4")
+                       .arg(FieldText(q.value(0)), FieldText(q.value(1)), FieldText(q.value(2)), q.value(3).toString());
         QCOMPARE(got, (QStringList{QStringLiteral("121/8/-1/护套线'软"), QStringLiteral("122/9/-1/护套线'软"),
                                    QStringLiteral("123/10/-1/护套线'软")}));
         QCOMPARE(fx::logRows().last(), QStringLiteral("物料库|批量导入物料资料|"));
@@ -349,10 +351,14 @@ private slots:
         });
         frm.nbatchprice->trigger();
         QVERIFY(*ran);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！")});
-        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 1"))), QStringLiteral("16.8"));
-        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 2"))), QStringLiteral("9"));
-        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FFactoryPrice from cqproduct where FModelID = 1"))), QStringLiteral("9"));
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！")});
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 1"))),
+                 QStringLiteral("16.8"));
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 2"))),
+                 QStringLiteral("9"));
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FFactoryPrice from cqproduct where FModelID = 1"))),
+                 QStringLiteral("9"));
         QCOMPARE(fx::logRows().last(), QStringLiteral("物料库|批量更新物料价格|"));
     }
 

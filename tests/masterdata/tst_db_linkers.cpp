@@ -77,7 +77,8 @@ private slots:
         kit::addClass(T, 1, QStringLiteral("甲"));
         kit::addClass(T, 2, QStringLiteral("乙"));
         kit::addRecord(T, 1, QStringLiteral("王五"), 1, {{QStringLiteral("fmobile"), QStringLiteral("13800")}});
-        kit::addRecord(T, 2, QStringLiteral("赵六"), 1, {{QStringLiteral("ffamilyphone"), QStringLiteral("0571-13800")}});
+        kit::addRecord(T, 2, QStringLiteral("赵六"), 1,
+                       {{QStringLiteral("ffamilyphone"), QStringLiteral("0571-13800")}});
         kit::addRecord(T, 1, QStringLiteral("钱七"), 2, {{QStringLiteral("fxiaolingtong"), QStringLiteral("x13800")}});
         kit::addRecord(T, 1, QStringLiteral("孙八"), 3, {{QStringLiteral("fofficephone"), QStringLiteral("13800")}});
         kit::addRecord(T, 1, QStringLiteral("13800号"), 4);
@@ -86,7 +87,8 @@ private slots:
         QSqlQuery q = linkers::Search(fields, QStringLiteral("13800"));
         while (q.next())
             found << q.value(0).toString();
-        QCOMPARE(found, (QStringList{QStringLiteral("王五"), QStringLiteral("赵六"), QStringLiteral("钱七"), QStringLiteral("13800号")}));
+        QCOMPARE(found, (QStringList{QStringLiteral("王五"), QStringLiteral("赵六"), QStringLiteral("钱七"),
+                                     QStringLiteral("13800号")}));
     }
 
     void twoPersonsOfOneNameAndBlankNames()
@@ -109,9 +111,10 @@ private slots:
             QVERIFY(*ran);
         }
         QCOMPARE(b.names(), (QStringList{QStringLiteral("张伟"), QStringLiteral("张伟")}));
-        QCOMPARE(kit::count(QStringLiteral("select count(*) from piperlink where FName = '张伟' and fcompany = '华南线缆' "
-                                           "and fsex = '男' and FParentID = 1")),
-                 2);
+        QCOMPARE(
+            kit::count(QStringLiteral("select count(*) from piperlink where FName = '张伟' and fcompany = '华南线缆' "
+                                      "and fsex = '男' and FParentID = 1")),
+            2);
         QCOMPARE(sql::scalar(QStringLiteral("select max(findex) from piperlink where FParentID = 1")).toInt(), 2);
         QVERIFY(rec.shown.empty());
 
@@ -128,8 +131,9 @@ private slots:
         QTest::mouseClick(b.w->sbAddLinker, Qt::LeftButton);
         QVERIFY(*ran);
         QCOMPARE(kit::count(QStringLiteral("select count(*) from piperlink where FParentID <> 0")), 2);
-        QCOMPARE(kit::logRows(), (QStringList{QStringLiteral("职员资料|新增职员资料|"), QStringLiteral("职员资料|新增职员资料|"),
-                                              QStringLiteral("职员资料|新增职员资料|")}));
+        QCOMPARE(kit::logRows(),
+                 (QStringList{QStringLiteral("职员资料|新增职员资料|"), QStringLiteral("职员资料|新增职员资料|"),
+                              QStringLiteral("职员资料|新增职员资料|")}));
     }
 
     void photosOfANewPersonWaitForTheSave()
@@ -154,7 +158,8 @@ private slots:
     {
         TestDb db;
         kit::addClass(T, 1, QStringLiteral("同事"));
-        const int id = kit::addRecord(T, 1, QStringLiteral("李雷"), 1, {{QStringLiteral("fmobile"), QStringLiteral("139")}});
+        const int id = kit::addRecord(T, 1, QStringLiteral("李雷"), 1,
+                                      {{QStringLiteral("fmobile"), QStringLiteral("139")}});
         QTemporaryDir dir;
         const QString jpg = writeJpeg(dir, QStringLiteral("li.JPG"), Qt::red);
         QFile f(jpg);
@@ -180,7 +185,7 @@ private slots:
         QCOMPARE(kit::logRows(), QStringList{QStringLiteral("职员资料|编辑职员|李雷")});
 
         ran = kit::whenModal<TfrmModLinker>([](TfrmModLinker* d) {
-            QVERIFY(d->hasPhoto()); // shown again from the database
+            QVERIFY(d->hasPhoto());                              // shown again from the database
             QCOMPARE(d->iphoto->pixmap().size(), QSize(14, 12)); // not stretched
             QTest::mouseClick(d->sbclearphoto, Qt::LeftButton);
             QVERIFY(!d->hasPhoto());
@@ -223,7 +228,8 @@ private slots:
         TestDb db;
         kit::addClass(T, 1, QStringLiteral("甲"));
         kit::addClass(T, 2, QStringLiteral("乙"));
-        const int id = kit::addRecord(T, 2, QStringLiteral("远方"), 1, {{QStringLiteral("fmobile"), QStringLiteral("777")}});
+        const int id = kit::addRecord(T, 2, QStringLiteral("远方"), 1,
+                                      {{QStringLiteral("fmobile"), QStringLiteral("777")}});
         Browser b; // 甲 selected
         b.w->edsearch->setText(QStringLiteral("777"));
         QTest::keyClick(b.w->edsearch, Qt::Key_Return);
@@ -242,7 +248,8 @@ private slots:
         kit::addRecord(T, 1, QStringLiteral("隐身"), 1, {}, 1);
         MsgBoxRecorder rec;
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("联系人分类【唯一】下存在联系人名单，不能删除此联系人分类！")});
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("联系人分类【唯一】下存在联系人名单，不能删除此联系人分类！")});
         sql::exec(QStringLiteral("delete from piperlink where FParentID <> 0"));
         rec.answer(true);
         QTest::mouseClick(b.w->sbdelete, Qt::LeftButton);

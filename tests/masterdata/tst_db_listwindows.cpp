@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(rec.texts().size(), 1);
         QVERIFY(names(QStringLiteral("cqpack")).contains(QStringLiteral("红色")));
         QCOMPARE(kit::logRows().mid(kit::logRows().size() - 3),
-                 (QStringList{QStringLiteral("辅助资料|新增辅助资料|颜色设置"), QStringLiteral("辅助资料|新增辅助资料|颜色设置"),
+                 (QStringList{QStringLiteral("辅助资料|新增辅助资料|颜色设置"),
+                              QStringLiteral("辅助资料|新增辅助资料|颜色设置"),
                               QStringLiteral("辅助资料|新增辅助资料|包装设置")}));
     }
 
@@ -181,9 +182,10 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("thousands separator") << QStringLiteral("622-2") << QStringLiteral("1,000")
                                              << QStringLiteral("【初始余额】输入有误！") << QString();
-        QTest::newRow("letters") << QStringLiteral("622-2") << QStringLiteral("abc") << QStringLiteral("【初始余额】输入有误！")
-                                 << QString();
-        QTest::newRow("blank balance") << QStringLiteral("622-2") << QStringLiteral("  ") << QString() << QStringLiteral("0");
+        QTest::newRow("letters") << QStringLiteral("622-2") << QStringLiteral("abc")
+                                 << QStringLiteral("【初始余额】输入有误！") << QString();
+        QTest::newRow("blank balance") << QStringLiteral("622-2") << QStringLiteral("  ") << QString()
+                                       << QStringLiteral("0");
         QTest::newRow("as typed") << QStringLiteral("622-2") << QStringLiteral(" 1200.50 ") << QString()
                                   << QStringLiteral("1200.50");
         QTest::newRow("number in use") << QStringLiteral("622-1") << QString()

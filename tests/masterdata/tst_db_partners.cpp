@@ -48,19 +48,26 @@ private slots:
         const QString nameUsed = QStringLiteral("商户名称【%1】已经使用，系统不允许有重复的商户名称存在，请重新输入！");
         const QString codeUsed = QStringLiteral("商户编号【%1】已经使用，系统不允许有重复的商户编号存在，请重新输入！");
         QTest::newRow("supplier named like a customer")
-            << QStringLiteral("Abc电缆") << QString() << int(partners::SaveResult::NameUsed) << nameUsed.arg(QStringLiteral("Abc电缆"));
+            << QStringLiteral("Abc电缆") << QString() << int(partners::SaveResult::NameUsed)
+            << nameUsed.arg(QStringLiteral("Abc电缆"));
         QTest::newRow("other case of latin letters")
-            << QStringLiteral("aBC电缆") << QString() << int(partners::SaveResult::NameUsed) << nameUsed.arg(QStringLiteral("aBC电缆"));
+            << QStringLiteral("aBC电缆") << QString() << int(partners::SaveResult::NameUsed)
+            << nameUsed.arg(QStringLiteral("aBC电缆"));
         QTest::newRow("blanks around are trimmed")
-            << QStringLiteral("  ABC电缆 ") << QString() << int(partners::SaveResult::NameUsed) << nameUsed.arg(QStringLiteral("ABC电缆"));
+            << QStringLiteral("  ABC电缆 ") << QString() << int(partners::SaveResult::NameUsed)
+            << nameUsed.arg(QStringLiteral("ABC电缆"));
         QTest::newRow("a hidden record's name")
-            << QStringLiteral("隐藏商户") << QString() << int(partners::SaveResult::NameUsed) << nameUsed.arg(QStringLiteral("隐藏商户"));
-        QTest::newRow("a class's name is free") << QStringLiteral("华南客户") << QString() << int(partners::SaveResult::Saved) << QString();
+            << QStringLiteral("隐藏商户") << QString() << int(partners::SaveResult::NameUsed)
+            << nameUsed.arg(QStringLiteral("隐藏商户"));
+        QTest::newRow("a class's name is free")
+            << QStringLiteral("华南客户") << QString() << int(partners::SaveResult::Saved) << QString();
         QTest::newRow("same code in other case")
-            << QStringLiteral("新商户") << QStringLiteral("c-001") << int(partners::SaveResult::CodeUsed) << codeUsed.arg(QStringLiteral("c-001"));
-        QTest::newRow("blank code never conflicts") << QStringLiteral("新商户") << QStringLiteral("  ") << int(partners::SaveResult::Saved) << QString();
-        QTest::newRow("blank name")
-            << QStringLiteral("   ") << QString() << int(partners::SaveResult::BlankName) << QStringLiteral("请输入【商户名称】。");
+            << QStringLiteral("新商户") << QStringLiteral("c-001") << int(partners::SaveResult::CodeUsed)
+            << codeUsed.arg(QStringLiteral("c-001"));
+        QTest::newRow("blank code never conflicts")
+            << QStringLiteral("新商户") << QStringLiteral("  ") << int(partners::SaveResult::Saved) << QString();
+        QTest::newRow("blank name") << QStringLiteral("   ") << QString() << int(partners::SaveResult::BlankName)
+                                    << QStringLiteral("请输入【商户名称】。");
     }
 
     void namesAndCodesAreUnique()
@@ -72,7 +79,9 @@ private slots:
         TestDb db;
         kit::addClass(T, 1, QStringLiteral("华南客户"));
         kit::addClass(T, 2, QStringLiteral("供应商"));
-        kit::addRecord(T, 1, QStringLiteral("ABC电缆"), 1, {{QStringLiteral("FTYPE"), partners::Customer}, {QStringLiteral("fbianma"), QStringLiteral("C-001")}});
+        kit::addRecord(
+            T, 1, QStringLiteral("ABC电缆"), 1,
+            {{QStringLiteral("FTYPE"), partners::Customer}, {QStringLiteral("fbianma"), QStringLiteral("C-001")}});
         kit::addRecord(T, 1, QStringLiteral("第二家"), 2, {{QStringLiteral("fbianma"), QString()}});
         kit::addRecord(T, 2, QStringLiteral("隐藏商户"), 1, {}, 1);
         const int before = kit::count(QStringLiteral("select count(*) from picuslink"));
@@ -86,7 +95,8 @@ private slots:
     {
         TestDb db;
         kit::addClass(T, 1, QStringLiteral("客户"));
-        const int a = kit::addRecord(T, 1, QStringLiteral("Abc电缆"), 1, {{QStringLiteral("fbianma"), QStringLiteral("C1")}});
+        const int a = kit::addRecord(T, 1, QStringLiteral("Abc电缆"), 1,
+                                     {{QStringLiteral("fbianma"), QStringLiteral("C1")}});
         kit::addRecord(T, 1, QStringLiteral("XYZ"), 2, {{QStringLiteral("fbianma"), QStringLiteral("C2")}});
         QVERIFY(partners::SaveCustomer(named(QStringLiteral("ABC电缆"), QStringLiteral("c1")), false, a, 1).ok());
         QCOMPARE(kit::value(T, QStringLiteral("FName"), a), QStringLiteral("ABC电缆"));
@@ -128,7 +138,8 @@ private slots:
         const QDate day(2024, 3, 5);
         QVERIFY(partners::SaveCustomer(v, true, 0, 1, day).ok());
         const int id = sql::scalar(QStringLiteral("select FItemID from picuslink where FName = :n"),
-                                   {{QStringLiteral("n"), QStringLiteral("华东线缆")}}).toInt();
+                                   {{QStringLiteral("n"), QStringLiteral("华东线缆")}})
+                           .toInt();
         QVERIFY(id > 1);
         const partners::Values stored = partners::LoadCustomer(id);
         QCOMPARE(stored.value(QStringLiteral("fbianma")), QStringLiteral("HD01"));
@@ -174,7 +185,8 @@ private slots:
         // One record per search column holding "key" there, plus "zz" in its name.
         for (int i = 0; i < cols.size(); ++i) {
             const QString col = cols[i];
-            QList<QPair<QString, QString>> extra{{QStringLiteral("FTYPE"), i % 2 ? partners::Supplier : partners::Customer}};
+            QList<QPair<QString, QString>> extra{
+                {QStringLiteral("FTYPE"), i % 2 ? partners::Supplier : partners::Customer}};
             QString name = QStringLiteral("zz%1").arg(i);
             if (col.compare(QLatin1String("fname"), Qt::CaseInsensitive) == 0)
                 name = QStringLiteral("zz-KEY-name");
@@ -239,10 +251,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("blank") << true << QStringLiteral("  ") << QStringLiteral("必须输入【分类名称】！");
-        QTest::newRow("used by another class") << true << QStringLiteral("Abc") << QStringLiteral("【分类名称】已经使用，请重新输入！");
+        QTest::newRow("used by another class")
+            << true << QStringLiteral("Abc") << QStringLiteral("【分类名称】已经使用，请重新输入！");
         QTest::newRow("other letter case is another name") << true << QStringLiteral("ABC") << QString();
         QTest::newRow("own unchanged name") << false << QStringLiteral("Abc") << QString();
-        QTest::newRow("rename onto another class") << false << QStringLiteral("乙") << QStringLiteral("【分类名称】已经使用，请重新输入！");
+        QTest::newRow("rename onto another class")
+            << false << QStringLiteral("乙") << QStringLiteral("【分类名称】已经使用，请重新输入！");
         QTest::newRow("a record's name is free") << true << QStringLiteral("某客户") << QString();
     }
 
@@ -287,12 +301,14 @@ private slots:
         QTest::addColumn<bool>("hiddenRecord");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("partner class with only hidden records")
-            << int(Table::Customer) << 2 << true << QStringLiteral("商户分类【甲】下存在商户名单，不能删除此商户分类！");
-        QTest::newRow("the only partner class")
-            << int(Table::Customer) << 1 << false << QStringLiteral("商户分类必须至少有一个，不能删除最后一个商户分类！");
+            << int(Table::Customer) << 2 << true
+            << QStringLiteral("商户分类【甲】下存在商户名单，不能删除此商户分类！");
+        QTest::newRow("the only partner class") << int(Table::Customer) << 1 << false
+                                                << QStringLiteral("商户分类必须至少有一个，不能删除最后一个商户分类！");
         QTest::newRow("an empty partner class of two") << int(Table::Customer) << 2 << false << QString();
         QTest::newRow("contact class with only hidden records")
-            << int(Table::Linker) << 2 << true << QStringLiteral("联系人分类【甲】下存在联系人名单，不能删除此联系人分类！");
+            << int(Table::Linker) << 2 << true
+            << QStringLiteral("联系人分类【甲】下存在联系人名单，不能删除此联系人分类！");
         QTest::newRow("the only contact class") << int(Table::Linker) << 1 << false << QString();
     }
 
@@ -311,7 +327,8 @@ private slots:
         if (hiddenRecord)
             kit::addRecord(name, 1, QStringLiteral("看不见"), 1, {}, 1);
         QCOMPARE(flatclasses::DeleteClass(t, 1, QStringLiteral("甲")), refusal);
-        QCOMPARE(kit::count(QStringLiteral("select count(*) from %1 where FItemID = 1").arg(name)), refusal.isEmpty() ? 0 : 1);
+        QCOMPARE(kit::count(QStringLiteral("select count(*) from %1 where FItemID = 1").arg(name)),
+                 refusal.isEmpty() ? 0 : 1);
     }
 
     void recordsOfAClassAndMoves()

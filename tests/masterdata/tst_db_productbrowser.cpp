@@ -57,15 +57,16 @@ void standardRows()
 // as openpyxl types them: "s:" and the text, or "n:" and the number.
 QJsonObject secondRowWithOpenpyxl(const QString& path)
 {
-    const QString script = QStringLiteral("\n"
-"import json, sys, openpyxl\n"
-"ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-"rows = list(ws.iter_rows(values_only=True))\n"
-"def typed(v):\n"
-"    if isinstance(v, str): return 's:' + v\n"
-"    if isinstance(v, (int, float)): return 'n:' + repr(v)\n"
-"    return '-'\n"
-"print(json.dumps({str(h): typed(v) for h, v in zip(rows[0], rows[1])}, ensure_ascii=False))\n");
+    const QString script = QStringLiteral(
+        "\n"
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "rows = list(ws.iter_rows(values_only=True))\n"
+        "def typed(v):\n"
+        "    if isinstance(v, str): return 's:' + v\n"
+        "    if isinstance(v, (int, float)): return 'n:' + repr(v)\n"
+        "    return '-'\n"
+        "print(json.dumps({str(h): typed(v) for h, v in zip(rows[0], rows[1])}, ensure_ascii=False))\n");
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
@@ -122,7 +123,10 @@ struct Browser {
         return sel.isEmpty() ? QString() : sel.first()->text(0);
     }
 
-    void clickRow(int row) { QTest::mouseClick(b->advgrid->view()->viewport(), Qt::LeftButton, {}, b->advgrid->cellRect(2, row).center()); }
+    void clickRow(int row)
+    {
+        QTest::mouseClick(b->advgrid->view()->viewport(), Qt::LeftButton, {}, b->advgrid->cellRect(2, row).center());
+    }
     void dblClickRow(int row)
     {
         clickRow(row);
@@ -264,7 +268,8 @@ private slots:
         QVERIFY(!boxes.texts().contains(question));
         QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Information);
         QCOMPARE(boxes.answers.size(), size_t(1)); // no question took the answer
-        QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass WHERE FClassID=:id"), {{QStringLiteral("id"), classId}}),
+        QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass WHERE FClassID=:id"),
+                           {{QStringLiteral("id"), classId}}),
                  QStringLiteral("1"));
         QVERIFY(fx::logRows().isEmpty());
     }
@@ -280,7 +285,8 @@ private slots:
         boxes.answer(true);
         QTest::mouseClick(w.b->sbdelete, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("确实要删除分类【空分类】吗？")});
-        QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass WHERE FClassID=12")), QStringLiteral("0"));
+        QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass WHERE FClassID=12")),
+                 QStringLiteral("0"));
         QVERIFY(w.selectedName().isEmpty()); // the tree is new and has no selection
         QCOMPARE(fx::logRows(), QStringList{QStringLiteral("物料库|删除物料分类|空分类")});
     }
@@ -346,10 +352,10 @@ private slots:
         QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproduct WHERE FModelID=1")), QStringLiteral("0"));
         QCOMPARE(w.column(1), (QStringList{"2", "6"}));
 
-        QCOMPARE(fx::logRows(), (QStringList{QStringLiteral("物料库|新增物料|"),
-                                             QStringLiteral("物料库|编辑物料|电力电缆 AB-2 3*4"),
-                                             QStringLiteral("物料库|编辑物料|铜线 AB CD"),
-                                             QStringLiteral("物料库|删除物料|铜线 AB CD")}));
+        QCOMPARE(
+            fx::logRows(),
+            (QStringList{QStringLiteral("物料库|新增物料|"), QStringLiteral("物料库|编辑物料|电力电缆 AB-2 3*4"),
+                         QStringLiteral("物料库|编辑物料|铜线 AB CD"), QStringLiteral("物料库|删除物料|铜线 AB CD")}));
     }
 
     void exportKeepsTextsAsTextsAndAsksOnce()
@@ -397,7 +403,8 @@ private slots:
 
         // The chooser speaks Chinese and starts where the last export went.
         QCOMPARE(buttons.size(), 2);
-        QVERIFY2(buttons.contains(QStringLiteral("保存(&S)")) || buttons.contains(QStringLiteral("保存")), qPrintable(buttons.join('|')));
+        QVERIFY2(buttons.contains(QStringLiteral("保存(&S)")) || buttons.contains(QStringLiteral("保存")),
+                 qPrintable(buttons.join('|')));
         QVERIFY2(buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join('|')));
         QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("物料列表.xlsx"));
@@ -483,7 +490,8 @@ private slots:
 
         boxes.answer(false);
         w.frm.tokm->trigger();
-        QCOMPARE(boxes.lastText(), QStringLiteral("物料分类【电线】下所有物料的计量单位将被更改为【KM】，确认继续吗？"));
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("物料分类【电线】下所有物料的计量单位将被更改为【KM】，确认继续吗？"));
         boxes.answer(true);
         w.frm.tokm->trigger();
         QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproduct WHERE FUnit='KM'")), QStringLiteral("2"));
@@ -493,7 +501,8 @@ private slots:
         w.frm.N2->trigger();
         QCOMPARE(inputs.asked.back().caption, QStringLiteral("提示"));
         QCOMPARE(inputs.asked.back().prompt, QStringLiteral("请输入物料名称"));
-        QCOMPARE(boxes.lastText(), QStringLiteral("你没有输入任何文字，物料分类【电线】下所有物料的物料名称将被清空，确认继续吗？"));
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("你没有输入任何文字，物料分类【电线】下所有物料的物料名称将被清空，确认继续吗？"));
         QCOMPARE(fx::value(QStringLiteral("SELECT FName FROM cqproduct WHERE FModelID=1")), QString());
         QCOMPARE(w.column(4), (QStringList{"", ""}));
 
@@ -519,7 +528,8 @@ private slots:
         standardRows();
         Browser w;
         QTreeWidgetItem* other = w.b->tvproduct->topLevelItem(1);
-        QTest::mouseClick(w.b->tvproduct->viewport(), Qt::RightButton, {}, w.b->tvproduct->visualItemRect(other).center());
+        QTest::mouseClick(w.b->tvproduct->viewport(), Qt::RightButton, {},
+                          w.b->tvproduct->visualItemRect(other).center());
         QCOMPARE(w.selectedName(), QStringLiteral("电线"));
     }
 
@@ -561,7 +571,8 @@ private slots:
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });
         QTest::mouseClick(w.b->sbedit, Qt::LeftButton);
-        QCOMPARE(fx::value(QStringLiteral("SELECT FParentID FROM cqproductclass WHERE FClassID=11")), QStringLiteral("2"));
+        QCOMPARE(fx::value(QStringLiteral("SELECT FParentID FROM cqproductclass WHERE FClassID=11")),
+                 QStringLiteral("2"));
         QCOMPARE(w.b->tvproduct->topLevelItem(1)->child(0)->text(0), QStringLiteral("BV线"));
 
         // Moving a product into a top class.
@@ -578,8 +589,9 @@ private slots:
         QCOMPARE(boxes.lastText(), QStringLiteral("必须选择【资料类别】！"));
         QCOMPARE(fx::value(QStringLiteral("SELECT FClassID FROM cqproduct WHERE FModelID=2")), QStringLiteral("2"));
         QCOMPARE(w.column(1), QStringList{"1"});
-        QCOMPARE(fx::logRows(), (QStringList{QStringLiteral("物料库|新增物料大类|"), QStringLiteral("物料库|编辑物料分类|BV线"),
-                                             QStringLiteral("物料库|更改资料分类|铝线 X 1")}));
+        QCOMPARE(fx::logRows(),
+                 (QStringList{QStringLiteral("物料库|新增物料大类|"), QStringLiteral("物料库|编辑物料分类|BV线"),
+                              QStringLiteral("物料库|更改资料分类|铝线 X 1")}));
     }
 
     void gridSettingsOpensTheLayoutEditor()
@@ -593,7 +605,8 @@ private slots:
         });
         w.frm.mgridsetting->trigger();
         SetGridSettingOpener({});
-        QCOMPARE(opened, (QStringList{QStringLiteral("表格设置-物料资料"), QStringLiteral("cqproduct"), QStringLiteral("BASE")}));
+        QCOMPARE(opened, (QStringList{QStringLiteral("表格设置-物料资料"), QStringLiteral("cqproduct"),
+                                      QStringLiteral("BASE")}));
     }
 };
 

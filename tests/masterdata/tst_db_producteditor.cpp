@@ -101,9 +101,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("stored");
         QTest::newRow("1 refuses") << "1" << QList<bool>{}
-                                   << "【物料型号+规格】已经使用，系统不允许有重复的物料型号+规格存在，请重新输入！" << 1;
-        QTest::newRow("2 asks, yes stores") << "2" << QList<bool>{true} << "【物料型号+规格】已经使用，是否继续保存？" << 2;
-        QTest::newRow("2 asks, no keeps") << "2" << QList<bool>{false} << "【物料型号+规格】已经使用，是否继续保存？" << 1;
+                                   << "【物料型号+规格】已经使用，系统不允许有重复的物料型号+规格存在，请重新输入！"
+                                   << 1;
+        QTest::newRow("2 asks, yes stores")
+            << "2" << QList<bool>{true} << "【物料型号+规格】已经使用，是否继续保存？" << 2;
+        QTest::newRow("2 asks, no keeps")
+            << "2" << QList<bool>{false} << "【物料型号+规格】已经使用，是否继续保存？" << 1;
         QTest::newRow("other value does not test") << "0" << QList<bool>{} << "" << 2;
     }
     void duplicateModelFollowsTheParameter()
@@ -138,7 +141,8 @@ private slots:
         TestDb db;
         fx::productClass(1, 0, QStringLiteral("电线"), 1);
         fx::productClass(2, 0, QStringLiteral("电缆"), 2);
-        fx::product({4, 2, QStringLiteral("缆"), QStringLiteral("YJV"), QStringLiteral("1"), {}, QStringLiteral("ab-1")});
+        fx::product(
+            {4, 2, QStringLiteral("缆"), QStringLiteral("YJV"), QStringLiteral("1"), {}, QStringLiteral("ab-1")});
         fx::product({2, 1, QStringLiteral("线"), QStringLiteral("BV"), QStringLiteral("1"), {}, {}, 0, 3});
         MsgBoxRecorder boxes;
         Editor e(true);
@@ -156,17 +160,18 @@ private slots:
         e.ok();
         QVERIFY(e.dlg.l_IFOK);
         QVERIFY(!e.dlg.isVisible());
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT FModelID, FClassID, FIndex, FGuige, FUnit, FSalePrice1, FMinStock, FMaxStock, "
-                                               "FJIANQTY, ftiaoma FROM cqproduct WHERE FXinghao = 'BVR'"));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT FModelID, FClassID, FIndex, FGuige, FUnit, FSalePrice1, FMinStock, FMaxStock, "
+                           "FJIANQTY, ftiaoma FROM cqproduct WHERE FXinghao = 'BVR'"));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 5);           // largest + 1
-        QCOMPARE(q.value(1).toInt(), 1);           // the class the opener chose
-        QCOMPARE(q.value(2).toInt(), 4);           // largest in its class + 1
+        QCOMPARE(q.value(0).toInt(), 5); // largest + 1
+        QCOMPARE(q.value(1).toInt(), 1); // the class the opener chose
+        QCOMPARE(q.value(2).toInt(), 4); // largest in its class + 1
         QCOMPARE(q.value(3).toString(), QStringLiteral("2.5"));
         QCOMPARE(q.value(4).toString(), QStringLiteral("卷"));
         QCOMPARE(q.value(5).toDouble(), 12.5);
-        QCOMPARE(q.value(6).toDouble(), -1.0);     // blank minimum
-        QCOMPARE(q.value(7).toDouble(), -1.0);     // blank maximum
+        QCOMPARE(q.value(6).toDouble(), -1.0); // blank minimum
+        QCOMPARE(q.value(7).toDouble(), -1.0); // blank maximum
         QCOMPARE(q.value(8).toDouble(), 0.0);
         QCOMPARE(q.value(9).toString(), QStringLiteral("AB-2"));
     }
@@ -177,9 +182,12 @@ private slots:
         fx::productClass(1, 0, QStringLiteral("电线"), 1);
         fx::productClass(2, 0, QStringLiteral("电缆"), 2);
         fx::product({3, 2, QStringLiteral("缆"), QStringLiteral("YJV"), QStringLiteral("3*4")});
-        sql::exec(QStringLiteral("UPDATE cqproduct SET FMinStock = -1, FFactoryPrice = 100, FMemo3 = 'm3' WHERE FModelID = 3"));
-        sql::exec(QStringLiteral("UPDATE picxGridsetting SET fshowname = ' 颜色 ' WHERE ftablename = 'cqproduct' AND ffieldname = 'FMemo3'"));
-        sql::exec(QStringLiteral("UPDATE picxGridsetting SET fshowname = '' WHERE ftablename = 'cqproduct' AND ffieldname = 'FMemo4'"));
+        sql::exec(QStringLiteral(
+            "UPDATE cqproduct SET FMinStock = -1, FFactoryPrice = 100, FMemo3 = 'm3' WHERE FModelID = 3"));
+        sql::exec(QStringLiteral(
+            "UPDATE picxGridsetting SET fshowname = ' 颜色 ' WHERE ftablename = 'cqproduct' AND ffieldname = 'FMemo3'"));
+        sql::exec(QStringLiteral(
+            "UPDATE picxGridsetting SET fshowname = '' WHERE ftablename = 'cqproduct' AND ffieldname = 'FMemo4'"));
         MsgBoxRecorder boxes;
         // Opened with another class, as from a search: the class stays.
         Editor e(false, QStringLiteral("3"), QStringLiteral("1"));
@@ -188,12 +196,13 @@ private slots:
         QCOMPARE(e.dlg.edFactoryPrice->text(), QStringLiteral("100"));
         QCOMPARE(e.dlg.edMemo[2]->text(), QStringLiteral("m3"));
         QCOMPARE(e.dlg.lbMemo[2]->text(), QStringLiteral("颜色"));
-        QCOMPARE(e.dlg.lbMemo[3]->text(), QStringLiteral("备注4:"));    // a blank caption relabels nothing
+        QCOMPARE(e.dlg.lbMemo[3]->text(), QStringLiteral("备注4:"));            // a blank caption relabels nothing
         QCOMPARE(e.dlg.lbLinkProperty[0]->text(), QStringLiteral("关联属性1")); // the seeded caption
         type(e.dlg.edname, QStringLiteral("电力电缆"));
         e.ok();
         QVERIFY(e.dlg.l_IFOK);
-        QCOMPARE(fx::value(QStringLiteral("SELECT FName FROM cqproduct WHERE FModelID = 3")), QStringLiteral("电力电缆"));
+        QCOMPARE(fx::value(QStringLiteral("SELECT FName FROM cqproduct WHERE FModelID = 3")),
+                 QStringLiteral("电力电缆"));
         QCOMPARE(fx::value(QStringLiteral("SELECT FClassID FROM cqproduct WHERE FModelID = 3")), QStringLiteral("2"));
         QVERIFY(boxes.shown.empty());
     }
@@ -225,7 +234,8 @@ private slots:
         }
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FPhoto FROM cqproduct WHERE FModelID = 3")).toByteArray(), f.readAll());
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FPhoto FROM cqproduct WHERE FModelID = 3")).toByteArray(),
+                 f.readAll());
         {
             Editor again(false, QStringLiteral("3"));
             QVERIFY(again.dlg.hasPhoto());
@@ -288,8 +298,8 @@ private slots:
         }
         {
             Editor e(true);
-            QList<QLineEdit*> boxes{e.dlg.edFactoryPrice, e.dlg.edcbprice, e.dlg.edProcurePrice, e.dlg.edStockPrice,
-                                    e.dlg.edMinstock, e.dlg.edMaxstock, e.dlg.edWeight, e.dlg.edTCL};
+            QList<QLineEdit*> boxes{e.dlg.edFactoryPrice, e.dlg.edcbprice,  e.dlg.edProcurePrice, e.dlg.edStockPrice,
+                                    e.dlg.edMinstock,     e.dlg.edMaxstock, e.dlg.edWeight,       e.dlg.edTCL};
             for (QLineEdit* p : e.dlg.edSalePrice)
                 boxes << p;
             QCOMPARE(boxes.size(), 13);
@@ -297,9 +307,10 @@ private slots:
             for (QLineEdit* box : boxes) {
                 type(box, typed);
                 const int needed = QFontMetrics(box->font()).horizontalAdvance(typed);
-                QVERIFY2(TextRoomOf(box) >= needed,
-                         qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
-                                        .arg(box->objectName()).arg(TextRoomOf(box)).arg(needed)));
+                QVERIFY2(TextRoomOf(box) >= needed, qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                                                                   .arg(box->objectName())
+                                                                   .arg(TextRoomOf(box))
+                                                                   .arg(needed)));
             }
             // The codes and the barcode show whole as well.
             for (QLineEdit* box : {e.dlg.edBianma, e.dlg.edtiaoma, e.dlg.edXinghao, e.dlg.edGuige}) {
@@ -328,7 +339,8 @@ private slots:
         e.ok();
         QVERIFY(e.dlg.l_IFOK);
         QCOMPARE(e.dlg.l_ModelID, QStringLiteral("8"));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FXinghao FROM cqproduct WHERE FModelID=8")).toString(), QStringLiteral("BV"));
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FXinghao FROM cqproduct WHERE FModelID=8")).toString(),
+                 QStringLiteral("BV"));
     }
 };
 

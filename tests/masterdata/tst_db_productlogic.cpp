@@ -43,18 +43,42 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("factory price with thousands separator") << "FFactoryPrice" << "1,000" << "【厂价】输入错误！";
-        QTest::newRow("weight not a number") << "FWeight" << "abc" << "【重量】输入错误！";
-        QTest::newRow("pieces") << "FJIANQTY" << "2件" << "【件数】输入错误！";
-        QTest::newRow("sale price 3") << "FSalePrice3" << "1.2.3" << "【销售价3】输入错误！";
-        QTest::newRow("purchase price") << "FProcurePrice" << "x" << "【采购进货价】输入错误！";
-        QTest::newRow("stock price") << "FStockPrice" << "x" << "【存货价格】输入错误！";
-        QTest::newRow("cost price") << "FCBPrice" << "x" << "【销售成本价】输入错误！";
-        QTest::newRow("minimum stock") << "FMinStock" << "x" << "【最小库存】输入错误！";
-        QTest::newRow("maximum stock") << "FMaxStock" << "x" << "【最大库存】输入错误！";
-        QTest::newRow("price with blanks around") << "FSalePrice1" << "  12.5 " << "";
-        QTest::newRow("commission rate takes any text") << "FTCL" << "百分之三" << "";
-        QTest::newRow("negative price") << "FFactoryPrice" << "-3" << "";
+        QTest::newRow("factory price with thousands separator") << "FFactoryPrice"
+                                                                << "1,000"
+                                                                << "【厂价】输入错误！";
+        QTest::newRow("weight not a number") << "FWeight"
+                                             << "abc"
+                                             << "【重量】输入错误！";
+        QTest::newRow("pieces") << "FJIANQTY"
+                                << "2件"
+                                << "【件数】输入错误！";
+        QTest::newRow("sale price 3") << "FSalePrice3"
+                                      << "1.2.3"
+                                      << "【销售价3】输入错误！";
+        QTest::newRow("purchase price") << "FProcurePrice"
+                                        << "x"
+                                        << "【采购进货价】输入错误！";
+        QTest::newRow("stock price") << "FStockPrice"
+                                     << "x"
+                                     << "【存货价格】输入错误！";
+        QTest::newRow("cost price") << "FCBPrice"
+                                    << "x"
+                                    << "【销售成本价】输入错误！";
+        QTest::newRow("minimum stock") << "FMinStock"
+                                       << "x"
+                                       << "【最小库存】输入错误！";
+        QTest::newRow("maximum stock") << "FMaxStock"
+                                       << "x"
+                                       << "【最大库存】输入错误！";
+        QTest::newRow("price with blanks around") << "FSalePrice1"
+                                                  << "  12.5 "
+                                                  << "";
+        QTest::newRow("commission rate takes any text") << "FTCL"
+                                                        << "百分之三"
+                                                        << "";
+        QTest::newRow("negative price") << "FFactoryPrice"
+                                        << "-3"
+                                        << "";
     }
     void entryChecks()
     {
@@ -136,14 +160,18 @@ private slots:
         QCOMPARE(id, 8);
         const Binds b{{QStringLiteral("id"), id}};
         QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproduct WHERE FModelID=:id"), b), QStringLiteral("5"));
-        QCOMPARE(fx::value(QStringLiteral("SELECT FClassID FROM cqproduct WHERE FModelID=:id"), b), QStringLiteral("1"));
+        QCOMPARE(fx::value(QStringLiteral("SELECT FClassID FROM cqproduct WHERE FModelID=:id"), b),
+                 QStringLiteral("1"));
         QCOMPARE(sql::scalar(QStringLiteral("SELECT FMinStock FROM cqproduct WHERE FModelID=:id"), b).toDouble(), -1.0);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT FMaxStock FROM cqproduct WHERE FModelID=:id"), b).toDouble(), -1.0);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT FJIANQTY FROM cqproduct WHERE FModelID=:id"), b).toDouble(), 0.0);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FSalePrice2 FROM cqproduct WHERE FModelID=:id"), b).toDouble(), 3.25);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FSalePrice2 FROM cqproduct WHERE FModelID=:id"), b).toDouble(),
+                 3.25);
         // A blank number box stores no number.
-        QCOMPARE(fx::value(QStringLiteral("SELECT FFactoryPrice FROM cqproduct WHERE FModelID=:id"), b), QStringLiteral("<null>"));
-        QCOMPARE(fx::value(QStringLiteral("SELECT FMemo20 FROM cqproduct WHERE FModelID=:id"), b), QStringLiteral("it's \"quoted\""));
+        QCOMPARE(fx::value(QStringLiteral("SELECT FFactoryPrice FROM cqproduct WHERE FModelID=:id"), b),
+                 QStringLiteral("<null>"));
+        QCOMPARE(fx::value(QStringLiteral("SELECT FMemo20 FROM cqproduct WHERE FModelID=:id"), b),
+                 QStringLiteral("it's \"quoted\""));
         QCOMPARE(fx::value(QStringLiteral("SELECT FHide FROM cqproduct WHERE FModelID=:id"), b), QStringLiteral("0"));
 
         // Loaded again: numbers as stored, "-1" for the minimum left blank.
@@ -201,7 +229,8 @@ private slots:
                  QStringLiteral("物料大类必须至少有一个，不能删除最后一个物料大类！"));
         QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass")), QStringLiteral("1"));
         // The picker lets it go.
-        QCOMPARE(productclasses::DeleteClass(1, QStringLiteral("电线"), productclasses::PickerDeleteWords()), QString());
+        QCOMPARE(productclasses::DeleteClass(1, QStringLiteral("电线"), productclasses::PickerDeleteWords()),
+                 QString());
         QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass")), QStringLiteral("0"));
     }
 
@@ -215,11 +244,14 @@ private slots:
         QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral("  "), &id), SaveResult::BlankName);
         QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral(" 电线 "), &id), SaveResult::Saved);
         QCOMPARE(id, 1);
-        QCOMPARE(fx::value(QStringLiteral("SELECT FName FROM cqproductclass WHERE FClassID=1")), QStringLiteral("电线"));
+        QCOMPARE(fx::value(QStringLiteral("SELECT FName FROM cqproductclass WHERE FClassID=1")),
+                 QStringLiteral("电线"));
         QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral("电线"), &id), SaveResult::NameUsed);
         QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral("Cable"), &id), SaveResult::Saved);
-        QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral("CABLE"), &id), SaveResult::Saved); // exact compare
-        QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproductclass WHERE FClassID=:id"), {{QStringLiteral("id"), id}}),
+        QCOMPARE(productclasses::SaveTopClass(true, 0, QStringLiteral("CABLE"), &id),
+                 SaveResult::Saved); // exact compare
+        QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproductclass WHERE FClassID=:id"),
+                           {{QStringLiteral("id"), id}}),
                  QStringLiteral("3"));
         // Renaming to its own name is accepted.
         QCOMPARE(productclasses::SaveTopClass(false, 1, QStringLiteral("电线"), nullptr), SaveResult::Saved);
@@ -227,7 +259,8 @@ private slots:
         QCOMPARE(productclasses::SaveSubClass(true, 0, QStringLiteral("BV"), 0, &id), SaveResult::NoTopClass);
         QCOMPARE(productclasses::SaveSubClass(true, 0, QStringLiteral("BV"), 1, &id), SaveResult::Saved);
         const qint32 bv = id;
-        QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproductclass WHERE FClassID=:id"), {{QStringLiteral("id"), bv}}),
+        QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproductclass WHERE FClassID=:id"),
+                           {{QStringLiteral("id"), bv}}),
                  QStringLiteral("1"));
         // Unique over the whole tree, not only under one top class.
         QCOMPARE(productclasses::SaveSubClass(true, 0, QStringLiteral("BV"), 2, &id), SaveResult::NameUsed);
@@ -235,9 +268,11 @@ private slots:
         QCOMPARE(productclasses::SaveSubClass(true, 0, QStringLiteral("电线"), 2, &id), SaveResult::Saved);
         // Editing moves it under another top class and keeps its order.
         QCOMPARE(productclasses::SaveSubClass(false, bv, QStringLiteral("BV线"), 2, nullptr), SaveResult::Saved);
-        QCOMPARE(fx::value(QStringLiteral("SELECT FParentID FROM cqproductclass WHERE FClassID=:id"), {{QStringLiteral("id"), bv}}),
+        QCOMPARE(fx::value(QStringLiteral("SELECT FParentID FROM cqproductclass WHERE FClassID=:id"),
+                           {{QStringLiteral("id"), bv}}),
                  QStringLiteral("2"));
-        QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproductclass WHERE FClassID=:id"), {{QStringLiteral("id"), bv}}),
+        QCOMPARE(fx::value(QStringLiteral("SELECT FIndex FROM cqproductclass WHERE FClassID=:id"),
+                           {{QStringLiteral("id"), bv}}),
                  QStringLiteral("1"));
     }
 
@@ -264,14 +299,14 @@ private slots:
         TestDb db;
         fx::productClass(1, 0, QStringLiteral("电线"), 1);
         fx::productClass(2, 0, QStringLiteral("电缆"), 2);
-        fx::product({1, 1, QStringLiteral("abx"), QStringLiteral("Z"), QStringLiteral("cd")});         // both
-        fx::product({2, 2, QStringLiteral("n"), QStringLiteral("AB-CD"), QStringLiteral("1")});       // both, one column
-        fx::product({3, 1, QStringLiteral("ab"), QStringLiteral("M"), QStringLiteral("1")});          // ab only
+        fx::product({1, 1, QStringLiteral("abx"), QStringLiteral("Z"), QStringLiteral("cd")});  // both
+        fx::product({2, 2, QStringLiteral("n"), QStringLiteral("AB-CD"), QStringLiteral("1")}); // both, one column
+        fx::product({3, 1, QStringLiteral("ab"), QStringLiteral("M"), QStringLiteral("1")});    // ab only
         fx::product({4, 2, QStringLiteral("n"), QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("CD9"),
-                     QStringLiteral("xab")});                                                          // code + barcode
+                     QStringLiteral("xab")}); // code + barcode
         fx::product({5, 2, QStringLiteral("abcd"), QStringLiteral("A"), QStringLiteral("1"), {}, {}, 1}); // hidden
         QCOMPARE(searchIds(QStringLiteral("ab  cd")), (QStringList{"4", "2", "1"}));
-        QCOMPARE(searchIds(QStringLiteral("%")), QStringList{});   // wildcards are plain text
+        QCOMPARE(searchIds(QStringLiteral("%")), QStringList{}); // wildcards are plain text
         QCOMPARE(searchIds(QStringLiteral("a_")), QStringList{});
         QCOMPARE(searchIds(QStringLiteral("' or 1=1 --")), QStringList{});
     }

@@ -191,8 +191,9 @@ private slots:
         QTest::mouseClick(p.b->sbdelete, Qt::LeftButton);
         QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除产品大类【唯一】吗？"));
         QCOMPARE(fx::value(QStringLiteral("SELECT COUNT(*) FROM cqproductclass")), QStringLiteral("0"));
-        QCOMPARE(fx::logRows(), (QStringList{QStringLiteral("产品库|删除产品|线 A 1"), QStringLiteral("产品库|删除产品分类|子类"),
-                                             QStringLiteral("产品库|删除产品分类|唯一")}));
+        QCOMPARE(fx::logRows(),
+                 (QStringList{QStringLiteral("产品库|删除产品|线 A 1"), QStringLiteral("产品库|删除产品分类|子类"),
+                              QStringLiteral("产品库|删除产品分类|唯一")}));
     }
 };
 

@@ -58,8 +58,10 @@ QString markText(const QList<CellMark>& marks)
 {
     QStringList out;
     for (const CellMark& m : marks)
-        out << QStringLiteral("%1,%2:%3").arg(m.col).arg(m.row).arg(m.mark == Mark::Blue ? QStringLiteral("blue")
-                                                                                        : QStringLiteral("red"));
+        out << QStringLiteral("%1,%2:%3")
+                   .arg(m.col)
+                   .arg(m.row)
+                   .arg(m.mark == Mark::Blue ? QStringLiteral("blue") : QStringLiteral("red"));
     return out.join(QLatin1Char(' '));
 }
 
@@ -88,14 +90,14 @@ private slots:
         QTest::addColumn<Rows>("range");
         QTest::addColumn<Rows>("grid");
         const QString t = CustomerTitles().first();
-        QTest::newRow("row-number column present")
-            << Rows{{QString(), t}, {QStringLiteral("1"), QStringLiteral("甲")}}
-            << Rows{{QString(), t}, {QStringLiteral("1"), QStringLiteral("甲")}};
+        QTest::newRow("row-number column present") << Rows{{QString(), t}, {QStringLiteral("1"), QStringLiteral("甲")}}
+                                                   << Rows{{QString(), t}, {QStringLiteral("1"), QStringLiteral("甲")}};
         QTest::newRow("typed from column A")
             << Rows{{t, QStringLiteral("商户地址")}, {QStringLiteral("甲"), QStringLiteral("路")}}
-            << Rows{{QString(), t, QStringLiteral("商户地址")}, {QString(), QStringLiteral("甲"), QStringLiteral("路")}};
-        QTest::newRow("other titles stay as they are")
-            << Rows{{QStringLiteral("名称")}, {QStringLiteral("甲")}} << Rows{{QStringLiteral("名称")}, {QStringLiteral("甲")}};
+            << Rows{{QString(), t, QStringLiteral("商户地址")},
+                    {QString(), QStringLiteral("甲"), QStringLiteral("路")}};
+        QTest::newRow("other titles stay as they are") << Rows{{QStringLiteral("名称")}, {QStringLiteral("甲")}}
+                                                       << Rows{{QStringLiteral("名称")}, {QStringLiteral("甲")}};
         QTest::newRow("empty") << Rows{} << Rows{};
     }
     void sheetsPlacedUnderTheTitles()
@@ -110,9 +112,10 @@ private slots:
         TestDb db;
         kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
         kit::addRecord(QStringLiteral("picuslink"), 1, QStringLiteral("老客户"), 4);
-        const Outcome o = ImportCustomers({customer(QStringLiteral("新客户"), QStringLiteral("客户"), QStringLiteral("020-1")),
-                                           customer(QStringLiteral("铜材厂'二厂"), QStringLiteral("供应商"))},
-                                          1, QStringLiteral("华南"));
+        const Outcome o = ImportCustomers(
+            {customer(QStringLiteral("新客户"), QStringLiteral("客户"), QStringLiteral("020-1")),
+             customer(QStringLiteral("铜材厂'二厂"), QStringLiteral("供应商"))},
+            1, QStringLiteral("华南"));
         QCOMPARE(o.kind, Outcome::Done);
         QCOMPARE(o.message, QStringLiteral("在商户分类【华南】下成功导入了【2】个商户。"));
         QCOMPARE(o.count, 2);
@@ -121,9 +124,11 @@ private slots:
                                                "where FParentID = 1 and FIndex > 4 order by FIndex"));
         QStringList got;
         while (q.next())
-            got << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
-        QCOMPARE(got, (QStringList{QStringLiteral("新客户|客户|020-1|地址|5|0"), QStringLiteral("铜材厂'二厂|供应商||地址|6|0")}));
+            got << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString());
+        QCOMPARE(got, (QStringList{QStringLiteral("新客户|客户|020-1|地址|5|0"),
+                                   QStringLiteral("铜材厂'二厂|供应商||地址|6|0")}));
     }
 
     void customerChecksRefuseAndWriteNothing_data()
@@ -135,17 +140,20 @@ private slots:
         const QString type = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！");
         const QString c = QStringLiteral("客户");
         QTest::newRow("stored name, other letter case")
-            << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("abc 线缆"), c)} << dup << QStringLiteral("1,2:blue");
-        QTest::newRow("a class row's name") << Rows{customer(QStringLiteral("华南"), c)} << dup << QStringLiteral("1,1:blue");
+            << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("abc 线缆"), c)} << dup
+            << QStringLiteral("1,2:blue");
+        QTest::newRow("a class row's name")
+            << Rows{customer(QStringLiteral("华南"), c)} << dup << QStringLiteral("1,1:blue");
         QTest::newRow("empty name (a trailing row)")
             << Rows{customer(QStringLiteral("甲"), c), row({})} << dup << QStringLiteral("1,2:blue");
         QTest::newRow("twice in the sheet")
-            << Rows{customer(QStringLiteral("乙"), c), customer(QStringLiteral("丙"), c), customer(QStringLiteral(" 乙 "), c)}
+            << Rows{customer(QStringLiteral("乙"), c), customer(QStringLiteral("丙"), c),
+                    customer(QStringLiteral(" 乙 "), c)}
             << dup << QStringLiteral("1,1:blue 1,3:blue");
-        QTest::newRow("wrong type") << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("乙"), QStringLiteral("客戶"))}
+        QTest::newRow("wrong type") << Rows{customer(QStringLiteral("甲"), c),
+                                            customer(QStringLiteral("乙"), QStringLiteral("客戶"))}
                                     << type << QStringLiteral("7,2:blue");
-        QTest::newRow("the template's hint row")
-            << Rows{row(CustomerHints())} << type << QStringLiteral("7,1:blue");
+        QTest::newRow("the template's hint row") << Rows{row(CustomerHints())} << type << QStringLiteral("7,1:blue");
     }
     void customerChecksRefuseAndWriteNothing()
     {
@@ -170,19 +178,25 @@ private slots:
         fx::productClass(2, 0, QStringLiteral("电线"), 2);
         fx::product({120, 2, QStringLiteral("旧"), QStringLiteral("BV"), QStringLiteral("1.5"), {}, {}, 0, 3});
         fx::product({5, 1, QStringLiteral("旧"), QStringLiteral("YJV"), QStringLiteral("3*4"), {}, {}, 0, 7});
-        const Outcome o = ImportProducts(
-            {productRow(QStringLiteral("RVV"), QStringLiteral("2*1"),
-                        {{QStringLiteral("最大库存"), QStringLiteral("很多")}, {QStringLiteral("最小库存"), QString()},
-                         {QStringLiteral("件数"), QStringLiteral("abc")}, {QStringLiteral("出厂价"), QStringLiteral(" 12.50 ")},
-                         {QStringLiteral("产品名称"), QStringLiteral("护套线'软")}}),
-             productRow(QStringLiteral("RVV"), QStringLiteral("2*1.5"),
-                        {{QStringLiteral("最大库存"), QStringLiteral("500")}, {QStringLiteral("最小库存"), QStringLiteral("20")},
-                         {QStringLiteral("件数"), QStringLiteral("3")}, {QStringLiteral("备注20"), QStringLiteral("=SUM(A1)")}}),
-             productRow(QStringLiteral("RVV"), QStringLiteral("2*2.5"), {{QStringLiteral("产品编码"), QStringLiteral("00123")}})},
-            1, QStringLiteral("电缆"));
+        const Outcome o = ImportProducts({productRow(QStringLiteral("RVV"), QStringLiteral("2*1"),
+                                                     {{QStringLiteral("最大库存"), QStringLiteral("很多")},
+                                                      {QStringLiteral("最小库存"), QString()},
+                                                      {QStringLiteral("件数"), QStringLiteral("abc")},
+                                                      {QStringLiteral("出厂价"), QStringLiteral(" 12.50 ")},
+                                                      {QStringLiteral("产品名称"), QStringLiteral("护套线'软")}}),
+                                          productRow(QStringLiteral("RVV"), QStringLiteral("2*1.5"),
+                                                     {{QStringLiteral("最大库存"), QStringLiteral("500")},
+                                                      {QStringLiteral("最小库存"), QStringLiteral("20")},
+                                                      {QStringLiteral("件数"), QStringLiteral("3")},
+                                                      {QStringLiteral("备注20"), QStringLiteral("=SUM(A1)")}}),
+                                          productRow(QStringLiteral("RVV"), QStringLiteral("2*2.5"),
+                                                     {{QStringLiteral("产品编码"), QStringLiteral("00123")}})},
+                                         1, QStringLiteral("电缆"));
         QCOMPARE(o.kind, Outcome::Done);
         QCOMPARE(o.message, QStringLiteral("在产品分类【电缆】下成功导入了【3】个规格。"));
-        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct where FModelID between 121 and 123 and FClassID = 1")), 3);
+        QCOMPARE(
+            count(QStringLiteral("select count(*) from cqproduct where FModelID between 121 and 123 and FClassID = 1")),
+            3);
         QCOMPARE(productValue(QStringLiteral("FIndex"), 121), QStringLiteral("8"));
         QCOMPARE(productValue(QStringLiteral("FIndex"), 123), QStringLiteral("10"));
         QCOMPARE(productValue(QStringLiteral("FGuige"), 122), QStringLiteral("2*1.5"));
@@ -207,18 +221,18 @@ private slots:
         const int refused = Outcome::Refused;
         QTest::newRow("stored, other letter case")
             << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << refused << QStringLiteral("0,1:blue");
-        QTest::newRow("joined differently") << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << refused
-                                            << QStringLiteral("0,1:blue");
+        QTest::newRow("joined differently")
+            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << refused << QStringLiteral("0,1:blue");
         QTest::newRow("stored with an empty model")
             << Rows{productRow(QString(), QStringLiteral("X9"))} << refused << QStringLiteral("0,1:blue");
-        QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})} << refused
-                                   << QStringLiteral("0,2:red");
-        QTest::newRow("twice in the sheet")
-            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow(QStringLiteral("rv"), QStringLiteral("1"))}
-            << refused << QStringLiteral("0,1:blue 0,2:blue");
-        QTest::newRow("a price that is no number")
-            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"), {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
-            << int(Outcome::Failed) << QStringLiteral("14,1:red");
+        QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})}
+                                   << refused << QStringLiteral("0,2:red");
+        QTest::newRow("twice in the sheet") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
+                                                    productRow(QStringLiteral("rv"), QStringLiteral("1"))}
+                                            << refused << QStringLiteral("0,1:blue 0,2:blue");
+        QTest::newRow("a price that is no number") << Rows{productRow(
+            QStringLiteral("RV"), QStringLiteral("1"), {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
+                                                   << int(Outcome::Failed) << QStringLiteral("14,1:red");
     }
     void productChecksRefuseAndWriteNothing()
     {
@@ -231,9 +245,10 @@ private slots:
         fx::product({2, 1, QStringLiteral("旧"), QString(), QStringLiteral("x9")});
         const Outcome o = ImportProducts(rows, 1, QStringLiteral("电缆"));
         QCOMPARE(int(o.kind), kind);
-        QCOMPARE(o.message, kind == Outcome::Refused ? QStringLiteral("产品名称+规格有重复，请检查！")
-                                                     : QStringLiteral("导入过程中处理表格时出现问题，请检查表格是否按要求进行了调整。\n"
-                                                                      "注意：红字颜色标示的行和列可能存在问题。"));
+        QCOMPARE(o.message, kind == Outcome::Refused
+                                ? QStringLiteral("产品名称+规格有重复，请检查！")
+                                : QStringLiteral("导入过程中处理表格时出现问题，请检查表格是否按要求进行了调整。\n"
+                                                 "注意：红字颜色标示的行和列可能存在问题。"));
         QCOMPARE(markText(nonWhite(o)), marks);
         QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 2);
     }
@@ -266,7 +281,8 @@ private slots:
         kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
         const int before = count(QStringLiteral("select count(*) from picuslink"));
         sql::setStatementObserver([](const QString& statement, const Binds& b) {
-            if (statement.startsWith(QLatin1String("insert into picuslink")) && b.value(QStringLiteral("n")) == QStringLiteral("丙"))
+            if (statement.startsWith(QLatin1String("insert into picuslink"))
+                && b.value(QStringLiteral("n")) == QStringLiteral("丙"))
                 throw DbError(QStringLiteral("失败"), statement);
         });
         const Outcome o = ImportCustomers({customer(QStringLiteral("甲"), QStringLiteral("客户")),
@@ -289,10 +305,13 @@ private slots:
         fx::product({4, 1, QStringLiteral("丁"), QStringLiteral("BV"), QString()});
         sql::exec(QStringLiteral("update cqproduct set FSalePrice1 = 9, FSalePrice2 = 9, FFactoryPrice = 9"));
         sql::exec(QStringLiteral("update cqproduct set FGuige = NULL where FModelID = 4"));
-        const Outcome o = UpdatePrices({priceRow(QStringLiteral("Yjv"), QStringLiteral("3*4"), {{QStringLiteral("销售价2"), QStringLiteral("15.5")}}),
+        const Outcome o = UpdatePrices({priceRow(QStringLiteral("Yjv"), QStringLiteral("3*4"),
+                                                 {{QStringLiteral("销售价2"), QStringLiteral("15.5")}}),
                                         priceRow(QStringLiteral("YJV"), QStringLiteral("3*6"),
-                                                 {{QStringLiteral("存货价格"), QStringLiteral("12.50")}, {QStringLiteral("销售价1"), QStringLiteral("1")}}),
-                                        priceRow(QStringLiteral("YJV"), QStringLiteral("3*6"), {{QStringLiteral("销售价1"), QStringLiteral("2")}})});
+                                                 {{QStringLiteral("存货价格"), QStringLiteral("12.50")},
+                                                  {QStringLiteral("销售价1"), QStringLiteral("1")}}),
+                                        priceRow(QStringLiteral("YJV"), QStringLiteral("3*6"),
+                                                 {{QStringLiteral("销售价1"), QStringLiteral("2")}})});
         QCOMPARE(o.kind, Outcome::Done);
         QCOMPARE(o.message, QStringLiteral("批量更新成功完成！更新了【3】个物料的价格！"));
         QCOMPARE(productValue(QStringLiteral("FSalePrice2"), 1), QStringLiteral("15.5"));
@@ -314,10 +333,12 @@ private slots:
         sql::exec(QStringLiteral("update cqproduct set FSalePrice1 = 9, FFactoryPrice = 9"));
         const Outcome o = UpdatePrices(
             {priceRow(QStringLiteral("YJV"), QStringLiteral("3*4"),
-                      {{QStringLiteral("出厂价"), QStringLiteral("abc")}, {QStringLiteral("销售价1"), QStringLiteral("20")}}),
+                      {{QStringLiteral("出厂价"), QStringLiteral("abc")},
+                       {QStringLiteral("销售价1"), QStringLiteral("20")}}),
              priceRow(QStringLiteral("BV"), QString(), {{QStringLiteral("销售价1"), QStringLiteral("7")}}),
              priceRow(QString(), QString(), {{QStringLiteral("销售价1"), QStringLiteral("8")}}),
-             priceRow(QStringLiteral("无此型号"), QStringLiteral("1"), {{QStringLiteral("销售价1"), QStringLiteral("8")}})});
+             priceRow(QStringLiteral("无此型号"), QStringLiteral("1"),
+                      {{QStringLiteral("销售价1"), QStringLiteral("8")}})});
         QCOMPARE(o.kind, Outcome::Done);
         QCOMPARE(o.message, QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！\n"
                                            "另有【1】行没有找到对应的物料，已以蓝色标注。"));

@@ -12,7 +12,8 @@ class TestProductQueries : public QObject {
 private slots:
     void searchBindsEveryWordAndRequiresAll()
     {
-        const products::Statement s = products::SearchProducts(QStringLiteral("FModelID,FName"), QStringLiteral(" a'b   5% "));
+        const products::Statement s = products::SearchProducts(QStringLiteral("FModelID,FName"),
+                                                               QStringLiteral(" a'b   5% "));
         // Typed text never reaches the statement.
         QVERIFY(!s.text.contains(QStringLiteral("a'b")));
         QCOMPARE(s.binds.size(), 2);

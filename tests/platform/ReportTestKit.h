@@ -25,9 +25,8 @@ inline QString fixture(const QString& name)
 
 inline QStringList billFields()
 {
-    return {QStringLiteral("序号"), QStringLiteral("品名"), QStringLiteral("数量"),
-            QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("客户名称"),
-            QStringLiteral("单据编号")};
+    return {QStringLiteral("序号"), QStringLiteral("品名"),     QStringLiteral("数量"),    QStringLiteral("单价"),
+            QStringLiteral("金额"), QStringLiteral("客户名称"), QStringLiteral("单据编号")};
 }
 
 // Line i (1-based): quantity i, price 1000.25, amount i * 1000.25.
@@ -79,8 +78,7 @@ inline QString pdfText(const QString& path, int page = 0)
 {
     QStringList args{QStringLiteral("-layout")};
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-             << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << path << QStringLiteral("-");
     return run(QStringLiteral("pdftotext"), args);
 }
@@ -116,8 +114,8 @@ struct PdfWord {
 inline QList<PdfWord> pdfWords(const QString& path, int page)
 {
     const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                              QString::number(page), path, QStringLiteral("-")});
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                              QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<PdfWord> out;

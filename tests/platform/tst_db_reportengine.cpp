@@ -19,8 +19,8 @@ class TestDbReportEngine : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    static void addLine(int interId, int entryId, const QString& billNo, const QString& customer,
-                        const QString& model, double qty, double price)
+    static void addLine(int interId, int entryId, const QString& billNo, const QString& customer, const QString& model,
+                        double qty, double price)
     {
         sql::exec(QStringLiteral("insert into cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, "
                                  "fxinghao, fqty, fprice, famount, FBillStatus) values (:id, :entry, 1, "
@@ -69,8 +69,8 @@ void TestDbReportEngine::queryWithBoundValues()
                      QStringLiteral("select * from pntSaleBill where 单据内码 = :id and 客户名称 = :cs "
                                     "order by 序号"),
                      {{QStringLiteral("id"), 7}, {QStringLiteral("cs"), customer}});
-    r.setConstantFields({{QStringLiteral("空白内容"), QString()},
-                         {QStringLiteral("公司电话"), QStringLiteral("0755-8888")}});
+    r.setConstantFields(
+        {{QStringLiteral("空白内容"), QString()}, {QStringLiteral("公司电话"), QStringLiteral("0755-8888")}});
     const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("db.pdf"));
     QCOMPARE(r.ExportPdf(pdf), 1);
     const QString text = squeezed(pdfText(pdf));

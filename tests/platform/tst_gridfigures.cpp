@@ -14,10 +14,10 @@ namespace {
 
 // The large figures of a year of data: the footer sums and the data cells
 // that came out cut.
-const QStringList kFigures{QStringLiteral("-194,077.000"), QStringLiteral("6,861,367.000"),
+const QStringList kFigures{QStringLiteral("-194,077.000"),   QStringLiteral("6,861,367.000"),
                            QStringLiteral("204,352,276.88"), QStringLiteral("1774306351.560"),
-                           QStringLiteral("111697.50"), QStringLiteral("2024-06-01"),
-                           QStringLiteral("SS0001234"), QStringLiteral("2024-06-01 08:30:00")};
+                           QStringLiteral("111697.50"),      QStringLiteral("2024-06-01"),
+                           QStringLiteral("SS0001234"),      QStringLiteral("2024-06-01 08:30:00")};
 
 // A figure shown is the figure or the mark (as much of it as has room, or
 // nothing in no room at all), never a part of the figure.
@@ -168,11 +168,13 @@ private slots:
         g.setColWidth(1, 40);
         g.setColWidth(2, 40);
         g.setCells(2, g.footerRow(), QStringLiteral("204,352,276.88"));
-        g.setRowFiller([](int row, QString* cells) {
-            cells[1] = QStringLiteral("客户%1").arg(row);
-            // Later rows hold longer figures.
-            cells[2] = row > 4000 ? QStringLiteral("2,817,575,000.43") : QStringLiteral("%1.00").arg(row);
-        }, [](int row) { return QString::number(row); });
+        g.setRowFiller(
+            [](int row, QString* cells) {
+                cells[1] = QStringLiteral("客户%1").arg(row);
+                // Later rows hold longer figures.
+                cells[2] = row > 4000 ? QStringLiteral("2,817,575,000.43") : QStringLiteral("%1.00").arg(row);
+            },
+            [](int row) { return QString::number(row); });
         g.endUpdate();
         QCOMPARE(g.model()->pendingRows(), rows);
         QCOMPARE(g.footerShownText(2), QStringLiteral("204,352,276.88"));

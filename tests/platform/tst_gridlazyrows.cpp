@@ -20,9 +20,12 @@ constexpr int kCols = 4; // column 0 and three columns of texts
 QString textOf(int row, int col)
 {
     switch (col) {
-    case 1: return QStringLiteral("电缆%1").arg(row);
-    case 2: return QString::number((row * 37) % 1000); // numbers out of order, for sorting
-    default: return QStringLiteral("备注%1-%2").arg(row).arg(col);
+    case 1:
+        return QStringLiteral("电缆%1").arg(row);
+    case 2:
+        return QString::number((row * 37) % 1000); // numbers out of order, for sorting
+    default:
+        return QStringLiteral("备注%1-%2").arg(row).arg(col);
     }
 }
 
@@ -96,11 +99,18 @@ void fillLazily(StringGrid& g, int* written, Numbers numbers = Numbers::SetBefor
 QString differences(const StringGrid& a, const StringGrid& b)
 {
     if (a.rowCount() != b.rowCount() || a.colCount() != b.colCount())
-        return QStringLiteral("size %1x%2 against %3x%4").arg(a.colCount()).arg(a.rowCount()).arg(b.colCount()).arg(b.rowCount());
+        return QStringLiteral("size %1x%2 against %3x%4")
+            .arg(a.colCount())
+            .arg(a.rowCount())
+            .arg(b.colCount())
+            .arg(b.rowCount());
     for (int r = 0; r < a.rowCount(); ++r)
         for (int c = 0; c < a.colCount(); ++c)
             if (a.cells(c, r) != b.cells(c, r))
-                return QStringLiteral("cell %1,%2: \"%3\" against \"%4\"").arg(c).arg(r).arg(a.cells(c, r), b.cells(c, r));
+                return QStringLiteral("cell %1,%2: \"%3\" against \"%4\"")
+                    .arg(c)
+                    .arg(r)
+                    .arg(a.cells(c, r), b.cells(c, r));
     return {};
 }
 
@@ -211,9 +221,8 @@ void TestGridLazyRows::commandsReadAsAWholeFill_data()
         g.moveRow(4500, 1);
     });
     QTest::newRow("clear a row never read") << Command([](StringGrid& g) { g.clearRow(2500); });
-    QTest::newRow("write one cell of a row never read") << Command([](StringGrid& g) {
-        g.setCells(2, 1234, QStringLiteral("改"));
-    });
+    QTest::newRow("write one cell of a row never read")
+        << Command([](StringGrid& g) { g.setCells(2, 1234, QStringLiteral("改")); });
     QTest::newRow("one column more") << Command([](StringGrid& g) {
         g.setColCount(kCols + 1);
         g.setCells(kCols, 7, QStringLiteral("新列"));
@@ -228,18 +237,16 @@ void TestGridLazyRows::commandsReadAsAWholeFill_data()
         g.clearRow(3);
         g.setCells(2, 3, QStringLiteral("再写"));
     });
-    QTest::newRow("write an empty text to a row never read") << Command([](StringGrid& g) {
-        g.setCells(1, 4000, QString());
-    });
+    QTest::newRow("write an empty text to a row never read")
+        << Command([](StringGrid& g) { g.setCells(1, 4000, QString()); });
     QTest::newRow("fewer rows") << Command([](StringGrid& g) { g.setRowCount(100); });
     QTest::newRow("more rows") << Command([](StringGrid& g) { g.setRowCount(kRows + 50); });
     QTest::newRow("sort by a text column, then by a number column") << Command([](StringGrid& g) {
         g.sortByColumn(1, Qt::AscendingOrder);
         g.sortByColumn(2, Qt::AscendingOrder);
     });
-    QTest::newRow("sort by a column the peek cannot tell") << Command([](StringGrid& g) {
-        g.sortByColumn(3, Qt::DescendingOrder);
-    });
+    QTest::newRow("sort by a column the peek cannot tell")
+        << Command([](StringGrid& g) { g.sortByColumn(3, Qt::DescendingOrder); });
     QTest::newRow("sort, then insert and move rows") << Command([](StringGrid& g) {
         g.sortByColumn(2, Qt::DescendingOrder);
         g.insertRows(20, 2);
@@ -268,10 +275,9 @@ void TestGridLazyRows::commandsReadAsAWholeFill()
             command(lazy);
             command(whole);
             // Read from the end up too, as the row header measures them.
-            QCOMPARE(lazy.model()->headerData(GridModel::toModelRow(lazy.rowCount() - 2), Qt::Vertical,
-                                              Qt::DisplayRole),
-                     whole.model()->headerData(GridModel::toModelRow(whole.rowCount() - 2), Qt::Vertical,
-                                               Qt::DisplayRole));
+            QCOMPARE(
+                lazy.model()->headerData(GridModel::toModelRow(lazy.rowCount() - 2), Qt::Vertical, Qt::DisplayRole),
+                whole.model()->headerData(GridModel::toModelRow(whole.rowCount() - 2), Qt::Vertical, Qt::DisplayRole));
             const QString diff = differences(lazy, whole);
             QVERIFY2(diff.isEmpty(),
                      qPrintable(QStringLiteral("numbers %1, peek %2: ").arg(int(numbers)).arg(peek) + diff));

@@ -45,16 +45,17 @@ ReportTemplate sample()
     t.page.margins = QMarginsF(5, 5, 5, 5);
     t.pageHeader.height = 20;
     t.pageHeader.controls << textBox(QStringLiteral("标题"), QRectF(10, 5, 30, 6), QStringLiteral("送货单"))
-                          << textBox(QStringLiteral("客户"), QRectF(60, 12, 40, 6), QStringLiteral("客户：[#客户名称#]"));
+                          << textBox(QStringLiteral("客户"), QRectF(60, 12, 40, 6),
+                                     QStringLiteral("客户：[#客户名称#]"));
     Control line;
     line.kind = Control::Kind::Line;
     line.name = QStringLiteral("线1");
     line.rect = QRectF(0, 19, 200, 0);
     t.pageHeader.controls << line;
     t.hasDetailGrid = true;
-    t.detailGrid.columns = {GridColumn{QStringLiteral("品名"), QStringLiteral("品名"), 60},
-                            GridColumn{QStringLiteral("金额"), QStringLiteral("金额"), 25, Align::Right,
-                                       QStringLiteral("#,##0.00"), true}};
+    t.detailGrid.columns = {
+        GridColumn{QStringLiteral("品名"), QStringLiteral("品名"), 60},
+        GridColumn{QStringLiteral("金额"), QStringLiteral("金额"), 25, Align::Right, QStringLiteral("#,##0.00"), true}};
     t.reportFooter.height = 8;
     Parameter p;
     p.name = QStringLiteral("本单总金额");
@@ -68,10 +69,14 @@ ReportTemplate sample()
 Band& bandOf(ReportTemplate& t, BandId id)
 {
     switch (id) {
-    case BandId::PageHeader: return t.pageHeader;
-    case BandId::ReportHeader: return t.reportHeader;
-    case BandId::ReportFooter: return t.reportFooter;
-    case BandId::PageFooter: return t.pageFooter;
+    case BandId::PageHeader:
+        return t.pageHeader;
+    case BandId::ReportHeader:
+        return t.reportHeader;
+    case BandId::ReportFooter:
+        return t.reportFooter;
+    case BandId::PageFooter:
+        return t.pageFooter;
     }
     return t.pageHeader;
 }
@@ -181,7 +186,7 @@ void TestReportDesigner::mouseMoveAndResize()
     drag(from, to);
     QCOMPARE(control(BandId::PageHeader, 0).rect, expected);
     QCOMPARE(control(BandId::PageHeader, 1).rect, QRectF(60, 12, 40, 6)); // not selected: stays
-    QCOMPARE(doc().undoStack()->count(), 1); // one gesture, one edit
+    QCOMPARE(doc().undoStack()->count(), 1);                              // one gesture, one edit
 }
 
 void TestReportDesigner::arrowKeys_data()
@@ -249,14 +254,14 @@ void TestReportDesigner::placeFromPalette_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QRectF>("drawn");    // mm in the report footer; empty size: a click
+    QTest::addColumn<QRectF>("drawn"); // mm in the report footer; empty size: a click
     QTest::addColumn<QRectF>("expected");
     QTest::newRow("text by dragging") << "actText" << int(Control::Kind::Text) << QRectF(20, 1, 50, 6)
                                       << QRectF(20, 1, 50, 6);
     QTest::newRow("field by a click") << "actField" << int(Control::Kind::Field) << QRectF(30, 2, 0, 0)
                                       << QRectF(30, 2, 30, 6);
-    QTest::newRow("picture grows the band") << "actPicture" << int(Control::Kind::Picture)
-                                            << QRectF(0, 0, 20, 15) << QRectF(0, 0, 20, 15);
+    QTest::newRow("picture grows the band")
+        << "actPicture" << int(Control::Kind::Picture) << QRectF(0, 0, 20, 15) << QRectF(0, 0, 20, 15);
     QTest::newRow("flat line") << "actLine" << int(Control::Kind::Line) << QRectF(5, 4, 100, 0.5)
                                << QRectF(5, 4, 100, 0);
 }
@@ -289,10 +294,10 @@ void TestReportDesigner::placeFromPalette()
 void TestReportDesigner::controlsDroppedOnAnotherBandMoveIntoIt_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<QList<int>>("picked");     // controls of `from`, the first one grabbed
+    QTest::addColumn<QList<int>>("picked"); // controls of `from`, the first one grabbed
     QTest::addColumn<QPointF>("moveMm");
     QTest::addColumn<int>("to");
-    QTest::addColumn<QList<QRectF>>("landed");  // in `to`, in the order picked
+    QTest::addColumn<QList<QRectF>>("landed"); // in `to`, in the order picked
     QTest::addColumn<double>("toHeight");
     const int ph = int(BandId::PageHeader), rh = int(BandId::ReportHeader), rf = int(BandId::ReportFooter),
               pf = int(BandId::PageFooter);
@@ -387,7 +392,8 @@ void TestReportDesigner::bandLowerEdgeDraggedSetsItsHeight()
     const BandId id = BandId(band);
     double shown = 0;
     for (const DesignCanvas::BandArea& a : canvas().bandAreas())
-        if (a.band == id) shown = a.height;
+        if (a.band == id)
+            shown = a.height;
     // Right of every control, on the band's lower edge.
     const QPoint edge = canvas().toWidget(id, QPointF(220, shown));
     drag(edge, edge + QPoint(0, qRound(moveMm * canvas().pixelsPerMm())));
@@ -398,7 +404,8 @@ void TestReportDesigner::bandLowerEdgeDraggedSetsItsHeight()
     bandOf(expected, id).height = height;
     QCOMPARE(doc().templ(), expected); // nothing else changed
     QCOMPARE(doc().undoStack()->count(), steps);
-    if (steps == 0) return;
+    if (steps == 0)
+        return;
     m_designer->action(QStringLiteral("actUndo"))->trigger();
     QCOMPARE(doc().templ(), before);
     QCOMPARE(doc().templ().toText(), before.toText());
@@ -628,13 +635,16 @@ void TestReportDesigner::pageSetupCustomPaper()
 {
     m_designer->runPageSetup = [](PageSetupDialog& d) {
         // The preset shown for the template's own paper.
-        if (d.cbPaper->currentText() != QStringLiteral("三联连续纸 (241 x 93 毫米)")) return false;
+        if (d.cbPaper->currentText() != QStringLiteral("三联连续纸 (241 x 93 毫米)"))
+            return false;
         d.cbPaper->setCurrentIndex(0);
         emit d.cbPaper->activated(0); // A4
-        if (d.cbOrientation->currentIndex() != 0) return false;
+        if (d.cbOrientation->currentIndex() != 0)
+            return false;
         d.spPaperW->setValue(200);
         d.spPaperH->setValue(120);
-        if (d.cbPaper->currentText() != QStringLiteral("自定义")) return false;
+        if (d.cbPaper->currentText() != QStringLiteral("自定义"))
+            return false;
         d.cbOrientation->setCurrentIndex(1);
         d.spMargin[0]->setValue(8);
         d.spBand[0]->setValue(25);

@@ -106,7 +106,8 @@ void TestReportEngine::pagination()
     // One totals row; the report footer on the last page only.
     QCOMPARE(int(pdfText(pdf).count(QStringLiteral("合计"))), 1);
     QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("本次收款")));
-    if (pages > 1) QVERIFY(!pdfText(pdf, 1).contains(QStringLiteral("本次收款")));
+    if (pages > 1)
+        QVERIFY(!pdfText(pdf, 1).contains(QStringLiteral("本次收款")));
 }
 
 void TestReportEngine::theLastPageKeepsALineWithItsFooter_data()
@@ -153,13 +154,14 @@ void TestReportEngine::totalIsTheSumWithItsPattern()
         qty += row[2].toDouble();
         amount += row[4].toDouble();
     }
-    const QString qtyText = QString::number(qty, 'f', 0);                    // "#0"
+    const QString qtyText = QString::number(qty, 'f', 0);                          // "#0"
     const QString amountText = QLocale(QLocale::English).toString(amount, 'f', 2); // "#,##0.00"
     QCOMPARE(amountText, QStringLiteral("5,051,262.50"));
 
     QString totalLine;
     for (const QString& line : squeezed(pdfText(pdf, 4)).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("合计"))) totalLine = line;
+        if (line.contains(QStringLiteral("合计")))
+            totalLine = line;
     QVERIFY2(totalLine.contains(QStringLiteral(" %1 ").arg(qtyText)), qPrintable(totalLine));
     QVERIFY2(totalLine.trimmed().endsWith(amountText), qPrintable(totalLine));
     QVERIFY(!pdfText(pdf, 3).contains(QStringLiteral("合计")));
@@ -211,7 +213,8 @@ void TestReportEngine::parameterIndex()
     loadBill(r, 0);
     QCOMPARE(r.Parameters().IndexByName(name), index);
     QCOMPARE(r.ParameterByName(name) != nullptr, index > 0);
-    if (index > 0) QCOMPARE(r.Parameters().item(index).name, name);
+    if (index > 0)
+        QCOMPARE(r.Parameters().item(index).name, name);
 }
 
 void TestReportEngine::chineseTextWithEmbeddedCjkFont()
@@ -222,8 +225,7 @@ void TestReportEngine::chineseTextWithEmbeddedCjkFont()
     const QString pdf = path(QStringLiteral("cjk.pdf"));
     r.ExportPdf(pdf);
     const QString text = squeezed(pdfText(pdf));
-    for (const char* s : {"大写：壹仟零壹元整", "品名规格", "铜芯电缆 YJV-3*2",
-                          "华南电器行", "单号：XS-2024-0001"})
+    for (const char* s : {"大写：壹仟零壹元整", "品名规格", "铜芯电缆 YJV-3*2", "华南电器行", "单号：XS-2024-0001"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
 
     const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
@@ -254,7 +256,8 @@ void TestReportEngine::logoByPageHeaderPosition()
     int found = 0;
     for (int i = 1; i <= r.PageHeader().count(); ++i) {
         Control& c = r.PageHeader().item(i);
-        if (c.name.toUpper() != QLatin1String("LOGOIMAGE")) continue;
+        if (c.name.toUpper() != QLatin1String("LOGOIMAGE"))
+            continue;
         ++found;
         QVERIFY(!c.loadPictureFromFile(notAPicture));
         QVERIFY(c.picture.isEmpty());
@@ -275,8 +278,8 @@ void TestReportEngine::constantFields()
 {
     Report r;
     loadBill(r, 2);
-    r.setConstantFields({{QStringLiteral("空白内容"), QString()},
-                         {QStringLiteral("单据编号"), QStringLiteral("常量单号")}});
+    r.setConstantFields(
+        {{QStringLiteral("空白内容"), QString()}, {QStringLiteral("单据编号"), QStringLiteral("常量单号")}});
     const QString pdf = path(QStringLiteral("const.pdf"));
     r.ExportPdf(pdf);
     const QString text = pdfText(pdf);
@@ -316,8 +319,7 @@ void TestReportEngine::saveThenLoadRendersTheSame()
     r.ParameterByName(QStringLiteral("公司名称"))->setText(QStringLiteral("第二次保存"));
     r.SaveToFile(saved);
     back.LoadFromFile(saved);
-    QCOMPARE(back.ParameterByName(QStringLiteral("公司名称"))->value.toString(),
-             QStringLiteral("第二次保存"));
+    QCOMPARE(back.ParameterByName(QStringLiteral("公司名称"))->value.toString(), QStringLiteral("第二次保存"));
 }
 
 void TestReportEngine::foreignFilesAreRefused_data()
@@ -330,34 +332,34 @@ void TestReportEngine::foreignFilesAreRefused_data()
         random.append(char((i * 7919 + 13) % 256));
     QTest::newRow("random bytes") << random << foreign;
     QTest::newRow("empty file") << QByteArray() << foreign;
-    QTest::newRow("binary with zero bytes")
-        << QByteArray("\x00\x01\x02\x03\xff\xfe\x00\x00{\"format\"", 18) << foreign;
+    QTest::newRow("binary with zero bytes") << QByteArray("\x00\x01\x02\x03\xff\xfe\x00\x00{\"format\"", 18) << foreign;
     QTest::newRow("ini-like text") << QByteArray("[Page]\nPaper=A4\nTitle=送货单\n") << foreign;
     QTest::newRow("xml") << QByteArray("<?xml version=\"1.0\"?><report/>") << foreign;
-    QTest::newRow("json of another program") << QByteArray("{\"format\":\"other\",\"version\":1}")
-                                             << foreign;
+    QTest::newRow("json of another program") << QByteArray("{\"format\":\"other\",\"version\":1}") << foreign;
     QTest::newRow("json array") << QByteArray("[1,2,3]") << foreign;
-    QTest::newRow("ours cut short") << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"page\":")
-                                    << foreign;
+    QTest::newRow("ours cut short") << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"page\":") << foreign;
     QTest::newRow("ours without version") << QByteArray("{\"format\":\"merlo-report\"}") << foreign;
     QTest::newRow("a newer version")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":7}")
         << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 7），本程序只能读取版本 1，请升级程序。");
     QTest::newRow("a version beyond any number")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":1e300}")
-        << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 1e+300），本程序只能读取版本 1，请升级程序。");
+        << QStringLiteral(
+               "打印模板【t.grf】是较新版本的程序保存的（格式版本 1e+300），本程序只能读取版本 1，请升级程序。");
     QTest::newRow("a version beyond int")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":4294967296}")
-        << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 4294967296），本程序只能读取版本 1，请升级程序。");
+        << QStringLiteral(
+               "打印模板【t.grf】是较新版本的程序保存的（格式版本 4294967296），本程序只能读取版本 1，请升级程序。");
     QTest::newRow("a version between two")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":1.5}")
-        << QStringLiteral("打印模板【t.grf】是较新版本的程序保存的（格式版本 1.5），本程序只能读取版本 1，请升级程序。");
+        << QStringLiteral(
+               "打印模板【t.grf】是较新版本的程序保存的（格式版本 1.5），本程序只能读取版本 1，请升级程序。");
     QTest::newRow("a value of the wrong kind")
         << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"height\":\"tall\"}}")
         << QStringLiteral("打印模板【t.grf】内容有误（height），无法打开。");
-    QTest::newRow("an unknown control")
-        << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"controls\":[{\"type\":\"chart\"}]}}")
-        << QStringLiteral("打印模板【t.grf】内容有误（type: chart），无法打开。");
+    QTest::newRow("an unknown control") << QByteArray(
+        "{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"controls\":[{\"type\":\"chart\"}]}}")
+                                        << QStringLiteral("打印模板【t.grf】内容有误（type: chart），无法打开。");
 }
 
 void TestReportEngine::foreignFilesAreRefused()
@@ -526,7 +528,7 @@ void TestReportEngine::figuresWiderThanTheirBoxPrintWhole()
     const QString out = squeezed(pdfText(pdf));
     QVERIFY2(out.contains(QStringLiteral(" 933,000.00")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral(" 1,884,575.43")), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral(" 2,817,575.43")), qPrintable(out));   // the total
+    QVERIFY2(out.contains(QStringLiteral(" 2,817,575.43")), qPrintable(out));    // the total
     QVERIFY2(out.contains(QStringLiteral("本单金额: 933000")), qPrintable(out)); // a text line shrinks too
     QVERIFY2(out.contains(QStringLiteral("###")), qPrintable(out));
     QVERIFY2(!out.contains(QStringLiteral("63,025.50")) && !out.contains(QStringLiteral("025.50")), qPrintable(out));
@@ -544,20 +546,34 @@ void TestReportEngine::numberPatterns_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouped") << 1234567.891 << "#,##0.00" << "1,234,567.89";
-    QTest::newRow("half away, binary 1.005") << 1.005 << "#0.00" << "1.01";
-    QTest::newRow("half away, negative") << -2.675 << "#0.00" << "-2.68";
-    QTest::newRow("no decimals") << 5050.0 << "#0" << "5050";
-    QTest::newRow("rounds up the integer") << 9.995 << "#,##0.00" << "10.00";
-    QTest::newRow("small under one") << 0.5 << "#,##0.00" << "0.50";
-    QTest::newRow("optional decimals") << 3.1 << "#0.0##" << "3.1";
-    QTest::newRow("optional decimals cut") << 3.14159 << "#0.0##" << "3.142";
-    QTest::newRow("prefix and suffix") << 1001.0 << "￥#,##0.00元" << "￥1,001.00元";
-    QTest::newRow("negative with prefix") << -12.5 << "￥#0.00" << "-￥12.50";
-    QTest::newRow("zero") << 0.0 << "#,##0.00" << "0.00";
-    QTest::newRow("negative rounding to zero") << -0.001 << "#0.00" << "0.00";
-    QTest::newRow("no digits in pattern") << 12.5 << "" << "12.5";
-    QTest::newRow("leading zeros") << 7.0 << "000" << "007";
+    QTest::newRow("grouped") << 1234567.891 << "#,##0.00"
+                             << "1,234,567.89";
+    QTest::newRow("half away, binary 1.005") << 1.005 << "#0.00"
+                                             << "1.01";
+    QTest::newRow("half away, negative") << -2.675 << "#0.00"
+                                         << "-2.68";
+    QTest::newRow("no decimals") << 5050.0 << "#0"
+                                 << "5050";
+    QTest::newRow("rounds up the integer") << 9.995 << "#,##0.00"
+                                           << "10.00";
+    QTest::newRow("small under one") << 0.5 << "#,##0.00"
+                                     << "0.50";
+    QTest::newRow("optional decimals") << 3.1 << "#0.0##"
+                                       << "3.1";
+    QTest::newRow("optional decimals cut") << 3.14159 << "#0.0##"
+                                           << "3.142";
+    QTest::newRow("prefix and suffix") << 1001.0 << "￥#,##0.00元"
+                                       << "￥1,001.00元";
+    QTest::newRow("negative with prefix") << -12.5 << "￥#0.00"
+                                          << "-￥12.50";
+    QTest::newRow("zero") << 0.0 << "#,##0.00"
+                          << "0.00";
+    QTest::newRow("negative rounding to zero") << -0.001 << "#0.00"
+                                               << "0.00";
+    QTest::newRow("no digits in pattern") << 12.5 << ""
+                                          << "12.5";
+    QTest::newRow("leading zeros") << 7.0 << "000"
+                                   << "007";
 }
 
 void TestReportEngine::numberPatterns()

@@ -44,7 +44,8 @@ void TestReportEnginePreview::previewShowsThePagesAndReportsNoPrint()
     QString title;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
-        if (!preview) return;
+        if (!preview)
+            return;
         title = preview->windowTitle();
         laidOutPages = preview->pageCount();
         preview->previewWidget()->updatePreview();
@@ -66,7 +67,8 @@ void TestReportEnginePreview::previewWithoutModal()
     QVERIFY(!r.PrintPreview(false));
     ReportPreviewDialog* preview = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreviewDialog*>(w)) preview = p;
+        if (auto* p = qobject_cast<ReportPreviewDialog*>(w))
+            preview = p;
     QVERIFY(preview);
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->pageCount(), 1);

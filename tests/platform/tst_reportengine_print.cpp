@@ -32,7 +32,8 @@ std::shared_ptr<bool> answerNextDialog(bool accept)
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, [timer, seen, accept] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        if (!dialog)
+            return;
         *seen = true;
         timer->stop();
         timer->deleteLater();
@@ -54,10 +55,7 @@ private:
     QString m_queue;
     QDir m_out;
 
-    QStringList printedFiles() const
-    {
-        return m_out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-    }
+    QStringList printedFiles() const { return m_out.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
 
     // Waits for the queue to write a file that was not there before and
     // holds `marker`: other test programs print on the same queue, and a
@@ -68,9 +66,11 @@ private:
         QDeadlineTimer deadline(120000);
         while (!deadline.hasExpired()) {
             for (const QString& f : printedFiles()) {
-                if (before.contains(f)) continue;
+                if (before.contains(f))
+                    continue;
                 const QString path = m_out.filePath(f);
-                if (pdfPages(path) > 0 && squeezed(pdfText(path)).contains(marker)) return path;
+                if (pdfPages(path) > 0 && squeezed(pdfText(path)).contains(marker))
+                    return path;
             }
             QTest::qWait(250);
         }
@@ -156,11 +156,13 @@ void TestReportEnginePrint::previewPrintCancelled()
     bool cancelledInside = false;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
-        if (!preview) return;
+        if (!preview)
+            return;
         const auto seen = answerNextDialog<QPrintDialog>(false);
         const QList<QAction*> actions = preview->findChildren<QAction*>();
         for (QAction* a : actions)
-            if (a->text() == QStringLiteral("打印")) a->trigger();
+            if (a->text() == QStringLiteral("打印"))
+                a->trigger();
         cancelledInside = *seen && !preview->printed();
         preview->reject();
     });
@@ -176,7 +178,8 @@ void TestReportEnginePrint::unknownPrinterFallsBackOnce()
     loadBill(r, 1, QStringLiteral("无此打印机"));
     r.Printer().setPrinterName(QStringLiteral("没有这台打印机"));
     QPrinterInfo expected = QPrinterInfo::defaultPrinter();
-    if (expected.isNull()) expected = QPrinterInfo::availablePrinters().constFirst();
+    if (expected.isNull())
+        expected = QPrinterInfo::availablePrinters().constFirst();
 
     for (int i = 0; i < 2; ++i) { // a batch: the notice is said once
         QPrinter printer(QPrinter::HighResolution);
@@ -184,8 +187,8 @@ void TestReportEnginePrint::unknownPrinterFallsBackOnce()
         QCOMPARE(printer.printerName(), expected.printerName());
     }
     QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first(), QStringLiteral("找不到打印机【没有这台打印机】，改用默认打印机【%1】打印。")
-                                  .arg(expected.printerName()));
+    QCOMPARE(notices.first(),
+             QStringLiteral("找不到打印机【没有这台打印机】，改用默认打印机【%1】打印。").arg(expected.printerName()));
     // The paper stays the template's.
     QCOMPARE(r.Printer().paperSize(), QSizeF(210, 297));
     Report::setNoticeHandler(nullptr);

@@ -35,10 +35,14 @@ QString newKey()
 int exitCodeOf(SingleInstance::Outcome o)
 {
     switch (o) {
-    case SingleInstance::Outcome::HandedOver: return 0;
-    case SingleInstance::Outcome::First: return 1;
-    case SingleInstance::Outcome::GaveUp: return 2;
-    case SingleInstance::Outcome::Unguarded: return 4;
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::First:
+        return 1;
+    case SingleInstance::Outcome::GaveUp:
+        return 2;
+    case SingleInstance::Outcome::Unguarded:
+        return 4;
     }
     return 3;
 }
@@ -242,7 +246,8 @@ private slots:
         SingleInstance b(newKey());
         QCOMPARE(a.CheckSingleInstance(), SingleInstance::Outcome::First);
         QCOMPARE(b.CheckSingleInstance(), SingleInstance::Outcome::First);
-        QVERIFY(SingleInstance::endpointName(QStringLiteral("/x")) != SingleInstance::endpointName(QStringLiteral("/y")));
+        QVERIFY(SingleInstance::endpointName(QStringLiteral("/x"))
+                != SingleInstance::endpointName(QStringLiteral("/y")));
     }
 
     // Without a session runtime folder, folders that another user made where
@@ -336,9 +341,10 @@ private slots:
         QCOMPARE(first.CheckSingleInstance(), SingleInstance::Outcome::First);
         const QFileInfo endpoint(SingleInstance::endpointName(key));
         QVERIFY(endpoint.exists());
-        QCOMPARE(endpoint.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
-                                           | QFileDevice::WriteGroup),
-                 QFileDevice::Permissions());
+        QCOMPARE(
+            endpoint.permissions()
+                & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+            QFileDevice::Permissions());
         const QFileInfo folder(endpoint.absolutePath());
         QCOMPARE(folder.ownerId(), uint(::getuid()));
     }

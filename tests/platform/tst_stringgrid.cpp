@@ -393,8 +393,8 @@ private slots:
                                 QStringLiteral("北方电线"), QStringLiteral("阿里五金"), QStringLiteral("9"),
                                 QStringLiteral("成都电缆")};
         const QStringList ascending{QStringLiteral("9"),        QStringLiteral("10"),       QStringLiteral("阿里五金"),
-                                    QStringLiteral("北方电线"), QStringLiteral("陈记线材"),
-                                    QStringLiteral("成都电缆"), QStringLiteral("张三电缆")};
+                                    QStringLiteral("北方电线"), QStringLiteral("陈记线材"), QStringLiteral("成都电缆"),
+                                    QStringLiteral("张三电缆")};
         StringGrid g;
         g.setColCount(2);
         g.setRowCount(int(given.size()) + 1);

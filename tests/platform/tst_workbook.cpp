@@ -47,14 +47,15 @@ QByteArray python(const QStringList& args)
 // What openpyxl sees in a workbook: sheet names and the first sheet's values as text.
 QJsonObject readWithOpenpyxl(const QString& path)
 {
-    const QString script = QStringLiteral("\n"
-"import json, sys, openpyxl\n"
-"wb = openpyxl.load_workbook(sys.argv[1])\n"
-"ws = wb.worksheets[0]\n"
-"rows = [[\"\" if v is None else (str(v) if not isinstance(v, float) or not v.is_integer() else str(int(v)))\n"
-"         for v in r] for r in ws.iter_rows(values_only=True)]\n"
-"print(json.dumps({\"sheets\": wb.sheetnames, \"rows\": rows}, ensure_ascii=False))\n"
-"");
+    const QString script = QStringLiteral(
+        "\n"
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "ws = wb.worksheets[0]\n"
+        "rows = [[\"\" if v is None else (str(v) if not isinstance(v, float) or not v.is_integer() else str(int(v)))\n"
+        "         for v in r] for r in ws.iter_rows(values_only=True)]\n"
+        "print(json.dumps({\"sheets\": wb.sheetnames, \"rows\": rows}, ensure_ascii=False))\n"
+        "");
     return QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).object();
 }
 
@@ -62,15 +63,16 @@ QJsonObject readWithOpenpyxl(const QString& path)
 // text for a string cell, "n:" and the value for a number cell.
 QList<QStringList> typedCellsWithOpenpyxl(const QString& path)
 {
-    const QString script = QStringLiteral("\n"
-"import json, sys, openpyxl\n"
-"ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-"out = []\n"
-"for r in ws.iter_rows(min_row=2):\n"
-"    out.append([('s:' + c.value) if isinstance(c.value, str) else ('n:' + repr(c.value)) if isinstance(c.value, (int, float)) else '-'\n"
-"                for c in r])\n"
-"print(json.dumps(out, ensure_ascii=False))\n"
-"");
+    const QString script = QStringLiteral(
+        "\n"
+        "import json, sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "out = []\n"
+        "for r in ws.iter_rows(min_row=2):\n"
+        "    out.append([('s:' + c.value) if isinstance(c.value, str) else ('n:' + repr(c.value)) if isinstance(c.value, (int, float)) else '-'\n"
+        "                for c in r])\n"
+        "print(json.dumps(out, ensure_ascii=False))\n"
+        "");
     QList<QStringList> out;
     for (const QJsonValue& row : QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).array()) {
         QStringList cells;
@@ -106,9 +108,9 @@ void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& part
 QByteArray workbookXml(const QString& sheetName = QStringLiteral("S"))
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-"<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"\n"
-" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
-"<sheets><sheet name=\"%1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+                          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"\n"
+                          " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
+                          "<sheets><sheet name=\"%1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
         .arg(sheetName)
         .toUtf8();
 }
@@ -116,22 +118,23 @@ QByteArray workbookXml(const QString& sheetName = QStringLiteral("S"))
 QByteArray relsXml()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
-"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n"
-"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>\n"
-"</Relationships>";
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n"
+           "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>\n"
+           "</Relationships>";
 }
 
 QByteArray sheetXml(const QByteArray& cells)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-"<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-           cells + "</sheetData></worksheet>";
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           + cells + "</sheetData></worksheet>";
 }
 
 // The cells that make_sample.py writes, as the reader gives them.
 const TextMatrix kSample{
-    {QStringLiteral("商户名称"), QStringLiteral("商户地址"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("日期")},
+    {QStringLiteral("商户名称"), QStringLiteral("商户地址"), QStringLiteral("数量"), QStringLiteral("单价"),
+     QStringLiteral("日期")},
     {QStringLiteral("上海电缆厂"), QStringLiteral("浦东新区'一号"), QStringLiteral("1200"), QStringLiteral("3.75"),
      QStringLiteral("2013-05-08")},
     {QStringLiteral("<b>粗体</b>"), QString(), QStringLiteral("-3"), QStringLiteral("0.1"), QString()},
@@ -200,18 +203,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         const int T = int(ColumnKind::Text), N = int(ColumnKind::Number), A = int(ColumnKind::Auto);
-        QTest::newRow("specification 1.0 as text") << T << "1.0" << "s:1.0";
-        QTest::newRow("13-digit barcode as text") << T << "6921933330003" << "s:6921933330003";
-        QTest::newRow("code with leading zeros") << T << "00123" << "s:00123";
-        QTest::newRow("mobile number") << T << "13800138000" << "s:13800138000";
-        QTest::newRow("plain 300 in a text column") << T << "300" << "s:300";
-        QTest::newRow("price") << N << "2.15" << "n:2.15";
-        QTest::newRow("grouped amount") << N << "1,200.50" << "n:1200.5";
-        QTest::newRow("negative quantity") << N << "-3" << "n:-3";
-        QTest::newRow("no number in a number column") << N << "约10" << "s:约10";
-        QTest::newRow("empty number cell") << N << "" << "-";
-        QTest::newRow("auto plain number") << A << "12.5" << "n:12.5";
-        QTest::newRow("auto keeps a code") << A << "00123" << "s:00123";
+        QTest::newRow("specification 1.0 as text") << T << "1.0"
+                                                   << "s:1.0";
+        QTest::newRow("13-digit barcode as text") << T << "6921933330003"
+                                                  << "s:6921933330003";
+        QTest::newRow("code with leading zeros") << T << "00123"
+                                                 << "s:00123";
+        QTest::newRow("mobile number") << T << "13800138000"
+                                       << "s:13800138000";
+        QTest::newRow("plain 300 in a text column") << T << "300"
+                                                    << "s:300";
+        QTest::newRow("price") << N << "2.15"
+                               << "n:2.15";
+        QTest::newRow("grouped amount") << N << "1,200.50"
+                                        << "n:1200.5";
+        QTest::newRow("negative quantity") << N << "-3"
+                                           << "n:-3";
+        QTest::newRow("no number in a number column") << N << "约10"
+                                                      << "s:约10";
+        QTest::newRow("empty number cell") << N << ""
+                                           << "-";
+        QTest::newRow("auto plain number") << A << "12.5"
+                                           << "n:12.5";
+        QTest::newRow("auto keeps a code") << A << "00123"
+                                           << "s:00123";
     }
     void columnKindsDecideTheCellType()
     {
@@ -240,7 +255,8 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("written");
         QTest::newRow("plain") << QStringLiteral("客户清单") << QStringLiteral("客户清单");
-        QTest::newRow("forbidden characters") << QStringLiteral("a/b\\c[d]e:f*g?h") << QStringLiteral("a_b_c_d_e_f_g_h");
+        QTest::newRow("forbidden characters")
+            << QStringLiteral("a/b\\c[d]e:f*g?h") << QStringLiteral("a_b_c_d_e_f_g_h");
         QTest::newRow("too long") << QString(40, QChar(u'表')) << QString(31, QChar(u'表'));
     }
 
@@ -399,7 +415,8 @@ private slots:
             QFile f(p);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        const QByteArray ss = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si></sst>";
+        const QByteArray ss =
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si></sst>";
         if (kind == QLatin1String("text")) {
             writeFile("商户名称,地址\n上海,浦东\n");
         } else if (kind == QLatin1String("empty")) {
@@ -428,24 +445,30 @@ private slots:
                             {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(body)}});
             QVERIFY(QFileInfo(path).size() < 4 * 1024 * 1024);
         } else if (kind == QLatin1String("entities")) {
-            const QByteArray lol = "<?xml version=\"1.0\"?>\n"
-"<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
-"<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
-"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>&d;&d;&d;&d;</t></si></sst>";
+            const QByteArray lol =
+                "<?xml version=\"1.0\"?>\n"
+                "<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
+                "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>&d;&d;&d;&d;</t></si></sst>";
             writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
                             {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
                             {QStringLiteral("xl/sharedStrings.xml"), lol},
-                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}});
+                            {QStringLiteral("xl/worksheets/sheet1.xml"),
+                             sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")}});
         } else if (kind == QLatin1String("bad-index")) {
             writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
                             {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
                             {QStringLiteral("xl/sharedStrings.xml"), ss},
-                            {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")}});
-        } else if (kind == QLatin1String("huge-range")) {
-            writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
-                            {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
                             {QStringLiteral("xl/worksheets/sheet1.xml"),
-                             sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>")}});
+                             sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")}});
+        } else if (kind == QLatin1String("huge-range")) {
+            writeZip(
+                path,
+                {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                 {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+                 {QStringLiteral("xl/worksheets/sheet1.xml"),
+                  sheetXml(
+                      "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>")}});
         }
 
         WorkbookReader r;
@@ -480,11 +503,12 @@ private slots:
             open += "<a>";
         for (int i = 0; i < kDeep; ++i)
             close += "</a>";
-        QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>x</t></si></sst>";
+        QByteArray shared =
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>x</t></si></sst>";
         QByteArray cells = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
         if (where == QLatin1String("shared"))
-            shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + open + "x" + close
-                   + "</t></si></sst>";
+            shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + open + "x"
+                     + close + "</t></si></sst>";
         else if (where == QLatin1String("inline"))
             cells = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + open + "x" + close + "</t></is></c></row>";
         else if (where == QLatin1String("unclosed"))
@@ -496,8 +520,7 @@ private slots:
             cells.reserve(kDeep * tag.size() + 100);
             for (int i = 0; i < kDeep; ++i)
                 cells += tag;
-        }
-        else
+        } else
             cells = "<row r=\"1\"><c r=\"A1\"><v>" + open + "1" + close + "</v></c></row>";
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("deep.xlsx"));
@@ -518,7 +541,9 @@ private slots:
                 std::fclose(f);
             }
             const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
-            const struct rlimit rl {limit, limit};
+            const struct rlimit rl {
+                limit, limit
+            };
             if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0)
                 ::_exit(3);
             WorkbookReader r;
@@ -534,13 +559,17 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
 
         // Nesting a workbook really has still reads.
-        const QByteArray rich = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><r><rPr><b/></rPr><t>电</t></r>"
-                                "<r><t xml:space=\"preserve\">缆 </t></r><rPh><t>ignored</t></rPh></si></sst>";
-        writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
-                        {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
-                        {QStringLiteral("xl/sharedStrings.xml"), rich},
-                        {QStringLiteral("xl/worksheets/sheet1.xml"),
-                         sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><r><t>线</t></r></is></c></row>")}});
+        const QByteArray rich =
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><r><rPr><b/></rPr><t>电</t></r>"
+            "<r><t xml:space=\"preserve\">缆 </t></r><rPh><t>ignored</t></rPh></si></sst>";
+        writeZip(
+            path,
+            {{QStringLiteral("xl/workbook.xml"), workbookXml()},
+             {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
+             {QStringLiteral("xl/sharedStrings.xml"), rich},
+             {QStringLiteral("xl/worksheets/sheet1.xml"),
+              sheetXml(
+                  "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><r><t>线</t></r></is></c></row>")}});
         WorkbookReader r;
         QVERIFY2(r.open(path), qPrintable(r.errorText()));
         TextMatrix m;
@@ -556,9 +585,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("many.xlsx"));
         QByteArray rows;
         for (int i = 1; i <= 2000; ++i)
-            rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>电缆%1</t></is></c></row>")
-                        .arg(i)
-                        .toUtf8();
+            rows +=
+                QStringLiteral(
+                    "<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>电缆%1</t></is></c></row>")
+                    .arg(i)
+                    .toUtf8();
         writeZip(path, {{QStringLiteral("xl/workbook.xml"), workbookXml()},
                         {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()},
                         {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});

@@ -39,12 +39,26 @@ inline void addNote(const Note& n, const QList<double>& amounts, const QList<dou
                       "fcslinker, fxinghao, fguige, fcolor, funit, fqty, fprice, famount, fdescription, fzhidan, "
                       "FBillStatus, fmemo, FSelfShoukuanAmount) values (:id, :e, 1, :no, :d, :cs, :addr, :ph, "
                       ":lk, :m, :g, :c, :u, :q, :p, :a, :desc, :zd, :s, :memo, :rc)"),
-                  {{"id", n.interId}, {"e", e}, {"no", n.billNo}, {"d", n.date}, {"cs", n.customer},
-                   {"addr", n.address}, {"ph", n.phone}, {"lk", QStringLiteral("李经理")},
-                   {"m", QStringLiteral("铜芯电缆-%1").arg(e)}, {"g", QStringLiteral("YJV-3*%1").arg(e)},
-                   {"c", QStringLiteral("红")}, {"u", QStringLiteral("米")}, {"q", quantities.value(i, 2 * e)},
-                   {"p", amounts[i] / quantities.value(i, 2 * e)}, {"a", amounts[i]}, {"desc", QStringLiteral("备注%1").arg(e)},
-                   {"zd", QStringLiteral("系统管理员")}, {"s", n.status}, {"memo", n.memo}, {"rc", n.receipt}});
+                  {{"id", n.interId},
+                   {"e", e},
+                   {"no", n.billNo},
+                   {"d", n.date},
+                   {"cs", n.customer},
+                   {"addr", n.address},
+                   {"ph", n.phone},
+                   {"lk", QStringLiteral("李经理")},
+                   {"m", QStringLiteral("铜芯电缆-%1").arg(e)},
+                   {"g", QStringLiteral("YJV-3*%1").arg(e)},
+                   {"c", QStringLiteral("红")},
+                   {"u", QStringLiteral("米")},
+                   {"q", quantities.value(i, 2 * e)},
+                   {"p", amounts[i] / quantities.value(i, 2 * e)},
+                   {"a", amounts[i]},
+                   {"desc", QStringLiteral("备注%1").arg(e)},
+                   {"zd", QStringLiteral("系统管理员")},
+                   {"s", n.status},
+                   {"memo", n.memo},
+                   {"rc", n.receipt}});
     }
 }
 

@@ -34,7 +34,8 @@ report::ReportTemplate digitTemplate()
     t.parameters.append({QStringLiteral("大写金额"), report::Parameter::Type::Text, QString(), QString()});
     report::Control boxes;
     boxes.rect = QRectF(0, 0, 150, 8);
-    boxes.text = QStringLiteral("金额栏:[#亿位#][#千万位#][#百万位#][#十万位#][#万位#][#千位#][#百位#][#十位#][#个位#].[#角位#][#分位#]");
+    boxes.text = QStringLiteral(
+        "金额栏:[#亿位#][#千万位#][#百万位#][#十万位#][#万位#][#千位#][#百位#][#十位#][#个位#].[#角位#][#分位#]");
     report::Control words = boxes;
     words.rect = QRectF(0, 8, 150, 8);
     words.text = QStringLiteral("大写:[#大写金额#]");
@@ -102,19 +103,45 @@ void TestBillPrintData::detailQueries_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("totalTable");
-    QTest::newRow("103 all") << 103 << 0 << "7" << "select * from pntSaleBill where 单据内码 = :id order by 序号" << "cqsalebill";
-    QTest::newRow("103 no price") << 103 << 1 << "7" << "select * from pntSaleBillNoPrice where 单据内码 = :id order by 序号" << "cqsalebill";
-    QTest::newRow("103 no amount") << 103 << 2 << "7" << "select * from pntSaleBillNoPriceNoAmount where 单据内码 = :id order by 序号" << "cqsalebill";
-    QTest::newRow("103 blank") << 103 << 3 << "7" << "select * from piNullPntTable" << "cqsalebill";
-    QTest::newRow("105 blank") << 105 << 3 << "7" << "" << "cqsalebill";
-    QTest::newRow("102 all") << 102 << 0 << "7" << "select * from pntOrderBill where 单据内码 = :id order by 序号" << "cqorderbill";
-    QTest::newRow("2 no price") << 2 << 1 << "7" << "select * from pntStockBillNoPrice where 单据内码 = :id order by 序号" << "cqstockbill";
-    QTest::newRow("104 any option") << 104 << 2 << "7" << "select * from pntSaleShouKuan where 单据内码 = :id" << "cqsaleshoukuan";
-    QTest::newRow("151") << 151 << 0 << "7" << "select * from pntPiperFinance where 单据内码 = :id" << "piperfinance";
-    QTest::newRow("103 no id") << 103 << 0 << "" << "" << "";
-    QTest::newRow("103 id not a number") << 103 << 0 << "7 or 1=1" << "" << "";
-    QTest::newRow("1001 caller's query") << 1001 << 0 << "" << "select 1 as x" << "";
-    QTest::newRow("112 caller's query") << 112 << 1 << "7" << "select 1 as x" << "";
+    QTest::newRow("103 all") << 103 << 0 << "7"
+                             << "select * from pntSaleBill where 单据内码 = :id order by 序号"
+                             << "cqsalebill";
+    QTest::newRow("103 no price") << 103 << 1 << "7"
+                                  << "select * from pntSaleBillNoPrice where 单据内码 = :id order by 序号"
+                                  << "cqsalebill";
+    QTest::newRow("103 no amount") << 103 << 2 << "7"
+                                   << "select * from pntSaleBillNoPriceNoAmount where 单据内码 = :id order by 序号"
+                                   << "cqsalebill";
+    QTest::newRow("103 blank") << 103 << 3 << "7"
+                               << "select * from piNullPntTable"
+                               << "cqsalebill";
+    QTest::newRow("105 blank") << 105 << 3 << "7"
+                               << ""
+                               << "cqsalebill";
+    QTest::newRow("102 all") << 102 << 0 << "7"
+                             << "select * from pntOrderBill where 单据内码 = :id order by 序号"
+                             << "cqorderbill";
+    QTest::newRow("2 no price") << 2 << 1 << "7"
+                                << "select * from pntStockBillNoPrice where 单据内码 = :id order by 序号"
+                                << "cqstockbill";
+    QTest::newRow("104 any option") << 104 << 2 << "7"
+                                    << "select * from pntSaleShouKuan where 单据内码 = :id"
+                                    << "cqsaleshoukuan";
+    QTest::newRow("151") << 151 << 0 << "7"
+                         << "select * from pntPiperFinance where 单据内码 = :id"
+                         << "piperfinance";
+    QTest::newRow("103 no id") << 103 << 0 << ""
+                               << ""
+                               << "";
+    QTest::newRow("103 id not a number") << 103 << 0 << "7 or 1=1"
+                                         << ""
+                                         << "";
+    QTest::newRow("1001 caller's query") << 1001 << 0 << ""
+                                         << "select 1 as x"
+                                         << "";
+    QTest::newRow("112 caller's query") << 112 << 1 << "7"
+                                        << "select 1 as x"
+                                        << "";
 }
 
 void TestBillPrintData::detailQueries()
@@ -221,9 +248,13 @@ void TestBillPrintData::amountsReachTheTemplate()
     BillPrinter p;
     p.LoadTemplateFile(templateFile());
     p.PrepareBill(103, billprint::AllData, QStringLiteral("4"), QString());
-    const QList<QPair<const char*, double>> expected = {
-        {"本单总金额", 1000}, {"客户应收额", 1500}, {"不含本单客户应收额", 500}, {"上单总金额", 800},
-        {"本次收款", 300}, {"不含本次收款客户应收额", 1800}, {"不含本次收款不含本单客户应收额", 800}};
+    const QList<QPair<const char*, double>> expected = {{"本单总金额", 1000},
+                                                        {"客户应收额", 1500},
+                                                        {"不含本单客户应收额", 500},
+                                                        {"上单总金额", 800},
+                                                        {"本次收款", 300},
+                                                        {"不含本次收款客户应收额", 1800},
+                                                        {"不含本次收款不含本单客户应收额", 800}};
     for (const auto& [name, value] : expected)
         QCOMPARE(p.report().ParameterByName(QString::fromUtf8(name))->value.toDouble(), value);
     // Another print function gets no delivery-note amounts.

@@ -42,19 +42,36 @@ void TestPrintParas::refusals_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     const QString used = QStringLiteral("【参数名称】已经使用，请重新输入！");
-    QTest::newRow("empty name") << "" << "x" << qint64(0) << "必须输入参数名称！" << "name";
-    QTest::newRow("blank name") << "   " << "x" << qint64(0) << "必须输入参数名称！" << "name";
-    QTest::newRow("blank text") << "电话" << "  \n " << qint64(0) << "必须输入打印文本！" << "value";
-    QTest::newRow("reserved") << "空白内容" << "x" << qint64(0)
-                              << "参数名称【空白内容】为系统内置参数，不能使用，请更改！" << "name";
-    QTest::newRow("reserved with blanks") << "  空白内容 " << "x" << qint64(0)
-                                          << "参数名称【空白内容】为系统内置参数，不能使用，请更改！" << "name";
-    QTest::newRow("taken") << "公司名称" << "x" << qint64(0) << used << "name";
-    QTest::newRow("taken in other case") << "Fax" << "x" << qint64(0) << used << "name";
-    QTest::newRow("another row's name") << "公司地址" << "x" << qint64(1) << used << "name";
-    QTest::newRow("own name kept") << "公司名称" << "x" << qint64(1) << "" << "";
-    QTest::newRow("new free name") << "开户银行" << "工商银行" << qint64(0) << "" << "";
-    QTest::newRow("not a field name") << "a'b" << "x" << qint64(0)
+    QTest::newRow("empty name") << ""
+                                << "x" << qint64(0) << "必须输入参数名称！"
+                                << "name";
+    QTest::newRow("blank name") << "   "
+                                << "x" << qint64(0) << "必须输入参数名称！"
+                                << "name";
+    QTest::newRow("blank text") << "电话"
+                                << "  \n " << qint64(0) << "必须输入打印文本！"
+                                << "value";
+    QTest::newRow("reserved") << "空白内容"
+                              << "x" << qint64(0) << "参数名称【空白内容】为系统内置参数，不能使用，请更改！"
+                              << "name";
+    QTest::newRow("reserved with blanks")
+        << "  空白内容 "
+        << "x" << qint64(0) << "参数名称【空白内容】为系统内置参数，不能使用，请更改！"
+        << "name";
+    QTest::newRow("taken") << "公司名称"
+                           << "x" << qint64(0) << used << "name";
+    QTest::newRow("taken in other case") << "Fax"
+                                         << "x" << qint64(0) << used << "name";
+    QTest::newRow("another row's name") << "公司地址"
+                                        << "x" << qint64(1) << used << "name";
+    QTest::newRow("own name kept") << "公司名称"
+                                   << "x" << qint64(1) << ""
+                                   << "";
+    QTest::newRow("new free name") << "开户银行"
+                                   << "工商银行" << qint64(0) << ""
+                                   << "";
+    QTest::newRow("not a field name") << "a'b"
+                                      << "x" << qint64(0)
                                       << "参数名称只能由文字、数字和下划线组成，不能以数字开头，最多50个字符，请更改！"
                                       << "name";
 }
@@ -67,7 +84,8 @@ void TestPrintParas::refusals()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     sql::exec(QStringLiteral("delete from cqprintpara where FItemID > 3"));
-    sql::exec(QStringLiteral("insert into cqprintpara (FItemID, FName, FValue, FHide, FIndex) values (4, 'FAX', '1', 0, 4)"));
+    sql::exec(
+        QStringLiteral("insert into cqprintpara (FItemID, FName, FValue, FHide, FIndex) values (4, 'FAX', '1', 0, 4)"));
     QString box;
     QCOMPARE(printparas::CheckPara(name, value, itemId, &box), message);
     QCOMPARE(box, focus);

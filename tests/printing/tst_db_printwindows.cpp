@@ -135,10 +135,22 @@ void TestPrintWindows::storedOptions_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shownOption");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("103 both stored") << 103 << " 不打印单价和金额 " << " 送货单(A4) " << "不打印单价和金额" << "送货单(A4)";
-    QTest::newRow("103 unknown option") << 103 << "旧的选项" << "" << "" << "送货单(三联241x93)";
-    QTest::newRow("103 template gone") << 103 << "打印空白单据" << "已删除" << "打印空白单据" << "送货单(三联241x93)";
-    QTest::newRow("102 ignores both") << 102 << "不打印单价" << "送货单(A4)" << "打印所有数据" << "销售订单(241x93)";
+    QTest::newRow("103 both stored") << 103 << " 不打印单价和金额 "
+                                     << " 送货单(A4) "
+                                     << "不打印单价和金额"
+                                     << "送货单(A4)";
+    QTest::newRow("103 unknown option") << 103 << "旧的选项"
+                                        << ""
+                                        << ""
+                                        << "送货单(三联241x93)";
+    QTest::newRow("103 template gone") << 103 << "打印空白单据"
+                                       << "已删除"
+                                       << "打印空白单据"
+                                       << "送货单(三联241x93)";
+    QTest::newRow("102 ignores both") << 102 << "不打印单价"
+                                      << "送货单(A4)"
+                                      << "打印所有数据"
+                                      << "销售订单(241x93)";
 }
 
 void TestPrintWindows::storedOptions()
@@ -198,18 +210,26 @@ void TestPrintWindows::recordDialogRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     const QString file = QStringLiteral("EXISTING");
-    QTest::newRow("no name") << "  " << 0 << file << false << "必须输入【打印模板名称】！" << "edName";
-    QTest::newRow("no function") << "新模板" << -1 << file << false << "必须选择【模板所属功能】！" << "edGongneng";
-    QTest::newRow("no path") << "新模板" << 0 << "" << false << "必须输入【模板文件路径】！" << "edpath";
+    QTest::newRow("no name") << "  " << 0 << file << false << "必须输入【打印模板名称】！"
+                             << "edName";
+    QTest::newRow("no function") << "新模板" << -1 << file << false << "必须选择【模板所属功能】！"
+                                 << "edGongneng";
+    QTest::newRow("no path") << "新模板" << 0 << "" << false << "必须输入【模板文件路径】！"
+                             << "edpath";
     QTest::newRow("path not a file") << "新模板" << 0 << "/no/such/file.grf" << false
-                                     << "必须选择正确的【模板文件路径】！" << "edpath";
+                                     << "必须选择正确的【模板文件路径】！"
+                                     << "edpath";
     QTest::newRow("not a template") << "新模板" << 0 << "TEXT" << false
-                                    << "模板文件不能使用：文件【notes.grf】不是本系统的打印模板，无法打开。" << "edpath";
-    QTest::newRow("name taken") << "送货单(A4)" << 0 << file << false << "【打印模板名称】已经使用，请重新输入！" << "edName";
-    QTest::newRow("name taken in other case") << "送货单(a4)" << 0 << "" << true
-                                              << "【打印模板名称】已经使用，请重新输入！" << "edName";
+                                    << "模板文件不能使用：文件【notes.grf】不是本系统的打印模板，无法打开。"
+                                    << "edpath";
+    QTest::newRow("name taken") << "送货单(A4)" << 0 << file << false << "【打印模板名称】已经使用，请重新输入！"
+                                << "edName";
+    QTest::newRow("name taken in other case")
+        << "送货单(a4)" << 0 << "" << true << "【打印模板名称】已经使用，请重新输入！"
+        << "edName";
     QTest::newRow("parent folder") << "../送货单" << 0 << file << false
-                                   << "【打印模板名称】不能含有\\ / : * ? \" < > |、“..”或控制字符，请重新输入！" << "edName";
+                                   << "【打印模板名称】不能含有\\ / : * ? \" < > |、“..”或控制字符，请重新输入！"
+                                   << "edName";
 }
 
 void TestPrintWindows::recordDialogRefusals()
@@ -334,8 +354,14 @@ void TestPrintWindows::managementIsForAdministrators()
     Tfrmbillprintselect c;
     openChooser(c, 103);
     bool dialogShown = false;
-    c.runRecordDialog = [&](TfrmAddPrintModule&) { dialogShown = true; return false; };
-    c.chooseUploadFile = [&](QWidget*, const QString&) { dialogShown = true; return QString(); };
+    c.runRecordDialog = [&](TfrmAddPrintModule&) {
+        dialogShown = true;
+        return false;
+    };
+    c.chooseUploadFile = [&](QWidget*, const QString&) {
+        dialogShown = true;
+        return QString();
+    };
     MsgBoxRecorder boxes;
     c.nnewClick();
     c.neditClick();
@@ -362,27 +388,37 @@ void TestPrintWindows::uploadReplacesTheContent()
     Tfrmbillprintselect c;
     openChooser(c, 103);
     QString proposed;
-    c.chooseUploadFile = [&](QWidget*, const QString& p) { proposed = p; return file; };
+    c.chooseUploadFile = [&](QWidget*, const QString& p) {
+        proposed = p;
+        return file;
+    };
     MsgBoxRecorder boxes;
     boxes.answer(true);
     c.nuploadClick();
     QCOMPARE(proposed, AppHome::file(QStringLiteral("template/送货单(三联241x93).grf")));
-    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("上传将覆盖数据库原有的模板，是否要上传并覆盖模板【送货单(三联241x93)】？"),
-                                         QStringLiteral("上传成功！")}));
+    QCOMPARE(boxes.texts(),
+             (QStringList{QStringLiteral("上传将覆盖数据库原有的模板，是否要上传并覆盖模板【送货单(三联241x93)】？"),
+                          QStringLiteral("上传成功！")}));
     QCOMPARE(templates::TemplateContent(QStringLiteral("送货单(三联241x93)")), read(file));
-    QCOMPARE(count(QStringLiteral("select count(*) from piOperation where FModule = '上传打印模板' and FFunction = '模板相关'")), 1);
+    QCOMPARE(count(QStringLiteral(
+                 "select count(*) from piOperation where FModule = '上传打印模板' and FFunction = '模板相关'")),
+             1);
 }
 
 void TestPrintWindows::uploadOfAForeignFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("text") << QByteArray("送货单\n数量 金额\n") << QStringLiteral("文件【upload.grf】不是本系统的打印模板，无法打开。");
+    QTest::newRow("text") << QByteArray("送货单\n数量 金额\n")
+                          << QStringLiteral("文件【upload.grf】不是本系统的打印模板，无法打开。");
     QTest::newRow("cut short") << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"page\":{")
                                << QStringLiteral("文件【upload.grf】不是本系统的打印模板，无法打开。");
-    QTest::newRow("newer") << QByteArray("{\"format\":\"merlo-report\",\"version\":9}")
-                           << QStringLiteral("打印模板【upload.grf】是较新版本的程序保存的（格式版本 9），本程序只能读取版本 1，请升级程序。");
-    QTest::newRow("damaged") << QByteArray("{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"height\":\"x\"}}")
+    QTest::newRow("newer")
+        << QByteArray("{\"format\":\"merlo-report\",\"version\":9}")
+        << QStringLiteral(
+               "打印模板【upload.grf】是较新版本的程序保存的（格式版本 9），本程序只能读取版本 1，请升级程序。");
+    QTest::newRow("damaged") << QByteArray(
+        "{\"format\":\"merlo-report\",\"version\":1,\"pageHeader\":{\"height\":\"x\"}}")
                              << QStringLiteral("打印模板【upload.grf】内容有误（height），无法打开。");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("模板文件是空的。");
 }
@@ -406,8 +442,9 @@ void TestPrintWindows::uploadOfAForeignFileChangesNothing()
     MsgBoxRecorder boxes;
     boxes.answer(true);
     c.nuploadClick();
-    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("上传将覆盖数据库原有的模板，是否要上传并覆盖模板【送货单(A4)】？"),
-                                         QStringLiteral("上传失败！%1\n数据库中的模板未作改动。").arg(reason)}));
+    QCOMPARE(boxes.texts(),
+             (QStringList{QStringLiteral("上传将覆盖数据库原有的模板，是否要上传并覆盖模板【送货单(A4)】？"),
+                          QStringLiteral("上传失败！%1\n数据库中的模板未作改动。").arg(reason)}));
     QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Warning);
     QVERIFY(templates::TemplateContent(name) == before);
     QCOMPARE(count(QStringLiteral("select count(*) from piOperation where FModule = '上传打印模板'")), 0);

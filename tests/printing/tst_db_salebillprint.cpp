@@ -130,7 +130,8 @@ void TestSaleBillPrint::twentyFiveLinesThroughThePrintQueue()
     // once), in Chinese: the queue's converters keep Chinese text as text.
     QString customer = QStringLiteral("华南电器行");
     const QString digits = QStringLiteral("零一二三四五六七八九");
-    for (const QChar c : QString::number(QCoreApplication::applicationPid()) + QString::number(QRandomGenerator::global()->bounded(1000)))
+    for (const QChar c : QString::number(QCoreApplication::applicationPid())
+                             + QString::number(QRandomGenerator::global()->bounded(1000)))
         customer += digits.at(c.digitValue());
     addNote({.interId = 21, .billNo = "XS-0021", .customer = customer}, lineAmounts(25));
 
@@ -284,8 +285,8 @@ void TestSaleBillPrint::largeFiguresPrintWhole()
         const auto [left, right] = columns.value(column);
         for (int page = 1; page <= reporttest::pdfPages(pdf); ++page) {
             for (const reporttest::PdfWord& w : reporttest::pdfWords(pdf, page)) {
-                if (w.text == figure && w.box.left() >= reporttest::mmToPt(left - 0.25) &&
-                    w.box.right() <= reporttest::mmToPt(right + 0.25))
+                if (w.text == figure && w.box.left() >= reporttest::mmToPt(left - 0.25)
+                    && w.box.right() <= reporttest::mmToPt(right + 0.25))
                     return true;
             }
         }
@@ -331,13 +332,16 @@ void TestSaleBillPrint::chooserRemembersOptionAndTemplate()
 void TestSaleBillPrint::closingTheChooserWritesNothing()
 {
     addNote({.interId = 25}, lineAmounts(2));
-    const SaleBillPrintResult r =
-        PrintSaleBill(nullptr, QStringLiteral("25"), QStringLiteral("XS-0025"), false,
-                      {.runChooser = [](Tfrmbillprintselect& c) { c.show(); c.btnClose->click(); }});
+    const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("25"), QStringLiteral("XS-0025"), false,
+                                                {.runChooser = [](Tfrmbillprintselect& c) {
+                                                    c.show();
+                                                    c.btnClose->click();
+                                                }});
     QVERIFY(!r.printed);
     QCOMPARE(logRows(), 0);
     QVERIFY(printedBy(25).isEmpty());
-    QCOMPARE(count(QStringLiteral("select count(*) from cqsalebill where fdayintime is not null and fdayintime <> ''")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from cqsalebill where fdayintime is not null and fdayintime <> ''")),
+             0);
 }
 
 void TestSaleBillPrint::missingDesignatedTemplateWarnsEveryTime()
@@ -349,7 +353,8 @@ void TestSaleBillPrint::missingDesignatedTemplateWarnsEveryTime()
         const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("26"), QStringLiteral("XS-0026"), i == 0);
         QVERIFY(!r.printed);
     }
-    const QString text = QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。");
+    const QString text = QStringLiteral(
+        "打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。");
     QCOMPARE(boxes.texts(), (QStringList{text, text}));
     QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Warning);
     QCOMPARE(logRows(), 0);
@@ -363,13 +368,12 @@ void TestSaleBillPrint::directPrintOnDesignatedTemplate()
     QString pdf = m_dir.filePath(QStringLiteral("direct.pdf"));
     bool previewed = false;
     MsgBoxRecorder boxes;
-    const SaleBillPrintResult r =
-        PrintSaleBill(nullptr, QStringLiteral("27"), QStringLiteral("XS-0027"), true,
-                      {.directOutput = [&](BillPrinter& p, bool preview) {
-                          previewed = preview;
-                          p.report().ExportPdf(pdf);
-                          return true;
-                      }});
+    const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("27"), QStringLiteral("XS-0027"), true,
+                                                {.directOutput = [&](BillPrinter& p, bool preview) {
+                                                    previewed = preview;
+                                                    p.report().ExportPdf(pdf);
+                                                    return true;
+                                                }});
     QVERIFY(r.printed);
     QVERIFY(previewed);
     const QString text = reporttest::squeezed(reporttest::pdfText(pdf));

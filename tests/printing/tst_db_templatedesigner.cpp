@@ -79,8 +79,7 @@ private:
     }
 
     // Places a control of the palette action at a spot of a band.
-    static void place(TReportDesignForm& f, const QString& action, BandId band, const QPointF& from,
-                      const QPointF& to)
+    static void place(TReportDesignForm& f, const QString& action, BandId band, const QPointF& from, const QPointF& to)
     {
         report::DesignCanvas* canvas = f.myGRDesigner->canvas();
         f.myGRDesigner->action(action)->trigger();
@@ -94,7 +93,8 @@ private:
     {
         const report::Band& b = d.document()->band(BandId::PageHeader);
         for (int i = 0; i < b.controls.size(); ++i)
-            if (b.controls[i].kind == report::Control::Kind::Text) return {BandId::PageHeader, i};
+            if (b.controls[i].kind == report::Control::Kind::Text)
+                return {BandId::PageHeader, i};
         return {};
     }
 
@@ -131,7 +131,8 @@ void TestTemplateDesigner::initTestCase()
         TReportDesignForm f(parent);
         SetUpTemplateDesigner(f, name, workFile, detail);
         f.show();
-        if (m_drive) m_drive(f);
+        if (m_drive)
+            m_drive(f);
     });
 }
 
@@ -237,8 +238,7 @@ void TestTemplateDesigner::designDeliveryNoteFromEmptyTemplate()
     QVERIFY(m_sqlSeen.contains(QStringLiteral("pntSaleBill")));
 
     // The chooser stored the design; printing a stored note on it.
-    const report::ReportTemplate stored =
-        report::ReportTemplate::fromText(templates::TemplateContent(name), name);
+    const report::ReportTemplate stored = report::ReportTemplate::fromText(templates::TemplateContent(name), name);
     QCOMPARE(stored.pageHeader.controls.size(), 2);
     QVERIFY(stored.hasDetailGrid);
     QCOMPARE(stored.detailGrid.columns.size(), 4);
@@ -250,11 +250,12 @@ void TestTemplateDesigner::designDeliveryNoteFromEmptyTemplate()
     QDir().mkpath(AppHome::file(QStringLiteral("tmp")));
     QCOMPARE(p.report().ExportPdf(pdf), 1);
     const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
-    for (const char* expected : {"禾岚送货单 货到当面点清", "产品名称", "铜芯电缆-1", "铜芯电缆-2", "YJV-3*2",
-                                 "200.50", "合计", "300.50", "收货人签字"})
+    for (const char* expected : {"禾岚送货单 货到当面点清", "产品名称", "铜芯电缆-1", "铜芯电缆-2", "YJV-3*2", "200.50",
+                                 "合计", "300.50", "收货人签字"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
     const QString images = reporttest::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    QVERIFY2(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= 3, qPrintable(images)); // header lines + logo
+    QVERIFY2(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= 3,
+             qPrintable(images)); // header lines + logo
 }
 
 void TestTemplateDesigner::undoThroughSaveIsExact()
@@ -355,8 +356,10 @@ void TestTemplateDesigner::aForeignWorkFileIsNotStored()
     };
     design(kDeliveryNote);
     QCOMPARE(m_opened, 1);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("设计的模板没有存入数据库：文件【%1.grf】不是本系统的打印模板，无法打开。\n"
-                                                       "数据库中的模板未作改动。").arg(kDeliveryNote)});
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("设计的模板没有存入数据库：文件【%1.grf】不是本系统的打印模板，无法打开。\n"
+                                        "数据库中的模板未作改动。")
+                             .arg(kDeliveryNote)});
     QVERIFY(templates::TemplateContent(kDeliveryNote) == original);
 }
 

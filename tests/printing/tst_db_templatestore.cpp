@@ -213,8 +213,8 @@ void TestTemplateStore::defaultsForEveryPrintFunction()
             notes << r;
     }
     QCOMPARE(notes.size(), 3);
-    const report::ReportTemplate form = report::ReportTemplate::fromText(
-        m_defaultTexts.value(notes.first().fileName), notes.first().fileName);
+    const report::ReportTemplate form = report::ReportTemplate::fromText(m_defaultTexts.value(notes.first().fileName),
+                                                                         notes.first().fileName);
     QCOMPARE(form.page.pageSize(), QSizeF(241, 93));
 }
 

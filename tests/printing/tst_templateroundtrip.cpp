@@ -111,11 +111,12 @@ void TestTemplateRoundTrip::figuresFitTheirColumns()
                 continue;
             ++figures;
             const QString widest = c.format.contains(QLatin1Char(',')) ? QStringLiteral("99,999,999.99")
-                                                                        : QStringLiteral("9999999.99");
+                                                                       : QStringLiteral("9999999.99");
             const double room = c.width - 2 * 1.0; // the engine's padding either side
             const double need = fm.horizontalAdvance(widest) / pxPerMm;
-            QVERIFY2(need <= room, qPrintable(QStringLiteral("%1: %2 needs %3 mm, has %4 mm")
-                                                  .arg(c.caption, widest).arg(need).arg(room)));
+            QVERIFY2(
+                need <= room,
+                qPrintable(QStringLiteral("%1: %2 needs %3 mm, has %4 mm").arg(c.caption, widest).arg(need).arg(room)));
         }
         QVERIFY(figures > 0);
     }

@@ -22,7 +22,10 @@ using namespace bills;
 
 namespace {
 
-const BillKind& procureKind() { return *bills::billKind(ProcureIn); }
+const BillKind& procureKind()
+{
+    return *bills::billKind(ProcureIn);
+}
 
 struct Db {
     TestDb db;
@@ -89,7 +92,10 @@ SaveOptions options(bool autoRows = false, bool withPrices = true)
     return o;
 }
 
-GridColumns layout() { return gridlayouts::LoadLayout(QStringLiteral("cqcgbill")); }
+GridColumns layout()
+{
+    return gridlayouts::LoadLayout(QStringLiteral("cqcgbill"));
+}
 
 SaveOutcome save(BillDocument& d, const SaveOptions& o = options(), const GridColumns& cols = layout())
 {
@@ -110,9 +116,15 @@ QStringList dump(const QString& table)
     return rows;
 }
 
-QStringList dumpAll() { return dump("cqcgbill") + dump("cqstockbill") + dump("piOperation") + dump("cqproduct"); }
+QStringList dumpAll()
+{
+    return dump("cqcgbill") + dump("cqstockbill") + dump("piOperation") + dump("cqproduct");
+}
 
-int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 void failOnBoom()
 {
@@ -142,9 +154,9 @@ private slots:
             if (c.FIsSave == 0)
                 QVERIFY2(sql::isKnownColumn(QStringLiteral("cqcgbill"), c.ffieldname), qPrintable(c.ffieldname));
         }
-        for (const QString& f : {fld::FBIANMA, fld::FNAME, fld::FXINGHAO, fld::FGUIGE, fld::FQTY, fld::FPRICE,
-                                 fld::FAMOUNT, fld::FWEIGHT, fld::FJIANQTY, fld::colourQty(10), fld::guigePart(5),
-                                 fld::linkProperty(5), QStringLiteral("FBATCHNO")})
+        for (const QString& f :
+             {fld::FBIANMA, fld::FNAME, fld::FXINGHAO, fld::FGUIGE, fld::FQTY, fld::FPRICE, fld::FAMOUNT, fld::FWEIGHT,
+              fld::FJIANQTY, fld::colourQty(10), fld::guigePart(5), fld::linkProperty(5), QStringLiteral("FBATCHNO")})
             QVERIFY2(fields.contains(f), qPrintable(f));
     }
 
@@ -206,7 +218,8 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = :i", {{"i", id}}), 1);
         QCOMPARE(sql::scalar("SELECT fqty FROM cqcgbill WHERE FInterID = :i", {{"i", id}}).toDouble(), 5.0);
         // A return in the same table is not opened here.
-        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (90, 1, 2, 'CT-1', '未审核')");
+        sql::exec(
+            "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (90, 1, 2, 'CT-1', '未审核')");
         QVERIFY(!BillStore::loadBill(procureKind(), 90, s).refusal.text.isEmpty());
     }
 
@@ -215,14 +228,27 @@ private slots:
         QTest::addColumn<QString>("broken");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no supplier, no warehouse") << "fcs,fstock" << "必须选择【供方名称】！" << "fcs";
-        QTest::newRow("no warehouse, no number") << "fstock,fbillno" << "必须选择【仓库】！" << "fstock";
-        QTest::newRow("no number, no line") << "fbillno,lines" << "必须输入【单号】！" << "FBILLNO";
-        QTest::newRow("no line") << "lines" << "必须在表格至少录入一个产品！" << "";
-        QTest::newRow("required quantity 0") << "required" << "【数量】列数据录入不完整，请检查！" << "fqty";
-        QTest::newRow("two required columns: the right one named")
-            << "required,required2" << "【金额】列数据录入不完整，请检查！" << "famount";
-        QTest::newRow("quantity that is no number") << "letters" << "【数量】列数据录入不完整，请检查！" << "fqty";
+        QTest::newRow("no supplier, no warehouse") << "fcs,fstock"
+                                                   << "必须选择【供方名称】！"
+                                                   << "fcs";
+        QTest::newRow("no warehouse, no number") << "fstock,fbillno"
+                                                 << "必须选择【仓库】！"
+                                                 << "fstock";
+        QTest::newRow("no number, no line") << "fbillno,lines"
+                                            << "必须输入【单号】！"
+                                            << "FBILLNO";
+        QTest::newRow("no line") << "lines"
+                                 << "必须在表格至少录入一个产品！"
+                                 << "";
+        QTest::newRow("required quantity 0") << "required"
+                                             << "【数量】列数据录入不完整，请检查！"
+                                             << "fqty";
+        QTest::newRow("two required columns: the right one named") << "required,required2"
+                                                                   << "【金额】列数据录入不完整，请检查！"
+                                                                   << "famount";
+        QTest::newRow("quantity that is no number") << "letters"
+                                                    << "【数量】列数据录入不完整，请检查！"
+                                                    << "fqty";
     }
 
     void refusalsInTheirOrder()
@@ -247,8 +273,8 @@ private slots:
             d.lines().first().setText("fqty", QStringLiteral("abc"));
         GridColumns cols = layout();
         for (TCols& c : cols) {
-            if ((b.contains("required") && c.ffieldname.compare("fqty", Qt::CaseInsensitive) == 0) ||
-                (b.contains("required2") && c.ffieldname.compare("famount", Qt::CaseInsensitive) == 0))
+            if ((b.contains("required") && c.ffieldname.compare("fqty", Qt::CaseInsensitive) == 0)
+                || (b.contains("required2") && c.ffieldname.compare("famount", Qt::CaseInsensitive) == 0))
                 c.FNULL = 1;
         }
         const QStringList before = dumpAll();
@@ -266,7 +292,8 @@ private slots:
         BillDocument d = purchase(twoLines());
         QVERIFY(save(d).saved);
         // A return holds CT-7; the stored bill may not take it, but keeps its own.
-        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (90, 1, 2, 'CT-7', '未审核')");
+        sql::exec(
+            "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (90, 1, 2, 'CT-7', '未审核')");
         BillDocument again = d;
         QVERIFY(save(again).saved);
         again.billNo = QStringLiteral("CT-7");
@@ -316,11 +343,16 @@ private slots:
         QTest::addColumn<QString>("autoSaveJH");
         QTest::addColumn<QString>("price");
         QTest::addColumn<double>("stored");
-        QTest::newRow("on, price 6.5") << "1" << "6.5" << 6.5;
-        QTest::newRow("on, price 1,250.5") << "1" << "1,250.5" << 1250.5;
-        QTest::newRow("on, price 0 changes nothing") << "1" << "0" << 3.0;
-        QTest::newRow("on, empty price changes nothing") << "1" << "" << 3.0;
-        QTest::newRow("off") << "0" << "6.5" << 3.0;
+        QTest::newRow("on, price 6.5") << "1"
+                                       << "6.5" << 6.5;
+        QTest::newRow("on, price 1,250.5") << "1"
+                                           << "1,250.5" << 1250.5;
+        QTest::newRow("on, price 0 changes nothing") << "1"
+                                                     << "0" << 3.0;
+        QTest::newRow("on, empty price changes nothing") << "1"
+                                                         << "" << 3.0;
+        QTest::newRow("off") << "0"
+                             << "6.5" << 3.0;
     }
 
     void thePurchasePriceWrittenBack()
@@ -478,17 +510,29 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("generatedAfter");
-        QTest::newRow("audit") << int(StateCommand::Audit) << "未审核" << "" << "已审核" << "已审核";
-        QTest::newRow("audit twice") << int(StateCommand::Audit) << "已审核" << "本单已在【已审核】状态，不能重复审核！"
-                                     << "已审核" << "已审核";
-        QTest::newRow("un-audit leaves the generated rows") << int(StateCommand::UnAudit) << "已审核" << "" << "未审核"
+        QTest::newRow("audit") << int(StateCommand::Audit) << "未审核"
+                               << ""
+                               << "已审核"
+                               << "已审核";
+        QTest::newRow("audit twice") << int(StateCommand::Audit) << "已审核"
+                                     << "本单已在【已审核】状态，不能重复审核！"
+                                     << "已审核"
+                                     << "已审核";
+        QTest::newRow("un-audit leaves the generated rows") << int(StateCommand::UnAudit) << "已审核"
+                                                            << ""
+                                                            << "未审核"
                                                             << "已审核";
-        QTest::newRow("void takes the generated rows along") << int(StateCommand::Void) << "未审核" << "" << "已作废"
+        QTest::newRow("void takes the generated rows along") << int(StateCommand::Void) << "未审核"
+                                                             << ""
+                                                             << "已作废"
                                                              << "已作废";
         QTest::newRow("void of an audited bill") << int(StateCommand::Void) << "已审核"
-                                                 << "本单已在【已审核】状态，不能作废！请先执行反审操作！" << "已审核"
+                                                 << "本单已在【已审核】状态，不能作废！请先执行反审操作！"
+                                                 << "已审核"
                                                  << "已审核";
-        QTest::newRow("void twice") << int(StateCommand::Void) << "已作废" << "本单已经作废，不能再次作废！" << "已作废"
+        QTest::newRow("void twice") << int(StateCommand::Void) << "已作废"
+                                    << "本单已经作废，不能再次作废！"
+                                    << "已作废"
                                     << "已审核";
     }
 
@@ -504,8 +548,9 @@ private slots:
                   "(30, 1, 1, 'CG-30', '铜材厂', :s), (30, 2, 1, 'CG-30', '铜材厂', :s)",
                   {{"s", stored}});
         // Its generated rows, and a delivery note's rows with the same fautoid.
-        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fautotypeid, fautoid, FBillStatus) VALUES "
-                  "(70, 1, 11, 'CJ-70', 112, 30, '已审核'), (71, 1, 2, 'CK-71', 103, 30, '已审核')");
+        sql::exec(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fautotypeid, fautoid, FBillStatus) VALUES "
+            "(70, 1, 11, 'CJ-70', 112, 30, '已审核'), (71, 1, 2, 'CK-71', 103, 30, '已审核')");
         const StateTarget target = stateTargetOf(ProcureIn);
         QCOMPARE(target.table, QStringLiteral("cqcgbill"));
         QCOMPARE(target.permissionModule, 1202);
@@ -520,7 +565,8 @@ private slots:
         }
         QCOMPARE(count("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = 30 AND FBillStatus = :s", {{"s", after}}), 2);
         QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 70").toString(), generatedAfter);
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 71").toString(), QStringLiteral("已审核"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 71").toString(),
+                 QStringLiteral("已审核"));
     }
 
     void stateCommandsOnABillThatIsGone()
@@ -541,13 +587,18 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("focus");
-        QTest::newRow("never saved") << qint64(0) << "100" << "单据保存后才能进行付款！" << false;
-        QTest::newRow("empty") << qint64(40) << "  " << "必须输入【付款金额】！" << true;
-        QTest::newRow("letters") << qint64(40) << "abc" << "【付款金额】输入错误！" << true;
-        QTest::newRow("zero") << qint64(40) << "0" << "【付款金额】必须大于零！" << true;
-        QTest::newRow("negative") << qint64(40) << "-5" << "【付款金额】必须大于零！" << true;
-        QTest::newRow("more than unpaid") << qint64(40) << "1,000.01" << "本次付款金额过大，已超出本单剩余未付款，请检查！"
-                                          << true;
+        QTest::newRow("never saved") << qint64(0) << "100"
+                                     << "单据保存后才能进行付款！" << false;
+        QTest::newRow("empty") << qint64(40) << "  "
+                               << "必须输入【付款金额】！" << true;
+        QTest::newRow("letters") << qint64(40) << "abc"
+                                 << "【付款金额】输入错误！" << true;
+        QTest::newRow("zero") << qint64(40) << "0"
+                              << "【付款金额】必须大于零！" << true;
+        QTest::newRow("negative") << qint64(40) << "-5"
+                                  << "【付款金额】必须大于零！" << true;
+        QTest::newRow("more than unpaid") << qint64(40) << "1,000.01"
+                                          << "本次付款金额过大，已超出本单剩余未付款，请检查！" << true;
     }
 
     void payingRefusals()
@@ -578,8 +629,8 @@ private slots:
                   "(5, 'FK-5', 'CG-41', 300, 1, '未审核'), (6, 'FK-6', 'CG-40', 300, 1, '已作废')");
         QCOMPARE(procure::payment::Unpaid(QStringLiteral("CG-40")), QStringLiteral("1000.00"));
         const QString number = GetNewBillNo(113);
-        const procure::payment::Outcome o =
-            procure::payment::Pay(40, QStringLiteral("1,000"), QStringLiteral(" 承兑 "), SysParas.UserName);
+        const procure::payment::Outcome o = procure::payment::Pay(40, QStringLiteral("1,000"), QStringLiteral(" 承兑 "),
+                                                                  SysParas.UserName);
         QVERIFY2(o.done, qPrintable(o.text));
         QCOMPARE(o.text, QStringLiteral("成功付款！本次付款后，本单剩余未付款:0.00"));
         QSqlQuery q = sql::exec("SELECT ftype, FBillStatus, famount, fmemo, finstockno, fcs, fyewuyuan, FInvoiceNo, "
@@ -601,7 +652,8 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '其它' AND FMemo = :memo",
                        {{"m", BillParas.BillName_fk}, {"memo", QStringLiteral("采购入库单界面付款操作")}}),
                  1);
-        const procure::payment::Outcome again = procure::payment::Pay(40, QStringLiteral("1"), QString(), SysParas.UserName);
+        const procure::payment::Outcome again = procure::payment::Pay(40, QStringLiteral("1"), QString(),
+                                                                      SysParas.UserName);
         QVERIFY(!again.done);
         QCOMPARE(again.text, QStringLiteral("此单已经付款完毕，不能继续付款了！"));
         QCOMPARE(count("SELECT COUNT(*) FROM cqcgfukuan WHERE finstockno = 'CG-40'"), 2);
@@ -615,7 +667,8 @@ private slots:
                   "(40, 1, 1, 'CG-40', 100.40, '未审核')");
         QCOMPARE(procure::payment::Pay(40, QStringLiteral("100.40"), QString(), SysParas.UserName).text,
                  QStringLiteral("本次付款金额过大，已超出本单剩余未付款，请检查！"));
-        const procure::payment::Outcome o = procure::payment::Pay(40, QStringLiteral("100"), QString(), SysParas.UserName);
+        const procure::payment::Outcome o = procure::payment::Pay(40, QStringLiteral("100"), QString(),
+                                                                  SysParas.UserName);
         QVERIFY2(o.done, qPrintable(o.text));
         QCOMPARE(o.text, QStringLiteral("成功付款！本次付款后，本单剩余未付款:0"));
     }

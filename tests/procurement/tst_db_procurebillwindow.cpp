@@ -212,8 +212,9 @@ private slots:
     void aLineTypedAndSaved()
     {
         Db db;
-        sql::exec("INSERT INTO cqproduct (FModelID, FBianma, FName, FXinghao, FGuige, FUnit, FProcurePrice, FCBPrice, FWeight) "
-                  "VALUES (501, 'M-1', '铜杆', 'TG', '8', '公斤', 20, 1, 0.5)");
+        sql::exec(
+            "INSERT INTO cqproduct (FModelID, FBianma, FName, FXinghao, FGuige, FUnit, FProcurePrice, FCBPrice, FWeight) "
+            "VALUES (501, 'M-1', '铜杆', 'TG', '8', '公斤', 20, 1, 0.5)");
         SysParas.AutoGetJH = QStringLiteral("1");
         SysParas.AutoSaveJH = QStringLiteral("1");
         SysParas.CRKAUTO = QStringLiteral("1");
@@ -237,7 +238,8 @@ private slots:
         QCOMPARE(boxes.lastText(), BillParas.BillName_cg + QStringLiteral("保存成功。"));
         QCOMPARE(e.title(), QStringLiteral(" 采购进库单 - 查看"));
         QSqlQuery q = sql::exec("SELECT fqty, fprice, famount, fcs, finvoiceno, ftype, fbillno FROM cqcgbill "
-                                "WHERE FInterID = :i", {{"i", e.w->l_InterID}});
+                                "WHERE FInterID = :i",
+                                {{"i", e.w->l_InterID}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), 1200.0);
         QCOMPARE(q.value(1).toDouble(), 18.0);
@@ -268,11 +270,22 @@ private slots:
         QTest::addColumn<QString>("spec");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("box");
-        QTest::newRow("1000") << "1000" << "2.5*4*100" << "1.00" << QString();
-        QTest::newRow("no number counts as 1") << "abc" << "3*2.5" << "7.50" << QString();
-        QTest::newRow("empty counts as 1") << "" << "3*" << "3.00" << QString();
-        QTest::newRow("0 is refused") << "0" << "3*2.5" << "" << "规格必须由数字和分隔符号[*]组成！";
-        QTest::newRow("blank specification") << "1000" << "" << "" << QString();
+        QTest::newRow("1000") << "1000"
+                              << "2.5*4*100"
+                              << "1.00" << QString();
+        QTest::newRow("no number counts as 1") << "abc"
+                                               << "3*2.5"
+                                               << "7.50" << QString();
+        QTest::newRow("empty counts as 1") << ""
+                                           << "3*"
+                                           << "3.00" << QString();
+        QTest::newRow("0 is refused") << "0"
+                                      << "3*2.5"
+                                      << ""
+                                      << "规格必须由数字和分隔符号[*]组成！";
+        QTest::newRow("blank specification") << "1000"
+                                             << ""
+                                             << "" << QString();
     }
 
     void theSpecificationRuleAndItsDivisor()
@@ -350,7 +363,8 @@ private slots:
             ++rows;
         QCOMPARE(rows, 3);
         QCOMPARE(logs(QStringLiteral("打印")), 1);
-        QCOMPARE(sql::scalar("SELECT FMemo FROM piOperation WHERE FFunction = '打印'").toString(), QStringLiteral("CG-25"));
+        QCOMPARE(sql::scalar("SELECT FMemo FROM piOperation WHERE FFunction = '打印'").toString(),
+                 QStringLiteral("CG-25"));
     }
 
     void payingFromThePanel()

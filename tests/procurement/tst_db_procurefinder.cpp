@@ -47,15 +47,25 @@ struct Line {
 
 void addLine(const Line& l, const QDate& day = QDate::currentDate())
 {
-    sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, "
-                             "fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fmemo, fzhidan) "
-                             "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, :x, :q, :p, :a, :w, :j, :m, '张三')"),
-              {{QStringLiteral("i"), l.id}, {QStringLiteral("e"), l.entry}, {QStringLiteral("t"), l.ftype},
-               {QStringLiteral("no"), QStringLiteral("CG-%1").arg(l.id)}, {QStringLiteral("d"), day},
-               {QStringLiteral("c"), l.supplier}, {QStringLiteral("s"), l.status}, {QStringLiteral("n"), l.name},
-               {QStringLiteral("x"), l.model}, {QStringLiteral("q"), l.qty}, {QStringLiteral("p"), l.price},
-               {QStringLiteral("a"), l.qty * l.price}, {QStringLiteral("w"), l.weight},
-               {QStringLiteral("j"), l.qty < 0 ? -1 : 1}, {QStringLiteral("m"), l.memo}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, "
+                       "fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fmemo, fzhidan) "
+                       "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, :x, :q, :p, :a, :w, :j, :m, '张三')"),
+        {{QStringLiteral("i"), l.id},
+         {QStringLiteral("e"), l.entry},
+         {QStringLiteral("t"), l.ftype},
+         {QStringLiteral("no"), QStringLiteral("CG-%1").arg(l.id)},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("c"), l.supplier},
+         {QStringLiteral("s"), l.status},
+         {QStringLiteral("n"), l.name},
+         {QStringLiteral("x"), l.model},
+         {QStringLiteral("q"), l.qty},
+         {QStringLiteral("p"), l.price},
+         {QStringLiteral("a"), l.qty * l.price},
+         {QStringLiteral("w"), l.weight},
+         {QStringLiteral("j"), l.qty < 0 ? -1 : 1},
+         {QStringLiteral("m"), l.memo}});
 }
 
 // An automatic material stock row made by purchase bill `bill` of kind `kind`.
@@ -63,8 +73,10 @@ void autoRow(int id, int kind, int bill)
 {
     sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, fautotypeid, fautoid, "
                              "FBillStatus) VALUES (:i, 1, 11, :no, 1, :k, :b, '已审核')"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("no"), QStringLiteral("CI-%1").arg(id)},
-               {QStringLiteral("k"), kind}, {QStringLiteral("b"), bill}});
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("no"), QStringLiteral("CI-%1").arg(id)},
+               {QStringLiteral("k"), kind},
+               {QStringLiteral("b"), bill}});
 }
 
 int count(const QString& sqlText)
@@ -119,11 +131,14 @@ void TestProcureFinder::init()
 void TestProcureFinder::opensOnRecentStockInBills()
 {
     const QDate today = QDate::currentDate();
-    addLine({1, 1, 1, QStringLiteral("铜材厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 2, 3},
+    addLine({1, 1, 1, QStringLiteral("铜材厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"),
+             2, 3},
             today.addDays(-7));
-    addLine({2, 1, 1, QStringLiteral("旧厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1},
-            today.addDays(-8));
-    addLine({3, 1, 2, QStringLiteral("退货厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 1});
+    addLine(
+        {2, 1, 1, QStringLiteral("旧厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1},
+        today.addDays(-8));
+    addLine({3, 1, 2, QStringLiteral("退货厂"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"),
+             -1, 1});
     sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FTYPE, fname, FHide) VALUES "
                              "(901, 1, '供应商', '铜材厂', 0), (902, 1, '客户', '某客户', 0)"));
 
@@ -150,15 +165,18 @@ void TestProcureFinder::opensOnRecentStockInBills()
 
 void TestProcureFinder::subtotalRowsAndFooter()
 {
-    addLine({5, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 10, 2, 1.5});
-    addLine({5, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("胶料"), QStringLiteral("P"), 3, 0}); // price 0: empty
-    addLine({9, 1, 1, QStringLiteral("甲"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T2"), 4, 5});
+    addLine({5, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 10,
+             2, 1.5});
+    addLine({5, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("胶料"), QStringLiteral("P"), 3,
+             0}); // price 0: empty
+    addLine(
+        {9, 1, 1, QStringLiteral("甲"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T2"), 4, 5});
     Finder f;
     // Without subtotals: newest bill first, every line with its header fields.
     QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("乙"),
                                            QStringLiteral("所有合计")}));
-    QCOMPARE(f.column("fbillno").mid(0, 3), (QStringList{QStringLiteral("CG-9"), QStringLiteral("CG-5"),
-                                                         QStringLiteral("CG-5")}));
+    QCOMPARE(f.column("fbillno").mid(0, 3),
+             (QStringList{QStringLiteral("CG-9"), QStringLiteral("CG-5"), QStringLiteral("CG-5")}));
     QCOMPARE(f.cell("fprice", 3), QString());
     QCOMPARE(f.cell("famount", 4), QStringLiteral("40.000"));
 
@@ -202,11 +220,12 @@ void TestProcureFinder::wordsMatchPerLineAndLiterally()
 {
     QFETCH(QString, words);
     QFETCH(QStringList, models);
-    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1});
-    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("胶料"), QStringLiteral("P"), 1, 1, 0,
-             QStringLiteral("含50%铜")});
-    addLine({2, 1, 1, QStringLiteral("丙"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T9"), 1, 1, 0,
-             QStringLiteral("axb")});
+    addLine(
+        {1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1});
+    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("胶料"), QStringLiteral("P"), 1, 1,
+             0, QStringLiteral("含50%铜")});
+    addLine({2, 1, 1, QStringLiteral("丙"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T9"), 1,
+             1, 0, QStringLiteral("axb")});
     Finder f;
     f.search(words);
     QStringList shown = f.column("fxinghao");
@@ -217,8 +236,10 @@ void TestProcureFinder::wordsMatchPerLineAndLiterally()
 
 void TestProcureFinder::returnsKeepTheirSigns()
 {
-    addLine({4, 1, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -5, 10, -2});
-    addLine({4, 2, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T2"), -1, 10});
+    addLine({4, 1, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -5,
+             10, -2});
+    addLine({4, 2, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T2"), -1,
+             10});
     Finder f;
     f.chooseKind(1);
     // One row per line: quantity and amount positive, weight and pieces as stored.
@@ -236,8 +257,10 @@ void TestProcureFinder::returnsKeepTheirSigns()
 
 void TestProcureFinder::refusalsAndStyles()
 {
-    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1});
-    addLine({2, 1, 2, QStringLiteral("丙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 1});
+    addLine(
+        {1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 1});
+    addLine(
+        {2, 1, 2, QStringLiteral("丙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 1});
     {
         // Without the stock-in bills' search right: the message at once, an empty list, no log row.
         testusers::loginUser({120310});
@@ -282,8 +305,10 @@ void TestProcureFinder::refusalsAndStyles()
 
 void TestProcureFinder::billsOpenInTheEditorOfTheirKind()
 {
-    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 2});
-    addLine({2, 1, 2, QStringLiteral("丙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 2});
+    addLine(
+        {1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 2});
+    addLine(
+        {2, 1, 2, QStringLiteral("丙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 2});
     QList<QPair<QString, QVariantMap>> opened;
     QList<QWidget*> windows;
     for (const QString& key : {QStringLiteral("TfrmProcureBill"), QStringLiteral("TfrmProcureBillTuihuo")}) {
@@ -323,14 +348,19 @@ void TestProcureFinder::billsOpenInTheEditorOfTheirKind()
 
 void TestProcureFinder::deleteTakesTheBillsOwnAutomaticRows()
 {
-    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("已作废"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
-    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("已作废"), QStringLiteral("铜线"), QStringLiteral("T2"), 1, 2});
-    addLine({2, 1, 1, QStringLiteral("丙"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 2});
-    addLine({3, 1, 2, QStringLiteral("丁"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 2});
+    addLine(
+        {1, 1, 1, QStringLiteral("乙"), QStringLiteral("已作废"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
+    addLine(
+        {1, 2, 1, QStringLiteral("乙"), QStringLiteral("已作废"), QStringLiteral("铜线"), QStringLiteral("T2"), 1, 2});
+    addLine(
+        {2, 1, 1, QStringLiteral("丙"), QStringLiteral("已审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 1, 2});
+    addLine(
+        {3, 1, 2, QStringLiteral("丁"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -1, 2});
     autoRow(50, 112, 1);
     autoRow(51, 112, 3); // a stock-in bill's row that happens to share the return's id
     autoRow(52, 114, 3);
-    sql::exec(QStringLiteral("INSERT INTO cqcgfukuan (FInterID, fbillno, finstockno, famount) VALUES (70, 'FK-70', 'CG-1', 10)"));
+    sql::exec(QStringLiteral(
+        "INSERT INTO cqcgfukuan (FInterID, fbillno, finstockno, famount) VALUES (70, 'FK-70', 'CG-1', 10)"));
     Finder f;
     MsgBoxRecorder boxes;
     // An audited bill is refused; nothing goes.
@@ -370,8 +400,10 @@ void TestProcureFinder::deleteTakesTheBillsOwnAutomaticRows()
 
 void TestProcureFinder::stateCommandsChangeTheSelectedRow()
 {
-    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
-    addLine({1, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T2"), 1, 2});
+    addLine(
+        {1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
+    addLine(
+        {1, 2, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T2"), 1, 2});
     autoRow(50, 112, 1);
     Finder f;
     MsgBoxRecorder boxes;
@@ -412,7 +444,8 @@ void TestProcureFinder::stateCommandsChangeTheSelectedRow()
 
 void TestProcureFinder::exportNamesTheKind()
 {
-    addLine({1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
+    addLine(
+        {1, 1, 1, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), 5, 2});
     QTemporaryDir dir;
     Finder f;
     f.w->exportFile = dir.filePath(QStringLiteral("list.xlsx"));
@@ -445,16 +478,16 @@ void TestProcureFinder::layoutCommands()
         f.w->ngridsetting->trigger();
         SysParas.BILLSHOWSTYLE = QStringLiteral("2");
         f.w->ngridsetting->trigger();
-        QCOMPARE(calls, (QList<QStringList>{
-                            {QStringLiteral("表格设置 - 查询采购入库单"), QStringLiteral("采购查单-采购入库单"),
-                             QStringLiteral("REPORT")},
-                            {QStringLiteral("表格设置 - 查询采购入库单2"), QStringLiteral("采购查单-采购入库单2"),
-                             QStringLiteral("REPORT")}}));
+        QCOMPARE(calls, (QList<QStringList>{{QStringLiteral("表格设置 - 查询采购入库单"),
+                                             QStringLiteral("采购查单-采购入库单"), QStringLiteral("REPORT")},
+                                            {QStringLiteral("表格设置 - 查询采购入库单2"),
+                                             QStringLiteral("采购查单-采购入库单2"), QStringLiteral("REPORT")}}));
         SysParas.BILLSHOWSTYLE = QStringLiteral("0");
         f.search(QString());
         f.w->nsavegridproperty->trigger();
         QCOMPARE(boxes.lastText(), QStringLiteral("表格的宽度和列顺序保存成功。"));
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'"))
+                     .toString(),
                  QStringLiteral("采购查单"));
         testusers::loginUser({120210});
         f.w->ngridsetting->trigger();

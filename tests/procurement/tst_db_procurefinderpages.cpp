@@ -34,8 +34,9 @@ void seed()
     const double odd[] = {1.005, 2.675, -0.005, 12.5};
     // Models that sort as a reader expects: ties, empty cells, numbers
     // before texts (9 before 12), Chinese texts in pinyin order.
-    const QVariant models[] = {QStringLiteral("T1"), QVariant(), QStringLiteral("12"), QStringLiteral("9"),
-                               QStringLiteral("铝芯"), QStringLiteral("铜芯"), QStringLiteral("T1")};
+    const QVariant models[] = {
+        QStringLiteral("T1"),   QVariant(),          QStringLiteral("12"), QStringLiteral("9"), QStringLiteral("铝芯"),
+        QStringLiteral("铜芯"), QStringLiteral("T1")};
     Transaction t;
     for (int id = 1; id <= 1300; ++id) {
         const int ftype = id % 2 ? 1 : 2;
@@ -47,22 +48,23 @@ void seed()
         for (int e = 1; e <= lines; ++e) {
             const double qty = sign * (rnd.bounded(4) == 0 ? odd[rnd.bounded(4)] : 1 + rnd.bounded(400) / 4.0);
             const double price = 1 + rnd.bounded(3000) / 100.0;
-            sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                                     "fname, fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fzhidan) "
-                                     "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, :m, :q, :p, :a, :w, 1, '张三')"),
-                      {{QStringLiteral("i"), id},
-                       {QStringLiteral("e"), e},
-                       {QStringLiteral("t"), ftype},
-                       {QStringLiteral("no"), QStringLiteral("CG-%1").arg(id, 5, 10, QLatin1Char('0'))},
-                       {QStringLiteral("d"), day},
-                       {QStringLiteral("c"), supplier},
-                       {QStringLiteral("s"), id % 3 ? QStringLiteral("未审核") : QStringLiteral("已审核")},
-                       {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
-                       {QStringLiteral("m"), models[(id + e) % 7]},
-                       {QStringLiteral("q"), qty},
-                       {QStringLiteral("p"), price},
-                       {QStringLiteral("a"), qty * price},
-                       {QStringLiteral("w"), qty * 0.9}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                               "fname, fxinghao, fqty, fprice, famount, fweight, FJIANQTY, fzhidan) "
+                               "VALUES (:i, :e, :t, :no, :d, :c, :s, :n, :m, :q, :p, :a, :w, 1, '张三')"),
+                {{QStringLiteral("i"), id},
+                 {QStringLiteral("e"), e},
+                 {QStringLiteral("t"), ftype},
+                 {QStringLiteral("no"), QStringLiteral("CG-%1").arg(id, 5, 10, QLatin1Char('0'))},
+                 {QStringLiteral("d"), day},
+                 {QStringLiteral("c"), supplier},
+                 {QStringLiteral("s"), id % 3 ? QStringLiteral("未审核") : QStringLiteral("已审核")},
+                 {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
+                 {QStringLiteral("m"), models[(id + e) % 7]},
+                 {QStringLiteral("q"), qty},
+                 {QStringLiteral("p"), price},
+                 {QStringLiteral("a"), qty * price},
+                 {QStringLiteral("w"), qty * 0.9}});
         }
     }
     t.commit();
@@ -273,9 +275,11 @@ void TestProcureFinderPages::everyColumnSortsAsTheWholeRead()
             whole->sortByColumn(col, order);
             compareGrids(f.grid(), *whole);
             if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QStringLiteral("column %1 (%2), %3")
-                                     .arg(col)
-                                     .arg(whole->colRecord(col)->ffieldname, order == Qt::AscendingOrder ? QStringLiteral("up") : QStringLiteral("down"))));
+                QFAIL(
+                    qPrintable(QStringLiteral("column %1 (%2), %3")
+                                   .arg(col)
+                                   .arg(whole->colRecord(col)->ffieldname,
+                                        order == Qt::AscendingOrder ? QStringLiteral("up") : QStringLiteral("down"))));
         }
     }
     // Numbers before texts, names in pinyin order (铝 lü before 铜 tong,
@@ -291,7 +295,8 @@ void TestProcureFinderPages::everyColumnSortsAsTheWholeRead()
         }
         QCOMPARE(seen.size(), 5);
         QCOMPARE(seen.mid(0, 2), QStringList({"9", "12"}));
-        QVERIFY2(seen.indexOf(QStringLiteral("铝芯")) < seen.indexOf(QStringLiteral("铜芯")), qPrintable(seen.join(u' ')));
+        QVERIFY2(seen.indexOf(QStringLiteral("铝芯")) < seen.indexOf(QStringLiteral("铜芯")),
+                 qPrintable(seen.join(u' ')));
     }
 }
 

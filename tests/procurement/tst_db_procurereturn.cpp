@@ -32,7 +32,10 @@ using namespace bills;
 
 namespace {
 
-const BillKind& returnKind() { return *bills::billKind(ProcureReturn); }
+const BillKind& returnKind()
+{
+    return *bills::billKind(ProcureReturn);
+}
 
 struct Db {
     TestDb db;
@@ -100,9 +103,10 @@ private slots:
         Db db;
         BillDocument d = returned(QStringLiteral("5"), QStringLiteral("62.5"));
         QVERIFY(save(d, options()).saved);
-        QSqlQuery q = sql::exec("SELECT ftype, FQTY, FPRICE, FAMOUNT, FWEIGHT, FCQTY1, FCQTY2, FCQTY3, FCQTY10, FJIANQTY, "
-                                "fbillno FROM cqcgbill WHERE FInterID = :i",
-                                {{"i", d.interId}});
+        QSqlQuery q = sql::exec(
+            "SELECT ftype, FQTY, FPRICE, FAMOUNT, FWEIGHT, FCQTY1, FCQTY2, FCQTY3, FCQTY10, FJIANQTY, "
+            "fbillno FROM cqcgbill WHERE FInterID = :i",
+            {{"i", d.interId}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
         QCOMPARE(q.value(1).toDouble(), -5.0);
@@ -138,8 +142,10 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<double>("storedQty");
         QTest::addColumn<double>("storedAmount");
-        QTest::newRow("1,200 and an empty amount") << "1,200" << "" << -1200.0 << 0.0;
-        QTest::newRow("1,250.50") << "1,250.50" << "1,000" << -1250.5 << -1000.0;
+        QTest::newRow("1,200 and an empty amount") << "1,200"
+                                                   << "" << -1200.0 << 0.0;
+        QTest::newRow("1,250.50") << "1,250.50"
+                                  << "1,000" << -1250.5 << -1000.0;
     }
 
     void groupedFiguresAndEmptyAmount()
@@ -151,7 +157,8 @@ private slots:
         Db db;
         BillDocument d = returned(qty, amount);
         QVERIFY(save(d, options()).saved);
-        QCOMPARE(sql::scalar("SELECT fqty FROM cqcgbill WHERE FInterID = :i", {{"i", d.interId}}).toDouble(), storedQty);
+        QCOMPARE(sql::scalar("SELECT fqty FROM cqcgbill WHERE FInterID = :i", {{"i", d.interId}}).toDouble(),
+                 storedQty);
         QCOMPARE(sql::scalar("SELECT famount FROM cqcgbill WHERE FInterID = :i", {{"i", d.interId}}).toDouble(),
                  storedAmount);
     }
@@ -195,7 +202,8 @@ private slots:
     void numbersAreSharedWithStockInBills()
     {
         Db db;
-        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (9, 1, 1, 'CG-9', '未审核')");
+        sql::exec(
+            "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (9, 1, 1, 'CG-9', '未审核')");
         BillDocument d = returned(QStringLiteral("1"), QStringLiteral("1"));
         QVERIFY(save(d, options()).saved);
         d.billNo = QStringLiteral("CG-9");
@@ -209,18 +217,23 @@ private slots:
         Db db;
         sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, fcs, FBillStatus) VALUES "
                   "(30, 1, 2, 'CT-30', '铜材厂', '未审核')");
-        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fautotypeid, fautoid, FBillStatus) VALUES "
-                  "(70, 1, 12, 'CK-70', 114, 30, '已审核'), (71, 1, 11, 'CJ-71', 112, 30, '已审核'), "
-                  "(72, 1, 2, 'CC-72', 103, 30, '已审核')");
+        sql::exec(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fautotypeid, fautoid, FBillStatus) VALUES "
+            "(70, 1, 12, 'CK-70', 114, 30, '已审核'), (71, 1, 11, 'CJ-71', 112, 30, '已审核'), "
+            "(72, 1, 2, 'CC-72', 103, 30, '已审核')");
         const StateTarget t = stateTargetOf(ProcureReturn);
         QCOMPARE(t.permissionModule, 1203);
         const StateCheck c = check(t, StateCommand::Void, 30);
         QVERIFY2(c.allowed, qPrintable(c.refusal));
         QVERIFY(run(t, StateCommand::Void, 30, c.billNo).done);
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqcgbill WHERE FInterID = 30").toString(), QStringLiteral("已作废"));
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 70").toString(), QStringLiteral("已作废"));
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 71").toString(), QStringLiteral("已审核"));
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 72").toString(), QStringLiteral("已审核"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqcgbill WHERE FInterID = 30").toString(),
+                 QStringLiteral("已作废"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 70").toString(),
+                 QStringLiteral("已作废"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 71").toString(),
+                 QStringLiteral("已审核"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 72").toString(),
+                 QStringLiteral("已审核"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '作废'",
                              {{"m", BillParas.BillName_ct}})
                      .toInt(),
@@ -230,9 +243,10 @@ private slots:
     void theWindow()
     {
         Db db;
-        sql::exec("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, fcs, fstock, FBillStatus, fxinghao, fguige, "
-                  "fqty, fprice, famount, FWEIGHT, FCQTY1, FJIANQTY) VALUES "
-                  "(25, 1, 2, 'CT-25', '铜材厂', '原材仓库', '未审核', 'TG', '8', -5, 12.5, -62.5, -3.2, -2, -1)");
+        sql::exec(
+            "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, fcs, fstock, FBillStatus, fxinghao, fguige, "
+            "fqty, fprice, famount, FWEIGHT, FCQTY1, FJIANQTY) VALUES "
+            "(25, 1, 2, 'CT-25', '铜材厂', '原材仓库', '未审核', 'TG', '8', -5, 12.5, -62.5, -3.2, -2, -1)");
         std::unique_ptr<TfrmProcureBillTuihuo> w;
         {
             MsgBoxRecorder opening;

@@ -36,13 +36,20 @@ BillSettings settingsFrom(const QString& text)
     s.GuigeToQty = QStringLiteral("0");
     s.GuigeToQtyFG = QStringLiteral("*");
     for (const auto& [k, v] : pairs(text)) {
-        if (k == QLatin1String("AutoFillPrice")) s.AutoFillPrice = v;
-        else if (k == QLatin1String("AutoGetJH")) s.AutoGetJH = v;
-        else if (k == QLatin1String("AUTOCALQTY")) s.AUTOCALQTY = v;
-        else if (k == QLatin1String("GuigeToQty")) s.GuigeToQty = v;
-        else if (k == QLatin1String("priceround")) s.priceround = v;
-        else if (k == QLatin1String("TIAOMAINPUTQTY")) s.TIAOMAINPUTQTY = v;
-        else qFatal("unknown setting %s", qPrintable(k));
+        if (k == QLatin1String("AutoFillPrice"))
+            s.AutoFillPrice = v;
+        else if (k == QLatin1String("AutoGetJH"))
+            s.AutoGetJH = v;
+        else if (k == QLatin1String("AUTOCALQTY"))
+            s.AUTOCALQTY = v;
+        else if (k == QLatin1String("GuigeToQty"))
+            s.GuigeToQty = v;
+        else if (k == QLatin1String("priceround"))
+            s.priceround = v;
+        else if (k == QLatin1String("TIAOMAINPUTQTY"))
+            s.TIAOMAINPUTQTY = v;
+        else
+            qFatal("unknown setting %s", qPrintable(k));
     }
     return s;
 }
@@ -75,7 +82,10 @@ test::FakeProducts master()
     return m;
 }
 
-const BillKind& procure() { return *bills::billKind(ProcureIn); }
+const BillKind& procure()
+{
+    return *bills::billKind(ProcureIn);
+}
 
 } // namespace
 
@@ -101,64 +111,98 @@ private slots:
         QTest::addColumn<QString>("warning");
 
         const QString none;
-        QTest::newRow("colours 2 and 3 by pack 100")
-            << "AUTOCALQTY=1" << "FPACK=100;FCQTY1=2;FCQTY3=3" << "FCQTY3" << "FJIANQTY=5.00;FQTY=500.00;FAMOUNT=0.00"
-            << true << none;
+        QTest::newRow("colours 2 and 3 by pack 100") << "AUTOCALQTY=1"
+                                                     << "FPACK=100;FCQTY1=2;FCQTY3=3"
+                                                     << "FCQTY3"
+                                                     << "FJIANQTY=5.00;FQTY=500.00;FAMOUNT=0.00" << true << none;
         QTest::newRow("colours with an empty pack leave the pieces")
-            << "AUTOCALQTY=1" << "FPACK=;FJIANQTY=7;FCQTY1=2;FQTY=9" << "FCQTY1" << "FJIANQTY=7;FQTY=0;FAMOUNT=0.00"
-            << true << none;
-        QTest::newRow("colours with the pack abc leave the pieces")
-            << "AUTOCALQTY=1" << "FPACK=abc;FJIANQTY=7;FCQTY1=2;FQTY=9" << "FCQTY1" << "FJIANQTY=7;FQTY=0;FAMOUNT=0.00"
-            << true << none;
-        QTest::newRow("colours under AUTOCALQTY 2 zero the quantity")
-            << "AUTOCALQTY=2" << "FCQTY1=2;FQTY=9;FPRICE=3" << "FCQTY1" << "FQTY=0;FAMOUNT=0.00" << true << none;
-        QTest::newRow("colour edits never touch the weight")
-            << "AUTOCALQTY=0" << "FXINGHAO=TG;FGUIGE=8;FCQTY1=4;FWEIGHT=1.00" << "FCQTY1" << "FQTY=4.00;FWEIGHT=1.00"
-            << true << none;
-        QTest::newRow("specification 3*2.5")
-            << "GuigeToQty=1" << "FXINGHAO=X;FGUIGE=3*2.5" << "FGUIGE" << "FQTY=7.50;FGUIGE1=3;FGUIGE2=2.5;FAMOUNT="
-            << true << none;
-        QTest::newRow("specification 3* gives 3")
-            << "GuigeToQty=1" << "FXINGHAO=X;FGUIGE=3*" << "FGUIGE" << "FQTY=3.00;FGUIGE1=3" << true << none;
-        QTest::newRow("specification *3 warns")
-            << "GuigeToQty=1" << "FXINGHAO=X;FGUIGE=*3;FQTY=5;FAMOUNT=9" << "FGUIGE" << "FQTY=;FAMOUNT=" << false
-            << "规格必须由数字和分隔符号[*]组成！";
-        QTest::newRow("specification 3*x warns")
-            << "GuigeToQty=1" << "FXINGHAO=X;FGUIGE=3*x;FQTY=5;FAMOUNT=9" << "FGUIGE" << "FQTY=;FAMOUNT=" << false
-            << "规格必须由数字和分隔符号[*]组成！";
+            << "AUTOCALQTY=1"
+            << "FPACK=;FJIANQTY=7;FCQTY1=2;FQTY=9"
+            << "FCQTY1"
+            << "FJIANQTY=7;FQTY=0;FAMOUNT=0.00" << true << none;
+        QTest::newRow("colours with the pack abc leave the pieces") << "AUTOCALQTY=1"
+                                                                    << "FPACK=abc;FJIANQTY=7;FCQTY1=2;FQTY=9"
+                                                                    << "FCQTY1"
+                                                                    << "FJIANQTY=7;FQTY=0;FAMOUNT=0.00" << true << none;
+        QTest::newRow("colours under AUTOCALQTY 2 zero the quantity") << "AUTOCALQTY=2"
+                                                                      << "FCQTY1=2;FQTY=9;FPRICE=3"
+                                                                      << "FCQTY1"
+                                                                      << "FQTY=0;FAMOUNT=0.00" << true << none;
+        QTest::newRow("colour edits never touch the weight") << "AUTOCALQTY=0"
+                                                             << "FXINGHAO=TG;FGUIGE=8;FCQTY1=4;FWEIGHT=1.00"
+                                                             << "FCQTY1"
+                                                             << "FQTY=4.00;FWEIGHT=1.00" << true << none;
+        QTest::newRow("specification 3*2.5") << "GuigeToQty=1"
+                                             << "FXINGHAO=X;FGUIGE=3*2.5"
+                                             << "FGUIGE"
+                                             << "FQTY=7.50;FGUIGE1=3;FGUIGE2=2.5;FAMOUNT=" << true << none;
+        QTest::newRow("specification 3* gives 3") << "GuigeToQty=1"
+                                                  << "FXINGHAO=X;FGUIGE=3*"
+                                                  << "FGUIGE"
+                                                  << "FQTY=3.00;FGUIGE1=3" << true << none;
+        QTest::newRow("specification *3 warns") << "GuigeToQty=1"
+                                                << "FXINGHAO=X;FGUIGE=*3;FQTY=5;FAMOUNT=9"
+                                                << "FGUIGE"
+                                                << "FQTY=;FAMOUNT=" << false << "规格必须由数字和分隔符号[*]组成！";
+        QTest::newRow("specification 3*x warns") << "GuigeToQty=1"
+                                                 << "FXINGHAO=X;FGUIGE=3*x;FQTY=5;FAMOUNT=9"
+                                                 << "FGUIGE"
+                                                 << "FQTY=;FAMOUNT=" << false << "规格必须由数字和分隔符号[*]组成！";
         QTest::newRow("seven numbers multiply, five are written")
-            << "GuigeToQty=1" << "FXINGHAO=X;FGUIGE=1*2*3*4*5*6*2;FGUIGE5=old" << "FGUIGE"
+            << "GuigeToQty=1"
+            << "FXINGHAO=X;FGUIGE=1*2*3*4*5*6*2;FGUIGE5=old"
+            << "FGUIGE"
             << "FQTY=1440.00;FGUIGE1=1;FGUIGE4=4;FGUIGE5=5" << true << none;
         QTest::newRow("price 1,234.5 in its pattern, amount from 1234.5")
-            << none << "FQTY=2;FPRICE=1,234.5" << "FPRICE" << "FPRICE=1234.50;FAMOUNT=2469.00" << true << none;
-        QTest::newRow("quantity 1,200 at 2.5")
-            << none << "FQTY=1,200;FPRICE=2.5" << "FQTY" << "FQTY=1200.00;FAMOUNT=3000.00" << true << none;
+            << none << "FQTY=2;FPRICE=1,234.5"
+            << "FPRICE"
+            << "FPRICE=1234.50;FAMOUNT=2469.00" << true << none;
+        QTest::newRow("quantity 1,200 at 2.5") << none << "FQTY=1,200;FPRICE=2.5"
+                                               << "FQTY"
+                                               << "FQTY=1200.00;FAMOUNT=3000.00" << true << none;
         QTest::newRow("code of one product overwrites, purchase price")
-            << "AutoGetJH=1" << "FBIANMA=A1;FQTY=2;FNAME=旧;FUNIT=卷;FLINKPROPERTY2=旧" << "FBIANMA"
+            << "AutoGetJH=1"
+            << "FBIANMA=A1;FQTY=2;FNAME=旧;FUNIT=卷;FLINKPROPERTY2=旧"
+            << "FBIANMA"
             << "FNAME=铜杆;FXINGHAO=TG;FGUIGE=8;FUNIT=公斤;FLINKPROPERTY1=国标;FLINKPROPERTY2=;FPRICE=3.5;FAMOUNT=7.00"
             << true << none;
-        QTest::newRow("the stock bills' switch fills no purchase price")
-            << "AutoFillPrice=1;AutoGetJH=0" << "FBIANMA=A1;FQTY=2;FPRICE=8" << "FBIANMA" << "FNAME=铜杆;FPRICE=8"
-            << true << none;
+        QTest::newRow("the stock bills' switch fills no purchase price") << "AutoFillPrice=1;AutoGetJH=0"
+                                                                         << "FBIANMA=A1;FQTY=2;FPRICE=8"
+                                                                         << "FBIANMA"
+                                                                         << "FNAME=铜杆;FPRICE=8" << true << none;
         QTest::newRow("a code two products share changes only the totals")
-            << "AutoGetJH=1" << "FBIANMA=C3;FNAME=旧" << "FBIANMA" << "FNAME=旧;FXINGHAO=;FPRICE=" << true << none;
-        QTest::newRow("an empty code changes nothing, not even the totals")
-            << "AutoGetJH=1" << "FBIANMA= ;FNAME=旧" << "FBIANMA" << "FNAME=旧" << false << none;
+            << "AutoGetJH=1"
+            << "FBIANMA=C3;FNAME=旧"
+            << "FBIANMA"
+            << "FNAME=旧;FXINGHAO=;FPRICE=" << true << none;
+        QTest::newRow("an empty code changes nothing, not even the totals") << "AutoGetJH=1"
+                                                                            << "FBIANMA= ;FNAME=旧"
+                                                                            << "FBIANMA"
+                                                                            << "FNAME=旧" << false << none;
         QTest::newRow("model fills empty unit and attributes, code, never the name")
-            << "AutoGetJH=1" << "FXINGHAO=tg;FGUIGE=8;FBIANMA=K;FNAME=自定;FUNIT=卷;FQTY=4" << "FXINGHAO"
+            << "AutoGetJH=1"
+            << "FXINGHAO=tg;FGUIGE=8;FBIANMA=K;FNAME=自定;FUNIT=卷;FQTY=4"
+            << "FXINGHAO"
             << "FBIANMA=A1;FNAME=自定;FUNIT=卷;FLINKPROPERTY1=国标;FPRICE=3.5;FAMOUNT=14.00" << true << none;
         QTest::newRow("a product without a code keeps the typed code")
-            << "AutoGetJH=1" << "FXINGHAO=PVC;FGUIGE=W;FBIANMA=K" << "FGUIGE" << "FBIANMA=K;FUNIT=公斤;FPRICE=6" << true
-            << none;
-        QTest::newRow("clearing the model empties the price")
-            << "AutoGetJH=1" << "FXINGHAO=;FGUIGE=8;FPRICE=3.5;FQTY=4" << "FXINGHAO" << "FPRICE=;FAMOUNT=0.00" << true
-            << none;
-        QTest::newRow("quantity weighs with the unit weight")
-            << none << "FXINGHAO=TG;FGUIGE=8;FQTY=10" << "FQTY" << "FWEIGHT=5.00;FAMOUNT=0.00" << true << none;
-        QTest::newRow("no unit weight empties the weight")
-            << none << "FXINGHAO=RVV;FGUIGE=2*1;FQTY=10;FWEIGHT=3" << "FQTY" << "FWEIGHT=" << true << none;
+            << "AutoGetJH=1"
+            << "FXINGHAO=PVC;FGUIGE=W;FBIANMA=K"
+            << "FGUIGE"
+            << "FBIANMA=K;FUNIT=公斤;FPRICE=6" << true << none;
+        QTest::newRow("clearing the model empties the price") << "AutoGetJH=1"
+                                                              << "FXINGHAO=;FGUIGE=8;FPRICE=3.5;FQTY=4"
+                                                              << "FXINGHAO"
+                                                              << "FPRICE=;FAMOUNT=0.00" << true << none;
+        QTest::newRow("quantity weighs with the unit weight") << none << "FXINGHAO=TG;FGUIGE=8;FQTY=10"
+                                                              << "FQTY"
+                                                              << "FWEIGHT=5.00;FAMOUNT=0.00" << true << none;
+        QTest::newRow("no unit weight empties the weight") << none << "FXINGHAO=RVV;FGUIGE=2*1;FQTY=10;FWEIGHT=3"
+                                                           << "FQTY"
+                                                           << "FWEIGHT=" << true << none;
         QTest::newRow("a unit weight that is no number leaves the weight")
-            << none << "FXINGHAO=PVC;FGUIGE=W;FQTY=10;FWEIGHT=3" << "FQTY" << "FWEIGHT=3" << true << none;
+            << none << "FXINGHAO=PVC;FGUIGE=W;FQTY=10;FWEIGHT=3"
+            << "FQTY"
+            << "FWEIGHT=3" << true << none;
     }
 
     void cellEdits()
@@ -188,12 +232,12 @@ private slots:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("after");
-        QTest::newRow("purchase price and default quantity")
-            << "AutoGetJH=1;TIAOMAINPUTQTY=2" << "FBIANMA=A1;FPRICE=3.5;FQTY=2.00;FAMOUNT=7.00";
-        QTest::newRow("no default quantity empties quantity and amount")
-            << "AutoGetJH=1;TIAOMAINPUTQTY=" << "FPRICE=3.5;FQTY=;FAMOUNT=";
-        QTest::newRow("without AutoGetJH only the texts change")
-            << "AutoGetJH=0;AutoFillPrice=1;TIAOMAINPUTQTY=2" << "FXINGHAO=TG;FPRICE=7;FQTY=9;FAMOUNT=63";
+        QTest::newRow("purchase price and default quantity") << "AutoGetJH=1;TIAOMAINPUTQTY=2"
+                                                             << "FBIANMA=A1;FPRICE=3.5;FQTY=2.00;FAMOUNT=7.00";
+        QTest::newRow("no default quantity empties quantity and amount") << "AutoGetJH=1;TIAOMAINPUTQTY="
+                                                                         << "FPRICE=3.5;FQTY=;FAMOUNT=";
+        QTest::newRow("without AutoGetJH only the texts change") << "AutoGetJH=0;AutoFillPrice=1;TIAOMAINPUTQTY=2"
+                                                                 << "FXINGHAO=TG;FPRICE=7;FQTY=9;FAMOUNT=63";
     }
 
     void productEntry()

@@ -125,8 +125,8 @@ inline Case prepare(const QString& folder, const QString& seedsRoot)
     // The model and specification boxes of the product reports; the stock-in
     // choice, ranking direction and class thresholds, item and handler boxes
     // of the profit, ABC and voucher reports; the warehouse of the stock reports.
-    for (const char* key : {"xinghao", "guige", "stockin", "direction", "abcA", "abcB", "abcC", "style", "jingshou",
-                            "stock"}) {
+    for (const char* key :
+         {"xinghao", "guige", "stockin", "direction", "abcA", "abcB", "abcC", "style", "jingshou", "stock"}) {
         const QString value = v(key);
         if (!value.isEmpty())
             c.filters.extra.insert(QString::fromLatin1(key), value);

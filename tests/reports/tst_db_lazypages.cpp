@@ -53,7 +53,7 @@ void seed(int bills)
                             {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id, 5, 10, QLatin1Char('0'))},
                             {QStringLiteral("d"), kDay.addDays(id % 30)},
                             {QStringLiteral("c"), QStringLiteral("单位%1").arg(id % 7)},
-                            {QStringLiteral("s"), id % 11 == 4   ? QStringLiteral("已作废")
+                            {QStringLiteral("s"), id % 11 == 4  ? QStringLiteral("已作废")
                                                   : id % 3 == 0 ? QStringLiteral("已审核")
                                                                 : QStringLiteral("未审核")},
                             {QStringLiteral("n"), e % 2 ? QStringLiteral("铜线") : QStringLiteral("铝线")},
@@ -89,16 +89,18 @@ const report::Definition& computedLines()
                        .texts(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY"))
                        .dates(QStringLiteral("FDate"))
                        .formatted(QStringLiteral("fqty"), report::Pattern::Qty)
-                       .computed(QStringLiteral("fdouble"), report::Pattern::Amount,
-                                 [](const report::ResultRow& q) { return q.value(QStringLiteral("famount")).toDouble() * 2; })
+                       .computed(
+                           QStringLiteral("fdouble"), report::Pattern::Amount,
+                           [](const report::ResultRow& q) { return q.value(QStringLiteral("famount")).toDouble() * 2; })
                        .footer(QStringLiteral("fqty, fdouble, FJIANQTY"))
                        .subtotal(QStringLiteral("fqty"), report::Pattern::Qty)
                        .subtotal(QStringLiteral("fdouble"), report::Pattern::Amount)
                        .header(QStringLiteral("fbillno, fcs, FDate"))
                        .fields();
         d.query = [](const report::Filters& f) {
-            return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
-                                         QStringLiteral("cqsalebill"))
+            return report::SelectBuilder(
+                       QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
+                       QStringLiteral("cqsalebill"))
                 .days(QStringLiteral("FDate"), f.from, f.to)
                 .words(f.words, report::Columns(QStringLiteral("fcs, fname")))
                 .orderBy(QStringLiteral("FInterID DESC, FEntryID ASC"))
@@ -127,7 +129,8 @@ const report::Definition& textKeyLines()
                        .header(QStringLiteral("fcs"))
                        .fields();
         d.query = [](const report::Filters& f) {
-            return report::SelectBuilder(QStringLiteral("fbillno, fcs, fname, fqty, famount"), QStringLiteral("cqcgbill"))
+            return report::SelectBuilder(QStringLiteral("fbillno, fcs, fname, fqty, famount"),
+                                         QStringLiteral("cqcgbill"))
                 .days(QStringLiteral("FDate"), f.from, f.to)
                 .orderBy(QStringLiteral("fbillno ASC, FEntryID ASC"))
                 .query();
@@ -196,20 +199,29 @@ void TestLazyPages::pagedReadGivesTheWholeTable_data()
     QTest::addColumn<int>("pageRows");
     QTest::addColumn<int>("order"); // 0 bottom up, 1 top down, 2 at random
 
-    QTest::newRow("purchase lines, subtotals, bottom up") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 7 << 0;
-    QTest::newRow("purchase lines, no subtotals, at random") << DefFn(&procurefinder::QueryProcureInDetail) << false << QString() << 5 << 2;
-    QTest::newRow("purchase returns, subtotals, top down") << DefFn(&procurefinder::QueryProcureReturnDetail) << true << QString() << 3 << 1;
-    QTest::newRow("purchase bills summed, at random") << DefFn(&procurefinder::QueryProcureInSummary) << false << QString() << 4 << 2;
-    QTest::newRow("purchase lines with words") << DefFn(&procurefinder::QueryProcureInDetail) << true << QStringLiteral("铜线 单位3") << 2 << 0;
-    QTest::newRow("delivery lines, computed margin") << DefFn(&salefinder::QueryDeliveryDetail) << true << QString() << 9 << 2;
+    QTest::newRow("purchase lines, subtotals, bottom up")
+        << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 7 << 0;
+    QTest::newRow("purchase lines, no subtotals, at random")
+        << DefFn(&procurefinder::QueryProcureInDetail) << false << QString() << 5 << 2;
+    QTest::newRow("purchase returns, subtotals, top down")
+        << DefFn(&procurefinder::QueryProcureReturnDetail) << true << QString() << 3 << 1;
+    QTest::newRow("purchase bills summed, at random")
+        << DefFn(&procurefinder::QueryProcureInSummary) << false << QString() << 4 << 2;
+    QTest::newRow("purchase lines with words")
+        << DefFn(&procurefinder::QueryProcureInDetail) << true << QStringLiteral("铜线 单位3") << 2 << 0;
+    QTest::newRow("delivery lines, computed margin")
+        << DefFn(&salefinder::QueryDeliveryDetail) << true << QString() << 9 << 2;
     QTest::newRow("delivery notes summed") << DefFn(&salefinder::QueryDeliverySummary) << false << QString() << 6 << 0;
     QTest::newRow("sales returns, subtotals") << DefFn(&salefinder::QueryReturnDetail) << true << QString() << 5 << 1;
     QTest::newRow("own list, computed footer") << DefFn(&computedLines) << true << QString() << 8 << 2;
     QTest::newRow("bills told apart by a text key") << DefFn(&textKeyLines) << true << QString() << 6 << 2;
     // One customer's bills lie far apart among the keys: read by their keys.
-    QTest::newRow("bills far apart, top down") << DefFn(&salefinder::QueryDeliveryDetail) << true << QStringLiteral("单位3") << 4 << 1;
-    QTest::newRow("bills far apart, bottom up") << DefFn(&procurefinder::QueryProcureInDetail) << false << QStringLiteral("单位5") << 3 << 0;
-    QTest::newRow("one page holds all") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 100000 << 0;
+    QTest::newRow("bills far apart, top down")
+        << DefFn(&salefinder::QueryDeliveryDetail) << true << QStringLiteral("单位3") << 4 << 1;
+    QTest::newRow("bills far apart, bottom up")
+        << DefFn(&procurefinder::QueryProcureInDetail) << false << QStringLiteral("单位5") << 3 << 0;
+    QTest::newRow("one page holds all") << DefFn(&procurefinder::QueryProcureInDetail) << true << QString() << 100000
+                                        << 0;
 }
 
 void TestLazyPages::pagedReadGivesTheWholeTable()
@@ -243,7 +255,8 @@ void TestLazyPages::pagedReadGivesTheWholeTable()
         return;
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     // RunLazy takes the paged read for the same list.
-    QCOMPARE(report::Dump(report::RunLazy(def(), f, patterns()).table(), t.fields()), report::Dump(whole, whole.fields));
+    QCOMPARE(report::Dump(report::RunLazy(def(), f, patterns()).table(), t.fields()),
+             report::Dump(whole, whole.fields));
 }
 
 void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo_data()
@@ -355,8 +368,9 @@ void TestLazyPages::listsThatAreReadWhole()
         break;
     case 3:
         d.query = [](const report::Filters& f) {
-            return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
-                                         QStringLiteral("cqsalebill"))
+            return report::SelectBuilder(
+                       QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
+                       QStringLiteral("cqsalebill"))
                 .days(QStringLiteral("FDate"), f.from, f.to)
                 .orderBy(QStringLiteral("fcs, FInterID DESC"))
                 .query();
@@ -366,7 +380,9 @@ void TestLazyPages::listsThatAreReadWhole()
         f.words = QStringLiteral("无此单位");
         break;
     case 5:
-        d.keep = [](const std::function<QString(const QString&)>& cellOf) { return cellOf(QStringLiteral("fcs")) != QStringLiteral("单位1"); };
+        d.keep = [](const std::function<QString(const QString&)>& cellOf) {
+            return cellOf(QStringLiteral("fcs")) != QStringLiteral("单位1");
+        };
         break;
     }
     QVERIFY(!report::RunPaged(d, f, patterns(), 3).has_value());
@@ -395,11 +411,13 @@ void TestLazyPages::billsChangedAfterTheSearch()
     const QString previous = before.rows[other].cells[idAt];
     {
         Transaction t;
-        sql::exec(QStringLiteral("DELETE FROM cqcgbill WHERE FInterID = :i AND FEntryID = (SELECT MAX(FEntryID) FROM cqcgbill "
-                                 "WHERE FInterID = :j)"),
+        sql::exec(QStringLiteral(
+                      "DELETE FROM cqcgbill WHERE FInterID = :i AND FEntryID = (SELECT MAX(FEntryID) FROM cqcgbill "
+                      "WHERE FInterID = :j)"),
                   {{QStringLiteral("i"), last.toLongLong()}, {QStringLiteral("j"), last.toLongLong()}});
-        sql::exec(QStringLiteral("INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FDate, fqty, famount) "
-                                 "SELECT FInterID, 99, ftype, FDate, 1, 1 FROM cqcgbill WHERE FInterID = :i AND FEntryID = 1"),
+        sql::exec(QStringLiteral(
+                      "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, FDate, fqty, famount) "
+                      "SELECT FInterID, 99, ftype, FDate, 1, 1 FROM cqcgbill WHERE FInterID = :i AND FEntryID = 1"),
                   {{QStringLiteral("i"), previous.toLongLong()}});
         t.commit();
     }
@@ -428,7 +446,8 @@ void TestLazyPages::voidBillsAreListedButNotSummed_data()
     QTest::newRow("delivery notes summed, paged") << DefFn(&salefinder::QueryDeliverySummary) << false << true;
     QTest::newRow("sales returns, subtotals, read whole") << DefFn(&salefinder::QueryReturnDetail) << true << false;
     QTest::newRow("purchase lines, paged") << DefFn(&procurefinder::QueryProcureInDetail) << false << true;
-    QTest::newRow("purchase bills summed, read whole") << DefFn(&procurefinder::QueryProcureInSummary) << false << false;
+    QTest::newRow("purchase bills summed, read whole")
+        << DefFn(&procurefinder::QueryProcureInSummary) << false << false;
 }
 
 // Void bills count nowhere: a finder lists them with their state, but its

@@ -27,18 +27,19 @@ void seed()
         const char* status;
     };
     const Line lines[] = {
-        {1, 1, "甲", 1.005, "未审核"},   {1, 2, "甲", 2.675, "未审核"}, {2, 1, "乙", 1000.005, "已审核"},
+        {1, 1, "甲", 1.005, "未审核"},  {1, 2, "甲", 2.675, "未审核"}, {2, 1, "乙", 1000.005, "已审核"},
         {2, 2, "乙", -0.005, "已审核"}, {3, 1, "丙", 500, "已作废"},
     };
     for (const Line& l : lines) {
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fcs, famount, fqty, FBillStatus, FDate) "
-                                 "VALUES (:i, :e, 1, :c, :a, 1, :s, :d)"),
-                  {{QStringLiteral("i"), l.id},
-                   {QStringLiteral("e"), l.entry},
-                   {QStringLiteral("c"), QString::fromUtf8(l.cs)},
-                   {QStringLiteral("a"), l.amount},
-                   {QStringLiteral("s"), QString::fromUtf8(l.status)},
-                   {QStringLiteral("d"), QDate(2024, 5, 1)}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fcs, famount, fqty, FBillStatus, FDate) "
+                           "VALUES (:i, :e, 1, :c, :a, 1, :s, :d)"),
+            {{QStringLiteral("i"), l.id},
+             {QStringLiteral("e"), l.entry},
+             {QStringLiteral("c"), QString::fromUtf8(l.cs)},
+             {QStringLiteral("a"), l.amount},
+             {QStringLiteral("s"), QString::fromUtf8(l.status)},
+             {QStringLiteral("d"), QDate(2024, 5, 1)}});
     }
 }
 
@@ -74,13 +75,14 @@ report::Definition figuresOrStandIns()
     d.key = QStringLiteral("LazyStandIns");
     d.fields = report::FieldList()
                    .texts(QStringLiteral("FInterID, fcs"))
-                   .computed(QStringLiteral("ffigure"), report::Pattern::Amount,
-                             [](const report::ResultRow& q) -> QVariant {
-                                 if (q.value(QStringLiteral("FCS")).toString() == QStringLiteral("乙"))
-                                     return QStringLiteral("0");
-                                 return q.value(QStringLiteral("FAMOUNT")).toDouble();
-                             },
-                             report::CellKind::NumberOrText)
+                   .computed(
+                       QStringLiteral("ffigure"), report::Pattern::Amount,
+                       [](const report::ResultRow& q) -> QVariant {
+                           if (q.value(QStringLiteral("FCS")).toString() == QStringLiteral("乙"))
+                               return QStringLiteral("0");
+                           return q.value(QStringLiteral("FAMOUNT")).toDouble();
+                       },
+                       report::CellKind::NumberOrText)
                    .footer(QStringLiteral("ffigure"))
                    .subtotal(QStringLiteral("ffigure"), report::Pattern::Amount)
                    .header(QStringLiteral("fcs"))
@@ -117,10 +119,9 @@ void TestLazyTable::sumsAreOfTheShownFigures_data()
 {
     QTest::addColumn<bool>("subtotals");
     QTest::addColumn<QStringList>("expected"); // kind|number|fcs|famount per row
-    QTest::newRow("with subtotals") << true
-                                    << QStringList{"D|1|甲|1.01",     "D|2||2.68",      "S||本单小计|3.69",
-                                                   "D|4|乙|1,000.01", "D|5||-0.01",     "S||本单小计|1,000.00",
-                                                   "F||所有合计|1003.690"};
+    QTest::newRow("with subtotals") << true << QStringList{"D|1|甲|1.01",         "D|2||2.68",  "S||本单小计|3.69",
+                                                           "D|4|乙|1,000.01",     "D|5||-0.01", "S||本单小计|1,000.00",
+                                                           "F||所有合计|1003.690"};
     QTest::newRow("without subtotals") << false
                                        << QStringList{"D|1|甲|1.01", "D|2|甲|2.68", "D|3|乙|1,000.01", "D|4|乙|-0.01",
                                                       "F||所有合计|1003.690"};

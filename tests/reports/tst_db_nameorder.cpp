@@ -51,7 +51,9 @@ private slots:
             for (const char* type : {"供应商", "客户"})
                 sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
                                          "VALUES (:i, 1, :n, :t, 0)"),
-                          {{QStringLiteral("i"), ++id}, {QStringLiteral("n"), name}, {QStringLiteral("t"), QString::fromUtf8(type)}});
+                          {{QStringLiteral("i"), ++id},
+                           {QStringLiteral("n"), name},
+                           {QStringLiteral("t"), QString::fromUtf8(type)}});
         }
         // Left out of the lists: hidden, or without a name.
         sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "

@@ -19,11 +19,10 @@ const QString kRoot = QStringLiteral(MERLO_FIXTURES "/reports");
 const report::Definition* definition(const QString& key)
 {
     static const QList<std::function<const report::Definition&()>> all = {
-        salefinder::QueryDeliveryDetail, salefinder::QueryDeliverySummary, salefinder::QueryReturnDetail,
-        salefinder::QueryReturnSummary,  salefinder::QueryOrderDetail,     salefinder::QueryOrderSummary,
-        stockfinder::QueryProductInDetail,   stockfinder::QueryProductInSummary,
-        stockfinder::QueryProductOutDetail,  stockfinder::QueryProductOutSummary,
-        stockfinder::QueryMaterialInDetail,  stockfinder::QueryMaterialInSummary,
+        salefinder::QueryDeliveryDetail,     salefinder::QueryDeliverySummary,     salefinder::QueryReturnDetail,
+        salefinder::QueryReturnSummary,      salefinder::QueryOrderDetail,         salefinder::QueryOrderSummary,
+        stockfinder::QueryProductInDetail,   stockfinder::QueryProductInSummary,   stockfinder::QueryProductOutDetail,
+        stockfinder::QueryProductOutSummary, stockfinder::QueryMaterialInDetail,   stockfinder::QueryMaterialInSummary,
         stockfinder::QueryMaterialOutDetail, stockfinder::QueryMaterialOutSummary,
     };
     for (const auto& d : all) {
@@ -32,7 +31,6 @@ const report::Definition* definition(const QString& key)
     }
     return nullptr;
 }
-
 
 } // namespace
 

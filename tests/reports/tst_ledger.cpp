@@ -13,8 +13,8 @@ namespace {
 LedgerLayout layout()
 {
     LedgerLayout l;
-    l.fields = {QStringLiteral("TYPE"), QStringLiteral("ID"), QStringLiteral("FDate"), QStringLiteral("fout"),
-                QStringLiteral("fin"), QStringLiteral("fbalance")};
+    l.fields = {QStringLiteral("TYPE"), QStringLiteral("ID"),  QStringLiteral("FDate"),
+                QStringLiteral("fout"), QStringLiteral("fin"), QStringLiteral("fbalance")};
     return l;
 }
 
@@ -35,7 +35,8 @@ void TestLedger::runningBalanceInRowOrder()
     b.opening(QDate(2024, 5, 1), 1300);
     b.add(QStringLiteral("1"), {{QStringLiteral("ID"), QStringLiteral("3")}}, 400);
     // A receipt dated before the bill still follows it: the order is the rows'.
-    b.add(QStringLiteral("2"), {{QStringLiteral("ID"), QStringLiteral("7")}, {QStringLiteral("FDate"), QStringLiteral("2024-05-02")}}, 100);
+    b.add(QStringLiteral("2"),
+          {{QStringLiteral("ID"), QStringLiteral("7")}, {QStringLiteral("FDate"), QStringLiteral("2024-05-02")}}, 100);
     b.add(QStringLiteral("2"), {{QStringLiteral("ID"), QStringLiteral("8")}}, 300);
     const report::Table t = b.finish();
     QCOMPARE(t.rows.size(), 5);

@@ -43,22 +43,21 @@ void TestReportParts::quickRanges_data()
     QTest::newRow("近三日") << wed << int(QuickDate::ThreeDays) << QDate(2025, 3, 10) << wed;
     QTest::newRow("今周") << wed << int(QuickDate::Week) << QDate(2025, 3, 10) << QDate(2025, 3, 16);
     QTest::newRow("今周 on Sunday") << QDate(2025, 3, 16) << int(QuickDate::Week) << QDate(2025, 3, 10)
-                                  << QDate(2025, 3, 16);
+                                    << QDate(2025, 3, 16);
     QTest::newRow("今周 over new year") << QDate(2025, 1, 1) << int(QuickDate::Week) << QDate(2024, 12, 30)
-                                      << QDate(2025, 1, 5);
+                                        << QDate(2025, 1, 5);
     QTest::newRow("今月") << wed << int(QuickDate::Month) << QDate(2025, 3, 1) << QDate(2025, 3, 31);
-    QTest::newRow("今月 February of a leap year") << QDate(2024, 2, 10) << int(QuickDate::Month)
-                                                 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("今月 February of a leap year")
+        << QDate(2024, 2, 10) << int(QuickDate::Month) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
     QTest::newRow("今年") << QDate(2024, 3, 15) << int(QuickDate::Year) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
     QTest::newRow("去年") << wed << int(QuickDate::LastYear) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
-    QTest::newRow("去年 on new year's eve") << QDate(2025, 12, 31) << int(QuickDate::LastYear) << QDate(2024, 1, 1)
-                                          << QDate(2024, 12, 31);
-    QTest::newRow("上月") << QDate(2025, 3, 31) << int(QuickDate::LastMonth) << QDate(2025, 2, 1)
-                        << QDate(2025, 2, 28);
+    QTest::newRow("去年 on new year's eve")
+        << QDate(2025, 12, 31) << int(QuickDate::LastYear) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("上月") << QDate(2025, 3, 31) << int(QuickDate::LastMonth) << QDate(2025, 2, 1) << QDate(2025, 2, 28);
     QTest::newRow("上月 in January") << QDate(2025, 1, 15) << int(QuickDate::LastMonth) << QDate(2024, 12, 1)
-                                   << QDate(2024, 12, 31);
-    QTest::newRow("上月 into a leap February") << QDate(2024, 3, 31) << int(QuickDate::LastMonth)
-                                             << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+                                     << QDate(2024, 12, 31);
+    QTest::newRow("上月 into a leap February")
+        << QDate(2024, 3, 31) << int(QuickDate::LastMonth) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
 }
 
 void TestReportParts::quickRanges()
@@ -78,10 +77,14 @@ void TestReportParts::footerDecimals_data()
     QTest::addColumn<QString>("qty");
     QTest::addColumn<QString>("price");
     QTest::addColumn<int>("decimals");
-    QTest::newRow("both #0.00") << "#0.00" << "#0.00" << 3;
-    QTest::newRow("#0.00 and #0.000") << "#0.00" << "#0.000" << 4;
-    QTest::newRow("#0 and #0.0") << "#0" << "#0.0" << 2;
-    QTest::newRow("#,##0.00") << "#,##0.00" << "#0" << 6;
+    QTest::newRow("both #0.00") << "#0.00"
+                                << "#0.00" << 3;
+    QTest::newRow("#0.00 and #0.000") << "#0.00"
+                                      << "#0.000" << 4;
+    QTest::newRow("#0 and #0.0") << "#0"
+                                 << "#0.0" << 2;
+    QTest::newRow("#,##0.00") << "#,##0.00"
+                              << "#0" << 6;
 }
 
 void TestReportParts::footerDecimals()
@@ -188,11 +191,16 @@ void TestReportParts::containsBindsTheTextOrNothing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("bound"); // empty: no condition at all
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blanks only") << "   " << "";
-    QTest::newRow("plain, trimmed") << " BV " << "%BV%";
-    QTest::newRow("wildcards literal") << "a_b%c!" << "%a!_b!%c!!%";
-    QTest::newRow("quote") << "O'B" << "%O'B%";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("plain, trimmed") << " BV "
+                                    << "%BV%";
+    QTest::newRow("wildcards literal") << "a_b%c!"
+                                       << "%a!_b!%c!!%";
+    QTest::newRow("quote") << "O'B"
+                           << "%O'B%";
 }
 
 void TestReportParts::containsBindsTheTextOrNothing()

@@ -26,26 +26,30 @@ namespace salekit {
 inline void product(int id, const QString& code, const QString& name, const QString& model, const QString& spec,
                     const QString& barcode = QString(), double price = 0, double weight = 0, double perPiece = 0)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FUnit, "
-                             "FUnit2, FSalePrice1, FCBPrice, FWeight, FJIANQTY, FLinkProperty1, FHide, FIndex) "
-                             "VALUES (:id, 1, :code, :n, :m, :s, :b, '米', '卷', :p, 6, :w, :j, '国标', 0, :id)"),
-              {{QStringLiteral("id"), id},
-               {QStringLiteral("code"), code},
-               {QStringLiteral("n"), name},
-               {QStringLiteral("m"), model},
-               {QStringLiteral("s"), spec},
-               {QStringLiteral("b"), barcode},
-               {QStringLiteral("p"), price},
-               {QStringLiteral("w"), weight == 0 ? QVariant() : QVariant(weight)},
-               {QStringLiteral("j"), perPiece}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, FUnit, "
+                       "FUnit2, FSalePrice1, FCBPrice, FWeight, FJIANQTY, FLinkProperty1, FHide, FIndex) "
+                       "VALUES (:id, 1, :code, :n, :m, :s, :b, '米', '卷', :p, 6, :w, :j, '国标', 0, :id)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("code"), code},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("m"), model},
+         {QStringLiteral("s"), spec},
+         {QStringLiteral("b"), barcode},
+         {QStringLiteral("p"), price},
+         {QStringLiteral("w"), weight == 0 ? QVariant() : QVariant(weight)},
+         {QStringLiteral("j"), perPiece}});
 }
 
 inline void customer(int id, const QString& name, const QString& code, const QString& factor = QString())
 {
-    sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, FZHEKOU, fhide, findex) "
-                             "VALUES (:id, 1, :n, :c, '客户', :z, 0, :id)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("n"), name}, {QStringLiteral("c"), code},
-               {QStringLiteral("z"), factor}});
+    sql::exec(
+        QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, FZHEKOU, fhide, findex) "
+                       "VALUES (:id, 1, :n, :c, '客户', :z, 0, :id)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("c"), code},
+         {QStringLiteral("z"), factor}});
 }
 
 // A database as the program opens it: parameters and kinds loaded, an
@@ -80,7 +84,10 @@ struct Editor {
 
     // Types into a grid cell as a user does: the cell opens on the first
     // key, Enter ends the edit.
-    void type(const QString& field, int row, const QString& text) { billkit::typeIntoCell(*w->advgrid, col(field), row, text); }
+    void type(const QString& field, int row, const QString& text)
+    {
+        billkit::typeIntoCell(*w->advgrid, col(field), row, text);
+    }
     void post(qint32 id) { PostAddProduct(w.get(), id); }
     void settle() { QCoreApplication::processEvents(); }
 };

@@ -30,16 +30,28 @@ struct Line {
 
 inline void addLine(const Line& l)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fzhidan, FBillStatus, "
-                             "fname, fxinghao, fguige, funit, fqty, fprice, famount, FGRCB, fcontractno, finvoiceno) "
-                             "VALUES (:i, :e, :t, :no, :d, :c, :m, :s, :n, :x, :g, :u, :q, :p, :a, :cost, :ht, :fp)"),
-              {{QStringLiteral("i"), l.id}, {QStringLiteral("e"), l.entry}, {QStringLiteral("t"), l.ftype},
-               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(l.id)}, {QStringLiteral("d"), l.day},
-               {QStringLiteral("c"), l.customer}, {QStringLiteral("m"), l.maker}, {QStringLiteral("s"), l.status},
-               {QStringLiteral("n"), l.name}, {QStringLiteral("x"), l.model}, {QStringLiteral("g"), l.spec},
-               {QStringLiteral("u"), l.unit}, {QStringLiteral("q"), l.qty}, {QStringLiteral("p"), l.price},
-               {QStringLiteral("a"), l.qty * l.price}, {QStringLiteral("cost"), l.cost},
-               {QStringLiteral("ht"), l.contract}, {QStringLiteral("fp"), l.invoice}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fzhidan, FBillStatus, "
+                       "fname, fxinghao, fguige, funit, fqty, fprice, famount, FGRCB, fcontractno, finvoiceno) "
+                       "VALUES (:i, :e, :t, :no, :d, :c, :m, :s, :n, :x, :g, :u, :q, :p, :a, :cost, :ht, :fp)"),
+        {{QStringLiteral("i"), l.id},
+         {QStringLiteral("e"), l.entry},
+         {QStringLiteral("t"), l.ftype},
+         {QStringLiteral("no"), QStringLiteral("SS-%1").arg(l.id)},
+         {QStringLiteral("d"), l.day},
+         {QStringLiteral("c"), l.customer},
+         {QStringLiteral("m"), l.maker},
+         {QStringLiteral("s"), l.status},
+         {QStringLiteral("n"), l.name},
+         {QStringLiteral("x"), l.model},
+         {QStringLiteral("g"), l.spec},
+         {QStringLiteral("u"), l.unit},
+         {QStringLiteral("q"), l.qty},
+         {QStringLiteral("p"), l.price},
+         {QStringLiteral("a"), l.qty * l.price},
+         {QStringLiteral("cost"), l.cost},
+         {QStringLiteral("ht"), l.contract},
+         {QStringLiteral("fp"), l.invoice}});
 }
 
 // A bill of one line whose amount is `amount` (quantity 1).
@@ -61,11 +73,17 @@ inline void addBill(int id, const QDate& day, double amount, const QString& cust
 inline void addReceipt(int id, const QDate& day, double amount, const QString& customer, const QString& contract,
                        const QString& status = QStringLiteral("未审核"), int ftype = 1)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, ftype, "
-                             "FBillStatus, famount) VALUES (:i, :d, :no, :c, :ht, '', :t, :s, :a)"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("d"), day}, {QStringLiteral("no"), QStringLiteral("SK-%1").arg(id)},
-               {QStringLiteral("c"), customer}, {QStringLiteral("ht"), contract}, {QStringLiteral("t"), ftype},
-               {QStringLiteral("s"), status}, {QStringLiteral("a"), amount}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, ftype, "
+                       "FBillStatus, famount) VALUES (:i, :d, :no, :c, :ht, '', :t, :s, :a)"),
+        {{QStringLiteral("i"), id},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("no"), QStringLiteral("SK-%1").arg(id)},
+         {QStringLiteral("c"), customer},
+         {QStringLiteral("ht"), contract},
+         {QStringLiteral("t"), ftype},
+         {QStringLiteral("s"), status},
+         {QStringLiteral("a"), amount}});
 }
 
 inline void clearRows()

@@ -38,16 +38,27 @@ struct OrderLineRow {
 
 void orderLine(const OrderLineRow& o)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, FDate, fcs, faddress, "
-                             "fcontractno, fmemo, fyewuyuan, FBillStatus, fbianma, fname, fxinghao, fguige, fcolor, "
-                             "fpack, funit, fqty, foutqty, fprice, famount, fweight, fdescription, FGRCB, fjhdate, "
-                             "FCQTY1) VALUES (:id, :e, :no, :own, :d, :cs, '北京路8号', :ht, '急件', '王五', '已审核', "
-                             "'P01', '电线', :m, :g, '红', '100米/卷', '米', :q, :out, :p, :a, :w, '国标', 1.8, :jh, 3)"),
-              {{"id", o.id}, {"e", o.entry}, {"no", QStringLiteral("DD-%1").arg(o.id)},
-               {"own", QStringLiteral("ZB-%1").arg(o.id)}, {"d", o.date}, {"cs", o.customer},
-               {"ht", QStringLiteral("HT-%1").arg(o.id)}, {"m", o.model}, {"g", o.spec}, {"q", o.qty},
-               {"out", o.delivered}, {"p", o.price}, {"a", o.qty * o.price}, {"w", o.weight},
-               {"jh", o.date.addDays(10)}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, FDate, fcs, faddress, "
+                       "fcontractno, fmemo, fyewuyuan, FBillStatus, fbianma, fname, fxinghao, fguige, fcolor, "
+                       "fpack, funit, fqty, foutqty, fprice, famount, fweight, fdescription, FGRCB, fjhdate, "
+                       "FCQTY1) VALUES (:id, :e, :no, :own, :d, :cs, '北京路8号', :ht, '急件', '王五', '已审核', "
+                       "'P01', '电线', :m, :g, '红', '100米/卷', '米', :q, :out, :p, :a, :w, '国标', 1.8, :jh, 3)"),
+        {{"id", o.id},
+         {"e", o.entry},
+         {"no", QStringLiteral("DD-%1").arg(o.id)},
+         {"own", QStringLiteral("ZB-%1").arg(o.id)},
+         {"d", o.date},
+         {"cs", o.customer},
+         {"ht", QStringLiteral("HT-%1").arg(o.id)},
+         {"m", o.model},
+         {"g", o.spec},
+         {"q", o.qty},
+         {"out", o.delivered},
+         {"p", o.price},
+         {"a", o.qty * o.price},
+         {"w", o.weight},
+         {"jh", o.date.addDays(10)}});
 }
 
 QList<qint64> entriesOf(const QList<OrderLine>& lines)
@@ -58,7 +69,10 @@ QList<qint64> entriesOf(const QList<OrderLine>& lines)
     return out;
 }
 
-int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 // Ticks the picker's line of order `id`, line `entry`, as a click does.
 void tick(TfrmImportOrder& p, qint64 id, qint64 entry)
@@ -118,13 +132,20 @@ private slots:
     {
         Db db;
         const QDate d(2024, 5, 6);
-        orderLine({.id = 1, .entry = 1, .customer = QStringLiteral("甲公司"), .model = QStringLiteral("BV"), .date = d});
-        orderLine({.id = 1, .entry = 2, .customer = QStringLiteral("甲公司"), .model = QStringLiteral("RVV"), .date = d});
-        orderLine({.id = 2, .entry = 1, .customer = QStringLiteral("乙公司"), .model = QStringLiteral("BV"), .date = d});
-        orderLine({.id = 3, .entry = 1, .customer = QStringLiteral("甲公司"), .model = QStringLiteral("BV"),
+        orderLine(
+            {.id = 1, .entry = 1, .customer = QStringLiteral("甲公司"), .model = QStringLiteral("BV"), .date = d});
+        orderLine(
+            {.id = 1, .entry = 2, .customer = QStringLiteral("甲公司"), .model = QStringLiteral("RVV"), .date = d});
+        orderLine(
+            {.id = 2, .entry = 1, .customer = QStringLiteral("乙公司"), .model = QStringLiteral("BV"), .date = d});
+        orderLine({.id = 3,
+                   .entry = 1,
+                   .customer = QStringLiteral("甲公司"),
+                   .model = QStringLiteral("BV"),
                    .date = d.addDays(1)});
         QCOMPARE(entriesOf(QueryOpenOrderLines(d, d, QString())), (QList<qint64>{101, 102, 201}));
-        QCOMPARE(entriesOf(QueryOpenOrderLines(d, d.addDays(1), QStringLiteral("甲公司  bv"))), (QList<qint64>{101, 301}));
+        QCOMPARE(entriesOf(QueryOpenOrderLines(d, d.addDays(1), QStringLiteral("甲公司  bv"))),
+                 (QList<qint64>{101, 301}));
         // A quote or a LIKE sign in a word is just text.
         QCOMPARE(entriesOf(QueryOpenOrderLines(d, d, QStringLiteral("甲' OR 1=1 --"))), QList<qint64>{});
         QCOMPARE(entriesOf(QueryOpenOrderLines(d, d, QStringLiteral("%"))), QList<qint64>{});
@@ -222,7 +243,8 @@ private slots:
         tick(p, 1, 2);
         tick(p, 2, 1);
         QTest::mouseClick(p.spImport, Qt::LeftButton);
-        QCOMPARE(boxes.lastText(), QStringLiteral("所选择的产品属于不同的客户，必须选择相同客户的产品才可以进行引入！"));
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("所选择的产品属于不同的客户，必须选择相同客户的产品才可以进行引入！"));
         QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Error);
         QVERIFY(!p.bOK);
         QVERIFY(p.isVisible());
@@ -245,10 +267,11 @@ private slots:
         customer(2, QStringLiteral("甲公司"), QStringLiteral("JGS"));
         // 30 of the 100 went out on an earlier note.
         orderLine({.id = 5, .entry = 1, .qty = 100, .delivered = 30.0, .price = 2.5, .weight = 12.5});
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fqty, "
-                                 "FQuoteInterID, FQuoteEntryID, FBillStatus) VALUES (90, 1, 1, 'XS-90', :d, '甲公司', "
-                                 "'BV', 30, 5, 1, '未审核')"),
-                  {{"d", QDate::currentDate()}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fqty, "
+                           "FQuoteInterID, FQuoteEntryID, FBillStatus) VALUES (90, 1, 1, 'XS-90', :d, '甲公司', "
+                           "'BV', 30, 5, 1, '未审核')"),
+            {{"d", QDate::currentDate()}});
         Editor e;
         e.w->ptitle->setValue(QStringLiteral("fsiji"), QStringLiteral("老李"));
         bool pickerShown = false;
@@ -291,10 +314,11 @@ private slots:
         QVERIFY(e.w->l_InterID > 0);
         QCOMPARE(sql::scalar("SELECT foutqty FROM cqorderbill WHERE FInterID = 5 AND FEntryID = 1").toDouble(), 100.0);
         QCOMPARE(sql::scalar("SELECT fnooutqty FROM cqorderbill WHERE FInterID = 5 AND FEntryID = 1").toDouble(), 0.0);
-        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FQuoteInterID = 5 AND FQuoteEntryID = 1 "
-                       "AND fqty = 70",
-                       {{"i", e.w->l_InterID}}),
-                 1);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FQuoteInterID = 5 AND FQuoteEntryID = 1 "
+                  "AND fqty = 70",
+                  {{"i", e.w->l_InterID}}),
+            1);
         // Fully delivered now: the picker no longer offers it.
         QCOMPARE(QueryOpenOrderLines(QDate::currentDate(), QDate::currentDate(), QString()).size(), 0);
     }
@@ -329,9 +353,10 @@ private slots:
     {
         Db db;
         orderLine({.id = 5});
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fqty, "
-                                 "FBillStatus) VALUES (40, 1, 1, 'XS-40', :d, '丙公司', 'RVV', 8, '未审核')"),
-                  {{"d", QDate::currentDate()}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fqty, "
+                           "FBillStatus) VALUES (40, 1, 1, 'XS-40', :d, '丙公司', 'RVV', 8, '未审核')"),
+            {{"d", QDate::currentDate()}});
         Editor e;
         e.w->l_InterID = 40;
         e.w->GetBillStatus();

@@ -42,7 +42,10 @@ using namespace bills;
 
 namespace {
 
-const BillKind& orderKind() { return *bills::billKind(SalesOrder); }
+const BillKind& orderKind()
+{
+    return *bills::billKind(SalesOrder);
+}
 
 struct Db {
     TestDb db;
@@ -121,7 +124,10 @@ QStringList dump(const QString& table)
     return rows;
 }
 
-QStringList dumpAll() { return dump("cqorderbill") + dump("piOperation") + dump("cqsalebill"); }
+QStringList dumpAll()
+{
+    return dump("cqorderbill") + dump("piOperation") + dump("cqsalebill");
+}
 
 // A delivery-note line quoting order line (id, entry) for `qty`.
 void deliver(qint64 noteId, qint64 orderId, int entry, double qty)
@@ -143,28 +149,34 @@ QPair<double, double> figures(qint64 orderId, int entry)
 
 void customer(int id, const QString& name, const QString& salesman)
 {
-    sql::exec("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, faddress, fphone, ffax, FYEWUYUAN, fhide, findex) "
-              "VALUES (:id, 1, :n, '客户', '地址M', '电话M', '传真M', :y, 0, :id)",
-              {{"id", id}, {"n", name}, {"y", salesman}});
+    sql::exec(
+        "INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, faddress, fphone, ffax, FYEWUYUAN, fhide, findex) "
+        "VALUES (:id, 1, :n, '客户', '地址M', '电话M', '传真M', :y, 0, :id)",
+        {{"id", id}, {"n", name}, {"y", salesman}});
 }
 
 void storedOrder(qint64 id, const QString& cs, const QString& phone, const QString& fax, const QString& address,
-                 const QString& model = QStringLiteral("BV"), const QString& spec = QStringLiteral("2.5"), double price = 0,
-                 const QDate& day = QDate(2026, 12, 1))
+                 const QString& model = QStringLiteral("BV"), const QString& spec = QStringLiteral("2.5"),
+                 double price = 0, const QDate& day = QDate(2026, 12, 1))
 {
-    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fcsphone, fcsfax, faddress, fxinghao, "
-              "fguige, fqty, fprice, famount, FBillStatus) VALUES (:id, 1, :no, :d, :cs, :p, :f, :a, :m, :s, 1, :pr, :pr, "
-              "'未审核')",
-              {{"id", id}, {"no", QStringLiteral("XS-%1").arg(id)}, {"d", day}, {"cs", cs}, {"p", phone}, {"f", fax},
-               {"a", address}, {"m", model}, {"s", spec}, {"pr", price}});
+    sql::exec(
+        "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fcsphone, fcsfax, faddress, fxinghao, "
+        "fguige, fqty, fprice, famount, FBillStatus) VALUES (:id, 1, :no, :d, :cs, :p, :f, :a, :m, :s, 1, :pr, :pr, "
+        "'未审核')",
+        {{"id", id},
+         {"no", QStringLiteral("XS-%1").arg(id)},
+         {"d", day},
+         {"cs", cs},
+         {"p", phone},
+         {"f", fax},
+         {"a", address},
+         {"m", model},
+         {"s", spec},
+         {"pr", price}});
 }
 
 struct Editor : billkit::Editor<TfrmOrderBill> {
-    explicit Editor(qint64 id = 0)
-        : billkit::Editor<TfrmOrderBill>(id)
-    {
-        QVERIFY(!BillParas.BillName_sd.isEmpty());
-    }
+    explicit Editor(qint64 id = 0) : billkit::Editor<TfrmOrderBill>(id) { QVERIFY(!BillParas.BillName_sd.isEmpty()); }
     // Types a customer name and leaves the box as the clerk does.
     void leaveCustomer(const QString& name)
     {
@@ -205,7 +217,8 @@ private slots:
             if (c.FIsSave == 0)
                 QVERIFY2(sql::isKnownColumn(k.table, c.ffieldname), qPrintable(c.ffieldname));
         }
-        for (const char* f : {"FQTY", "FPRICE", "FAMOUNT", "FCQTY10", "FTDQTY4", "FJIANQTY", "FLINKPROPERTY5", "FOUTQTY"})
+        for (const char* f :
+             {"FQTY", "FPRICE", "FAMOUNT", "FCQTY10", "FTDQTY4", "FJIANQTY", "FLINKPROPERTY5", "FOUTQTY"})
             QVERIFY2(fields.contains(QString::fromLatin1(f)), f);
         QVERIFY(!fields.contains(QStringLiteral("FZHEKOU")));
     }
@@ -220,9 +233,10 @@ private slots:
         QVERIFY2(out.saved, qPrintable(out.refusal.text));
         QVERIFY(out.firstSave);
         QCOMPARE(d.billNo, QStringLiteral("XS-00300"));
-        QSqlQuery q = sql::exec("SELECT FEntryID, fbillno, fcs, fcontractno, fcsphone, FBillStatus, fqty, famount, fmemo, "
-                                "FDate FROM cqorderbill WHERE FInterID = :i ORDER BY FEntryID",
-                                {{"i", d.interId}});
+        QSqlQuery q = sql::exec(
+            "SELECT FEntryID, fbillno, fcs, fcontractno, fcsphone, FBillStatus, fqty, famount, fmemo, "
+            "FDate FROM cqorderbill WHERE FInterID = :i ORDER BY FEntryID",
+            {{"i", d.interId}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QCOMPARE(q.value(1).toString(), QStringLiteral("XS-00300"));
@@ -240,25 +254,59 @@ private slots:
         // Nothing delivered yet: every line is open.
         QCOMPARE(figures(d.interId, 1), qMakePair(0.0, 50.0));
         QCOMPARE(figures(d.interId, 2), qMakePair(0.0, 1200.0));
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = '保存' AND FMemo = 'XS-00300'").toInt(), 1);
+        QCOMPARE(
+            sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = '保存' AND FMemo = 'XS-00300'").toInt(), 1);
     }
 
     void refusalsWriteNothing_data()
     {
-        QTest::addColumn<QString>("stored");   // state of the stored order; "" a new order
+        QTest::addColumn<QString>("stored"); // state of the stored order; "" a new order
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("billNo");
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("text");
-        QTest::newRow("audited") << "已审核" << "甲" << "N" << "1" << "BV"
+        QTest::newRow("audited") << "已审核"
+                                 << "甲"
+                                 << "N"
+                                 << "1"
+                                 << "BV"
                                  << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！";
-        QTest::newRow("void") << "已作废" << "甲" << "N" << "1" << "BV" << "本单在【已作废】状态，不能再次编辑并保存！";
-        QTest::newRow("customer before number") << "" << " " << "" << "1" << "BV" << "必须输入【客户名称】！";
-        QTest::newRow("number") << "未审核" << "甲" << " " << "1" << "BV" << "必须输入【单号】！";
-        QTest::newRow("number used") << "未审核" << "甲" << "USED" << "1" << "BV" << "单号已被使用。单号不允许重复，请更改！";
-        QTest::newRow("no line") << "" << "甲" << "N" << "1" << "" << "必须在表格至少录入一个产品！";
-        QTest::newRow("quantity not a number") << "" << "甲" << "N" << "1; DROP" << "BV"
+        QTest::newRow("void") << "已作废"
+                              << "甲"
+                              << "N"
+                              << "1"
+                              << "BV"
+                              << "本单在【已作废】状态，不能再次编辑并保存！";
+        QTest::newRow("customer before number") << ""
+                                                << " "
+                                                << ""
+                                                << "1"
+                                                << "BV"
+                                                << "必须输入【客户名称】！";
+        QTest::newRow("number") << "未审核"
+                                << "甲"
+                                << " "
+                                << "1"
+                                << "BV"
+                                << "必须输入【单号】！";
+        QTest::newRow("number used") << "未审核"
+                                     << "甲"
+                                     << "USED"
+                                     << "1"
+                                     << "BV"
+                                     << "单号已被使用。单号不允许重复，请更改！";
+        QTest::newRow("no line") << ""
+                                 << "甲"
+                                 << "N"
+                                 << "1"
+                                 << ""
+                                 << "必须在表格至少录入一个产品！";
+        QTest::newRow("quantity not a number") << ""
+                                               << "甲"
+                                               << "N"
+                                               << "1; DROP"
+                                               << "BV"
                                                << "【数量】列数据录入不完整，请检查！";
     }
 
@@ -271,12 +319,14 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, text);
         Db db;
-        sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, FBillStatus) VALUES (8, 1, 'USED', '乙', '未审核')");
+        sql::exec(
+            "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, FBillStatus) VALUES (8, 1, 'USED', '乙', '未审核')");
         BillDocument d = order(customer, {{"", model, "", qty, "2", ""}});
         d.billNo = billNo;
         if (!stored.isEmpty()) {
-            sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, FBillStatus) VALUES (9, 1, 'OLD', '甲', :s)",
-                      {{"s", stored}});
+            sql::exec(
+                "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, FBillStatus) VALUES (9, 1, 'OLD', '甲', :s)",
+                {{"s", stored}});
             d.interId = 9;
         }
         const QStringList before = dumpAll();
@@ -295,10 +345,22 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("spec");
         QTest::addColumn<bool>("counts");
-        QTest::newRow("2: a model without specification is no line") << "2" << "" << "BV" << "" << false;
-        QTest::newRow("2: model and specification") << "2" << "" << "BV" << "2.5" << true;
-        QTest::newRow("3: a name alone is a line") << "3" << "电线" << "" << "" << true;
-        QTest::newRow("1: a name alone is no line") << "1" << "电线" << "" << "" << false;
+        QTest::newRow("2: a model without specification is no line") << "2"
+                                                                     << ""
+                                                                     << "BV"
+                                                                     << "" << false;
+        QTest::newRow("2: model and specification") << "2"
+                                                    << ""
+                                                    << "BV"
+                                                    << "2.5" << true;
+        QTest::newRow("3: a name alone is a line") << "3"
+                                                   << "电线"
+                                                   << ""
+                                                   << "" << true;
+        QTest::newRow("1: a name alone is no line") << "1"
+                                                    << "电线"
+                                                    << ""
+                                                    << "" << false;
     }
 
     void linesCounted()
@@ -375,9 +437,10 @@ private slots:
             QCOMPARE(dumpAll(), before);
         }
         // The quoted line still holds its product and its delivered quantity.
-        QCOMPARE(sql::scalar("SELECT fxinghao FROM cqorderbill WHERE FInterID = :i AND FEntryID = 2", {{"i", d.interId}})
-                     .toString(),
-                 QStringLiteral("RV"));
+        QCOMPARE(
+            sql::scalar("SELECT fxinghao FROM cqorderbill WHERE FInterID = :i AND FEntryID = 2", {{"i", d.interId}})
+                .toString(),
+            QStringLiteral("RV"));
         QCOMPARE(figures(d.interId, 2).first, 30.0);
     }
 
@@ -388,10 +451,12 @@ private slots:
         Db db;
         SysParas.qtyround = SysParas.priceround = SysParas.jineround = QStringLiteral("#0.00");
         // Stored out of order: the lines come back in FEntryID order.
-        sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, fcontractno, FBillStatus, fxinghao, fqty, "
-                  "fprice, famount, FCQty3, FJIANQTY) VALUES (5, 2, 'XS-1', '甲', 'HT', '未审核', 'B', 2, 0, 0, 0, 3)");
-        sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, fcontractno, FBillStatus, fxinghao, fqty, "
-                  "fprice, famount, FCQty3, FJIANQTY) VALUES (5, 1, 'XS-1', '甲', 'HT', '未审核', 'A', 1, 12, 12, 2.5, 0)");
+        sql::exec(
+            "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, fcontractno, FBillStatus, fxinghao, fqty, "
+            "fprice, famount, FCQty3, FJIANQTY) VALUES (5, 2, 'XS-1', '甲', 'HT', '未审核', 'B', 2, 0, 0, 0, 3)");
+        sql::exec(
+            "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, fcontractno, FBillStatus, fxinghao, fqty, "
+            "fprice, famount, FCQty3, FJIANQTY) VALUES (5, 1, 'XS-1', '甲', 'HT', '未审核', 'A', 1, 12, 12, 2.5, 0)");
         const LoadOutcome r = BillStore::loadBill(orderKind(), 5, BillSettings::fromSysParas());
         QVERIFY(r.found);
         QCOMPARE(r.document.header(QStringLiteral("fcontractno")), QStringLiteral("HT"));
@@ -461,7 +526,8 @@ private slots:
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
         QVERIFY2(e.w->l_InterID > 0, qPrintable(boxes.texts().join('\n')));
-        QCOMPARE(sql::scalar("SELECT famount FROM cqorderbill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble(), 60.0);
+        QCOMPARE(sql::scalar("SELECT famount FROM cqorderbill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble(),
+                 60.0);
         QCOMPARE(figures(e.w->l_InterID, 1), qMakePair(0.0, 20.0));
 
         Editor again(e.w->l_InterID);
@@ -477,9 +543,12 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("text");
-        QTest::newRow("audited") << "已审核" << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑！";
-        QTest::newRow("void") << "已作废" << "本单在【已作废】状态，不能再次编辑！";
-        QTest::newRow("open") << "未审核" << "";
+        QTest::newRow("audited") << "已审核"
+                                 << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑！";
+        QTest::newRow("void") << "已作废"
+                              << "本单在【已作废】状态，不能再次编辑！";
+        QTest::newRow("open") << "未审核"
+                              << "";
     }
 
     void editLocks()
@@ -487,8 +556,9 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, text);
         Db db;
-        sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, FBillStatus) VALUES (7, 1, 'XS-7', '甲', :s)",
-                  {{"s", state}});
+        sql::exec(
+            "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fcs, FBillStatus) VALUES (7, 1, 'XS-7', '甲', :s)",
+            {{"s", state}});
         Editor e(7);
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->speditbill, Qt::LeftButton);
@@ -546,18 +616,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typedPhone");
         QTest::addColumn<QStringList>("expected"); // salesman, phone, fax, address
-        QTest::newRow("master, empty boxes") << "客户资料" << "甲公司" << ""
-                                           << QStringList{"李四", "电话M", "传真M", "地址M"};
-        QTest::newRow("master keeps a typed phone") << "客户资料" << "甲公司" << "自填"
-                                                    << QStringList{"李四", "自填", "传真M", "地址M"};
-        QTest::newRow("latest order of the customer") << "最近单据" << "甲公司" << "自填"
-                                                      << QStringList{"李四", "自填", "传真2", "地址2"};
-        QTest::newRow("a name with a quote") << "最近单据" << "O'Brien" << ""
-                                             << QStringList{"王五", "电话Q", "", "地址Q"};
-        QTest::newRow("unknown customer keeps the boxes") << "最近单据" << "无名氏" << "自填"
-                                                          << QStringList{"", "自填", "", ""};
-        QTest::newRow("another source: the salesman only") << "" << "甲公司" << ""
-                                                           << QStringList{"李四", "", "", ""};
+        QTest::newRow("master, empty boxes") << "客户资料"
+                                             << "甲公司"
+                                             << "" << QStringList{"李四", "电话M", "传真M", "地址M"};
+        QTest::newRow("master keeps a typed phone") << "客户资料"
+                                                    << "甲公司"
+                                                    << "自填" << QStringList{"李四", "自填", "传真M", "地址M"};
+        QTest::newRow("latest order of the customer") << "最近单据"
+                                                      << "甲公司"
+                                                      << "自填" << QStringList{"李四", "自填", "传真2", "地址2"};
+        QTest::newRow("a name with a quote") << "最近单据"
+                                             << "O'Brien"
+                                             << "" << QStringList{"王五", "电话Q", "", "地址Q"};
+        QTest::newRow("unknown customer keeps the boxes") << "最近单据"
+                                                          << "无名氏"
+                                                          << "自填" << QStringList{"", "自填", "", ""};
+        QTest::newRow("another source: the salesman only") << ""
+                                                           << "甲公司"
+                                                           << "" << QStringList{"李四", "", "", ""};
     }
 
     void customerFillIn()
@@ -570,8 +646,10 @@ private slots:
         SysParas.CSINFOSOURCE = source;
         customer(11, QStringLiteral("甲公司"), QStringLiteral("李四"));
         customer(12, QStringLiteral("O'Brien"), QStringLiteral("王五"));
-        storedOrder(1, QStringLiteral("甲公司"), QStringLiteral("电话1"), QStringLiteral("传真1"), QStringLiteral("地址1"));
-        storedOrder(2, QStringLiteral("甲公司"), QStringLiteral("电话2"), QStringLiteral("传真2"), QStringLiteral("地址2"));
+        storedOrder(1, QStringLiteral("甲公司"), QStringLiteral("电话1"), QStringLiteral("传真1"),
+                    QStringLiteral("地址1"));
+        storedOrder(2, QStringLiteral("甲公司"), QStringLiteral("电话2"), QStringLiteral("传真2"),
+                    QStringLiteral("地址2"));
         storedOrder(3, QStringLiteral("O'Brien"), QStringLiteral("电话Q"), QString(), QStringLiteral("地址Q"));
         // A delivery note is no order: never the source of an order's boxes.
         sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fcs, fcsphone, faddress) "
@@ -637,8 +715,10 @@ private slots:
         SysParas.IFSHOW5PRICE = QStringLiteral("1");
         SysParas.SHOW5CUSPRICE = QStringLiteral("0");
         SysParas.priceround = QStringLiteral("#0.00");
-        storedOrder(1, QStringLiteral("甲公司"), {}, {}, {}, QStringLiteral("BV"), QStringLiteral("2.5"), 11.5, QDate(2014, 4, 20));
-        storedOrder(2, QStringLiteral("乙商行"), {}, {}, {}, QStringLiteral("BV"), QStringLiteral("2.5"), 12, QDate(2014, 5, 2));
+        storedOrder(1, QStringLiteral("甲公司"), {}, {}, {}, QStringLiteral("BV"), QStringLiteral("2.5"), 11.5,
+                    QDate(2014, 4, 20));
+        storedOrder(2, QStringLiteral("乙商行"), {}, {}, {}, QStringLiteral("BV"), QStringLiteral("2.5"), 12,
+                    QDate(2014, 5, 2));
         // A delivery note at another price: not an order's recent price.
         sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, FDate, fcs, fxinghao, fguige, fprice) "
                   "VALUES (9, 1, 1, '2014-06-01', '甲公司', 'BV', '2.5', 99)");
@@ -784,18 +864,20 @@ private slots:
         QCOMPARE(q.value(1).toString(), d.billNo);
         QVERIFY(!q.next());
         // The order keeps no printed-by pair; its state is unchanged.
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqorderbill WHERE FEntryID = 1").toString(), QStringLiteral("已作废"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqorderbill WHERE FEntryID = 1").toString(),
+                 QStringLiteral("已作废"));
     }
 
     void printedOnTheDefaultOrderTemplate()
     {
         Db db;
-        QVERIFY2(!printtest::testPrinter().isEmpty(), "MERLO_TEST_PRINTER is not set: source the test printer settings");
+        QVERIFY2(!printtest::testPrinter().isEmpty(),
+                 "MERLO_TEST_PRINTER is not set: source the test printer settings");
         // A customer of this run only: several programs print on the queue.
         QString name = QStringLiteral("华东订货商");
         const QString digits = QStringLiteral("零一二三四五六七八九");
-        for (const QChar c : QString::number(QCoreApplication::applicationPid()) +
-                                 QString::number(QRandomGenerator::global()->bounded(1000)))
+        for (const QChar c : QString::number(QCoreApplication::applicationPid())
+                                 + QString::number(QRandomGenerator::global()->bounded(1000)))
             name += digits.at(c.digitValue());
         BillDocument d = order(name, twoLines());
         QVERIFY(save(d).saved);

@@ -40,7 +40,10 @@ using namespace bills;
 
 namespace {
 
-const BillKind& returnKind() { return *bills::billKind(SalesReturn); }
+const BillKind& returnKind()
+{
+    return *bills::billKind(SalesReturn);
+}
 
 struct Db {
     TestDb db;
@@ -69,7 +72,8 @@ struct Line {
     QString memo = QString(); // fdescription
 };
 
-BillDocument returned(const QString& customer, const QList<Line>& lines, const QString& warehouse = QStringLiteral("退货仓"))
+BillDocument returned(const QString& customer, const QList<Line>& lines,
+                      const QString& warehouse = QStringLiteral("退货仓"))
 {
     BillDocument d(SalesReturn);
     d.billNo = QStringLiteral("临时号");
@@ -92,9 +96,15 @@ BillDocument returned(const QString& customer, const QList<Line>& lines, const Q
     return d;
 }
 
-GridColumns layout() { return gridlayouts::LoadLayout(QStringLiteral("cqsalebill")); }
+GridColumns layout()
+{
+    return gridlayouts::LoadLayout(QStringLiteral("cqsalebill"));
+}
 
-SaveOutcome save(BillDocument& d) { return BillStore::saveBill(returnKind(), d, layout(), SaveOptions::fromSysParas(returnKind())); }
+SaveOutcome save(BillDocument& d)
+{
+    return BillStore::saveBill(returnKind(), d, layout(), SaveOptions::fromSysParas(returnKind()));
+}
 
 QStringList dump(const QString& table)
 {
@@ -110,9 +120,15 @@ QStringList dump(const QString& table)
     return rows;
 }
 
-QStringList dumpAll() { return dump("cqsalebill") + dump("cqstockbill") + dump("piOperation"); }
+QStringList dumpAll()
+{
+    return dump("cqsalebill") + dump("cqstockbill") + dump("piOperation");
+}
 
-int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 // What the warehouse holds of the goods by the stock rows that count.
 double onHand(const QString& warehouse)
@@ -141,8 +157,7 @@ void failOn(const QString& table, const QString& column, const QString& value)
 
 // Opening on a bill of another kind shows its refusal, which tests read.
 struct Editor : billkit::Editor<TfrmSaleBillTuihuo> {
-    explicit Editor(qint64 id = 0)
-        : billkit::Editor<TfrmSaleBillTuihuo>(id, billkit::OpeningErrors::Allowed)
+    explicit Editor(qint64 id = 0) : billkit::Editor<TfrmSaleBillTuihuo>(id, billkit::OpeningErrors::Allowed)
     {
         QVERIFY(!BillParas.BillName_st.isEmpty());
     }
@@ -238,7 +253,8 @@ private slots:
         }
         // The layout offers every turned figure and prices, discount, rate,
         // cost and derived quantities beside them.
-        for (const QString& f : returnKind().storedNegated + QStringList{"FPRICE", "FPRICE2", "FZHEKOU", "FSHUILV", "FGRCB", "FTDQTY1"})
+        for (const QString& f :
+             returnKind().storedNegated + QStringList{"FPRICE", "FPRICE2", "FZHEKOU", "FSHUILV", "FGRCB", "FTDQTY1"})
             QVERIFY2(figures.contains(f, Qt::CaseInsensitive), qPrintable(f));
         const SaveOutcome out = save(d);
         QVERIFY2(out.saved, qPrintable(out.refusal.text));
@@ -247,7 +263,7 @@ private slots:
         QStringList storedNegative;
         for (const QString& f : figures) {
             const double v = q.value(q.record().indexOf(f.toLower()) >= 0 ? q.record().indexOf(f.toLower())
-                                                                            : q.record().indexOf(f))
+                                                                          : q.record().indexOf(f))
                                  .toDouble();
             QVERIFY2(v == 3 || v == -3, qPrintable(f));
             if (v < 0)
@@ -312,9 +328,10 @@ private slots:
         QCOMPARE(q.value(1).toDouble(), 2.0);
         QVERIFY(!q.next());
         QCOMPARE(onHand(QStringLiteral("退货仓")), 7.0);
-        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FOutQty = fqty", {{"i", d.interId}}), 2);
-        const QString firstNo = sql::scalar("SELECT DISTINCT fbillno FROM cqstockbill WHERE fautoid = :i", {{"i", d.interId}})
-                                    .toString();
+        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FOutQty = fqty", {{"i", d.interId}}),
+                 2);
+        const QString firstNo =
+            sql::scalar("SELECT DISTINCT fbillno FROM cqstockbill WHERE fautoid = :i", {{"i", d.interId}}).toString();
 
         // Saved again with one line less: one stock bill still, a new number.
         d.lines().removeLast();
@@ -339,9 +356,12 @@ private slots:
         QTest::addColumn<QString>("prices");
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("priced");
-        QTest::newRow("rows with prices") << "1" << "1" << 1 << true;
-        QTest::newRow("rows without prices") << "1" << "0" << 1 << false;
-        QTest::newRow("no rows") << "0" << "1" << 0 << false;
+        QTest::newRow("rows with prices") << "1"
+                                          << "1" << 1 << true;
+        QTest::newRow("rows without prices") << "1"
+                                             << "0" << 1 << false;
+        QTest::newRow("no rows") << "0"
+                                 << "1" << 0 << false;
     }
 
     void stockSwitches()
@@ -386,10 +406,18 @@ private slots:
         QTest::addColumn<QString>("stored"); // state of the stored return
         QTest::addColumn<QString>("billNo");
         QTest::addColumn<QString>("text");
-        QTest::newRow("audited") << "已审核" << "XT-1" << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！";
-        QTest::newRow("signed back") << "已签回" << "XT-1" << "本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！";
-        QTest::newRow("void") << "已作废" << "XT-1" << "本单在【已作废】状态，不能再次编辑并保存！";
-        QTest::newRow("a delivery note's number") << "未审核" << "SS-1" << "单号已被使用。单号不允许重复，请更改！";
+        QTest::newRow("audited") << "已审核"
+                                 << "XT-1"
+                                 << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！";
+        QTest::newRow("signed back") << "已签回"
+                                     << "XT-1"
+                                     << "本单在【已签回】状态，并被锁定！请先反审本单才能继续编辑并保存！";
+        QTest::newRow("void") << "已作废"
+                              << "XT-1"
+                              << "本单在【已作废】状态，不能再次编辑并保存！";
+        QTest::newRow("a delivery note's number") << "未审核"
+                                                  << "SS-1"
+                                                  << "单号已被使用。单号不允许重复，请更改！";
     }
 
     void refusalsWriteNothing()
@@ -418,8 +446,12 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
-        QTest::newRow("a line fails") << "cqsalebill" << "fdescription" << "'boom'";
-        QTest::newRow("a stock row fails") << "cqstockbill" << "fqty" << "77";
+        QTest::newRow("a line fails") << "cqsalebill"
+                                      << "fdescription"
+                                      << "'boom'";
+        QTest::newRow("a stock row fails") << "cqstockbill"
+                                           << "fqty"
+                                           << "77";
     }
 
     void aFailureHalfwayLeavesTheStoredReturn()
@@ -486,8 +518,10 @@ private slots:
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
         QVERIFY2(e.w->l_InterID > 0, qPrintable(boxes.texts().join('\n')));
         QVERIFY(!e.w->b_IfEdit);
-        QCOMPARE(sql::scalar("SELECT famount FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble(), -60.0);
-        QCOMPARE(sql::scalar("SELECT fqty FROM cqstockbill WHERE fautoid = :i", {{"i", e.w->l_InterID}}).toDouble(), 5.0);
+        QCOMPARE(sql::scalar("SELECT famount FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble(),
+                 -60.0);
+        QCOMPARE(sql::scalar("SELECT fqty FROM cqstockbill WHERE fautoid = :i", {{"i", e.w->l_InterID}}).toDouble(),
+                 5.0);
         // The screen still shows what was typed.
         QCOMPARE(e.w->pamount->text(), QStringLiteral("60.00"));
 
@@ -514,8 +548,14 @@ private slots:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("amount");
         // The discount typed first already made the amounts; they stay.
-        QTest::newRow("without the price fill") << "0" << "9.5" << "" << "0.00";
-        QTest::newRow("with the price fill and a default quantity") << "1" << "12.5" << "2.00" << "25.00";
+        QTest::newRow("without the price fill") << "0"
+                                                << "9.5"
+                                                << ""
+                                                << "0.00";
+        QTest::newRow("with the price fill and a default quantity") << "1"
+                                                                    << "12.5"
+                                                                    << "2.00"
+                                                                    << "25.00";
     }
 
     void aPickedProductFillsItsLine()
@@ -537,10 +577,17 @@ private slots:
         e.type(fld::FZHEKOU, 1, QStringLiteral("9"));
         PostAddProduct(e.w.get(), 7);
         QTRY_COMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
-        const QList<QPair<QString, QString>> shown{
-            {fld::FBIANMA, "A7"}, {fld::FNAME, "铜芯线"}, {fld::FGUIGE, "2.5"},  {fld::FUNIT, "米"},
-            {fld::FUNIT2, "卷"},  {fld::FSHUILV, "13"},   {fld::FPRICE, price}, {fld::FZHEKOU, "9"},
-            {fld::FQTY, qty},     {fld::FAMOUNT, amount}, {fld::FGRCB, autoFill == "1" ? "6" : ""}};
+        const QList<QPair<QString, QString>> shown{{fld::FBIANMA, "A7"},
+                                                   {fld::FNAME, "铜芯线"},
+                                                   {fld::FGUIGE, "2.5"},
+                                                   {fld::FUNIT, "米"},
+                                                   {fld::FUNIT2, "卷"},
+                                                   {fld::FSHUILV, "13"},
+                                                   {fld::FPRICE, price},
+                                                   {fld::FZHEKOU, "9"},
+                                                   {fld::FQTY, qty},
+                                                   {fld::FAMOUNT, amount},
+                                                   {fld::FGRCB, autoFill == "1" ? "6" : ""}};
         for (const auto& [field, text] : shown) {
             QVERIFY2(e.col(field) > 0, qPrintable(field));
             QVERIFY2(e.cell(field, 1) == text, qPrintable(field + ": " + e.cell(field, 1)));
@@ -659,7 +706,8 @@ private slots:
         Editor stored(d.interId);
         QList<QStringList> asked;
         stored.w->runPrintChooser = [&asked](Tfrmbillprintselect& c) {
-            asked << QStringList{c.l_InterID, QString::number(c.l_GongnengID), QString::number(c.l_IfPreview), c.l_DATASQL};
+            asked << QStringList{c.l_InterID, QString::number(c.l_GongnengID), QString::number(c.l_IfPreview),
+                                 c.l_DATASQL};
         };
         const int logs = count("SELECT COUNT(*) FROM piOperation WHERE FFunction = '打印'");
         QTest::mouseClick(stored.w->sppreviewbill, Qt::LeftButton);
@@ -686,10 +734,26 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("salesman");
-        QTest::newRow("master") << "客户资料" << "O'Brien" << "0571-8" << "西湖路1号" << "小李";
-        QTest::newRow("master, unknown customer") << "客户资料" << "无名氏" << "" << "" << "";
-        QTest::newRow("latest bill, a delivery note") << "最近单据" << "O'Brien" << "0571-9" << "码头" << "小李";
-        QTest::newRow("latest bill, none") << "最近单据" << "丙" << "" << "" << "";
+        QTest::newRow("master") << "客户资料"
+                                << "O'Brien"
+                                << "0571-8"
+                                << "西湖路1号"
+                                << "小李";
+        QTest::newRow("master, unknown customer") << "客户资料"
+                                                  << "无名氏"
+                                                  << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("latest bill, a delivery note") << "最近单据"
+                                                      << "O'Brien"
+                                                      << "0571-9"
+                                                      << "码头"
+                                                      << "小李";
+        QTest::newRow("latest bill, none") << "最近单据"
+                                           << "丙"
+                                           << ""
+                                           << ""
+                                           << "";
     }
 
     void customerFillOverwrites()
@@ -701,9 +765,11 @@ private slots:
         QFETCH(QString, salesman);
         Db db;
         SysParas.CSINFOSOURCE = source;
-        sql::exec("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fphone, faddress, FYEWUYUAN, fhide, findex) "
-                  "VALUES (31, 1, 'O''Brien', '客户', '0571-8', '西湖路1号', '小李', 0, 1)");
-        sql::exec("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide, findex) VALUES (32, 1, '丙', '客户', 0, 2)");
+        sql::exec(
+            "INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fphone, faddress, FYEWUYUAN, fhide, findex) "
+            "VALUES (31, 1, 'O''Brien', '客户', '0571-8', '西湖路1号', '小李', 0, 1)");
+        sql::exec(
+            "INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide, findex) VALUES (32, 1, '丙', '客户', 0, 2)");
         // The customer's newest sales bill is a delivery note.
         sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fcsphone, faddress, FBillStatus) "
                   "VALUES (3, 1, 2, 'XT-3', 'O''Brien', '0000', '旧址', '未审核'), "

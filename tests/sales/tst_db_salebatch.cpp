@@ -37,15 +37,24 @@ namespace {
 const QDate kDay(2024, 5, 6);
 
 // One delivery-note line; a note of several lines repeats its header.
-void noteLine(qint64 id, int entry, const QDate& date, const QString& customer, const QString& status,
-              double qty, double amount, const QString& maker = QStringLiteral("系统管理员"), int ftype = 1)
+void noteLine(qint64 id, int entry, const QDate& date, const QString& customer, const QString& status, double qty,
+              double amount, const QString& maker = QStringLiteral("系统管理员"), int ftype = 1)
 {
     sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fxinghao, fqty, "
                              "famount, fzhidan, FBillStatus, fmemo) VALUES (:id, :e, :t, :no, :d, :cs, :m, :q, :a, "
                              ":zd, :s, :memo)"),
-              {{"id", id}, {"e", entry}, {"t", ftype}, {"no", QStringLiteral("XS-%1").arg(id)}, {"d", date},
-               {"cs", customer}, {"m", QStringLiteral("铜芯电缆-%1").arg(entry)}, {"q", qty}, {"a", amount},
-               {"zd", maker}, {"s", status}, {"memo", QStringLiteral("备注%1").arg(id)}});
+              {{"id", id},
+               {"e", entry},
+               {"t", ftype},
+               {"no", QStringLiteral("XS-%1").arg(id)},
+               {"d", date},
+               {"cs", customer},
+               {"m", QStringLiteral("铜芯电缆-%1").arg(entry)},
+               {"q", qty},
+               {"a", amount},
+               {"zd", maker},
+               {"s", status},
+               {"memo", QStringLiteral("备注%1").arg(id)}});
 }
 
 QList<qint64> idsOf(const QList<salebatch::BatchBill>& bills)
@@ -65,7 +74,8 @@ int logRows(const QString& function, const QString& memo)
 
 QString state(qint64 id)
 {
-    return sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqsalebill WHERE FInterID = :id"), {{"id", id}}).toString();
+    return sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqsalebill WHERE FInterID = :id"), {{"id", id}})
+        .toString();
 }
 
 // A template with the boxed digits, the capital words and the lines' models.
@@ -79,7 +89,8 @@ report::ReportTemplate digitTemplate()
     t.parameters.append({QStringLiteral("大写金额"), report::Parameter::Type::Text, QString(), QString()});
     report::Control boxes;
     boxes.rect = QRectF(0, 0, 190, 8);
-    boxes.text = QStringLiteral("金额栏:[#亿位#][#千万位#][#百万位#][#十万位#][#万位#][#千位#][#百位#][#十位#][#个位#].[#角位#][#分位#]");
+    boxes.text = QStringLiteral(
+        "金额栏:[#亿位#][#千万位#][#百万位#][#十万位#][#万位#][#千位#][#百位#][#十位#][#个位#].[#角位#][#分位#]");
     report::Control words = boxes;
     words.rect = QRectF(0, 8, 190, 8);
     words.text = QStringLiteral("大写:[#大写金额#]");
@@ -196,7 +207,8 @@ void TestSaleBatch::modesList()
     noteLine(3, 1, kDay, QStringLiteral("乙"), QStringLiteral("已作废"), 1, 1);
     noteLine(4, 1, kDay.addDays(1), QStringLiteral("丙"), QStringLiteral("已审核"), 1, 1);
     noteLine(5, 1, kDay.addDays(2), QStringLiteral("丙"), QStringLiteral("未审核"), 1, 1); // after the range
-    noteLine(6, 1, kDay, QStringLiteral("丙"), QStringLiteral("未审核"), 1, 1, QStringLiteral("系统管理员"), 2); // a return
+    noteLine(6, 1, kDay, QStringLiteral("丙"), QStringLiteral("未审核"), 1, 1, QStringLiteral("系统管理员"),
+             2); // a return
     const QList<salebatch::BatchBill> bills = salebatch::QueryBills(Mode(mode), kDay, kDay.addDays(1), QString());
     QCOMPARE(idsOf(bills), ids);
     // One row per note with the sums of its lines.
@@ -341,7 +353,8 @@ void TestSaleBatch::batchPrintThroughTheQueue()
     // Markers of this run only (several programs print on the queue at once).
     QString run;
     const QString digits = QStringLiteral("零一二三四五六七八九");
-    for (const QChar c : QString::number(QCoreApplication::applicationPid()) + QString::number(QRandomGenerator::global()->bounded(1000)))
+    for (const QChar c : QString::number(QCoreApplication::applicationPid())
+                             + QString::number(QRandomGenerator::global()->bounded(1000)))
         run += digits.at(c.digitValue());
     const QList<double> totals{1234.5, 7, 56.1};
     // The queue's text keeps the Chinese characters only: the boxes of a
@@ -396,8 +409,8 @@ void TestSaleBatch::missingDesignatedTemplate()
     b.w->directSink = [&](report::Report&) { return ++printed > 0; };
     MsgBoxRecorder boxes;
     QTest::mouseClick(b.w->sbbatchprint, Qt::LeftButton);
-    QCOMPARE(boxes.texts(),
-             QStringList{QStringLiteral("打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+                                "打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。")});
     QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Warning);
     QCOMPARE(printed, 0);
     QCOMPARE(logRows(QStringLiteral("打印"), QStringLiteral("批量打印")), 0);

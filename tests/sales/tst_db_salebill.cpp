@@ -56,9 +56,11 @@ private slots:
         QTest::addColumn<QString>("panel2");
         QTest::addColumn<int>("height");
         QTest::newRow("missing") << QString() << QString() << 100;
-        QTest::newRow("1") << "1" << "2" << 100;
+        QTest::newRow("1") << "1"
+                           << "2" << 100;
         QTest::newRow("2 without panel2") << "2" << QString() << 156;
-        QTest::newRow("2 with panel2 2") << "2" << "2" << 188;
+        QTest::newRow("2 with panel2 2") << "2"
+                                         << "2" << 188;
     }
 
     void headerHeights()
@@ -149,7 +151,8 @@ private slots:
         SysParas.TIAOMAINPUTQTY = QStringLiteral("2");
         product(1, QStringLiteral("A1"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("2.5"), {}, 12.5);
         product(2, QStringLiteral("A2"), QStringLiteral("铜线"), QStringLiteral("BV"), QStringLiteral("4"), {}, 20);
-        product(3, QStringLiteral("A3"), QStringLiteral("护套线"), QStringLiteral("RVV"), QStringLiteral("3*1.5"), {}, 8);
+        product(3, QStringLiteral("A3"), QStringLiteral("护套线"), QStringLiteral("RVV"), QStringLiteral("3*1.5"), {},
+                8);
         Editor e;
         e.post(1);
         e.post(2);
@@ -286,8 +289,10 @@ private slots:
         Db db;
         SysParas.tiaomastart = QStringLiteral("1");
         SysParas.tiaomaweishu = QStringLiteral("3");
-        product(5, QStringLiteral("T5"), QStringLiteral("网线"), QStringLiteral("CAT5"), QStringLiteral("8芯"), QStringLiteral("123"));
-        product(6, QStringLiteral("T6"), QStringLiteral("网线"), QStringLiteral("CAT6"), QStringLiteral("8芯"), QStringLiteral("1234"));
+        product(5, QStringLiteral("T5"), QStringLiteral("网线"), QStringLiteral("CAT5"), QStringLiteral("8芯"),
+                QStringLiteral("123"));
+        product(6, QStringLiteral("T6"), QStringLiteral("网线"), QStringLiteral("CAT6"), QStringLiteral("8芯"),
+                QStringLiteral("1234"));
         Editor e;
         QVERIFY(e.w->edtiaoma->isVisible());
         e.w->advgrid->view()->setFocus();
@@ -460,7 +465,8 @@ private slots:
     void aStoredAuditedNoteOpensReadOnly()
     {
         Db db;
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (7, 1, 1, 'N7', '已审核')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (7, 1, 1, 'N7', '已审核')"));
         Editor e;
         MsgBoxRecorder boxes;
         e.w->l_InterID = 7;
@@ -486,7 +492,8 @@ private slots:
     void openedByKeyWithAnId()
     {
         Db db;
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (9, 1, 1, 'N9', '未审核')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (9, 1, 1, 'N9', '未审核')"));
         TfrmSaleBill w(nullptr, 9);
         QCOMPARE(w.l_InterID, qint64(9));
         QCOMPARE(w.pResult->text(), QStringLiteral(" 送货单 - 查看"));
@@ -499,7 +506,8 @@ private slots:
     void aReturnIsRefused()
     {
         Db db;
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (8, 1, 2, 'R8', '未审核')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FBillStatus) VALUES (8, 1, 2, 'R8', '未审核')"));
         Editor e;
         MsgBoxRecorder boxes;
         e.w->l_InterID = 8;
@@ -532,7 +540,8 @@ private slots:
     void readOnlyColumnsAreGreyAndClosed()
     {
         Db db;
-        sql::exec(QStringLiteral("UPDATE picxGridsetting SET FReadOnly = 0 WHERE ftablename = 'cqsalebill' AND ffieldname = 'fprice'"));
+        sql::exec(QStringLiteral(
+            "UPDATE picxGridsetting SET FReadOnly = 0 WHERE ftablename = 'cqsalebill' AND ffieldname = 'fprice'"));
         Editor e;
         const int c = e.col(bills::fld::FPRICE);
         QCOMPARE(e.grid()->cellColor(c, 1), QColor(0xE9, 0xEC, 0xED));

@@ -22,7 +22,10 @@ namespace {
 
 const QString kCustomer = QStringLiteral("O'Brien 100% 线缆");
 
-int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 // A note of 1200.00 for the customer, saved through the window and opened
 // for editing again.
@@ -80,8 +83,9 @@ private slots:
         QTest::mouseClick(e.w->pkuan->btnshoukuan, Qt::LeftButton);
         QCOMPARE(boxes.lastText(), QStringLiteral("成功收款！本次收款后，本单剩余未收款:0.00"));
         QCOMPARE(boxes.shown.back().kind, MsgBox::Kind::Information);
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT famount, ftype, FBillStatus, fmemo, foutstockno, fdate, fbillno, "
-                                               "fcs, fstyle, fzhidan FROM cqsaleshoukuan"));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT famount, ftype, FBillStatus, fmemo, foutstockno, fdate, fbillno, "
+                           "fcs, fstyle, fzhidan FROM cqsaleshoukuan"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), 1200.0);
         QCOMPARE(q.value(1).toInt(), 1);
@@ -94,7 +98,8 @@ private slots:
         QCOMPARE(q.value(8).toString(), QStringLiteral("转账"));
         QCOMPARE(q.value(9).toString(), SysParas.UserName);
         QVERIFY(!q.next());
-        QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FFunction = '其它' AND FMemo = '送货单界面收款操作'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FFunction = '其它' AND FMemo = '送货单界面收款操作'"),
+                 1);
         // No question was asked for the exact balance.
         for (const auto& b : boxes.shown)
             QVERIFY(b.kind != MsgBox::Kind::Question);
@@ -356,10 +361,12 @@ private slots:
         SysParas.IFSHOW5PRICE = QStringLiteral("1");
         SysParas.SHOW5CUSPRICE = QStringLiteral("0");
         const QString model = QStringLiteral("BV'1%");
-        for (const auto& [id, day, price] : {std::tuple{1, QDate(2013, 5, 1), 12.0}, std::tuple{2, QDate(2013, 5, 7), 12.5}})
-            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fdate, fcs, fxinghao, "
-                                     "fguige, fprice) VALUES (:id, 1, 1, :no, :d, '甲', :m, '2.5', :p)"),
-                      {{"id", id}, {"no", QStringLiteral("N%1").arg(id)}, {"d", day}, {"m", model}, {"p", price}});
+        for (const auto& [id, day, price] :
+             {std::tuple{1, QDate(2013, 5, 1), 12.0}, std::tuple{2, QDate(2013, 5, 7), 12.5}})
+            sql::exec(
+                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fdate, fcs, fxinghao, "
+                               "fguige, fprice) VALUES (:id, 1, 1, :no, :d, '甲', :m, '2.5', :p)"),
+                {{"id", id}, {"no", QStringLiteral("N%1").arg(id)}, {"d", day}, {"m", model}, {"p", price}});
         SysParas.DefRowCount = QStringLiteral("4");
         Editor e;
         QVERIFY(e.w->pjinqijiage->isVisible());

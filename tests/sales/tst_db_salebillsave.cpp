@@ -22,7 +22,10 @@ namespace fld = bills::fld;
 
 namespace {
 
-int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 QAction* menuItem(TfrmSaleBill* w, const QString& text)
 {
@@ -74,7 +77,9 @@ private slots:
         QCOMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("RVV"));
         QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}), 2);
         QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FEntryID = 2 AND fxinghao = 'RVV' AND fqty = 2"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i", {{"i", e.w->l_InterID}}), 2);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = :i", {{"i", e.w->l_InterID}}),
+            2);
         QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FFunction = '保存' AND FMemo = :n", {{"n", number}}), 1);
         QVERIFY(!e.w->isDirty());
 
@@ -166,7 +171,8 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已作废'",
                        {{"i", e.w->l_InterID}}),
                  2);
-        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已审核'", {{"i", id}}), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i AND FBillStatus = '已审核'", {{"i", id}}),
+                 2);
     }
 
     // Another machine deletes the note while this window edits it: the save
@@ -242,7 +248,8 @@ private slots:
         QCOMPARE(boxes.lastText(), QStringLiteral("单据已被其他用户修改，请关闭后重新打开再保存。"));
         QVERIFY(other.w->b_IfEdit);
         QCOMPARE(other.cell(fld::FQTY, 1), QStringLiteral("7.00"));
-        QCOMPARE(count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FEntryID = 1 AND fqty = 6", {{"i", id}}), 1);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FEntryID = 1 AND fqty = 6", {{"i", id}}), 1);
 
         // The window that saved edits and saves again, twice.
         const size_t shown = boxes.shown.size();
@@ -265,13 +272,14 @@ private slots:
     void printKeysPrintTheSavedNote()
     {
         Db db;
-        QVERIFY2(!printtest::testPrinter().isEmpty(), "MERLO_TEST_PRINTER is not set: source the test printer settings");
+        QVERIFY2(!printtest::testPrinter().isEmpty(),
+                 "MERLO_TEST_PRINTER is not set: source the test printer settings");
         QVERIFY(QPrinterInfo::availablePrinterNames().contains(printtest::testPrinter()));
         // A customer of this run only: several programs print on the queue.
         QString name = QStringLiteral("滨江电料");
         const QString digits = QStringLiteral("零一二三四五六七八九");
-        for (const QChar c : QString::number(QCoreApplication::applicationPid()) +
-                                 QString::number(QRandomGenerator::global()->bounded(1000)))
+        for (const QChar c : QString::number(QCoreApplication::applicationPid())
+                                 + QString::number(QRandomGenerator::global()->bounded(1000)))
             name += digits.at(c.digitValue());
         customer(2, name, QStringLiteral("BJ"));
         Editor e;
@@ -305,8 +313,9 @@ private slots:
         QVERIFY(!e.w->ldayintime->text().isEmpty());
         QCOMPARE(sql::scalar("SELECT fdayin FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
                  SysParas.UserName);
-        QCOMPARE(sql::scalar("SELECT fdayintime FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
-                 e.w->ldayintime->text());
+        QCOMPARE(
+            sql::scalar("SELECT fdayintime FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
+            e.w->ldayintime->text());
         SysParas.ONLYMODULE.clear();
         SysParas.PRINTERNAME.clear();
     }

@@ -35,7 +35,10 @@ QString stored(int colId)
         .toString();
 }
 
-QLabel* label(Editor& e, const char* control) { return e.w->ptitle->label(QString::fromLatin1(control)); }
+QLabel* label(Editor& e, const char* control)
+{
+    return e.w->ptitle->label(QString::fromLatin1(control));
+}
 
 QAction* captionItem(TfrmSaleBill* w)
 {
@@ -102,7 +105,8 @@ private slots:
     void withoutRowsTheFormsOwnCaptions()
     {
         Db db;
-        sql::exec(QStringLiteral("DELETE FROM picxGridsetting WHERE ftablename = :t"), {{QStringLiteral("t"), kLayout}});
+        sql::exec(QStringLiteral("DELETE FROM picxGridsetting WHERE ftablename = :t"),
+                  {{QStringLiteral("t"), kLayout}});
         Editor e;
         QCOMPARE(label(e, "edcs")->text(), QStringLiteral("客户名称:"));
         QCOMPARE(label(e, "edmemo5")->text(), QStringLiteral("备注4:"));
@@ -187,7 +191,9 @@ private slots:
         QVERIFY(banner->styleSheet().contains(QStringLiteral("billtop.jpg")));
         // Another bill window opened afterwards shows it too.
         Editor later;
-        QVERIFY(later.w->findChild<QWidget*>(QStringLiteral("aptitle"))->styleSheet().contains(QStringLiteral("billtop.jpg")));
+        QVERIFY(later.w->findChild<QWidget*>(QStringLiteral("aptitle"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("billtop.jpg")));
         // Cancelling the dialog changes nothing.
         e.w->pickBannerFile = [] { return QString(); };
         e.w->aptitleDblClick();

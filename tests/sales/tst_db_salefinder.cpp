@@ -31,16 +31,23 @@
 
 namespace {
 
-void noteLine(int id, int entry, const QDate& day, const QString& customer, const QString& maker,
-              const QString& status, const QString& model, double qty, double price, int ftype = 1)
+void noteLine(int id, int entry, const QDate& day, const QString& customer, const QString& maker, const QString& status,
+              const QString& model, double qty, double price, int ftype = 1)
 {
     sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fzhidan, "
                              "FBillStatus, fname, fxinghao, fqty, fprice, famount) "
                              "VALUES (:i, :e, :t, :no, :d, :c, :m, :s, '电线', :x, :q, :p, :a)"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("e"), entry}, {QStringLiteral("t"), ftype},
-               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)}, {QStringLiteral("d"), day},
-               {QStringLiteral("c"), customer}, {QStringLiteral("m"), maker}, {QStringLiteral("s"), status},
-               {QStringLiteral("x"), model}, {QStringLiteral("q"), qty}, {QStringLiteral("p"), price},
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("e"), entry},
+               {QStringLiteral("t"), ftype},
+               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)},
+               {QStringLiteral("d"), day},
+               {QStringLiteral("c"), customer},
+               {QStringLiteral("m"), maker},
+               {QStringLiteral("s"), status},
+               {QStringLiteral("x"), model},
+               {QStringLiteral("q"), qty},
+               {QStringLiteral("p"), price},
                {QStringLiteral("a"), qty * price}});
 }
 
@@ -49,14 +56,16 @@ void stockRow(int id, int note)
 {
     sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fqty, fautotypeid, fautoid, "
                              "FBillStatus) VALUES (:i, 1, 2, :no, -1, 103, :n, '已审核')"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("no"), QStringLiteral("PO-%1").arg(id)},
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("no"), QStringLiteral("PO-%1").arg(id)},
                {QStringLiteral("n"), note}});
 }
 
 QString billState(int id)
 {
-    return sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqsalebill WHERE FInterID = :i ORDER BY FEntryID LIMIT 1"),
-                       {{QStringLiteral("i"), id}})
+    return sql::scalar(
+               QStringLiteral("SELECT FBillStatus FROM cqsalebill WHERE FInterID = :i ORDER BY FEntryID LIMIT 1"),
+               {{QStringLiteral("i"), id}})
         .toString();
 }
 
@@ -114,8 +123,8 @@ void TestSaleFinder::opensOnDeliveryNotesOfRecentDays()
              QStringLiteral("BV"), 2, 3);
     noteLine(2, 1, today.addDays(-8), QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"),
              QStringLiteral("BV"), 1, 1);
-    noteLine(3, 1, today, QStringLiteral("丙"), QStringLiteral("张三"), QStringLiteral("未审核"),
-             QStringLiteral("RVV"), 1, 1, 2);
+    noteLine(3, 1, today, QStringLiteral("丙"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("RVV"),
+             1, 1, 2);
 
     Finder f;
     QCOMPARE(f.w->windowTitle(), QStringLiteral("查找历史单据(销售)"));
@@ -143,7 +152,7 @@ void TestSaleFinder::quickDatesSetRangeAndSearch_data()
     const QDate monday = t.addDays(1 - t.dayOfWeek());
     QTest::newRow("今周") << "今周" << monday << monday.addDays(6);
     QTest::newRow("今月") << "今月" << QDate(t.year(), t.month(), 1)
-                        << QDate(t.year(), t.month(), 1).addMonths(1).addDays(-1);
+                          << QDate(t.year(), t.month(), 1).addMonths(1).addDays(-1);
     QTest::newRow("今年") << "今年" << QDate(t.year(), 1, 1) << QDate(t.year(), 12, 31);
     QTest::newRow("昨天") << "昨天" << t.addDays(-1) << t.addDays(-1);
 }
@@ -177,9 +186,12 @@ void TestSaleFinder::quickDatesSetRangeAndSearch()
 void TestSaleFinder::wordsAndSubtotalsOnScreen()
 {
     const QDate d = QDate::currentDate();
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 3, 4);
-    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("BV"), 10, 5);
-    noteLine(2, 2, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("RVV"), 2, 20);
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             3, 4);
+    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("BV"),
+             10, 5);
+    noteLine(2, 2, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("RVV"),
+             2, 20);
     Finder f;
     const QString footerPlain = f.cell("famount", f.grid().rowCount() - 1);
 
@@ -191,9 +203,9 @@ void TestSaleFinder::wordsAndSubtotalsOnScreen()
     QCOMPARE(f.grid().cells(0, 2), QStringLiteral("2"));
     QCOMPARE(f.grid().cells(0, 3), QString());
     QCOMPARE(f.grid().cells(0, 4), QStringLiteral("4"));
-    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("乙商行"), QString(), QStringLiteral("本单小计"),
-                                           QStringLiteral("甲公司"), QStringLiteral("本单小计"),
-                                           QStringLiteral("所有合计")}));
+    QCOMPARE(f.column("fcs"),
+             (QStringList{QStringLiteral("乙商行"), QString(), QStringLiteral("本单小计"), QStringLiteral("甲公司"),
+                          QStringLiteral("本单小计"), QStringLiteral("所有合计")}));
     QCOMPARE(f.cell("FBillStatus", 2), QString());
     // The void note is listed, but neither its subtotal nor the footer sums it.
     QCOMPARE(f.cell("famount", 3), QString());
@@ -216,9 +228,12 @@ void TestSaleFinder::wordsAndSubtotalsOnScreen()
 void TestSaleFinder::makerSeesOnlyHisNotes()
 {
     const QDate d = QDate::currentDate();
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 1);
-    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("李四"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 1);
-    noteLine(3, 1, d, QStringLiteral("丙"), QStringLiteral("李四"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 1, 2);
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 1);
+    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("李四"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 1);
+    noteLine(3, 1, d, QStringLiteral("丙"), QStringLiteral("李四"), QStringLiteral("未审核"), QStringLiteral("BV"), 1,
+             1, 2);
     testusers::loginUser({110210, 110310});
     Finder f;
     QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲公司"), QStringLiteral("所有合计")}));
@@ -245,8 +260,10 @@ void TestSaleFinder::searchRefusedWithoutPermission()
 void TestSaleFinder::summaryStyleAndUnknownStyle()
 {
     const QDate d = QDate::currentDate();
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2);
-    noteLine(1, 2, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("RVV"), 3, 2);
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 2);
+    noteLine(1, 2, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("RVV"),
+             3, 2);
     SysParas.BILLSHOWSTYLE = QStringLiteral("1");
     Finder f;
     QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲公司"), QStringLiteral("所有合计")}));
@@ -264,11 +281,13 @@ void TestSaleFinder::summaryStyleAndUnknownStyle()
 void TestSaleFinder::actionsOnSubtotalAndFooterRowsDoNothing()
 {
     const QDate d = QDate::currentDate();
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2);
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 2);
     Finder f;
     f.w->cbshowxiaoji->setChecked(true);
     f.search(QString());
-    QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("甲公司"), QStringLiteral("本单小计"), QStringLiteral("所有合计")}));
+    QCOMPARE(f.column("fcs"),
+             (QStringList{QStringLiteral("甲公司"), QStringLiteral("本单小计"), QStringLiteral("所有合计")}));
     MsgBoxRecorder boxes;
     const int logs = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation")).toInt();
     f.doubleClick(2);
@@ -292,8 +311,8 @@ void TestSaleFinder::commandsNotBuiltAreOffered()
         QCOMPARE(a->toolTip(), QStringLiteral("尚未提供"));
     }
     QVERIFY(!f.w->sbnewbill->isEnabled());
-    for (QAction* a : {f.w->nAUDIT, f.w->nfanshen, f.w->nzuofei, f.w->nqianhui, f.w->ngridsetting,
-                       f.w->nsavegridproperty})
+    for (QAction* a :
+         {f.w->nAUDIT, f.w->nfanshen, f.w->nzuofei, f.w->nqianhui, f.w->ngridsetting, f.w->nsavegridproperty})
         QVERIFY2(a->isEnabled(), qPrintable(a->text()));
     QVERIFY(f.w->sbdelete->isEnabled());
     QVERIFY(f.w->sbexcel->isEnabled());
@@ -310,8 +329,10 @@ void TestSaleFinder::commandsNotBuiltAreOffered()
 void TestSaleFinder::stateCommandsReadTheStoredState()
 {
     const QDate d = QDate::currentDate();
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2);
-    noteLine(1, 2, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("RVV"), 1, 2);
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 2);
+    noteLine(1, 2, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("RVV"),
+             1, 2);
     stockRow(50, 1);
     Finder f;
     f.w->cbshowxiaoji->setChecked(true);
@@ -368,12 +389,15 @@ void TestSaleFinder::stateCommandsReadTheStoredState()
 void TestSaleFinder::deleteTakesStockRowsAndOrderQuantities()
 {
     const QDate d = QDate::currentDate();
-    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fqty, FOutQty, FNoOutQty, "
-                             "FBillStatus) VALUES (7, 1, 'SD-7', :d, '甲公司', 100, 30, 70, '未审核')"),
-              {{QStringLiteral("d"), d}});
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("BV"), 30, 2);
+    sql::exec(
+        QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fqty, FOutQty, FNoOutQty, "
+                       "FBillStatus) VALUES (7, 1, 'SD-7', :d, '甲公司', 100, 30, 70, '未审核')"),
+        {{QStringLiteral("d"), d}});
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("已作废"), QStringLiteral("BV"),
+             30, 2);
     sql::exec(QStringLiteral("UPDATE cqsalebill SET FQuoteInterID = 7, FQuoteEntryID = 1 WHERE FInterID = 1"));
-    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 5, 2);
+    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             5, 2);
     stockRow(50, 1);
     stockRow(51, 2);
     Finder f;
@@ -410,16 +434,18 @@ void TestSaleFinder::deleteTakesStockRowsAndOrderQuantities()
 void TestSaleFinder::billsOpenByKeyOfTheirOwnKind()
 {
     const QDate d = QDate::currentDate();
-    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2);
-    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"), 1, 2, 2);
+    noteLine(1, 1, d, QStringLiteral("甲公司"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 2);
+    noteLine(2, 1, d, QStringLiteral("乙商行"), QStringLiteral("张三"), QStringLiteral("未审核"), QStringLiteral("BV"),
+             1, 2, 2);
     QList<QPair<QString, QVariantMap>> opened;
     // Two editors registered by key stand in for the real ones.
     QList<QWidget*> windows;
     sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fqty, FBillStatus) "
                              "VALUES (7, 1, 'SD-7', :d, '丙公司', 10, '未审核')"),
               {{QStringLiteral("d"), d}});
-    for (const QString& key : {QStringLiteral("TfrmSaleBill"), QStringLiteral("TfrmSaleBillTuihuo"),
-                               QStringLiteral("TfrmOrderBill")}) {
+    for (const QString& key :
+         {QStringLiteral("TfrmSaleBill"), QStringLiteral("TfrmSaleBillTuihuo"), QStringLiteral("TfrmOrderBill")}) {
         RegisterWindow(key, [&opened, &windows, key](QWidget*, const WindowArgs& a) {
             opened.append({key, a.values});
             windows << new QWidget;
@@ -507,9 +533,10 @@ void TestSaleFinder::layoutCommands()
         f.w->ngridsetting->trigger();
         SysParas.BILLSHOWSTYLE = QStringLiteral("9");
         f.w->ngridsetting->trigger();
-        QCOMPARE(calls, (QList<QStringList>{
-                            {QStringLiteral("表格设置 - 查询送货单"), QStringLiteral("销售查单-送货单"), QStringLiteral("REPORT")},
-                            {QStringLiteral("表格设置 - 查询订单2"), QStringLiteral("销售查单-订单2"), QStringLiteral("REPORT")}}));
+        QCOMPARE(calls, (QList<QStringList>{{QStringLiteral("表格设置 - 查询送货单"), QStringLiteral("销售查单-送货单"),
+                                             QStringLiteral("REPORT")},
+                                            {QStringLiteral("表格设置 - 查询订单2"), QStringLiteral("销售查单-订单2"),
+                                             QStringLiteral("REPORT")}}));
         QVERIFY(boxes.shown.empty());
 
         // Widths go back to the layout of the last search, with a log row.
@@ -524,7 +551,8 @@ void TestSaleFinder::layoutCommands()
                              {{QStringLiteral("t"), QStringLiteral("销售查单-送货单")}})
                      .toInt(),
                  99);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'"))
+                     .toString(),
                  QStringLiteral("销售查单"));
 
         // Administrators only.
@@ -570,4 +598,3 @@ void TestSaleFinder::summedFiguresWorkedOutInCodeNameTheirFields()
 
 QTEST_MAIN(TestSaleFinder)
 #include "tst_db_salefinder.moc"
-

@@ -62,7 +62,9 @@ QString kinds(const report::Table& t)
 {
     QString out;
     for (const Row& r : t.rows)
-        out += r.kind == Row::Kind::Data ? QLatin1Char('D') : r.kind == Row::Kind::Subtotal ? QLatin1Char('S') : QLatin1Char('F');
+        out += r.kind == Row::Kind::Data       ? QLatin1Char('D')
+               : r.kind == Row::Kind::Subtotal ? QLatin1Char('S')
+                                               : QLatin1Char('F');
     return out;
 }
 
@@ -123,17 +125,16 @@ void TestSaleReportQueries::statementRowsAndRollingBalance()
     // The opening: a note the day before the range; void rows count nowhere.
     addBill(1, kFrom.addDays(-1), 1000 * scale, cs, ht);
     addBill(2, kFrom.addDays(-2), 777, cs, ht, 1, QStringLiteral("已作废"));
-    addBill(3, kFrom, 500 * scale, cs, ht);                 // on the first day: a row
-    addBill(4, kTo, -100 * scale, cs, ht, 2);               // a return on the last day
+    addBill(3, kFrom, 500 * scale, cs, ht);   // on the first day: a row
+    addBill(4, kTo, -100 * scale, cs, ht, 2); // a return on the last day
     addBill(5, kFrom.addDays(3), 999, cs, ht, 1, QStringLiteral("已作废"));
-    addBill(6, kTo.addDays(1), 50, cs, ht);                 // after the range
+    addBill(6, kTo.addDays(1), 50, cs, ht); // after the range
     addBill(7, kFrom.addDays(2), 40, QStringLiteral("乙商行"), QStringLiteral("HT-2"));
     addReceipt(1, kFrom.addDays(5), 300 * scale, cs, ht);
     addReceipt(2, kFrom.addDays(6), 888, cs, ht, QStringLiteral("已作废"));
 
     const QString key = kind == int(StatementKey::Customer) ? cs : ht;
-    const report::Table t =
-        salereport::BuildStatement(StatementKey(kind), key, kFrom, kTo, patterns(pattern));
+    const report::Table t = salereport::BuildStatement(StatementKey(kind), key, kFrom, kTo, patterns(pattern));
     QCOMPARE(kinds(t), QStringLiteral("DDDDF"));
     QCOMPARE(column(t, "TYPE"), (QStringList{"1", "1", "1", "2", ""}));
     QCOMPARE(column(t, "ID"), (QStringList{"", "3", "4", "1", ""}));
@@ -171,8 +172,8 @@ void TestSaleReportQueries::statementOfUnknownKey()
 void TestSaleReportQueries::deliveryRecordsOfAnEmptyRange()
 {
     addBill(1, kFrom, 500, QStringLiteral("甲公司"), QString());
-    const report::Table t =
-        report::Run(salereport::DeliveryRecords(), range(QDate(2020, 1, 1), QDate(2020, 1, 2)), patterns());
+    const report::Table t = report::Run(salereport::DeliveryRecords(), range(QDate(2020, 1, 1), QDate(2020, 1, 2)),
+                                        patterns());
     QCOMPARE(kinds(t), QStringLiteral("SF"));
     QCOMPARE(t.cell(0, "finvoiceno"), QStringLiteral("本单小计"));
     QCOMPARE(t.cell(0, "famount"), QString());
@@ -369,8 +370,8 @@ void TestSaleReportQueries::customerProductBlocks()
     c.customer = QStringLiteral("乙商行");
     addLine(c);
 
-    const report::Table t =
-        report::Run(salereport::SummaryDefinition(Summary::CustomerProduct), range(kFrom, kTo), patterns());
+    const report::Table t = report::Run(salereport::SummaryDefinition(Summary::CustomerProduct), range(kFrom, kTo),
+                                        patterns());
     QCOMPARE(kinds(t), QStringLiteral("DSDDSF"));
     QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "客户小计", "甲公司", "", "客户小计", "所有合计"}));
     QCOMPARE(column(t, "fxinghao"), (QStringList{"BV", "", "BV", "RVV", "", ""}));
@@ -403,8 +404,8 @@ void TestSaleReportQueries::productBlocksKeepRunTogetherTextsApart()
     c.qty = 4;
     addLine(c);
 
-    const report::Table t =
-        report::Run(salereport::SummaryDefinition(Summary::ProductCustomer), range(kFrom, kTo), patterns());
+    const report::Table t = report::Run(salereport::SummaryDefinition(Summary::ProductCustomer), range(kFrom, kTo),
+                                        patterns());
     QCOMPARE(kinds(t), QStringLiteral("DDSDSF"));
     QCOMPARE(column(t, "fname"), (QStringList{"A", "", "产品小计", "AB", "产品小计", "所有合计"}));
     QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "甲公司", "", "甲公司", "", ""}));
@@ -423,8 +424,8 @@ void TestSaleReportQueries::returnOnlyGivesNegativeFigures()
     addLine(r);
     addBill(2, kFrom.addDays(-5), 100, QStringLiteral("甲公司"), QString()); // before the range
 
-    const report::Table t =
-        report::Run(salereport::SummaryDefinition(Summary::Customer), range(kFrom, kTo), patterns());
+    const report::Table t = report::Run(salereport::SummaryDefinition(Summary::Customer), range(kFrom, kTo),
+                                        patterns());
     QCOMPARE(kinds(t), QStringLiteral("DF"));
     QCOMPARE(t.cell(0, "fcs"), QStringLiteral("甲公司"));
     QCOMPARE(t.cell(0, "fqty"), QStringLiteral("-3.00"));
@@ -471,9 +472,10 @@ void TestSaleReportQueries::contractAndInvoiceSummariesIgnoreDates()
     c.price = 50;
     c.cost = 50;
     addLine(c);
-    sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, ftype, "
-                             "FBillStatus, famount) VALUES (1, :d, 'SK-1', '甲公司', 'K-1', 'K-1', 1, '未审核', 400)"),
-              {{QStringLiteral("d"), QDate(2021, 1, 1)}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, ftype, "
+                       "FBillStatus, famount) VALUES (1, :d, 'SK-1', '甲公司', 'K-1', 'K-1', 1, '未审核', 400)"),
+        {{QStringLiteral("d"), QDate(2021, 1, 1)}});
 
     for (const auto& days : {range(QDate(2000, 1, 1), QDate(2000, 1, 1)), range(kFrom, kTo)}) {
         const report::Table t = report::Run(salereport::SummaryDefinition(Summary(which)), days, patterns());
@@ -528,8 +530,8 @@ void TestSaleReportQueries::receivableFiguresInOneStatement()
     };
     bill(jia, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 1000);
     bill(jia, QStringLiteral("HT-1"), QStringLiteral("FP-2"), 250.5);
-    bill(yi, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 300);         // a number shared by two customers
-    bill(yi, QStringLiteral("HT-2"), QString(), -80);                       // a return
+    bill(yi, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 300); // a number shared by two customers
+    bill(yi, QStringLiteral("HT-2"), QString(), -80);              // a return
     bill(yi, QStringLiteral("HT-3"), QStringLiteral("FP-3"), 5000, QStringLiteral("已作废"));
     bill(QStringLiteral("abc公司"), QStringLiteral("HT-2"), QStringLiteral("FP-3"), 70);
     bill(QStringLiteral("ABC公司"), QString(), QStringLiteral("FP-2"), 30);
@@ -540,24 +542,31 @@ void TestSaleReportQueries::receivableFiguresInOneStatement()
                              const QString& status = QStringLiteral("未审核")) {
         sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, fcs, fcontractno, FInvoiceNo, "
                                  "ftype, FBillStatus, famount) VALUES (:i, :d, :no, :c, :ht, :fp, :t, :s, :a)"),
-                  {{QStringLiteral("i"), ++id}, {QStringLiteral("d"), QDate(2024, 1, 1)},
-                   {QStringLiteral("no"), QStringLiteral("SK-%1").arg(id)}, {QStringLiteral("c"), cs},
-                   {QStringLiteral("ht"), ht}, {QStringLiteral("fp"), fp}, {QStringLiteral("t"), ftype},
-                   {QStringLiteral("s"), status}, {QStringLiteral("a"), amount}});
+                  {{QStringLiteral("i"), ++id},
+                   {QStringLiteral("d"), QDate(2024, 1, 1)},
+                   {QStringLiteral("no"), QStringLiteral("SK-%1").arg(id)},
+                   {QStringLiteral("c"), cs},
+                   {QStringLiteral("ht"), ht},
+                   {QStringLiteral("fp"), fp},
+                   {QStringLiteral("t"), ftype},
+                   {QStringLiteral("s"), status},
+                   {QStringLiteral("a"), amount}});
     };
     receipt(jia, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 400, 1);
     receipt(jia, QStringLiteral("HT-1"), QStringLiteral("FP-1"), 9999, 1, QStringLiteral("已作废"));
     receipt(QStringLiteral("Abc公司"), QStringLiteral("HT-2"), QStringLiteral("FP-3"), 20, 1);
-    receipt(QStringLiteral("丙工厂"), QString(), QString(), -600, 2);       // an opening, stored negated
+    receipt(QStringLiteral("丙工厂"), QString(), QString(), -600, 2);                     // an opening, stored negated
     receipt(QStringLiteral("丁"), QStringLiteral("HT-9"), QStringLiteral("FP-9"), 15, 1); // only in receipts
 
-    const report::Definition& def = list == 10 ? salereport::CustomerReceivables()
-        : list == 11                         ? salereport::ContractReceivables()
-                                             : salereport::SummaryDefinition(Summary(list));
-    const QString keyField = list == 10 ? QStringLiteral("fname")
-        : list == 11 || list == int(Summary::CustomerContract) ? QStringLiteral("fcontractno")
-                                                               : QStringLiteral("finvoiceno");
-    const int kind = list == 10 ? BalanceCustomer : keyField == QLatin1String("fcontractno") ? BalanceContract : BalanceInvoice;
+    const report::Definition& def = list == 10   ? salereport::CustomerReceivables()
+                                    : list == 11 ? salereport::ContractReceivables()
+                                                 : salereport::SummaryDefinition(Summary(list));
+    const QString keyField = list == 10                                             ? QStringLiteral("fname")
+                             : list == 11 || list == int(Summary::CustomerContract) ? QStringLiteral("fcontractno")
+                                                                                    : QStringLiteral("finvoiceno");
+    const int kind = list == 10                                 ? BalanceCustomer
+                     : keyField == QLatin1String("fcontractno") ? BalanceContract
+                                                                : BalanceInvoice;
     report::Filters f = range(kFrom, kTo, words);
 
     int statements = 0;

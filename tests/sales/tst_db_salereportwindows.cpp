@@ -142,8 +142,10 @@ void TestSaleReportWindows::statementBuildsWhenShown_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("customer") << int(salereport::StatementKey::Customer) << "甲公司" << "应收款收款明细表(按客户)";
-    QTest::newRow("contract") << int(salereport::StatementKey::Contract) << "HT-1" << "应收款收款明细表(按合同)";
+    QTest::newRow("customer") << int(salereport::StatementKey::Customer) << "甲公司"
+                              << "应收款收款明细表(按客户)";
+    QTest::newRow("contract") << int(salereport::StatementKey::Contract) << "HT-1"
+                              << "应收款收款明细表(按合同)";
 }
 
 void TestSaleReportWindows::statementBuildsWhenShown()

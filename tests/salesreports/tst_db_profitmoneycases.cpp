@@ -44,7 +44,6 @@ const report::Definition* definition(const QString& key)
     return nullptr;
 }
 
-
 } // namespace
 
 class TestProfitMoneyCases : public QObject {
@@ -68,8 +67,8 @@ void TestProfitMoneyCases::runCase_data()
 void TestProfitMoneyCases::runCase()
 {
     QFETCH(QString, folder);
-    for (const char* t : {"cqsalebill", "cqstockbill", "cqproduct", "cqcwaccount", "cqsaleshoukuan", "cqcgfukuan",
-                          "piperfinance"})
+    for (const char* t :
+         {"cqsalebill", "cqstockbill", "cqproduct", "cqcwaccount", "cqsaleshoukuan", "cqcgfukuan", "piperfinance"})
         sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     const reportcases::Case c = reportcases::prepare(folder, kRoot + QStringLiteral("/seeds"));
     QVERIFY(!c.expected.isEmpty());

@@ -39,24 +39,40 @@ const QDate kTo(2024, 5, 31);
 const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
 
 void addSale(int id, int ftype, const QDate& day, const QString& customer, const QString& model, const QString& unit,
-             double qty, double price, const QString& salesman = QString(), const QString& status = QStringLiteral("未审核"))
+             double qty, double price, const QString& salesman = QString(),
+             const QString& status = QStringLiteral("未审核"))
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fxinghao, "
-                             "fguige, funit, fqty, fprice, famount, fyewuyuan, FTCL) VALUES (:i, 1, :t, :no, :d, :c, :s, :m, "
-                             "'2.5', :u, :q, :p, :a, :y, 'old')"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("t"), ftype}, {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)},
-               {QStringLiteral("d"), day}, {QStringLiteral("c"), customer}, {QStringLiteral("s"), status},
-               {QStringLiteral("m"), model}, {QStringLiteral("u"), unit}, {QStringLiteral("q"), qty},
-               {QStringLiteral("p"), price}, {QStringLiteral("a"), qty * price}, {QStringLiteral("y"), salesman}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fxinghao, "
+                       "fguige, funit, fqty, fprice, famount, fyewuyuan, FTCL) VALUES (:i, 1, :t, :no, :d, :c, :s, :m, "
+                       "'2.5', :u, :q, :p, :a, :y, 'old')"),
+        {{QStringLiteral("i"), id},
+         {QStringLiteral("t"), ftype},
+         {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("c"), customer},
+         {QStringLiteral("s"), status},
+         {QStringLiteral("m"), model},
+         {QStringLiteral("u"), unit},
+         {QStringLiteral("q"), qty},
+         {QStringLiteral("p"), price},
+         {QStringLiteral("a"), qty * price},
+         {QStringLiteral("y"), salesman}});
 }
 
 void addStockIn(int id, int ftype, const QString& model, const QString& unit, double qty, double amount)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FBillStatus, fxinghao, fguige, "
-                             "funit, fqty, famount) VALUES (:i, 1, :t, :no, :d, '未审核', :m, '2.5', :u, :q, :a)"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("t"), ftype}, {QStringLiteral("no"), QStringLiteral("RK-%1").arg(id)},
-               {QStringLiteral("d"), QDate(2024, 5, 2)}, {QStringLiteral("m"), model}, {QStringLiteral("u"), unit},
-               {QStringLiteral("q"), qty}, {QStringLiteral("a"), amount}});
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FBillStatus, fxinghao, fguige, "
+                  "funit, fqty, famount) VALUES (:i, 1, :t, :no, :d, '未审核', :m, '2.5', :u, :q, :a)"),
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("t"), ftype},
+               {QStringLiteral("no"), QStringLiteral("RK-%1").arg(id)},
+               {QStringLiteral("d"), QDate(2024, 5, 2)},
+               {QStringLiteral("m"), model},
+               {QStringLiteral("u"), unit},
+               {QStringLiteral("q"), qty},
+               {QStringLiteral("a"), amount}});
 }
 
 QStringList columnOf(const StringGrid& g, const char* field)
@@ -75,7 +91,8 @@ int colWidth(const StringGrid& g, const char* field)
 
 int logRows(const QString& module)
 {
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"), {{QStringLiteral("m"), module}})
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m"),
+                       {{QStringLiteral("m"), module}})
         .toInt();
 }
 
@@ -119,7 +136,8 @@ void TestProfitMoneyWindows::initTestCase()
     m_db = std::make_unique<TestDb>();
     salesrpt::RegisterSalesReportWindows();
     // The editors, as plain windows that remember the bill asked for.
-    for (const char* key : {"TfrmSaleBill", "TfrmShouRuDan", "TfrmZhiChuDan", "TfrmSaleShoukuan", "TfrmProcureFukuan"}) {
+    for (const char* key :
+         {"TfrmSaleBill", "TfrmShouRuDan", "TfrmZhiChuDan", "TfrmSaleShoukuan", "TfrmProcureFukuan"}) {
         const QString k = QString::fromLatin1(key);
         RegisterWindow(k, [this, k](QWidget*, const WindowArgs& a) {
             m_opened << qMakePair(k, a.id);
@@ -173,11 +191,15 @@ void TestProfitMoneyWindows::profitStockInChoice()
 
 void TestProfitMoneyWindows::commissionDrillDownWritesNoRate()
 {
-    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (1, 'BV', '2.5', '0.05'), "
-                             "(2, 'BVR', '2.5', '5%')"));
-    addSale(1, 1, QDate(2024, 5, 2), QStringLiteral("甲"), QStringLiteral("BV"), QStringLiteral("米"), 20, 10, QStringLiteral("张三"));
-    addSale(2, 2, QDate(2024, 5, 3), QStringLiteral("甲"), QStringLiteral("BV"), QStringLiteral("米"), -10, 10, QStringLiteral("张三"));
-    addSale(3, 1, QDate(2024, 5, 4), QStringLiteral("乙"), QStringLiteral("BVR"), QStringLiteral("米"), 1, 50, QStringLiteral("李四"));
+    sql::exec(
+        QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (1, 'BV', '2.5', '0.05'), "
+                       "(2, 'BVR', '2.5', '5%')"));
+    addSale(1, 1, QDate(2024, 5, 2), QStringLiteral("甲"), QStringLiteral("BV"), QStringLiteral("米"), 20, 10,
+            QStringLiteral("张三"));
+    addSale(2, 2, QDate(2024, 5, 3), QStringLiteral("甲"), QStringLiteral("BV"), QStringLiteral("米"), -10, 10,
+            QStringLiteral("张三"));
+    addSale(3, 1, QDate(2024, 5, 4), QStringLiteral("乙"), QStringLiteral("BVR"), QStringLiteral("米"), 1, 50,
+            QStringLiteral("李四"));
     const salesrpt::Member* m = salesrpt::MemberOf(QStringLiteral("TfrmRptSale22"));
     QVERIFY(m);
     TfrmRptSummary w(*m);
@@ -299,10 +321,26 @@ void TestProfitMoneyWindows::thresholdsDialogRefusals_data()
     QTest::addColumn<QString>("c");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("A empty") << " " << "90" << "100" << "必须输入【A类】！" << "edA";
-    QTest::newRow("C empty") << "70" << "90" << "" << "必须输入【C类】！" << "edC";
-    QTest::newRow("B no number") << "70" << "九十" << "100" << "【B类】输入错误！" << "edB";
-    QTest::newRow("empty before wrong") << "x" << "" << "100" << "必须输入【B类】！" << "edB";
+    QTest::newRow("A empty") << " "
+                             << "90"
+                             << "100"
+                             << "必须输入【A类】！"
+                             << "edA";
+    QTest::newRow("C empty") << "70"
+                             << "90"
+                             << ""
+                             << "必须输入【C类】！"
+                             << "edC";
+    QTest::newRow("B no number") << "70"
+                                 << "九十"
+                                 << "100"
+                                 << "【B类】输入错误！"
+                                 << "edB";
+    QTest::newRow("empty before wrong") << "x"
+                                        << ""
+                                        << "100"
+                                        << "必须输入【B类】！"
+                                        << "edB";
 }
 
 void TestProfitMoneyWindows::thresholdsDialogRefusals()
@@ -330,17 +368,22 @@ void TestProfitMoneyWindows::thresholdsDialogRefusals()
 
 void TestProfitMoneyWindows::accountLedgerFromBalances()
 {
-    sql::exec(QStringLiteral("INSERT INTO cqcwaccount (FItemID, FNAME, FBANK, FACCOUNT, FBALANCE) VALUES (1, '公司', '工行', '6222', '1000')"));
+    sql::exec(QStringLiteral(
+        "INSERT INTO cqcwaccount (FItemID, FNAME, FBANK, FACCOUNT, FBALANCE) VALUES (1, '公司', '工行', '6222', '1000')"));
     const QDate day(2024, 5, 3);
-    sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, faccount, ftype, FBillStatus, famount) VALUES "
-                             "(7, :d, 'SK-7', '6222', 1, '未审核', 500), (8, :d, 'SK-8', '6222', 1, '已作废', 999)"),
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, faccount, ftype, FBillStatus, famount) VALUES "
+                  "(7, :d, 'SK-7', '6222', 1, '未审核', 500), (8, :d, 'SK-8', '6222', 1, '已作废', 999)"),
               {{QStringLiteral("d"), day}});
-    sql::exec(QStringLiteral("INSERT INTO cqcgfukuan (FInterID, fdate, fbillno, faccount, ftype, FBillStatus, famount) VALUES "
-                             "(4, :d, 'FK-4', '6222', 1, '未审核', 200)"),
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cqcgfukuan (FInterID, fdate, fbillno, faccount, ftype, FBillStatus, famount) VALUES "
+                  "(4, :d, 'FK-4', '6222', 1, '未审核', 200)"),
               {{QStringLiteral("d"), day}});
-    sql::exec(QStringLiteral("INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, FBillStatus, famount) VALUES "
-                             "(1, :d, 'SR-1', '6222', 1, '利息', '未审核', 300), (2, :d, 'ZC-2', '6222', 2, '房租', '未审核', -100)"),
-              {{QStringLiteral("d"), day}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, FBillStatus, famount) VALUES "
+            "(1, :d, 'SR-1', '6222', 1, '利息', '未审核', 300), (2, :d, 'ZC-2', '6222', 2, '房租', '未审核', -100)"),
+        {{QStringLiteral("d"), day}});
     TfrmRptFinance01 w;
     QVERIFY(w.dtpfrom->isHidden());
     QVERIFY(w.spkuaijie->isHidden());
@@ -373,7 +416,8 @@ void TestProfitMoneyWindows::accountLedgerFromBalances()
     d->advgridDblClick();
     d->advgrid->setCurrentCell(3, rowOfType(g, QStringLiteral("3")));
     d->advgridDblClick();
-    QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmShouRuDan"), 1}, {QStringLiteral("TfrmSaleShoukuan"), 7}}));
+    QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmShouRuDan"), 1},
+                                                      {QStringLiteral("TfrmSaleShoukuan"), 7}}));
     d->advgrid->setCurrentCell(3, rowOfType(g, QStringLiteral("2")));
     d->advgridDblClick();
     QCOMPARE(rec.lastText(), kRefused);
@@ -391,11 +435,13 @@ void TestProfitMoneyWindows::accountLedgerFromBalances()
 
 void TestProfitMoneyWindows::incomeGroupingAndVoucherList()
 {
-    sql::exec(QStringLiteral("INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, fjingshou, FBillStatus, famount) VALUES "
-                             "(1, :d, 'SR-1', '6222', 1, '利息', '王五', '未审核', 300), "
-                             "(2, :d, 'SR-2', '6222', 1, '租金', '赵六', '未审核', -80), "
-                             "(3, :d, 'ZC-3', '6222', 2, '房租', '王五', '未审核', -40)"),
-              {{QStringLiteral("d"), QDate(2024, 5, 3)}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO piperfinance (FItemID, fdate, fbillno, faccount, ftype, fstyle, fjingshou, FBillStatus, famount) VALUES "
+            "(1, :d, 'SR-1', '6222', 1, '利息', '王五', '未审核', 300), "
+            "(2, :d, 'SR-2', '6222', 1, '租金', '赵六', '未审核', -80), "
+            "(3, :d, 'ZC-3', '6222', 2, '房租', '王五', '未审核', -40)"),
+        {{QStringLiteral("d"), QDate(2024, 5, 3)}});
     TfrmRptFinance02 w;
     QCOMPARE(w.ptitle->text(), QStringLiteral("  收入统计表"));
     QVERIFY(w.rbstyle->isChecked());

@@ -37,13 +37,19 @@ const QDate kTo(2024, 5, 31);
 
 void addSale(int id, int ftype, const QString& customer, double qty, double price)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fzbbillno, FDate, fcs, "
-                             "FBillStatus, fname, fxinghao, fguige, funit, fqty, fprice, famount, FGRCB, fyewuyuan, "
-                             "fsiji, fchepai, FTCL) VALUES (:i, 1, :t, :no, :zb, :d, :c, '未审核', 'WIRE', 'BV', '2.5', '米', "
-                             ":q, :p, :a, 1, '张三', '李四', '粤A1', '0.05')"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("t"), ftype}, {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)},
-               {QStringLiteral("zb"), QStringLiteral("ZB-%1").arg(id)}, {QStringLiteral("d"), QDate(2024, 5, 2)},
-               {QStringLiteral("c"), customer}, {QStringLiteral("q"), qty}, {QStringLiteral("p"), price},
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fzbbillno, FDate, fcs, "
+                  "FBillStatus, fname, fxinghao, fguige, funit, fqty, fprice, famount, FGRCB, fyewuyuan, "
+                  "fsiji, fchepai, FTCL) VALUES (:i, 1, :t, :no, :zb, :d, :c, '未审核', 'WIRE', 'BV', '2.5', '米', "
+                  ":q, :p, :a, 1, '张三', '李四', '粤A1', '0.05')"),
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("t"), ftype},
+               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)},
+               {QStringLiteral("zb"), QStringLiteral("ZB-%1").arg(id)},
+               {QStringLiteral("d"), QDate(2024, 5, 2)},
+               {QStringLiteral("c"), customer},
+               {QStringLiteral("q"), qty},
+               {QStringLiteral("p"), price},
                {QStringLiteral("a"), qty * price}});
 }
 
@@ -122,16 +128,17 @@ void TestReportGridLooks::initTestCase()
 
 void TestReportGridLooks::init()
 {
-    for (const char* t : {"cqsalebill", "cqorderbill", "cqsaleshoukuan", "cqcwaccount", "cqcgfukuan", "piperfinance",
-                          "piOperation"})
+    for (const char* t :
+         {"cqsalebill", "cqorderbill", "cqsaleshoukuan", "cqcwaccount", "cqcgfukuan", "piperfinance", "piOperation"})
         sql::exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     testusers::loginAdmin();
     addSale(1, 1, QStringLiteral("A"), 10, 5);
     addSale(2, 2, QStringLiteral("A"), -2, 5);
-    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, FDate, fcs, FBillStatus, "
-                             "fname, fxinghao, fguige, funit, fqty, fprice, famount) VALUES (9, 1, 'DD-9', 'ZB-9', :d, 'A', "
-                             "'未审核', 'WIRE', 'BV', '2.5', '米', 4, 5, 20)"),
-              {{QStringLiteral("d"), QDate(2024, 5, 3)}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fzbbillno, FDate, fcs, FBillStatus, "
+                       "fname, fxinghao, fguige, funit, fqty, fprice, famount) VALUES (9, 1, 'DD-9', 'ZB-9', :d, 'A', "
+                       "'未审核', 'WIRE', 'BV', '2.5', '米', 4, 5, 20)"),
+        {{QStringLiteral("d"), QDate(2024, 5, 3)}});
 }
 
 void TestReportGridLooks::cleanup()
@@ -146,14 +153,22 @@ void TestReportGridLooks::detailFooters_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("sums"); // the quantity column, footer last
-    QTest::newRow("customer") << "TfrmRptSale01" << "A" << QStringList{"10.00", "-2.00", "8.000"};
-    QTest::newRow("product") << "TfrmRptSale02" << "" << QStringList{"10.00", "-2.00", "8.000"};
-    QTest::newRow("salesman") << "TfrmRptSale20" << "张三" << QStringList{"10.00", "-2.00", "8.000"};
-    QTest::newRow("driver") << "TfrmRptSale21" << "李四" << QStringList{"10.00", "-2.00", "8.000"};
-    QTest::newRow("vehicle") << "TfrmRptSale23" << "粤A1" << QStringList{"10.00", "-2.00", "8.000"};
-    QTest::newRow("commission") << "TfrmRptSale22" << "张三" << QStringList{"10.00", "-2.00", "8.000"};
-    QTest::newRow("orders by customer") << "orders" << "A" << QStringList{"4.00", "4.000"};
-    QTest::newRow("orders by product") << "orders2" << "" << QStringList{"4.00", "4.000"};
+    QTest::newRow("customer") << "TfrmRptSale01"
+                              << "A" << QStringList{"10.00", "-2.00", "8.000"};
+    QTest::newRow("product") << "TfrmRptSale02"
+                             << "" << QStringList{"10.00", "-2.00", "8.000"};
+    QTest::newRow("salesman") << "TfrmRptSale20"
+                              << "张三" << QStringList{"10.00", "-2.00", "8.000"};
+    QTest::newRow("driver") << "TfrmRptSale21"
+                            << "李四" << QStringList{"10.00", "-2.00", "8.000"};
+    QTest::newRow("vehicle") << "TfrmRptSale23"
+                             << "粤A1" << QStringList{"10.00", "-2.00", "8.000"};
+    QTest::newRow("commission") << "TfrmRptSale22"
+                                << "张三" << QStringList{"10.00", "-2.00", "8.000"};
+    QTest::newRow("orders by customer") << "orders"
+                                        << "A" << QStringList{"4.00", "4.000"};
+    QTest::newRow("orders by product") << "orders2"
+                                       << "" << QStringList{"4.00", "4.000"};
 }
 
 void TestReportGridLooks::detailFooters()
@@ -162,7 +177,7 @@ void TestReportGridLooks::detailFooters()
     QFETCH(QString, key);
     QFETCH(QStringList, sums);
     const salesrpt::Member* m = member == QLatin1String("orders")    ? &salesrpt::OrderByCustomerMember()
-                              : member == QLatin1String("orders2") ? &salesrpt::OrderByProductMember()
+                                : member == QLatin1String("orders2") ? &salesrpt::OrderByProductMember()
                                                                      : salesrpt::MemberOf(member);
     QVERIFY(m);
     TfrmRptDetail d(*m);
@@ -180,8 +195,8 @@ void TestReportGridLooks::detailFooters()
     // The merged cells stand over the bill and own numbers of the lines.
     QCOMPARE(g.cells(col(g, "fbillno"), 0), QStringLiteral("单号"));
     QCOMPARE(g.cells(col(g, "fzbbillno"), 0), QStringLiteral("自编单号"));
-    QCOMPARE(g.cells(col(g, "fzbbillno"), 1), member.startsWith(QLatin1String("orders")) ? QStringLiteral("ZB-9")
-                                                                                           : QStringLiteral("ZB-1"));
+    QCOMPARE(g.cells(col(g, "fzbbillno"), 1),
+             member.startsWith(QLatin1String("orders")) ? QStringLiteral("ZB-9") : QStringLiteral("ZB-1"));
     // A second search draws them merged again.
     d.sbsearchClick();
     QCOMPARE(g.footerCellRect(col(g, "fbillno")), g.footerCellRect(col(g, "fzbbillno")));
@@ -231,9 +246,11 @@ void TestReportGridLooks::ledgerFooterAndOpeningRow()
 
 void TestReportGridLooks::accountLedgerAndVoucherListFooters()
 {
-    sql::exec(QStringLiteral("INSERT INTO cqcwaccount (FItemID, FNAME, FBANK, FACCOUNT, FBALANCE) VALUES (1, '公司', '工行', '6222', '1000')"));
-    sql::exec(QStringLiteral("INSERT INTO piperfinance (FItemID, fdate, fbillno, fzbbillno, faccount, ftype, fstyle, fjingshou, "
-                             "FBillStatus, famount) VALUES (1, :d, 'SR-1', 'Z-1', '6222', 1, '利息', '王五', '未审核', 300)"),
+    sql::exec(QStringLiteral(
+        "INSERT INTO cqcwaccount (FItemID, FNAME, FBANK, FACCOUNT, FBALANCE) VALUES (1, '公司', '工行', '6222', '1000')"));
+    sql::exec(QStringLiteral(
+                  "INSERT INTO piperfinance (FItemID, fdate, fbillno, fzbbillno, faccount, ftype, fstyle, fjingshou, "
+                  "FBillStatus, famount) VALUES (1, :d, 'SR-1', 'Z-1', '6222', 1, '利息', '王五', '未审核', 300)"),
               {{QStringLiteral("d"), QDate(2024, 5, 3)}});
     TfrmRptFinance01_Det ledger;
     ledger.edcs->setEditText(QStringLiteral("6222"));
@@ -283,7 +300,8 @@ void TestReportGridLooks::abcHeaderAndBoldClasses()
         QVERIFY(!g.cellBold(col(g, "fcs"), r));
     }
     QVERIFY(!g.cellBold(col(g, "fclass"), g.footerRow()));
-    const QFont shown = g.model()->data(g.model()->index(GridModel::toModelRow(1), col(g, "fclass")), Qt::FontRole).value<QFont>();
+    const QFont shown =
+        g.model()->data(g.model()->index(GridModel::toModelRow(1), col(g, "fclass")), Qt::FontRole).value<QFont>();
     QVERIFY(shown.bold());
 
     // Two header rows: "数量" over the three quantities, "金额" over the
@@ -303,7 +321,8 @@ void TestReportGridLooks::abcHeaderAndBoldClasses()
     QCOMPARE(h.captionRect(col(g, "fcs")).height(), h.viewport()->height());
     QCOMPARE(h.captionRect(col(g, "fclass")).height(), h.viewport()->height());
     QCOMPARE(h.captionRect(col(g, "fqty2")).top(), h.bandRect(0).bottom() + 1);
-    QCOMPARE(h.bandRect(0).width(), g.colWidth(col(g, "fqty1")) + g.colWidth(col(g, "fqty2")) + g.colWidth(col(g, "fqty3")));
+    QCOMPARE(h.bandRect(0).width(),
+             g.colWidth(col(g, "fqty1")) + g.colWidth(col(g, "fqty2")) + g.colWidth(col(g, "fqty3")));
 
     // The product analysis has the same two rows over its own columns.
     TfrmRptSale06 p;
@@ -375,7 +394,8 @@ void TestReportGridLooks::emptyReportFooterSumsFit()
             continue;
         if (text.startsWith(QLatin1Char('0')))
             ++sums;
-        QVERIFY2(fm.horizontalAdvance(text) + 6 <= g.footerCellRect(c).width(), qPrintable(g.cells(c, 0) + ": " + text));
+        QVERIFY2(fm.horizontalAdvance(text) + 6 <= g.footerCellRect(c).width(),
+                 qPrintable(g.cells(c, 0) + ": " + text));
     }
     QVERIFY(sums >= 6);
 }

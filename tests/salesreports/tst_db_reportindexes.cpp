@@ -88,23 +88,45 @@ namespace {
 
 const QString kSums = QStringLiteral("FDate,ftype,FBillStatus,fqty,famount,fprice,FGRCB");
 
-enum Summary { SaleCustomer, SaleProduct, SaleCustomerProduct, SaleProductCustomer, CustomerSales, ProductSales,
-               CustomerProductStats, ProductCustomerStats, SalesmanSales, DriverSales, VehicleSales };
+enum Summary {
+    SaleCustomer,
+    SaleProduct,
+    SaleCustomerProduct,
+    SaleProductCustomer,
+    CustomerSales,
+    ProductSales,
+    CustomerProductStats,
+    ProductCustomerStats,
+    SalesmanSales,
+    DriverSales,
+    VehicleSales
+};
 
 const report::Definition& summaryOf(int which)
 {
     switch (which) {
-    case SaleCustomer: return salereport::SummaryDefinition(salereport::Summary::Customer);
-    case SaleProduct: return salereport::SummaryDefinition(salereport::Summary::Product);
-    case SaleCustomerProduct: return salereport::SummaryDefinition(salereport::Summary::CustomerProduct);
-    case SaleProductCustomer: return salereport::SummaryDefinition(salereport::Summary::ProductCustomer);
-    case CustomerSales: return KeySummary(Key::Customer, Source::Sales);
-    case ProductSales: return ProductSummary(Source::Sales);
-    case CustomerProductStats: return CustomerProduct();
-    case ProductCustomerStats: return ProductCustomer();
-    case DriverSales: return KeySummary(Key::Driver, Source::Sales);
-    case VehicleSales: return KeySummary(Key::Vehicle, Source::Sales);
-    default: return KeySummary(Key::Salesman, Source::Sales);
+    case SaleCustomer:
+        return salereport::SummaryDefinition(salereport::Summary::Customer);
+    case SaleProduct:
+        return salereport::SummaryDefinition(salereport::Summary::Product);
+    case SaleCustomerProduct:
+        return salereport::SummaryDefinition(salereport::Summary::CustomerProduct);
+    case SaleProductCustomer:
+        return salereport::SummaryDefinition(salereport::Summary::ProductCustomer);
+    case CustomerSales:
+        return KeySummary(Key::Customer, Source::Sales);
+    case ProductSales:
+        return ProductSummary(Source::Sales);
+    case CustomerProductStats:
+        return CustomerProduct();
+    case ProductCustomerStats:
+        return ProductCustomer();
+    case DriverSales:
+        return KeySummary(Key::Driver, Source::Sales);
+    case VehicleSales:
+        return KeySummary(Key::Vehicle, Source::Sales);
+    default:
+        return KeySummary(Key::Salesman, Source::Sales);
     }
 }
 
@@ -120,18 +142,19 @@ void TestReportIndexes::summaryReadsACoveringIndex_data()
     const QString productFirst = QStringLiteral("fxinghao,fguige,funit,fname,fcs,") + kSums;
     const QString salesman = QStringLiteral("fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB");
     QTest::newRow("statistics by customer") << int(SaleCustomer) << QString() << QStringList{customerFirst};
-    QTest::newRow("statistics by customer, typed") << int(SaleCustomer) << QStringLiteral("甲") << QStringList{customerFirst};
+    QTest::newRow("statistics by customer, typed")
+        << int(SaleCustomer) << QStringLiteral("甲") << QStringList{customerFirst};
     QTest::newRow("statistics by product") << int(SaleProduct) << QString() << QStringList{productFirst};
-    QTest::newRow("statistics by customer and product") << int(SaleCustomerProduct) << QString()
-                                                        << QStringList{customerFirst, productFirst};
-    QTest::newRow("statistics by product and customer") << int(SaleProductCustomer) << QString()
-                                                        << QStringList{customerFirst, productFirst};
+    QTest::newRow("statistics by customer and product")
+        << int(SaleCustomerProduct) << QString() << QStringList{customerFirst, productFirst};
+    QTest::newRow("statistics by product and customer")
+        << int(SaleProductCustomer) << QString() << QStringList{customerFirst, productFirst};
     QTest::newRow("customer sales") << int(CustomerSales) << QString() << QStringList{customerFirst};
     QTest::newRow("product sales") << int(ProductSales) << QString() << QStringList{productFirst};
-    QTest::newRow("customer-product statistics") << int(CustomerProductStats) << QString()
-                                                 << QStringList{customerFirst, productFirst};
-    QTest::newRow("product-customer statistics") << int(ProductCustomerStats) << QString()
-                                                 << QStringList{customerFirst, productFirst};
+    QTest::newRow("customer-product statistics")
+        << int(CustomerProductStats) << QString() << QStringList{customerFirst, productFirst};
+    QTest::newRow("product-customer statistics")
+        << int(ProductCustomerStats) << QString() << QStringList{customerFirst, productFirst};
     QTest::newRow("salesman sales") << int(SalesmanSales) << QString() << QStringList{salesman};
     // One index serves the driver and the vehicle summaries.
     const QString crew = QStringLiteral("fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB");
@@ -165,7 +188,8 @@ void TestReportIndexes::summaryReadsACoveringIndex()
         // PostgreSQL weighs the period by its own statistics (on a year of
         // lines it aggregates a parallel scan by hashing): the statement
         // keeps the day range open to its indexes.
-        const QRegularExpression dayIndex(QStringLiteral("Index Cond: .*fdate >= "), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression dayIndex(QStringLiteral("Index Cond: .*fdate >= "),
+                                          QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(plan.contains(dayIndex), qPrintable(plan));
         return;
     }
@@ -205,8 +229,9 @@ void TestReportIndexes::numberSummariesGroupInIndexOrder()
 {
     QFETCH(int, which);
     QFETCH(QString, words);
-    const QString index = IndexOn(QStringLiteral("cqsalebill"),
-                                  QStringLiteral("fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB"));
+    const QString index = IndexOn(
+        QStringLiteral("cqsalebill"),
+        QStringLiteral("fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB"));
     QVERIFY(!index.isEmpty());
     report::Filters f;
     f.from = QDate(2024, 1, 1);
@@ -224,12 +249,14 @@ void TestReportIndexes::numberSummariesGroupInIndexOrder()
     const QStringList lines = plan.split(QLatin1Char('\n'));
     qsizetype at = -1;
     for (qsizetype i = 0; i < lines.size() && at < 0; ++i) {
-        if (lines[i].contains(QRegularExpression(QStringLiteral("SCAN cqsalebill USING COVERING INDEX %1\\b").arg(index),
-                                                 QRegularExpression::CaseInsensitiveOption)))
+        if (lines[i].contains(
+                QRegularExpression(QStringLiteral("SCAN cqsalebill USING COVERING INDEX %1\\b").arg(index),
+                                   QRegularExpression::CaseInsensitiveOption)))
             at = i;
     }
     QVERIFY2(at >= 0, qPrintable(plan));
-    QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")), qPrintable(plan));
+    QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
+             qPrintable(plan));
 }
 
 // Without statistics SQLite may take any index whose first column a query
@@ -244,9 +271,9 @@ void TestReportIndexes::stockLookupsKeepTheirOwnKey_data()
         << QStringLiteral("SELECT SUM(ABS(k.fqty)) FROM cqstockbill k WHERE k.FSaleInterID = 5 AND k.FSaleEntryID = 1 "
                           "AND k.ftype = 2 AND COALESCE(k.FBillStatus, '') <> '已作废'")
         << QStringLiteral("FSaleInterID=? AND FSaleEntryID=?");
-    QTest::newRow("delivery notes a stock bill drew from")
-        << QStringLiteral("SELECT DISTINCT FSaleInterID FROM cqstockbill WHERE FInterID = 5 AND ftype = 2 AND FSaleInterID > 0")
-        << QStringLiteral("FInterID=?");
+    QTest::newRow("delivery notes a stock bill drew from") << QStringLiteral(
+        "SELECT DISTINCT FSaleInterID FROM cqstockbill WHERE FInterID = 5 AND ftype = 2 AND FSaleInterID > 0")
+                                                           << QStringLiteral("FInterID=?");
     QTest::newRow("automatic rows of a bill")
         << QStringLiteral("SELECT FInterID FROM cqstockbill WHERE fautotypeid = 103 AND fautoid = 5 AND ftype = 2")
         << QStringLiteral("fautotypeid=? AND fautoid=?");

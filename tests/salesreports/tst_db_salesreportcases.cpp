@@ -46,7 +46,6 @@ const report::Definition* definition(const QString& key)
     return nullptr;
 }
 
-
 } // namespace
 
 class TestSalesReportCases : public QObject {

@@ -38,13 +38,21 @@ const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨
 void addLine(int id, int entry, int ftype, const QDate& day, const QString& customer, double qty, double price,
              double cost, const QString& status = QStringLiteral("未审核"))
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, "
-                             "fxinghao, fguige, funit, fqty, fprice, famount, FGRCB) VALUES (:i, :e, :t, :no, :d, :c, "
-                             ":s, 'WIRE', 'BV', '2.5', '米', :q, :p, :a, :cost)"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("e"), entry}, {QStringLiteral("t"), ftype},
-               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)}, {QStringLiteral("d"), day},
-               {QStringLiteral("c"), customer}, {QStringLiteral("s"), status}, {QStringLiteral("q"), qty},
-               {QStringLiteral("p"), price}, {QStringLiteral("a"), qty * price}, {QStringLiteral("cost"), cost}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, "
+                       "fxinghao, fguige, funit, fqty, fprice, famount, FGRCB) VALUES (:i, :e, :t, :no, :d, :c, "
+                       ":s, 'WIRE', 'BV', '2.5', '米', :q, :p, :a, :cost)"),
+        {{QStringLiteral("i"), id},
+         {QStringLiteral("e"), entry},
+         {QStringLiteral("t"), ftype},
+         {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id)},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("c"), customer},
+         {QStringLiteral("s"), status},
+         {QStringLiteral("q"), qty},
+         {QStringLiteral("p"), price},
+         {QStringLiteral("a"), qty * price},
+         {QStringLiteral("cost"), cost}});
 }
 
 QStringList columnOf(const StringGrid& g, const char* field)
@@ -204,11 +212,16 @@ void TestSalesReportWindows::detailEmptyKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("message");
-    QTest::newRow("customer") << "TfrmRptSale01" << "必须输入【客户名称】！";
-    QTest::newRow("product") << "TfrmRptSale02" << "必须输入【产品名称】或者【规格】！";
-    QTest::newRow("salesman") << "TfrmRptSale20" << "必须输入【业务员】！";
-    QTest::newRow("driver") << "TfrmRptSale21" << "必须输入【司机姓名】！";
-    QTest::newRow("vehicle") << "TfrmRptSale23" << "必须输入【车牌号码】！";
+    QTest::newRow("customer") << "TfrmRptSale01"
+                              << "必须输入【客户名称】！";
+    QTest::newRow("product") << "TfrmRptSale02"
+                             << "必须输入【产品名称】或者【规格】！";
+    QTest::newRow("salesman") << "TfrmRptSale20"
+                              << "必须输入【业务员】！";
+    QTest::newRow("driver") << "TfrmRptSale21"
+                            << "必须输入【司机姓名】！";
+    QTest::newRow("vehicle") << "TfrmRptSale23"
+                             << "必须输入【车牌号码】！";
 }
 
 void TestSalesReportWindows::detailEmptyKey()
@@ -281,7 +294,8 @@ void TestSalesReportWindows::exportNeedsItsPermission()
     w.sbexcelClick();
     QCOMPARE(rec.lastText(), kRefused);
     QCOMPARE(logRows(QStringLiteral("产品销售汇总表"), QStringLiteral("导出")), 0);
-    QCOMPARE(salesrpt::DetailSheet(QStringLiteral("BV-2.5"), kFrom, kTo), QStringLiteral("BV-2.5(2024-05-01至2024-05-31)"));
+    QCOMPARE(salesrpt::DetailSheet(QStringLiteral("BV-2.5"), kFrom, kTo),
+             QStringLiteral("BV-2.5(2024-05-01至2024-05-31)"));
 }
 
 void TestSalesReportWindows::vehicleMenuHasLastMonthAndYear()
@@ -297,9 +311,10 @@ void TestSalesReportWindows::vehicleMenuHasLastMonthAndYear()
 
 void TestSalesReportWindows::orderViewsSwitchColumnsAndFilters()
 {
-    sql::exec(QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, "
-                             "fguige, fqty, fprice, famount, FGRCB, FOutQty) VALUES "
-                             "(9, 1, 'DD-9', :d, 'A', '未审核', 'WIRE', 'BV', '2.5', 10, 5, 50, 3, 4)"),
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, "
+                  "fguige, fqty, fprice, famount, FGRCB, FOutQty) VALUES "
+                  "(9, 1, 'DD-9', :d, 'A', '未审核', 'WIRE', 'BV', '2.5', 10, 5, 50, 3, 4)"),
               {{QStringLiteral("d"), QDate(2024, 5, 3)}});
     TfrmRptSale07 w;
     w.setDates(kFrom, kTo);
@@ -351,7 +366,8 @@ void TestSalesReportWindows::receivablesLedgerWindow()
     QCOMPARE(d->windowTitle(), QStringLiteral("应收款明细表(按客户)"));
     QCOMPARE(columnOf(*d->advgrid, "TYPE"), (QStringList{"1", "1", "1", "2", ""}));
     QCOMPARE(columnOf(*d->advgrid, "fbalance"), (QStringList{"0.00", "50.00", "40.00", "10.00", "10.000"}));
-    QCOMPARE(d->advgrid->cells(GetColIndex(*d->advgrid, QStringLiteral("FDate")), 1), QStringLiteral(" 期初(截至2024-05-01)"));
+    QCOMPARE(d->advgrid->cells(GetColIndex(*d->advgrid, QStringLiteral("FDate")), 1),
+             QStringLiteral(" 期初(截至2024-05-01)"));
     // Opening and footer rows open nothing; a receipt row asks for the receipt editor, not built here.
     MsgBoxRecorder rec;
     d->advgrid->setCurrentCell(3, 1);
@@ -418,7 +434,8 @@ void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
     const auto editRows = [](const QString& module, const QString& number) {
         return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = :f "
                                           "AND FMemo = :n"),
-                           {{QStringLiteral("m"), module}, {QStringLiteral("f"), QStringLiteral("编辑")},
+                           {{QStringLiteral("m"), module},
+                            {QStringLiteral("f"), QStringLiteral("编辑")},
                             {QStringLiteral("n"), number}})
             .toInt();
     };

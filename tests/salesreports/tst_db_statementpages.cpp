@@ -36,7 +36,8 @@ void seed(int bills)
     sql::exec(QStringLiteral("DELETE FROM cqsalebill"));
     QRandomGenerator rnd(37);
     const double odd[] = {1.005, 2.675, 0.125, 1000.005, -0.005, 7};
-    const QStringList customers = {QStringLiteral("甲公司"), QStringLiteral("乙工厂"), QStringLiteral("丙商行"), QString()};
+    const QStringList customers = {QStringLiteral("甲公司"), QStringLiteral("乙工厂"), QStringLiteral("丙商行"),
+                                   QString()};
     Transaction t;
     for (int id = 1; id <= bills; ++id) {
         const int ftype = id % 6 == 0 ? 2 : 1;
@@ -47,31 +48,33 @@ void seed(int bills)
         for (int e = 1; e <= lines; ++e) {
             const double qty = sign * (rnd.bounded(3) == 0 ? odd[rnd.bounded(6)] : 1 + rnd.bounded(80) / 8.0);
             const double price = odd[rnd.bounded(6)];
-            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                                     "fname, fxinghao, fguige, funit, fqty, fprice, famount, fweight, FTDQty1, "
-                                     "fdescription, fyewuyuan) VALUES (:i, :e, :t, :no, :d, :c, :s, '电线', :x, '2.5', '米', "
-                                     ":q, :p, :a, :w, :td, :dsc, :y)"),
-                      {{QStringLiteral("i"), id},
-                       {QStringLiteral("e"), e},
-                       {QStringLiteral("t"), ftype},
-                       {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id, 4, 10, QLatin1Char('0'))},
-                       {QStringLiteral("d"), day},
-                       {QStringLiteral("c"), customer.isEmpty() ? QVariant() : QVariant(customer)},
-                       {QStringLiteral("s"), id % 11 == 0 ? QStringLiteral("已作废") : QStringLiteral("未审核")},
-                       {QStringLiteral("x"), e % 2 ? QStringLiteral("BV") : QStringLiteral("RVV")},
-                       {QStringLiteral("q"), qty},
-                       {QStringLiteral("p"), price},
-                       {QStringLiteral("a"), qty * price},
-                       {QStringLiteral("w"), qty * 0.35},
-                       {QStringLiteral("td"), e == 1 ? QVariant(qty / 3) : QVariant()},
-                       {QStringLiteral("dsc"), e % 2 ? QStringLiteral("红") : QString()},
-                       {QStringLiteral("y"), id % 3 ? QStringLiteral("张三") : QStringLiteral("李四")}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                               "fname, fxinghao, fguige, funit, fqty, fprice, famount, fweight, FTDQty1, "
+                               "fdescription, fyewuyuan) VALUES (:i, :e, :t, :no, :d, :c, :s, '电线', :x, '2.5', '米', "
+                               ":q, :p, :a, :w, :td, :dsc, :y)"),
+                {{QStringLiteral("i"), id},
+                 {QStringLiteral("e"), e},
+                 {QStringLiteral("t"), ftype},
+                 {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id, 4, 10, QLatin1Char('0'))},
+                 {QStringLiteral("d"), day},
+                 {QStringLiteral("c"), customer.isEmpty() ? QVariant() : QVariant(customer)},
+                 {QStringLiteral("s"), id % 11 == 0 ? QStringLiteral("已作废") : QStringLiteral("未审核")},
+                 {QStringLiteral("x"), e % 2 ? QStringLiteral("BV") : QStringLiteral("RVV")},
+                 {QStringLiteral("q"), qty},
+                 {QStringLiteral("p"), price},
+                 {QStringLiteral("a"), qty * price},
+                 {QStringLiteral("w"), qty * 0.35},
+                 {QStringLiteral("td"), e == 1 ? QVariant(qty / 3) : QVariant()},
+                 {QStringLiteral("dsc"), e % 2 ? QStringLiteral("红") : QString()},
+                 {QStringLiteral("y"), id % 3 ? QStringLiteral("张三") : QStringLiteral("李四")}});
         }
     }
     // Rates of the two models: one a number, one that counts 0.
     sql::exec(QStringLiteral("DELETE FROM cqproduct"));
-    sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (1, 'bv', '2.5', '0.035'), "
-                             "(2, 'RVV', '2.5', '5%')"));
+    sql::exec(
+        QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FTCL) VALUES (1, 'bv', '2.5', '0.035'), "
+                       "(2, 'RVV', '2.5', '5%')"));
     t.commit();
 }
 
@@ -175,7 +178,8 @@ void TestStatementPages::pagedReadGivesTheWholeTable()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
-    QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields), report::Dump(whole, whole.fields));
+    QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields),
+             report::Dump(whole, whole.fields));
 }
 
 void TestStatementPages::commissionDetailPagedAsReadWhole()
@@ -220,12 +224,13 @@ void TestStatementPages::billSplitByTheOrderIsReadWhole()
             if (!twoBills && id == 902)
                 continue;
             const QString customer = !twoBills && e == 2 ? QStringLiteral("乙工厂") : QStringLiteral("甲公司");
-            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                                     "fqty, fprice, famount) VALUES (:i, :e, 1, 'SS-SAME', :d, :c, '未审核', 1, 2, 2)"),
-                      {{QStringLiteral("i"), id},
-                       {QStringLiteral("e"), e},
-                       {QStringLiteral("d"), kFrom.addDays(3)},
-                       {QStringLiteral("c"), customer}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                               "fqty, fprice, famount) VALUES (:i, :e, 1, 'SS-SAME', :d, :c, '未审核', 1, 2, 2)"),
+                {{QStringLiteral("i"), id},
+                 {QStringLiteral("e"), e},
+                 {QStringLiteral("d"), kFrom.addDays(3)},
+                 {QStringLiteral("c"), customer}});
         }
     }
     // Counted bill by bill, the whole read stands in. PostgreSQL counts the
@@ -264,7 +269,8 @@ void TestStatementPages::countedByCustomer_data()
                           "'丁公司', '未审核', 1, 2.005, 2.005 FROM g")
         << false;
     // The statement of one customer: bill by bill reads less at first.
-    QTest::newRow("one customer") << QStringLiteral("DELETE FROM cqsalebill WHERE fcs IS DISTINCT FROM '甲公司'") << false;
+    QTest::newRow("one customer") << QStringLiteral("DELETE FROM cqsalebill WHERE fcs IS DISTINCT FROM '甲公司'")
+                                  << false;
 }
 
 // A statement over a long period is counted in runs of customer and kind
@@ -288,8 +294,8 @@ void TestStatementPages::countedByCustomer()
     QVERIFY(!statements.isEmpty());
     // The first page is read by customer (SQLite lists the lines without
     // one first), or by bill.
-    const bool readByCustomer =
-        statements.last().contains(QStringLiteral("fcs IN (")) || statements.last().contains(QStringLiteral("fcs IS NULL"));
+    const bool readByCustomer = statements.last().contains(QStringLiteral("fcs IN ("))
+                                || statements.last().contains(QStringLiteral("fcs IS NULL"));
     QVERIFY2(readByCustomer == byCustomer, qPrintable(statements.last()));
     QVERIFY2(statements.last().contains(QStringLiteral("FInterID IN (")) != byCustomer, qPrintable(statements.last()));
     if (byCustomer) {
@@ -320,10 +326,12 @@ void TestStatementPages::rowsChangedAfterTheSearch()
     const QString gone = before.rows[rows - 2].cells[idAt];
     {
         Transaction t;
-        sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :i"), {{QStringLiteral("i"), gone.toLongLong()}});
-        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                                 "fqty, fprice, famount) VALUES (999, 1, 1, 'SS-NEW', :d, '甲公司', '未审核', 1, 2, 2)"),
-                  {{QStringLiteral("d"), kFrom}});
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID = :i"),
+                  {{QStringLiteral("i"), gone.toLongLong()}});
+        sql::exec(
+            QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                           "fqty, fprice, famount) VALUES (999, 1, 1, 'SS-NEW', :d, '甲公司', '未审核', 1, 2, 2)"),
+            {{QStringLiteral("d"), kFrom}});
         t.commit();
     }
     paged->readAll();
@@ -356,14 +364,17 @@ void TestStatementPages::everyLineReadInOrderFromItsIndex()
     QVERIFY(statements.size() >= 2);
     // The runs of customer and kind come grouped from the index; no
     // statement groups the bills.
-    QVERIFY2(statements.first().first.contains(QStringLiteral("GROUP BY fcs, ftype\n")), qPrintable(statements.first().first));
+    QVERIFY2(statements.first().first.contains(QStringLiteral("GROUP BY fcs, ftype\n")),
+             qPrintable(statements.first().first));
     for (const auto& s : std::as_const(statements))
         QVERIFY2(!s.first.contains(QStringLiteral("GROUP BY FInterID")), qPrintable(s.first));
     QStringList plan;
-    QSqlQuery q = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first().first, statements.first().second);
+    QSqlQuery q = sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.first().first,
+                            statements.first().second);
     while (q.next())
         plan << q.value(3).toString();
-    QVERIFY2(plan.join('\n').contains(QRegularExpression(QStringLiteral("COVERING INDEX lx_\\w+"))), qPrintable(plan.join('\n')));
+    QVERIFY2(plan.join('\n').contains(QRegularExpression(QStringLiteral("COVERING INDEX lx_\\w+"))),
+             qPrintable(plan.join('\n')));
     QVERIFY2(!plan.join('\n').contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan.join('\n')));
 }
 
@@ -426,10 +437,11 @@ void TestStatementPages::wordsOverAYearFoundFirst()
         months.insert(r.cells[dayAt].left(7));
     QVERIFY2(months.size() >= 10, qPrintable(QStringList(months.begin(), months.end()).join(' ')));
     // A line not yet saved is listed too.
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fxinghao, "
-                             "fdescription, fqty, fprice, famount) VALUES (990, 1, 1, 'SY-NEW', :d, '丁公司', '未审核', "
-                             "'BV', '红', 1, 1, 1)"),
-              {{QStringLiteral("d"), QDate(kFrom.year(), 11, 3)}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fxinghao, "
+                       "fdescription, fqty, fprice, famount) VALUES (990, 1, 1, 'SY-NEW', :d, '丁公司', '未审核', "
+                       "'BV', '红', 1, 1, 1)"),
+        {{QStringLiteral("d"), QDate(kFrom.year(), 11, 3)}});
     statements.clear();
     const report::Table unsaved = report::Run(def, f, patterns());
     sql::setStatementObserver({});

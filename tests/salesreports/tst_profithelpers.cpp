@@ -79,7 +79,8 @@ void TestProfitHelpers::abcClass()
 {
     QFETCH(double, share);
     QFETCH(QString, cls);
-    QCOMPARE(AbcClass(share, ReadAbcThresholds(QStringLiteral("70"), QStringLiteral("90"), QStringLiteral("100"))), cls);
+    QCOMPARE(AbcClass(share, ReadAbcThresholds(QStringLiteral("70"), QStringLiteral("90"), QStringLiteral("100"))),
+             cls);
 }
 
 QTEST_GUILESS_MAIN(TestProfitHelpers)

@@ -27,8 +27,9 @@ using testkit::onModal;
 
 QStringList row(int typeId)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FCaptionName, FPrefix, FDescription FROM cqStockBillType WHERE FTypeID = :id"),
-                            {{QStringLiteral("id"), typeId}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FCaptionName, FPrefix, FDescription FROM cqStockBillType WHERE FTypeID = :id"),
+        {{QStringLiteral("id"), typeId}});
     if (!q.next())
         return {};
     return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -46,15 +47,38 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("own name and prefix") << "送货单" << "XS-" << "" << "";
-        QTest::newRow("empty name") << "  " << "XS-" << "必须输入【显示名称】！" << "edcaptionname";
-        QTest::newRow("empty prefix") << "送货单" << " " << "必须输入【编号前缀】！" << "edprefix";
-        QTest::newRow("name of the order") << "销售订单" << "XS-" << "【显示名称】已经使用，请重新输入！" << "edcaptionname";
-        QTest::newRow("name of the order, blanks")
-            << "  销售订单 " << "XS-" << "【显示名称】已经使用，请重新输入！" << "edcaptionname";
-        QTest::newRow("prefix of the order") << "送货单" << "XD-" << "【编号前缀】已经使用，请重新输入！" << "edprefix";
-        QTest::newRow("prefix of a hidden type") << "送货单" << "HID-" << "【编号前缀】已经使用，请重新输入！" << "edprefix";
-        QTest::newRow("letter case differs") << "送货单" << "xd-" << "" << "";
+        QTest::newRow("own name and prefix") << "送货单"
+                                             << "XS-"
+                                             << ""
+                                             << "";
+        QTest::newRow("empty name") << "  "
+                                    << "XS-"
+                                    << "必须输入【显示名称】！"
+                                    << "edcaptionname";
+        QTest::newRow("empty prefix") << "送货单"
+                                      << " "
+                                      << "必须输入【编号前缀】！"
+                                      << "edprefix";
+        QTest::newRow("name of the order") << "销售订单"
+                                           << "XS-"
+                                           << "【显示名称】已经使用，请重新输入！"
+                                           << "edcaptionname";
+        QTest::newRow("name of the order, blanks") << "  销售订单 "
+                                                   << "XS-"
+                                                   << "【显示名称】已经使用，请重新输入！"
+                                                   << "edcaptionname";
+        QTest::newRow("prefix of the order") << "送货单"
+                                             << "XD-"
+                                             << "【编号前缀】已经使用，请重新输入！"
+                                             << "edprefix";
+        QTest::newRow("prefix of a hidden type") << "送货单"
+                                                 << "HID-"
+                                                 << "【编号前缀】已经使用，请重新输入！"
+                                                 << "edprefix";
+        QTest::newRow("letter case differs") << "送货单"
+                                             << "xd-"
+                                             << ""
+                                             << "";
     }
 
     void checks()
@@ -86,7 +110,8 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("【编号前缀】已经使用，请重新输入！")});
         QCOMPARE(rec.shown[0].kind, MsgBox::Kind::Information);
         QVERIFY(dlg.isVisible());
-        QCOMPARE(row(103), (QStringList{QStringLiteral("送货单"), QStringLiteral("XS-"), QStringLiteral("销售送货单据")}));
+        QCOMPARE(row(103),
+                 (QStringList{QStringLiteral("送货单"), QStringLiteral("XS-"), QStringLiteral("销售送货单据")}));
         dlg.edcaptionname->setText(QStringLiteral(" 出货单 "));
         dlg.edprefix->setText(QStringLiteral(" CH- "));
         dlg.eddescription->clear();
@@ -107,7 +132,8 @@ private slots:
         QTest::mouseClick(dlg.btnYES, Qt::LeftButton);
         QVERIFY(rec.shown.empty());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(row(102), (QStringList{QStringLiteral("销售订单"), QStringLiteral("XD-"), QStringLiteral("客户的销售订单")}));
+        QCOMPARE(row(102),
+                 (QStringList{QStringLiteral("销售订单"), QStringLiteral("XD-"), QStringLiteral("客户的销售订单")}));
     }
 
     void settingsListOpensTheEditorAndReloads()

@@ -30,13 +30,16 @@ void bill(const char* table, qint64 id, int ftype, const QDate& day, int lines)
     const QString typeCol = ftype ? QStringLiteral(", ftype") : QString();
     const QString typeVal = ftype ? QStringLiteral(", :t") : QString();
     for (int e = 1; e <= lines; ++e) {
-        Binds b{{QStringLiteral("id"), id}, {QStringLiteral("e"), e}, {QStringLiteral("d"), day},
+        Binds b{{QStringLiteral("id"), id},
+                {QStringLiteral("e"), e},
+                {QStringLiteral("d"), day},
                 {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id)}};
         if (ftype)
             b.insert(QStringLiteral("t"), ftype);
-        sql::exec(QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, FDate, fbillno, fqty%2) VALUES (:id, :e, :d, :no, 5%3)")
-                      .arg(QLatin1String(table), typeCol, typeVal),
-                  b);
+        sql::exec(
+            QStringLiteral("INSERT INTO %1 (FInterID, FEntryID, FDate, fbillno, fqty%2) VALUES (:id, :e, :d, :no, 5%3)")
+                .arg(QLatin1String(table), typeCol, typeVal),
+            b);
     }
 }
 
@@ -45,7 +48,9 @@ void autoRows(qint64 stockId, int kind, qint64 sourceId, const QDate& made)
 {
     sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FDate, fautoid, fautotypeid, fqty) "
                              "VALUES (:id, 1, 2, :d, :src, :k, -5)"),
-              {{QStringLiteral("id"), stockId}, {QStringLiteral("d"), made}, {QStringLiteral("src"), sourceId},
+              {{QStringLiteral("id"), stockId},
+               {QStringLiteral("d"), made},
+               {QStringLiteral("src"), sourceId},
                {QStringLiteral("k"), kind}});
 }
 
@@ -65,7 +70,8 @@ void salesFixture()
     bill("cqstockbill", 20, 1, QDate(2024, 5, 1), 1);
     sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, ftype, FDate, famount) VALUES (1, 1, :d, 100)"),
               {{QStringLiteral("d"), QDate(2024, 5, 1)}});
-    sql::exec(QStringLiteral("INSERT INTO cqsalequote (FInterID, FDate) VALUES (1, :d)"), {{QStringLiteral("d"), kCutOff}});
+    sql::exec(QStringLiteral("INSERT INTO cqsalequote (FInterID, FDate) VALUES (1, :d)"),
+              {{QStringLiteral("d"), kCutOff}});
 }
 
 QList<int> salesCounts()
@@ -100,8 +106,9 @@ private slots:
         MsgBoxRecorder rec;
         rec.answer(false);
         QTest::mouseClick(b7, Qt::LeftButton);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("确实要清空销售数据吗？\n"
-                                                         "注意：所有销售数据被删除后将不可恢复，谨慎操作，建议先备份！")});
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("确实要清空销售数据吗？\n"
+                                            "注意：所有销售数据被删除后将不可恢复，谨慎操作，建议先备份！")});
         QCOMPARE(rec.shown[0].kind, MsgBox::Kind::Question);
         QCOMPARE(salesCounts(), (QList<int>{5, 2, 5, 1, 1}));
 
@@ -127,14 +134,16 @@ private slots:
     {
         TestDb db;
         testusers::loginAdmin();
-        sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('甲', '开送货单', '进入功能', '')"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) VALUES ('甲', '开送货单', '进入功能', '')"));
         TfrmClearData dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         MsgBoxRecorder rec;
         rec.answer(false);
         QTest::mouseClick(dlg.button(Group::OperationLog), Qt::LeftButton);
-        QCOMPARE(rec.lastText(), QStringLiteral("确实要清空操作日志吗？\n注意：清空操作日志后将不能查询到以前的操作记录！"));
+        QCOMPARE(rec.lastText(),
+                 QStringLiteral("确实要清空操作日志吗？\n注意：清空操作日志后将不能查询到以前的操作记录！"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM piOperation")), 1);
         rec.answer(true);
         QTest::mouseClick(dlg.button(Group::OperationLog), Qt::LeftButton);
@@ -156,9 +165,12 @@ private slots:
     void incomeAndExpenseTakeEveryAccount()
     {
         TestDb db;
-        sql::exec(QStringLiteral("INSERT INTO cqcwaccount (FItemID, FNAME, FBALANCE) VALUES (1, '现金', '100'), (2, '工行', '0')"));
-        sql::exec(QStringLiteral("INSERT INTO piperfinance (FItemID, fdate, ftype, famount) VALUES (1, :a, 1, 50), (2, :b, 2, -20)"),
-                  {{QStringLiteral("a"), QDate(2020, 1, 1)}, {QStringLiteral("b"), kCutOff.addDays(1)}});
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqcwaccount (FItemID, FNAME, FBALANCE) VALUES (1, '现金', '100'), (2, '工行', '0')"));
+        sql::exec(
+            QStringLiteral(
+                "INSERT INTO piperfinance (FItemID, fdate, ftype, famount) VALUES (1, :a, 1, 50), (2, :b, 2, -20)"),
+            {{QStringLiteral("a"), QDate(2020, 1, 1)}, {QStringLiteral("b"), kCutOff.addDays(1)}});
         clearing::Clear(Group::IncomeExpense, QDate(2020, 1, 1));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cqcwaccount")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM piperfinance WHERE FItemID = 2")), 1);
@@ -207,8 +219,9 @@ private slots:
         // The delivery notes are cleared last: without their table the
         // quotes and orders cleared before must come back.
         // PostgreSQL keeps the print views on it unless they go too.
-        sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("DROP TABLE cqsalebill CASCADE")
-                                                                          : QStringLiteral("DROP TABLE cqsalebill"));
+        sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL
+                      ? QStringLiteral("DROP TABLE cqsalebill CASCADE")
+                      : QStringLiteral("DROP TABLE cqsalebill"));
         bool failed = false;
         try {
             clearing::Clear(Group::Sales, kCutOff);

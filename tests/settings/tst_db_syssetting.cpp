@@ -49,7 +49,8 @@ QList<QPair<QString, QString>> fixture()
 
 QString stored(const QString& fname)
 {
-    return sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = :n"), {{QStringLiteral("n"), fname}})
+    return sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = :n"),
+                       {{QStringLiteral("n"), fname}})
         .toString();
 }
 
@@ -81,7 +82,8 @@ void storeFixture()
 
 QString company(const char* column)
 {
-    return sql::scalar(QStringLiteral("SELECT %1 FROM cqcompanyinfo WHERE FItemID = 1").arg(QLatin1String(column))).toString();
+    return sql::scalar(QStringLiteral("SELECT %1 FROM cqcompanyinfo WHERE FItemID = 1").arg(QLatin1String(column)))
+        .toString();
 }
 
 struct Window {
@@ -214,13 +216,24 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("tab");
-        QTest::newRow("默认单据行数 2") << "edDefRowCount" << "2" << "默认单据行数必须大于3，请更正!" << 0;
-        QTest::newRow("自动查单天数 1") << "edAutoSearchDay" << "1" << "自动查单天数必须大于2，请更正!" << 0;
-        QTest::newRow("流水号位数 1") << "edBILLNODECIMAL" << "1" << "流水编号位数必须大于2，请更正!" << 4;
-        QTest::newRow("条形码最短长度 2") << "edtiaomaqty" << "2" << "条码最少位数必须大于3，请更正!" << 0;
-        QTest::newRow("默认税率 text") << "edDEFAULTSHUILV" << "百分之十三" << "默认税率输入错误，请更正!" << 0;
-        QTest::newRow("最近次数 text") << "edSTOCKPRICETOP" << "五"
-                                   << "【存货价格取均价时，默认取最近发生次数】输入错误，请更正!" << 2;
+        QTest::newRow("默认单据行数 2") << "edDefRowCount"
+                                        << "2"
+                                        << "默认单据行数必须大于3，请更正!" << 0;
+        QTest::newRow("自动查单天数 1") << "edAutoSearchDay"
+                                        << "1"
+                                        << "自动查单天数必须大于2，请更正!" << 0;
+        QTest::newRow("流水号位数 1") << "edBILLNODECIMAL"
+                                      << "1"
+                                      << "流水编号位数必须大于2，请更正!" << 4;
+        QTest::newRow("条形码最短长度 2") << "edtiaomaqty"
+                                          << "2"
+                                          << "条码最少位数必须大于3，请更正!" << 0;
+        QTest::newRow("默认税率 text") << "edDEFAULTSHUILV"
+                                       << "百分之十三"
+                                       << "默认税率输入错误，请更正!" << 0;
+        QTest::newRow("最近次数 text") << "edSTOCKPRICETOP"
+                                       << "五"
+                                       << "【存货价格取均价时，默认取最近发生次数】输入错误，请更正!" << 2;
     }
 
     void refusedEntries()
@@ -255,10 +268,14 @@ private slots:
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QString>("start");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("5: 99999") << "5" << "99999" << true;
-        QTest::newRow("5: 100000") << "5" << "100000" << false;
-        QTest::newRow("10: 9999999999") << "10" << "9999999999" << true;
-        QTest::newRow("2: 0") << "2" << "0" << true;
+        QTest::newRow("5: 99999") << "5"
+                                  << "99999" << true;
+        QTest::newRow("5: 100000") << "5"
+                                   << "100000" << false;
+        QTest::newRow("10: 9999999999") << "10"
+                                        << "9999999999" << true;
+        QTest::newRow("2: 0") << "2"
+                              << "0" << true;
     }
 
     void startNumberAgainstTheDigits()
@@ -291,7 +308,8 @@ private slots:
         Window x = open();
         TFRMSYSSETTING* w = x.w.get();
         x.choose(1, "GuigeToQty_no");
-        for (const char* name : {"edBEGINBILLNO", "edGuigeToQtyFG", "edGuigeToQtyFM", "edSTOCKPRICETOP", "edDefRowCount"})
+        for (const char* name :
+             {"edBEGINBILLNO", "edGuigeToQtyFG", "edGuigeToQtyFM", "edSTOCKPRICETOP", "edDefRowCount"})
             x.edit(name)->clear();
         w->edqtyround->setEditText(QString());
         MsgBoxRecorder rec;
@@ -329,7 +347,8 @@ private slots:
         TestDb db;
         sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '批发价' WHERE fname = '填充单据单价来源于'"));
         sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '9' WHERE fname = '推导性数量的算法'"));
-        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '2' WHERE fname = '销售送货单价使用客户折扣率'"));
+        sql::exec(
+            QStringLiteral("UPDATE pisysparameter SET fparameter = '2' WHERE fname = '销售送货单价使用客户折扣率'"));
         LoadSysParas();
         Window x = open();
         QCOMPARE(x.w->edPriceSource->currentIndex(), -1);
@@ -384,8 +403,9 @@ private slots:
         // The company row is written after every parameter: without its
         // table the save fails at the end.
         // PostgreSQL keeps the print views on it unless they go too.
-        sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("DROP TABLE cqcompanyinfo CASCADE")
-                                                                          : QStringLiteral("DROP TABLE cqcompanyinfo"));
+        sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL
+                      ? QStringLiteral("DROP TABLE cqcompanyinfo CASCADE")
+                      : QStringLiteral("DROP TABLE cqcompanyinfo"));
         MsgBoxRecorder rec;
         QTest::mouseClick(w->btnsave, Qt::LeftButton);
         QCOMPARE(rec.shown.size(), size_t(1));
@@ -429,7 +449,9 @@ private slots:
             if (g->cells(2, r) == QStringLiteral("开户行"))
                 row = r;
         }
-        QVERIFY2(row > 0, qPrintable(QStringLiteral("%1 rows: %2 %3 %4 %5").arg(g->lastDataRow()).arg(g->cells(2, 1), g->cells(2, 2), g->cells(2, 3), g->cells(2, 4))));
+        QVERIFY2(row > 0, qPrintable(QStringLiteral("%1 rows: %2 %3 %4 %5")
+                                         .arg(g->lastDataRow())
+                                         .arg(g->cells(2, 1), g->cells(2, 2), g->cells(2, 3), g->cells(2, 4))));
         QCOMPARE(g->cells(3, row), QStringLiteral("工商银行"));
         QVERIFY(g->isColumnHidden(1));
         g->setCurrentCell(2, row);
@@ -481,8 +503,10 @@ private slots:
                 sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting")).toInt(),
                 sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cq_ModulePermission")).toInt(),
                 sql::scalar(QStringLiteral("SELECT COUNT(*) FROM pisysparameter")).toInt(),
-                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = '销售查单-送货单'")).toInt(),
-                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = '送货单表头文字'")).toInt()};
+                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = '销售查单-送货单'"))
+                    .toInt(),
+                sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = '送货单表头文字'"))
+                    .toInt()};
         };
         Window x = open();
         MsgBoxRecorder rec;

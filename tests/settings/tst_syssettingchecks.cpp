@@ -27,15 +27,24 @@ Entries good()
 
 void setField(Entries& e, const QString& field, const QString& value)
 {
-    if (field == QLatin1String("defRowCount")) e.defRowCount = value;
-    else if (field == QLatin1String("autoSearchDay")) e.autoSearchDay = value;
-    else if (field == QLatin1String("billNoDecimal")) e.billNoDecimal = value;
-    else if (field == QLatin1String("beginBillNo")) e.beginBillNo = value;
-    else if (field == QLatin1String("tiaomaLength")) e.tiaomaLength = value;
-    else if (field == QLatin1String("defaultShuilv")) e.defaultShuilv = value;
-    else if (field == QLatin1String("tiaomaQty")) e.tiaomaQty = value;
-    else if (field == QLatin1String("stockPriceTop")) e.stockPriceTop = value;
-    else QFAIL("unknown field");
+    if (field == QLatin1String("defRowCount"))
+        e.defRowCount = value;
+    else if (field == QLatin1String("autoSearchDay"))
+        e.autoSearchDay = value;
+    else if (field == QLatin1String("billNoDecimal"))
+        e.billNoDecimal = value;
+    else if (field == QLatin1String("beginBillNo"))
+        e.beginBillNo = value;
+    else if (field == QLatin1String("tiaomaLength"))
+        e.tiaomaLength = value;
+    else if (field == QLatin1String("defaultShuilv"))
+        e.defaultShuilv = value;
+    else if (field == QLatin1String("tiaomaQty"))
+        e.tiaomaQty = value;
+    else if (field == QLatin1String("stockPriceTop"))
+        e.stockPriceTop = value;
+    else
+        QFAIL("unknown field");
 }
 
 } // namespace
@@ -52,31 +61,61 @@ private slots:
         QTest::addColumn<Tab>("tab");
         QTest::addColumn<QString>("control");
         const Tab b = Tab::Basic;
-        QTest::newRow("rows 3 accepted") << "defRowCount" << "3" << "" << b << "";
-        QTest::newRow("rows 2 refused") << "defRowCount" << "2" << "默认单据行数必须大于3，请更正!" << b << "edDefRowCount";
-        QTest::newRow("rows text") << "defRowCount" << "abc" << "默认单据行数输入错误，请更正!" << b << "edDefRowCount";
-        QTest::newRow("days 2 accepted") << "autoSearchDay" << "2" << "" << b << "";
-        QTest::newRow("days 1 refused") << "autoSearchDay" << "1" << "自动查单天数必须大于2，请更正!" << b << "edAutoSearchDay";
-        QTest::newRow("days fraction") << "autoSearchDay" << "7.5" << "自动查单天数输入错误，请更正!" << b << "edAutoSearchDay";
-        QTest::newRow("digits 2 accepted") << "billNoDecimal" << "2" << "" << b << "";
-        QTest::newRow("digits 1 refused") << "billNoDecimal" << "1" << "流水编号位数必须大于2，请更正!" << Tab::BillNumbers
-                                          << "edBILLNODECIMAL";
-        QTest::newRow("digits text") << "billNoDecimal" << "x" << "流水编号位数输入错误，请更正!" << Tab::BillNumbers
-                                     << "edBILLNODECIMAL";
-        QTest::newRow("start text") << "beginBillNo" << "A01" << "起始单号设置错误，必须输入数字!" << Tab::BillNumbers
-                                    << "edBEGINBILLNO";
-        QTest::newRow("start 9999 of 4") << "beginBillNo" << "9999" << "" << b << "";
-        QTest::newRow("start 10000 of 4") << "beginBillNo" << "10000" << "起始单号设置过大，请重新设置!" << Tab::BillNumbers
-                                          << "edBEGINBILLNO";
-        QTest::newRow("barcode 3 accepted") << "tiaomaLength" << "3" << "" << b << "";
-        QTest::newRow("barcode 2 refused") << "tiaomaLength" << "2" << "条码最少位数必须大于3，请更正!" << b << "edtiaomaqty";
-        QTest::newRow("tax empty") << "defaultShuilv" << "" << "" << b << "";
-        QTest::newRow("tax text") << "defaultShuilv" << "13%" << "默认税率输入错误，请更正!" << b << "edDEFAULTSHUILV";
-        QTest::newRow("barcode qty text") << "tiaomaQty" << "十" << "“条码开单自动输入数量”输入错误，请更正!" << b
-                                          << "edTIAOMAINPUTQTY";
-        QTest::newRow("recent count fraction") << "stockPriceTop" << "2.5"
-                                               << "【存货价格取均价时，默认取最近发生次数】输入错误，请更正!" << Tab::Other
-                                               << "edSTOCKPRICETOP";
+        QTest::newRow("rows 3 accepted") << "defRowCount"
+                                         << "3"
+                                         << "" << b << "";
+        QTest::newRow("rows 2 refused") << "defRowCount"
+                                        << "2"
+                                        << "默认单据行数必须大于3，请更正!" << b << "edDefRowCount";
+        QTest::newRow("rows text") << "defRowCount"
+                                   << "abc"
+                                   << "默认单据行数输入错误，请更正!" << b << "edDefRowCount";
+        QTest::newRow("days 2 accepted") << "autoSearchDay"
+                                         << "2"
+                                         << "" << b << "";
+        QTest::newRow("days 1 refused") << "autoSearchDay"
+                                        << "1"
+                                        << "自动查单天数必须大于2，请更正!" << b << "edAutoSearchDay";
+        QTest::newRow("days fraction") << "autoSearchDay"
+                                       << "7.5"
+                                       << "自动查单天数输入错误，请更正!" << b << "edAutoSearchDay";
+        QTest::newRow("digits 2 accepted") << "billNoDecimal"
+                                           << "2"
+                                           << "" << b << "";
+        QTest::newRow("digits 1 refused") << "billNoDecimal"
+                                          << "1"
+                                          << "流水编号位数必须大于2，请更正!" << Tab::BillNumbers << "edBILLNODECIMAL";
+        QTest::newRow("digits text") << "billNoDecimal"
+                                     << "x"
+                                     << "流水编号位数输入错误，请更正!" << Tab::BillNumbers << "edBILLNODECIMAL";
+        QTest::newRow("start text") << "beginBillNo"
+                                    << "A01"
+                                    << "起始单号设置错误，必须输入数字!" << Tab::BillNumbers << "edBEGINBILLNO";
+        QTest::newRow("start 9999 of 4") << "beginBillNo"
+                                         << "9999"
+                                         << "" << b << "";
+        QTest::newRow("start 10000 of 4") << "beginBillNo"
+                                          << "10000"
+                                          << "起始单号设置过大，请重新设置!" << Tab::BillNumbers << "edBEGINBILLNO";
+        QTest::newRow("barcode 3 accepted") << "tiaomaLength"
+                                            << "3"
+                                            << "" << b << "";
+        QTest::newRow("barcode 2 refused") << "tiaomaLength"
+                                           << "2"
+                                           << "条码最少位数必须大于3，请更正!" << b << "edtiaomaqty";
+        QTest::newRow("tax empty") << "defaultShuilv"
+                                   << ""
+                                   << "" << b << "";
+        QTest::newRow("tax text") << "defaultShuilv"
+                                  << "13%"
+                                  << "默认税率输入错误，请更正!" << b << "edDEFAULTSHUILV";
+        QTest::newRow("barcode qty text") << "tiaomaQty"
+                                          << "十"
+                                          << "“条码开单自动输入数量”输入错误，请更正!" << b << "edTIAOMAINPUTQTY";
+        QTest::newRow("recent count fraction")
+            << "stockPriceTop"
+            << "2.5"
+            << "【存货价格取均价时，默认取最近发生次数】输入错误，请更正!" << Tab::Other << "edSTOCKPRICETOP";
     }
 
     void refusals()
@@ -189,12 +228,18 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("example");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("#,##0.00") << "#,##0.00" << "1,234.56" << true;
-        QTest::newRow("#0") << "#0" << "1235" << true;
-        QTest::newRow("#0.0000") << "#0.0000" << "1234.5600" << true;
-        QTest::newRow("blanks") << " #0.0 " << "1234.6" << true;
-        QTest::newRow("letters") << "abc" << "abc1234.56" << false;
-        QTest::newRow("unit after") << "#0.00元" << "1234.56元" << false;
+        QTest::newRow("#,##0.00") << "#,##0.00"
+                                  << "1,234.56" << true;
+        QTest::newRow("#0") << "#0"
+                            << "1235" << true;
+        QTest::newRow("#0.0000") << "#0.0000"
+                                 << "1234.5600" << true;
+        QTest::newRow("blanks") << " #0.0 "
+                                << "1234.6" << true;
+        QTest::newRow("letters") << "abc"
+                                 << "abc1234.56" << false;
+        QTest::newRow("unit after") << "#0.00元"
+                                    << "1234.56元" << false;
     }
 
     void precisionExamples()

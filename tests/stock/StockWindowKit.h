@@ -45,6 +45,9 @@ struct Editor : billkit::Editor<W> {
     QString title() const { return this->w->pResult->text(); }
 };
 
-inline int count(const QString& statement, const Binds& b = {}) { return sql::scalar(statement, b).toInt(); }
+inline int count(const QString& statement, const Binds& b = {})
+{
+    return sql::scalar(statement, b).toInt();
+}
 
 } // namespace stockkit

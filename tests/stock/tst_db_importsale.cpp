@@ -44,13 +44,25 @@ struct NoteLine {
 
 void noteLine(const NoteLine& n)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fcontractno, "
-                             "FBillStatus, fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fqty, FOutQty, fprice, "
-                             "famount, FWeight, fdescription, ffenduan, FCQTY1) VALUES (:i, :e, :t, :no, :d, :cs, :ht, :s, "
-                             "'P01', '电线', :m, '2.5', '红', '100米/卷', '米', :q, :out, :p, :a, :w, '国标', '3段', 7)"),
-              {{"i", n.id}, {"e", n.entry}, {"t", n.ftype}, {"no", QStringLiteral("XS-%1").arg(n.id)}, {"d", n.date},
-               {"cs", n.customer}, {"ht", QStringLiteral("HT-%1").arg(n.id)}, {"s", n.state}, {"m", n.model},
-               {"q", n.qty}, {"out", n.out}, {"p", n.price}, {"a", n.qty * n.price}, {"w", n.weight}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fcontractno, "
+                       "FBillStatus, fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fqty, FOutQty, fprice, "
+                       "famount, FWeight, fdescription, ffenduan, FCQTY1) VALUES (:i, :e, :t, :no, :d, :cs, :ht, :s, "
+                       "'P01', '电线', :m, '2.5', '红', '100米/卷', '米', :q, :out, :p, :a, :w, '国标', '3段', 7)"),
+        {{"i", n.id},
+         {"e", n.entry},
+         {"t", n.ftype},
+         {"no", QStringLiteral("XS-%1").arg(n.id)},
+         {"d", n.date},
+         {"cs", n.customer},
+         {"ht", QStringLiteral("HT-%1").arg(n.id)},
+         {"s", n.state},
+         {"m", n.model},
+         {"q", n.qty},
+         {"out", n.out},
+         {"p", n.price},
+         {"a", n.qty * n.price},
+         {"w", n.weight}});
 }
 
 BillSettings patterns()
@@ -144,8 +156,8 @@ private slots:
         noteLine({.id = 9, .entry = 1, .qty = 5, .out = 5.0}); // shipped: not listed, no subtotal
         noteLine({.id = 8, .entry = 1, .qty = 2.5});
         const QDate today = QDate::currentDate();
-        const QList<PickerRow> rows =
-            LayOutRows(QueryOpenSaleLines(1, today, today, QString()), QStringLiteral("#0.00"), 4);
+        const QList<PickerRow> rows = LayOutRows(QueryOpenSaleLines(1, today, today, QString()),
+                                                 QStringLiteral("#0.00"), 4);
         using K = PickerRow::Kind;
         QCOMPARE(rows.size(), 6);
         const QList<K> kinds{K::Line, K::Line, K::Subtotal, K::Line, K::Subtotal, K::Footer};
@@ -184,8 +196,9 @@ private slots:
         QVERIFY(v);
         BillDocument d(MaterialStockOut);
         BillLine& line = d.addLine();
-        for (const char* f : {"fbianma", "fname", "fxinghao", "fguige", "fcolor", "fpack", "funit", "fdescription",
-                              "fqty", "fprice", "famount", "FWeight", "FSaleInterID", "FSaleEntryID", "ffenduan", "FCQTY1"})
+        for (const char* f :
+             {"fbianma", "fname", "fxinghao", "fguige", "fcolor", "fpack", "funit", "fdescription", "fqty", "fprice",
+              "famount", "FWeight", "FSaleInterID", "FSaleEntryID", "ffenduan", "FCQTY1"})
             line.setText(f, QString());
         WriteImportedLine(line, *v, patterns());
         QCOMPARE(line.text(fld::FQTY), QStringLiteral("6.00"));
@@ -233,7 +246,8 @@ private slots:
         tick(p, 1, 2);
         tick(p, 2, 1);
         QTest::mouseClick(p.spImport, Qt::LeftButton);
-        QCOMPARE(boxes.lastText(), QStringLiteral("所选择的产品属于不同的客户，必须选择相同客户的产品才可以进行引入！"));
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("所选择的产品属于不同的客户，必须选择相同客户的产品才可以进行引入！"));
         QVERIFY(!p.bOK && p.isVisible());
 
         // The customer box narrows the list to one customer.
@@ -272,7 +286,8 @@ private slots:
             int pickers = 0;
             e.w->runImportPicker = [&](TfrmImportSale&) { ++pickers; };
             QTest::mouseClick(e.w->spImport, Qt::LeftButton);
-            QCOMPARE(no.lastText(), QStringLiteral("您正在编辑单据，引入操作将放弃现有编辑，重新新增一张产品出仓单，继续吗？"));
+            QCOMPARE(no.lastText(),
+                     QStringLiteral("您正在编辑单据，引入操作将放弃现有编辑，重新新增一张产品出仓单，继续吗？"));
             QCOMPARE(pickers, 0);
             QCOMPARE(e.w->l_InterID, 30);
         }
@@ -373,7 +388,8 @@ private slots:
             QTest::mouseClick(p.spExit, Qt::LeftButton);
         };
         QTest::mouseClick(e.w->spImport, Qt::LeftButton);
-        QCOMPARE(boxes.lastText(), QStringLiteral("您正在编辑单据，引入操作将放弃现有编辑，重新新增一张材料出库单，继续吗？"));
+        QCOMPARE(boxes.lastText(),
+                 QStringLiteral("您正在编辑单据，引入操作将放弃现有编辑，重新新增一张材料出库单，继续吗？"));
         QCOMPARE(e.w->l_InterID, 0);
         QVERIFY(e.w->b_IfEdit);
         QCOMPARE(e.title(), QStringLiteral(" 材料出库单 - 新增"));

@@ -21,7 +21,10 @@ using namespace bills;
 
 namespace {
 
-const BillKind& kindOf(int typeId) { return *bills::billKind(typeId); }
+const BillKind& kindOf(int typeId)
+{
+    return *bills::billKind(typeId);
+}
 
 struct Db {
     TestDb db;
@@ -89,9 +92,15 @@ SaveOptions options()
     return o;
 }
 
-GridColumns layout() { return gridlayouts::LoadLayout(QStringLiteral("cqstockbillYCL")); }
+GridColumns layout()
+{
+    return gridlayouts::LoadLayout(QStringLiteral("cqstockbillYCL"));
+}
 
-SaveOutcome save(BillDocument& d) { return BillStore::saveBill(kindOf(d.kind), d, layout(), options()); }
+SaveOutcome save(BillDocument& d)
+{
+    return BillStore::saveBill(kindOf(d.kind), d, layout(), options());
+}
 
 QStringList dump(const QString& table)
 {
@@ -107,7 +116,10 @@ QStringList dump(const QString& table)
     return rows;
 }
 
-QStringList dumpAll() { return dump("cqstockbill") + dump("piOperation") + dump("cqsalebill"); }
+QStringList dumpAll()
+{
+    return dump("cqstockbill") + dump("piOperation") + dump("cqsalebill");
+}
 
 } // namespace
 
@@ -123,8 +135,10 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("styleCaption");
         QTest::addColumn<int>("sign");
-        QTest::newRow("material in") << int(MaterialStockIn) << 11 << 1302 << "TfrmMaterialInStockBill" << "进库类型:" << 1;
-        QTest::newRow("material out") << int(MaterialStockOut) << 12 << 1303 << "TfrmMaterialOutStockBill" << "出库类型:" << -1;
+        QTest::newRow("material in") << int(MaterialStockIn) << 11 << 1302 << "TfrmMaterialInStockBill"
+                                     << "进库类型:" << 1;
+        QTest::newRow("material out") << int(MaterialStockOut) << 12 << 1303 << "TfrmMaterialOutStockBill"
+                                      << "出库类型:" << -1;
     }
     void theKinds()
     {
@@ -154,7 +168,8 @@ private slots:
         }
         QVERIFY(!controls.contains(QStringLiteral("edcs")));
         QVERIFY(controls.contains(QStringLiteral("eddepartment")) && controls.contains(QStringLiteral("eduse")));
-        QCOMPARE(k.displayNameText(), kind == MaterialStockIn ? QStringLiteral("材料进库单") : QStringLiteral("材料出库单"));
+        QCOMPARE(k.displayNameText(),
+                 kind == MaterialStockIn ? QStringLiteral("材料进库单") : QStringLiteral("材料出库单"));
         QVERIFY(!layout().isEmpty());
     }
 
@@ -191,14 +206,16 @@ private slots:
         QCOMPARE(r.document.lines()[1].text(fld::FQTY), QStringLiteral("100.00"));
         QCOMPARE(r.document.lines()[1].text(fld::FAMOUNT), QStringLiteral("500.00"));
         // A product stock bill is no material bill.
-        QVERIFY(!BillStore::loadBill(kindOf(MaterialStockOut), d.interId, BillSettings::fromSysParas()).refusal.text.isEmpty());
+        QVERIFY(!BillStore::loadBill(kindOf(MaterialStockOut), d.interId, BillSettings::fromSysParas())
+                     .refusal.text.isEmpty());
     }
 
     void stockOutIsStoredNegativeWithItsLinks()
     {
         Db db;
-        sql::exec("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fxinghao, fqty, FOutQty, FBillStatus) "
-                  "VALUES (40, 2, 1, 'XS-40', '甲公司', 'BV', 10, 4, '未审核')");
+        sql::exec(
+            "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fxinghao, fqty, FOutQty, FBillStatus) "
+            "VALUES (40, 2, 1, 'XS-40', '甲公司', 'BV', 10, 4, '未审核')");
         const QStringList notes = dump("cqsalebill");
         Line l{"5", "12.5", "62.5"};
         l.weight = QStringLiteral("3.2");
@@ -212,9 +229,10 @@ private slots:
         const SaveOutcome s = save(d);
         QVERIFY2(s.saved, qPrintable(s.refusal.text));
         QVERIFY(d.billNo.startsWith(QStringLiteral("CK-")));
-        QSqlQuery q = sql::exec("SELECT ftype, fqty, fprice, famount, FWeight, FCQty1, FCQty2, FCQty3, FCQty10, FJIANQTY, "
-                                "FSaleInterID, FSaleEntryID, fcs FROM cqstockbill WHERE FInterID = :i ORDER BY FEntryID",
-                                {{"i", d.interId}});
+        QSqlQuery q = sql::exec(
+            "SELECT ftype, fqty, fprice, famount, FWeight, FCQty1, FCQty2, FCQty3, FCQty10, FJIANQTY, "
+            "FSaleInterID, FSaleEntryID, fcs FROM cqstockbill WHERE FInterID = :i ORDER BY FEntryID",
+            {{"i", d.interId}});
         QVERIFY(q.next());
         const QList<double> expected{12, -5, 12.5, -62.5, -3.2, -2, -3, 0, 0, -1, 40, 2};
         for (int i = 0; i < expected.size(); ++i)
@@ -222,7 +240,7 @@ private slots:
         QVERIFY(q.value(12).toString().isEmpty());
         QVERIFY(q.next());
         QCOMPARE(q.value(1).toDouble(), -1250.5);
-        QCOMPARE(q.value(3).toDouble(), 0.0); // an empty amount
+        QCOMPARE(q.value(3).toDouble(), 0.0);  // an empty amount
         QCOMPARE(q.value(10).toDouble(), 0.0); // no link
         // Nothing in the delivery note changes.
         QCOMPARE(dump("cqsalebill"), notes);
@@ -308,14 +326,17 @@ private slots:
         QTest::addColumn<int>("autoId");
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("refusal");
-        const int audit = int(StateCommand::Audit), unaudit = int(StateCommand::UnAudit), voiding = int(StateCommand::Void);
+        const int audit = int(StateCommand::Audit), unaudit = int(StateCommand::UnAudit),
+                  voiding = int(StateCommand::Void);
         for (int k : {int(MaterialStockIn), int(MaterialStockOut)}) {
             const QByteArray n = k == MaterialStockIn ? "in: " : "out: ";
             QTest::newRow(n + "audit") << k << "未审核" << 0 << audit << "";
-            QTest::newRow(n + "audit a generated bill") << k << "已审核" << 9 << audit << "本单已在【已审核】状态，不能重复审核！";
-            QTest::newRow(n + "un-audit a generated bill") << k << "已审核" << 9 << unaudit << "本单是系统自动生成的单据，不能反审！";
-            QTest::newRow(n + "void a generated bill") << k << "已审核" << 9 << voiding
-                                                       << "本单已在【已审核】状态，不能作废！请先执行反审操作！";
+            QTest::newRow(n + "audit a generated bill")
+                << k << "已审核" << 9 << audit << "本单已在【已审核】状态，不能重复审核！";
+            QTest::newRow(n + "un-audit a generated bill")
+                << k << "已审核" << 9 << unaudit << "本单是系统自动生成的单据，不能反审！";
+            QTest::newRow(n + "void a generated bill")
+                << k << "已审核" << 9 << voiding << "本单已在【已审核】状态，不能作废！请先执行反审操作！";
             QTest::newRow(n + "un-audit a hand-made bill") << k << "已审核" << 0 << unaudit << "";
             QTest::newRow(n + "void") << k << "未审核" << 0 << voiding << "";
             QTest::newRow(n + "audit a void bill") << k << "已作废" << 0 << audit << "本单已经作废，不能审核！";
@@ -347,9 +368,13 @@ private slots:
             return;
         }
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = :s",
-                             {{"s", r.newState}}).toInt(), 2);
+                             {{"s", r.newState}})
+                     .toInt(),
+                 2);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FMemo = 'CK-9'",
-                             {{"m", kindOf(kind).displayNameText()}}).toInt(), 1);
+                             {{"m", kindOf(kind).displayNameText()}})
+                     .toInt(),
+                 1);
     }
 };
 

@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(e.cell(fld::FQTY, 1), QStringLiteral("5.00"));
         QCOMPARE(e.w->pamount->text(), QStringLiteral("62.50"));
         QSqlQuery q = sql::exec("SELECT ftype, fqty, fprice, famount, FWeight, FStyle, fstock FROM cqstockbill "
-                                "WHERE FInterID = :i", {{"i", e.w->l_InterID}});
+                                "WHERE FInterID = :i",
+                                {{"i", e.w->l_InterID}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 12);
         QCOMPARE(q.value(1).toDouble(), -5.0);
@@ -193,9 +194,10 @@ private slots:
         Db db;
         sql::exec("INSERT INTO cqprintpara (FItemID, FName, FValue) VALUES (9001, '公司', '禾岚''s')");
         for (int e : {2, 1})
-            sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FBillStatus, fxinghao, fqty) "
-                      "VALUES (25, :e, :t, 'CK-25', '原材仓库', '未审核', 'T8', :q)",
-                      {{"e", e}, {"t", kind}, {"q", printedQty}});
+            sql::exec(
+                "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FBillStatus, fxinghao, fqty) "
+                "VALUES (25, :e, :t, 'CK-25', '原材仓库', '未审核', 'T8', :q)",
+                {{"e", e}, {"t", kind}, {"q", printedQty}});
         int function = -1;
         QString detail;
         Binds binds;
@@ -236,8 +238,9 @@ private slots:
     void aGeneratedBillOpensForViewingOnly()
     {
         Db db;
-        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FStyle, FBillStatus, fautoid, "
-                  "fautotypeid, fxinghao, fqty) VALUES (30, 1, 11, 'CJ-30', '原材仓库', '采购进库', '已审核', 8, 112, 'T8', 4)");
+        sql::exec(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FStyle, FBillStatus, fautoid, "
+            "fautotypeid, fxinghao, fqty) VALUES (30, 1, 11, 'CJ-30', '原材仓库', '采购进库', '已审核', 8, 112, 'T8', 4)");
         Editor<TfrmMaterialInStockBill> e(30);
         QCOMPARE(e.title(), QStringLiteral(" 材料进库单 - 查看"));
         QCOMPARE(e.w->cbstyle->currentText(), QStringLiteral("采购进库"));

@@ -21,7 +21,10 @@ using namespace bills;
 
 namespace {
 
-const BillKind& kindOf(int typeId) { return *bills::billKind(typeId); }
+const BillKind& kindOf(int typeId)
+{
+    return *bills::billKind(typeId);
+}
 
 struct Db {
     TestDb db;
@@ -88,7 +91,10 @@ SaveOptions options(const QString& savepanduan = QStringLiteral("1"))
     return o;
 }
 
-GridColumns layout() { return gridlayouts::LoadLayout(QStringLiteral("cqstockbill")); }
+GridColumns layout()
+{
+    return gridlayouts::LoadLayout(QStringLiteral("cqstockbill"));
+}
 
 SaveOutcome save(BillDocument& d, const GridColumns& cols = layout(), const SaveOptions& o = options())
 {
@@ -109,11 +115,15 @@ QStringList dump(const QString& table)
     return rows;
 }
 
-QStringList dumpAll() { return dump("cqstockbill") + dump("piOperation") + dump("cqsalebill"); }
+QStringList dumpAll()
+{
+    return dump("cqstockbill") + dump("piOperation") + dump("cqsalebill");
+}
 
 double shipped(qint64 note, int entry)
 {
-    return sql::scalar("SELECT FOutQty FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e", {{"i", note}, {"e", entry}})
+    return sql::scalar("SELECT FOutQty FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e",
+                       {{"i", note}, {"e", entry}})
         .toDouble();
 }
 
@@ -176,14 +186,16 @@ private slots:
         Db db;
         const QString expected = GetNewBillNo(ProductStockIn);
         // The product on the third row: the two empty rows before it go.
-        BillDocument d = stockBill(ProductStockIn, {{"", "", "", "", ""}, {"", "", "", "", ""}, {"BV", "2.5", "10", "3", "30"}});
+        BillDocument d = stockBill(ProductStockIn,
+                                   {{"", "", "", "", ""}, {"", "", "", "", ""}, {"BV", "2.5", "10", "3", "30"}});
         d.billNo = QStringLiteral("我打的号");
         const SaveOutcome out = save(d);
         QVERIFY2(out.saved, qPrintable(out.refusal.text));
         QCOMPARE(d.billNo, expected);
-        QSqlQuery q = sql::exec("SELECT FEntryID, ftype, FBillStatus, fcs, fbillno, fzbbillno, FDate, fdepartment, fstock, "
-                                "fzhidan, fjingshou, fmemo, FStyle, fuse, fqty FROM cqstockbill WHERE FInterID = :i",
-                                {{"i", d.interId}});
+        QSqlQuery q = sql::exec(
+            "SELECT FEntryID, ftype, FBillStatus, fcs, fbillno, fzbbillno, FDate, fdepartment, fstock, "
+            "fzhidan, fjingshou, fmemo, FStyle, fuse, fqty FROM cqstockbill WHERE FInterID = :i",
+            {{"i", d.interId}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QCOMPARE(q.value(1).toInt(), 1);
@@ -201,8 +213,10 @@ private slots:
         QCOMPARE(q.value(13).toString(), QStringLiteral("样品"));
         QCOMPARE(q.value(14).toDouble(), 10.0);
         QVERIFY(!q.next());
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = '保存' AND FMemo = :n",
-                             {{"n", expected}}).toInt(), 1);
+        QCOMPARE(
+            sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FFunction = '保存' AND FMemo = :n", {{"n", expected}})
+                .toInt(),
+            1);
 
         // Saved again: same id, same number, rows written again.
         const qint64 id = d.interId;
@@ -243,7 +257,8 @@ private slots:
         BillDocument d = stockBill(ProductStockOut, {l});
         QVERIFY2(save(d).saved, "saved");
         QSqlQuery q = sql::exec("SELECT ftype, fqty, fprice, famount, FWeight, FCQty1, FCQty2, fcs FROM cqstockbill "
-                                "WHERE FInterID = :i", {{"i", d.interId}});
+                                "WHERE FInterID = :i",
+                                {{"i", d.interId}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 2);
         QCOMPARE(q.value(1).toDouble(), -5.0);
@@ -271,7 +286,8 @@ private slots:
         BillDocument in = stockBill(ProductStockIn, {{"BV", "2.5", "1", "1", "1"}});
         const SaveOutcome inSaved = save(in);
         QVERIFY2(inSaved.saved, qPrintable(inSaved.refusal.text));
-        QVERIFY(!BillStore::loadBill(kindOf(ProductStockOut), in.interId, BillSettings::fromSysParas()).refusal.text.isEmpty());
+        QVERIFY(!BillStore::loadBill(kindOf(ProductStockOut), in.interId, BillSettings::fromSysParas())
+                     .refusal.text.isEmpty());
     }
 
     void refusalsWriteNothing_data()
@@ -279,14 +295,27 @@ private slots:
         QTest::addColumn<QString>("case_");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("warehouse") << "warehouse" << "必须选择【仓库】！" << "fstock";
-        QTest::newRow("number") << "number" << "必须输入【单号】！" << "fbillno";
-        QTest::newRow("number of a material bill") << "used" << "单号已被使用。单号不允许重复，请更改！" << "fzbbillno";
-        QTest::newRow("no line under savepanduan 2") << "noline" << "必须在表格至少录入一个产品！" << "";
-        QTest::newRow("the rightmost incomplete column") << "required" << "【颜色】列数据录入不完整，请检查！" << "fcolor";
-        QTest::newRow("a quantity that is not a number") << "nan" << "【数量】列数据录入不完整，请检查！" << "fqty";
-        QTest::newRow("audited elsewhere")
-            << "locked" << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！" << "";
+        QTest::newRow("warehouse") << "warehouse"
+                                   << "必须选择【仓库】！"
+                                   << "fstock";
+        QTest::newRow("number") << "number"
+                                << "必须输入【单号】！"
+                                << "fbillno";
+        QTest::newRow("number of a material bill") << "used"
+                                                   << "单号已被使用。单号不允许重复，请更改！"
+                                                   << "fzbbillno";
+        QTest::newRow("no line under savepanduan 2") << "noline"
+                                                     << "必须在表格至少录入一个产品！"
+                                                     << "";
+        QTest::newRow("the rightmost incomplete column") << "required"
+                                                         << "【颜色】列数据录入不完整，请检查！"
+                                                         << "fcolor";
+        QTest::newRow("a quantity that is not a number") << "nan"
+                                                         << "【数量】列数据录入不完整，请检查！"
+                                                         << "fqty";
+        QTest::newRow("audited elsewhere") << "locked"
+                                           << "本单在【已审核】状态，并被锁定！请先反审本单才能继续编辑并保存！"
+                                           << "";
     }
 
     void refusalsWriteNothing()
@@ -406,25 +435,38 @@ private slots:
 
     void stateCommands_data()
     {
-        QTest::addColumn<QString>("stored");   // FBillStatus; "" no row at all
+        QTest::addColumn<QString>("stored"); // FBillStatus; "" no row at all
         QTest::addColumn<int>("autoId");
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("question");
-        const int audit = int(StateCommand::Audit), unaudit = int(StateCommand::UnAudit), voiding = int(StateCommand::Void),
-                  del = int(StateCommand::Delete);
-        QTest::newRow("audit") << "未审核" << 0 << audit << "" << "";
-        QTest::newRow("audit twice") << "已审核" << 0 << audit << "本单已在【已审核】状态，不能重复审核！" << "";
-        QTest::newRow("audit void") << "已作废" << 0 << audit << "本单已经作废，不能审核！" << "";
-        QTest::newRow("audit a bill deleted elsewhere") << "" << 0 << audit << "单据不存在，可能已被删除。" << "";
-        QTest::newRow("un-audit open") << "未审核" << 0 << unaudit << "本单还在【未审核】状态，不能反审！" << "";
-        QTest::newRow("un-audit automatic") << "已审核" << 7 << unaudit << "本单是系统自动生成的单据，不能反审！" << "";
-        QTest::newRow("un-audit") << "已审核" << 0 << unaudit << "" << "确实要要将本单反审到【未审核】状态吗？";
-        QTest::newRow("void audited") << "已审核" << 0 << voiding << "本单已在【已审核】状态，不能作废！请先执行反审操作！" << "";
-        QTest::newRow("void automatic void row") << "已作废" << 7 << voiding << "本单已经作废，不能再次作废！" << "";
-        QTest::newRow("void") << "未审核" << 0 << voiding << "" << "确实要要将本单设置为【已作废】状态吗？";
-        QTest::newRow("delete automatic") << "已作废" << 7 << del << "本单是系统自动生成的单据，不能删除！" << "";
-        QTest::newRow("delete a bill deleted elsewhere") << "" << 0 << del << "单据不存在，可能已被删除。" << "";
+        const int audit = int(StateCommand::Audit), unaudit = int(StateCommand::UnAudit),
+                  voiding = int(StateCommand::Void), del = int(StateCommand::Delete);
+        QTest::newRow("audit") << "未审核" << 0 << audit << ""
+                               << "";
+        QTest::newRow("audit twice") << "已审核" << 0 << audit << "本单已在【已审核】状态，不能重复审核！"
+                                     << "";
+        QTest::newRow("audit void") << "已作废" << 0 << audit << "本单已经作废，不能审核！"
+                                    << "";
+        QTest::newRow("audit a bill deleted elsewhere") << "" << 0 << audit << "单据不存在，可能已被删除。"
+                                                        << "";
+        QTest::newRow("un-audit open") << "未审核" << 0 << unaudit << "本单还在【未审核】状态，不能反审！"
+                                       << "";
+        QTest::newRow("un-audit automatic") << "已审核" << 7 << unaudit << "本单是系统自动生成的单据，不能反审！"
+                                            << "";
+        QTest::newRow("un-audit") << "已审核" << 0 << unaudit << ""
+                                  << "确实要要将本单反审到【未审核】状态吗？";
+        QTest::newRow("void audited") << "已审核" << 0 << voiding
+                                      << "本单已在【已审核】状态，不能作废！请先执行反审操作！"
+                                      << "";
+        QTest::newRow("void automatic void row") << "已作废" << 7 << voiding << "本单已经作废，不能再次作废！"
+                                                 << "";
+        QTest::newRow("void") << "未审核" << 0 << voiding << ""
+                              << "确实要要将本单设置为【已作废】状态吗？";
+        QTest::newRow("delete automatic") << "已作废" << 7 << del << "本单是系统自动生成的单据，不能删除！"
+                                          << "";
+        QTest::newRow("delete a bill deleted elsewhere") << "" << 0 << del << "单据不存在，可能已被删除。"
+                                                         << "";
     }
 
     void stateCommands()
@@ -455,9 +497,13 @@ private slots:
             return;
         }
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = :s",
-                             {{"s", r.newState}}).toInt(), 2);
+                             {{"s", r.newState}})
+                     .toInt(),
+                 2);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FMemo = 'JC-9'",
-                             {{"m", BillParas.BillName_pi}}).toInt(), 1);
+                             {{"m", BillParas.BillName_pi}})
+                     .toInt(),
+                 1);
     }
 };
 

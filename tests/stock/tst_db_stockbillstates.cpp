@@ -21,8 +21,11 @@ void row(int id, int entry, int ftype, const QString& status, int autoId = 0)
 {
     sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FBillStatus, fqty, "
                              "fautoid) VALUES (:i, :e, :t, :no, '原材仓库', :s, 1, :a)"),
-              {{QStringLiteral("i"), id}, {QStringLiteral("e"), entry}, {QStringLiteral("t"), ftype},
-               {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id)}, {QStringLiteral("s"), status},
+              {{QStringLiteral("i"), id},
+               {QStringLiteral("e"), entry},
+               {QStringLiteral("t"), ftype},
+               {QStringLiteral("no"), QStringLiteral("NO-%1").arg(id)},
+               {QStringLiteral("s"), status},
                {QStringLiteral("a"), autoId}});
 }
 
@@ -67,10 +70,14 @@ void TestStockBillStates::targetsOfTheFourKinds_data()
     QTest::addColumn<int>("module");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("logModule");
-    QTest::newRow("product in") << 1 << 1300 << "确实要删除产品进仓单【NO-5-原材仓库】吗？" << "产品进仓单";
-    QTest::newRow("product out") << 2 << 1301 << "确实要删除产品出仓单【NO-5-原材仓库】吗？" << "产品出仓单";
-    QTest::newRow("material in") << 11 << 1302 << "确实要删除材料进库单【NO-5-原材仓库】吗？" << "材料进库单";
-    QTest::newRow("material out") << 12 << 1303 << "确实要删除材料出库单【NO-5-原材仓库】吗？" << "材料出库单";
+    QTest::newRow("product in") << 1 << 1300 << "确实要删除产品进仓单【NO-5-原材仓库】吗？"
+                                << "产品进仓单";
+    QTest::newRow("product out") << 2 << 1301 << "确实要删除产品出仓单【NO-5-原材仓库】吗？"
+                                 << "产品出仓单";
+    QTest::newRow("material in") << 11 << 1302 << "确实要删除材料进库单【NO-5-原材仓库】吗？"
+                                 << "材料进库单";
+    QTest::newRow("material out") << 12 << 1303 << "确实要删除材料出库单【NO-5-原材仓库】吗？"
+                                  << "材料出库单";
 }
 
 void TestStockBillStates::targetsOfTheFourKinds()

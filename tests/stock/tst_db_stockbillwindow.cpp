@@ -58,10 +58,11 @@ struct Db {
 void storedBill(const QString& state = QStringLiteral("未审核"), int autoId = 0)
 {
     for (int e : {1, 2})
-        sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FStyle, FBillStatus, fautoid, "
-                  "fxinghao, fguige, fqty, fprice, famount) VALUES (25, :e, 1, 'JC-25', '成品仓库2', '其他入库', :s, :a, "
-                  "'BV', '2.5', 10, 2, 20)",
-                  {{"e", e}, {"s", state}, {"a", autoId}});
+        sql::exec(
+            "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FStyle, FBillStatus, fautoid, "
+            "fxinghao, fguige, fqty, fprice, famount) VALUES (25, :e, 1, 'JC-25', '成品仓库2', '其他入库', :s, :a, "
+            "'BV', '2.5', 10, 2, 20)",
+            {{"e", e}, {"s", state}, {"a", autoId}});
 }
 
 int logs(const QString& function)
@@ -161,11 +162,14 @@ private slots:
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->spaudit, Qt::LeftButton);
         QCOMPARE(boxes.lastText(), QStringLiteral("本单已被成功审核！"));
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = '已审核'").toInt(), 2);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = '已审核'").toInt(),
+                 2);
         QCOMPARE(e.title(), QStringLiteral(" 产品进仓单 - 查看"));
         QVERIFY(!e.w->b_IfEdit);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = '产品进仓单' AND FFunction = '审核' "
-                             "AND FMemo = 'JC-25'").toInt(), 1);
+                             "AND FMemo = 'JC-25'")
+                     .toInt(),
+                 1);
         e.w->spauditClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("本单已在【已审核】状态，不能重复审核！"));
         e.w->speditbillClick();
@@ -178,16 +182,19 @@ private slots:
         boxes.answer(false);
         e.w->nfanshenClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单反审到【未审核】状态吗？"));
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 25").toString(), QStringLiteral("已审核"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 25").toString(),
+                 QStringLiteral("已审核"));
         boxes.answer(true);
         e.w->nfanshenClick();
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = '未审核'").toInt(), 2);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = '未审核'").toInt(),
+                 2);
         QCOMPARE(logs(QStringLiteral("反审")), 1);
 
         boxes.answer(true);
         e.w->nzuofeiClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("确实要要将本单设置为【已作废】状态吗？"));
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = '已作废'").toInt(), 2);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = 25 AND FBillStatus = '已作废'").toInt(),
+                 2);
         e.w->speditbillClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("本单在【已作废】状态，不能再次编辑！"));
         e.w->spauditClick();
@@ -204,7 +211,8 @@ private slots:
         MsgBoxRecorder boxes;
         e.w->nfanshenClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("本单是系统自动生成的单据，不能反审！"));
-        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 25").toString(), QStringLiteral("已审核"));
+        QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 25").toString(),
+                 QStringLiteral("已审核"));
         // Deleted elsewhere: refused, no cell changed, no log row.
         sql::exec("DELETE FROM cqstockbill WHERE FInterID = 25");
         const int before = sql::scalar("SELECT COUNT(*) FROM piOperation").toInt();
@@ -239,7 +247,8 @@ private slots:
         QVERIFY2(e.w->l_InterID > 0, qPrintable(boxes.lastText()));
         QCOMPARE(e.title(), QStringLiteral(" 产品出仓单 - 查看"));
         QSqlQuery q = sql::exec("SELECT fqty, fprice, famount, FWeight, FCQty1, FStyle, fstock FROM cqstockbill "
-                                "WHERE FInterID = :i", {{"i", e.w->l_InterID}});
+                                "WHERE FInterID = :i",
+                                {{"i", e.w->l_InterID}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), -5.0);
         QCOMPARE(q.value(1).toDouble(), 20.0);
@@ -305,7 +314,9 @@ private slots:
         QCOMPARE(detail, QString());
         // Logged although the chooser printed nothing.
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = '产品进仓单' AND FFunction = '打印' "
-                             "AND FMemo = 'JC-25'").toInt(), 1);
+                             "AND FMemo = 'JC-25'")
+                     .toInt(),
+                 1);
     }
 
     void aUserWithoutTheStockOutRights()

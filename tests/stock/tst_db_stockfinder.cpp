@@ -51,27 +51,38 @@ struct Line {
 
 void stockLine(const Line& l, const QDate& day, int autoId = 0)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fstock, fdepartment, "
-                             "fzhidan, FBillStatus, fname, fxinghao, fguige, fqty, fprice, famount, fautoid, fautotypeid) "
-                             "VALUES (:i, :e, :t, :no, :d, :s, '生产部', '张三', :st, '电线', :x, :g, :q, :p, :a, :ai, :at)"),
-              {{QStringLiteral("i"), l.id}, {QStringLiteral("e"), l.entry}, {QStringLiteral("t"), l.ftype},
-               {QStringLiteral("no"), QStringLiteral("JC-%1").arg(l.id)}, {QStringLiteral("d"), day},
-               {QStringLiteral("s"), QString::fromUtf8(l.stock)}, {QStringLiteral("st"), QString::fromUtf8(l.status)},
-               {QStringLiteral("x"), QString::fromUtf8(l.model)}, {QStringLiteral("g"), QString::fromUtf8(l.spec)},
-               {QStringLiteral("q"), l.qty}, {QStringLiteral("p"), l.price}, {QStringLiteral("a"), l.qty * l.price},
-               {QStringLiteral("ai"), autoId}, {QStringLiteral("at"), autoId > 0 ? 103 : 0}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fstock, fdepartment, "
+                       "fzhidan, FBillStatus, fname, fxinghao, fguige, fqty, fprice, famount, fautoid, fautotypeid) "
+                       "VALUES (:i, :e, :t, :no, :d, :s, '生产部', '张三', :st, '电线', :x, :g, :q, :p, :a, :ai, :at)"),
+        {{QStringLiteral("i"), l.id},
+         {QStringLiteral("e"), l.entry},
+         {QStringLiteral("t"), l.ftype},
+         {QStringLiteral("no"), QStringLiteral("JC-%1").arg(l.id)},
+         {QStringLiteral("d"), day},
+         {QStringLiteral("s"), QString::fromUtf8(l.stock)},
+         {QStringLiteral("st"), QString::fromUtf8(l.status)},
+         {QStringLiteral("x"), QString::fromUtf8(l.model)},
+         {QStringLiteral("g"), QString::fromUtf8(l.spec)},
+         {QStringLiteral("q"), l.qty},
+         {QStringLiteral("p"), l.price},
+         {QStringLiteral("a"), l.qty * l.price},
+         {QStringLiteral("ai"), autoId},
+         {QStringLiteral("at"), autoId > 0 ? 103 : 0}});
 }
 
 QString billState(int id)
 {
-    return sql::scalar(QStringLiteral("SELECT FBillStatus FROM cqstockbill WHERE FInterID = :i ORDER BY FEntryID LIMIT 1"),
-                       {{QStringLiteral("i"), id}})
+    return sql::scalar(
+               QStringLiteral("SELECT FBillStatus FROM cqstockbill WHERE FInterID = :i ORDER BY FEntryID LIMIT 1"),
+               {{QStringLiteral("i"), id}})
         .toString();
 }
 
 int rowsOf(int id)
 {
-    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = :i"), {{QStringLiteral("i"), id}})
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE FInterID = :i"),
+                       {{QStringLiteral("i"), id}})
         .toInt();
 }
 
@@ -84,8 +95,9 @@ int logRows(const QString& function)
 
 QString logMemo(const QString& function)
 {
-    return sql::scalar(QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = :f ORDER BY FItemID DESC LIMIT 1"),
-                       {{QStringLiteral("f"), function}})
+    return sql::scalar(
+               QStringLiteral("SELECT FMemo FROM piOperation WHERE FFunction = :f ORDER BY FItemID DESC LIMIT 1"),
+               {{QStringLiteral("f"), function}})
         .toString();
 }
 
@@ -215,15 +227,33 @@ void TestStockFinder::boxesNarrowTheListAsTyped_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QStringList>("bills");
-    QTest::newRow("nothing typed") << "" << "" << "" << QStringList{"JC-5", "JC-4", "JC-3", "JC-2", "JC-1"};
-    QTest::newRow("spec anywhere inside") << "" << "" << "2.5" << QStringList{"JC-2", "JC-1"};
-    QTest::newRow("warehouse part") << "仓库2" << "" << "" << QStringList{"JC-3"};
-    QTest::newRow("model any case, blanks trimmed") << "" << "  bvr " << "" << QStringList{"JC-3"};
-    QTest::newRow("all three") << "成品" << "BV" << "3x" << QStringList{"JC-2"};
-    QTest::newRow("percent is no wildcard") << "" << "%" << "" << QStringList{"JC-4"};
-    QTest::newRow("underscore is no wildcard") << "" << "B_" << "" << QStringList{};
-    QTest::newRow("quote found as typed") << "" << "o'k" << "" << QStringList{"JC-5"};
-    QTest::newRow("injection finds nothing") << "' or '1'='1" << "" << "" << QStringList{};
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "" << QStringList{"JC-5", "JC-4", "JC-3", "JC-2", "JC-1"};
+    QTest::newRow("spec anywhere inside") << ""
+                                          << ""
+                                          << "2.5" << QStringList{"JC-2", "JC-1"};
+    QTest::newRow("warehouse part") << "仓库2"
+                                    << ""
+                                    << "" << QStringList{"JC-3"};
+    QTest::newRow("model any case, blanks trimmed") << ""
+                                                    << "  bvr "
+                                                    << "" << QStringList{"JC-3"};
+    QTest::newRow("all three") << "成品"
+                               << "BV"
+                               << "3x" << QStringList{"JC-2"};
+    QTest::newRow("percent is no wildcard") << ""
+                                            << "%"
+                                            << "" << QStringList{"JC-4"};
+    QTest::newRow("underscore is no wildcard") << ""
+                                               << "B_"
+                                               << "" << QStringList{};
+    QTest::newRow("quote found as typed") << ""
+                                          << "o'k"
+                                          << "" << QStringList{"JC-5"};
+    QTest::newRow("injection finds nothing") << "' or '1'='1"
+                                             << ""
+                                             << "" << QStringList{};
 }
 
 void TestStockFinder::boxesNarrowTheListAsTyped()
@@ -269,14 +299,14 @@ void TestStockFinder::subtotalsOnScreen()
     QCOMPARE(f.grid().cells(0, 1), QStringLiteral("1"));
     QCOMPARE(f.grid().cells(0, 4), QString());
     QCOMPARE(f.grid().cells(0, 5), QStringLiteral("5"));
-    QCOMPARE(f.column("fstock"), (QStringList{QStringLiteral("成品仓库2"), QString(), QString(),
-                                              QStringLiteral("本单小计"), QStringLiteral("成品仓库"),
-                                              QStringLiteral("本单小计"), QStringLiteral("所有合计")}));
+    QCOMPARE(f.column("fstock"),
+             (QStringList{QStringLiteral("成品仓库2"), QString(), QString(), QStringLiteral("本单小计"),
+                          QStringLiteral("成品仓库"), QStringLiteral("本单小计"), QStringLiteral("所有合计")}));
     // Header values on a bill's first line only; its id stays on every line.
     QCOMPARE(f.column("fbillno").mid(0, 3), (QStringList{QStringLiteral("JC-2"), QString(), QString()}));
     QCOMPARE(f.column("FBillStatus").mid(0, 3), (QStringList{QStringLiteral("未审核"), QString(), QString()}));
-    QCOMPARE(f.column("FInterID"), (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QString(),
-                                                QStringLiteral("1"), QString(), QString()}));
+    QCOMPARE(f.column("FInterID"), (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"),
+                                                QString(), QStringLiteral("1"), QString(), QString()}));
     // A zero quantity, price or amount is an empty cell.
     QCOMPARE(f.cell("fqty", 3), QString());
     QCOMPARE(f.cell("fprice", 3), QString());
@@ -524,12 +554,17 @@ void TestStockFinder::deletingStockOutRefreshesEveryNoteItShipped()
     for (const auto& [note, entry, qty] : lines)
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fqty, FOutQty, "
                                  "FBillStatus) VALUES (:i, :e, 1, :no, :d, :q, 0, '未审核')"),
-                  {{QStringLiteral("i"), note}, {QStringLiteral("e"), entry}, {QStringLiteral("q"), qty},
-                   {QStringLiteral("no"), QStringLiteral("XS-%1").arg(note)}, {QStringLiteral("d"), d}});
+                  {{QStringLiteral("i"), note},
+                   {QStringLiteral("e"), entry},
+                   {QStringLiteral("q"), qty},
+                   {QStringLiteral("no"), QStringLiteral("XS-%1").arg(note)},
+                   {QStringLiteral("d"), d}});
     const auto link = [](int id, int entry, int note, int noteEntry) {
         sql::exec(QStringLiteral("UPDATE cqstockbill SET FSaleInterID = :n, FSaleEntryID = :ne WHERE FInterID = :i "
                                  "AND FEntryID = :e"),
-                  {{QStringLiteral("n"), note}, {QStringLiteral("ne"), noteEntry}, {QStringLiteral("i"), id},
+                  {{QStringLiteral("n"), note},
+                   {QStringLiteral("ne"), noteEntry},
+                   {QStringLiteral("i"), id},
                    {QStringLiteral("e"), entry}});
     };
     stockLine({100, 1, 2, "未审核", "成品仓库", "BV", "2.5", -40, 1}, d);
@@ -761,9 +796,9 @@ void TestStockFinder::exportAndLayoutCommands()
         SysParas.BILLSHOWSTYLE = QStringLiteral("1");
         f.w->ngridsetting->trigger();
         QCOMPARE(calls, (QList<QStringList>{{QStringLiteral("表格设置 - 查询产品进仓单"),
-                                              QStringLiteral("仓存查单-产品进仓单"), QStringLiteral("REPORT")},
-                                             {QStringLiteral("表格设置 - 查询材料出库单2"),
-                                              QStringLiteral("仓存查单-材料出库单2"), QStringLiteral("REPORT")}}));
+                                             QStringLiteral("仓存查单-产品进仓单"), QStringLiteral("REPORT")},
+                                            {QStringLiteral("表格设置 - 查询材料出库单2"),
+                                             QStringLiteral("仓存查单-材料出库单2"), QStringLiteral("REPORT")}}));
 
         // Widths go back to the layout shown, with a log row.
         f.w->edtype->setCurrentIndex(0);
@@ -777,7 +812,8 @@ void TestStockFinder::exportAndLayoutCommands()
                              {{QStringLiteral("t"), QStringLiteral("仓存查单-产品进仓单")}})
                      .toInt(),
                  97);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'")).toString(),
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FMemo = '保存表格宽度和列顺序'"))
+                     .toString(),
                  QStringLiteral("仓存查单"));
     }
     SetGridSettingOpener({});

@@ -27,23 +27,17 @@ struct StockLine {
 // Eight lines of one wire in three shapes: a void bill, a material line
 // of the same key, a line without warehouse and an automatic stock-out line.
 const StockLine kLines[] = {
-    {1, 1, "未审核", "成品仓库", "BV", "2.5", 10},   {2, 2, "已审核", "成品仓库", "BV", "2.5", -4},
-    {3, 1, "已作废", "成品仓库", "BV", "2.5", 100},  {4, 11, "未审核", "成品仓库", "BV", "2.5", 5},
-    {5, 1, "未审核", "成品仓库2", "BV", "2.5", 7},   {6, 1, "未审核", "成品仓库", "BVR", "12.5", 3},
-    {7, 1, "未审核", nullptr, "BV", "2.5", 9},       {8, 2, "已审核", "成品仓库", "BV", "2.5", -1},
+    {1, 1, "未审核", "成品仓库", "BV", "2.5", 10},  {2, 2, "已审核", "成品仓库", "BV", "2.5", -4},
+    {3, 1, "已作废", "成品仓库", "BV", "2.5", 100}, {4, 11, "未审核", "成品仓库", "BV", "2.5", 5},
+    {5, 1, "未审核", "成品仓库2", "BV", "2.5", 7},  {6, 1, "未审核", "成品仓库", "BVR", "12.5", 3},
+    {7, 1, "未审核", nullptr, "BV", "2.5", 9},      {8, 2, "已审核", "成品仓库", "BV", "2.5", -1},
 };
 
 void line(int id, int entry, int type, const QString& state, const QVariant& warehouse, const QString& model,
           const QString& spec, double qty, const Binds& extra = {})
 {
-    Binds b{{"id", id},
-            {"e", entry},
-            {"t", type},
-            {"s", state},
-            {"w", warehouse},
-            {"m", model},
-            {"g", spec},
-            {"q", qty}};
+    Binds b{{"id", id},       {"e", entry}, {"t", type}, {"s", state},
+            {"w", warehouse}, {"m", model}, {"g", spec}, {"q", qty}};
     // Batch, place, colour and pack are blank unless a case says otherwise.
     Binds more{{"fbatchno", ""}, {"FStockPlace", ""}, {"fcolor", ""}, {"fpack", ""}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -64,15 +58,17 @@ void fixture()
 {
     sql::exec("DELETE FROM cqstock");
     for (const char* w : {"成品仓库", "成品仓库2", "原材仓库"})
-        sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES ((SELECT COALESCE(MAX(FItemID), 0) + 1 FROM cqstock), :n)",
-                  {{"n", QString::fromUtf8(w)}});
+        sql::exec(
+            "INSERT INTO cqstock (FItemID, FName) VALUES ((SELECT COALESCE(MAX(FItemID), 0) + 1 FROM cqstock), :n)",
+            {{"n", QString::fromUtf8(w)}});
     for (const StockLine& l : kLines) {
-        const QVariant w = l.warehouse ? QVariant(QString::fromUtf8(l.warehouse)) : QVariant(QMetaType(QMetaType::QString));
+        const QVariant w = l.warehouse ? QVariant(QString::fromUtf8(l.warehouse))
+                                       : QVariant(QMetaType(QMetaType::QString));
         Binds extra;
         if (l.id == 8)
             extra = {{"fautoid", 50}, {"fautotypeid", 103}, {"FSaleInterID", 50}, {"FSaleEntryID", 1}};
-        line(l.id, 1, l.type, QString::fromUtf8(l.state), w, QString::fromUtf8(l.model), QString::fromUtf8(l.spec), l.qty,
-             extra);
+        line(l.id, 1, l.type, QString::fromUtf8(l.state), w, QString::fromUtf8(l.model), QString::fromUtf8(l.spec),
+             l.qty, extra);
     }
 }
 
@@ -105,29 +101,48 @@ private slots:
         QTest::addColumn<int>("option");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no filters: the line without warehouse counts, the void one never")
-            << "" << "" << "" << true << int(IgnorePackColour)
+            << ""
+            << ""
+            << "" << true << int(IgnorePackColour)
             << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00; BVR/12.5/成品仓库=3.00";
         QTest::newRow("a warehouse is matched whole, not as a piece of another")
-            << "成品仓库" << "" << "" << true << int(QtyOnly) << "BV/2.5/=10.00; BVR/12.5/=3.00";
-        QTest::newRow("the other warehouse alone") << "成品仓库2" << "" << "" << true << int(IgnorePackColour)
-                                                   << "BV/2.5/成品仓库2=7.00";
-        QTest::newRow("a warehouse without lines") << "原材仓库" << "" << "" << true << int(IgnorePackColour) << "";
+            << "成品仓库"
+            << ""
+            << "" << true << int(QtyOnly) << "BV/2.5/=10.00; BVR/12.5/=3.00";
+        QTest::newRow("the other warehouse alone") << "成品仓库2"
+                                                   << ""
+                                                   << "" << true << int(IgnorePackColour) << "BV/2.5/成品仓库2=7.00";
+        QTest::newRow("a warehouse without lines") << "原材仓库"
+                                                   << ""
+                                                   << "" << true << int(IgnorePackColour) << "";
         QTest::newRow("pieces of model and spec also find BVR 12.5")
-            << "" << "BV" << "2.5" << true << int(IgnorePackColour)
+            << ""
+            << "BV"
+            << "2.5" << true << int(IgnorePackColour)
             << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00; BVR/12.5/成品仓库=3.00";
-        QTest::newRow("the whole model only") << "" << "BV" << "2.5" << false << int(IgnorePackColour)
-                                              << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00";
-        QTest::newRow("letter case does not matter") << "" << "bvr" << "" << false << int(IgnorePackColour)
-                                                     << "BVR/12.5/成品仓库=3.00";
-        QTest::newRow("specification alone") << "" << "" << "12.5" << true << int(IgnorePackColour)
-                                             << "BVR/12.5/成品仓库=3.00";
-        QTest::newRow("summed over every warehouse") << "" << "" << "" << true << int(QtyOnly)
-                                                     << "BV/2.5/=26.00; BVR/12.5/=3.00";
-        QTest::newRow("warehouse and model together") << "成品仓库" << "BV" << "" << false << int(AllColumns)
-                                                      << "BV/2.5/成品仓库=10.00";
-        QTest::newRow("a typed % is no wildcard") << "" << "B%" << "" << true << int(IgnorePackColour) << "";
-        QTest::newRow("a quote finds nothing and breaks nothing") << "成品'仓库" << "BV'" << "2'5" << true
-                                                                  << int(IgnorePackColour) << "";
+        QTest::newRow("the whole model only")
+            << ""
+            << "BV"
+            << "2.5" << false << int(IgnorePackColour) << "BV/2.5/=9.00; BV/2.5/成品仓库=10.00; BV/2.5/成品仓库2=7.00";
+        QTest::newRow("letter case does not matter")
+            << ""
+            << "bvr"
+            << "" << false << int(IgnorePackColour) << "BVR/12.5/成品仓库=3.00";
+        QTest::newRow("specification alone") << ""
+                                             << ""
+                                             << "12.5" << true << int(IgnorePackColour) << "BVR/12.5/成品仓库=3.00";
+        QTest::newRow("summed over every warehouse") << ""
+                                                     << ""
+                                                     << "" << true << int(QtyOnly) << "BV/2.5/=26.00; BVR/12.5/=3.00";
+        QTest::newRow("warehouse and model together") << "成品仓库"
+                                                      << "BV"
+                                                      << "" << false << int(AllColumns) << "BV/2.5/成品仓库=10.00";
+        QTest::newRow("a typed % is no wildcard") << ""
+                                                  << "B%"
+                                                  << "" << true << int(IgnorePackColour) << "";
+        QTest::newRow("a quote finds nothing and breaks nothing") << "成品'仓库"
+                                                                  << "BV'"
+                                                                  << "2'5" << true << int(IgnorePackColour) << "";
     }
 
     void filters()
@@ -159,18 +174,26 @@ private slots:
         QTest::addColumn<bool>("fuzzy");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("a piece of the model: no and empty spec are one row")
-            << "BV" << "" << true << QStringList{"BV//=5.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+            << "BV"
+            << "" << true << QStringList{"BV//=5.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
         QTest::newRow("pieces of model and spec")
-            << "bV" << "2.5" << true << QStringList{"BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+            << "bV"
+            << "2.5" << true << QStringList{"BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
         QTest::newRow("the whole model in any letter case")
-            << "bv" << "2.5" << false << QStringList{"BV/2.5/=5.00", "bv/2.5/=4.00"};
+            << "bv"
+            << "2.5" << false << QStringList{"BV/2.5/=5.00", "bv/2.5/=4.00"};
         QTest::newRow("the whole model, no spec typed")
-            << "BV" << "" << false << QStringList{"BV//=5.00", "BV/2.5/=5.00", "bv/2.5/=4.00"};
+            << "BV"
+            << "" << false << QStringList{"BV//=5.00", "BV/2.5/=5.00", "bv/2.5/=4.00"};
         QTest::newRow("spec alone: no and empty model are one row")
-            << "" << "2.5" << true << QStringList{"/2.5/=13.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
-        QTest::newRow("pieces at the end of both") << "-bv" << "*2.5" << true << QStringList{"ZR-BV/3*2.5/=8.00"};
-        QTest::newRow("a model not in stock") << "YJV" << "2.5" << true << QStringList{};
-        QTest::newRow("a spec not in stock") << "BV" << "95" << true << QStringList{};
+            << ""
+            << "2.5" << true << QStringList{"/2.5/=13.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+        QTest::newRow("pieces at the end of both") << "-bv"
+                                                   << "*2.5" << true << QStringList{"ZR-BV/3*2.5/=8.00"};
+        QTest::newRow("a model not in stock") << "YJV"
+                                              << "2.5" << true << QStringList{};
+        QTest::newRow("a spec not in stock") << "BV"
+                                             << "95" << true << QStringList{};
     }
 
     void blanksAndLetterCaseOfModelsInStock()
@@ -249,7 +272,8 @@ private slots:
         QCOMPARE(rows(AllColumns), QStringLiteral("P2||A区|成品仓库=1.00; P1|红||成品仓库=10.00; P2|红||成品仓库=5.00; "
                                                   "P2|蓝||成品仓库=2.00"));
         QCOMPARE(rows(IgnoreBatch), QStringLiteral("||A区|成品仓库=1.00; |红||成品仓库=15.00; |蓝||成品仓库=2.00"));
-        QCOMPARE(rows(IgnorePackColour), QStringLiteral("P1|||成品仓库=10.00; P2|||成品仓库=7.00; P2||A区|成品仓库=1.00"));
+        QCOMPARE(rows(IgnorePackColour),
+                 QStringLiteral("P1|||成品仓库=10.00; P2|||成品仓库=7.00; P2||A区|成品仓库=1.00"));
         QCOMPARE(rows(IgnorePlace), QStringLiteral("P2|||=1.00; P1|红||=10.00; P2|红||=5.00; P2|蓝||=2.00"));
         QCOMPARE(rows(QtyOnly), QStringLiteral("|||=18.00"));
         QCOMPARE(HiddenFields(IgnorePackColour), (QStringList{"FCOLOR", "FPACK"}));
@@ -302,18 +326,66 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("product stock price") << true << "0" << "3" << "PV" << "12.50" << "50.00";
-        QTest::newRow("product stock price, letter case aside") << true << "0" << "3" << "PV2" << "8.00" << "16.00";
-        QTest::newRow("stock price text that is no number") << true << "0" << "3" << "PVX" << "" << "";
-        QTest::newRow("average of the two newest purchase lines") << true << "1" << "2" << "PV" << "20.00" << "80.00";
-        QTest::newRow("fewer purchase lines than asked for") << true << "1" << "5" << "PV" << "47.00" << "188.00";
-        QTest::newRow("no purchase lines") << true << "1" << "2" << "PV2" << "" << "";
-        QTest::newRow("purchase quantities summing to 0") << true << "1" << "2" << "PVX" << "" << "";
-        QTest::newRow("newest stock-in lines") << true << "2" << "1" << "PV" << "3.00" << "12.00";
-        QTest::newRow("another source") << true << "3" << "2" << "PV" << "" << "";
-        QTest::newRow("a top that is no whole number") << true << "1" << "2x" << "PV" << "" << "";
-        QTest::newRow("a top of 0") << true << "1" << "0" << "PV" << "" << "";
-        QTest::newRow("without the right to stock values") << false << "0" << "3" << "PV" << "" << "";
+        QTest::newRow("product stock price") << true << "0"
+                                             << "3"
+                                             << "PV"
+                                             << "12.50"
+                                             << "50.00";
+        QTest::newRow("product stock price, letter case aside") << true << "0"
+                                                                << "3"
+                                                                << "PV2"
+                                                                << "8.00"
+                                                                << "16.00";
+        QTest::newRow("stock price text that is no number") << true << "0"
+                                                            << "3"
+                                                            << "PVX"
+                                                            << ""
+                                                            << "";
+        QTest::newRow("average of the two newest purchase lines") << true << "1"
+                                                                  << "2"
+                                                                  << "PV"
+                                                                  << "20.00"
+                                                                  << "80.00";
+        QTest::newRow("fewer purchase lines than asked for") << true << "1"
+                                                             << "5"
+                                                             << "PV"
+                                                             << "47.00"
+                                                             << "188.00";
+        QTest::newRow("no purchase lines") << true << "1"
+                                           << "2"
+                                           << "PV2"
+                                           << ""
+                                           << "";
+        QTest::newRow("purchase quantities summing to 0") << true << "1"
+                                                          << "2"
+                                                          << "PVX"
+                                                          << ""
+                                                          << "";
+        QTest::newRow("newest stock-in lines") << true << "2"
+                                               << "1"
+                                               << "PV"
+                                               << "3.00"
+                                               << "12.00";
+        QTest::newRow("another source") << true << "3"
+                                        << "2"
+                                        << "PV"
+                                        << ""
+                                        << "";
+        QTest::newRow("a top that is no whole number") << true << "1"
+                                                       << "2x"
+                                                       << "PV"
+                                                       << ""
+                                                       << "";
+        QTest::newRow("a top of 0") << true << "1"
+                                    << "0"
+                                    << "PV"
+                                    << ""
+                                    << "";
+        QTest::newRow("without the right to stock values") << false << "0"
+                                                           << "3"
+                                                           << "PV"
+                                                           << ""
+                                                           << "";
     }
 
     void values()
@@ -379,10 +451,14 @@ private slots:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<int>("decimals");
-        QTest::newRow("two #0.00") << "#0.00" << "#0.00" << 3;
-        QTest::newRow("#0 twice") << "#0" << "#0" << 2;
-        QTest::newRow("grouped") << "#0.00" << "#,##0.00" << 6;
-        QTest::newRow("the longer one counts") << "#0.0000" << "#0" << 5;
+        QTest::newRow("two #0.00") << "#0.00"
+                                   << "#0.00" << 3;
+        QTest::newRow("#0 twice") << "#0"
+                                  << "#0" << 2;
+        QTest::newRow("grouped") << "#0.00"
+                                 << "#,##0.00" << 6;
+        QTest::newRow("the longer one counts") << "#0.0000"
+                                               << "#0" << 5;
     }
 
     void footerDecimals()

@@ -45,19 +45,21 @@ struct Db {
         sql::exec("DELETE FROM cqstock");
         int id = 0;
         for (const char* w : {"成品仓库", "成品仓库2", "原材仓库"})
-            sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (:i, :n)", {{"i", ++id}, {"n", QString::fromUtf8(w)}});
-        const auto line = [](int id, int type, const char* state, const QVariant& w, const char* model, const char* spec,
-                             double qty) {
-            sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, fxinghao, "
-                      "fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) VALUES (:id, 1, :t, :s, :w, '电线', '米', :m, "
-                      ":g, :q, '', '', '', '')",
-                      {{"id", id},
-                       {"t", type},
-                       {"s", QString::fromUtf8(state)},
-                       {"w", w},
-                       {"m", QString::fromUtf8(model)},
-                       {"g", QString::fromUtf8(spec)},
-                       {"q", qty}});
+            sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (:i, :n)",
+                      {{"i", ++id}, {"n", QString::fromUtf8(w)}});
+        const auto line = [](int id, int type, const char* state, const QVariant& w, const char* model,
+                             const char* spec, double qty) {
+            sql::exec(
+                "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, FBillStatus, fstock, fname, funit, fxinghao, "
+                "fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) VALUES (:id, 1, :t, :s, :w, '电线', '米', :m, "
+                ":g, :q, '', '', '', '')",
+                {{"id", id},
+                 {"t", type},
+                 {"s", QString::fromUtf8(state)},
+                 {"w", w},
+                 {"m", QString::fromUtf8(model)},
+                 {"g", QString::fromUtf8(spec)},
+                 {"q", qty}});
         };
         const QVariant none(QMetaType(QMetaType::QString));
         line(1, 1, "未审核", "成品仓库", "BV", "2.5", 10);
@@ -135,8 +137,9 @@ private slots:
         QCOMPARE(p->edstock->itemText(0), QString());
         // The first search ran as the window appeared: the zero row is hidden,
         // the line without warehouse counts, the void one never.
-        QCOMPARE(rows(g), QStringLiteral("BV/2.5/=9.00|12.50; BV/2.5/成品仓库=10.00|12.50; BV/2.5/成品仓库2=7.00|12.50; "
-                                         "BVR/12.5/成品仓库=3.00|"));
+        QCOMPARE(rows(g),
+                 QStringLiteral("BV/2.5/=9.00|12.50; BV/2.5/成品仓库=10.00|12.50; BV/2.5/成品仓库2=7.00|12.50; "
+                                "BVR/12.5/成品仓库=3.00|"));
         QCOMPARE(g.cells(col(g, "FAMOUNT"), 2), QStringLiteral("125.00"));
         QCOMPARE(g.cells(0, 4), QStringLiteral("4"));
         QCOMPARE(g.cells(col(g, "FQTY"), g.footerRow()), QStringLiteral("29.000"));
@@ -230,9 +233,10 @@ private slots:
         // Saving widths and order stores the hidden columns with width 0.
         w.panel->nsavegridproperty->trigger();
         QCOMPARE(boxes.lastText(), QStringLiteral("表格的宽度和列顺序保存成功。"));
-        QCOMPARE(sql::scalar("SELECT fwidth FROM picxGridsetting WHERE ftablename = 'QUERYSTOCK' AND ffieldname = 'FCOLOR'")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            sql::scalar("SELECT fwidth FROM picxGridsetting WHERE ftablename = 'QUERYSTOCK' AND ffieldname = 'FCOLOR'")
+                .toInt(),
+            0);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = '仓库存货查询' AND FFunction = '其它' "
                              "AND FMemo = '保存表格宽度和列顺序'")
                      .toInt(),

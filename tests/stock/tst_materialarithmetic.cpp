@@ -35,10 +35,14 @@ BillSettings settingsFrom(const QString& text)
     s.AUTOCALQTY = QStringLiteral("0");
     s.GuigeToQty = QStringLiteral("0");
     for (const auto& [k, v] : pairs(text)) {
-        if (k == QLatin1String("AutoFillPrice")) s.AutoFillPrice = v;
-        else if (k == QLatin1String("AutoGetJH")) s.AutoGetJH = v;
-        else if (k == QLatin1String("TIAOMAINPUTQTY")) s.TIAOMAINPUTQTY = v;
-        else qFatal("unknown setting %s", qPrintable(k));
+        if (k == QLatin1String("AutoFillPrice"))
+            s.AutoFillPrice = v;
+        else if (k == QLatin1String("AutoGetJH"))
+            s.AutoGetJH = v;
+        else if (k == QLatin1String("TIAOMAINPUTQTY"))
+            s.TIAOMAINPUTQTY = v;
+        else
+            qFatal("unknown setting %s", qPrintable(k));
     }
     return s;
 }
@@ -92,28 +96,42 @@ private slots:
         QTest::addColumn<QString>("after");
 
         QTest::newRow("material in: a code takes the purchase price")
-            << MaterialStockIn << "AutoGetJH=1;AutoFillPrice=0" << "FBIANMA=A1;FQTY=10;FPRICE=7" << "FBIANMA"
+            << MaterialStockIn << "AutoGetJH=1;AutoFillPrice=0"
+            << "FBIANMA=A1;FQTY=10;FPRICE=7"
+            << "FBIANMA"
             << "FNAME=铜杆;FXINGHAO=T8;FGUIGE=8mm;FUNIT=吨;FPRICE=2.2;FAMOUNT=22.00";
-        QTest::newRow("product in: the same edit leaves the price")
-            << ProductStockIn << "AutoGetJH=1;AutoFillPrice=0" << "FBIANMA=A1;FQTY=10;FPRICE=7" << "FBIANMA"
-            << "FNAME=铜杆;FPRICE=7;FAMOUNT=";
-        QTest::newRow("material in: AutoFillPrice plays no part")
-            << MaterialStockIn << "AutoGetJH=0;AutoFillPrice=1" << "FBIANMA=A1;FQTY=10;FPRICE=7" << "FBIANMA"
-            << "FNAME=铜杆;FPRICE=7;FAMOUNT=";
+        QTest::newRow("product in: the same edit leaves the price") << ProductStockIn << "AutoGetJH=1;AutoFillPrice=0"
+                                                                    << "FBIANMA=A1;FQTY=10;FPRICE=7"
+                                                                    << "FBIANMA"
+                                                                    << "FNAME=铜杆;FPRICE=7;FAMOUNT=";
+        QTest::newRow("material in: AutoFillPrice plays no part") << MaterialStockIn << "AutoGetJH=0;AutoFillPrice=1"
+                                                                  << "FBIANMA=A1;FQTY=10;FPRICE=7"
+                                                                  << "FBIANMA"
+                                                                  << "FNAME=铜杆;FPRICE=7;FAMOUNT=";
         QTest::newRow("product in: AutoFillPrice takes the cost price")
-            << ProductStockIn << "AutoGetJH=0;AutoFillPrice=1" << "FBIANMA=A1;FQTY=10;FPRICE=7" << "FBIANMA"
+            << ProductStockIn << "AutoGetJH=0;AutoFillPrice=1"
+            << "FBIANMA=A1;FQTY=10;FPRICE=7"
+            << "FBIANMA"
             << "FPRICE=3.5;FAMOUNT=35.00";
         QTest::newRow("material out: a model and specification take the purchase price")
-            << MaterialStockOut << "AutoGetJH=1" << "FXINGHAO=t8;FGUIGE=8MM;FQTY=3" << "FGUIGE"
+            << MaterialStockOut << "AutoGetJH=1"
+            << "FXINGHAO=t8;FGUIGE=8MM;FQTY=3"
+            << "FGUIGE"
             << "FBIANMA=A1;FPRICE=2.2;FAMOUNT=6.60";
         QTest::newRow("material out: a blanked model empties the price")
-            << MaterialStockOut << "AutoGetJH=1" << "FXINGHAO=;FGUIGE=8mm;FQTY=3;FPRICE=2.2;FAMOUNT=6.60" << "FXINGHAO"
+            << MaterialStockOut << "AutoGetJH=1"
+            << "FXINGHAO=;FGUIGE=8mm;FQTY=3;FPRICE=2.2;FAMOUNT=6.60"
+            << "FXINGHAO"
             << "FPRICE=;FAMOUNT=0.00";
         QTest::newRow("material in: a model of no product empties the price")
-            << MaterialStockIn << "AutoGetJH=1" << "FXINGHAO=T9;FGUIGE=8mm;FQTY=3;FPRICE=2.2" << "FXINGHAO"
+            << MaterialStockIn << "AutoGetJH=1"
+            << "FXINGHAO=T9;FGUIGE=8mm;FQTY=3;FPRICE=2.2"
+            << "FXINGHAO"
             << "FPRICE=;FAMOUNT=0.00;FBIANMA=";
         QTest::newRow("material in: without AutoGetJH a model leaves price and amount")
-            << MaterialStockIn << "AutoGetJH=0" << "FXINGHAO=T8;FGUIGE=8mm;FQTY=3;FPRICE=5;FAMOUNT=15" << "FXINGHAO"
+            << MaterialStockIn << "AutoGetJH=0"
+            << "FXINGHAO=T8;FGUIGE=8mm;FQTY=3;FPRICE=5;FAMOUNT=15"
+            << "FXINGHAO"
             << "FBIANMA=A1;FPRICE=5;FAMOUNT=15";
     }
 
@@ -142,13 +160,17 @@ private slots:
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("after");
         QTest::newRow("material in: cost price, quantity and amount")
-            << MaterialStockIn << "AutoGetJH=1;AutoFillPrice=0;TIAOMAINPUTQTY=2" << "FBIANMA=A1;FPRICE=3.5;FQTY=2.00;FAMOUNT=7.00";
+            << MaterialStockIn << "AutoGetJH=1;AutoFillPrice=0;TIAOMAINPUTQTY=2"
+            << "FBIANMA=A1;FPRICE=3.5;FQTY=2.00;FAMOUNT=7.00";
         QTest::newRow("material out: no default quantity empties quantity and amount")
-            << MaterialStockOut << "AutoGetJH=1;TIAOMAINPUTQTY=" << "FPRICE=3.5;FQTY=;FAMOUNT=";
+            << MaterialStockOut << "AutoGetJH=1;TIAOMAINPUTQTY="
+            << "FPRICE=3.5;FQTY=;FAMOUNT=";
         QTest::newRow("material in: AutoFillPrice alone fills nothing")
-            << MaterialStockIn << "AutoGetJH=0;AutoFillPrice=1;TIAOMAINPUTQTY=2" << "FXINGHAO=T8;FPRICE=7;FQTY=9;FAMOUNT=63";
+            << MaterialStockIn << "AutoGetJH=0;AutoFillPrice=1;TIAOMAINPUTQTY=2"
+            << "FXINGHAO=T8;FPRICE=7;FQTY=9;FAMOUNT=63";
         QTest::newRow("product in: AutoGetJH alone fills nothing")
-            << ProductStockIn << "AutoGetJH=1;AutoFillPrice=0;TIAOMAINPUTQTY=2" << "FXINGHAO=T8;FPRICE=7;FQTY=9;FAMOUNT=63";
+            << ProductStockIn << "AutoGetJH=1;AutoFillPrice=0;TIAOMAINPUTQTY=2"
+            << "FXINGHAO=T8;FPRICE=7;FQTY=9;FAMOUNT=63";
     }
 
     void productEntry()

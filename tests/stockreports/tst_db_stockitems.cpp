@@ -46,10 +46,10 @@ QString ownModel(const QString& typed)
 
 // One movement: a line of a bill (or a stored stock line).
 struct Move {
-    int kind;         // the bill kind saved, or for stored lines the stock line's ftype
-    QString model;    // as typed
+    int kind;      // the bill kind saved, or for stored lines the stock line's ftype
+    QString model; // as typed
     QString spec;
-    double qty;       // the goods moved, always positive
+    double qty; // the goods moved, always positive
     QString warehouse;
     bool isVoid = false;
 };
@@ -58,18 +58,30 @@ struct Move {
 int stockKindOf(int billKind)
 {
     switch (billKind) {
-    case ProcureIn: return 11;     // its automatic material stock-in
-    case DeliveryNote: return 2;   // its automatic stock-out
-    case ProductStockIn: return 1;
-    case ProductStockOut: return 2;
-    case MaterialStockIn: return 11;
-    default: return billKind;
+    case ProcureIn:
+        return 11; // its automatic material stock-in
+    case DeliveryNote:
+        return 2; // its automatic stock-out
+    case ProductStockIn:
+        return 1;
+    case ProductStockOut:
+        return 2;
+    case MaterialStockIn:
+        return 11;
+    default:
+        return billKind;
     }
 }
 
-bool inward(int stockKind) { return stockKind == 1 || stockKind == 11; }
+bool inward(int stockKind)
+{
+    return stockKind == 1 || stockKind == 11;
+}
 
-QString figure(double v) { return QString::number(v, 'f', 2); }
+QString figure(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 // "model|spec|warehouse|qty" per item (warehouse left out when asked), the
 // void lines left out, sorted.
@@ -81,7 +93,7 @@ QStringList expectedStock(const QList<Move>& moves, bool byWarehouse)
             continue;
         const int k = stockKindOf(m.kind);
         const QString key = ownModel(m.model) + QLatin1Char('|') + m.spec.trimmed()
-            + (byWarehouse ? QLatin1Char('|') + m.warehouse : QString());
+                            + (byWarehouse ? QLatin1Char('|') + m.warehouse : QString());
         sums[key] += inward(k) ? m.qty : -m.qty;
     }
     QStringList out;
@@ -155,20 +167,22 @@ void expectOneRowPerItem(const QList<Move>& moves)
     using namespace stockonhand;
     Patterns p;
     // Stock on hand, every display option.
-    for (const int option : {int(AllColumns), int(IgnoreBatch), int(IgnorePackColour), int(IgnorePlace), int(QtyOnly)}) {
+    for (const int option :
+         {int(AllColumns), int(IgnoreBatch), int(IgnorePackColour), int(IgnorePlace), int(QtyOnly)}) {
         Filter f;
         f.option = option;
         const bool byWarehouse = option != IgnorePlace && option != QtyOnly;
         QStringList shown;
         for (const Line& l : Run(f, Pricing{}, p, false).lines)
             shown << l.model + QLatin1Char('|') + l.spec + (byWarehouse ? QLatin1Char('|') + l.warehouse : QString())
-                    + QLatin1Char('|') + l.qty;
+                         + QLatin1Char('|') + l.qty;
         QCOMPARE(sorted(shown), expectedStock(moves, byWarehouse));
     }
     // The stored balance: one row per item and warehouse.
     {
         QStringList rows;
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT fxinghao, fguige, fstock, fqty FROM %1").arg(stockbalance::Table()));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT fxinghao, fguige, fstock, fqty FROM %1").arg(stockbalance::Table()));
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                 figure(q.value(3).toDouble())}
@@ -202,11 +216,12 @@ struct Db {
         SysParas.savepanduan = QStringLiteral("1");
         SysParas.savehint = QStringLiteral("0");
         for (const QString& p : kProducts)
-            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FUnit, FMinStock, "
-                                     "FMaxStock) VALUES ((SELECT COALESCE(MAX(FModelID), 0) + 1 FROM cqproduct), 1, '电线', "
-                                     ":m, :s, '', 0, 100000)"),
-                      {{QStringLiteral("m"), p.section(QLatin1Char('|'), 0, 0)},
-                       {QStringLiteral("s"), p.section(QLatin1Char('|'), 1, 1)}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FUnit, FMinStock, "
+                               "FMaxStock) VALUES ((SELECT COALESCE(MAX(FModelID), 0) + 1 FROM cqproduct), 1, '电线', "
+                               ":m, :s, '', 0, 100000)"),
+                {{QStringLiteral("m"), p.section(QLatin1Char('|'), 0, 0)},
+                 {QStringLiteral("s"), p.section(QLatin1Char('|'), 1, 1)}});
     }
     ~Db() { SysParas = kept; }
 };
@@ -214,10 +229,14 @@ struct Db {
 QString layoutOf(int kind)
 {
     switch (kind) {
-    case ProcureIn: return QStringLiteral("cqcgbill");
-    case DeliveryNote: return QStringLiteral("cqsalebill");
-    case MaterialStockIn: return QStringLiteral("cqstockbillYCL");
-    default: return QStringLiteral("cqstockbill");
+    case ProcureIn:
+        return QStringLiteral("cqcgbill");
+    case DeliveryNote:
+        return QStringLiteral("cqsalebill");
+    case MaterialStockIn:
+        return QStringLiteral("cqstockbillYCL");
+    default:
+        return QStringLiteral("cqstockbill");
     }
 }
 
@@ -243,7 +262,8 @@ void save(const Move& m)
     o.savepanduan = QStringLiteral("1");
     o.userName = SysParas.UserName;
     o.autoStock = true;
-    const SaveOutcome r = BillStore::saveBill(*bills::billKind(m.kind), d, gridlayouts::LoadLayout(layoutOf(m.kind)), o);
+    const SaveOutcome r = BillStore::saveBill(*bills::billKind(m.kind), d, gridlayouts::LoadLayout(layoutOf(m.kind)),
+                                              o);
     QVERIFY2(r.saved, qPrintable(r.refusal.text));
 }
 
@@ -265,10 +285,8 @@ void TestStockItems::typedAndAutomaticLinesAreOneItem()
 {
     Db db;
     const QList<Move> moves = {
-        {ProcureIn, "BV", "2.5", 200, "原材仓库"},
-        {MaterialStockIn, "BV", "2.5", 3, "原材仓库"},
-        {ProductStockIn, "BV", "2.5", 50, "成品仓库"},
-        {DeliveryNote, "BV", "2.5", 20, "成品仓库"},
+        {ProcureIn, "BV", "2.5", 200, "原材仓库"},     {MaterialStockIn, "BV", "2.5", 3, "原材仓库"},
+        {ProductStockIn, "BV", "2.5", 50, "成品仓库"}, {DeliveryNote, "BV", "2.5", 20, "成品仓库"},
         {ProductStockIn, "RV", "1.5", 4, "成品仓库"},
     };
     for (const Move& m : moves) {
@@ -277,7 +295,8 @@ void TestStockItems::typedAndAutomaticLinesAreOneItem()
             return;
     }
     // 50 in, 20 out: 30 on one row, never 50 and -20 on two alike.
-    QCOMPARE(expectedStock(moves, true).filter(QStringLiteral("成品仓库")).first(), QStringLiteral("BV|2.5|成品仓库|30.00"));
+    QCOMPARE(expectedStock(moves, true).filter(QStringLiteral("成品仓库")).first(),
+             QStringLiteral("BV|2.5|成品仓库|30.00"));
     expectOneRowPerItem(moves);
     if (QTest::currentTestFailed())
         return;
@@ -313,8 +332,9 @@ void TestStockItems::typedModelTakesTheProductsTexts()
         return;
     // Every line as the product's texts, in every table.
     for (const char* table : {"cqstockbill", "cqsalebill", "cqcgbill"}) {
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(TRIM(fxinghao)) = 'BV' AND fxinghao <> 'BV'")
-                                 .arg(QString::fromLatin1(table)))
+        QCOMPARE(sql::scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(TRIM(fxinghao)) = 'BV' AND fxinghao <> 'BV'")
+                         .arg(QString::fromLatin1(table)))
                      .toInt(),
                  0);
     }
@@ -336,14 +356,10 @@ void TestStockItems::upgradeMendsLinesStoredTheOldWay()
         const char* blank; // colour and pack of an automatic row: " "; typed: ""
     };
     const QList<Stored> stored = {
-        {{11, "bv", "2.5", 200, "原材仓库"}, " "},
-        {{11, "BV ", "2.5", 3, "原材仓库"}, ""},
-        {{1, "BV", "2.5", 50, "成品仓库"}, ""},
-        {{1, "bv", "2.5", 7, "成品仓库"}, ""},
-        {{1, "BV ", "2.5", 5, "成品仓库"}, ""},
-        {{2, "BV", "2.5", 20, "成品仓库"}, " "},
-        {{2, "Bv ", "2.5", 10, "成品仓库"}, " "},
-        {{1, "BV ", "2.5", 1000, "成品仓库", true}, ""},
+        {{11, "bv", "2.5", 200, "原材仓库"}, " "}, {{11, "BV ", "2.5", 3, "原材仓库"}, ""},
+        {{1, "BV", "2.5", 50, "成品仓库"}, ""},    {{1, "bv", "2.5", 7, "成品仓库"}, ""},
+        {{1, "BV ", "2.5", 5, "成品仓库"}, ""},    {{2, "BV", "2.5", 20, "成品仓库"}, " "},
+        {{2, "Bv ", "2.5", 10, "成品仓库"}, " "},  {{1, "BV ", "2.5", 1000, "成品仓库", true}, ""},
         {{1, "RV", "1.5", 4, "成品仓库"}, ""},
     };
     QList<Move> moves;
@@ -352,9 +368,10 @@ void TestStockItems::upgradeMendsLinesStoredTheOldWay()
         ++id;
         const Move& m = s.move;
         moves << m;
-        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
-                                 "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) "
-                                 "VALUES (:id, 1, :t, :no, :d, :n, :m, :s, :b, :b, '', :w, '', :q, :st)"),
+        sql::exec(QStringLiteral(
+                      "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
+                      "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) "
+                      "VALUES (:id, 1, :t, :no, :d, :n, :m, :s, :b, :b, '', :w, '', :q, :st)"),
                   {{"id", id},
                    {"t", m.kind},
                    {"no", QStringLiteral("NO-%1").arg(id)},
@@ -367,28 +384,32 @@ void TestStockItems::upgradeMendsLinesStoredTheOldWay()
                    {"q", inward(m.kind) ? m.qty : -m.qty},
                    {"st", m.isVoid ? QStringLiteral("已作废") : QStringLiteral("已审核")}});
     }
-    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, fxinghao, fguige, "
-                             "funit, fqty, fprice, famount, FBillStatus) VALUES (1, 1, 1, 'SS-1', :d, '甲公司', '电线', "
-                             "'Bv ', '2.5', '', 30, 2, 60, '已审核')"),
+    sql::exec(QStringLiteral(
+                  "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, fxinghao, fguige, "
+                  "funit, fqty, fprice, famount, FBillStatus) VALUES (1, 1, 1, 'SS-1', :d, '甲公司', '电线', "
+                  "'Bv ', '2.5', '', 30, 2, 60, '已审核')"),
               {{"d", QDate(2026, 12, 1)}});
     // As stored, the balance splits the product: the mend has work to do.
-    QVERIFY(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand WHERE UPPER(TRIM(fxinghao)) = 'BV'")).toInt() > 2);
+    QVERIFY(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand WHERE UPPER(TRIM(fxinghao)) = 'BV'")).toInt()
+            > 2);
 
     const UpgradeCounts c = UpgradeDatabase();
     QVERIFY(c.itemTexts > 1);
     expectOneRowPerItem(moves);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fcolor <> '' OR fpack <> ''")).toInt(), 0);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fcolor <> '' OR fpack <> ''")).toInt(),
+             0);
     QCOMPARE(sql::scalar(QStringLiteral("SELECT fxinghao FROM cqsalebill")).toString(), QStringLiteral("BV"));
     const report::Table profit = report::Run(salesrpt::SalesProfit(), allDays(), report::Patterns{});
     QCOMPARE(rowsOf(profit, {"fxinghao", "fguige", "fsaleqty"}),
              sorted({QStringLiteral("BV|2.5|30.00"), QStringLiteral("RV|1.5|")}));
     // The triggers are back: a new line counts at once.
-    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
-                             "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) VALUES (99, 1, 1, 'NO-99', :d, "
-                             "'电线', 'RV', '1.5', '', '', '', '成品仓库', '', 6, '未审核')"),
-              {{"d", QDate(2026, 12, 2)}});
+    sql::exec(
+        QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
+                       "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) VALUES (99, 1, 1, 'NO-99', :d, "
+                       "'电线', 'RV', '1.5', '', '', '', '成品仓库', '', 6, '未审核')"),
+        {{"d", QDate(2026, 12, 2)}});
     moves << Move{1, "RV", "1.5", 6, "成品仓库"};
     expectOneRowPerItem(moves);
     if (QTest::currentTestFailed())
@@ -397,7 +418,8 @@ void TestStockItems::upgradeMendsLinesStoredTheOldWay()
     // Once: a second run finds it done and changes nothing.
     sql::exec(QStringLiteral("UPDATE cqstockbill SET fcolor = ' ' WHERE FInterID = 99"));
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT fcolor FROM cqstockbill WHERE FInterID = 99")).toString(), QStringLiteral(" "));
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fcolor FROM cqstockbill WHERE FInterID = 99")).toString(),
+             QStringLiteral(" "));
 }
 
 void TestStockItems::newDatabaseHasNothingToMend()

@@ -40,7 +40,6 @@ const report::Definition* definition(const QString& key)
     return nullptr;
 }
 
-
 } // namespace
 
 class TestStockReportCases : public QObject {

@@ -29,22 +29,43 @@ QString planOf(const report::Query& q)
     return PlanOf(q.statement, q.binds);
 }
 
-enum Report { Movement, MovementOneStock, ProductIn, MaterialOutMerged, ProductOutColour, Alarm, Supply, Purchase,
-              Payables, ProfitBothIns, ProfitProductIns, ProfitMaterialIns };
+enum Report {
+    Movement,
+    MovementOneStock,
+    ProductIn,
+    MaterialOutMerged,
+    ProductOutColour,
+    Alarm,
+    Supply,
+    Purchase,
+    Payables,
+    ProfitBothIns,
+    ProfitProductIns,
+    ProfitMaterialIns
+};
 
 const report::Definition& definitionOf(int which)
 {
     switch (which) {
     case Movement:
-    case MovementOneStock: return stockrpt::StockMovement(true);
-    case ProductIn: return stockrpt::StockFlow(stockrpt::ProductIn);
-    case MaterialOutMerged: return stockrpt::StockFlow(stockrpt::MaterialOut);
-    case ProductOutColour: return stockrpt::StockFlow(stockrpt::ProductOut);
-    case Alarm: return stockrpt::StockAlarm(stockrpt::Alarm::BelowMinimum);
-    case Supply: return procrpt::SupplierSupply();
-    case Purchase: return procrpt::MaterialPurchase();
-    case Payables: return procrpt::Payables();
-    default: return salesrpt::SalesProfit();
+    case MovementOneStock:
+        return stockrpt::StockMovement(true);
+    case ProductIn:
+        return stockrpt::StockFlow(stockrpt::ProductIn);
+    case MaterialOutMerged:
+        return stockrpt::StockFlow(stockrpt::MaterialOut);
+    case ProductOutColour:
+        return stockrpt::StockFlow(stockrpt::ProductOut);
+    case Alarm:
+        return stockrpt::StockAlarm(stockrpt::Alarm::BelowMinimum);
+    case Supply:
+        return procrpt::SupplierSupply();
+    case Purchase:
+        return procrpt::MaterialPurchase();
+    case Payables:
+        return procrpt::Payables();
+    default:
+        return salesrpt::SalesProfit();
     }
 }
 
@@ -54,7 +75,9 @@ report::Filters filtersOf(int which)
     f.from = QDate(2024, 1, 1);
     f.to = QDate(2024, 12, 31);
     switch (which) {
-    case MovementOneStock: f.extra.insert(QStringLiteral("stock"), QStringLiteral("仓库1")); break;
+    case MovementOneStock:
+        f.extra.insert(QStringLiteral("stock"), QStringLiteral("仓库1"));
+        break;
     case MaterialOutMerged:
         f.extra.insert(QStringLiteral("nocolor"), true);
         f.extra.insert(QStringLiteral("nostock"), true);
@@ -68,11 +91,20 @@ report::Filters filtersOf(int which)
         f.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
         break;
     case Supply:
-    case Payables: f.words = QStringLiteral("乙"); break;
-    case ProfitProductIns: f.extra.insert(QStringLiteral("stockin"), 0); break;
-    case ProfitMaterialIns: f.extra.insert(QStringLiteral("stockin"), 1); break;
-    case ProfitBothIns: f.extra.insert(QStringLiteral("stockin"), 2); break;
-    default: break;
+    case Payables:
+        f.words = QStringLiteral("乙");
+        break;
+    case ProfitProductIns:
+        f.extra.insert(QStringLiteral("stockin"), 0);
+        break;
+    case ProfitMaterialIns:
+        f.extra.insert(QStringLiteral("stockin"), 1);
+        break;
+    case ProfitBothIns:
+        f.extra.insert(QStringLiteral("stockin"), 2);
+        break;
+    default:
+        break;
     }
     return f;
 }
@@ -105,21 +137,23 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
     // Index column lists, any of which serves the report.
     QTest::addColumn<QStringList>("indexes");
     QTest::addColumn<bool>("period");
-    const QString items = QStringLiteral("fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount");
+    const QString items = QStringLiteral(
+        "fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount");
     const QString stock = QStringLiteral("cqstockbill");
     const QString purchase = QStringLiteral("cqcgbill");
     QTest::newRow("stock movement") << int(Movement) << stock << QStringList{items} << false;
     QTest::newRow("stock movement, one warehouse") << int(MovementOneStock) << stock << QStringList{items} << false;
     QTest::newRow("product stock-in") << int(ProductIn) << stock << QStringList{items} << true;
     QTest::newRow("material stock-out, merged") << int(MaterialOutMerged) << stock << QStringList{items} << true;
-    QTest::newRow("product stock-out, colours, two kinds") << int(ProductOutColour) << stock << QStringList{items} << true;
+    QTest::newRow("product stock-out, colours, two kinds")
+        << int(ProductOutColour) << stock << QStringList{items} << true;
     // The wide index of every stock quantity went with stock on hand's
     // balance table: the alarm reads the items' index.
     QTest::newRow("stock alarm") << int(Alarm) << stock << QStringList{items} << false;
     QTest::newRow("supplier supply") << int(Supply) << purchase
                                      << QStringList{QStringLiteral("fcs,FDate,FBillStatus,fqty,famount")} << true;
-    QTest::newRow("material purchase") << int(Purchase) << purchase
-                                       << QStringList{QStringLiteral("fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount")}
+    QTest::newRow("material purchase") << int(
+        Purchase) << purchase << QStringList{QStringLiteral("fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount")}
                                        << true;
     QTest::newRow("payables") << int(Payables) << purchase
                               << QStringList{QStringLiteral("fcs,FDate,FBillStatus,fqty,famount")} << false;
@@ -151,8 +185,9 @@ void TestStockReportIndexes::summaryReadsACoveringIndex()
         // day range a plain range on the column, open to its indexes.
         const QRegularExpression plainRange(QStringLiteral("\\(FDate >= :\\w+ AND FDate < :\\w+\\)"));
         QVERIFY2(query.statement.contains(plainRange), qPrintable(query.statement));
-        QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("fdate >= "), QRegularExpression::CaseInsensitiveOption)),
-                 qPrintable(plan));
+        QVERIFY2(
+            plan.contains(QRegularExpression(QStringLiteral("fdate >= "), QRegularExpression::CaseInsensitiveOption)),
+            qPrintable(plan));
         return;
     }
     const QStringList lines = plan.split(QLatin1Char('\n'));

@@ -6,12 +6,12 @@
 
 #include <QtTest>
 
-#define MERLO_GUARDED_TEST_MAIN(TestObject)                                                                  \
-    int main(int argc, char* argv[])                                                                         \
-    {                                                                                                        \
-        GuardedApplication app(argc, argv);                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        TestObject tc;                                                                                       \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+#define MERLO_GUARDED_TEST_MAIN(TestObject)                                                                            \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        GuardedApplication app(argc, argv);                                                                            \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

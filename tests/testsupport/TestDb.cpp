@@ -30,8 +30,7 @@ namespace {
 // A connection to the maintenance database that lives as long as the object.
 class PgAdminSession {
 public:
-    PgAdminSession()
-        : m_name(QStringLiteral("pgadmin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    PgAdminSession() : m_name(QStringLiteral("pgadmin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QString error;
         if (!openConnection(m_name, qEnvironmentVariable("MERLO_TEST_PG"), false, &error))
@@ -67,8 +66,8 @@ QByteArray fileIdentity(const QString& path)
     if (!fi.exists())
         return "missing " + path.toUtf8() + '\n';
     return fi.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(fi.size()) + ' '
-        + QByteArray::number(fi.lastModified().toMSecsSinceEpoch()) + ' ' + QByteArray::number(fi.metadataChangeTime().toMSecsSinceEpoch())
-        + '\n';
+           + QByteArray::number(fi.lastModified().toMSecsSinceEpoch()) + ' '
+           + QByteArray::number(fi.metadataChangeTime().toMSecsSinceEpoch()) + '\n';
 }
 
 // The file the creator's code was loaded from: the data layer's shared
@@ -147,9 +146,8 @@ QString makeSqliteTemplate()
 
 bool pgDatabaseExists(const QSqlDatabase& db, const QString& name)
 {
-    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}})
-               .toInt()
-        > 0;
+    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}}).toInt()
+           > 0;
 }
 
 QString makePgTemplate()

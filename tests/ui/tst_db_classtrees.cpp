@@ -11,9 +11,14 @@ namespace {
 
 void productClass(int id, int parent, const QString& name, int hide, int index)
 {
-    sql::exec(QStringLiteral("INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) VALUES (:id, :p, :n, :h, :i)"),
-              {{QStringLiteral("id"), id}, {QStringLiteral("p"), parent}, {QStringLiteral("n"), name},
-               {QStringLiteral("h"), hide}, {QStringLiteral("i"), index}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO cqproductclass (FClassID, FParentID, FName, FHide, FIndex) VALUES (:id, :p, :n, :h, :i)"),
+        {{QStringLiteral("id"), id},
+         {QStringLiteral("p"), parent},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("h"), hide},
+         {QStringLiteral("i"), index}});
 }
 
 QStringList texts(const QTreeWidgetItem* parent)
@@ -91,7 +96,8 @@ private slots:
         QCOMPARE(classtrees::BasesOf(tree.topLevelItem(0)).TableName, QStringLiteral("picuslink"));
 
         sql::exec(QStringLiteral("DELETE FROM piperlink"));
-        sql::exec(QStringLiteral("INSERT INTO piperlink (FItemID, FParentID, FName, fhide, findex) VALUES (5, 0, '员工', 0, 1)"));
+        sql::exec(QStringLiteral(
+            "INSERT INTO piperlink (FItemID, FParentID, FName, fhide, findex) VALUES (5, 0, '员工', 0, 1)"));
         QVERIFY(LoadLinkerClassTree(&tree));
         QCOMPARE(topTexts(tree), QStringList{QStringLiteral("员工")}); // the tree was cleared first
         QCOMPARE(classtrees::BasesOf(tree.topLevelItem(0)).FClassID, 5);

@@ -39,13 +39,20 @@ struct Row {
 void insertLayout(const QString& layout, const QList<Row>& rows)
 {
     for (const Row& r : rows) {
-        sql::exec(QStringLiteral("INSERT INTO picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, FCOLID, "
-                                 "findex, fhide, FIsSave, FReadOnly, falign, FEDITORTYPE) VALUES (:l, :f, :c, :c, :w, "
-                                 ":i, :i, :h, :s, :ro, :a, :e)"),
-                  {{QStringLiteral("l"), layout}, {QStringLiteral("f"), r.field}, {QStringLiteral("c"), r.caption},
-                   {QStringLiteral("w"), r.width}, {QStringLiteral("i"), r.index}, {QStringLiteral("h"), r.hide},
-                   {QStringLiteral("s"), r.isSave}, {QStringLiteral("ro"), r.readOnly},
-                   {QStringLiteral("a"), r.align}, {QStringLiteral("e"), r.editor}});
+        sql::exec(
+            QStringLiteral("INSERT INTO picxGridsetting (ftablename, ffieldname, fshowname, FSTR1, fwidth, FCOLID, "
+                           "findex, fhide, FIsSave, FReadOnly, falign, FEDITORTYPE) VALUES (:l, :f, :c, :c, :w, "
+                           ":i, :i, :h, :s, :ro, :a, :e)"),
+            {{QStringLiteral("l"), layout},
+             {QStringLiteral("f"), r.field},
+             {QStringLiteral("c"), r.caption},
+             {QStringLiteral("w"), r.width},
+             {QStringLiteral("i"), r.index},
+             {QStringLiteral("h"), r.hide},
+             {QStringLiteral("s"), r.isSave},
+             {QStringLiteral("ro"), r.readOnly},
+             {QStringLiteral("a"), r.align},
+             {QStringLiteral("e"), r.editor}});
     }
 }
 
@@ -53,13 +60,15 @@ void insertLayout(const QString& layout, const QList<Row>& rows)
 // quantity (right-aligned, number editor), amount (read-only, display only).
 void insertBillLayout()
 {
-    insertLayout(kLayout, {
-                              {QStringLiteral("FINTERID"), QStringLiteral("ID"), 0, 1},
-                              {QStringLiteral("FXINGHAO"), QStringLiteral("型号"), 90, 2, 0, 0, -1, -1, QStringLiteral("edComboEdit")},
-                              {QStringLiteral("FMEMO"), QStringLiteral("隐藏行"), 60, 3, 1},
-                              {QStringLiteral("FQTY"), QStringLiteral("数量"), 70, 4, 0, 0, -1, 1, QStringLiteral("edFloat")},
-                              {QStringLiteral("FAMOUNT"), QStringLiteral("金额"), 80, 5, 0, -1, 0, 0},
-                          });
+    insertLayout(
+        kLayout,
+        {
+            {QStringLiteral("FINTERID"), QStringLiteral("ID"), 0, 1},
+            {QStringLiteral("FXINGHAO"), QStringLiteral("型号"), 90, 2, 0, 0, -1, -1, QStringLiteral("edComboEdit")},
+            {QStringLiteral("FMEMO"), QStringLiteral("隐藏行"), 60, 3, 1},
+            {QStringLiteral("FQTY"), QStringLiteral("数量"), 70, 4, 0, 0, -1, 1, QStringLiteral("edFloat")},
+            {QStringLiteral("FAMOUNT"), QStringLiteral("金额"), 80, 5, 0, -1, 0, 0},
+        });
 }
 
 QByteArray fileBytes(const QString& path)
@@ -74,10 +83,7 @@ class TestGridLayouts : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        SysParas = TSysParas();
-    }
+    void init() { SysParas = TSysParas(); }
 
     void loadBuildsColumnsFromTheLayout()
     {
@@ -109,10 +115,12 @@ private slots:
         g.setEditable(true);
         QVERIFY(g.canEditCell(3, 1));
         QVERIFY(!g.canEditCell(4, 1)); // FReadOnly 0
-        QCOMPARE(GetSaveFields(g), (QStringList{QStringLiteral("FINTERID"), QStringLiteral("FXINGHAO"), QStringLiteral("FQTY")}));
+        QCOMPARE(GetSaveFields(g),
+                 (QStringList{QStringLiteral("FINTERID"), QStringLiteral("FXINGHAO"), QStringLiteral("FQTY")}));
         QCOMPARE(GetGridSettingList(kLayout, QStringLiteral("picxGridsetting"), QStringLiteral("ffieldname")),
                  QStringLiteral("FINTERID,FXINGHAO,FQTY,FAMOUNT"));
-        QCOMPARE(GetGridSettingList(QStringLiteral("没有的布局"), QStringLiteral("picxGridsetting"), QStringLiteral("fwidth")),
+        QCOMPARE(GetGridSettingList(QStringLiteral("没有的布局"), QStringLiteral("picxGridsetting"),
+                                    QStringLiteral("fwidth")),
                  QString());
         QVERIFY_THROWS_EXCEPTION(DbError, GetGridSettingList(kLayout, QStringLiteral("picxGridsetting"),
                                                              QStringLiteral("fwidth; DROP TABLE cq_user")));
@@ -167,7 +175,8 @@ private slots:
         QCOMPARE(again.colWidth(3), 150);
         QCOMPARE(again.colWidth(2), 0); // the hidden column stays hidden
         // The row hidden by fhide keeps its place untouched.
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT findex FROM picxGridsetting WHERE ftablename = :l AND ffieldname = 'FMEMO'"),
+        QCOMPARE(sql::scalar(QStringLiteral(
+                                 "SELECT findex FROM picxGridsetting WHERE ftablename = :l AND ffieldname = 'FMEMO'"),
                              {{QStringLiteral("l"), kLayout}})
                      .toInt(),
                  3);
@@ -184,10 +193,12 @@ private slots:
     {
         QFETCH(bool, withRows);
         TestDb db;
-        insertLayout(QStringLiteral("清单"), {{QStringLiteral("FItemID"), QStringLiteral("ID"), 0, 1, 0, 0, -1, 0},
-                                              {QStringLiteral("FName"), QStringLiteral("名称"), 100, 2, 0, 0, -1, -1},
-                                              {QStringLiteral("FDefault"), QStringLiteral("默认"), 40, 3, 0, 0, -1, 1}});
-        sql::exec(QStringLiteral("INSERT INTO cqunit (FItemID, FName, FDefault) VALUES (901, '米', 2), (902, '<b>卷</b>', 1)"));
+        insertLayout(QStringLiteral("清单"),
+                     {{QStringLiteral("FItemID"), QStringLiteral("ID"), 0, 1, 0, 0, -1, 0},
+                      {QStringLiteral("FName"), QStringLiteral("名称"), 100, 2, 0, 0, -1, -1},
+                      {QStringLiteral("FDefault"), QStringLiteral("默认"), 40, 3, 0, 0, -1, 1}});
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqunit (FItemID, FName, FDefault) VALUES (901, '米', 2), (902, '<b>卷</b>', 1)"));
         // One field more than the layout has columns: it is left out.
         QSqlQuery q = sql::exec(QStringLiteral("SELECT FItemID, FName, FDefault, FName AS extra FROM cqunit "
                                                "WHERE FItemID > 900 AND FItemID < :n ORDER BY FDefault"),
@@ -219,10 +230,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("sum");
-        QTest::newRow("grouping commas") << QStringList{QStringLiteral("1,200.50"), QStringLiteral("3")} << 1 << "#0.00" << "1203.50";
-        QTest::newRow("empty column") << QStringList{QString(), QStringLiteral("  ")} << 3 << "#0.00" << "0.00";
-        QTest::newRow("pattern of the kind") << QStringList{QStringLiteral("1234.5")} << 4 << "#,##0.000" << "1,234.500";
-        QTest::newRow("not a number counts 0") << QStringList{QStringLiteral("abc"), QStringLiteral("2.5")} << 2 << "#0.0" << "2.5";
+        QTest::newRow("grouping commas") << QStringList{QStringLiteral("1,200.50"), QStringLiteral("3")} << 1 << "#0.00"
+                                         << "1203.50";
+        QTest::newRow("empty column") << QStringList{QString(), QStringLiteral("  ")} << 3 << "#0.00"
+                                      << "0.00";
+        QTest::newRow("pattern of the kind") << QStringList{QStringLiteral("1234.5")} << 4 << "#,##0.000"
+                                             << "1,234.500";
+        QTest::newRow("not a number counts 0")
+            << QStringList{QStringLiteral("abc"), QStringLiteral("2.5")} << 2 << "#0.0"
+            << "2.5";
     }
 
     void columnSums()
@@ -271,9 +287,10 @@ private slots:
 
         // The row-number column is captioned; the quantity column is written
         // as numbers ("1,200.00" becomes the number 1200).
-        const TextMatrix expected{{QStringLiteral("序号"), QStringLiteral("型号"), QStringLiteral("数量"), QStringLiteral("金额")},
-                                  {QStringLiteral("1"), QStringLiteral("BV"), QStringLiteral("12.5"), QString()},
-                                  {QStringLiteral("2"), QStringLiteral("RVV"), QStringLiteral("1200"), QString()}};
+        const TextMatrix expected{
+            {QStringLiteral("序号"), QStringLiteral("型号"), QStringLiteral("数量"), QStringLiteral("金额")},
+            {QStringLiteral("1"), QStringLiteral("BV"), QStringLiteral("12.5"), QString()},
+            {QStringLiteral("2"), QStringLiteral("RVV"), QStringLiteral("1200"), QString()}};
         WorkbookReader r;
         QVERIFY2(r.open(path), qPrintable(r.errorText()));
         QCOMPARE(r.sheetNames(), QStringList{QStringLiteral("销售送货单")});
@@ -283,13 +300,14 @@ private slots:
 
         // A third-party reader sees the same.
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("import json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\nws=wb.worksheets[0]\n"
-                                "print(json.dumps({'s':wb.sheetnames,'r':[['' if v is None else (str(int(v)) if "
-                                "isinstance(v,float) and v.is_integer() else str(v)) for v in row] for row in "
-                                "ws.iter_rows(values_only=True)]},ensure_ascii=False))"),
-                 path});
+        p.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json,sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\nws=wb.worksheets[0]\n"
+                            "print(json.dumps({'s':wb.sheetnames,'r':[['' if v is None else (str(int(v)) if "
+                            "isinstance(v,float) and v.is_integer() else str(v)) for v in row] for row in "
+                            "ws.iter_rows(values_only=True)]},ensure_ascii=False))"),
+             path});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
         const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -331,16 +349,31 @@ private slots:
         g.beginUpdate();
         g.setColCount(7);
         g.setRowCount(3);
-        const QStringList heads{QString(), QStringLiteral("产品名称"), QStringLiteral("规格"), QStringLiteral("数量"),
-                                QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("金额")};
+        const QStringList heads{QString(),
+                                QStringLiteral("产品名称"),
+                                QStringLiteral("规格"),
+                                QStringLiteral("数量"),
+                                QStringLiteral("金额"),
+                                QStringLiteral("数量"),
+                                QStringLiteral("金额")};
         for (int c = 1; c < 7; ++c) {
             g.setCells(c, 0, heads[c]);
             g.setColWidth(c, 80);
         }
-        const QStringList data{QString(), QStringLiteral("BV"), QStringLiteral("2.5"), QStringLiteral("-194077.000"),
-                               QStringLiteral("1774306351.56"), QStringLiteral("5.000"), QStringLiteral("60.00")};
-        const QStringList footer{QString(), QStringLiteral("合计"), QString(), QStringLiteral("-194077.000"),
-                                 QStringLiteral("1774306351.56"), QStringLiteral("5.000"), QStringLiteral("60.00")};
+        const QStringList data{QString(),
+                               QStringLiteral("BV"),
+                               QStringLiteral("2.5"),
+                               QStringLiteral("-194077.000"),
+                               QStringLiteral("1774306351.56"),
+                               QStringLiteral("5.000"),
+                               QStringLiteral("60.00")};
+        const QStringList footer{QString(),
+                                 QStringLiteral("合计"),
+                                 QString(),
+                                 QStringLiteral("-194077.000"),
+                                 QStringLiteral("1774306351.56"),
+                                 QStringLiteral("5.000"),
+                                 QStringLiteral("60.00")};
         for (int c = 1; c < 7; ++c) {
             g.setCells(c, 1, data[c]);
             g.setCells(c, 2, footer[c]);
@@ -358,10 +391,11 @@ private slots:
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
-                 QStringLiteral("import json,sys,openpyxl\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                "print(json.dumps({'m':sorted(str(r) for r in ws.merged_cells.ranges),"
-                                "'r':[['' if v is None else str(v) for v in row] for row in ws.iter_rows(values_only=True)]},"
-                                "ensure_ascii=False))"),
+                 QStringLiteral(
+                     "import json,sys,openpyxl\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                     "print(json.dumps({'m':sorted(str(r) for r in ws.merged_cells.ranges),"
+                     "'r':[['' if v is None else str(v) for v in row] for row in ws.iter_rows(values_only=True)]},"
+                     "ensure_ascii=False))"),
                  path});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);

@@ -17,7 +17,7 @@ namespace {
 
 bool isScreenPattern(const QString& p)
 {
-    static const QStringList screen = {"#0", "#0.0", "#0.00", "#0.000", "#0.0000",
+    static const QStringList screen = {"#0",    "#0.0",    "#0.00",    "#0.000",    "#0.0000",
                                        "#,##0", "#,##0.0", "#,##0.00", "#,##0.000", "#,##0.0000"};
     return screen.contains(p);
 }
@@ -49,30 +49,54 @@ void TestNumberPaths::cases_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("binary 1.005") << 1.005 << "#0.00" << "1.01";
-    QTest::newRow("binary 2.675") << 2.675 << "#0.00" << "2.68";
-    QTest::newRow("negative 2.675") << -2.675 << "#0.00" << "-2.68";
-    QTest::newRow("-0.5 whole, away from zero") << -0.5 << "#0" << "-1";
-    QTest::newRow("0.5 whole") << 0.5 << "#0" << "1";
-    QTest::newRow("-2.5 whole") << -2.5 << "#0" << "-3";
-    QTest::newRow("1e15 grouped") << 1e15 << "#,##0" << "1,000,000,000,000,000";
-    QTest::newRow("1e15 two decimals") << 1e15 << "#0.00" << "1000000000000000.00";
-    QTest::newRow("1e15 grouped two decimals") << 1e15 << "#,##0.00" << "1,000,000,000,000,000.00";
-    QTest::newRow("15 digits half") << 123456789012.345 << "#,##0.00" << "123,456,789,012.35";
-    QTest::newRow("grouped two decimals") << 1234567.891 << "#,##0.00" << "1,234,567.89";
-    QTest::newRow("carry into a new digit") << 99.995 << "#0.00" << "100.00";
-    QTest::newRow("carry and group") << 999.9995 << "#,##0.000" << "1,000.000";
-    QTest::newRow("negative rounding to zero") << -0.004 << "#0.00" << "0.00";
-    QTest::newRow("zero, four decimals") << 0.0 << "#,##0.0000" << "0.0000";
-    QTest::newRow("one decimal") << 0.05 << "#0.0" << "0.1";
-    QTest::newRow("three decimals") << 2.0005 << "#0.000" << "2.001";
-    QTest::newRow("tiny") << 1e-7 << "#0.00" << "0.00";
-    QTest::newRow("prefix and suffix") << 1001.0 << "￥#,##0.00元" << "￥1,001.00元";
-    QTest::newRow("negative with prefix") << -12.5 << "￥#0.00" << "-￥12.50";
-    QTest::newRow("suffix only, whole") << 2.5 << "#0元" << "3元";
-    QTest::newRow("optional decimals") << 3.1 << "#0.0##" << "3.1";
-    QTest::newRow("optional decimals cut") << 3.14159 << "#0.0##" << "3.142";
-    QTest::newRow("leading zeros") << 7.0 << "000" << "007";
+    QTest::newRow("binary 1.005") << 1.005 << "#0.00"
+                                  << "1.01";
+    QTest::newRow("binary 2.675") << 2.675 << "#0.00"
+                                  << "2.68";
+    QTest::newRow("negative 2.675") << -2.675 << "#0.00"
+                                    << "-2.68";
+    QTest::newRow("-0.5 whole, away from zero") << -0.5 << "#0"
+                                                << "-1";
+    QTest::newRow("0.5 whole") << 0.5 << "#0"
+                               << "1";
+    QTest::newRow("-2.5 whole") << -2.5 << "#0"
+                                << "-3";
+    QTest::newRow("1e15 grouped") << 1e15 << "#,##0"
+                                  << "1,000,000,000,000,000";
+    QTest::newRow("1e15 two decimals") << 1e15 << "#0.00"
+                                       << "1000000000000000.00";
+    QTest::newRow("1e15 grouped two decimals") << 1e15 << "#,##0.00"
+                                               << "1,000,000,000,000,000.00";
+    QTest::newRow("15 digits half") << 123456789012.345 << "#,##0.00"
+                                    << "123,456,789,012.35";
+    QTest::newRow("grouped two decimals") << 1234567.891 << "#,##0.00"
+                                          << "1,234,567.89";
+    QTest::newRow("carry into a new digit") << 99.995 << "#0.00"
+                                            << "100.00";
+    QTest::newRow("carry and group") << 999.9995 << "#,##0.000"
+                                     << "1,000.000";
+    QTest::newRow("negative rounding to zero") << -0.004 << "#0.00"
+                                               << "0.00";
+    QTest::newRow("zero, four decimals") << 0.0 << "#,##0.0000"
+                                         << "0.0000";
+    QTest::newRow("one decimal") << 0.05 << "#0.0"
+                                 << "0.1";
+    QTest::newRow("three decimals") << 2.0005 << "#0.000"
+                                    << "2.001";
+    QTest::newRow("tiny") << 1e-7 << "#0.00"
+                          << "0.00";
+    QTest::newRow("prefix and suffix") << 1001.0 << "￥#,##0.00元"
+                                       << "￥1,001.00元";
+    QTest::newRow("negative with prefix") << -12.5 << "￥#0.00"
+                                          << "-￥12.50";
+    QTest::newRow("suffix only, whole") << 2.5 << "#0元"
+                                        << "3元";
+    QTest::newRow("optional decimals") << 3.1 << "#0.0##"
+                                       << "3.1";
+    QTest::newRow("optional decimals cut") << 3.14159 << "#0.0##"
+                                           << "3.142";
+    QTest::newRow("leading zeros") << 7.0 << "000"
+                                   << "007";
 }
 
 void TestNumberPaths::cases()

@@ -35,8 +35,8 @@ QList<Made> made;
 void registerKinds()
 {
     // The two keys capture their kind; the bill id comes as an argument.
-    for (const auto& [key, kind] : {std::pair{QStringLiteral("TestDeliveryNote"), 101},
-                                    std::pair{QStringLiteral("TestReturnNote"), 102}}) {
+    for (const auto& [key, kind] :
+         {std::pair{QStringLiteral("TestDeliveryNote"), 101}, std::pair{QStringLiteral("TestReturnNote"), 102}}) {
         const QString k = key;
         const int kd = kind;
         RegisterWindow(k, [k, kd](QWidget* owner, const WindowArgs& a) {

@@ -15,19 +15,27 @@ inline qint64 addUser(const QString& name, bool admin, bool valid = true, const 
 {
     sql::exec(QStringLiteral("INSERT INTO cq_user (FUsreCode, FUserName, FPassword, FValid, FIfAdmin, FDescription) "
                              "VALUES ('', :n, :p, :v, :a, '')"),
-              {{QStringLiteral("n"), name}, {QStringLiteral("p"), MakeStoredPassword(password)},
-               {QStringLiteral("v"), valid ? 1 : 0}, {QStringLiteral("a"), admin ? 1 : 0}});
-    return sql::scalar(QStringLiteral("SELECT FUserID FROM cq_user WHERE FUserName = :n"), {{QStringLiteral("n"), name}}).toLongLong();
+              {{QStringLiteral("n"), name},
+               {QStringLiteral("p"), MakeStoredPassword(password)},
+               {QStringLiteral("v"), valid ? 1 : 0},
+               {QStringLiteral("a"), admin ? 1 : 0}});
+    return sql::scalar(QStringLiteral("SELECT FUserID FROM cq_user WHERE FUserName = :n"),
+                       {{QStringLiteral("n"), name}})
+        .toLongLong();
 }
 
 inline qint64 userId(const QString& name)
 {
-    return sql::scalar(QStringLiteral("SELECT FUserID FROM cq_user WHERE FUserName = :n"), {{QStringLiteral("n"), name}}).toLongLong();
+    return sql::scalar(QStringLiteral("SELECT FUserID FROM cq_user WHERE FUserName = :n"),
+                       {{QStringLiteral("n"), name}})
+        .toLongLong();
 }
 
 inline QString storedPassword(const QString& name)
 {
-    return sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserName = :n"), {{QStringLiteral("n"), name}}).toString();
+    return sql::scalar(QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserName = :n"),
+                       {{QStringLiteral("n"), name}})
+        .toString();
 }
 
 // Logs in as the named user the way the login does.
@@ -45,8 +53,9 @@ inline void logIn(const QString& name)
 inline QList<qint64> grants(qint64 user)
 {
     QList<qint64> out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FPermissionID FROM cq_UserPermission WHERE FUserID = :u ORDER BY FPermissionID"),
-                            {{QStringLiteral("u"), user}});
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT FPermissionID FROM cq_UserPermission WHERE FUserID = :u ORDER BY FPermissionID"),
+        {{QStringLiteral("u"), user}});
     while (q.next())
         out << q.value(0).toLongLong();
     return out;
@@ -62,8 +71,10 @@ inline void grant(qint64 user, const QList<qint64>& ids)
 // One log row at a given time.
 inline void logRow(const QDateTime& at, const QString& user, const QString& module = QStringLiteral("开送货单"))
 {
-    sql::exec(QStringLiteral("INSERT INTO piOperation (FDateTime, FUserName, FModule, FFunction, FMemo) VALUES (:t, :u, :m, '进入功能', '')"),
-              {{QStringLiteral("t"), at}, {QStringLiteral("u"), user}, {QStringLiteral("m"), module}});
+    sql::exec(
+        QStringLiteral(
+            "INSERT INTO piOperation (FDateTime, FUserName, FModule, FFunction, FMemo) VALUES (:t, :u, :m, '进入功能', '')"),
+        {{QStringLiteral("t"), at}, {QStringLiteral("u"), user}, {QStringLiteral("m"), module}});
 }
 
 inline int count(const QString& statement, const Binds& b = {})

@@ -87,7 +87,9 @@ private slots:
         QCOMPARE(w.advgrid->cells(ColEnd, 1), day(QDate::currentDate().addDays(2)));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user WHERE FUserID = 0")), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user")), 1);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '公告管理' AND FFunction = '新增公告'")), 1);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT COUNT(*) FROM piOperation WHERE FModule = '公告管理' AND FFunction = '新增公告'")),
+                 1);
     }
 
     void editAddressesOneUserAndFiltersFollow()
@@ -115,7 +117,9 @@ private slots:
         QCOMPARE(w.advgrid->cells(ColCaption, 1), QStringLiteral("只给张三"));
         QCOMPARE(w.advgrid->cells(ColUsers, 1), QStringLiteral("张三"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg")), 1);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FFunction = '编辑公告' AND FMemo = '只给张三'")), 1);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT COUNT(*) FROM piOperation WHERE FFunction = '编辑公告' AND FMemo = '只给张三'")),
+                 1);
 
         onModal<TfrmggADD>([&](TfrmggADD* d) {
             d->edCaption->setText(QStringLiteral("有效的"));
@@ -200,9 +204,11 @@ private slots:
         QTest::mouseClick(w.sbsearch, Qt::LeftButton);
         QCOMPARE(w.advgrid->lastDataRow(), 2000);
         QVERIFY(w.advgrid->isColumnHidden(LogId));
-        const qint64 newest = sql::scalar(QStringLiteral("SELECT MAX(FItemID) FROM piOperation WHERE FUserName = 'O''Neil' AND FDateTime >= :d"),
-                                          {{QStringLiteral("d"), today}})
-                                  .toLongLong();
+        const qint64 newest =
+            sql::scalar(
+                QStringLiteral("SELECT MAX(FItemID) FROM piOperation WHERE FUserName = 'O''Neil' AND FDateTime >= :d"),
+                {{QStringLiteral("d"), today}})
+                .toLongLong();
         QCOMPARE(w.advgrid->cells(LogId, 1).toLongLong(), newest);
         QCOMPARE(w.advgrid->cells(LogUser, 1), QStringLiteral("O'Neil"));
 

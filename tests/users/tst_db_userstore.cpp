@@ -77,11 +77,13 @@ private slots:
         QTest::addColumn<QString>("loggedIn");
         QTest::addColumn<QString>("victim");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("logged-in user, other letter case") << true << QStringLiteral("boss") << QStringLiteral("Boss")
-                                                           << QStringLiteral("当前登录用户不能删除！");
+        QTest::newRow("logged-in user, other letter case")
+            << true << QStringLiteral("boss") << QStringLiteral("Boss") << QStringLiteral("当前登录用户不能删除！");
         QTest::newRow("last valid administrator, an invalid one beside")
-            << false << QStringLiteral("Boss") << QStringLiteral("系统管理员") << QStringLiteral("系统管理员不能删除！");
-        QTest::newRow("an invalid administrator goes") << false << QStringLiteral("Boss") << QStringLiteral("Root2") << QString();
+            << false << QStringLiteral("Boss") << QStringLiteral("系统管理员")
+            << QStringLiteral("系统管理员不能删除！");
+        QTest::newRow("an invalid administrator goes")
+            << false << QStringLiteral("Boss") << QStringLiteral("Root2") << QString();
         QTest::newRow("one of two valid administrators goes")
             << true << QStringLiteral("Boss") << QStringLiteral("系统管理员") << QString();
     }
@@ -109,8 +111,10 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("the user named 系统管理员") << QStringLiteral("系统管理员") << true << QStringLiteral("系统管理员不允许进行此设置！");
-        QTest::newRow("the logged-in user") << QStringLiteral("Boss") << false << QStringLiteral("当前登录用户不能设置为失效！");
+        QTest::newRow("the user named 系统管理员")
+            << QStringLiteral("系统管理员") << true << QStringLiteral("系统管理员不允许进行此设置！");
+        QTest::newRow("the logged-in user")
+            << QStringLiteral("Boss") << false << QStringLiteral("当前登录用户不能设置为失效！");
         QTest::newRow("the last valid administrator")
             << QStringLiteral("Root2") << false << QStringLiteral("系统中至少要保留一个有效的系统管理员！");
         QTest::newRow("an ordinary user") << QStringLiteral("Clerk") << false << QString();
@@ -165,13 +169,15 @@ private slots:
         QCOMPARE(users::ChangeOwnPassword(QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n2")),
                  QStringLiteral("两次输入的密码不相同，请重新输入。"));
         QVERIFY(Authenticate(QStringLiteral("Clerk"), QStringLiteral("old")).ok);
-        QCOMPARE(users::ChangeOwnPassword(QStringLiteral("old"), QStringLiteral("new pw"), QStringLiteral("new pw")), QString());
+        QCOMPARE(users::ChangeOwnPassword(QStringLiteral("old"), QStringLiteral("new pw"), QStringLiteral("new pw")),
+                 QString());
         QVERIFY(storedPassword(QStringLiteral("Clerk")).startsWith(QLatin1String("$argon2id$")));
         QCOMPARE(SysParas.Password, storedPassword(QStringLiteral("Clerk")));
         QVERIFY(Authenticate(QStringLiteral("Clerk"), QStringLiteral("new pw")).ok);
         QVERIFY(!Authenticate(QStringLiteral("Clerk"), QStringLiteral("old")).ok);
         // A second change in the same run asks for the new one.
-        QCOMPARE(users::ChangeOwnPassword(QStringLiteral("old"), QString(), QString()), QStringLiteral("原密码有误，请正确输入原来的密码。"));
+        QCOMPARE(users::ChangeOwnPassword(QStringLiteral("old"), QString(), QString()),
+                 QStringLiteral("原密码有误，请正确输入原来的密码。"));
         QCOMPARE(users::ChangeOwnPassword(QStringLiteral("new pw"), QString(), QString()), QString());
         QVERIFY(Authenticate(QStringLiteral("Clerk"), QString()).ok);
     }
@@ -192,13 +198,16 @@ private slots:
         grant(clerk, {110212, 110299});
         QList<users::GeneratorAction> actions;
         for (int a = 10; a <= 18; ++a)
-            actions << users::GeneratorAction{a, a == 10 || a == 12 || a == 14, a == 14 ? QStringLiteral("  ") : actionText(a)};
+            actions << users::GeneratorAction{a, a == 10 || a == 12 || a == 14,
+                                              a == 14 ? QStringLiteral("  ") : actionText(a)};
         QCOMPARE(users::GenerateModuleItems(1102, QStringLiteral("开送货单"), actions), 2);
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT FPerssionID, FName, FIndex FROM cq_ModulePermission WHERE FModuleID = 1102 ORDER BY FIndex"));
+        QSqlQuery q = sql::exec(QStringLiteral(
+            "SELECT FPerssionID, FName, FIndex FROM cq_ModulePermission WHERE FModuleID = 1102 ORDER BY FIndex"));
         QStringList rows;
         while (q.next())
             rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-        QCOMPARE(rows, (QStringList{QStringLiteral("110210 开送货单-查看 1"), QStringLiteral("110212 开送货单-删除 3")}));
+        QCOMPARE(rows,
+                 (QStringList{QStringLiteral("110210 开送货单-查看 1"), QStringLiteral("110212 开送货单-删除 3")}));
         // Grants stay as they were.
         QCOMPARE(grants(clerk), (QList<qint64>{110212, 110299}));
         // Other modules keep their items.
@@ -207,9 +216,11 @@ private slots:
 
     void generatorWritesEmptyNamesOfTheFirstFour()
     {
-        QList<users::GeneratorAction> actions{{11, true, QString()}, {13, true, QStringLiteral(" 导出 ")}, {18, true, QStringLiteral("特价")}};
+        QList<users::GeneratorAction> actions{
+            {11, true, QString()}, {13, true, QStringLiteral(" 导出 ")}, {18, true, QStringLiteral("特价")}};
         QCOMPARE(users::GenerateModuleItems(1000, QStringLiteral("物料资料"), actions), 3);
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT FPerssionID, FName, FIndex FROM cq_ModulePermission WHERE FModuleID = 1000 ORDER BY FIndex"));
+        QSqlQuery q = sql::exec(QStringLiteral(
+            "SELECT FPerssionID, FName, FIndex FROM cq_ModulePermission WHERE FModuleID = 1000 ORDER BY FIndex"));
         QStringList rows;
         while (q.next())
             rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
@@ -272,8 +283,13 @@ private slots:
         a.begDate = QStringLiteral("2026-12-14");
         a.endDate = QStringLiteral("2026-12-16");
         const qint64 id = users::SaveAnnouncement(a, QDate(2026, 12, 14));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user WHERE FItemID = :id"), {{QStringLiteral("id"), id}}), 1);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT FUserID FROM cq_gg_user WHERE FItemID = :id"), {{QStringLiteral("id"), id}}).toInt(), 0);
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user WHERE FItemID = :id"), {{QStringLiteral("id"), id}}),
+            1);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FUserID FROM cq_gg_user WHERE FItemID = :id"),
+                             {{QStringLiteral("id"), id}})
+                     .toInt(),
+                 0);
         const users::Announcement back = *users::LoadAnnouncement(id);
         QCOMPARE(back.caption, QStringLiteral("盘点"));
         QCOMPARE(back.content, a.content);
@@ -309,7 +325,9 @@ private slots:
         QCOMPARE(users::LoadAnnouncements(users::AnnouncementFilter::Invalid).first().id, first);
 
         users::DeleteAnnouncement(first);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user WHERE FItemID = :id"), {{QStringLiteral("id"), first}}), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user WHERE FItemID = :id"),
+                       {{QStringLiteral("id"), first}}),
+                 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg")), 1);
     }
 
@@ -347,8 +365,11 @@ private slots:
         QTest::newRow("percent") << QStringLiteral("%") << QStringList{QStringLiteral("100%")};
         QTest::newRow("underscore") << QStringLiteral("_") << QStringList{QStringLiteral("a_b")};
         QTest::newRow("letter case") << QStringLiteral("o'n") << QStringList{QStringLiteral("O'Neil")};
-        QTest::newRow("one character") << QStringLiteral("a") << QStringList{QStringLiteral("a_b"), QStringLiteral("ab")};
-        QTest::newRow("blank") << QStringLiteral("  ") << QStringList{QStringLiteral("ab"), QStringLiteral("a_b"), QStringLiteral("100%"), QStringLiteral("O'Neil")};
+        QTest::newRow("one character") << QStringLiteral("a")
+                                       << QStringList{QStringLiteral("a_b"), QStringLiteral("ab")};
+        QTest::newRow("blank") << QStringLiteral("  ")
+                               << QStringList{QStringLiteral("ab"), QStringLiteral("a_b"), QStringLiteral("100%"),
+                                              QStringLiteral("O'Neil")};
     }
 
     void logUserTextIsLiteral()
@@ -373,10 +394,14 @@ private:
     static QString actionText(int a)
     {
         switch (a) {
-        case 10: return QStringLiteral("查看");
-        case 11: return QStringLiteral("编辑");
-        case 12: return QStringLiteral("删除");
-        case 13: return QStringLiteral("打印(导出)");
+        case 10:
+            return QStringLiteral("查看");
+        case 11:
+            return QStringLiteral("编辑");
+        case 12:
+            return QStringLiteral("删除");
+        case 13:
+            return QStringLiteral("打印(导出)");
         }
         return QString();
     }

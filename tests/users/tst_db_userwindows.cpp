@@ -40,7 +40,8 @@ namespace {
 
 enum UserCol { ColId = 1, ColCode, ColName, ColValid, ColType, ColDescription };
 
-void fillEditor(TfrmUserEdit* d, const QString& name, const QString& pw1, const QString& pw2, const QString& type = QString())
+void fillEditor(TfrmUserEdit* d, const QString& name, const QString& pw1, const QString& pw2,
+                const QString& type = QString())
 {
     d->edusername->setText(name);
     d->edpw1->setText(pw1);
@@ -278,9 +279,12 @@ private slots:
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });
         list.ncopyper->trigger();
-        QCOMPARE(boxes.texts().mid(boxes.texts().size() - 2),
-                 (QStringList{QStringLiteral("将用户【张三】的权限复制到用户【李四】。\n注意：复制过程将清空用户【李四】原有的权限！\n确实要复制吗？"),
-                              QStringLiteral("权限复制成功。")}));
+        QCOMPARE(
+            boxes.texts().mid(boxes.texts().size() - 2),
+            (QStringList{
+                QStringLiteral(
+                    "将用户【张三】的权限复制到用户【李四】。\n注意：复制过程将清空用户【李四】原有的权限！\n确实要复制吗？"),
+                QStringLiteral("权限复制成功。")}));
         QCOMPARE(grants(dst), (QList<qint64>{110210, 110212}));
     }
 
@@ -331,7 +335,9 @@ private slots:
         w.agbClick(0);
         QTest::mouseClick(w.button(QStringLiteral("sys4")), Qt::LeftButton);
         QVERIFY(seen);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '修改登录用户密码' AND FFunction = '进入功能'")), 1);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT COUNT(*) FROM piOperation WHERE FModule = '修改登录用户密码' AND FFunction = '进入功能'")),
+                 1);
         boxes.answer(true);
     }
 

@@ -104,11 +104,11 @@ struct Control {
 
     Kind kind = Kind::Text;
     QString name;
-    QRectF rect;        // mm, relative to the band
-    QString text;       // Text
-    QString field;      // Field
-    QString parameter;  // Parameter
-    QString format;     // Field, Parameter
+    QRectF rect;       // mm, relative to the band
+    QString text;      // Text
+    QString field;     // Field
+    QString parameter; // Parameter
+    QString format;    // Field, Parameter
     FontSpec font;
     QColor color = Qt::black;
     Align align = Align::Left;
@@ -171,8 +171,8 @@ struct Parameter {
 
     QString name;
     Type type = Type::Text;
-    QVariant value;     // QString for text, double for number
-    QString format;     // number display pattern
+    QVariant value; // QString for text, double for number
+    QString format; // number display pattern
 
     // A text that reads as a number makes a number parameter show that
     // number; any other text shows as it is.

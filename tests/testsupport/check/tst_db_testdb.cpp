@@ -33,10 +33,10 @@ QStringList rowsOf(const QSqlDatabase& db, const QString& statement)
 QStringList tablesOf(const QSqlDatabase& db)
 {
     QStringList names;
-    const QString statement = testOnPostgres()
-        ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                         "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
-        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
+    const QString statement = testOnPostgres() ? QStringLiteral(
+                                  "SELECT table_name FROM information_schema.tables "
+                                  "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
+                                               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
     QSqlQuery q = sql::exec(db, statement);
     while (q.next())
         names << q.value(0).toString();
@@ -51,22 +51,29 @@ QMap<QString, QStringList> contentsOf(const QSqlDatabase& db)
 {
     QMap<QString, QStringList> all;
     if (testOnPostgres()) {
-        all[QStringLiteral("#columns")] = rowsOf(db, QStringLiteral(
-            "SELECT table_name, column_name, data_type, column_default, is_nullable "
-            "FROM information_schema.columns WHERE table_schema = current_schema()"));
-        all[QStringLiteral("#views")] = rowsOf(db, QStringLiteral(
-            "SELECT table_name, view_definition FROM information_schema.views WHERE table_schema = current_schema()"));
-        all[QStringLiteral("#indexes")] = rowsOf(db, QStringLiteral(
-            "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema()"));
-        all[QStringLiteral("#sequences")] = rowsOf(db, QStringLiteral(
-            "SELECT sequencename, last_value FROM pg_sequences WHERE schemaname = current_schema()"));
-        all[QStringLiteral("#functions")] = rowsOf(db, QStringLiteral(
-            "SELECT p.proname, pg_get_functiondef(p.oid) FROM pg_proc p "
-            "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = current_schema() AND p.prokind = 'f'"));
+        all[QStringLiteral("#columns")] = rowsOf(
+            db, QStringLiteral("SELECT table_name, column_name, data_type, column_default, is_nullable "
+                               "FROM information_schema.columns WHERE table_schema = current_schema()"));
+        all[QStringLiteral("#views")] = rowsOf(
+            db,
+            QStringLiteral(
+                "SELECT table_name, view_definition FROM information_schema.views WHERE table_schema = current_schema()"));
+        all[QStringLiteral("#indexes")] = rowsOf(
+            db, QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema()"));
+        all[QStringLiteral("#sequences")] = rowsOf(
+            db,
+            QStringLiteral("SELECT sequencename, last_value FROM pg_sequences WHERE schemaname = current_schema()"));
+        all[QStringLiteral("#functions")] = rowsOf(
+            db,
+            QStringLiteral(
+                "SELECT p.proname, pg_get_functiondef(p.oid) FROM pg_proc p "
+                "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = current_schema() AND p.prokind = 'f'"));
     } else {
-        all[QStringLiteral("#schema")] = rowsOf(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
-        all[QStringLiteral("#pragmas")] = rowsOf(db, QStringLiteral("SELECT * FROM pragma_journal_mode, pragma_user_version, "
-                                                                    "pragma_application_id, pragma_page_size"));
+        all[QStringLiteral("#schema")] = rowsOf(db,
+                                                QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        all[QStringLiteral("#pragmas")] = rowsOf(
+            db, QStringLiteral("SELECT * FROM pragma_journal_mode, pragma_user_version, "
+                               "pragma_application_id, pragma_page_size"));
     }
     for (const QString& table : tablesOf(db)) {
         QStringList rows = rowsOf(db, QStringLiteral("SELECT * FROM %1").arg(table));
@@ -166,7 +173,8 @@ private slots:
             // The template takes no connections, so nobody can write into it.
             const QString name = testdb::templateLocation();
             TestDb db;
-            QCOMPARE(sql::scalar(db.db(), QStringLiteral("SELECT datallowconn::int FROM pg_database WHERE datname = :n"),
+            QCOMPARE(sql::scalar(db.db(),
+                                 QStringLiteral("SELECT datallowconn::int FROM pg_database WHERE datname = :n"),
                                  {{QStringLiteral("n"), name}})
                          .toInt(),
                      0);
