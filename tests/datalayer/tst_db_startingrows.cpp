@@ -23,7 +23,7 @@ private slots:
 
 void TestStartingRows::catalogueHoldsEveryTestedPermission()
 {
-    QFile f(QFINDTESTDATA("../fixtures/permission_ids.txt"));
+    QFile f(QStringLiteral(MERLO_FIXTURES "/permission_ids.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
     QSet<int> wanted;
     for (const QByteArray& line : f.readAll().split('\n')) {

@@ -168,7 +168,7 @@ private slots:
     void keepsTheRestOfTheFile()
     {
         const QString path = settings::File();
-        QVERIFY(QFile::copy(QFINDTESTDATA("../fixtures/ini/keep/input.ini"), path));
+        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/ini/keep/input.ini"), path));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("张三"));
         QCOMPARE(settings::Read(settings::NetType), QStringLiteral("1"));
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(settings::Write(settings::PrintAutoClose, QStringLiteral("0")));
         QVERIFY(settings::Write(settings::StockSelected(103), QStringLiteral("二号仓")));
         QCOMPARE(QString::fromUtf8(readAll(path)),
-                 QString::fromUtf8(readAll(QFINDTESTDATA("../fixtures/ini/keep/expected.ini"))));
+                 QString::fromUtf8(readAll(QStringLiteral(MERLO_FIXTURES "/ini/keep/expected.ini"))));
     }
 
     void newFileIsNotWorldReadable()
