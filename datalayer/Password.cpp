@@ -5,10 +5,14 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 
 namespace {
+
+std::atomic<unsigned long long> hashOps{crypto_pwhash_OPSLIMIT_INTERACTIVE};
+std::atomic<std::size_t> hashMemory{crypto_pwhash_MEMLIMIT_INTERACTIVE};
 
 void startSodium()
 {
@@ -145,13 +149,31 @@ QString MD5DigestToStr(const QByteArray& digest)
     return out;
 }
 
+PasswordHashCost DefaultPasswordHashCost()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost CurrentPasswordHashCost()
+{
+    return {hashOps.load(), hashMemory.load()};
+}
+
+void SetPasswordHashCost(PasswordHashCost cost)
+{
+    if (cost.ops < crypto_pwhash_OPSLIMIT_MIN || cost.memory < crypto_pwhash_MEMLIMIT_MIN)
+        throw std::invalid_argument("password hash limits below libsodium's least");
+    hashOps = cost.ops;
+    hashMemory = cost.memory;
+}
+
 QString MakeStoredPassword(const QString& password)
 {
     startSodium();
     const QByteArray utf8 = password.toUtf8();
+    const PasswordHashCost cost = CurrentPasswordHashCost();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), cost.ops, cost.memory)
         != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);
@@ -191,9 +213,8 @@ QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, c
     bool needed = IsLegacyPasswordValue(stored);
     if (!needed && stored.startsWith(QLatin1String("$argon2id$"))) {
         const QByteArray hash = stored.toLatin1();
-        needed = crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                crypto_pwhash_MEMLIMIT_INTERACTIVE)
-                 != 0;
+        const PasswordHashCost cost = CurrentPasswordHashCost();
+        needed = crypto_pwhash_str_needs_rehash(hash.constData(), cost.ops, cost.memory) != 0;
     }
     if (!needed || !CheckPassword(typed, stored))
         return stored;

@@ -11,6 +11,23 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
+
+// The Argon2id limits new hashes are made with. A stored hash made with other
+// limits is replaced at the next successful login.
+struct PasswordHashCost {
+    unsigned long long ops = 0;
+    std::size_t memory = 0;
+};
+
+// The program's limits: libsodium's interactive ones (2 passes over 64 MiB).
+PasswordHashCost DefaultPasswordHashCost();
+PasswordHashCost CurrentPasswordHashCost();
+// Sets the limits for the rest of this process. The program keeps its
+// default; test programs make hundreds of hashes and lower it, so that a hash
+// costs them little more than an insert.
+void SetPasswordHashCost(PasswordHashCost cost);
+
 // The stored value for a new password, taken exactly as typed.
 QString MakeStoredPassword(const QString& password);
 

@@ -4,6 +4,7 @@
 #include "Password.h"
 #include "TestDb.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -79,6 +80,50 @@ private slots:
         QVERIFY(now.startsWith(QLatin1String("$argon2id$")));
         QVERIFY(CheckPassword(QString(), storedOf(id)));
         QVERIFY(!CheckPassword(QStringLiteral(" "), storedOf(id)));
+    }
+
+    // A hash made with other limits than the ones in use is made again at the
+    // next login: stronger limits replace a lighter hash (as the program's
+    // own do), and lighter ones a stronger hash. Both limits here are light
+    // ones; the program's own are checked without a database (tst_md5).
+    void hashWithOtherLimitsIsReplaced_data()
+    {
+        QTest::addColumn<bool>("storedLighter");
+        QTest::newRow("lighter hash stored") << true;
+        QTest::newRow("stronger hash stored") << false;
+    }
+    void hashWithOtherLimitsIsReplaced()
+    {
+        QFETCH(bool, storedLighter);
+        TestDb db;
+        const PasswordHashCost original = CurrentPasswordHashCost();
+        const auto restore = qScopeGuard([original] { SetPasswordHashCost(original); });
+        const PasswordHashCost lighter{1, 8192};
+        const PasswordHashCost stronger{2, 16384};
+        const PasswordHashCost stored = storedLighter ? lighter : stronger;
+        const PasswordHashCost inUse = storedLighter ? stronger : lighter;
+        const auto limitsOf = [](const PasswordHashCost& c) {
+            return QStringLiteral("$m=%1,t=%2,").arg(c.memory / 1024).arg(c.ops);
+        };
+
+        SetPasswordHashCost(stored);
+        const QString before = MakeStoredPassword(QStringLiteral("abcd"));
+        QVERIFY(before.contains(limitsOf(stored)));
+        SetPasswordHashCost(inUse);
+        const QVariant id = addUser(QStringLiteral("孙七"), before);
+
+        // A wrong password replaces nothing.
+        QCOMPARE(RehashPasswordAfterLogin(id, QStringLiteral("abcD"), before), before);
+        QCOMPARE(storedOf(id), before);
+
+        const QString now = RehashPasswordAfterLogin(id, QStringLiteral("abcd"), before);
+        QCOMPARE(storedOf(id), now);
+        QVERIFY2(now.contains(limitsOf(inUse)), qPrintable(now));
+        QVERIFY(CheckPassword(QStringLiteral("abcd"), now));
+        QVERIFY(!CheckPassword(QStringLiteral("abcD"), now));
+        // The next login finds nothing to replace.
+        QCOMPARE(RehashPasswordAfterLogin(id, QStringLiteral("abcd"), now), now);
+        QCOMPARE(storedOf(id), now);
     }
 
     void creatorStoresNoDigest()

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 QString latin(int n)
@@ -202,6 +204,30 @@ private slots:
             QVERIFY2(!CheckPassword(QString(), stored), qPrintable(stored));
             QVERIFY2(!CheckPassword(stored, stored), qPrintable(stored));
         }
+    }
+
+    // The program hashes with libsodium's interactive limits unless told
+    // otherwise (only test programs lower them), and refuses limits below the
+    // least Argon2id takes.
+    void programHashLimits()
+    {
+        QCOMPARE(CurrentPasswordHashCost().ops, 2ULL);
+        QCOMPARE(CurrentPasswordHashCost().memory, std::size_t(64) << 20);
+        QCOMPARE(DefaultPasswordHashCost().ops, 2ULL);
+        QCOMPARE(DefaultPasswordHashCost().memory, std::size_t(64) << 20);
+        QVERIFY(
+            MakeStoredPassword(QStringLiteral("abcd")).startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")));
+
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SetPasswordHashCost({0, 8192}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SetPasswordHashCost({1, 4096}));
+        QCOMPARE(CurrentPasswordHashCost().ops, 2ULL);
+
+        SetPasswordHashCost({1, 8192});
+        const QString light = MakeStoredPassword(QStringLiteral("abcd"));
+        SetPasswordHashCost(DefaultPasswordHashCost());
+        QVERIFY(light.startsWith(QLatin1String("$argon2id$v=19$m=8,t=1,p=1$")));
+        QVERIFY(CheckPassword(QStringLiteral("abcd"), light));
+        QVERIFY(!CheckPassword(QStringLiteral("abcD"), light));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "DatabaseCreator.h"
+#include "Password.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,12 @@ bool testOnPostgres()
 
 namespace {
 
+// Password hashes in test processes, the template's administrator among them:
+// the least limits libsodium takes (one pass over 8 KiB). At the program's own
+// limits every user a test adds and every login it drives costs a tenth of a
+// second of processor time, most of the time of the login and user tests.
+constexpr PasswordHashCost kTestHashCost{1, 8192};
+
 // A connection to the maintenance database that lives as long as the object.
 class PgAdminSession {
 public:
@@ -52,6 +59,65 @@ public:
 private:
     QString m_name;
 };
+
+// The main thread's maintenance connection, kept for the whole process: every
+// test database is made and dropped through it instead of through a new
+// connection (a new server process) each time. It goes with the application.
+class SharedPgAdmin {
+public:
+    static std::unique_ptr<PgAdminSession>& session()
+    {
+        static std::unique_ptr<PgAdminSession> s;
+        return s;
+    }
+    static bool usable()
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app != nullptr && QThread::currentThread() == app->thread();
+    }
+    static QSqlDatabase db()
+    {
+        std::unique_ptr<PgAdminSession>& s = session();
+        if (!s) {
+            s = std::make_unique<PgAdminSession>();
+            static bool registered = false;
+            if (!registered) {
+                qAddPostRoutine([] { session().reset(); });
+                registered = true;
+            }
+        }
+        return s->db();
+    }
+};
+
+// A statement on the maintenance database: on the shared connection where
+// this thread may use it, else on a connection of its own. A shared
+// connection the server has dropped (a test stops and restarts it) is
+// replaced, and the statement runs once more on a fresh connection.
+template <typename Run>
+auto onPgAdmin(Run&& run)
+{
+    if (SharedPgAdmin::usable()) {
+        try {
+            return run(SharedPgAdmin::db());
+        } catch (const std::runtime_error&) {
+            SharedPgAdmin::session().reset();
+        }
+    }
+    PgAdminSession admin;
+    return run(admin.db());
+}
+
+// Copies by files where the server can (from version 15): a copy written
+// through the server's log cost two to five times as much for the template
+// of some 10 MB, and more with several tests copying at once.
+QString copyStrategy()
+{
+    static const bool fileCopy = onPgAdmin([](const QSqlDatabase& db) {
+        return sql::scalar(db, QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
+    });
+    return fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString();
+}
 
 QString pgAddressOf(const QString& database)
 {
@@ -187,7 +253,7 @@ void copyPgTemplate(const QString& templateName, const QString& target)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(target, templateName));
+            pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(target, templateName) + copyStrategy());
             return;
         } catch (const DbError& e) {
             if (attempt >= 30 || !e.message().contains(QLatin1String("being accessed by other users")))
@@ -206,7 +272,8 @@ QString buildKey()
     static const QString key = [] {
         // Whatever the creator writes comes from these files, so a template
         // made by another build is never taken.
-        QByteArray identity = "template 1\n" + fileIdentity(creatorFile());
+        QByteArray identity = "template 2 hash " + QByteArray::number(kTestHashCost.ops) + ' '
+                              + QByteArray::number(quint64(kTestHashCost.memory)) + '\n' + fileIdentity(creatorFile());
         for (const QString& lib : QStringLiteral(MERLO_CREATOR_LIBS).split(QLatin1Char('|'), Qt::SkipEmptyParts))
             identity += fileIdentity(lib);
         return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(20));
@@ -235,13 +302,12 @@ QString templateLocation()
 
 void pgAdmin(const QString& statement)
 {
-    PgAdminSession admin;
-    QSqlDatabase db = admin.db();
-    sql::exec(db, statement);
+    onPgAdmin([&statement](const QSqlDatabase& db) { sql::exec(db, statement); });
 }
 
 TestDb::TestDb(Kind kind)
 {
+    SetPasswordHashCost(kTestHashCost);
     if (!m_home.isValid())
         throw std::runtime_error("no temporary folder");
     qputenv("MERLO_HOME", m_home.path().toUtf8());
@@ -252,7 +318,7 @@ TestDb::TestDb(Kind kind)
         if (copy)
             copyPgTemplate(testdb::templateLocation(), m_pgName);
         else
-            pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            pgAdmin(QStringLiteral("CREATE DATABASE %1").arg(m_pgName) + copyStrategy());
         m_address = pgAddressOf(m_pgName);
     } else {
         m_address = m_home.filePath(QStringLiteral("data/merlo.db"));

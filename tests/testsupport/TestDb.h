@@ -41,7 +41,7 @@ private:
     std::unique_ptr<TfrmData> m_data;
 };
 
-// Runs a statement on a fresh maintenance connection (PostgreSQL only).
+// Runs a statement on the maintenance database (PostgreSQL only).
 void pgAdmin(const QString& statement);
 
 namespace testdb {
