@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QSqlError>
