@@ -82,6 +82,9 @@ public:
 
     // Grid geometry (header row and column 0 included; the footer counts as a row).
     int gridRows() const { return m_rows; }
+    // Whether anything was written to the row: a long list's rows are
+    // written as they come into sight, the others read as empty.
+    bool rowWritten(int row) const { return row >= 0 && row < m_rows && !m_body[size_t(row)].empty(); }
     int gridCols() const { return m_cols; }
     void setGridRows(int rows);
     void setGridCols(int cols);
