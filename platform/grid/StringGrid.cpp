@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -200,6 +201,7 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
             });
     };
     m_view->setItemDelegate(m_delegate);
+    m_view->viewport()->installEventFilter(this);
 
     m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
     auto* lay = new QVBoxLayout(this);
@@ -523,7 +525,9 @@ void StringGrid::setRowColor(int row, const QColor& c)
     if (row < 0 || row >= rowCount())
         return;
     m_model->rowAttr(row).color = c;
-    m_view->viewport()->update();
+    // Within an update the view is repainted whole at its end.
+    if (!m_model->updating())
+        m_view->viewport()->update();
 }
 
 void StringGrid::setCellAlignment(int col, int row, Qt::Alignment a)
@@ -690,6 +694,26 @@ void StringGrid::setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head
 void StringGrid::setColumnPeek(GridModel::ColumnPeek peek)
 {
     m_model->setColumnPeek(std::move(peek));
+}
+
+void StringGrid::setRowsAhead(GridModel::RowsAhead ahead)
+{
+    m_model->setRowsAhead(std::move(ahead));
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The rows the view is about to paint, told to the filler before it is
+    // asked for them one by one.
+    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_model->pendingRows() > 0) {
+        const QRect r = static_cast<QPaintEvent*>(event)->rect();
+        const int top = m_view->rowAt(r.top());
+        const int bottom = m_view->rowAt(r.bottom());
+        if (top >= 0)
+            m_model->readAhead(GridModel::toGridRow(top),
+                               GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- footer

@@ -116,6 +116,9 @@ public:
     void setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head = {});
     // A sort's keys told without writing the rows; see GridModel::setColumnPeek
     void setColumnPeek(GridModel::ColumnPeek peek);
+    // The waiting rows a paint is about to show, told first; see
+    // GridModel::setRowsAhead
+    void setRowsAhead(GridModel::RowsAhead ahead);
 
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);
@@ -186,6 +189,9 @@ signals:
     void currentCellChanged(int col, int row, int oldCol, int oldRow);
     void checkBoxClick(int col, int row, bool checked);
     void columnMoved(int from, int to); // the user dragged a column
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyColumn(int col);
