@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -264,6 +265,12 @@ int main(int argc, char** argv)
             }
             std::printf("  raw: keys and %s in its order %lld ms (%d rows)\n", field, t.elapsed(), rows);
         }
+    }
+    // MERLO_BENCH_GRAB: the sorted month at its end too.
+    if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {
+        w.advgrid->view()->scrollToBottom();
+        app.processEvents();
+        w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB").replace(QStringLiteral(".png"), QStringLiteral("-sorted-end.png")));
     }
     // For comparison, what a sort cost when it wrote every row first.
     {

@@ -17,11 +17,13 @@
 //   MERLO_BENCH_EXPLAIN=1           each raw query's statement and plan (BenchPlans.h)
 //   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
+//   MERLO_BENCH_GRAB=prefix         pictures of the year's statement scrolled to its end and sorted
 
 #include "BenchLoader.h"
 #include "BenchWindow.h"
 #include "BenchPlans.h"
 #include "DatabaseUpgrade.h"
+#include "GridLayouts.h"
 #include "ReportRunner.h"
 #include "SalesMembers.h"
 #include "SalesReportDefs.h"
@@ -39,6 +41,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -379,6 +382,19 @@ int main(int argc, char** argv)
     statement.setDates(year.from, year.to);
     clicked("statement, year", statement);
     clicked("statement, year, again", statement);
+    // MERLO_BENCH_GRAB=prefix: the year's statement at its end, then sorted
+    // by a header click on its amounts, as pictures to look at.
+    if (const QString grab = qEnvironmentVariable("MERLO_BENCH_GRAB"); !grab.isEmpty() && wanted("statement")) {
+        statement.advgrid->view()->scrollToBottom();
+        QApplication::processEvents();
+        statement.grab().save(grab + QStringLiteral("-statement-end.png"));
+        const int amount = GetColIndex(*statement.advgrid, QStringLiteral("famount"));
+        if (amount > 0) {
+            statement.advgrid->sortByColumn(amount, Qt::DescendingOrder);
+            QApplication::processEvents();
+            statement.grab().save(grab + QStringLiteral("-statement-sorted.png"));
+        }
+    }
     statement.edcs->setEditText(QStringLiteral("BV 红"));
     clicked("statement, year, words \"BV 红\"", statement);
     if (wanted("save")) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace report {
 
@@ -786,11 +787,10 @@ void LazyTable::readAll() const
             ++b;
             continue;
         }
-        size_t end = b;
-        while (end < p.blocks.size() && !p.read[end])
-            ++end;
-        readBlocks(b, end);
-        b = end;
+        std::vector<size_t> picked;
+        for (; b < p.blocks.size() && !p.read[b]; ++b)
+            picked.push_back(b);
+        readBlocks(picked);
     }
 }
 
@@ -821,15 +821,15 @@ std::vector<QString> LazyTable::fieldCells(int field) const
     return out;
 }
 
-// Each row of a read of blocks first..end, put on the next line of its
-// block as the narrow pass counted them; a row it did not count (another
-// machine changed the bills since) is left out and marks the table changed.
+// Each row of a read of the blocks picked (in the list's order), put on
+// the next line of its block as the narrow pass counted them; a row it did
+// not count (another machine changed the bills since) is left out and marks
+// the table changed.
 class LazyTable::LinePlacer {
 public:
-    LinePlacer(Pages& p, size_t first, size_t end, const QSqlRecord& rec)
-        : m_p(p), m_first(first), m_end(end), m_keySource(rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1))),
-          m_idSource(p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1), m_got(end - first, 0),
-          m_block(first)
+    LinePlacer(Pages& p, const std::vector<size_t>& picked, const QSqlRecord& rec)
+        : m_p(p), m_picked(picked), m_keySource(rec.indexOf(p.keyColumn.section(QLatin1Char('.'), -1))),
+          m_idSource(p.runs ? rec.indexOf(p.idColumn.section(QLatin1Char('.'), -1)) : -1), m_got(picked.size(), 0)
     {
     }
 
@@ -841,35 +841,44 @@ public:
             // Each bill stands once in the list; bills tied in the order
             // may come in either sequence.
             const auto at = m_p.blockOf.constFind(keyText);
-            if (at == m_p.blockOf.cend() || size_t(*at) < m_first || size_t(*at) >= m_end)
+            const size_t pos = at == m_p.blockOf.cend() ? m_picked.size() : positionOf(size_t(*at));
+            if (pos == m_picked.size())
                 return changed(); // a bill the narrow pass did not see
-            m_block = size_t(*at);
+            m_pos = pos;
             // A value's runs fill in turn; a bill saved since the search
             // with a key above its run's is not slipped in.
-            while (m_p.runs && got(m_block) >= m_p.blocks[m_block].lines && m_block + 1 < m_end
-                   && m_p.blocks[m_block + 1].keyText == keyText)
-                ++m_block;
-            if (m_p.runs && q.value(m_idSource).toLongLong() > m_p.blocks[m_block].lastId)
+            while (m_p.runs && m_got[m_pos] >= block().lines && m_pos + 1 < m_picked.size()
+                   && m_picked[m_pos + 1] == m_picked[m_pos] + 1 && m_p.blocks[m_picked[m_pos + 1]].keyText == keyText)
+                ++m_pos;
+            if (m_p.runs && q.value(m_idSource).toLongLong() > block().lastId)
                 return changed();
-        } else if (m_block < m_end && keyText != m_p.blocks[m_block].keyText) {
-            size_t found = m_block + 1;
-            while (found < m_end && m_p.blocks[found].keyText != keyText)
+        } else if (m_pos < m_picked.size() && keyText != block().keyText) {
+            size_t found = m_pos + 1;
+            while (found < m_picked.size() && m_p.blocks[m_picked[found]].keyText != keyText)
                 ++found;
-            if (found == m_end)
+            if (found == m_picked.size())
                 return changed(); // a bill the narrow pass did not see
-            m_block = found;
+            m_pos = found;
         }
-        int& line = m_got[m_block - m_first];
-        if (line >= m_p.blocks[m_block].lines)
+        if (m_pos >= m_picked.size())
+            return changed();
+        int& line = m_got[m_pos];
+        if (line >= block().lines)
             return changed(); // more lines than counted
-        return m_p.blocks[m_block].firstRow + line++;
+        return block().firstRow + line++;
     }
     // The block of the row placed last.
-    size_t block() const { return m_block; }
-    // The lines of block b placed so far.
-    int got(size_t b) const { return m_got[b - m_first]; }
+    size_t blockIndex() const { return m_picked[m_pos]; }
+    // The lines placed so far of the block picked at `pos`.
+    int got(size_t pos) const { return m_got[pos]; }
 
 private:
+    const Pages::Block& block() const { return m_p.blocks[m_picked[m_pos]]; }
+    size_t positionOf(size_t b) const
+    {
+        const auto at = std::lower_bound(m_picked.begin(), m_picked.end(), b);
+        return at != m_picked.end() && *at == b ? size_t(at - m_picked.begin()) : m_picked.size();
+    }
     int changed()
     {
         m_p.changed = true;
@@ -877,12 +886,11 @@ private:
     }
 
     Pages& m_p;
-    const size_t m_first;
-    const size_t m_end;
+    const std::vector<size_t>& m_picked;
     const int m_keySource;
     const int m_idSource;
     std::vector<int> m_got;
-    size_t m_block;
+    size_t m_pos = 0;
 };
 
 void LazyTable::peekUnread(int field, std::vector<QString>& out, std::vector<char>& told) const
@@ -921,17 +929,19 @@ void LazyTable::peekUnread(int field, std::vector<QString>& out, std::vector<cha
     const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
     const bool summed = p.subtotalled.contains(field);
     std::vector<double> sums(summed ? p.blocks.size() : 0, 0.0);
-    LinePlacer placer(p, 0, p.blocks.size(), rec);
+    std::vector<size_t> every(p.blocks.size());
+    std::iota(every.begin(), every.end(), size_t(0));
+    LinePlacer placer(p, every, rec);
     while (q.next()) {
         const int r = placer.place(q);
-        if (r < 0 || p.read[placer.block()])
+        if (r < 0 || p.read[placer.blockIndex()])
             continue;
         const Entry& e = m_rows[size_t(r)];
         const QVariant v = f.compute ? f.compute(row) : (source >= 0 ? q.value(source) : QVariant());
         out[size_t(r)] = e.continued && f.header ? QString() : cellText(f, v, m_patterns);
         told[size_t(r)] = 1;
         if (summed && !(voidSource >= 0 && funclib::isVoidState(q.value(voidSource))))
-            sums[placer.block()] += shownValue(v, field, e.continued);
+            sums[placer.blockIndex()] += shownValue(v, field, e.continued);
     }
     for (size_t k = 0; k < p.blocks.size(); ++k) {
         if (p.read[k])
@@ -954,15 +964,22 @@ void LazyTable::peekUnread(int field, std::vector<QString>& out, std::vector<cha
     }
 }
 
+size_t LazyTable::blockOfRow(int row) const
+{
+    // The last block starting at or before the row (a subtotal row follows
+    // its block's lines).
+    const Pages& p = *m_pages;
+    const auto after = std::upper_bound(p.blocks.begin(), p.blocks.end(), row,
+                                        [](int r, const Pages::Block& b) { return r < b.firstRow; });
+    return size_t(after - p.blocks.begin()) - 1;
+}
+
 void LazyTable::readRow(int row, bool alone) const
 {
     if (!partial() || row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind == Row::Kind::Footer)
         return;
     const Pages& p = *m_pages;
-    // The bill the row belongs to: the last one starting at or before it.
-    const auto after = std::upper_bound(p.blocks.begin(), p.blocks.end(), row,
-                                        [](int r, const Pages::Block& b) { return r < b.firstRow; });
-    const size_t first = size_t(after - p.blocks.begin()) - 1;
+    const size_t first = blockOfRow(row);
     if (p.read[first])
         return;
     // A page before the bill (rows read from the end up, as the row header
@@ -989,27 +1006,80 @@ void LazyTable::readRow(int row, bool alone) const
         while (end < p.blocks.size() && p.blocks[end].keyText == p.blocks[end - 1].keyText)
             ++end;
     }
-    readBlocks(begin, end);
+    std::vector<size_t> picked(end - begin);
+    std::iota(picked.begin(), picked.end(), begin);
+    readBlocks(picked);
 }
 
-void LazyTable::readBlocks(size_t first, size_t end) const
+void LazyTable::readRows(const std::vector<int>& rows) const
+{
+    if (!partial())
+        return;
+    const Pages& p = *m_pages;
+    std::vector<size_t> picked;
+    const auto pick = [&](size_t b) {
+        if (!p.read[b])
+            picked.push_back(b);
+    };
+    for (int row : rows) {
+        if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind == Row::Kind::Footer)
+            continue;
+        const size_t b = blockOfRow(row);
+        pick(b);
+        // Runs of one value are read together.
+        for (size_t k = b; p.runs && k > 0 && p.blocks[k - 1].keyText == p.blocks[b].keyText; --k)
+            pick(k - 1);
+        for (size_t k = b + 1; p.runs && k < p.blocks.size() && p.blocks[k].keyText == p.blocks[b].keyText; ++k)
+            pick(k);
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    if (!picked.empty())
+        readBlocks(picked);
+}
+
+void LazyTable::readBlocks(const std::vector<size_t>& picked) const
 {
     Pages& p = *m_pages;
     // Bills read by their keys: a bounded number of keys per statement.
     constexpr size_t kKeysPerRead = 400;
-    if ((p.byKeys || sparseKeys(p, first, end)) && end - first > kKeysPerRead) {
-        for (size_t at = first; at < end;) {
-            size_t to = std::min(end, at + kKeysPerRead);
-            while (p.runs && to < end && p.blocks[to].keyText == p.blocks[to - 1].keyText)
+    if (picked.size() > kKeysPerRead && byTheirKeys(picked)) {
+        for (size_t at = 0; at < picked.size();) {
+            size_t to = std::min(picked.size(), at + kKeysPerRead);
+            while (p.runs && to < picked.size() && picked[to] == picked[to - 1] + 1
+                   && p.blocks[picked[to]].keyText == p.blocks[picked[to - 1]].keyText)
                 ++to;
-            readBlocks(at, to);
+            readBlocks(std::vector<size_t>(picked.begin() + qsizetype(at), picked.begin() + qsizetype(to)));
             at = to;
         }
         return;
     }
-    const int n = int(m_defFields.size());
-    const auto [statement, binds] = blocksStatement(first, end);
+    const auto [statement, binds] = blocksStatement(picked);
     QSqlQuery q = sql::exec(statement, binds);
+    const LinePlacer placer = placeRows(q, picked);
+    for (size_t pos = 0; pos < picked.size(); ++pos) {
+        const Pages::Block& block = p.blocks[picked[pos]];
+        // Lines gone since the narrow pass stay blank in their places.
+        for (int line = placer.got(pos); line < block.lines; ++line) {
+            Entry& e = m_rows[size_t(block.firstRow + line)];
+            e.values = -1;
+            e.cells() = QStringList(int(m_defFields.size()), QString());
+            p.changed = true;
+        }
+    }
+    sumBlocks(picked);
+    for (size_t k : picked) {
+        if (!p.read[k]) {
+            p.read[k] = 1;
+            --p.unread;
+            p.rowsRead += p.blocks[k].lines + (p.blocks[k].subtotalRow >= 0 ? 1 : 0);
+        }
+    }
+}
+
+LazyTable::LinePlacer LazyTable::placeRows(QSqlQuery& q, const std::vector<size_t>& picked) const
+{
+    const int n = int(m_defFields.size());
     const ResultRow row(q);
     const QSqlRecord rec = q.record();
     QList<int> source(n, -1);
@@ -1018,7 +1088,7 @@ void LazyTable::readBlocks(size_t first, size_t end) const
             source[i] = rec.indexOf(m_defFields[i].name);
     }
     const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
-    LinePlacer placer(p, first, end, rec);
+    LinePlacer placer(*m_pages, picked, rec);
     while (q.next()) {
         const int r = placer.place(q);
         if (r < 0)
@@ -1031,27 +1101,17 @@ void LazyTable::readBlocks(size_t first, size_t end) const
             m_values.push_back(f.compute ? f.compute(row) : (source[i] >= 0 ? q.value(source[i]) : QVariant()));
         }
     }
-    for (size_t k = first; k < end; ++k) {
-        const Pages::Block& block = p.blocks[k];
-        // Lines gone since the narrow pass stay blank in their places.
-        for (int line = placer.got(k); line < block.lines; ++line) {
-            Entry& e = m_rows[size_t(block.firstRow + line)];
-            e.values = -1;
-            e.cells() = QStringList(n, QString());
-            p.changed = true;
-        }
-    }
-    sumBlocks(first, end);
-    for (size_t k = first; k < end; ++k) {
-        if (!p.read[k]) {
-            p.read[k] = 1;
-            --p.unread;
-            p.rowsRead += p.blocks[k].lines + (p.blocks[k].subtotalRow >= 0 ? 1 : 0);
-        }
-    }
+    return placer;
 }
 
-std::pair<QString, Binds> LazyTable::blocksStatement(size_t first, size_t end) const
+bool LazyTable::byTheirKeys(const std::vector<size_t>& picked) const
+{
+    const Pages& p = *m_pages;
+    const bool together = picked.back() - picked.front() + 1 == picked.size();
+    return p.byKeys || !together || sparseKeys(p, picked.front(), picked.back() + 1);
+}
+
+std::pair<QString, Binds> LazyTable::blocksStatement(const std::vector<size_t>& picked) const
 {
     const Pages& p = *m_pages;
     QString condition;
@@ -1062,13 +1122,14 @@ std::pair<QString, Binds> LazyTable::blocksStatement(size_t first, size_t end) c
         QStringList marks;
         bool empty = false;
         qint64 last = 0;
-        for (size_t k = first; k < end; ++k) {
-            const QVariant& key = p.blocks[k].key;
-            last = std::max(last, p.blocks[k].lastId);
+        for (size_t pos = 0; pos < picked.size(); ++pos) {
+            const QVariant& key = p.blocks[picked[pos]].key;
+            last = std::max(last, p.blocks[picked[pos]].lastId);
             if (key.isNull()) {
                 empty = true;
-            } else if (k == first || p.blocks[k - 1].key.isNull() || key != p.blocks[k - 1].key) {
-                const QString name = QStringLiteral("page_k%1").arg(k - first);
+            } else if (pos == 0 || picked[pos - 1] + 1 != picked[pos] || p.blocks[picked[pos - 1]].key.isNull()
+                       || key != p.blocks[picked[pos - 1]].key) {
+                const QString name = QStringLiteral("page_k%1").arg(pos);
                 marks << QLatin1Char(':') + name;
                 binds.insert(name, key);
             }
@@ -1080,20 +1141,20 @@ std::pair<QString, Binds> LazyTable::blocksStatement(size_t first, size_t end) c
             either << QStringLiteral("%1 IS NULL").arg(p.keyColumn);
         condition = QStringLiteral("(%1) AND %2 <= :page_last").arg(either.join(QStringLiteral(" OR ")), p.idColumn);
         binds.insert(QStringLiteral("page_last"), last);
-    } else if (p.byKeys || sparseKeys(p, first, end)) {
+    } else if (byTheirKeys(picked)) {
         QStringList marks;
-        for (size_t k = first; k < end; ++k) {
-            const QString name = QStringLiteral("page_k%1").arg(k - first);
+        for (size_t pos = 0; pos < picked.size(); ++pos) {
+            const QString name = QStringLiteral("page_k%1").arg(pos);
             marks << QLatin1Char(':') + name;
-            binds.insert(name, p.blocks[k].key);
+            binds.insert(name, p.blocks[picked[pos]].key);
         }
         condition = QStringLiteral("%1 IN (%2)").arg(p.keyColumn, marks.join(QStringLiteral(", ")));
     } else {
         // The bills' keys bound the rows: the order leads with the key, so
         // the bills from first to end are exactly the rows whose keys lie
         // between.
-        QVariant lo = p.blocks[first].key;
-        QVariant hi = p.blocks[end - 1].key;
+        QVariant lo = p.blocks[picked.front()].key;
+        QVariant hi = p.blocks[picked.back()].key;
         if (p.descending)
             std::swap(lo, hi);
         condition = QStringLiteral("%1 >= :page_lo AND %1 <= :page_hi").arg(p.keyColumn);
@@ -1105,10 +1166,10 @@ std::pair<QString, Binds> LazyTable::blocksStatement(size_t first, size_t end) c
     return {parts.statement(), binds};
 }
 
-void LazyTable::sumBlocks(size_t first, size_t end) const
+void LazyTable::sumBlocks(const std::vector<size_t>& picked) const
 {
     const Pages& p = *m_pages;
-    for (size_t k = first; k < end; ++k) {
+    for (size_t k : picked) {
         const Pages::Block& block = p.blocks[k];
         if (block.subtotalRow < 0)
             continue;

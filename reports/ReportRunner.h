@@ -111,6 +111,10 @@ public:
     // bill not read yet is read with a few bills after it, never a growing
     // run.
     QStringList cellsOutOfOrder(int row) const;
+    // The bills of rows shown out of the list's order (the rows a sorted
+    // grid is about to paint), those not read yet, in one statement (a few
+    // for many bills): row by row, each would take a statement of its own.
+    void readRows(const std::vector<int>& rows) const;
     // One field's cell of every row, as cells(row)[field] gives it. Bills not
     // read yet are read a page at a time and let go again: a sort of a long
     // list keeps one text a row, not every row's values.
@@ -210,13 +214,22 @@ private:
     // The same for one value of the field.
     int sumDecimals(int field, const QVariant& v) const;
     void readRow(int row, bool alone) const;
-    void readBlocks(size_t first, size_t end) const;
-    // The statement that reads the bills first..end again, and its values.
-    std::pair<QString, Binds> blocksStatement(size_t first, size_t end) const;
-    // The subtotal rows of the bills first..end, once their lines are read.
-    void sumBlocks(size_t first, size_t end) const;
+    // The block a row belongs to.
+    size_t blockOfRow(int row) const;
+    // Reads the blocks picked (indexes into Pages::blocks, ascending): a run
+    // of them, or blocks far apart (the rows in sight of a sorted grid).
+    void readBlocks(const std::vector<size_t>& picked) const;
+    // Whether the picked blocks are read by their keys rather than as the
+    // range of keys between the first and the last.
+    bool byTheirKeys(const std::vector<size_t>& picked) const;
+    // The statement that reads the picked bills again, and its values.
+    std::pair<QString, Binds> blocksStatement(const std::vector<size_t>& picked) const;
+    // The subtotal rows of the picked bills, once their lines are read.
+    void sumBlocks(const std::vector<size_t>& picked) const;
     // Each row of a read, put on the next line of its block.
     class LinePlacer;
+    // The rows of a read of the picked blocks, each in its place.
+    LinePlacer placeRows(QSqlQuery& q, const std::vector<size_t>& picked) const;
     // The cell of one field of a row read (or written) already.
     QString fieldCell(const Entry& e, int field) const;
     // The field's cells of every row of the bills not read yet, from one

@@ -186,29 +186,34 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
     }
 }
 
-bool GridDelegate::fitText(QStyleOptionViewItem& option) const
+int GridDelegate::fitText(QStyleOptionViewItem& option) const
 {
     if (option.text.isEmpty() || !(option.features & QStyleOptionViewItem::HasDisplay))
-        return false;
+        return 0;
     const QWidget* w = option.widget;
     const QStyle* style = w ? w->style() : QApplication::style();
     // The room the style's own text drawing leaves: the text rectangle less
     // its margin on either side.
     const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    const QString shown = fittedtext::Fit(option.text, QFontMetrics(option.font), r.width() - 2 * margin,
-                                          option.textElideMode);
-    const bool cut = shown != option.text && fittedtext::IsFigure(option.text);
+    const QFontMetrics fm(option.font);
+    const int room = r.width() - 2 * margin;
+    const QString shown = fittedtext::Fit(option.text, fm, room, option.textElideMode);
+    // How much room the figure lacked, so its column widens by exactly that
+    // (measuring a few rows of the column again may miss this one).
+    const int missing = shown != option.text && fittedtext::IsFigure(option.text)
+                            ? std::max(1, fm.horizontalAdvance(option.text) - room)
+                            : 0;
     option.text = shown;
-    return cut;
+    return missing;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (fitText(opt) && figureCut)
-        figureCut(index.column());
+    if (const int missing = fitText(opt); missing > 0 && figureCut)
+        figureCut(index.column(), missing);
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);

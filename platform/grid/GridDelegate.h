@@ -17,8 +17,9 @@ public:
     std::function<QStringList(int col, int row)> comboItemsOf;
     std::function<void(int col, int row)> ellipsClicked;
     std::function<QModelIndex()> currentIndex;
-    // A figure did not fit its cell (the grid may widen the column).
-    std::function<void(int col)> figureCut;
+    // A figure did not fit its cell by `missing` pixels (the grid may widen
+    // the column by as much).
+    std::function<void(int col, int missing)> figureCut;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The text a cell of option.rect shows: whole, "###" for a figure that
@@ -37,9 +38,9 @@ protected:
                      const QModelIndex& index) override;
 
 private:
-    // Fits the option's text into its text rectangle; true when a figure
-    // lost to "###".
-    bool fitText(QStyleOptionViewItem& option) const;
+    // Fits the option's text into its text rectangle; the pixels a figure
+    // lost to "###" lacked, 0 when it shows whole or is no figure.
+    int fitText(QStyleOptionViewItem& option) const;
 
     GridModel* m_model;
 };

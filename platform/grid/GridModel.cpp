@@ -82,11 +82,33 @@ void GridModel::setColumnPeek(ColumnPeek peek)
         m_peek = std::move(peek);
 }
 
+void GridModel::setRowsAhead(RowsAhead ahead)
+{
+    if (m_pendingCount > 0)
+        m_ahead = std::move(ahead);
+}
+
+void GridModel::readAhead(int first, int last) const
+{
+    if (m_pendingCount == 0 || !m_ahead)
+        return;
+    first = std::max(first, 1);
+    last = std::min(last, std::min(lastDataRow(), int(m_waiting.size()) - 1));
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r) {
+        if (m_waiting[size_t(r)] > 0)
+            rows.push_back(m_waiting[size_t(r)]);
+    }
+    if (!rows.empty())
+        m_ahead(rows);
+}
+
 void GridModel::dropFiller()
 {
     m_filler = nullptr;
     m_head = nullptr;
     m_peek = nullptr;
+    m_ahead = nullptr;
     m_headsFixed = false;
     m_waiting.clear();
     m_waiting.shrink_to_fit();
@@ -115,6 +137,7 @@ void GridModel::fillRow(int row) const
         m_filler = nullptr;
         m_head = nullptr;
         m_peek = nullptr;
+        m_ahead = nullptr;
         m_headsFixed = false;
         m_waiting.clear();
         fill(source, r.data());
@@ -798,8 +821,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DisplayRole:
         // A row number set before the filler, or told by its head, is shown
         // as it is: the header measures the last rows too, which a long list
-        // has not read yet.
-        if (m_heads[size_t(row)].isEmpty()) {
+        // has not read yet. Once sorted, every waiting row's number is fixed
+        // in its place, an empty one too (a subtotal row's).
+        if (m_heads[size_t(row)].isEmpty() && !m_headsFixed) {
             if (m_head && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0)
                 return m_head(m_waiting[size_t(row)]);
             ensureRow(row);

@@ -82,6 +82,9 @@ public:
 
     // Grid geometry (header row and column 0 included; the footer counts as a row).
     int gridRows() const { return m_rows; }
+    // Whether anything was written to the row: a long list's rows are
+    // written as they come into sight, the others read as empty.
+    bool rowWritten(int row) const { return row >= 0 && row < m_rows && !m_body[size_t(row)].empty(); }
     int gridCols() const { return m_cols; }
     void setGridRows(int rows);
     void setGridCols(int cols);
@@ -136,6 +139,14 @@ public:
     // peek leaves column 0 alone. Set after the filler; dropped with it.
     using ColumnPeek = std::function<bool(int col, const std::vector<int>& rows, std::vector<QString>& texts)>;
     void setColumnPeek(ColumnPeek peek);
+    // Told the filler's row numbers of the waiting rows a paint is about to
+    // show, before the filler is asked for them one by one: a filler whose
+    // rows come from a database reads them in one go (the rows in sight of
+    // a sorted long list lie far apart). Set after the filler; dropped with it.
+    using RowsAhead = std::function<void(const std::vector<int>& rows)>;
+    void setRowsAhead(RowsAhead ahead);
+    // The waiting rows among grid rows first..last handed to RowsAhead.
+    void readAhead(int first, int last) const;
     // Writes every row still waiting (a sort, an export, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }
@@ -222,6 +233,7 @@ private:
     mutable RowFiller m_filler;
     mutable RowHead m_head;
     mutable ColumnPeek m_peek;
+    mutable RowsAhead m_ahead;
     // A sort fixed every waiting row's number in its place: the filler's
     // column 0 no longer counts.
     mutable bool m_headsFixed = false;

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -179,20 +180,28 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     };
     m_delegate->ellipsClicked = [this](int c, int r) { emit ellipsClick(c, r); };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
-    m_delegate->figureCut = [this](int col) {
-        if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized
-            || m_cutColumns.contains(col))
+    m_delegate->figureCut = [this](int col, int missing) {
+        if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized)
             return;
-        // Not while the view paints: the column widens once it is done.
-        m_cutColumns << col;
-        if (m_cutColumns.size() == 1)
+        // Not while the view paints: the column widens once it is done, to
+        // what the widest figure cut in it needs.
+        const bool first = m_cutColumns.isEmpty();
+        int& need = m_cutColumns[col];
+        need = std::max(need, m_model->column(col).width + missing);
+        if (first)
             QTimer::singleShot(0, this, [this] {
-                const QList<int> cols = std::exchange(m_cutColumns, {});
-                for (int c : cols)
-                    widenFigureColumns(c);
+                const QHash<int, int> cut = std::exchange(m_cutColumns, {});
+                for (auto it = cut.cbegin(); it != cut.cend(); ++it) {
+                    if (it.key() >= colCount())
+                        continue;
+                    const GridModel::Column& column = m_model->column(it.key());
+                    if (!column.userSized && column.width > 0 && it.value() > column.width)
+                        setColWidth(it.key(), it.value());
+                }
             });
     };
     m_view->setItemDelegate(m_delegate);
+    m_view->viewport()->installEventFilter(this);
 
     m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
     auto* lay = new QVBoxLayout(this);
@@ -516,7 +525,9 @@ void StringGrid::setRowColor(int row, const QColor& c)
     if (row < 0 || row >= rowCount())
         return;
     m_model->rowAttr(row).color = c;
-    m_view->viewport()->update();
+    // Within an update the view is repainted whole at its end.
+    if (!m_model->updating())
+        m_view->viewport()->update();
 }
 
 void StringGrid::setCellAlignment(int col, int row, Qt::Alignment a)
@@ -685,6 +696,26 @@ void StringGrid::setColumnPeek(GridModel::ColumnPeek peek)
     m_model->setColumnPeek(std::move(peek));
 }
 
+void StringGrid::setRowsAhead(GridModel::RowsAhead ahead)
+{
+    m_model->setRowsAhead(std::move(ahead));
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The rows the view is about to paint, told to the filler before it is
+    // asked for them one by one.
+    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_model->pendingRows() > 0) {
+        const QRect r = static_cast<QPaintEvent*>(event)->rect();
+        const int top = m_view->rowAt(r.top());
+        const int bottom = m_view->rowAt(r.bottom());
+        if (top >= 0)
+            m_model->readAhead(GridModel::toGridRow(top),
+                               GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 // --- footer
 
 void StringGrid::setFloatingFooter(bool on)
@@ -782,6 +813,13 @@ void StringGrid::widenFigureColumns(int only)
     boldFont.setBold(true);
     const QFontMetrics plain(m_view->font());
     const QFontMetrics bold(boldFont);
+    // Rows nothing was written to (the unread rows of a long list) hold no
+    // figure: only the written ones are walked, once for every column.
+    std::vector<int> written;
+    for (int r = 1; r <= last; ++r) {
+        if (m_model->rowWritten(r))
+            written.push_back(r);
+    }
     for (int c = std::max(1, only); c < colCount() && (only < 0 || c == only); ++c) {
         const GridModel::Column& column = m_model->column(c);
         if (column.width <= 0 || column.userSized || m_view->isColumnHidden(c))
@@ -789,16 +827,19 @@ void StringGrid::widenFigureColumns(int only)
         int need = footerFigureWidth(c);
         // Figures of one column differ in width mostly by their length: a
         // few of the three longest lengths are measured, not every row of a
-        // long list (a figure missed here widens its column when painted).
+        // long list (a figure missed here widens its column when painted,
+        // by what it lacks).
         qsizetype longest = 0;
-        for (int r = 1; r <= last; ++r) {
+        for (int r : written) {
             const QString& t = m_model->writtenCell(c, r);
             if (t.size() > longest && mayBeFigure(t))
                 longest = t.size();
         }
         constexpr int kSamples = 32;
         int sampled[3] = {0, 0, 0};
-        for (int r = 1; longest > 0 && r <= last; ++r) {
+        for (const int r : written) {
+            if (longest == 0)
+                break;
             const QString& t = m_model->writtenCell(c, r);
             const qsizetype shorter = longest - t.size();
             if (shorter < 0 || shorter > 2 || sampled[shorter] >= kSamples || !mayBeFigure(t))

@@ -12,6 +12,7 @@
 #include "grid/TCols.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -115,6 +116,9 @@ public:
     void setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head = {});
     // A sort's keys told without writing the rows; see GridModel::setColumnPeek
     void setColumnPeek(GridModel::ColumnPeek peek);
+    // The waiting rows a paint is about to show, told first; see
+    // GridModel::setRowsAhead
+    void setRowsAhead(GridModel::RowsAhead ahead);
 
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);
@@ -141,7 +145,8 @@ public:
     // --- columns of figures sized to them: after every fill (endUpdate)
     // each shown column is widened to its widest figure among the rows
     // written so far and its footer cell, and a figure that a later row
-    // brings into sight without room widens its column too; a column the
+    // brings into sight without room widens its column by what it lacks
+    // once painted (the fill measures a few figures of each length); a column the
     // user narrowed keeps its width and shows "###" instead. Columns are
     // never narrowed, and rows a long list has not read stay unread.
     void setFitFigureColumns(bool on);
@@ -185,6 +190,9 @@ signals:
     void checkBoxClick(int col, int row, bool checked);
     void columnMoved(int from, int to); // the user dragged a column
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyColumn(int col);
     void applyColumns();
@@ -204,7 +212,9 @@ private:
     std::function<QStringList(int, int)> m_comboHook;
     bool m_sortOnClick = false;
     bool m_fitFigures = false;
-    QList<int> m_cutColumns; // figures found without room, widened once painting is done
+    // Columns whose figures were found without room, with the pixels the
+    // widest of them lacked: widened once painting is done.
+    QHash<int, int> m_cutColumns;
     bool m_movingSection = false;
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

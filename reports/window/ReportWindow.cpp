@@ -464,74 +464,93 @@ void ApplyLooksTo(StringGrid& grid, const report::Looks& looks, const QList<QPai
 
 } // namespace
 
-void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
+namespace {
+
+using LazyTablePtr = std::shared_ptr<const report::LazyTable>;
+using ShownFields = QList<QPair<int, int>>;
+
+// What the grid needs of every row at once: its colour and marks, and the
+// texts of the footer (and of whatever row the floating footer holds). The
+// other rows' texts wait for the grid to read them, since the rows of a
+// paged run's later bills are not read yet.
+void WriteKnownRows(StringGrid& grid, const report::LazyTable& table, const ShownFields& columns)
 {
-    if (!table || table->stopped())
-        return;
-    const QList<QPair<int, int>> columns = shownFields(grid, *table);
-    const int rows = table->rowCount();
-    grid.beginUpdate();
-    grid.setRowCount(rows + 1);
+    const int rows = table.rowCount();
     for (int r = 0; r < rows; ++r) {
         const int g = r + 1;
-        const report::Row::Kind kind = table->kind(r);
-        // The footer row (and whatever row the floating footer holds) at
-        // once; the others as the grid reads them, since the rows of a
-        // paged run's later bills are not read yet.
-        if (kind == report::Row::Kind::Footer || r == rows - 1) {
-            const QStringList cells = table->cells(r);
+        if (table.kind(r) == report::Row::Kind::Footer || r == rows - 1) {
+            const QStringList cells = table.cells(r);
             for (const auto& [c, i] : columns)
                 grid.setCells(c, g, cells[i]);
         }
-        if (const QColor colour = table->colour(r); colour.isValid())
+        if (const QColor colour = table.colour(r); colour.isValid())
             grid.setRowColor(g, colour);
-        if (const QList<int>& marked = table->marked(r); !marked.isEmpty()) {
+        if (const QList<int>& marked = table.marked(r); !marked.isEmpty()) {
             for (const auto& [c, i] : columns) {
                 if (marked.contains(i))
                     grid.setCellFontStyle(c, g, true, true, report::kMarkColour);
             }
         }
     }
-    ApplyLooksTo(
-        grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },
-        [&table](int r, int field) { return table->marked(r).contains(field); });
-    // A failed read of later rows leaves them blank and says so once; the
-    // grid asks while it paints, where nothing may throw.
-    auto told = std::make_shared<bool>(false);
-    QPointer<StringGrid> where(&grid);
-    // The row numbers are told as the header asks for them: a long list
-    // would otherwise write a text for every row before the first page.
-    const auto head = [table](int row) {
+}
+
+// A failed read of later rows leaves them blank and says so once: the grid
+// asks while it paints, where nothing may throw.
+class ReadFailure {
+public:
+    explicit ReadFailure(StringGrid& grid) : m_where(&grid) {}
+    void tell(const std::exception& e)
+    {
+        if (m_told)
+            return;
+        m_told = true;
+        const QString text = QStringLiteral("读取其余的行失败，请重新搜索。\n") + QString::fromStdString(e.what());
+        QTimer::singleShot(0, m_where.data(), [where = m_where, text] {
+            if (where)
+                MsgBox::warning(where->window(), text);
+        });
+    }
+
+private:
+    QPointer<StringGrid> m_where;
+    bool m_told = false;
+};
+
+// A data row's texts when the grid first reads it. Once sorted, the rows in
+// sight come from bills far apart.
+GridModel::RowFiller LazyRowFiller(const LazyTablePtr& table, const ShownFields& columns,
+                                   const std::shared_ptr<ReadFailure>& failure, const std::shared_ptr<bool>& sorted)
+{
+    return [table, columns, failure, sorted](int row, QString* cells) {
+        if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
+            return;
+        try {
+            const QStringList written = *sorted ? table->cellsOutOfOrder(row - 1) : table->cells(row - 1);
+            for (const auto& [c, i] : columns)
+                cells[c] = written[i];
+        } catch (const std::exception& e) {
+            failure->tell(e);
+        }
+    };
+}
+
+// The row numbers, told as the header asks for them: a long list would
+// otherwise write a text for every row before the first page.
+GridModel::RowHead LazyRowHead(const LazyTablePtr& table)
+{
+    return [table](int row) {
         if (row < 1 || row > table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
             return QString();
         return table->number(row - 1);
     };
-    // Once sorted, the rows in sight come from bills far apart.
-    auto sorted = std::make_shared<bool>(false);
-    grid.setRowFiller(
-        [table, columns, told, where, sorted](int row, QString* cells) {
-            if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
-                return;
-            try {
-                const QStringList written = *sorted ? table->cellsOutOfOrder(row - 1) : table->cells(row - 1);
-                for (const auto& [c, i] : columns)
-                    cells[c] = written[i];
-            } catch (const std::exception& e) {
-                if (*told)
-                    return;
-                *told = true;
-                const QString text = QStringLiteral("读取其余的行失败，请重新搜索。\n")
-                                     + QString::fromStdString(e.what());
-                QTimer::singleShot(0, where.data(), [where, text] {
-                    if (where)
-                        MsgBox::warning(where->window(), text);
-                });
-            }
-        },
-        head);
-    // A sort asks the table for the one field: the bills not read yet are
-    // read for it and let go, so sorting a long list keeps its keys only.
-    grid.setColumnPeek([table, columns, sorted](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
+}
+
+// A sort asks the table for the one field: the bills not read yet are read
+// for it and let go, so sorting a long list keeps its keys only.
+GridModel::ColumnPeek LazyColumnPeek(const LazyTablePtr& table, const ShownFields& columns,
+                                     const std::shared_ptr<bool>& sorted)
+{
+    return [table, columns, sorted](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
         const auto at = std::find_if(columns.cbegin(), columns.cend(),
                                      [col](const auto& ci) { return ci.first == col; });
         if (at == columns.cend())
@@ -547,7 +566,49 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
         } catch (const std::exception&) {
             return false; // the rows are read one by one; the filler tells a failure
         }
-    });
+    };
+}
+
+// Once sorted, the bills of the rows a paint is about to show are read in
+// one statement, not one statement a row. In the list's order the filler's
+// own pages serve better.
+GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_ptr<ReadFailure>& failure,
+                                   const std::shared_ptr<bool>& sorted)
+{
+    return [table, failure, sorted](const std::vector<int>& rows) {
+        if (!*sorted)
+            return;
+        std::vector<int> tableRows;
+        tableRows.reserve(rows.size());
+        for (int row : rows)
+            tableRows.push_back(row - 1);
+        try {
+            table->readRows(tableRows);
+        } catch (const std::exception& e) {
+            failure->tell(e);
+        }
+    };
+}
+
+} // namespace
+
+void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
+{
+    if (!table || table->stopped())
+        return;
+    const ShownFields columns = shownFields(grid, *table);
+    const int rows = table->rowCount();
+    grid.beginUpdate();
+    grid.setRowCount(rows + 1);
+    WriteKnownRows(grid, *table, columns);
+    ApplyLooksTo(
+        grid, table->looks(), columns, rows, [&table](int r) { return table->kind(r); },
+        [&table](int r, int field) { return table->marked(r).contains(field); });
+    const auto failure = std::make_shared<ReadFailure>(grid);
+    const auto sorted = std::make_shared<bool>(false);
+    grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted), LazyRowHead(table));
+    grid.setColumnPeek(LazyColumnPeek(table, columns, sorted));
+    grid.setRowsAhead(LazyRowsAhead(table, failure, sorted));
     grid.endUpdate();
 }
 

@@ -188,6 +188,43 @@ private slots:
         QCOMPARE(g.cellShownText(2, rows), QStringLiteral("2,817,575,000.43"));
         QVERIFY(g.model()->pendingRows() > 0);
     }
+
+    // The fill measures only a few figures of each of a column's longest
+    // lengths; a figure as long but wider (a positive amount among many
+    // negative ones) that comes into sight cut widens its column by what it
+    // lacks, and then shows whole.
+    void aWiderFigureOfTheSameLengthShowsWhole()
+    {
+        StringGrid g;
+        g.resize(600, 300);
+        g.setFitFigureColumns(true);
+        const int rows = 200;
+        const int wide = 150;
+        const QString narrowFigure = QStringLiteral("-1,111.11");
+        const QString wideFigure = QStringLiteral("88,888.88");
+        QCOMPARE(narrowFigure.size(), wideFigure.size());
+        const QFontMetrics fm(g.view()->font());
+        QVERIFY(fm.horizontalAdvance(wideFigure) > fm.horizontalAdvance(narrowFigure));
+        g.beginUpdate();
+        g.setColCount(2);
+        g.setRowCount(rows + 1);
+        g.setColWidth(1, 30);
+        for (int r = 1; r <= rows; ++r)
+            g.setCells(1, r, r == wide ? wideFigure : narrowFigure);
+        g.endUpdate();
+        QCOMPARE(g.cellShownText(1, 1), narrowFigure);
+
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.view()->scrollTo(g.model()->index(GridModel::toModelRow(wide), 1));
+        QTRY_COMPARE(g.cellShownText(1, wide), wideFigure);
+        QCOMPARE(g.cellShownText(1, 1), narrowFigure);
+        // Widened by what it lacked, not more: one pixel less cuts it again.
+        const int width = g.colWidth(1);
+        g.setColWidth(1, width - 1);
+        const QString shown = g.cellShownText(1, wide);
+        QVERIFY2(shown != wideFigure && wholeOrMarked(shown, wideFigure), qPrintable(shown));
+    }
 };
 
 QTEST_MAIN(TestGridFigures)

@@ -6,9 +6,11 @@
 
 #include "grid/StringGrid.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -135,6 +137,7 @@ private slots:
     void sortKeepsOnlyTheKeys_data();
     void sortKeepsOnlyTheKeys();
     void layingOutAgainKeepsALongGridSmall();
+    void paintTellsItsRowsFirst();
 };
 
 void TestGridLazyRows::firstPageWritesOnlyRowsInSight()
@@ -373,6 +376,87 @@ void TestGridLazyRows::layingOutAgainKeepsALongGridSmall()
     g.setCells(kCols + 1, 4999, QStringLiteral("新"));
     QCOMPARE(g.cells(kCols + 1, 4999), QStringLiteral("新"));
     QCOMPARE(g.model()->rowsStored(), 1);
+}
+
+void TestGridLazyRows::paintTellsItsRowsFirst()
+{
+    // A sorted long list shows rows far apart in the filler's order: the
+    // rows a paint is about to show are told together before the filler
+    // writes any of them, so it can read them in one go.
+    StringGrid g;
+    g.resize(600, 400);
+    layOut(g, Numbers::Told);
+    QList<std::vector<int>> told;
+    QList<int> writtenRows;
+    int writtenUntold = 0;
+    const auto wasTold = [&told](int row) {
+        return std::any_of(told.cbegin(), told.cend(), [row](const std::vector<int>& rows) {
+            return std::find(rows.cbegin(), rows.cend(), row) != rows.cend();
+        });
+    };
+    g.beginUpdate();
+    g.setRowFiller(
+        [&](int row, QString* cells) {
+            writtenRows << row;
+            writtenUntold += wasTold(row) ? 0 : 1;
+            for (int c = 1; c < kCols; ++c)
+                cells[c] = textOf(row, c);
+        },
+        numberOf);
+    g.setColumnPeek([](int col, const std::vector<int>& rows, std::vector<QString>& texts) {
+        texts.clear();
+        for (int row : rows)
+            texts.push_back(textOf(row, col));
+        return true;
+    });
+    g.setRowsAhead([&told](const std::vector<int>& rows) { told << rows; });
+    g.endUpdate();
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QCoreApplication::processEvents();
+    QVERIFY(!writtenRows.isEmpty());
+    QCOMPARE(writtenUntold, 0);
+
+    // Sorted, the rows in sight are waiting again: one paint tells them all
+    // at once, their filler rows in the grid's (sorted) order.
+    g.sortByColumn(2, Qt::DescendingOrder);
+    told.clear();
+    g.view()->viewport()->repaint();
+    QCOMPARE(told.size(), 1);
+    const int inSight = g.view()->rowAt(g.view()->viewport()->height() - 1) - g.view()->rowAt(0) + 1;
+    QVERIFY2(inSight > 5, qPrintable(QString::number(inSight)));
+    const std::vector<int> first = told.first();
+    QVERIFY2(int(first.size()) >= inSight, qPrintable(QString::number(first.size())));
+    for (int k = 0; k < inSight; ++k)
+        QCOMPARE(g.cells(1, k + 1), textOf(first[size_t(k)], 1));
+    // The row header paints and measures its rows (every tenth without a
+    // number) without writing any: their numbers were fixed by the sort.
+    const qsizetype writtenSorted = writtenRows.size();
+    g.view()->verticalHeader()->repaint();
+    (void)g.view()->verticalHeader()->sizeHint();
+    QCOMPARE(writtenRows.size(), writtenSorted);
+    QCOMPARE(writtenUntold, 0);
+
+    // Scrolled: the rows brought into sight are told before they are
+    // written; rows written already are not told again.
+    const QList<int> writtenBefore = writtenRows;
+    const qsizetype toldBefore = told.size();
+    g.view()->scrollToBottom();
+    g.view()->viewport()->repaint();
+    QVERIFY(told.size() > toldBefore);
+    for (qsizetype i = toldBefore; i < told.size(); ++i) {
+        for (int row : told[i])
+            QVERIFY2(!writtenBefore.contains(row), qPrintable(QStringLiteral("row %1 told again").arg(row)));
+    }
+    QVERIFY(writtenRows.size() > writtenBefore.size());
+    QCOMPARE(writtenUntold, 0);
+
+    // Once every row is written, nothing is told any more.
+    g.model()->fillPendingRows();
+    const qsizetype toldAll = told.size();
+    g.view()->scrollToTop();
+    g.view()->viewport()->repaint();
+    QCOMPARE(told.size(), toldAll);
 }
 
 QTEST_MAIN(TestGridLazyRows)

@@ -14,6 +14,8 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -150,6 +152,7 @@ private slots:
     void everyColumnSortsAsTheWholeRead_data();
     void everyColumnSortsAsTheWholeRead();
     void exportBeforeScrolling();
+    void sortedPagePaintsWithOneRead();
 
 private:
     void searchJune(Finder& f, int kind, bool subtotals);
@@ -318,6 +321,41 @@ void TestProcureFinderPages::exportBeforeScrolling()
     QCOMPARE(got.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         QCOMPARE(got[r], expected[r]);
+}
+
+void TestProcureFinderPages::sortedPagePaintsWithOneRead()
+{
+    // After a header click the rows in sight come from bills far apart: the
+    // paint reads their bills in one statement, not one a row, and shows
+    // what the whole read sorted shows.
+    SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+    Finder f;
+    searchJune(f, 0, true);
+    const int col = f.col("famount");
+    QVERIFY(col > 0);
+    const QPoint at(f.grid().view()->horizontalHeader()->sectionViewportPosition(col) + 5, 5);
+    QTest::mouseClick(f.grid().view()->horizontalHeader()->viewport(), Qt::LeftButton, {}, at);
+    int reads = 0;
+    sql::setStatementObserver([&reads](const QString& statement, const Binds&) {
+        if (statement.contains(QLatin1String(":page_")))
+            ++reads;
+    });
+    const auto stopCounting = qScopeGuard([] { sql::setStatementObserver({}); });
+    QTableView* view = f.grid().view();
+    view->viewport()->repaint();
+    const int inSight = view->rowAt(view->viewport()->height() - 1) - view->rowAt(0) + 1;
+    QVERIFY2(inSight > 10, qPrintable(QString::number(inSight)));
+    QCOMPARE(reads, 1);
+    // Scrolled a page down: the rows brought into sight, one statement more.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + bar->pageStep());
+    view->viewport()->repaint();
+    QCOMPARE(reads, 2);
+    sql::setStatementObserver({});
+
+    const std::unique_ptr<StringGrid> whole = wholeGrid(*f.w);
+    whole->sortByColumn(col, f.grid().view()->horizontalHeader()->sortIndicatorOrder());
+    compareGrids(f.grid(), *whole);
 }
 
 QTEST_MAIN(TestProcureFinderPages)

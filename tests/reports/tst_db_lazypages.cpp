@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -181,6 +182,8 @@ private slots:
     void oneFieldOfEveryRowLetsTheRowsGo();
     void rowsReadOutOfOrderReadFewBills_data();
     void rowsReadOutOfOrderReadFewBills();
+    void rowsInSightAreReadInOneStatement_data();
+    void rowsInSightAreReadInOneStatement();
     void listsThatAreReadWhole_data();
     void listsThatAreReadWhole();
     void billsChangedAfterTheSearch();
@@ -334,6 +337,55 @@ void TestLazyPages::rowsReadOutOfOrderReadFewBills()
     QVERIFY2(t.rowsRead() - before <= asked * (64 + 7),
              qPrintable(QStringLiteral("%1 rows read for %2").arg(t.rowsRead() - before).arg(asked)));
     pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, 1, 5));
+}
+
+void TestLazyPages::rowsInSightAreReadInOneStatement_data()
+{
+    pagedReadGivesTheWholeTable_data();
+}
+
+void TestLazyPages::rowsInSightAreReadInOneStatement()
+{
+    // The rows a sorted grid is about to paint lie in bills far apart: their
+    // bills are read in one statement, and only theirs.
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    const report::Filters f = june(subtotals, words);
+    const report::Table whole = report::Run(def(), f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    const int rows = int(whole.rows.size());
+    // A middle page read before, as a scrolled window has; then a screen of
+    // rows picked at random, a row read already and the footer among them.
+    t.cells(rows / 2);
+    QList<int> sequence = pagedreads::readingOrder(rows, 2, 7).mid(0, 30);
+    sequence << rows / 2 << rows - 1;
+    const std::vector<int> inSight(sequence.cbegin(), sequence.cend());
+    const int before = t.rowsRead();
+    const int expected = t.partial() ? 1 : 0;
+    int statements = 0;
+    sql::setStatementObserver([&statements](const QString&, const Binds&) { ++statements; });
+    const auto stopCounting = qScopeGuard([] { sql::setStatementObserver({}); });
+    t.readRows(inSight);
+    QCOMPARE(statements, expected);
+    // Each of those rows is the whole read's without a statement more.
+    for (int r : inSight)
+        QCOMPARE(t.cellsOutOfOrder(r), whole.rows[r].cells);
+    QCOMPARE(statements, expected);
+    // Only their bills were read: a whole bill (and its subtotal) a row at most.
+    const int bill = subtotals ? 7 : 6;
+    QVERIFY2(t.rowsRead() - before <= int(inSight.size()) * bill,
+             qPrintable(QStringLiteral("%1 rows read for %2").arg(t.rowsRead() - before).arg(inSight.size())));
+    // Told again, they take no statement.
+    t.readRows(inSight);
+    QCOMPARE(statements, expected);
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, 1, 5));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
 }
 
 void TestLazyPages::listsThatAreReadWhole_data()
