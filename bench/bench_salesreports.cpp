@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
