@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>

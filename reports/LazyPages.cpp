@@ -148,221 +148,295 @@ int findItem(const QStringList& items, const QString& name)
     return -1;
 }
 
+// A whole-number key is told apart as a number (its text would be the same
+// test), anything else by its trimmed text.
+bool isWholeNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The order's columns that put bills (not lines) in order: the order
+// without the line number, and without the bill's key after it (ascending,
+// as the bills are put in order by their count), which only settles lines
+// of tied bills.
+QStringList billOrderOf(const QString& orderBy, const QString& idField)
+{
+    QStringList order = selectItems(orderBy);
+    static const QRegularExpression line(QStringLiteral("^(?:\\w+\\.)?FEntryID(?:\\s+(?:ASC|DESC))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ascending(QStringLiteral("^(?:\\w+\\.)?(\\w+)(?:\\s+ASC)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto keyLast = [&](const QString& o) {
+        const QRegularExpressionMatch m = ascending.match(o);
+        return m.hasMatch() && m.captured(1).compare(idField, Qt::CaseInsensitive) == 0;
+    };
+    if (order.size() >= 2 && keyLast(order.last()) && line.match(order[order.size() - 2]).hasMatch())
+        order.removeLast();
+    while (!order.isEmpty() && line.match(order.last()).hasMatch())
+        order.removeLast();
+    return order;
+}
+
 } // namespace
 
-std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns, int pageRows)
+namespace detail {
+
+// The paged run's first pass, stage by stage. It checks that the definition
+// and its statement can be paged, picks the narrow pass's columns, then
+// counts the bills: in runs of the order's leading column, bill by bill by
+// the database, by their lines in any order, or line by line in the list's
+// order (each way falls back to the next where it cannot hold). Last it
+// lays out the rows and writes the footer.
+class PagedRun {
+public:
+    PagedRun(const Definition& def, const Filters& filters, const Patterns& patterns, int pageRows)
+        : m_def(def), m_filters(filters), m_patterns(patterns), m_pageRows(pageRows)
+    {
+    }
+    std::optional<LazyTable> result();
+
+private:
+    using Entry = LazyTable::Entry;
+    using Block = LazyTable::Pages::Block;
+    // A bill counted before its place in the list is known.
+    struct Count {
+        qint64 key;
+        int lines;
+        QColor colour;
+    };
+
+    // The stages, in the order result() runs them.
+    static bool definitionPages(const Definition& def);
+    bool readStatement();
+    bool chooseNarrowColumns();
+    void startTable();
+    void planCounting();
+    bool readRuns();
+    bool blocksFromRuns(QSqlQuery& rq);
+    void countBills();
+    SelectParts billSumsStatement() const;
+    bool sumPerBill();
+    void countLines();
+    void orderByStatement();
+    void placeCounts();
+    bool readInOrder();
+    void layOutRows();
+    void writeFooter();
+
+    const SelectParts& parts() const { return *m_query.parts; }
+    // The narrow pass over narrowRun, its sums started afresh.
+    QSqlQuery narrowPass(const SelectParts& narrowRun);
+    // One narrow row's figures into the footer sums.
+    void addFigures(const ResultRow& row, bool continued);
+    // The footer fields summed by the database in a grouped first pass,
+    // each line rounded as its cell shows it, and added into the footer.
+    QStringList shownSumItems() const;
+    QList<int> shownSumSources(const QSqlRecord& rec) const;
+    void addShownSums(const QSqlQuery& row, const QList<int>& at);
+    void findColourSources(const QSqlQuery& q);
+    QColor colourOf(const ResultRow& row);
+    // A whole-number key of one kind throughout.
+    bool wholeKey(const QVariant& key, bool firstKey, qint64* k);
+    // Two bills tied in the list's order would have their lines mixed by
+    // line number: such a list is left to the ordered pass.
+    bool tiedWithPrevious(const QSqlQuery& row, int from, int width);
+    Entry subtotalRow();
+
+    const Definition& m_def;
+    const Filters& m_filters;
+    const Patterns& m_patterns;
+    const int m_pageRows;
+
+    // The statement and what its select list and order say.
+    Query m_query;
+    QStringList m_items;
+    int m_keyItem = -1;
+    int m_voidItem = -1;
+    int m_leadItem = -1;
+    QString m_orderColumn;
+    bool m_descending = true;
+    bool m_byKeys = false;
+
+    // The narrow pass: the summed fields and the columns it selects.
+    int m_n = 0;
+    QList<int> m_summed;
+    bool m_whole = false; // reads the whole row
+    SelectParts m_narrowParts;
+
+    // How the bills are counted.
+    QStringList m_billOrder; // byKeys: the order's columns before the line number
+    bool m_counted = false;
+    bool m_grouped = false;
+    QStringList m_runs;
+
+    // What is built.
+    LazyTable m_table;
+    bool m_subtotals = false;
+    const Grouping* m_grouping = nullptr;
+    LazyTable::Pages m_pages;
+    std::vector<FigureSum> m_total;
+    QList<int> m_source; // per summed field, its column in the narrow pass
+    int m_voidSource = -1;
+    bool m_first = true;
+    int m_rows = 0;          // rows of the table so far, subtotal rows included
+    QList<QColor> m_colours; // each data row's, in order, when the ordered pass colours rows
+
+    // A row's colour is worked out again only when the fields it reads
+    // change (a bill's lines mostly share them).
+    QList<int> m_colourSources;
+    QVariantList m_colourValues;
+    QColor m_lastColour;
+
+    // Bills counted before they are put in order.
+    std::vector<Count> m_counts;
+    QHash<qint64, qsizetype> m_countOf;
+    int m_keyType = QMetaType::UnknownType;
+    QVariantList m_previousOrder;
+};
+
+std::optional<LazyTable> PagedRun::result()
+{
+    if (!definitionPages(m_def) || !readStatement() || !chooseNarrowColumns())
+        return std::nullopt;
+    startTable();
+    planCounting();
+    const bool inRuns = !m_runs.isEmpty() && readRuns();
+    if (!inRuns && (m_counted || m_grouped))
+        countBills();
+    if (!inRuns && !m_counted && !readInOrder())
+        return std::nullopt;
+    // An empty result is the whole read's (one empty row, its own rules).
+    if (m_first)
+        return std::nullopt;
+    if (m_grouping)
+        m_pages.blocks.back().subtotalRow = m_rows++;
+    layOutRows();
+    writeFooter();
+    m_pages.read.assign(m_pages.blocks.size(), 0);
+    m_pages.unread = m_pages.blocks.size();
+    m_table.m_pages = std::move(m_pages);
+    m_table.readRow(0, false);
+    return std::move(m_table);
+}
+
+bool PagedRun::definitionPages(const Definition& def)
 {
     if (!def.query || def.rows || def.finish || def.keep || def.marks || !def.footerRow)
-        return std::nullopt;
+        return false;
     // Row colours are worked out in the narrow pass, from the fields named.
     if (def.rowColour && def.rowColourFields.isEmpty())
-        return std::nullopt;
+        return false;
     // Blocks keyed by the id field alone are the bills the pages read.
     if (def.grouping && !def.grouping->keyFields.isEmpty()
         && !(def.grouping->keyFields.size() == 1
              && def.grouping->keyFields.first().compare(def.idField, Qt::CaseInsensitive) == 0))
-        return std::nullopt;
+        return false;
     for (const Field& f : def.fields) {
         if (f.late)
-            return std::nullopt;
+            return false;
     }
-    const Query q = def.query(filters);
-    if (!q.parts || q.parts->statement() != q.statement)
-        return std::nullopt;
-    const SelectParts& parts = *q.parts;
-    QString orderColumn;
-    bool descending = true;
-    if (!leadingOrder(parts.orderBy, &orderColumn, &descending))
-        return std::nullopt;
-    const QStringList items = selectItems(parts.select);
-    const int keyItem = findItem(items, def.idField);
-    if (keyItem < 0 || !isBareColumn(items[keyItem]))
-        return std::nullopt;
+    return true;
+}
+
+bool PagedRun::readStatement()
+{
+    m_query = m_def.query(m_filters);
+    if (!m_query.parts || m_query.parts->statement() != m_query.statement)
+        return false;
+    if (!leadingOrder(parts().orderBy, &m_orderColumn, &m_descending))
+        return false;
+    m_items = selectItems(parts().select);
+    m_keyItem = findItem(m_items, m_def.idField);
+    if (m_keyItem < 0 || !isBareColumn(m_items[m_keyItem]))
+        return false;
     // Led by the id field, a run of bills is a range of keys; in another
     // order that keeps each bill's rows together, the bills' keys themselves.
-    const bool byKeys = itemName(orderColumn).compare(def.idField, Qt::CaseInsensitive) != 0;
-    if (byKeys && !def.billsStayTogether)
-        return std::nullopt;
+    m_byKeys = itemName(m_orderColumn).compare(m_def.idField, Qt::CaseInsensitive) != 0;
+    return !m_byKeys || m_def.billsStayTogether;
+}
 
-    const int n = int(def.fields.size());
-    QList<int> summed;
-    for (int i = 0; i < n; ++i) {
-        if (def.fields[i].footer)
-            summed << i;
+bool PagedRun::chooseNarrowColumns()
+{
+    m_n = int(m_def.fields.size());
+    for (int i = 0; i < m_n; ++i) {
+        if (m_def.fields[i].footer)
+            m_summed << i;
     }
     // The narrow pass selects the key and the summed fields (for a field
     // worked out in code, the fields it reads); a field it cannot name in
     // the list makes it read the whole row.
-    QStringList narrow{items[keyItem]};
-    bool whole = false;
-    for (int i : summed) {
-        const Field& f = def.fields[i];
-        const QStringList names = f.compute ? f.reads : QStringList{f.name};
-        if (names.isEmpty())
-            whole = true;
-        for (const QString& name : names) {
-            const int at = findItem(items, name);
-            if (at < 0)
-                whole = true;
-            else if (!narrow.contains(items[at]))
-                narrow << items[at];
-        }
+    QStringList narrow{m_items[m_keyItem]};
+    QStringList names;
+    for (int i : std::as_const(m_summed)) {
+        const Field& f = m_def.fields[i];
+        const QStringList reads = f.compute ? f.reads : QStringList{f.name};
+        if (reads.isEmpty())
+            m_whole = true;
+        names << reads;
     }
-    if (def.rowColour) {
-        for (const QString& name : def.rowColourFields) {
-            const int at = findItem(items, name);
-            if (at < 0)
-                whole = true;
-            else if (!narrow.contains(items[at]))
-                narrow << items[at];
-        }
+    if (m_def.rowColour)
+        names << m_def.rowColourFields;
+    for (const QString& name : std::as_const(names)) {
+        const int at = findItem(m_items, name);
+        if (at < 0)
+            m_whole = true;
+        else if (!narrow.contains(m_items[at]))
+            narrow << m_items[at];
     }
     // Void bills' lines are listed but summed nowhere: the narrow pass
     // reads their state, the database's sums leave them out.
-    const int voidItem = def.voidField.isEmpty() ? -1 : findItem(items, def.voidField);
-    if (!def.voidField.isEmpty() && voidItem < 0)
-        return std::nullopt;
-    if (voidItem >= 0 && !narrow.contains(items[voidItem]))
-        narrow << items[voidItem];
-    SelectParts narrowParts = parts;
-    if (!whole)
-        narrowParts.select = narrow.join(QStringLiteral(", "));
+    m_voidItem = m_def.voidField.isEmpty() ? -1 : findItem(m_items, m_def.voidField);
+    if (!m_def.voidField.isEmpty() && m_voidItem < 0)
+        return false;
+    if (m_voidItem >= 0 && !narrow.contains(m_items[m_voidItem]))
+        narrow << m_items[m_voidItem];
+    m_narrowParts = parts();
+    if (!m_whole)
+        m_narrowParts.select = narrow.join(QStringLiteral(", "));
+    return true;
+}
 
-    LazyTable t = LazyTable::shapedFor(def, patterns);
-    const bool subtotals = filters.subtotals && def.grouping.has_value();
+void PagedRun::startTable()
+{
+    m_table = LazyTable::shapedFor(m_def, m_patterns);
+    m_subtotals = m_filters.subtotals && m_def.grouping.has_value();
+    m_grouping = m_subtotals ? &*m_def.grouping : nullptr;
+    m_pages.parts = parts();
+    m_pages.binds = m_query.binds;
+    m_pages.keyColumn = m_items[m_keyItem];
+    m_pages.descending = m_descending;
+    m_pages.pageRows = std::max(1, m_pageRows);
+    m_pages.byKeys = m_byKeys;
+    m_source = QList<int>(m_n, -1);
+}
 
-    using Entry = LazyTable::Entry;
-    const Grouping* g = subtotals ? &*def.grouping : nullptr;
-    const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
-    const auto subtotalRow = [&] {
-        Entry e;
-        e.kind = Row::Kind::Subtotal;
-        e.cells() = QStringList(n, QString());
-        e.colour = t.colourIndex(g->colour);
-        if (captionAt >= 0)
-            e.cells()[captionAt] = g->caption;
-        return e;
-    };
-
-    LazyTable::Pages pages;
-    pages.parts = parts;
-    pages.binds = q.binds;
-    pages.keyColumn = items[keyItem];
-    pages.descending = descending;
-    pages.pageRows = std::max(1, pageRows);
-    pages.byKeys = byKeys;
-    std::vector<FigureSum> total;
-    // A whole-number key is told apart as a number (its text would be the
-    // same test), anything else by its trimmed text; the text is written
-    // once per bill.
-    const auto wholeNumber = [](const QVariant& v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-        }
-    };
-    // One narrow row's figures into the footer sums.
-    QList<int> source(n, -1);
-    int voidSource = -1;
-    const auto addFigures = [&](const ResultRow& row, bool continued) {
-        if (voidSource >= 0 && funclib::isVoidState(row.value(voidSource)))
-            return;
-        for (int i : std::as_const(summed)) {
-            const Field& f = def.fields[i];
-            const QVariant value = f.compute ? f.compute(row) : (source[i] >= 0 ? row.value(source[i]) : QVariant());
-            const double v = t.shownValue(value, i, continued);
-            total[size_t(i)].add(v, continued && f.header ? -1 : t.sumDecimals(i, value));
-        }
-    };
-    const auto run = [&](const SelectParts& narrowRun) {
-        // Every row of the narrow pass is read at once and only once:
-        // straight from the driver.
-        QSqlQuery nq = sql::execStreaming(narrowRun.statement(), q.binds);
-        const QSqlRecord rec = nq.record();
-        for (int i : std::as_const(summed))
-            source[i] = def.fields[i].compute ? -1 : rec.indexOf(def.fields[i].name);
-        voidSource = voidItem >= 0 ? rec.indexOf(def.voidField) : -1;
-        total.assign(size_t(n), FigureSum());
-        return nq;
-    };
-
-    bool first = true;
-    int rows = 0;          // rows of the table so far, subtotal rows included
-    QList<QColor> colours; // each data row's, in order, when the ordered pass colours rows
-
-    // A row's colour is worked out again only when the fields it reads
-    // change (a bill's lines mostly share them).
-    QList<int> colourSources;
-    QVariantList colourValues;
-    QColor lastColour;
-    const auto colourOf = [&](const ResultRow& row) {
-        bool same = !colourValues.isEmpty();
-        for (qsizetype i = 0; i < colourSources.size(); ++i) {
-            const QVariant v = row.value(colourSources[i]);
-            if (i >= colourValues.size()) {
-                colourValues << v;
-                same = false;
-            } else if (same
-                       && (v.typeId() != colourValues[i].typeId() || v.isNull() != colourValues[i].isNull()
-                           || v != colourValues[i])) {
-                same = false;
-            }
-            colourValues[i] = v;
-        }
-        if (!same)
-            lastColour = def.rowColour(row);
-        return lastColour;
-    };
-    const auto findColourSources = [&](const QSqlQuery& nq) {
-        colourSources.clear();
-        colourValues.clear();
-        const QSqlRecord rec = nq.record();
-        for (const QString& name : def.rowColourFields)
-            colourSources << rec.indexOf(name);
-        // A field missing from the result: asked on every row.
-        if (colourSources.contains(-1))
-            colourSources.clear();
-    };
-
-    // Keyed by whole numbers, the narrow pass needs no order: each bill's
-    // lines are counted under its key, and the bills are put in order
-    // afterwards (by their keys, or, in another order that keeps each
-    // bill's rows together, by a statement over the bills alone), so the
-    // database never sorts the lines. Header fields summed on a block's
-    // first line only need the lines in order; so does a row colour that
-    // differs between the lines of one bill.
+// Keyed by whole numbers, the narrow pass needs no order: each bill's lines
+// are counted under its key, and the bills are put in order afterwards (by
+// their keys, or, in another order that keeps each bill's rows together, by
+// a statement over the bills alone), so the database never sorts the lines.
+// Header fields summed on a block's first line only need the lines in
+// order; so does a row colour that differs between the lines of one bill.
+void PagedRun::planCounting()
+{
     bool summedHeader = false;
-    for (int i : std::as_const(summed))
-        summedHeader = summedHeader || (subtotals && def.fields[i].header);
-    QStringList billOrder; // byKeys: the order's columns before the line number
-    bool counted = !summedHeader && !whole;
-    if (counted && byKeys) {
-        QStringList order = selectItems(parts.orderBy);
-        static const QRegularExpression line(QStringLiteral("^(?:\\w+\\.)?FEntryID(?:\\s+(?:ASC|DESC))?$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    for (int i : std::as_const(m_summed))
+        summedHeader = summedHeader || (m_subtotals && m_def.fields[i].header);
+    m_counted = !summedHeader && !m_whole;
+    if (m_counted && m_byKeys) {
         static const QRegularExpression column(QStringLiteral("^(?:\\w+\\.)?\\w+(?:\\s+(?:ASC|DESC))?$"),
                                                QRegularExpression::CaseInsensitiveOption);
-        // The bill's key after its line number (ascending, as the bills are
-        // put in order below) only settles lines of tied bills.
-        const auto keyLast = [&](const QString& o) {
-            static const QRegularExpression ascending(QStringLiteral("^(?:\\w+\\.)?(\\w+)(?:\\s+ASC)?$"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch m = ascending.match(o);
-            return m.hasMatch() && m.captured(1).compare(def.idField, Qt::CaseInsensitive) == 0;
-        };
-        if (order.size() >= 2 && keyLast(order.last()) && line.match(order[order.size() - 2]).hasMatch())
-            order.removeLast();
-        while (!order.isEmpty() && line.match(order.last()).hasMatch())
-            order.removeLast();
-        for (const QString& o : std::as_const(order))
-            counted = counted && column.match(o).hasMatch();
-        billOrder = order;
-        counted = counted && !billOrder.isEmpty() && parts.groupBy.isEmpty();
+        m_billOrder = billOrderOf(parts().orderBy, m_def.idField);
+        for (const QString& o : std::as_const(m_billOrder))
+            m_counted = m_counted && column.match(o).hasMatch();
+        m_counted = m_counted && !m_billOrder.isEmpty() && parts().groupBy.isEmpty();
     }
     // Each bill's line count and shown sums worked out by the database, one
     // row per bill in the list's order, when every summed field is a figure
@@ -371,405 +445,511 @@ std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters,
     // SQLite groups by sorting every line, which costs more than reading
     // them; PostgreSQL groups them by hashing, in parallel.
     const Dialect dialect = sql::dialectOf(sql::defaultDb());
-    bool summable = counted && parts.groupBy.isEmpty();
-    for (int i : std::as_const(summed)) {
-        summable = summable && !def.fields[i].compute && findItem(items, def.fields[i].name) >= 0
-                   && t.sumDecimals(i) >= 0 && t.sumDecimals(i) <= sql::kShownSumMaxDecimals;
+    bool summable = m_counted && parts().groupBy.isEmpty();
+    for (int i : std::as_const(m_summed)) {
+        summable = summable && !m_def.fields[i].compute && findItem(m_items, m_def.fields[i].name) >= 0
+                   && m_table.sumDecimals(i) >= 0 && m_table.sumDecimals(i) <= sql::kShownSumMaxDecimals;
     }
-    const bool grouped = summable && !q.orderIndexed && dialect == Dialect::PostgreSQL;
+    m_grouped = summable && !m_query.orderIndexed && dialect == Dialect::PostgreSQL;
     // Runs (below) are grouped by hashing on PostgreSQL; on SQLite only where
     // an index in the list's order gives the lines grouped already.
-    const bool runsGrouped = summable && (dialect == Dialect::PostgreSQL ? !q.orderIndexed : q.orderIndexed);
+    const bool runsGrouped = summable
+                             && (dialect == Dialect::PostgreSQL ? !m_query.orderIndexed : m_query.orderIndexed);
     // The bills' own statement repeats the conditions: with search words,
     // matched on every line, matching twice costs more than sorting what
     // matched, so such a list is read in order.
-    if (byKeys && !filters.words.trimmed().isEmpty())
-        counted = false;
+    if (m_byKeys && !m_filters.words.trimmed().isEmpty())
+        m_counted = false;
     // An index in the list's order that holds the narrow columns gives the
     // rows in order for the price of reading them.
-    if (q.orderIndexed)
-        counted = false;
-    // The footer fields summed by the database in a grouped first pass, each
-    // line rounded as its cell shows it, and added into the footer.
-    const auto shownSumItems = [&] {
-        QStringList l;
-        for (int i : std::as_const(summed)) {
-            QString figure = itemExpression(items[findItem(items, def.fields[i].name)]);
-            if (voidItem >= 0)
-                figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
-                             .arg(funclib::stateNotVoid(itemExpression(items[voidItem])), figure);
-            l << sql::ShownUnitsSum(figure, t.sumDecimals(i)) + QStringLiteral(" AS merlo_sum%1").arg(i);
-        }
-        return l;
-    };
-    const auto shownSumSources = [&](const QSqlRecord& rec) {
-        QList<int> at(n, -1);
-        for (int i : std::as_const(summed))
-            at[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
-        return at;
-    };
-    const auto addShownSums = [&](const QSqlQuery& row, const QList<int>& at) {
-        for (int i : std::as_const(summed)) {
-            const QVariant units = row.value(at[i]);
-            if (!units.isNull())
-                total[size_t(i)].addUnits(std::llround(units.toDouble()), t.sumDecimals(i));
-        }
-    };
-    // A long list led by another column than the bill's key (the
-    // statement's customer): counted in runs of lines that share that column
-    // and the order's columns up to the last one the row colour reads. On
-    // PostgreSQL the database groups and sorts a few hundred runs where bill
-    // by bill it would group and sort tens of thousands of bills; on SQLite
-    // the order's index gives the runs without a sort, and the program reads
-    // a few hundred rows instead of every line. A run is read whole by its
-    // leading value, so none may be longer than kRunLines; a single value is
-    // read as before (bill by bill, or line by line), which reads less at
-    // first.
-    bool inRuns = false;
-    const int leadItem = findItem(items, itemName(orderColumn));
-    const QStringList runs = runsGrouped && byKeys && !g && leadItem >= 0 && isBareColumn(items[leadItem])
-                                 ? runOrder(billOrder, def.rowColour ? def.rowColourFields : QStringList())
-                                 : QStringList();
-    if (!runs.isEmpty()) {
-        constexpr int kRunLines = 5000;
-        QStringList select;
-        for (const QString& o : runs)
-            select << orderedColumn(o);
-        const QString groupBy = select.join(QStringLiteral(", "));
-        select << QStringLiteral("COUNT(*) AS merlo_lines")
-               << QStringLiteral("MAX(%1) AS merlo_last").arg(items[keyItem]) << shownSumItems();
-        SelectParts runParts = parts;
-        runParts.select = select.join(QStringLiteral(", "));
-        runParts.groupBy = groupBy;
-        runParts.orderBy = runs.join(QStringLiteral(", "));
-        total.assign(size_t(n), FigureSum());
-        inRuns = true;
-        try {
-            QSqlQuery rq = sql::execWhole(runParts.statement(), q.binds);
-            const ResultRow runRow(rq);
-            const QSqlRecord rec = rq.record();
-            const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
-            const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
-            findColourSources(rq);
-            const QList<int> sumAt = shownSumSources(rec);
-            QSet<QString> values;
-            int valueLines = 0;
-            while (inRuns && rq.next()) {
-                const QVariant key = rq.value(0);
-                const QString keyText = key.toString().trimmed();
-                const QVariant last = rq.value(lastAt);
-                const int lines = rq.value(linesAt).toInt();
-                // Runs of one value stand together; another value told apart
-                // by the same text elsewhere could not be read apart.
-                if (pages.blocks.empty() || keyText != pages.blocks.back().keyText) {
-                    if (values.contains(keyText)) {
-                        inRuns = false;
-                        break;
-                    }
-                    values.insert(keyText);
-                    pages.blockOf.insert(keyText, int(pages.blocks.size()));
-                    valueLines = 0;
-                }
-                valueLines += lines;
-                if (valueLines > kRunLines
-                    || (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)) {
-                    inRuns = false;
-                    break;
-                }
-                LazyTable::Pages::Block& b = pages.blocks.emplace_back();
-                b.key = key;
-                b.keyText = keyText;
-                b.firstRow = rows;
-                b.lines = lines;
-                b.colour = def.rowColour ? colourOf(runRow) : QColor();
-                b.lastId = last.toLongLong();
-                rows += lines;
-                addShownSums(rq, sumAt);
-            }
-            inRuns = inRuns && values.size() >= 2;
-        } catch (const DbError&) {
-            inRuns = false; // a summed field that is no number there: bill by bill
-        }
-        if (inRuns) {
-            first = false;
-            pages.runs = true;
-            pages.keyColumn = items[leadItem];
-            pages.idColumn = items[keyItem];
-        } else {
-            pages.blocks.clear();
-            pages.blockOf.clear();
-            rows = 0;
-        }
+    if (m_query.orderIndexed)
+        m_counted = false;
+    m_leadItem = findItem(m_items, itemName(m_orderColumn));
+    if (runsGrouped && m_byKeys && !m_grouping && m_leadItem >= 0 && isBareColumn(m_items[m_leadItem]))
+        m_runs = runOrder(m_billOrder, m_def.rowColour ? m_def.rowColourFields : QStringList());
+}
+
+// A long list led by another column than the bill's key (the statement's
+// customer): counted in runs of lines that share that column and the
+// order's columns up to the last one the row colour reads. On PostgreSQL
+// the database groups and sorts a few hundred runs where bill by bill it
+// would group and sort tens of thousands of bills; on SQLite the order's
+// index gives the runs without a sort, and the program reads a few hundred
+// rows instead of every line. A single value is read as before (bill by
+// bill, or line by line), which reads less at first.
+bool PagedRun::readRuns()
+{
+    QStringList select;
+    for (const QString& o : std::as_const(m_runs))
+        select << orderedColumn(o);
+    const QString groupBy = select.join(QStringLiteral(", "));
+    select << QStringLiteral("COUNT(*) AS merlo_lines")
+           << QStringLiteral("MAX(%1) AS merlo_last").arg(m_items[m_keyItem]) << shownSumItems();
+    SelectParts runParts = parts();
+    runParts.select = select.join(QStringLiteral(", "));
+    runParts.groupBy = groupBy;
+    runParts.orderBy = m_runs.join(QStringLiteral(", "));
+    m_total.assign(size_t(m_n), FigureSum());
+    bool inRuns = true;
+    try {
+        QSqlQuery rq = sql::execWhole(runParts.statement(), m_query.binds);
+        inRuns = blocksFromRuns(rq);
+    } catch (const DbError&) {
+        inRuns = false; // a summed field that is no number there: bill by bill
     }
-    if (!inRuns && (counted || grouped)) {
-        struct Count {
-            qint64 key;
-            int lines;
-            QColor colour;
-        };
-        std::vector<Count> counts;
-        QHash<qint64, qsizetype> countOf;
-        int keyType = QMetaType::UnknownType;
-        // A whole-number key of one kind throughout.
-        const auto keyOf = [&keyType](const QVariant& key, bool firstKey, qint64* k) {
-            const int type = key.typeId();
-            if ((type != QMetaType::Int && type != QMetaType::LongLong) || (!firstKey && type != keyType))
+    if (inRuns) {
+        m_first = false;
+        m_pages.runs = true;
+        m_pages.keyColumn = m_items[m_leadItem];
+        m_pages.idColumn = m_items[m_keyItem];
+    } else {
+        m_pages.blocks.clear();
+        m_pages.blockOf.clear();
+        m_rows = 0;
+    }
+    return inRuns;
+}
+
+// Each run a block. A run is read whole by its leading value, so none may
+// be longer than kRunLines.
+bool PagedRun::blocksFromRuns(QSqlQuery& rq)
+{
+    constexpr int kRunLines = 5000;
+    const ResultRow runRow(rq);
+    const QSqlRecord rec = rq.record();
+    const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
+    const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
+    findColourSources(rq);
+    const QList<int> sumAt = shownSumSources(rec);
+    QSet<QString> values;
+    int valueLines = 0;
+    while (rq.next()) {
+        const QVariant key = rq.value(0);
+        const QString keyText = key.toString().trimmed();
+        const QVariant last = rq.value(lastAt);
+        const int lines = rq.value(linesAt).toInt();
+        // Runs of one value stand together; another value told apart by the
+        // same text elsewhere could not be read apart.
+        if (m_pages.blocks.empty() || keyText != m_pages.blocks.back().keyText) {
+            if (values.contains(keyText))
                 return false;
-            keyType = type;
-            *k = key.toLongLong();
-            return true;
-        };
-        // Two bills tied in the list's order would have their lines mixed
-        // by line number: such a list is left to the ordered pass.
-        QVariantList previousOrder;
-        const auto tiedWithPrevious = [&previousOrder](const QSqlQuery& row, int from, int width) {
-            bool tied = !previousOrder.isEmpty();
-            for (int i = from; i < from + width; ++i) {
-                const QVariant v = row.value(i);
-                const qsizetype at = i - from;
-                if (tied
-                    && (previousOrder.size() <= at || v.typeId() != previousOrder[at].typeId()
-                        || v.isNull() != previousOrder[at].isNull() || v != previousOrder[at]))
-                    tied = false;
-                if (previousOrder.size() <= at)
-                    previousOrder << v;
-                else
-                    previousOrder[at] = v;
-            }
-            return tied;
-        };
-        bool perBill = false; // every bill counted and the footer summed by the database
-        if (grouped) {
-            QStringList select{items[keyItem]};
-            QStringList groupBy{items[keyItem]};
-            // The order's values serve only to tell ties: as texts, so a
-            // day is not made a date and time in the program's zone.
-            for (const QString& o : std::as_const(billOrder)) {
-                const QString column = orderedColumn(o);
-                select << QStringLiteral("CAST(%1 AS TEXT) AS merlo_order%2").arg(column).arg(select.size());
-                groupBy << column;
-            }
-            const int orderWidth = int(billOrder.size());
-            for (const QString& name : def.rowColourFields) {
-                const int at = findItem(items, name);
-                select << items[at];
-                if (!groupBy.contains(itemExpression(items[at]), Qt::CaseInsensitive))
-                    groupBy << itemExpression(items[at]);
-            }
-            select << QStringLiteral("COUNT(*) AS merlo_lines") << shownSumItems();
-            // Bills keyed in the list's order are put in order here, as the
-            // count below does.
-            SelectParts bills = parts;
-            bills.select = select.join(QStringLiteral(", "));
-            bills.groupBy = groupBy.join(QStringLiteral(", "));
-            bills.orderBy = byKeys ? billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem]
-                                   : QString();
-            total.assign(size_t(n), FigureSum());
-            perBill = true;
-            try {
-                QSqlQuery bq = sql::execWhole(bills.statement(), q.binds);
-                const ResultRow billRow(bq);
-                const QSqlRecord rec = bq.record();
-                const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
-                findColourSources(bq);
-                const QList<int> sumAt = shownSumSources(rec);
-                while (perBill && bq.next()) {
-                    qint64 k = 0;
-                    // A bill met twice has lines that differ in the order or
-                    // the colour; a tie mixes two bills' lines.
-                    if (!keyOf(bq.value(0), counts.empty(), &k) || countOf.contains(k)
-                        || (byKeys && tiedWithPrevious(bq, 1, orderWidth))) {
-                        perBill = false;
-                        break;
-                    }
-                    countOf.insert(k, qsizetype(counts.size()));
-                    counts.push_back({k, bq.value(linesAt).toInt(), def.rowColour ? colourOf(billRow) : QColor()});
-                    addShownSums(bq, sumAt);
-                }
-            } catch (const DbError&) {
-                perBill = false; // a summed field that is no number there: the lines are read
-            }
-            if (!perBill) {
-                counts.clear();
-                countOf.clear();
-                previousOrder.clear();
-            }
+            values.insert(keyText);
+            m_pages.blockOf.insert(keyText, int(m_pages.blocks.size()));
+            valueLines = 0;
         }
-        const bool inOrder = perBill && byKeys;
-        counted = perBill || counted;
-        if (counted && !perBill) {
-            SelectParts unordered = narrowParts;
-            unordered.orderBy.clear();
-            QSqlQuery nq = run(unordered);
-            const ResultRow row(nq);
-            const int keySource = nq.record().indexOf(def.idField);
-            findColourSources(nq);
-            qint64 previous = 0;
-            qsizetype at = -1;
-            while (counted && nq.next()) {
-                qint64 k = 0;
-                if (!keyOf(nq.value(keySource), at < 0, &k)) {
-                    counted = false; // keys of another kind: counted in order below
-                    break;
-                }
-                const QColor colour = def.rowColour ? colourOf(row) : QColor();
-                if (at < 0 || k != previous) {
-                    auto it = countOf.constFind(k);
-                    if (it == countOf.cend()) {
-                        it = countOf.insert(k, qsizetype(counts.size()));
-                        counts.push_back({k, 0, colour});
-                    }
-                    at = *it;
-                    previous = k;
-                }
-                Count& c = counts[size_t(at)];
-                if (colour != c.colour)
-                    counted = false; // lines of one bill in different colours
-                ++c.lines;
-                addFigures(row, false);
-            }
-        }
-        if (counted && !inOrder && !byKeys) {
-            std::sort(counts.begin(), counts.end(), [descending](const Count& a, const Count& b) {
-                return descending ? a.key > b.key : a.key < b.key;
-            });
-        } else if (counted && !inOrder) {
-            // The bills in the list's order: one row per bill. Two bills
-            // tied in it would have their lines mixed by line number, and a
-            // bill in two places is split: both are left to the ordered pass.
-            SelectParts bills = parts;
-            QStringList columns{items[keyItem]};
-            for (const QString& o : std::as_const(billOrder))
-                columns << orderedColumn(o);
-            bills.select = columns.join(QStringLiteral(", "));
-            bills.groupBy = bills.select;
-            bills.orderBy = billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + items[keyItem];
-            QSqlQuery bq = sql::execStreaming(bills.statement(), q.binds);
-            std::vector<Count> ordered;
-            ordered.reserve(counts.size());
-            std::vector<char> placed(counts.size(), 0);
-            const int width = int(columns.size()) - 1;
-            while (bq.next()) {
-                const auto it = countOf.constFind(bq.value(0).toLongLong());
-                if (it == countOf.cend() || placed[size_t(*it)] || tiedWithPrevious(bq, 1, width)) {
-                    counted = false; // a bill in two places, one the count did not see, or a tie
-                    break;
-                }
-                placed[size_t(*it)] = 1;
-                ordered.push_back(counts[size_t(*it)]);
-            }
-            counted = counted && ordered.size() == counts.size();
-            counts = std::move(ordered);
-        }
-        if (counted) {
-            pages.blocks.reserve(counts.size());
-            for (const Count& c : counts) {
-                if (g && !first)
-                    pages.blocks.back().subtotalRow = rows++;
-                LazyTable::Pages::Block& b = pages.blocks.emplace_back();
-                b.key = keyType == QMetaType::Int ? QVariant(int(c.key)) : QVariant(c.key);
-                b.keyText = QString::number(c.key);
-                if (byKeys)
-                    pages.blockOf.insert(b.keyText, int(pages.blocks.size()) - 1);
-                b.firstRow = rows;
-                b.lines = c.lines;
-                b.colour = c.colour;
-                rows += c.lines;
-                first = false;
-            }
-        } else {
-            pages.blocks.clear();
-            pages.blockOf.clear();
-            rows = 0;
-            first = true;
-        }
+        valueLines += lines;
+        if (valueLines > kRunLines || (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong))
+            return false;
+        Block& b = m_pages.blocks.emplace_back();
+        b.key = key;
+        b.keyText = keyText;
+        b.firstRow = m_rows;
+        b.lines = lines;
+        b.colour = m_def.rowColour ? colourOf(runRow) : QColor();
+        b.lastId = last.toLongLong();
+        m_rows += lines;
+        addShownSums(rq, sumAt);
     }
-    if (!inRuns && !counted) {
-        QSqlQuery nq = run(narrowParts);
-        const ResultRow row(nq);
-        const int keySource = nq.record().indexOf(def.idField);
-        findColourSources(nq);
-        QVariant previousKey;
-        while (nq.next()) {
-            const QVariant key = nq.value(keySource);
-            bool sameBlock = false;
-            if (!first) {
-                if (wholeNumber(key) && wholeNumber(previousKey) && key.typeId() == previousKey.typeId())
-                    sameBlock = key == previousKey;
-                else
-                    sameBlock = key.toString().trimmed() == pages.blocks.back().keyText;
-            }
-            if (!sameBlock) {
-                const QString keyText = key.toString().trimmed();
-                if (byKeys) {
-                    // A bill met again further down is split by the order:
-                    // the list is read whole.
-                    if (pages.blockOf.contains(keyText))
-                        return std::nullopt;
-                    pages.blockOf.insert(keyText, int(pages.blocks.size()));
-                }
-                if (g && !first)
-                    pages.blocks.back().subtotalRow = rows++;
-                LazyTable::Pages::Block& b = pages.blocks.emplace_back();
-                b.key = key;
-                b.keyText = keyText;
-                b.firstRow = rows;
-            }
-            if (def.rowColour)
-                colours.push_back(colourOf(row));
-            addFigures(row, subtotals && sameBlock);
-            ++pages.blocks.back().lines;
-            ++rows;
-            previousKey = key;
-            first = false;
-        }
+    return values.size() >= 2;
+}
+
+// Every bill counted under its whole-number key (by the database, or by
+// reading its lines in any order), then put in the list's order.
+void PagedRun::countBills()
+{
+    // Every bill counted and the footer summed by the database.
+    const bool perBill = m_grouped && sumPerBill();
+    const bool inOrder = perBill && m_byKeys;
+    m_counted = perBill || m_counted;
+    if (m_counted && !perBill)
+        countLines();
+    if (m_counted && !inOrder && !m_byKeys) {
+        std::sort(m_counts.begin(), m_counts.end(),
+                  [this](const Count& a, const Count& b) { return m_descending ? a.key > b.key : a.key < b.key; });
+    } else if (m_counted && !inOrder) {
+        orderByStatement();
     }
-    // An empty result is the whole read's (one empty row, its own rules).
-    if (first)
-        return std::nullopt;
-    if (g)
-        pages.blocks.back().subtotalRow = rows++;
-    // The rows laid out once their number is known: a long list's rows are
-    // most of what a search keeps, and growing them row by row would copy
-    // them over and over.
-    t.m_rows.reserve(size_t(rows) + 1);
+    if (m_counted) {
+        placeCounts();
+    } else {
+        m_pages.blocks.clear();
+        m_pages.blockOf.clear();
+        m_rows = 0;
+        m_first = true;
+    }
+}
+
+// One row per bill: its key, its order's values (as texts, so a day is not
+// made a date and time in the program's zone: they only tell ties), the
+// fields its colour reads, its line count and its shown sums. Bills keyed in
+// the list's order are put in order here, as the count does.
+SelectParts PagedRun::billSumsStatement() const
+{
+    QStringList select{m_items[m_keyItem]};
+    QStringList groupBy{m_items[m_keyItem]};
+    for (const QString& o : std::as_const(m_billOrder)) {
+        const QString column = orderedColumn(o);
+        select << QStringLiteral("CAST(%1 AS TEXT) AS merlo_order%2").arg(column).arg(select.size());
+        groupBy << column;
+    }
+    for (const QString& name : m_def.rowColourFields) {
+        const int at = findItem(m_items, name);
+        select << m_items[at];
+        if (!groupBy.contains(itemExpression(m_items[at]), Qt::CaseInsensitive))
+            groupBy << itemExpression(m_items[at]);
+    }
+    select << QStringLiteral("COUNT(*) AS merlo_lines") << shownSumItems();
+    SelectParts bills = parts();
+    bills.select = select.join(QStringLiteral(", "));
+    bills.groupBy = groupBy.join(QStringLiteral(", "));
+    bills.orderBy = m_byKeys ? m_billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + m_items[m_keyItem]
+                             : QString();
+    return bills;
+}
+
+bool PagedRun::sumPerBill()
+{
+    const SelectParts bills = billSumsStatement();
+    const int orderWidth = int(m_billOrder.size());
+    m_total.assign(size_t(m_n), FigureSum());
+    bool perBill = true;
+    try {
+        QSqlQuery bq = sql::execWhole(bills.statement(), m_query.binds);
+        const ResultRow billRow(bq);
+        const QSqlRecord rec = bq.record();
+        const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
+        findColourSources(bq);
+        const QList<int> sumAt = shownSumSources(rec);
+        while (perBill && bq.next()) {
+            qint64 k = 0;
+            // A bill met twice has lines that differ in the order or the
+            // colour; a tie mixes two bills' lines.
+            if (!wholeKey(bq.value(0), m_counts.empty(), &k) || m_countOf.contains(k)
+                || (m_byKeys && tiedWithPrevious(bq, 1, orderWidth))) {
+                perBill = false;
+                break;
+            }
+            m_countOf.insert(k, qsizetype(m_counts.size()));
+            m_counts.push_back({k, bq.value(linesAt).toInt(), m_def.rowColour ? colourOf(billRow) : QColor()});
+            addShownSums(bq, sumAt);
+        }
+    } catch (const DbError&) {
+        perBill = false; // a summed field that is no number there: the lines are read
+    }
+    if (!perBill) {
+        m_counts.clear();
+        m_countOf.clear();
+        m_previousOrder.clear();
+    }
+    return perBill;
+}
+
+// The narrow pass in no order: each line counted under its bill's key.
+void PagedRun::countLines()
+{
+    SelectParts unordered = m_narrowParts;
+    unordered.orderBy.clear();
+    QSqlQuery nq = narrowPass(unordered);
+    const ResultRow row(nq);
+    const int keySource = nq.record().indexOf(m_def.idField);
+    findColourSources(nq);
+    qint64 previous = 0;
+    qsizetype at = -1;
+    while (m_counted && nq.next()) {
+        qint64 k = 0;
+        if (!wholeKey(nq.value(keySource), at < 0, &k)) {
+            m_counted = false; // keys of another kind: counted in order below
+            break;
+        }
+        const QColor colour = m_def.rowColour ? colourOf(row) : QColor();
+        if (at < 0 || k != previous) {
+            auto it = m_countOf.constFind(k);
+            if (it == m_countOf.cend()) {
+                it = m_countOf.insert(k, qsizetype(m_counts.size()));
+                m_counts.push_back({k, 0, colour});
+            }
+            at = *it;
+            previous = k;
+        }
+        Count& c = m_counts[size_t(at)];
+        if (colour != c.colour)
+            m_counted = false; // lines of one bill in different colours
+        ++c.lines;
+        addFigures(row, false);
+    }
+}
+
+// The bills in the list's order: one row per bill. Two bills tied in it
+// would have their lines mixed by line number, and a bill in two places is
+// split: both are left to the ordered pass.
+void PagedRun::orderByStatement()
+{
+    SelectParts bills = parts();
+    QStringList columns{m_items[m_keyItem]};
+    for (const QString& o : std::as_const(m_billOrder))
+        columns << orderedColumn(o);
+    bills.select = columns.join(QStringLiteral(", "));
+    bills.groupBy = bills.select;
+    bills.orderBy = m_billOrder.join(QStringLiteral(", ")) + QStringLiteral(", ") + m_items[m_keyItem];
+    QSqlQuery bq = sql::execStreaming(bills.statement(), m_query.binds);
+    std::vector<Count> ordered;
+    ordered.reserve(m_counts.size());
+    std::vector<char> placed(m_counts.size(), 0);
+    const int width = int(columns.size()) - 1;
+    while (bq.next()) {
+        const auto it = m_countOf.constFind(bq.value(0).toLongLong());
+        if (it == m_countOf.cend() || placed[size_t(*it)] || tiedWithPrevious(bq, 1, width)) {
+            m_counted = false; // a bill in two places, one the count did not see, or a tie
+            break;
+        }
+        placed[size_t(*it)] = 1;
+        ordered.push_back(m_counts[size_t(*it)]);
+    }
+    m_counted = m_counted && ordered.size() == m_counts.size();
+    m_counts = std::move(ordered);
+}
+
+// The counted bills as blocks, in order; the text of a key is written once
+// per bill.
+void PagedRun::placeCounts()
+{
+    m_pages.blocks.reserve(m_counts.size());
+    for (const Count& c : m_counts) {
+        if (m_grouping && !m_first)
+            m_pages.blocks.back().subtotalRow = m_rows++;
+        Block& b = m_pages.blocks.emplace_back();
+        b.key = m_keyType == QMetaType::Int ? QVariant(int(c.key)) : QVariant(c.key);
+        b.keyText = QString::number(c.key);
+        if (m_byKeys)
+            m_pages.blockOf.insert(b.keyText, int(m_pages.blocks.size()) - 1);
+        b.firstRow = m_rows;
+        b.lines = c.lines;
+        b.colour = c.colour;
+        m_rows += c.lines;
+        m_first = false;
+    }
+}
+
+// The narrow pass in the list's order, line by line; false where the order
+// splits a bill (the list is then read whole).
+bool PagedRun::readInOrder()
+{
+    QSqlQuery nq = narrowPass(m_narrowParts);
+    const ResultRow row(nq);
+    const int keySource = nq.record().indexOf(m_def.idField);
+    findColourSources(nq);
+    QVariant previousKey;
+    while (nq.next()) {
+        const QVariant key = nq.value(keySource);
+        bool sameBlock = false;
+        if (!m_first) {
+            if (isWholeNumber(key) && isWholeNumber(previousKey) && key.typeId() == previousKey.typeId())
+                sameBlock = key == previousKey;
+            else
+                sameBlock = key.toString().trimmed() == m_pages.blocks.back().keyText;
+        }
+        if (!sameBlock) {
+            const QString keyText = key.toString().trimmed();
+            if (m_byKeys) {
+                // A bill met again further down is split by the order.
+                if (m_pages.blockOf.contains(keyText))
+                    return false;
+                m_pages.blockOf.insert(keyText, int(m_pages.blocks.size()));
+            }
+            if (m_grouping && !m_first)
+                m_pages.blocks.back().subtotalRow = m_rows++;
+            Block& b = m_pages.blocks.emplace_back();
+            b.key = key;
+            b.keyText = keyText;
+            b.firstRow = m_rows;
+        }
+        if (m_def.rowColour)
+            m_colours.push_back(colourOf(row));
+        addFigures(row, m_subtotals && sameBlock);
+        ++m_pages.blocks.back().lines;
+        ++m_rows;
+        previousKey = key;
+        m_first = false;
+    }
+    return true;
+}
+
+// The rows laid out once their number is known: a long list's rows are most
+// of what a search keeps, and growing them row by row would copy them over
+// and over.
+void PagedRun::layOutRows()
+{
+    LazyTable& t = m_table;
+    t.m_rows.reserve(size_t(m_rows) + 1);
     // Every subtotal row starts as one shared blank row (its texts are
     // copied only once its bill is read and summed).
-    const Entry blankSubtotal = g ? subtotalRow() : Entry();
+    const Entry blankSubtotal = m_grouping ? subtotalRow() : Entry();
     qsizetype dataRow = 0;
-    for (const LazyTable::Pages::Block& b : pages.blocks) {
+    for (const Block& b : m_pages.blocks) {
         for (int line = 0; line < b.lines; ++line) {
             Entry& e = t.m_rows.emplace_back();
             e.number = int(t.m_rows.size());
             e.values = LazyTable::kUnread;
-            e.continued = subtotals && line > 0;
-            e.colour = t.colourIndex(colours.isEmpty() ? b.colour : colours[dataRow]);
+            e.continued = m_subtotals && line > 0;
+            e.colour = t.colourIndex(m_colours.isEmpty() ? b.colour : m_colours[dataRow]);
             ++dataRow;
         }
         if (b.subtotalRow >= 0)
             t.m_rows.push_back(blankSubtotal);
     }
-    for (int i = 0; i < n; ++i) {
-        if (subtotals && def.fields[i].subtotal)
-            pages.subtotalled << i;
+    for (int i = 0; i < m_n; ++i) {
+        if (m_subtotals && m_def.fields[i].subtotal)
+            m_pages.subtotalled << i;
     }
-    {
-        Entry footer;
-        footer.kind = Row::Kind::Footer;
-        footer.cells() = QStringList(n, QString());
-        for (int i : summed)
-            footer.cells()[i] = QString::number(RoundHalfAway(total[size_t(i)].value(), t.m_footerDecimals), 'f',
-                                                t.m_footerDecimals);
-        const int footerCaption = t.fieldIndex(def.footerCaptionField);
-        if (footerCaption >= 0)
-            footer.cells()[footerCaption] = def.footerCaption;
-        t.m_rows.push_back(std::move(footer));
+}
+
+void PagedRun::writeFooter()
+{
+    LazyTable& t = m_table;
+    Entry footer;
+    footer.kind = Row::Kind::Footer;
+    footer.cells() = QStringList(m_n, QString());
+    for (int i : std::as_const(m_summed))
+        footer.cells()[i] = QString::number(RoundHalfAway(m_total[size_t(i)].value(), t.m_footerDecimals), 'f',
+                                            t.m_footerDecimals);
+    const int footerCaption = t.fieldIndex(m_def.footerCaptionField);
+    if (footerCaption >= 0)
+        footer.cells()[footerCaption] = m_def.footerCaption;
+    t.m_rows.push_back(std::move(footer));
+}
+
+QSqlQuery PagedRun::narrowPass(const SelectParts& narrowRun)
+{
+    // Every row of the narrow pass is read at once and only once: straight
+    // from the driver.
+    QSqlQuery nq = sql::execStreaming(narrowRun.statement(), m_query.binds);
+    const QSqlRecord rec = nq.record();
+    for (int i : std::as_const(m_summed))
+        m_source[i] = m_def.fields[i].compute ? -1 : rec.indexOf(m_def.fields[i].name);
+    m_voidSource = m_voidItem >= 0 ? rec.indexOf(m_def.voidField) : -1;
+    m_total.assign(size_t(m_n), FigureSum());
+    return nq;
+}
+
+void PagedRun::addFigures(const ResultRow& row, bool continued)
+{
+    if (m_voidSource >= 0 && funclib::isVoidState(row.value(m_voidSource)))
+        return;
+    for (int i : std::as_const(m_summed)) {
+        const Field& f = m_def.fields[i];
+        const QVariant value = f.compute ? f.compute(row) : (m_source[i] >= 0 ? row.value(m_source[i]) : QVariant());
+        const double v = m_table.shownValue(value, i, continued);
+        m_total[size_t(i)].add(v, continued && f.header ? -1 : m_table.sumDecimals(i, value));
     }
-    pages.read.assign(pages.blocks.size(), 0);
-    pages.unread = pages.blocks.size();
-    t.m_pages = std::move(pages);
-    t.readRow(0, false);
-    return t;
+}
+
+QStringList PagedRun::shownSumItems() const
+{
+    QStringList l;
+    for (int i : std::as_const(m_summed)) {
+        QString figure = itemExpression(m_items[findItem(m_items, m_def.fields[i].name)]);
+        if (m_voidItem >= 0)
+            figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
+                         .arg(funclib::stateNotVoid(itemExpression(m_items[m_voidItem])), figure);
+        l << sql::ShownUnitsSum(figure, m_table.sumDecimals(i)) + QStringLiteral(" AS merlo_sum%1").arg(i);
+    }
+    return l;
+}
+
+QList<int> PagedRun::shownSumSources(const QSqlRecord& rec) const
+{
+    QList<int> at(m_n, -1);
+    for (int i : std::as_const(m_summed))
+        at[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+    return at;
+}
+
+void PagedRun::addShownSums(const QSqlQuery& row, const QList<int>& at)
+{
+    for (int i : std::as_const(m_summed)) {
+        const QVariant units = row.value(at[i]);
+        if (!units.isNull())
+            m_total[size_t(i)].addUnits(std::llround(units.toDouble()), m_table.sumDecimals(i));
+    }
+}
+
+void PagedRun::findColourSources(const QSqlQuery& q)
+{
+    m_colourSources.clear();
+    m_colourValues.clear();
+    const QSqlRecord rec = q.record();
+    for (const QString& name : m_def.rowColourFields)
+        m_colourSources << rec.indexOf(name);
+    // A field missing from the result: asked on every row.
+    if (m_colourSources.contains(-1))
+        m_colourSources.clear();
+}
+
+QColor PagedRun::colourOf(const ResultRow& row)
+{
+    bool same = !m_colourValues.isEmpty();
+    for (qsizetype i = 0; i < m_colourSources.size(); ++i) {
+        const QVariant v = row.value(m_colourSources[i]);
+        if (i >= m_colourValues.size()) {
+            m_colourValues << v;
+            same = false;
+        } else if (same
+                   && (v.typeId() != m_colourValues[i].typeId() || v.isNull() != m_colourValues[i].isNull()
+                       || v != m_colourValues[i])) {
+            same = false;
+        }
+        m_colourValues[i] = v;
+    }
+    if (!same)
+        m_lastColour = m_def.rowColour(row);
+    return m_lastColour;
+}
+
+bool PagedRun::wholeKey(const QVariant& key, bool firstKey, qint64* k)
+{
+    const int type = key.typeId();
+    if ((type != QMetaType::Int && type != QMetaType::LongLong) || (!firstKey && type != m_keyType))
+        return false;
+    m_keyType = type;
+    *k = key.toLongLong();
+    return true;
+}
+
+bool PagedRun::tiedWithPrevious(const QSqlQuery& row, int from, int width)
+{
+    bool tied = !m_previousOrder.isEmpty();
+    for (int i = from; i < from + width; ++i) {
+        const QVariant v = row.value(i);
+        const qsizetype at = i - from;
+        if (tied
+            && (m_previousOrder.size() <= at || v.typeId() != m_previousOrder[at].typeId()
+                || v.isNull() != m_previousOrder[at].isNull() || v != m_previousOrder[at]))
+            tied = false;
+        if (m_previousOrder.size() <= at)
+            m_previousOrder << v;
+        else
+            m_previousOrder[at] = v;
+    }
+    return tied;
+}
+
+PagedRun::Entry PagedRun::subtotalRow()
+{
+    Entry e;
+    e.kind = Row::Kind::Subtotal;
+    e.cells() = QStringList(m_n, QString());
+    e.colour = m_table.colourIndex(m_grouping->colour);
+    const int captionAt = m_table.fieldIndex(m_grouping->captionField);
+    if (captionAt >= 0)
+        e.cells()[captionAt] = m_grouping->caption;
+    return e;
+}
+
+} // namespace detail
+
+std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns, int pageRows)
+{
+    return detail::PagedRun(def, filters, patterns, pageRows).result();
 }
 
 int LazyTable::rowsRead() const

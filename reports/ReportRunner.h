@@ -76,6 +76,11 @@ struct Table {
     const Row& footer() const { return rows.last(); } // tables with a footer row only
 };
 
+namespace detail {
+class PagedRun;
+class LazyBuild;
+} // namespace detail
+
 // A run whose data rows are written when first read. The statement's values
 // are kept as read; the rows' kinds, numbers and colours, the subtotal rows
 // and the footer are worked out at once, the sums from the figures as the
@@ -139,9 +144,9 @@ public:
 private:
     // An empty table with the definition's fields, patterns and looks.
     static LazyTable shapedFor(const Definition& def, const Patterns& patterns);
-    friend LazyTable BuildLazy(const Definition&, QSqlQuery&, bool, const Patterns&);
     friend LazyTable RunLazy(const Definition&, const Filters&, const Patterns&, const QStringList&);
-    friend std::optional<LazyTable> RunPaged(const Definition&, const Filters&, const Patterns&, int);
+    friend class detail::PagedRun;
+    friend class detail::LazyBuild;
 
     static constexpr qsizetype kUnread = -2; // Entry::values of a row whose bill is not read yet
 
