@@ -40,7 +40,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
