@@ -369,6 +369,9 @@ void FinanceEditor::buildRecentList(QVBoxLayout* outer)
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(QColor(0xF4, 0xC6, 0xD8));
+    // The layout's widths are a user's guess: days, numbers and amounts
+    // widen their columns rather than show "###".
+    advgrid->setFitFigureColumns(true);
     advgrid->view()->horizontalHeader()->setToolTip(m_kind.headerHint);
     connect(advgrid, &StringGrid::dblClickCell, this,
             [this](int col, int row) { guarded([this, col, row] { advgridDblClickCell(col, row); }); });

@@ -16,6 +16,10 @@ BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), 
     setActiveCellColor(QColor(182, 202, 234), true);
     setCellHints(true);
     setColumnsMovable(true);
+    // Quantities, prices and amounts widen their columns as they are typed
+    // or loaded rather than show "###"; a column the user narrowed keeps
+    // its width.
+    setFitFigureColumns(true);
 
     const auto readOnly = [this](int col) {
         const TCols* rec = col > 0 ? colRecord(col) : nullptr;

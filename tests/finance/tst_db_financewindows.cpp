@@ -6,6 +6,7 @@
 #include "BillParas.h"
 #include "FinanceEditor.h"
 #include "FinanceTestKit.h"
+#include "FittedText.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "SysParas.h"
@@ -62,6 +63,27 @@ int rowOf(const StringGrid& g, const QString& field, const QString& value)
     return -1;
 }
 
+// The figures a grid holds but does not show whole: each "column,row: text
+// (shown)"; the footer's as row "footer".
+QStringList cutFigures(const StringGrid& g)
+{
+    QStringList cut;
+    const int footer = g.footerRow();
+    for (int c = 1; c < g.colCount(); ++c) {
+        if (g.isColumnHidden(c))
+            continue;
+        for (int r = 1; r < footer; ++r) {
+            const QString t = g.cells(c, r);
+            if (fittedtext::IsFigure(t) && g.cellShownText(c, r) != t)
+                cut << QStringLiteral("%1,%2: %3 (%4)").arg(c).arg(r).arg(t, g.cellShownText(c, r));
+        }
+        const QString t = g.cells(c, footer);
+        if (fittedtext::IsFigure(t) && g.footerShownText(c) != t)
+            cut << QStringLiteral("%1,footer: %2 (%3)").arg(c).arg(t, g.footerShownText(c));
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestFinanceWindows : public QObject {
@@ -88,6 +110,7 @@ private slots:
     void printGoesThroughTheChooser();
     void paymentStartsEmptyAndFillsFromPurchase();
     void expenseVoucherShownPositive();
+    void recentListsShowEveryFigureWhole();
     void finderListsDeletesAndKeepsKinds();
     void finderOpensTheEditorOfTheListedKind();
     void finderActsOnVouchersByTheirKeyAndAsksTheKindsRights();
@@ -353,6 +376,32 @@ void TestFinanceWindows::expenseVoucherShownPositive()
     // The income editor lists only income.
     auto income = shown<TfrmShouRuDan>();
     QCOMPARE(income->advgrid->cells(GetColIndex(*income->advgrid, QStringLiteral("FItemID")), 1), QString());
+}
+
+// Days, numbers, ids and the largest amounts with their sum stand whole in
+// every kind's recent list at the widths of the shipped layouts.
+void TestFinanceWindows::recentListsShowEveryFigureWhole()
+{
+    const QDate today = QDate::currentDate();
+    for (qint64 id : {1, 2}) {
+        money(QStringLiteral("cqsaleshoukuan"), id, 1, QStringLiteral("甲"), 99999999.99, QString(), today);
+        money(QStringLiteral("cqcgfukuan"), id, 1, QStringLiteral("乙"), 99999999.99, QString(), today);
+    }
+    voucher(1, 1, 99999999.99, today);
+    voucher(2, 1, 99999999.99, today);
+    voucher(3, 2, -99999999.99, today);
+    voucher(4, 2, -99999999.99, today);
+    MsgBoxRecorder boxes;
+    const auto check = [&today](const StringGrid& g) {
+        QVERIFY(g.footerRow() > 2);
+        QCOMPARE(gridCell(g, QStringLiteral("famount"), 1), QStringLiteral("99999999.99"));
+        QCOMPARE(gridCell(g, QStringLiteral("fdate"), 1), today.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(cutFigures(g), QStringList());
+    };
+    check(*shown<TfrmSaleShoukuan>()->advgrid);
+    check(*shown<TfrmProcureFukuan>()->advgrid);
+    check(*shown<TfrmShouRuDan>()->advgrid);
+    check(*shown<TfrmZhiChuDan>()->advgrid);
 }
 
 void TestFinanceWindows::finderListsDeletesAndKeepsKinds()

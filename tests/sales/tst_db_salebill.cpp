@@ -118,6 +118,29 @@ private slots:
         QVERIFY(e.w->isDirty());
     }
 
+    // The largest quantity, price and amount a clerk types stand whole at
+    // the shipped layout's widths, never as "###".
+    void typedFiguresStandWholeInTheLines()
+    {
+        Db db;
+        Editor e;
+        e.type(bills::fld::FQTY, 1, QStringLiteral("123456.789"));
+        e.type(bills::fld::FPRICE, 1, QStringLiteral("99999.99"));
+        QCOMPARE(e.cell(bills::fld::FAMOUNT, 1), QStringLiteral("12345677765.43"));
+        // A figure found without room while painting widens its column once
+        // the paint is done: each is brought into sight as a user scrolls.
+        QTableView* view = e.grid()->view();
+        // Looked at away from the current cell, which is drawn bold.
+        e.grid()->setCurrentCell(e.col(bills::fld::FXINGHAO), 2);
+        for (const QString& field : {bills::fld::FQTY, bills::fld::FPRICE, bills::fld::FAMOUNT}) {
+            const int c = e.col(field);
+            view->scrollTo(e.grid()->model()->index(GridModel::toModelRow(1), c));
+            view->viewport()->repaint();
+            e.settle();
+            QCOMPARE(e.grid()->cellShownText(c, 1), e.grid()->cells(c, 1));
+        }
+    }
+
     void enterMovesRightAndDownAddsRows()
     {
         Db db;
