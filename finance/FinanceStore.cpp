@@ -249,6 +249,8 @@ report::Definition RecentList(const FinanceKind& kind, bool finderOrder)
     d.idField = kind.keyColumn;
     d.fields = list.fields();
     d.footerCaptionField = QString();
+    // The sum reads like the amounts above it.
+    d.footerAsCells = true;
     const QString order = finderOrder ? (kind.partner == Partner::None ? QStringLiteral("fdate DESC")
                                                                        : QStringLiteral("fdate DESC, fcs ASC"))
                                       : kind.listOrder;

@@ -198,6 +198,10 @@ struct Definition {
     QString voidField;
     bool blankWhenEmpty = true; // an empty result still shows one empty row
     bool footerRow = true;      // the footer row closes the table
+    // The footer writes each sum with the decimals its field's cells show
+    // (a list of amounts alone, whose rows and sum must read alike), not the
+    // family's fixed decimals.
+    bool footerAsCells = false;
 
     const Field* field(const QString& name) const; // case-blind
 };

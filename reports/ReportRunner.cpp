@@ -74,6 +74,23 @@ int FooterDecimals(const QString& qtyPattern, const QString& pricePattern)
     return std::max(2, longer - 2);
 }
 
+namespace {
+
+// The decimals a definition's footer writes its sums with.
+int FooterDecimalsOf(const Definition& def, const Patterns& patterns)
+{
+    if (!def.footerAsCells)
+        return FooterDecimals(patterns.qty, patterns.price);
+    int decimals = 0;
+    for (const Field& f : def.fields) {
+        if (f.footer)
+            decimals = std::max(decimals, ShownDecimals(patterns.of(f.pattern)));
+    }
+    return decimals;
+}
+
+} // namespace
+
 int Table::fieldIndex(const QString& name) const
 {
     for (int i = 0; i < fields.size(); ++i) {
@@ -379,7 +396,7 @@ LazyTable LazyTable::shapedFor(const Definition& def, const Patterns& patterns)
         t.m_fields << f.name;
         t.m_shownDecimals << ShownDecimals(patterns.of(f.pattern));
     }
-    t.m_footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    t.m_footerDecimals = FooterDecimalsOf(def, patterns);
     return t;
 }
 
@@ -660,7 +677,7 @@ Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const 
     const int n = int(def.fields.size());
     for (const Field& f : def.fields)
         t.fields << f.name;
-    t.footerDecimals = FooterDecimals(patterns.qty, patterns.price);
+    t.footerDecimals = FooterDecimalsOf(def, patterns);
     t.looks = Looks::of(def);
     for (const QVariantList& values : rows) {
         Row r;

@@ -135,6 +135,7 @@ private slots:
     void vouchersShareOneKeySequence();
     void paymentWritesItsSeventeenColumns();
     void recentListListsVoidAndAbsoluteAmounts();
+    void recentListSumReadsLikeTheAmounts();
     void receiptLookups();
     void paymentLookups();
     void finderDeleteOfReceipts();
@@ -559,6 +560,50 @@ void TestFinanceStore::recentListListsVoidAndAbsoluteAmounts()
     QCOMPARE(e.cell(0, QStringLiteral("famount")), QStringLiteral("80.00"));
     QCOMPARE(e.cell(1, QStringLiteral("famount")), QStringLiteral("20.00"));
     QCOMPARE(amount(e.cell(2, QStringLiteral("famount"))), 80.0);
+}
+
+// The sum of a recent list has the decimals its amounts show, whatever the
+// quantity and price patterns that set the decimals of report footers; in
+// the finder's order too.
+void TestFinanceStore::recentListSumReadsLikeTheAmounts()
+{
+    money(QStringLiteral("cqsaleshoukuan"), 1, 1, QStringLiteral("甲"), 1234.5, QString(), QDate(2024, 5, 10));
+    money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("乙"), 0.25, QString(), QDate(2024, 5, 11));
+    voucher(1, 2, -80.5, QDate(2024, 5, 4));
+    voucher(2, 2, -0.25, QDate(2024, 5, 5));
+    report::Filters f;
+    f.from = QDate(2024, 5, 1);
+    f.to = QDate(2024, 5, 31);
+    struct Case {
+        const char* qty;
+        const char* price;
+        const char* amount;
+        const char* receipt; // the 1234.5 receipt as listed
+        const char* receipts;
+        const char* expenses;
+    };
+    const Case cases[] = {
+        {"#0.00", "#0.00", "#0.00", "1234.50", "1234.75", "80.75"},
+        {"#0.0000", "#0.000", "#0.00", "1234.50", "1234.75", "80.75"},
+        {"#0.00", "#0.00", "#0.000", "1234.500", "1234.750", "80.750"},
+        {"#0.00", "#0.00", "#,##0.00", "1,234.50", "1234.75", "80.75"},
+        // Whole amounts: the sum of the amounts as shown (1235 + 0).
+        {"#0.000", "#0.00", "#0", "1235", "1235", "81"},
+    };
+    for (const Case& c : cases) {
+        const report::Patterns p{QString::fromLatin1(c.qty), QString::fromLatin1(c.price),
+                                 QString::fromLatin1(c.amount), QStringLiteral("#0.00")};
+        for (bool finderOrder : {false, true}) {
+            const QString at = QStringLiteral("%1 %2 %3 %4").arg(c.qty, c.price, c.amount).arg(finderOrder);
+            const report::Table r = report::Run(RecentList(SaleReceipt(), finderOrder), f, p);
+            const int row = finderOrder ? 1 : 0;
+            QVERIFY2(r.cell(row, QStringLiteral("FInterID")) == QLatin1String("1"), qPrintable(at));
+            QCOMPARE(r.cell(row, QStringLiteral("famount")), QString::fromLatin1(c.receipt));
+            QCOMPARE(r.footer().cells.value(r.fieldIndex(QStringLiteral("famount"))), QString::fromLatin1(c.receipts));
+            const report::Table e = report::Run(RecentList(ExpenseVoucher(), finderOrder), f, p);
+            QCOMPARE(e.footer().cells.value(e.fieldIndex(QStringLiteral("famount"))), QString::fromLatin1(c.expenses));
+        }
+    }
 }
 
 void TestFinanceStore::receiptLookups()
