@@ -43,7 +43,10 @@
 
 #include <QDateEdit>
 
-void RegisterBuiltWindows()
+namespace {
+
+// The about box and the master-data windows.
+void registerMasterDataWindows()
 {
     RegisterWindow(QStringLiteral("TFRMABOUT"), [](QWidget* owner) { return new TFRMABOUT(owner); });
     RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
@@ -51,6 +54,11 @@ void RegisterBuiltWindows()
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });
     RegisterWindow(QStringLiteral("TfrmAssistant"), [](QWidget* owner) { return new TfrmAssistant(owner); });
     RegisterWindow(QStringLiteral("Tfrmcwset"), [](QWidget* owner) { return new Tfrmcwset(owner); });
+}
+
+// The bill editors, each opened on a bill by its id.
+void registerBillWindows()
+{
     RegisterWindow(QStringLiteral("TfrmSaleBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmOrderBill"),
@@ -65,6 +73,11 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBillTuihuo(owner, a.id); });
+}
+
+// The stock windows and the material bills.
+void registerStockWindows()
+{
     RegisterWindow(QStringLiteral("Tfrmquerystock"), [](QWidget* owner) { return new Tfrmquerystock(owner); });
     RegisterWindow(QStringLiteral("TfrmCPCStock"), [](QWidget* owner, const WindowArgs& a) {
         return new TfrmCPCStock(owner, a.values.value(QStringLiteral("edxinghao")).toString(),
@@ -76,6 +89,11 @@ void RegisterBuiltWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialInStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmMaterialOutStockBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialOutStockBill(owner, a.id); });
+}
+
+// The sales bill list and the batch sales list.
+void registerSalesWindows()
+{
     RegisterWindow(QStringLiteral("Tfrmsalebillmanagement"),
                    [](QWidget* owner) { return new Tfrmsalebillmanagement(owner); });
     RegisterWindow(QStringLiteral("TfrmSaleBatch"), [](QWidget* owner, const WindowArgs& a) {
@@ -88,17 +106,38 @@ void RegisterBuiltWindows()
             w->dtpto->setDate(a.values.value(QStringLiteral("to")).toDate());
         return w;
     });
+}
+
+// The user, notice and operation-record windows.
+void registerUserWindows()
+{
     RegisterWindow(QStringLiteral("TfrmUser"), [](QWidget* owner) { return new TfrmUser(owner); });
     RegisterWindow(QStringLiteral("TfrmModPWD"), [](QWidget* owner) { return new TfrmModPWD(owner); });
     RegisterWindow(QStringLiteral("Tfrmgg"), [](QWidget* owner) { return new Tfrmgg(owner); });
     RegisterWindow(QStringLiteral("TfrmOperationRecord"),
                    [](QWidget* owner) { return new TfrmOperationRecord(owner); });
+}
+
+// The report windows.
+void registerReportWindows()
+{
     RegisterWindow(QStringLiteral("TfrmSaleReport"), [](QWidget* owner) { return new TfrmSaleReport(owner); });
     salesrpt::RegisterSalesReportWindows();
     stockrpt::RegisterStockReportWindows();
     procrpt::RegisterProcureReportWindows();
+}
+
+// The settings and data-clearing windows.
+void registerSettingsWindows()
+{
     RegisterWindow(QStringLiteral("TFRMSYSSETTING"), [](QWidget* owner) { return new TFRMSYSSETTING(owner); });
     RegisterWindow(QStringLiteral("TfrmClearData"), [](QWidget* owner) { return new TfrmClearData(owner); });
+}
+
+// The receipt, payment, income and expense bills, the finance and purchase
+// bill lists, the opening receivables and the documents.
+void registerFinanceWindows()
+{
     RegisterWindow(QStringLiteral("TfrmSaleShoukuan"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleShoukuan(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmProcureFukuan"),
@@ -113,7 +152,11 @@ void RegisterBuiltWindows()
                    [](QWidget* owner) { return new TfrmProcureManagement(owner); });
     RegisterWindow(QStringLiteral("TfrmINIyingshou"), [](QWidget* owner) { return new TfrmINIyingshou(owner); });
     RegisterWindow(QStringLiteral("Tfrmdoc"), [](QWidget* owner) { return new Tfrmdoc(owner); });
+}
 
+// The openers other libraries call without linking the windows they open.
+void registerOpeners()
+{
     // The master-data windows open the layout editor through this.
     SetGridSettingOpener([](QWidget* parent, const QString& caption, const QString& layout, const QString& flag) {
         Tfrmgridsetting dlg(parent);
@@ -125,4 +168,19 @@ void RegisterBuiltWindows()
     });
     // The print chooser's "设计" opens the template designer.
     Tfrmbillprintselect::setDesignerOpener(&OpenTemplateDesigner);
+}
+
+} // namespace
+
+void RegisterBuiltWindows()
+{
+    registerMasterDataWindows();
+    registerBillWindows();
+    registerStockWindows();
+    registerSalesWindows();
+    registerUserWindows();
+    registerReportWindows();
+    registerSettingsWindows();
+    registerFinanceWindows();
+    registerOpeners();
 }

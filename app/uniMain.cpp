@@ -86,6 +86,27 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     auto* v = new QVBoxLayout(outer);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
+    QWidget* aptools = buildToolBand();
+    v->addWidget(aptools);
+    v->addWidget(central, 1);
+    setCentralWidget(outer);
+
+    buildMenus();
+    chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
+    choosePictureFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG格式 (*.PNG *.png)"));
+    };
+    ilogo->installEventFilter(this);
+    for (QLabel* a : AP)
+        a->installEventFilter(this);
+
+    buildStatusBar();
+    buildTimers();
+}
+
+// The band of page buttons with the logo at its end.
+QWidget* TfrmMain::buildToolBand()
+{
     auto* aptools = new QWidget;
     aptools->setObjectName(QStringLiteral("aptools"));
     aptools->setFixedHeight(45);
@@ -119,19 +140,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     ilogo->setFixedSize(160, 45);
     ilogo->setToolTip(QStringLiteral("双击更换为公司LOGO图片,PNG格式,160*45"));
     top->addWidget(ilogo);
-    v->addWidget(aptools);
-    v->addWidget(central, 1);
-    setCentralWidget(outer);
+    return aptools;
+}
 
-    buildMenus();
-    chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
-    choosePictureFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG格式 (*.PNG *.png)"));
-    };
-    ilogo->installEventFilter(this);
-    for (QLabel* a : AP)
-        a->installEventFilter(this);
-
+// Four panels: the second kept at no width, the last taking the rest.
+void TfrmMain::buildStatusBar()
+{
     auto* sb = statusBar();
     sb->setObjectName(QStringLiteral("SB"));
     const int widths[4] = {260, 0, 450, 0};
@@ -148,7 +162,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         else
             sb->addWidget(m_status[i]);
     }
+}
 
+void TfrmMain::buildTimers()
+{
     TimerHint = new QTimer(this);
     TimerHint->setInterval(120000);
     AutoShowTimer = new QTimer(this);

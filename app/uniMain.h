@@ -121,6 +121,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QWidget* buildToolBand();
+    void buildStatusBar();
+    void buildTimers();
     void buildMenus();
     void buildSystemMenu(QMenu* sys);
     void buildWindowMenu(QMenu* win);

@@ -37,6 +37,17 @@ Tfrmgridsetting::Tfrmgridsetting(QWidget* parent) : QDialog(parent)
     lay->addWidget(advgrid, 1);
     lay->addLayout(buttons);
 
+    setUpColumns();
+    setUpCellHooks();
+
+    connect(btnsave, &QPushButton::clicked, this, &Tfrmgridsetting::btnsaveClick);
+    connect(btncancel, &QPushButton::clicked, this, &Tfrmgridsetting::btncancelClick);
+    InstallEnterMovesFocus(this);
+}
+
+// The captions and widths of the layout's columns.
+void Tfrmgridsetting::setUpColumns()
+{
     advgrid->setColCount(ColCount);
     advgrid->setRowCount(2);
     const QStringList headers{QString(),
@@ -58,7 +69,11 @@ Tfrmgridsetting::Tfrmgridsetting(QWidget* parent) : QDialog(parent)
     advgrid->setColWidth(ColAlign, 70);
     advgrid->setColWidth(ColRequired, 50);
     advgrid->setEditable(true);
+}
 
+// What each column lets the user edit, and how its cells look.
+void Tfrmgridsetting::setUpCellHooks()
+{
     // advgridGetEditorType
     advgrid->setEditorTypeHook([](int col, int) -> std::optional<CellEditor> {
         if (col == ColWidth)
@@ -103,10 +118,6 @@ Tfrmgridsetting::Tfrmgridsetting(QWidget* parent) : QDialog(parent)
             return Qt::AlignCenter;
         return std::nullopt;
     });
-
-    connect(btnsave, &QPushButton::clicked, this, &Tfrmgridsetting::btnsaveClick);
-    connect(btncancel, &QPushButton::clicked, this, &Tfrmgridsetting::btncancelClick);
-    InstallEnterMovesFocus(this);
 }
 
 bool Tfrmgridsetting::flagsFixed() const

@@ -46,6 +46,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void setUpColumns();
+    void setUpCellHooks();
     bool flagsFixed() const;
     bool m_shown = false;
 };

@@ -459,6 +459,25 @@ BillKind oneRowKind(int typeId, const char* windowKey, const char* table, const 
     return k;
 }
 
+// The row of a type id in one of the two lists; each look-up hands out
+// rows of its own list.
+const BillKind* kindIn(const QList<BillKind>& kinds, int typeId)
+{
+    for (const BillKind& k : kinds)
+        if (k.typeId == typeId)
+            return &k;
+    return nullptr;
+}
+
+// Payments have no print view: their row is the print data.
+BillKind supplierPayment()
+{
+    BillKind k = oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", "cqcgfukuan", "FInterID", 1, 1204,
+                            &TBillParas::BillName_fk, "采购付款单", "fcs");
+    k.printsOwnRow = true;
+    return k;
+}
+
 } // namespace
 
 const QList<BillKind>& kindRegistry()
@@ -475,8 +494,7 @@ const QList<BillKind>& kindRegistry()
                    "销售收款单", "fcs"),
         salesReturn(),
         procureIn(),
-        oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", "cqcgfukuan", "FInterID", 1, 1204, &B::BillName_fk,
-                   "采购付款单", "fcs"),
+        supplierPayment(),
         procureReturn(),
         oneRowKind(IncomeBill, "TfrmShouRuDan", "piperfinance", "FItemID", 1, 1600, &B::BillName_fs, "收入单",
                    "faccount"),
@@ -488,10 +506,7 @@ const QList<BillKind>& kindRegistry()
 
 const BillKind* registeredKind(int typeId)
 {
-    for (const BillKind& k : kindRegistry())
-        if (k.typeId == typeId)
-            return &k;
-    return nullptr;
+    return kindIn(kindRegistry(), typeId);
 }
 
 const QList<BillKind>& billKinds()
@@ -508,10 +523,7 @@ const QList<BillKind>& billKinds()
 
 const BillKind* billKind(int typeId)
 {
-    for (const BillKind& k : billKinds())
-        if (k.typeId == typeId)
-            return &k;
-    return nullptr;
+    return kindIn(billKinds(), typeId);
 }
 
 } // namespace bills

@@ -124,6 +124,9 @@ struct BillKind {
     // The print chooser's detail rows: the table whose lines it reads by
     // FInterID with the print fields; empty: the chooser's own query.
     QString printDetailTable;
+    // A one-row kind without a print view: the chooser prints the bill's
+    // own row of `table`.
+    bool printsOwnRow = false;
     QString lineLayout;    // picxGridsetting layout of the line grid
     QString captionLayout; // header-caption layout; empty: fixed captions
     int module = 0;        // permission module (1102: ids 110210, 110211, ...)

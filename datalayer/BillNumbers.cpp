@@ -166,6 +166,74 @@ int intParameter(const QString& text, int fallback)
     return ok ? v : fallback;
 }
 
+// The part of a new number before its serial, by the numbering style.
+struct NumberHead {
+    QString head;
+    bool searchByHead = false; // the latest number is sought among those of this head
+    QString whole;             // a style with no serial: the number itself
+};
+
+NumberHead numberHead(int style, const QString& prefix, const QString& callerHead, const QDateTime& now)
+{
+    const QString yyyy = now.toString(QStringLiteral("yyyy"));
+    const QString mm = now.toString(QStringLiteral("MM"));
+    const QString dd = now.toString(QStringLiteral("dd"));
+    const QString hms = now.toString(QStringLiteral("HHmmss"));
+    switch (style) {
+    case 2:
+        return {yyyy + mm, true, {}};
+    case 3:
+        return {yyyy + mm + dd, true, {}};
+    case 4:
+        return {prefix, false, {}};
+    case 5:
+        return {prefix + yyyy + mm, true, {}};
+    case 6:
+        return {prefix + yyyy + mm + dd, true, {}};
+    case 7:
+        return {{}, false, yyyy + mm + dd + hms};
+    case 8:
+        return {{}, false, prefix + yyyy + mm + dd + hms};
+    case 9:
+        return {callerHead + QLatin1Char('-') + yyyy, true, {}};
+    case 10:
+        return {callerHead + QLatin1Char('-') + yyyy + mm, true, {}};
+    default: // 1 and unknown styles: the serial alone
+        return {};
+    }
+}
+
+// The number after the latest of the kind (and head); none when the kind
+// has no number yet, or none whose tail is a serial.
+std::optional<QString> numberAfterLatest(const BillKindDef& kind, const NumberHead& h, int digits)
+{
+    const std::optional<QString> latest = latestNumber(kind, h.searchByHead ? h.head : QString());
+    if (!latest)
+        return std::nullopt;
+    // The tail after the head's length, whatever the latest number begins with.
+    QString tail = latest->mid(h.head.size()).trimmed();
+    if (tail.isEmpty())
+        tail = QStringLiteral("0");
+    qint64 serial = 0;
+    if (wholeNumber(tail, &serial))
+        return h.head + padded(serial + 1, digits);
+    // A hand-typed number must not stop numbering: go on from the
+    // largest whole-number serial of this head.
+    const qint64 largest = largestSerial(kind, h.head);
+    if (largest >= 0)
+        return h.head + padded(largest + 1, digits);
+    return std::nullopt;
+}
+
+// The serial of a head's first number: BEGINBILLNO when it is above 1.
+qint64 firstSerial()
+{
+    qint64 begin = 0;
+    if (wholeNumber(SysParas.BEGINBILLNO, &begin) && begin > 1)
+        return begin;
+    return 1;
+}
+
 } // namespace
 
 QString GetNewBillNo(qint32 billKind, const QString& callerPrefix)
@@ -179,11 +247,6 @@ QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTi
     if (!kind)
         throw DbError(QStringLiteral("未知的单据类型：%1").arg(billKind), QString());
 
-    const QString yyyy = now.toString(QStringLiteral("yyyy"));
-    const QString mm = now.toString(QStringLiteral("MM"));
-    const QString dd = now.toString(QStringLiteral("dd"));
-    const QString hms = now.toString(QStringLiteral("HHmmss"));
-
     const QString prefix = GetFieldValue(QStringLiteral("cqStockBillType"), QStringLiteral("FPrefix"),
                                          QStringLiteral("WHERE FTypeID = :kind"), {{QStringLiteral("kind"), billKind}});
     const QString trimmedCaller = callerPrefix.trimmed();
@@ -194,67 +257,12 @@ QString GetNewBillNo(qint32 billKind, const QString& callerPrefix, const QDateTi
     const int style = intParameter(SysParas.BILLNOSTYLE, 1);
     const int digits = qBound(0, intParameter(SysParas.BILLNODECIMAL, 7), 19);
 
-    QString head;
-    bool searchByHead = false;
-    switch (style) {
-    case 1:
-        break;
-    case 2:
-        head = yyyy + mm;
-        searchByHead = true;
-        break;
-    case 3:
-        head = yyyy + mm + dd;
-        searchByHead = true;
-        break;
-    case 4:
-        head = prefix;
-        break;
-    case 5:
-        head = prefix + yyyy + mm;
-        searchByHead = true;
-        break;
-    case 6:
-        head = prefix + yyyy + mm + dd;
-        searchByHead = true;
-        break;
-    case 7:
-        return yyyy + mm + dd + hms;
-    case 8:
-        return prefix + yyyy + mm + dd + hms;
-    case 9:
-        head = callerHead + QLatin1Char('-') + yyyy;
-        searchByHead = true;
-        break;
-    case 10:
-        head = callerHead + QLatin1Char('-') + yyyy + mm;
-        searchByHead = true;
-        break;
-    default:
-        break;
-    }
-
-    const QString searchHead = searchByHead ? head : QString();
-    if (const std::optional<QString> latest = latestNumber(*kind, searchHead)) {
-        // The tail after the head's length, whatever the latest number begins with.
-        QString tail = latest->mid(head.size()).trimmed();
-        if (tail.isEmpty())
-            tail = QStringLiteral("0");
-        qint64 serial = 0;
-        if (wholeNumber(tail, &serial))
-            return head + padded(serial + 1, digits);
-        // A hand-typed number must not stop numbering: go on from the
-        // largest whole-number serial of this head.
-        const qint64 largest = largestSerial(*kind, head);
-        if (largest >= 0)
-            return head + padded(largest + 1, digits);
-    }
-
-    qint64 start = 1;
-    qint64 begin = 0;
-    if (wholeNumber(SysParas.BEGINBILLNO, &begin) && begin > 1)
-        start = begin;
-    return head + padded(start, digits);
+    const NumberHead h = numberHead(style, prefix, callerHead, now);
+    if (!h.whole.isEmpty())
+        return h.whole;
+    if (const std::optional<QString> next = numberAfterLatest(*kind, h, digits))
+        return *next;
+    return h.head + padded(firstSerial(), digits);
 }
 
 QString NextSerial(const QString& no)

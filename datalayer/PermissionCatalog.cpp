@@ -12,6 +12,7 @@ struct ModuleActions {
     int parentId;
     const char* name;
     QList<int> actions;
+    const char* window = nullptr; // a report module's window class: the main window's row and the window's rights
 };
 
 constexpr int kGroupIcon = 0;
@@ -35,46 +36,46 @@ const QList<ModuleActions>& modules()
         {1102, 2, "销售送货", {10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 30}},
         {1103, 2, "销售退货", {10, 11, 12, 13, 14, 15, 20, 30}},
         {1104, 2, "销售收款", {10, 11, 12, 13, 14, 15, 20, 30}},
-        {1105, 2, "对账单", report},
-        {1150, 2, "客户销售汇总明细表", report},
-        {1151, 2, "产品销售汇总明细表", report},
-        {1152, 2, "客户-产品销售汇总表", report},
-        {1153, 2, "产品-客户销售汇总表", report},
-        {1154, 2, "客户销售ABC分析表", report},
-        {1155, 2, "产品销售ABC分析表", report},
-        {1156, 2, "销售订单统计分析表", report},
-        {1157, 2, "客户应收账款统计表", report},
-        {1158, 2, "销售利润统计分析表", report},
-        {1160, 2, "业务员提成统计报表", report},
-        {1161, 2, "业务员销售汇总明细表", report},
-        {1162, 2, "司机送货汇总明细表", report},
-        {1163, 2, "车号送货汇总明细表", report},
+        {1105, 2, "对账单", report, "TfrmRptSale11"},
+        {1150, 2, "客户销售汇总明细表", report, "TfrmRptSale01"},
+        {1151, 2, "产品销售汇总明细表", report, "TfrmRptSale02"},
+        {1152, 2, "客户-产品销售汇总表", report, "TfrmRptSale03"},
+        {1153, 2, "产品-客户销售汇总表", report, "TfrmRptSale04"},
+        {1154, 2, "客户销售ABC分析表", report, "TfrmRptSale05"},
+        {1155, 2, "产品销售ABC分析表", report, "TfrmRptSale06"},
+        {1156, 2, "销售订单统计分析表", report, "TfrmRptSale07"},
+        {1157, 2, "客户应收账款统计表", report, "TfrmRptSale08"},
+        {1158, 2, "销售利润统计分析表", report, "TfrmRptSale10"},
+        {1160, 2, "业务员提成统计报表", report, "TfrmRptSale22"},
+        {1161, 2, "业务员销售汇总明细表", report, "TfrmRptSale20"},
+        {1162, 2, "司机送货汇总明细表", report, "TfrmRptSale21"},
+        {1163, 2, "车号送货汇总明细表", report, "TfrmRptSale23"},
 
         {1202, 3, "采购入库", {10, 11, 12, 13, 14, 15, 17, 30}},
         {1203, 3, "采购退货", bill},
         {1204, 3, "采购付款", bill},
-        {1250, 3, "供应商供货统计表", report},
-        {1251, 3, "材料采购统计表", report},
-        {1256, 3, "供应商应付款统计", report},
+        {1250, 3, "供应商供货统计表", report, "TfrmRptProcure01"},
+        {1251, 3, "材料采购统计表", report, "TfrmRptProcure02"},
+        {1256, 3, "供应商应付款统计", report, "TfrmRptProcure1256"},
 
         {1300, 4, "产品进仓", bill},
         {1301, 4, "产品出仓", bill},
         {1302, 4, "材料进库", bill},
         {1303, 4, "材料出库", bill},
         {1307, 4, "存货查询", {10, 20}},
-        {1350, 4, "物料收发存汇总表", report},
-        {1351, 4, "产品进仓统计报表", report},
-        {1352, 4, "产品出仓统计报表", report},
-        {1353, 4, "库存存货警戒报表", report},
-        {1354, 4, "材料进库统计报表", report},
-        {1355, 4, "材料出库统计报表", report},
+        {1350, 4, "物料收发存汇总表", report, "TfrmRptCKCP01"},
+        {1351, 4, "产品进仓统计报表", report, "TfrmRptCKCP02"},
+        {1352, 4, "产品出仓统计报表", report, "TfrmRptCKCP03"},
+        {1353, 4, "库存存货警戒报表", report, "TfrmRptCKCP04"},
+        {1354, 4, "材料进库统计报表", report, "TfrmRptCKCP05"},
+        {1355, 4, "材料出库统计报表", report, "TfrmRptCKCP06"},
 
         {1600, 5, "收入单", bill},
         {1601, 5, "支出单", bill},
         {1702, 5, "应收应付余额初始化", master},
-        {1650, 5, "帐户余额统计报表", report},
-        {1651, 5, "收入统计分析报表", report},
-        {1652, 5, "支出统计分析报表", report},
+        {1650, 5, "帐户余额统计报表", report, "TfrmRptFinance01"},
+        {1651, 5, "收入统计分析报表", report, "TfrmRptFinance02"},
+        {1652, 5, "支出统计分析报表", report, "TfrmRptFinance03"},
     };
     return m;
 }
@@ -108,6 +109,15 @@ QString actionName(int moduleId, int action)
         return QStringLiteral("审核");
     }
     return QString::number(action);
+}
+
+int reportPermission(const QString& windowClass, int action)
+{
+    for (const ModuleActions& m : modules()) {
+        if (m.window && windowClass == QLatin1String(m.window))
+            return m.id * 100 + action;
+    }
+    return 0;
 }
 
 const QList<ModuleDef>& moduleTree()

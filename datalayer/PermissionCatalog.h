@@ -28,3 +28,12 @@ const QList<PermissionDef>& permissionCatalogue();
 // The name of an action of a module, as its catalogue item shows it
 // ("查看", "编辑", ... "审核").
 QString actionName(int moduleId, int action);
+
+// The actions of a report module: view and print (export).
+inline constexpr int kReportView = 10;
+inline constexpr int kReportExport = 13;
+
+// A report window's permission id of an action, from its module in the
+// catalogue (the main window's row and the window's own rights read it);
+// 0 for a window of no report module.
+int reportPermission(const QString& windowClass, int action);

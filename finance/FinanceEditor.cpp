@@ -2,6 +2,7 @@
 
 #include "Balances.h"
 #include "BannerPicture.h"
+#include "BillKinds.h"
 #include "BillNumbers.h"
 #include "DbFault.h"
 #include "FinanceLookups.h"
@@ -789,11 +790,12 @@ void FinanceEditor::print(bool preview)
         chooser.l_InterID = QString::number(id);
         chooser.l_GongnengID = m_kind.billKind;
         chooser.l_IfPreview = preview ? 1 : 0;
-        // Payments have no print view: their row is the data (the key is
-        // our own number, never typed text).
-        chooser.l_DATASQL = m_kind.billKind == 113
-                                ? QStringLiteral("select * from cqcgfukuan where FInterID = %1").arg(id)
-                                : QString();
+        // A kind without a print view prints its own row (the key is our
+        // own number, never typed text).
+        const bills::BillKind* kind = bills::registeredKind(m_kind.billKind);
+        chooser.l_DATASQL = kind && kind->printsOwnRow ? QStringLiteral("select * from %1 where %2 = %3")
+                                                             .arg(kind->table, kind->keyColumn, QString::number(id))
+                                                       : QString();
         if (runChooser)
             runChooser(chooser);
         else

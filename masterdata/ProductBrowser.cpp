@@ -122,7 +122,26 @@ ProductBrowserProfile ProductBrowserProfile::Picker()
 ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* parent)
     : QWidget(parent), m_profile(profile)
 {
-    // Top bar: label, search box, search button.
+    buildTopBar();
+    QWidget* left = buildClassPanel();
+    QWidget* right = buildProductPanel();
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 600});
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->addLayout(topBar);
+    lay->addWidget(splitter, 1);
+    connectHandlers();
+}
+
+// Label, search box, search button.
+void ProductBrowser::buildTopBar()
+{
     lbheader = new QLabel(m_profile.header, this);
     lbheader->setObjectName(QStringLiteral("lbheader"));
     QFont f = lbheader->font();
@@ -139,8 +158,11 @@ ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* pa
     topBar->addWidget(new QLabel(QStringLiteral("搜索:"), this));
     topBar->addWidget(edsearch);
     topBar->addWidget(sbsearch);
+}
 
-    // Left panel: class buttons, tree, foot.
+// The class buttons over the class tree, and the foot the windows fill.
+QWidget* ProductBrowser::buildClassPanel()
+{
     auto* left = new QWidget(this);
     sbaddclass = speedButton(left, "sbaddclass", m_profile.hintAddClass);
     sbaddmodel = speedButton(left, "sbaddmodel", m_profile.hintAddModel);
@@ -162,8 +184,12 @@ ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* pa
     leftLay->addLayout(classButtons);
     leftLay->addWidget(tvproduct, 1);
     leftLay->addLayout(leftFoot);
+    return left;
+}
 
-    // Right panel: title bar with the product buttons, grid.
+// The title bar with the product buttons over the grid.
+QWidget* ProductBrowser::buildProductPanel()
+{
     auto* right = new QWidget(this);
     ptitle = new QLabel(QStringLiteral("   产品资料列表 "), right);
     ptitle->setObjectName(QStringLiteral("ptitle"));
@@ -192,18 +218,11 @@ ProductBrowser::ProductBrowser(const ProductBrowserProfile& profile, QWidget* pa
     rightLay->setContentsMargins(0, 0, 0, 0);
     rightLay->addLayout(titleButtons);
     rightLay->addWidget(advgrid, 1);
+    return right;
+}
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 600});
-
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(2, 2, 2, 2);
-    lay->addLayout(topBar);
-    lay->addWidget(splitter, 1);
-
+void ProductBrowser::connectHandlers()
+{
     auto on = [this](QToolButton* b, void (ProductBrowser::*handler)()) {
         connect(b, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };

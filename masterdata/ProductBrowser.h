@@ -106,6 +106,10 @@ signals:
     void gridDoubleClicked();
 
 private:
+    void buildTopBar();
+    QWidget* buildClassPanel();
+    QWidget* buildProductPanel();
+    void connectHandlers();
     void fill(const products::Statement& statement);
     void showEmptyList();
     void openClassDialog(bool isNew, bool topClass, const std::optional<TBases>& cls);

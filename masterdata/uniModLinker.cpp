@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace {
 
 struct Field {
@@ -46,6 +48,33 @@ const Field kPrivate[] = {
     {"faihao", "爱好:", 0},           {"ftechang", "特长:", 0},
 };
 
+// A page of boxes, one form row per field; the boxes are kept by column.
+QFormLayout* addFieldPage(QTabWidget* tabs, const QString& title, std::span<const Field> fields,
+                          QMap<QString, QLineEdit*>& edits, QMap<QString, QComboBox*>& combos, QWidget** pageOut)
+{
+    auto* page = new QWidget(tabs);
+    auto* form = new QFormLayout;
+    for (const Field& f : fields) {
+        const QString column = QString::fromLatin1(f.column);
+        QWidget* w;
+        if (f.kind == 1) {
+            auto* combo = new QComboBox(page);
+            combo->setEditable(true);
+            combos.insert(column, combo);
+            w = combo;
+        } else {
+            auto* edit = new QLineEdit(page);
+            edits.insert(column, edit);
+            w = edit;
+        }
+        w->setObjectName(column);
+        form->addRow(QString::fromUtf8(f.label), w);
+    }
+    tabs->addTab(page, title);
+    *pageOut = page;
+    return form;
+}
+
 } // namespace
 
 TfrmModLinker::TfrmModLinker(QWidget* parent) : QDialog(parent)
@@ -54,36 +83,44 @@ TfrmModLinker::TfrmModLinker(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     layout->addWidget(PageControl1, 1);
+    buildPages();
+    findNamedBoxes();
 
-    auto addPage = [this](const QString& title, const Field* begin, const Field* end, QWidget** pageOut) {
-        auto* page = new QWidget(PageControl1);
-        auto* form = new QFormLayout;
-        for (const Field* f = begin; f != end; ++f) {
-            const QString column = QString::fromLatin1(f->column);
-            QWidget* w;
-            if (f->kind == 1) {
-                auto* combo = new QComboBox(page);
-                combo->setEditable(true);
-                m_combos.insert(column, combo);
-                w = combo;
-            } else {
-                auto* edit = new QLineEdit(page);
-                m_edits.insert(column, edit);
-                w = edit;
-            }
-            w->setObjectName(column);
-            form->addRow(QString::fromUtf8(f->label), w);
-        }
-        PageControl1->addTab(page, title);
-        *pageOut = page;
-        return form;
-    };
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    AddSaveExitButtons(this, buttons, &btnSave, &btnExit);
+    layout->addLayout(buttons);
 
+    connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnSaveClick(); }); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sbaddphoto, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbaddphotoClick(); }); });
+    connect(sbclearphoto, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbclearphotoClick(); }); });
+    InstallEnterMovesFocus(this);
+}
+
+// The basic page with the photo beside its form, the work and private
+// pages, and the memo.
+void TfrmModLinker::buildPages()
+{
     QWidget* basic;
-    QFormLayout* basicForm = addPage(QStringLiteral("基本信息"), std::begin(kBasic), std::end(kBasic), &basic);
+    QFormLayout* basicForm = addFieldPage(PageControl1, QStringLiteral("基本信息"), kBasic, m_edits, m_combos, &basic);
     auto* basicRow = new QHBoxLayout(basic);
     basicRow->addLayout(basicForm, 1);
-    photoPanel = new QGroupBox(QStringLiteral("140*120"), basic);
+    basicRow->addWidget(buildPhotoPanel(basic), 0, Qt::AlignTop);
+
+    QWidget* work;
+    QWidget* priv;
+    auto* workForm = addFieldPage(PageControl1, QStringLiteral("工作信息"), kWork, m_edits, m_combos, &work);
+    work->setLayout(workForm);
+    auto* privForm = addFieldPage(PageControl1, QStringLiteral("私人信息"), kPrivate, m_edits, m_combos, &priv);
+    priv->setLayout(privForm);
+
+    fmemo = AddMemoPage(PageControl1);
+}
+
+QGroupBox* TfrmModLinker::buildPhotoPanel(QWidget* page)
+{
+    photoPanel = new QGroupBox(QStringLiteral("140*120"), page);
     auto* photoLayout = new QVBoxLayout(photoPanel);
     iphoto = new QLabel(photoPanel);
     iphoto->setObjectName(QStringLiteral("iphoto"));
@@ -99,17 +136,12 @@ TfrmModLinker::TfrmModLinker(QWidget* parent) : QDialog(parent)
     sbclearphoto->setAutoDefault(false);
     photoLayout->addWidget(sbaddphoto);
     photoLayout->addWidget(sbclearphoto);
-    basicRow->addWidget(photoPanel, 0, Qt::AlignTop);
+    return photoPanel;
+}
 
-    QWidget* work;
-    QWidget* priv;
-    auto* workForm = addPage(QStringLiteral("工作信息"), std::begin(kWork), std::end(kWork), &work);
-    work->setLayout(workForm);
-    auto* privForm = addPage(QStringLiteral("私人信息"), std::begin(kPrivate), std::end(kPrivate), &priv);
-    priv->setLayout(privForm);
-
-    fmemo = AddMemoPage(PageControl1);
-
+// The boxes the handlers name, and the sexes' list.
+void TfrmModLinker::findNamedBoxes()
+{
     fname = m_edits.value(QStringLiteral("fname"));
     fsex = m_combos.value(QStringLiteral("fsex"));
     fsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
@@ -118,17 +150,6 @@ TfrmModLinker::TfrmModLinker(QWidget* parent) : QDialog(parent)
     fprovince = m_combos.value(QStringLiteral("fprovince"));
     fcity = m_combos.value(QStringLiteral("fcity"));
     fgroup = m_combos.value(QStringLiteral("fgroup"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddSaveExitButtons(this, buttons, &btnSave, &btnExit);
-    layout->addLayout(buttons);
-
-    connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnSaveClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(sbaddphoto, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbaddphotoClick(); }); });
-    connect(sbclearphoto, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbclearphotoClick(); }); });
-    InstallEnterMovesFocus(this);
 }
 
 void TfrmModLinker::showEvent(QShowEvent* event)

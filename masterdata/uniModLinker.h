@@ -58,6 +58,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildPages();
+    QGroupBox* buildPhotoPanel(QWidget* page);
+    void findNamedBoxes();
     void showPhoto(const QByteArray& bytes);
     void clearPhoto();
 

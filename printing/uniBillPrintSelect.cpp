@@ -60,7 +60,41 @@ Tfrmbillprintselect::Tfrmbillprintselect(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("单据打印格式"));
     setObjectName(QStringLiteral("frmbillprintselect"));
 
-    // ---- title panel
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(buildTitlePanel());
+    lay->addWidget(buildTemplateList(), 1);
+    lay->addLayout(buildBottomPanel());
+    resize(560, 380);
+
+    btnDesign->setEnabled(bool(designerOpener()));
+    if (!designerOpener())
+        btnDesign->setToolTip(kNotProvided);
+
+    chooseUploadFile = [](QWidget* p, const QString& proposed) { return chooseFile(p, proposed, false); };
+    chooseDownloadFile = [](QWidget* p, const QString& proposed) { return chooseFile(p, proposed, true); };
+    runRecordDialog = [](TfrmAddPrintModule& d) {
+        d.exec();
+        return d.l_IFOK;
+    };
+
+    connect(btnDesign, &QPushButton::clicked, this, guarded(&Tfrmbillprintselect::ndesignClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnyes, &QPushButton::clicked, this, guarded(&Tfrmbillprintselect::btnyesClick));
+    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
+        if (row >= 1)
+            RunPrintHandler(this, [this] { btnyesClick(); });
+    });
+}
+
+// A handler run under the print handlers' guard.
+std::function<void()> Tfrmbillprintselect::guarded(void (Tfrmbillprintselect::*h)())
+{
+    return [this, h] { RunPrintHandler(this, [this, h] { (this->*h)(); }); };
+}
+
+// The title with the template menus, the designer and the close button.
+QWidget* Tfrmbillprintselect::buildTitlePanel()
+{
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("ptop"));
     ltitle = new QLabel(QStringLiteral("选择单据打印格式"), top);
@@ -90,7 +124,24 @@ Tfrmbillprintselect::Tfrmbillprintselect(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {btnManage, btnUpDown, btnDesign, btnClose})
         topLay->addWidget(b);
 
-    // ---- template list
+    const QString banner = AppHome::file(QStringLiteral("resource/basetop.jpg"));
+    if (QFileInfo::exists(banner)) {
+        top->setAttribute(Qt::WA_StyledBackground, true);
+        top->setStyleSheet(QStringLiteral("#ptop { border-image: url(\"%1\"); }").arg(banner));
+    }
+
+    connect(btnManage, &QPushButton::clicked, this, [this] { pmManage->popup(QCursor::pos()); });
+    connect(btnUpDown, &QPushButton::clicked, this, [this] { pmUpDown->popup(QCursor::pos()); });
+    connect(nnew, &QAction::triggered, this, guarded(&Tfrmbillprintselect::nnewClick));
+    connect(nedit, &QAction::triggered, this, guarded(&Tfrmbillprintselect::neditClick));
+    connect(ndelete, &QAction::triggered, this, guarded(&Tfrmbillprintselect::ndeleteClick));
+    connect(nupload, &QAction::triggered, this, guarded(&Tfrmbillprintselect::nuploadClick));
+    connect(ndownload, &QAction::triggered, this, guarded(&Tfrmbillprintselect::ndownloadClick));
+    return top;
+}
+
+QWidget* Tfrmbillprintselect::buildTemplateList()
+{
     advgrid = new StringGrid(this);
     advgrid->setObjectName(QStringLiteral("advgrid"));
     advgrid->setColCount(5);
@@ -102,8 +153,12 @@ Tfrmbillprintselect::Tfrmbillprintselect(QWidget* parent) : QDialog(parent)
     advgrid->setCells(4, 0, QStringLiteral("说明"));
     advgrid->setColWidth(3, 200);
     advgrid->setColWidth(4, 260);
+    return advgrid;
+}
 
-    // ---- bottom panel
+// The two switches, the print option and the print button.
+QHBoxLayout* Tfrmbillprintselect::buildBottomPanel()
+{
     cbshowdialog = new QCheckBox(QStringLiteral("打印时显示打印机选择框"), this);
     cbshowdialog->setObjectName(QStringLiteral("cbshowdialog"));
     cbautoclose = new QCheckBox(QStringLiteral("打印完毕自动关闭本窗口"), this);
@@ -123,47 +178,7 @@ Tfrmbillprintselect::Tfrmbillprintselect(QWidget* parent) : QDialog(parent)
     bottom->addWidget(new QLabel(QStringLiteral("选项:"), this));
     bottom->addWidget(cbprint);
     bottom->addWidget(btnyes);
-
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(top);
-    lay->addWidget(advgrid, 1);
-    lay->addLayout(bottom);
-    resize(560, 380);
-
-    const QString banner = AppHome::file(QStringLiteral("resource/basetop.jpg"));
-    if (QFileInfo::exists(banner)) {
-        top->setAttribute(Qt::WA_StyledBackground, true);
-        top->setStyleSheet(QStringLiteral("#ptop { border-image: url(\"%1\"); }").arg(banner));
-    }
-
-    btnDesign->setEnabled(bool(designerOpener()));
-    if (!designerOpener())
-        btnDesign->setToolTip(kNotProvided);
-
-    chooseUploadFile = [](QWidget* p, const QString& proposed) { return chooseFile(p, proposed, false); };
-    chooseDownloadFile = [](QWidget* p, const QString& proposed) { return chooseFile(p, proposed, true); };
-    runRecordDialog = [](TfrmAddPrintModule& d) {
-        d.exec();
-        return d.l_IFOK;
-    };
-
-    const auto guard = [this](void (Tfrmbillprintselect::*h)()) {
-        return [this, h] { RunPrintHandler(this, [this, h] { (this->*h)(); }); };
-    };
-    connect(btnManage, &QPushButton::clicked, this, [this] { pmManage->popup(QCursor::pos()); });
-    connect(btnUpDown, &QPushButton::clicked, this, [this] { pmUpDown->popup(QCursor::pos()); });
-    connect(btnDesign, &QPushButton::clicked, this, guard(&Tfrmbillprintselect::ndesignClick));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(nnew, &QAction::triggered, this, guard(&Tfrmbillprintselect::nnewClick));
-    connect(nedit, &QAction::triggered, this, guard(&Tfrmbillprintselect::neditClick));
-    connect(ndelete, &QAction::triggered, this, guard(&Tfrmbillprintselect::ndeleteClick));
-    connect(nupload, &QAction::triggered, this, guard(&Tfrmbillprintselect::nuploadClick));
-    connect(ndownload, &QAction::triggered, this, guard(&Tfrmbillprintselect::ndownloadClick));
-    connect(btnyes, &QPushButton::clicked, this, guard(&Tfrmbillprintselect::btnyesClick));
-    connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
-        if (row >= 1)
-            RunPrintHandler(this, [this] { btnyesClick(); });
-    });
+    return bottom;
 }
 
 Tfrmbillprintselect::~Tfrmbillprintselect() = default;

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -90,6 +91,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildTitlePanel();
+    QWidget* buildTemplateList();
+    QHBoxLayout* buildBottomPanel();
+    std::function<void()> guarded(void (Tfrmbillprintselect::*h)());
     void reselect103(const QString& name);
 
     BillPrinter m_printer;

@@ -1,20 +1,21 @@
 #include "SalesMembers.h"
 
+#include "PermissionCatalog.h"
 #include "profit/ProfitReportDefs.h"
 
 namespace salesrpt {
 
 namespace {
 
-Member keyMember(const char* window, const char* caption, int viewId, int exportId, Key key, const char* label,
-                 const char* objectName, const char* detailCaption, const char* detailLabel, const char* emptyKey)
+Member keyMember(const char* window, const char* caption, Key key, const char* label, const char* objectName,
+                 const char* detailCaption, const char* detailLabel, const char* emptyKey)
 {
     Member m;
     m.windowKey = QString::fromLatin1(window);
     m.caption = QString::fromUtf8(caption);
     m.title = QStringLiteral("  ") + m.caption;
-    m.viewId = viewId;
-    m.exportId = exportId;
+    m.viewId = reportPermission(m.windowKey, kReportView);
+    m.exportId = reportPermission(m.windowKey, kReportExport);
     m.key = key;
     m.filterLabel = QString::fromUtf8(label);
     m.objectName = QString::fromLatin1(objectName);
@@ -28,22 +29,21 @@ Member keyMember(const char* window, const char* caption, int viewId, int export
 QList<Member> build()
 {
     QList<Member> all;
-    all << keyMember("TfrmRptSale01", "客户销售汇总表", 115010, 115013, Key::Customer, "客户名称:", "edcs",
-                     "客户销售明细表", "客户名称:", "必须输入【客户名称】！");
+    all << keyMember("TfrmRptSale01", "客户销售汇总表", Key::Customer, "客户名称:", "edcs", "客户销售明细表",
+                     "客户名称:", "必须输入【客户名称】！");
     Member product;
     product.windowKey = QStringLiteral("TfrmRptSale02");
     product.caption = QStringLiteral("产品销售汇总表");
     product.title = QStringLiteral("  产品销售汇总表");
-    product.viewId = 115110;
-    product.exportId = 115113;
+    product.viewId = reportPermission(product.windowKey, kReportView);
+    product.exportId = reportPermission(product.windowKey, kReportExport);
     product.filter = Filter::Product;
     product.detailKey = QStringLiteral("TfrmRptSale02_Det");
     product.detailCaption = QStringLiteral("产品销售明细表");
     product.emptyKey = QStringLiteral("必须输入【产品名称】或者【规格】！");
     all << product;
 
-    Member cp = keyMember("TfrmRptSale03", "客户-产品销售统计表", 115210, 115213, Key::Customer, "客户名称:", "edcs",
-                          "", "", "");
+    Member cp = keyMember("TfrmRptSale03", "客户-产品销售统计表", Key::Customer, "客户名称:", "edcs", "", "", "");
     cp.detailKey.clear();
     cp.crossTable = true;
     cp.sortable = false;
@@ -52,24 +52,23 @@ QList<Member> build()
     pc.windowKey = QStringLiteral("TfrmRptSale04");
     pc.caption = QStringLiteral("产品-客户销售统计表");
     pc.title = QStringLiteral("  产品-客户销售统计表");
-    pc.viewId = 115310;
-    pc.exportId = 115313;
+    pc.viewId = reportPermission(pc.windowKey, kReportView);
+    pc.exportId = reportPermission(pc.windowKey, kReportExport);
     pc.detailKey.clear();
     pc.crossTable = true;
     pc.sortable = false;
     all << pc;
 
-    all << keyMember("TfrmRptSale20", "业务员销售汇总表", 116110, 116113, Key::Salesman, "业务员:", "edyewuyuan",
-                     "业务员销售明细表", "业  务  员:", "必须输入【业务员】！");
-    all << keyMember("TfrmRptSale21", "司机送货汇总表", 116210, 116213, Key::Driver, "司机姓名:", "edsiji",
-                     "司机送货明细表", "司机姓名:", "必须输入【司机姓名】！");
-    Member vehicle = keyMember("TfrmRptSale23", "车号送货汇总表", 116310, 116313, Key::Vehicle, "车牌号码:", "edchehao",
+    all << keyMember("TfrmRptSale20", "业务员销售汇总表", Key::Salesman, "业务员:", "edyewuyuan", "业务员销售明细表",
+                     "业  务  员:", "必须输入【业务员】！");
+    all << keyMember("TfrmRptSale21", "司机送货汇总表", Key::Driver, "司机姓名:", "edsiji", "司机送货明细表",
+                     "司机姓名:", "必须输入【司机姓名】！");
+    Member vehicle = keyMember("TfrmRptSale23", "车号送货汇总表", Key::Vehicle, "车牌号码:", "edchehao",
                                "车号送货明细表", "车牌号码:", "必须输入【车牌号码】！");
     vehicle.longQuickDates = true;
     all << vehicle;
-    Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", 116010, 116013, Key::Salesman,
-                                  "业务员:", "edyewuyuan", "业务员提成统计 - 明细表",
-                                  "业  务  员:", "必须输入【业务员】！");
+    Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", Key::Salesman, "业务员:", "edyewuyuan",
+                                  "业务员提成统计 - 明细表", "业  务  员:", "必须输入【业务员】！");
     commission.summary = []() -> const report::Definition& { return CommissionSummary(); };
     commission.detail = []() -> const report::Definition& { return CommissionDetail(); };
     all << commission;
@@ -87,7 +86,7 @@ const QList<Member>& Members()
 const Member& OrderSummaryMember()
 {
     static const Member m = [] {
-        Member o = keyMember("TfrmRptSale07", "销售订单统计表", 115610, 115613, Key::Customer, "客户名称:", "edcs",
+        Member o = keyMember("TfrmRptSale07", "销售订单统计表", Key::Customer, "客户名称:", "edcs",
                              "销售订单明细表(按客户)", "客户名称:", "必须输入【客户名称】！");
         o.caption = QStringLiteral(" 销售订单统计表");
         o.title = QStringLiteral("   销售订单统计表");

@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -45,8 +46,8 @@ const salesrpt::Member& ReceivablesMember()
         r.windowKey = QStringLiteral("TfrmRptSale08");
         r.caption = QStringLiteral("客户应收款统计表");
         r.title = QStringLiteral("  客户应收款统计表");
-        r.viewId = 115710;
-        r.exportId = 115713;
+        r.viewId = reportPermission(r.windowKey, kReportView);
+        r.exportId = reportPermission(r.windowKey, kReportExport);
         r.filterLabel = QStringLiteral("客户名称:");
         r.objectName = QStringLiteral("edcs");
         r.sortable = false;

@@ -4,6 +4,7 @@
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "NameOrder.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -22,7 +23,11 @@
 
 namespace {
 
-constexpr int kPrintExport = 110513;
+// The statement's print and export right: its report module's.
+int printExportRight()
+{
+    return reportPermission(QStringLiteral("TfrmRptSale11"), kReportExport);
+}
 
 ReportWindow::Options statementOptions()
 {
@@ -116,7 +121,7 @@ void TfrmRptSale11::FillStatement(const report::Filters& f)
 
 void TfrmRptSale11::sbprintClick()
 {
-    if (!HasPermission(kPrintExport)) {
+    if (!HasPermission(printExportRight())) {
         MsgBox::information(this, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
         return;
     }
@@ -136,7 +141,7 @@ void TfrmRptSale11::sbprintClick()
 
 void TfrmRptSale11::sbexcelClick()
 {
-    exportGrid(kPrintExport, ptitle->text(), ptitle->text(), QStringLiteral("报表数据导出"));
+    exportGrid(printExportRight(), ptitle->text(), ptitle->text(), QStringLiteral("报表数据导出"));
 }
 
 void TfrmRptSale11::ngridsettingClick()

@@ -13,22 +13,8 @@
 
 namespace saleimport {
 
-struct SaleLine {
-    qint64 interId = 0;
-    qint64 entryId = 0;
-    QString customer;
-    QDate date;
-    QString billNo;
-    QString contractNo;
-    QString model;
-    QString spec;
-    QString colour;
-    QString pack;
-    double qty = 0; // ABS(fqty)
-    QString fenduan;
-    QString unit;
-    double open = 0; // ABS(fqty) - foutqty; a shipped quantity never recorded counts 0
-};
+// ABS(fqty) - foutqty is open.
+using SaleLine = orderimport::OpenLine;
 
 // Open lines of cqsalebill rows of `ftype` (1 delivery notes, 2 returns)
 // dated from..to (inclusive), of the customer when one is given (letter case

@@ -1,6 +1,7 @@
 #include "uniRptCKCP.h"
 
 #include "GridLayouts.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -65,14 +66,13 @@ struct FlowMember {
     const char* caption;
     const char* kindLabel;
     const char* modelLabel;
-    int viewId;
 };
 
 const FlowMember kFlows[] = {
-    {stockrpt::ProductIn, "TfrmRptCKCP02", "产品进仓统计表", "进仓类型:", "产品名称:", 135110},
-    {stockrpt::ProductOut, "TfrmRptCKCP03", "产品出仓统计表", "出仓类型:", "产品名称:", 135210},
-    {stockrpt::MaterialIn, "TfrmRptCKCP05", "材料进库统计表", "进库类型:", "材料名称:", 135410},
-    {stockrpt::MaterialOut, "TfrmRptCKCP06", "材料出库统计表", "出库类型:", "材料名称:", 135510},
+    {stockrpt::ProductIn, "TfrmRptCKCP02", "产品进仓统计表", "进仓类型:", "产品名称:"},
+    {stockrpt::ProductOut, "TfrmRptCKCP03", "产品出仓统计表", "出仓类型:", "产品名称:"},
+    {stockrpt::MaterialIn, "TfrmRptCKCP05", "材料进库统计表", "进库类型:", "材料名称:"},
+    {stockrpt::MaterialOut, "TfrmRptCKCP06", "材料出库统计表", "出库类型:", "材料名称:"},
 };
 
 const FlowMember& flowOf(StockKind kind)
@@ -212,7 +212,7 @@ void TfrmRptCKCP01::sbsearchClick()
 
 void TfrmRptCKCP01::sbexcelClick()
 {
-    exportTo(135013);
+    exportTo(reportPermission(QStringLiteral("TfrmRptCKCP01"), kReportExport));
 }
 
 // ---- the stock-in and stock-out statistics
@@ -302,7 +302,7 @@ void TfrmRptCKCP02::sbsearchClick()
 
 void TfrmRptCKCP02::sbexcelClick()
 {
-    exportTo(flowOf(m_kind).viewId + 3);
+    exportTo(reportPermission(QString::fromLatin1(flowOf(m_kind).key), kReportExport));
 }
 
 // ---- 产品库存存货警戒
@@ -352,7 +352,7 @@ void TfrmRptCKCP04::sbsearchClick()
 
 void TfrmRptCKCP04::sbexcelClick()
 {
-    exportTo(135313);
+    exportTo(reportPermission(QStringLiteral("TfrmRptCKCP04"), kReportExport));
 }
 
 namespace stockrpt {

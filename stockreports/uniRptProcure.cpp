@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "NameOrder.h"
+#include "PermissionCatalog.h"
 #include "ProcureReportDefs.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -42,8 +43,8 @@ const salesrpt::Member& SupplyMember()
         s.windowKey = QStringLiteral("TfrmRptProcure01");
         s.caption = QStringLiteral("供应商供货汇总表");
         s.title = QStringLiteral("  供应商供货汇总表");
-        s.viewId = 125010;
-        s.exportId = 125013;
+        s.viewId = reportPermission(s.windowKey, kReportView);
+        s.exportId = reportPermission(s.windowKey, kReportExport);
         s.filterLabel = QStringLiteral("供方名称:");
         s.objectName = QStringLiteral("edcs");
         s.detailKey = QStringLiteral("TfrmRptProcure01_Det");
@@ -66,8 +67,8 @@ const salesrpt::Member& MaterialMember()
         s.windowKey = QStringLiteral("TfrmRptProcure02");
         s.caption = QStringLiteral("材料采购汇总表");
         s.title = QStringLiteral("  材料采购汇总表");
-        s.viewId = 125110;
-        s.exportId = 125113;
+        s.viewId = reportPermission(s.windowKey, kReportView);
+        s.exportId = reportPermission(s.windowKey, kReportExport);
         s.filter = salesrpt::Filter::Product;
         s.modelLabel = QStringLiteral("材料型号:");
         s.detailModelLabel = QStringLiteral("材料型号:");
@@ -92,8 +93,8 @@ const salesrpt::Member& PayablesMember()
         s.windowKey = QStringLiteral("TfrmRptProcure1256");
         s.caption = QStringLiteral("供应商应付款统计表");
         s.title = QStringLiteral("  供应商应付款统计表");
-        s.viewId = 125610;
-        s.exportId = 125613;
+        s.viewId = reportPermission(s.windowKey, kReportView);
+        s.exportId = reportPermission(s.windowKey, kReportExport);
         s.filterLabel = QStringLiteral("供方名称:");
         s.objectName = QStringLiteral("edcs");
         s.sortable = false;

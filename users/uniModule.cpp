@@ -42,7 +42,25 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmModule"));
     setWindowTitle(QStringLiteral("权限设置"));
     resize(760, 500);
+    buildTitleBar();
+    buildTreeAndGrid();
+    QPushButton* closePanel = buildGenerator();
+    layOut();
 
+    const auto run = [this](void (TfrmModule::*h)()) { catchDbError(this, [this, h] { (this->*h)(); }); };
+    connect(tvproduct, &QTreeWidget::currentItemChanged, this, [run] { run(&TfrmModule::tvproductChange); });
+    connect(sbedit, &QPushButton::clicked, this, [run] { run(&TfrmModule::sbeditClick); });
+    connect(sbexcel, &QPushButton::clicked, this, [run] { run(&TfrmModule::sbexcelClick); });
+    connect(sbexit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, [run] { run(&TfrmModule::Button1Click); });
+    connect(closePanel, &QPushButton::clicked, pqxgn, &QWidget::hide);
+
+    advgrid->setColCount(ColCount);
+    advgrid->setRowCount(2);
+}
+
+void TfrmModule::buildTitleBar()
+{
     lbTitle = new QLabel(QStringLiteral("  用户权限设置"));
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
     QFont big = lbTitle->font();
@@ -60,7 +78,10 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
     sbexit->setObjectName(QStringLiteral("sbexit"));
     for (QPushButton* b : {sbedit, sbexcel, sbexit})
         b->setAutoDefault(false);
+}
 
+void TfrmModule::buildTreeAndGrid()
+{
     tvproduct = new QTreeWidget;
     tvproduct->setObjectName(QStringLiteral("tvproduct"));
     tvproduct->setHeaderHidden(true);
@@ -70,7 +91,11 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
     advgrid->setEditable(true);
     // The tick is the only cell a user changes.
     advgrid->setCanEditCellHook([](int col, int row) -> std::optional<bool> { return row > 0 && col == ColGranted; });
+}
 
+// The hidden panel that generates permission items; returns its close button.
+QPushButton* TfrmModule::buildGenerator()
+{
     pqxgn = new QGroupBox(QStringLiteral("选择需生成权限项"));
     pqxgn->setObjectName(QStringLiteral("pqxgn"));
     auto* g = new QGridLayout(pqxgn);
@@ -90,7 +115,12 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
     g->addWidget(Button1, 4, 2);
     g->addWidget(closePanel, 4, 3);
     pqxgn->setVisible(false);
+    return closePanel;
+}
 
+// The title bar over the module tree beside the grid and the generator.
+void TfrmModule::layOut()
+{
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lbTitle);
     buttons->addStretch();
@@ -109,17 +139,6 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     v->addLayout(buttons);
     v->addWidget(split, 1);
-
-    const auto run = [this](void (TfrmModule::*h)()) { catchDbError(this, [this, h] { (this->*h)(); }); };
-    connect(tvproduct, &QTreeWidget::currentItemChanged, this, [run] { run(&TfrmModule::tvproductChange); });
-    connect(sbedit, &QPushButton::clicked, this, [run] { run(&TfrmModule::sbeditClick); });
-    connect(sbexcel, &QPushButton::clicked, this, [run] { run(&TfrmModule::sbexcelClick); });
-    connect(sbexit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [run] { run(&TfrmModule::Button1Click); });
-    connect(closePanel, &QPushButton::clicked, pqxgn, &QWidget::hide);
-
-    advgrid->setColCount(ColCount);
-    advgrid->setRowCount(2);
 }
 
 void TfrmModule::showEvent(QShowEvent* e)

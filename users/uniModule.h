@@ -49,5 +49,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void buildTitleBar();
+    void buildTreeAndGrid();
+    QPushButton* buildGenerator();
+    void layOut();
+
     bool m_shown = false;
 };

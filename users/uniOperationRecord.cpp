@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 enum Col { ColId = 1, ColTime, ColUser, ColModule, ColFunction, ColMemo, ColCount };
@@ -53,7 +55,20 @@ TfrmOperationRecord::TfrmOperationRecord(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmOperationRecord"));
     setWindowTitle(QStringLiteral("系统操作日志"));
     setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    layOut();
+    connectQuickDates();
+    const auto run = [this](auto handler) { catchDbError(this, handler); };
+    connect(sbsearch, &QPushButton::clicked, this, [this, run] { run([this] { sbsearchClick(); }); });
+    connect(sbdelete, &QPushButton::clicked, this, [this, run] { run([this] { sbdeleteClick(); }); });
+    connect(sbexcel, &QPushButton::clicked, this, [this, run] { run([this] { sbexcelClick(); }); });
 
+    resize(kMinWidth, 480);
+    run([this] { FormShow(); });
+}
+
+void TfrmOperationRecord::buildControls()
+{
     ptitle = new QLabel(QStringLiteral(" 操作日志列表"));
     ptitle->setObjectName(QStringLiteral("ptitle"));
     QFont big = ptitle->font();
@@ -84,7 +99,11 @@ TfrmOperationRecord::TfrmOperationRecord(QWidget* parent) : QWidget(parent)
     advgrid->setObjectName(QStringLiteral("advgrid"));
     advgrid->setEditable(false);
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
 
+// The title, the bar of dates, user and buttons, and the grid.
+void TfrmOperationRecord::layOut()
+{
     auto* bar = new QHBoxLayout;
     bar->addWidget(spb);
     bar->addWidget(new QLabel(QStringLiteral("从")));
@@ -100,46 +119,31 @@ TfrmOperationRecord::TfrmOperationRecord(QWidget* parent) : QWidget(parent)
     v->addWidget(ptitle);
     v->addLayout(bar);
     v->addWidget(advgrid, 1);
+}
 
-    const auto run = [this](auto handler) { catchDbError(this, handler); };
+void TfrmOperationRecord::connectQuickDates()
+{
     connect(spb, &QPushButton::clicked, this, [this] { quickDates->popup(QCursor::pos()); });
     // The pickers take the day of the click, not of the window's opening.
-    connect(ntoday, &QAction::triggered, this, [this, run] {
-        const QDate d = QDate::currentDate();
-        run([this, d] { quickDate(d, d); });
-    });
-    connect(ntoyestory, &QAction::triggered, this, [this, run] {
-        const QDate d = QDate::currentDate().addDays(-1);
-        run([this, d] { quickDate(d, d); });
-    });
-    connect(ntotwoday, &QAction::triggered, this, [this, run] {
-        const QDate d = QDate::currentDate();
-        run([this, d] { quickDate(d.addDays(-1), d); });
-    });
-    connect(ntothreeday, &QAction::triggered, this, [this, run] {
-        const QDate d = QDate::currentDate();
-        run([this, d] { quickDate(d.addDays(-2), d); });
-    });
-    connect(ntoweek, &QAction::triggered, this, [this, run] {
-        const QDate d = QDate::currentDate();
+    const auto item = [this](QAction* a, std::function<QPair<QDate, QDate>(const QDate& today)> range) {
+        connect(a, &QAction::triggered, this, [this, range] {
+            const QPair<QDate, QDate> r = range(QDate::currentDate());
+            catchDbError(this, [this, r] { quickDate(r.first, r.second); });
+        });
+    };
+    item(ntoday, [](const QDate& d) { return qMakePair(d, d); });
+    item(ntoyestory, [](const QDate& d) { return qMakePair(d.addDays(-1), d.addDays(-1)); });
+    item(ntotwoday, [](const QDate& d) { return qMakePair(d.addDays(-1), d); });
+    item(ntothreeday, [](const QDate& d) { return qMakePair(d.addDays(-2), d); });
+    item(ntoweek, [](const QDate& d) {
         const QDate monday = d.addDays(1 - d.dayOfWeek());
-        run([this, monday] { quickDate(monday, monday.addDays(6)); });
+        return qMakePair(monday, monday.addDays(6));
     });
-    connect(ntomonth, &QAction::triggered, this, [this, run] {
-        const QDate d = QDate::currentDate();
+    item(ntomonth, [](const QDate& d) {
         const QDate first(d.year(), d.month(), 1);
-        run([this, first] { quickDate(first, first.addMonths(1).addDays(-1)); });
+        return qMakePair(first, first.addMonths(1).addDays(-1));
     });
-    connect(ntoyear, &QAction::triggered, this, [this, run] {
-        const int y = QDate::currentDate().year();
-        run([this, y] { quickDate(QDate(y, 1, 1), QDate(y, 12, 31)); });
-    });
-    connect(sbsearch, &QPushButton::clicked, this, [this, run] { run([this] { sbsearchClick(); }); });
-    connect(sbdelete, &QPushButton::clicked, this, [this, run] { run([this] { sbdeleteClick(); }); });
-    connect(sbexcel, &QPushButton::clicked, this, [this, run] { run([this] { sbexcelClick(); }); });
-
-    resize(kMinWidth, 480);
-    run([this] { FormShow(); });
+    item(ntoyear, [](const QDate& d) { return qMakePair(QDate(d.year(), 1, 1), QDate(d.year(), 12, 31)); });
 }
 
 void TfrmOperationRecord::resizeEvent(QResizeEvent* e)

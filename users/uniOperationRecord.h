@@ -46,4 +46,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildControls();
+    void layOut();
+    void connectQuickDates();
 };

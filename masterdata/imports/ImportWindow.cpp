@@ -58,7 +58,38 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
                                             QStringLiteral("EXCEL文件 (*.xls *.xlsx *.XLS *.XLSX)"));
     };
     auto* outer = new QVBoxLayout(this);
+    outer->addLayout(buildFileBar());
+    outer->addLayout(buildToolBar());
+    if (!m_profile.note.isEmpty()) {
+        auto* note = new QLabel(m_profile.note, this);
+        note->setTextFormat(Qt::PlainText);
+        outer->addWidget(note);
+    }
 
+    advgrid = new StringGrid(this);
+    advgrid->setObjectName(QStringLiteral("advgrid"));
+    advgrid->setEditable(true);
+    advgrid->setColReadOnly(0, true);
+    outer->addWidget(advgrid, 3);
+
+    auto* bottom = new QHBoxLayout;
+    auto* caption = new QLabel(m_profile.bottomCaption, this);
+    caption->setTextFormat(Qt::PlainText);
+    bottom->addWidget(caption, 1);
+    sbexcel = button(this, "sbexcel", QStringLiteral("将格式另存为EXCEL"));
+    bottom->addWidget(sbexcel);
+    outer->addLayout(bottom);
+    exportgrid = new StringGrid(this);
+    exportgrid->setObjectName(QStringLiteral("exportgrid"));
+    exportgrid->setEditable(false);
+    outer->addWidget(exportgrid, 1);
+    outer->addWidget(buildStatusBar());
+    connectHandlers();
+}
+
+// The file, its sheet and the two import steps.
+QHBoxLayout* ImportWindow::buildFileBar()
+{
     auto* top = new QHBoxLayout;
     sbselectexcel = button(this, "sbselectexcel", QStringLiteral("选择EXCEL文件"),
                            QStringLiteral("选择需要导入的EXCEL文件"));
@@ -80,8 +111,12 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
     top->addWidget(cbsheetname);
     top->addWidget(btnImportToAdvGrid);
     top->addWidget(btnImportToDataBase);
-    outer->addLayout(top);
+    return top;
+}
 
+// The class being imported into, the row and column commands and the legend.
+QHBoxLayout* ImportWindow::buildToolBar()
+{
     auto* tools = new QHBoxLayout;
     if (m_profile.withClass) {
         tools->addWidget(new QLabel(QStringLiteral("  当前分类:"), this));
@@ -107,31 +142,12 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
     Label3->setTextFormat(Qt::PlainText);
     tools->addWidget(Label3);
     tools->addStretch(1);
-    outer->addLayout(tools);
-    if (!m_profile.note.isEmpty()) {
-        auto* note = new QLabel(m_profile.note, this);
-        note->setTextFormat(Qt::PlainText);
-        outer->addWidget(note);
-    }
+    return tools;
+}
 
-    advgrid = new StringGrid(this);
-    advgrid->setObjectName(QStringLiteral("advgrid"));
-    advgrid->setEditable(true);
-    advgrid->setColReadOnly(0, true);
-    outer->addWidget(advgrid, 3);
-
-    auto* bottom = new QHBoxLayout;
-    auto* caption = new QLabel(m_profile.bottomCaption, this);
-    caption->setTextFormat(Qt::PlainText);
-    bottom->addWidget(caption, 1);
-    sbexcel = button(this, "sbexcel", QStringLiteral("将格式另存为EXCEL"));
-    bottom->addWidget(sbexcel);
-    outer->addLayout(bottom);
-    exportgrid = new StringGrid(this);
-    exportgrid->setObjectName(QStringLiteral("exportgrid"));
-    exportgrid->setEditable(false);
-    outer->addWidget(exportgrid, 1);
-
+// The progress of a write, hidden until one runs.
+QStatusBar* ImportWindow::buildStatusBar()
+{
     SB = new QStatusBar(this);
     SB->setSizeGripEnabled(false);
     PB = new QProgressBar(SB);
@@ -139,8 +155,11 @@ ImportWindow::ImportWindow(ImportProfile profile, QWidget* parent) : QDialog(par
     PB->setFixedWidth(650);
     PB->hide();
     SB->addWidget(PB);
-    outer->addWidget(SB);
+    return SB;
+}
 
+void ImportWindow::connectHandlers()
+{
     auto run = [this](void (ImportWindow::*h)()) {
         return [this, h] { RunHandler(this, [this, h] { (this->*h)(); }); };
     };

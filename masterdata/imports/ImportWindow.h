@@ -16,6 +16,7 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -86,6 +87,10 @@ protected:
     const ImportProfile m_profile;
 
 private:
+    QHBoxLayout* buildFileBar();
+    QHBoxLayout* buildToolBar();
+    QStatusBar* buildStatusBar();
+    void connectHandlers();
     void setTitles(StringGrid& grid);
     void fitColumns(StringGrid& grid);
     void showProgress(int done, int total);

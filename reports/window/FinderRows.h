@@ -15,6 +15,14 @@ QString registeredKindName()
     return k ? k->displayNameText() : QString();
 }
 
+// The grid layout of a registered kind's finder list: the detail list's
+// is the registry's, the summary list's the same with "2".
+inline QString finderLayout(int typeId, bool summary)
+{
+    const QString layout = bills::registeredKind(typeId)->finder.layout;
+    return summary ? layout + QLatin1Char('2') : layout;
+}
+
 template <int TypeId>
 FinderKind finderKindOf(const report::Definition& (*detail)(), const report::Definition& (*summary)())
 {
@@ -27,8 +35,8 @@ FinderKind finderKindOf(const report::Definition& (*detail)(), const report::Def
     f.editorKey = k.windowKey;
     f.billKind = k.typeId;
     const QString setting = QStringLiteral("表格设置 - 查询") + k.finder.layout.section(QLatin1Char('-'), 1);
-    f.layouts[0] = k.finder.layout;
-    f.layouts[1] = k.finder.layout + QLatin1Char('2');
+    f.layouts[0] = finderLayout(TypeId, false);
+    f.layouts[1] = finderLayout(TypeId, true);
     f.settingCaptions[0] = setting;
     f.settingCaptions[1] = setting + QLatin1Char('2');
     f.builders[0] = detail;

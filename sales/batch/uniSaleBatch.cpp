@@ -61,7 +61,16 @@ TfrmSaleBatch::TfrmSaleBatch(QWidget* parent) : QWidget(parent)
     f.setPixelSize(18);
     ltitle->setFont(f);
     v->addWidget(ltitle);
+    v->addLayout(buildFilterBar());
+    v->addWidget(buildGrid(), 1);
+    v->addLayout(buildCommandBar());
+    connectHandlers();
+    PrepareBatchGrid();
+}
 
+// Dates, customer and search.
+QHBoxLayout* TfrmSaleBatch::buildFilterBar()
+{
     auto* filter = new QHBoxLayout;
     const auto label = [this](const QString& text) {
         auto* l = new QLabel(text, this);
@@ -89,16 +98,23 @@ TfrmSaleBatch::TfrmSaleBatch(QWidget* parent) : QWidget(parent)
     filter->addWidget(edcs, 1);
     sbsearch = button(this, "sbsearch", QStringLiteral("搜索"));
     filter->addWidget(sbsearch);
-    v->addLayout(filter);
+    return filter;
+}
 
+QWidget* TfrmSaleBatch::buildGrid()
+{
     advgrid = new StringGrid(this);
     advgrid->setObjectName(QStringLiteral("advgrid"));
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The cells take input only for the check boxes.
     advgrid->setEditable(true);
     advgrid->setCanEditCellHook([](int col, int) -> std::optional<bool> { return col == ColCheck; });
-    v->addWidget(advgrid, 1);
+    return advgrid;
+}
 
+// Select all, none, export, and the mode's batch command (print or sign back).
+QHBoxLayout* TfrmSaleBatch::buildCommandBar()
+{
     auto* bottom = new QHBoxLayout;
     sballyes = button(this, "sballyes", QStringLiteral("全选"));
     sballno = button(this, "sballno", QStringLiteral("取消"));
@@ -120,8 +136,11 @@ TfrmSaleBatch::TfrmSaleBatch(QWidget* parent) : QWidget(parent)
     qh->addWidget(sbbatchqianhui);
     bottom->addWidget(pprint);
     bottom->addWidget(pqianhui);
-    v->addLayout(bottom);
+    return bottom;
+}
 
+void TfrmSaleBatch::connectHandlers()
+{
     const auto on = [this](QPushButton* b, void (TfrmSaleBatch::*handler)()) {
         connect(b, &QPushButton::clicked, this,
                 [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
@@ -138,7 +157,6 @@ TfrmSaleBatch::TfrmSaleBatch(QWidget* parent) : QWidget(parent)
         if (row > 0)
             RunHandler(this, [this] { advgridDblClick(); });
     });
-    PrepareBatchGrid();
 }
 
 Mode TfrmSaleBatch::mode() const

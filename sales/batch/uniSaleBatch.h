@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class StringGrid;
@@ -86,6 +87,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QHBoxLayout* buildFilterBar();
+    QWidget* buildGrid();
+    QHBoxLayout* buildCommandBar();
+    void connectHandlers();
     salebatch::Mode mode() const;
     void fitColumns();
     bool m_shown = false;

@@ -13,24 +13,8 @@
 
 namespace orderimport {
 
-struct OrderLine {
-    qint64 interId = 0;
-    qint64 entryId = 0;
-    QString customer;
-    QDate date;
-    QString billNo;
-    QString ownNo;
-    QString contractNo;
-    QString model;
-    QString spec;
-    QString colour;
-    QString pack;
-    double qty = 0;
-    QString fenduan;
-    QDate deliveryDate;
-    QString unit;
-    double open = 0; // fqty - foutqty; a delivered quantity never recorded counts 0
-};
+// fqty - foutqty is open.
+using OrderLine = OpenLine;
 
 // The columns the search words are looked for in, in the picker's order.
 const QStringList& SearchColumns();

@@ -6,6 +6,7 @@
 // columns: row number, bill id, line id, the check box and the customer
 // (which also carries the subtotal and footer captions).
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,28 @@ inline constexpr int kPickInterId = 1;
 inline constexpr int kPickEntryId = 2;
 inline constexpr int kPickCheck = 3;
 inline constexpr int kPickLabel = 4;
+
+// One open line of a source bill (a sales order or a delivery note): what
+// the pickers list. The fields a kind has not (a note's own number and
+// delivery date) stay empty.
+struct OpenLine {
+    qint64 interId = 0;
+    qint64 entryId = 0;
+    QString customer;
+    QDate date;
+    QString billNo;
+    QString ownNo; // orders only
+    QString contractNo;
+    QString model;
+    QString spec;
+    QString colour;
+    QString pack;
+    double qty = 0; // notes: ABS(fqty)
+    QString fenduan;
+    QDate deliveryDate; // orders only
+    QString unit;
+    double open = 0; // what has not gone out; a quantity gone out never recorded counts 0
+};
 
 struct PickerRow {
     enum class Kind { Line, Subtotal, Empty, Footer };

@@ -3,6 +3,7 @@
 #include "GridLayouts.h"
 #include "MoneyReportDefs.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -24,8 +25,8 @@ const salesrpt::Member& AccountMember()
         r.windowKey = QStringLiteral("TfrmRptFinance01");
         r.caption = QStringLiteral("帐户余额表");
         r.title = QStringLiteral("  帐户余额表");
-        r.viewId = 165010;
-        r.exportId = 165013;
+        r.viewId = reportPermission(r.windowKey, kReportView);
+        r.exportId = reportPermission(r.windowKey, kReportExport);
         r.filterLabel = QStringLiteral("银行账号:");
         r.objectName = QStringLiteral("edaccount");
         r.dates = false;

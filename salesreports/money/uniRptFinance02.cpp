@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -31,8 +32,8 @@ const VoucherReport& VoucherReportOf(Voucher kind)
                                       QStringLiteral("收入明细表(按项目)"),
                                       QStringLiteral("收入项目:"),
                                       QStringLiteral("必须输入【收入项目】！"),
-                                      165110,
-                                      165113,
+                                      reportPermission(QStringLiteral("TfrmRptFinance02"), kReportView),
+                                      reportPermission(QStringLiteral("TfrmRptFinance02"), kReportExport),
                                       QStringLiteral("TfrmShouRuDan"),
                                       160010};
     static const VoucherReport expense{Voucher::Expense,
@@ -43,8 +44,8 @@ const VoucherReport& VoucherReportOf(Voucher kind)
                                        QStringLiteral("支出明细表(按项目)"),
                                        QStringLiteral("支出项目:"),
                                        QStringLiteral("必须输入【支出项目】！"),
-                                       165210,
-                                       165213,
+                                       reportPermission(QStringLiteral("TfrmRptFinance03"), kReportView),
+                                       reportPermission(QStringLiteral("TfrmRptFinance03"), kReportExport),
                                        QStringLiteral("TfrmZhiChuDan"),
                                        160110};
     return kind == Voucher::Income ? income : expense;

@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SysParas.h"
 #include "grid/StringGrid.h"
@@ -25,8 +26,8 @@ const Member& AbcMember(AbcKey key)
             r.windowKey = QStringLiteral("TfrmRptSale05");
             r.caption = QStringLiteral("客户销售ABC分析");
             r.title = QStringLiteral("  客户销售ABC分析");
-            r.viewId = 115410;
-            r.exportId = 115413;
+            r.viewId = reportPermission(r.windowKey, kReportView);
+            r.exportId = reportPermission(r.windowKey, kReportExport);
             r.filter = Filter::None;
             r.sortable = false;
             r.summary = []() -> const report::Definition& { return AbcAnalysis(AbcKey::Customer); };
@@ -37,8 +38,8 @@ const Member& AbcMember(AbcKey key)
             r.windowKey = QStringLiteral("TfrmRptSale06");
             r.caption = QStringLiteral("产品销售ABC分析");
             r.title = QStringLiteral("  产品销售ABC分析");
-            r.viewId = 115510;
-            r.exportId = 115513;
+            r.viewId = reportPermission(r.windowKey, kReportView);
+            r.exportId = reportPermission(r.windowKey, kReportExport);
             r.filter = Filter::None;
             r.sortable = false;
             r.summary = []() -> const report::Definition& { return AbcAnalysis(AbcKey::Product); };

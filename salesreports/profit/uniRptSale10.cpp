@@ -1,5 +1,6 @@
 #include "uniRptSale10.h"
 
+#include "PermissionCatalog.h"
 #include "ProfitReportDefs.h"
 
 #include <QButtonGroup>
@@ -16,8 +17,8 @@ const Member& ProfitMember()
         r.windowKey = QStringLiteral("TfrmRptSale10");
         r.caption = QStringLiteral("销售利润统计表");
         r.title = QStringLiteral("  销售利润统计表");
-        r.viewId = 115810;
-        r.exportId = 115813;
+        r.viewId = reportPermission(r.windowKey, kReportView);
+        r.exportId = reportPermission(r.windowKey, kReportExport);
         r.filter = Filter::None;
         r.sortable = false;
         r.summary = []() -> const report::Definition& { return SalesProfit(); };

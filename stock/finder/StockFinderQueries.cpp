@@ -43,12 +43,13 @@ bool outward(int ftype)
 const QString kHeader = QStringLiteral("fbillno, FBillStatus, FDate, fstock, fdepartment, fuse, fzhidan, fjingshou, "
                                        "fzbbillno, fmemo");
 
-Definition detail(const QString& key, const QString& layout, int ftype)
+// A stock kind's ftype is its bill kind: its registry row names the layouts.
+Definition detail(const QString& key, int ftype)
 {
     Definition d;
     d.key = key;
     d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
-    d.layout = layout;
+    d.layout = finderLayout(ftype, false);
     report::Grouping g;
     g.captionField = QStringLiteral("fstock");
     g.subtotalWhenEmpty = false;
@@ -84,12 +85,12 @@ Definition detail(const QString& key, const QString& layout, int ftype)
     return d;
 }
 
-Definition summary(const QString& key, const QString& layout, int ftype)
+Definition summary(const QString& key, int ftype)
 {
     Definition d;
     d.key = key;
     d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
-    d.layout = layout;
+    d.layout = finderLayout(ftype, true);
     d.needsIdColumn = true;
     d.footerCaptionField = QStringLiteral("fstock");
     d.fields = FieldList()
@@ -119,14 +120,14 @@ Definition summary(const QString& key, const QString& layout, int ftype)
 } // namespace
 
 // clang-format off
-const Definition& QueryProductInDetail() { static const Definition d = detail(QStringLiteral("QueryProductInDetail"), QStringLiteral("仓存查单-产品进仓单"), 1); return d; }
-const Definition& QueryProductInSummary() { static const Definition d = summary(QStringLiteral("QueryProductInSummary"), QStringLiteral("仓存查单-产品进仓单2"), 1); return d; }
-const Definition& QueryProductOutDetail() { static const Definition d = detail(QStringLiteral("QueryProductOutDetail"), QStringLiteral("仓存查单-产品出仓单"), 2); return d; }
-const Definition& QueryProductOutSummary() { static const Definition d = summary(QStringLiteral("QueryProductOutSummary"), QStringLiteral("仓存查单-产品出仓单2"), 2); return d; }
-const Definition& QueryMaterialInDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialInDetail"), QStringLiteral("仓存查单-材料进库单"), 11); return d; }
-const Definition& QueryMaterialInSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialInSummary"), QStringLiteral("仓存查单-材料进库单2"), 11); return d; }
-const Definition& QueryMaterialOutDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialOutDetail"), QStringLiteral("仓存查单-材料出库单"), 12); return d; }
-const Definition& QueryMaterialOutSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialOutSummary"), QStringLiteral("仓存查单-材料出库单2"), 12); return d; }
+const Definition& QueryProductInDetail() { static const Definition d = detail(QStringLiteral("QueryProductInDetail"), 1); return d; }
+const Definition& QueryProductInSummary() { static const Definition d = summary(QStringLiteral("QueryProductInSummary"), 1); return d; }
+const Definition& QueryProductOutDetail() { static const Definition d = detail(QStringLiteral("QueryProductOutDetail"), 2); return d; }
+const Definition& QueryProductOutSummary() { static const Definition d = summary(QStringLiteral("QueryProductOutSummary"), 2); return d; }
+const Definition& QueryMaterialInDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialInDetail"), 11); return d; }
+const Definition& QueryMaterialInSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialInSummary"), 11); return d; }
+const Definition& QueryMaterialOutDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialOutDetail"), 12); return d; }
+const Definition& QueryMaterialOutSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialOutSummary"), 12); return d; }
 // clang-format on
 
 QList<FinderKind> finderKinds()

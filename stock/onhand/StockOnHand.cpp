@@ -114,6 +114,276 @@ QStringList list(const QSqlDatabase& db, const QString& statement, const Binds& 
     return out;
 }
 
+// The balance's key columns that a view groups by, in the key's order.
+QStringList keyColumns(const QStringList& group)
+{
+    QStringList keys;
+    for (const QString& c : stockbalance::KeyColumns()) {
+        if (group.contains(c))
+            keys << c;
+    }
+    return keys;
+}
+
+// The grouping columns and the sums of the balance.
+QStringList selectedColumns(const QStringList& group)
+{
+    QStringList selected = group;
+    // A colour quantity or piece count of 0 shows nothing: it comes as NULL,
+    // which the driver hands over without reading a number (most items have
+    // none).
+    for (const QString& c : stockbalance::SumColumns()) {
+        selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("SUM(%1) AS %1")
+                         : QStringLiteral("NULLIF(SUM(%1), 0) AS %1"))
+                        .arg(c);
+    }
+    return selected;
+}
+
+// Model and specification first, then the view's other columns.
+QStringList orderColumns(const QStringList& group)
+{
+    QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
+    for (const QString& c : group) {
+        if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
+            order << c;
+    }
+    return order;
+}
+
+// The common table expressions and conditions of a search. The model and
+// specification tests keep a %1 for the column they test.
+struct Conditions {
+    QStringList with;
+    QStringList where;
+    QString modelTest, specTest;
+};
+
+// The filter's own conditions, their values bound.
+Conditions searchConditions(const Filter& f, Dialect d, Binds& binds)
+{
+    Conditions c;
+    const QString warehouse = f.warehouse.trimmed();
+    if (!warehouse.isEmpty()) {
+        c.where << sql::ciEq(QStringLiteral("fstock"), QStringLiteral("stock"));
+        binds.insert(QStringLiteral("stock"), warehouse);
+    }
+    const QString model = f.model.trimmed();
+    const QString spec = f.spec.trimmed();
+    if (!model.isEmpty()) {
+        if (f.fuzzyModel) {
+            c.modelTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("model"));
+            binds.insert(QStringLiteral("model"), sql::ContainsPattern(model));
+        } else {
+            c.modelTest = sql::ciEq(QStringLiteral("%1"), QStringLiteral("model"));
+            binds.insert(QStringLiteral("model"), model);
+        }
+        c.where << c.modelTest.arg(QStringLiteral("fxinghao"));
+    }
+    if (!spec.isEmpty()) {
+        c.specTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("spec"));
+        c.where << c.specTest.arg(QStringLiteral("fguige"));
+        binds.insert(QStringLiteral("spec"), sql::ContainsPattern(spec));
+    }
+    return c;
+}
+
+// A piece of a model cannot seek the key, but the models in stock are
+// few: they are stepped through one seek each (and, with a piece of a
+// specification too, the specifications of the models found), so only
+// the rows of the matching models and specifications are read. The
+// filter's conditions stay: the candidates only narrow the reading.
+void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Conditions& c)
+{
+    if (f.model.trimmed().isEmpty())
+        return;
+    c.with << QStringLiteral("stockmodels(m) AS (SELECT MIN(fxinghao) FROM %1 UNION ALL "
+                             "SELECT (SELECT MIN(fxinghao) FROM %1 WHERE fxinghao > stockmodels.m) "
+                             "FROM stockmodels WHERE stockmodels.m IS NOT NULL)")
+                  .arg(balance);
+    // PostgreSQL plans a list it is handed as an array by the index; an
+    // IN over the walk it guesses too long, and reads every row.
+    const bool pg = d == Dialect::PostgreSQL;
+    if (f.spec.trimmed().isEmpty()) {
+        const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1")
+                                  .arg(c.modelTest.arg(QStringLiteral("m")));
+        c.where << (pg ? QStringLiteral("fxinghao = ANY(ARRAY(%1))") : QStringLiteral("fxinghao IN (%1)")).arg(found);
+        return;
+    }
+    c.with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
+                             "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %2 UNION ALL "
+                             "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
+                             "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
+                  .arg(balance, c.modelTest.arg(QStringLiteral("m")));
+    const QString found =
+        QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(c.specTest.arg(QStringLiteral("s")));
+    // Every model found with every specification found: each such
+    // pair passes both tests, so the pairs need not be matched.
+    if (pg)
+        c.where << QStringLiteral(
+                       "fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
+                       .arg(found);
+    else
+        c.where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s %1)").arg(found);
+}
+
+// Where each column of a search's result lies: looked up once, not on
+// every row. -1: the view has no such column.
+struct Columns {
+    int name, model, spec, colour, pack, unit, batch, warehouse, place, qty, pieces, price;
+    int colourQty[10];
+
+    explicit Columns(const QSqlRecord& rec)
+    {
+        const auto at = [&](const QString& field) { return rec.indexOf(field); };
+        name = at(QStringLiteral("fname"));
+        model = at(QStringLiteral("fxinghao"));
+        spec = at(QStringLiteral("fguige"));
+        colour = at(QStringLiteral("fcolor"));
+        pack = at(QStringLiteral("fpack"));
+        unit = at(QStringLiteral("funit"));
+        batch = at(QStringLiteral("fbatchno"));
+        warehouse = at(QStringLiteral("fstock"));
+        place = at(QStringLiteral("fstockplace"));
+        qty = at(QStringLiteral("fqty"));
+        pieces = at(QStringLiteral("FJIANQTY"));
+        price = at(QStringLiteral("price"));
+        for (int i = 0; i < 10; ++i)
+            colourQty[i] = at(QStringLiteral("FCQTY%1").arg(i + 1));
+    }
+};
+
+// What the quantity, pieces and amount cells read, kept beside the
+// lines so the zero filter and the footer need not read the texts again.
+struct Shown {
+    double qty = 0, pieces = 0, amount = 0;
+    bool zero = true;
+};
+
+// The price of a row. Neighbouring rows mostly share their model and
+// specification, so their price: it is read and written once for them.
+class PriceCells {
+public:
+    // Reads `price` unless the row before had the same.
+    void read(const QVariant& price, const QString& pattern)
+    {
+        if (price.typeId() == m_last.typeId() && price.isNull() == m_last.isNull() && price == m_last)
+            return;
+        m_last = price;
+        m_ok = false;
+        m_value = 0;
+        // The product's stock price is text, the averages come as numbers.
+        if (price.typeId() == QMetaType::QString || price.typeId() == QMetaType::QByteArray) {
+            const QString t = price.toString().trimmed();
+            m_value = t.isEmpty() ? 0 : ParseNumber(t, &m_ok);
+        } else if (!price.isNull()) {
+            m_value = price.toDouble(&m_ok);
+        }
+        m_text = m_ok ? FormatNumber(m_value, pattern) : QString();
+    }
+    // False for no price: a stored price text that is no number gives none.
+    bool ok() const { return m_ok; }
+    double value() const { return m_value; }
+    const QString& text() const { return m_text; }
+
+private:
+    QVariant m_last;
+    bool m_ok = false;
+    double m_value = 0;
+    QString m_text;
+};
+
+// Turns the rows of a search into grid lines.
+class LineReader {
+public:
+    LineReader(const Columns& c, const Patterns& patterns)
+        : m_c(c), m_patterns(patterns), m_qtyDecimals(ShownDecimals(patterns.qty)),
+          m_priceDecimals(ShownDecimals(patterns.price))
+    {
+    }
+
+    // The line of the query's current row; `n` gets what its cells read.
+    Line read(const QSqlQuery& q, PriceCells& prices, Shown& n) const
+    {
+        const auto text = [&](int i) { return i < 0 ? QString() : q.value(i).toString(); };
+        Line l;
+        l.name = text(m_c.name);
+        l.model = text(m_c.model);
+        l.spec = text(m_c.spec);
+        l.colour = text(m_c.colour);
+        l.pack = text(m_c.pack);
+        l.unit = text(m_c.unit);
+        l.batch = text(m_c.batch);
+        l.warehouse = text(m_c.warehouse);
+        l.place = text(m_c.place);
+        const double qty = q.value(m_c.qty).toDouble();
+        l.qty = FormatNumber(qty, m_patterns.qty);
+        n.qty = ShownFigure(qty, m_qtyDecimals);
+        n.zero = n.qty == 0;
+        readColourQty(q, l);
+        l.pieces = plainSum(q.value(m_c.pieces), &n.pieces);
+        prices.read(q.value(m_c.price), m_patterns.price);
+        if (prices.ok()) {
+            l.price = prices.text();
+            l.amount = FormatNumber(prices.value() * n.qty, m_patterns.price);
+            n.amount = ShownFigure(prices.value() * n.qty, m_priceDecimals);
+        }
+        return l;
+    }
+
+private:
+    // Most items have no colour quantities: their list stays empty.
+    void readColourQty(const QSqlQuery& q, Line& l) const
+    {
+        for (int i = 0; i < 10; ++i) {
+            QString sum = plainSum(q.value(m_c.colourQty[i]));
+            if (sum.isEmpty())
+                continue;
+            while (l.colourQty.size() < i)
+                l.colourQty << QString();
+            l.colourQty << std::move(sum);
+        }
+    }
+
+    const Columns& m_c;
+    const Patterns& m_patterns;
+    const int m_qtyDecimals;
+    const int m_priceDecimals;
+};
+
+// Removes the lines whose quantity shows as 0, in place.
+void dropZeroLines(Table& t, std::vector<Shown>& shown)
+{
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < t.lines.size(); ++i) {
+        if (shown[size_t(i)].zero)
+            continue;
+        if (kept != i) {
+            t.lines[kept] = std::move(t.lines[i]);
+            shown[size_t(kept)] = shown[size_t(i)];
+        }
+        ++kept;
+    }
+    t.lines.resize(kept);
+    shown.resize(size_t(kept));
+}
+
+// The footer sums of what the kept lines show.
+void sumFooter(Table& t, const std::vector<Shown>& shown, const Patterns& patterns)
+{
+    t.footerDecimals = FooterDecimals(patterns.qty, patterns.amount);
+    double qty = 0, pieces = 0, amount = 0;
+    for (const Shown& n : shown) {
+        qty += n.qty;
+        pieces += n.pieces;
+        amount += n.amount;
+    }
+    t.qtyTotal = footer(qty, t.footerDecimals);
+    t.piecesTotal = footer(pieces, t.footerDecimals);
+    t.amountTotal = footer(amount, t.footerDecimals);
+}
+
 } // namespace
 
 QStringList OptionItems()
@@ -157,102 +427,23 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     // columns are the head: its rows come off the key already in order.
     const QString balance = stockbalance::Table();
     const QStringList group = groupColumns(f.option);
-    QStringList keys;
-    for (const QString& c : stockbalance::KeyColumns()) {
-        if (group.contains(c))
-            keys << c;
-    }
-    QStringList selected = group;
-    // A colour quantity or piece count of 0 shows nothing: it comes as NULL,
-    // which the driver hands over without reading a number (most items have
-    // none).
-    for (const QString& c : stockbalance::SumColumns()) {
-        selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
-                         ? QStringLiteral("SUM(%1) AS %1")
-                         : QStringLiteral("NULLIF(SUM(%1), 0) AS %1"))
-                        .arg(c);
-    }
+    Conditions c = searchConditions(f, d, binds);
+    narrowToFoundModels(f, d, balance, c);
 
-    QStringList with;
-    QStringList where;
-    const QString warehouse = f.warehouse.trimmed();
-    if (!warehouse.isEmpty()) {
-        where << sql::ciEq(QStringLiteral("fstock"), QStringLiteral("stock"));
-        binds.insert(QStringLiteral("stock"), warehouse);
-    }
-    const QString model = f.model.trimmed();
-    const QString spec = f.spec.trimmed();
-    QString modelTest, specTest;
-    if (!model.isEmpty()) {
-        if (f.fuzzyModel) {
-            modelTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("model"));
-            binds.insert(QStringLiteral("model"), sql::ContainsPattern(model));
-        } else {
-            modelTest = sql::ciEq(QStringLiteral("%1"), QStringLiteral("model"));
-            binds.insert(QStringLiteral("model"), model);
-        }
-        where << modelTest.arg(QStringLiteral("fxinghao"));
-    }
-    if (!spec.isEmpty()) {
-        specTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("spec"));
-        where << specTest.arg(QStringLiteral("fguige"));
-        binds.insert(QStringLiteral("spec"), sql::ContainsPattern(spec));
-    }
-    // A piece of a model cannot seek the key, but the models in stock are
-    // few: they are stepped through one seek each (and, with a piece of a
-    // specification too, the specifications of the models found), so only
-    // the rows of the matching models and specifications are read. The
-    // conditions above stay: the candidates only narrow the reading.
-    if (!model.isEmpty()) {
-        with << QStringLiteral("stockmodels(m) AS (SELECT MIN(fxinghao) FROM %1 UNION ALL "
-                               "SELECT (SELECT MIN(fxinghao) FROM %1 WHERE fxinghao > stockmodels.m) "
-                               "FROM stockmodels WHERE stockmodels.m IS NOT NULL)")
-                    .arg(balance);
-        // PostgreSQL plans a list it is handed as an array by the index; an
-        // IN over the walk it guesses too long, and reads every row.
-        const bool pg = d == Dialect::PostgreSQL;
-        if (spec.isEmpty()) {
-            const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1")
-                                      .arg(modelTest.arg(QStringLiteral("m")));
-            where << (pg ? QStringLiteral("fxinghao = ANY(ARRAY(%1))") : QStringLiteral("fxinghao IN (%1)")).arg(found);
-        } else {
-            with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
-                                   "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %2 UNION ALL "
-                                   "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
-                                   "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
-                        .arg(balance, modelTest.arg(QStringLiteral("m")));
-            const QString found =
-                QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(specTest.arg(QStringLiteral("s")));
-            // Every model found with every specification found: each such
-            // pair passes both tests, so the pairs need not be matched.
-            if (pg)
-                where
-                    << QStringLiteral(
-                           "fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
-                           .arg(found);
-            else
-                where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s %1)").arg(found);
-        }
-    }
-
-    const QString whereText = where.isEmpty() ? QString()
-                                              : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    const QString grouped = QStringLiteral("%1 GROUP BY %2").arg(whereText, keys.join(QStringLiteral(", ")));
-    QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
-    for (const QString& c : group) {
-        if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
-            order << c;
-    }
+    const QString whereText = c.where.isEmpty() ? QString()
+                                                : QStringLiteral(" WHERE ") + c.where.join(QStringLiteral(" AND "));
+    const QString grouped =
+        QStringLiteral("%1 GROUP BY %2").arg(whereText, keyColumns(group).join(QStringLiteral(", ")));
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     // The value sources of the newest lines price only the grid's models and specifications.
     if (prices.contains(QLatin1String("onhandkeys")))
-        with << QStringLiteral(
-                    "onhandkeys AS (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM %1%2)")
-                    .arg(balance, whereText);
-    const QString head = with.isEmpty()
-                             ? QString()
-                             : (model.isEmpty() ? QStringLiteral("WITH ") : QStringLiteral("WITH RECURSIVE "))
-                                   + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
+        c.with << QStringLiteral(
+                      "onhandkeys AS (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM %1%2)")
+                      .arg(balance, whereText);
+    const QString head = c.with.isEmpty() ? QString()
+                                          : (f.model.trimmed().isEmpty() ? QStringLiteral("WITH ")
+                                                                         : QStringLiteral("WITH RECURSIVE "))
+                                                + c.with.join(QStringLiteral(", ")) + QLatin1Char(' ');
     // Sorted as grouped: the default view's rows come off the key in this
     // order, without sorting them again. The price of each row's model and
     // specification is joined on before the grouping, so the balance is
@@ -263,8 +454,8 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
                                                            "AND v.ps = UPPER(TRIM(%2.fguige))")
                                                 .arg(prices, balance);
     return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
-        .arg(head, selected.join(QStringLiteral(", ")), price, balance, join, grouped,
-             order.join(QStringLiteral(", ")));
+        .arg(head, selectedColumns(group).join(QStringLiteral(", ")), price, balance, join, grouped,
+             orderColumns(group).join(QStringLiteral(", ")));
 }
 
 bool IsZeroQty(const QString& cell)
@@ -287,112 +478,23 @@ Table Run(const Filter& f, const Pricing& p, const Patterns& patterns, bool hide
 {
     Binds binds;
     QSqlQuery q = sql::exec(db, Statement(f, p, binds, sql::dialectOf(db)), binds);
-    // Column places are looked up once, not on every row.
-    const QSqlRecord rec = q.record();
-    const auto at = [&](const QString& field) { return rec.indexOf(field); };
-    const int iName = at(QStringLiteral("fname")), iModel = at(QStringLiteral("fxinghao")),
-              iSpec = at(QStringLiteral("fguige")), iColour = at(QStringLiteral("fcolor")),
-              iPack = at(QStringLiteral("fpack")), iUnit = at(QStringLiteral("funit")),
-              iBatch = at(QStringLiteral("fbatchno")), iWarehouse = at(QStringLiteral("fstock")),
-              iPlace = at(QStringLiteral("fstockplace")), iQty = at(QStringLiteral("fqty")),
-              iPieces = at(QStringLiteral("FJIANQTY")), iPrice = at(QStringLiteral("price"));
-    int iColourQty[10];
-    for (int i = 0; i < 10; ++i)
-        iColourQty[i] = at(QStringLiteral("FCQTY%1").arg(i + 1));
-    const auto text = [&](int i) { return i < 0 ? QString() : q.value(i).toString(); };
+    const Columns columns(q.record());
+    const LineReader reader(columns, patterns);
+    PriceCells prices;
     Table t;
-    // What the quantity, pieces and amount cells read, kept beside the
-    // lines so the zero filter and the footer need not read the texts again.
-    struct Shown {
-        double qty = 0, pieces = 0, amount = 0;
-        bool zero = true;
-    };
     std::vector<Shown> shown;
-    const int qtyDecimals = ShownDecimals(patterns.qty);
-    const int priceDecimals = ShownDecimals(patterns.price);
-    QVariant lastPrice;
-    bool priceOk = false;
-    double priceValue = 0;
-    QString priceText;
     while (q.next()) {
-        Line l;
         Shown n;
-        l.name = text(iName);
-        l.model = text(iModel);
-        l.spec = text(iSpec);
-        l.colour = text(iColour);
-        l.pack = text(iPack);
-        l.unit = text(iUnit);
-        l.batch = text(iBatch);
-        l.warehouse = text(iWarehouse);
-        l.place = text(iPlace);
-        const double qty = q.value(iQty).toDouble();
-        l.qty = FormatNumber(qty, patterns.qty);
-        n.qty = ShownFigure(qty, qtyDecimals);
-        n.zero = n.qty == 0;
-        // Most items have no colour quantities: their list stays empty.
-        for (int i = 0; i < 10; ++i) {
-            QString sum = plainSum(q.value(iColourQty[i]));
-            if (sum.isEmpty())
-                continue;
-            while (l.colourQty.size() < i)
-                l.colourQty << QString();
-            l.colourQty << std::move(sum);
-        }
-        l.pieces = plainSum(q.value(iPieces), &n.pieces);
-        // Neighbouring rows mostly share their model and specification, so
-        // their price: it is read and written once for them.
-        const QVariant price = q.value(iPrice);
-        if (price.typeId() != lastPrice.typeId() || price.isNull() != lastPrice.isNull() || price != lastPrice) {
-            lastPrice = price;
-            priceOk = false;
-            priceValue = 0;
-            // The product's stock price is text, the averages come as numbers.
-            if (price.typeId() == QMetaType::QString || price.typeId() == QMetaType::QByteArray) {
-                const QString t = price.toString().trimmed();
-                priceValue = t.isEmpty() ? 0 : ParseNumber(t, &priceOk);
-            } else if (!price.isNull()) {
-                priceValue = price.toDouble(&priceOk);
-            }
-            priceText = priceOk ? FormatNumber(priceValue, patterns.price) : QString();
-        }
-        // A stored price text that is no number gives no price, never a wrong one.
-        if (priceOk) {
-            l.price = priceText;
-            l.amount = FormatNumber(priceValue * n.qty, patterns.price);
-            n.amount = ShownFigure(priceValue * n.qty, priceDecimals);
-        }
-        t.lines.append(std::move(l));
+        t.lines.append(reader.read(q, prices, n));
         shown.push_back(n);
     }
     if (t.lines.isEmpty()) {
         t.lines << Line();
         shown.push_back(Shown{});
     }
-    if (hideZero) {
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < t.lines.size(); ++i) {
-            if (shown[size_t(i)].zero)
-                continue;
-            if (kept != i) {
-                t.lines[kept] = std::move(t.lines[i]);
-                shown[size_t(kept)] = shown[size_t(i)];
-            }
-            ++kept;
-        }
-        t.lines.resize(kept);
-        shown.resize(size_t(kept));
-    }
-    t.footerDecimals = FooterDecimals(patterns.qty, patterns.amount);
-    double qty = 0, pieces = 0, amount = 0;
-    for (const Shown& n : shown) {
-        qty += n.qty;
-        pieces += n.pieces;
-        amount += n.amount;
-    }
-    t.qtyTotal = footer(qty, t.footerDecimals);
-    t.piecesTotal = footer(pieces, t.footerDecimals);
-    t.amountTotal = footer(amount, t.footerDecimals);
+    if (hideZero)
+        dropZeroLines(t, shown);
+    sumFooter(t, shown, patterns);
     return t;
 }
 

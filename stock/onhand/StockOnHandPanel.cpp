@@ -67,6 +67,95 @@ void refill(QComboBox* box, const QStringList& items, const QString& text)
     box->blockSignals(false);
 }
 
+// Where the fields of a line lie in the grid as laid out now; 0 where the
+// layout has no such column.
+struct GridColumns {
+    int name, model, spec, colour, pack, qty, unit, batch, stock, place, pieces, price, amount;
+    QList<int> colourQty;
+
+    explicit GridColumns(StringGrid& grid)
+    {
+        const auto col = [&grid](const char* field) { return GetColIndex(grid, QString::fromLatin1(field)); };
+        name = col("FNAME");
+        model = col("FXINGHAO");
+        spec = col("FGUIGE");
+        colour = col("FCOLOR");
+        pack = col("FPACK");
+        qty = col("FQTY");
+        unit = col("FUNIT");
+        batch = col("FBATCHNO");
+        stock = col("FSTOCK");
+        place = col("STOCKPLACE");
+        pieces = col("FJIANQTY");
+        price = col("FPRICE");
+        amount = col("FAMOUNT");
+        for (int i = 1; i <= 10; ++i)
+            colourQty << GetColIndex(grid, QStringLiteral("FCQTY%1").arg(i));
+    }
+};
+
+// A whole warehouse is tens of thousands of rows: their texts are written
+// as the grid first reads them (the rows in sight, a sort, an export), from
+// the search's own lines. The columns an option groups away stay empty;
+// the values only in the query window.
+GridModel::RowFiller lineFiller(const QList<Line>& found, const GridColumns& c, int option, bool withValues)
+{
+    const bool withColourPack = option == AllColumns || option == IgnoreBatch || option == IgnorePlace;
+    const bool withBatch = option == AllColumns || option == IgnorePackColour || option == IgnorePlace;
+    const bool withPlace = option == AllColumns || option == IgnoreBatch || option == IgnorePackColour;
+    auto lines = std::make_shared<const QList<Line>>(found);
+    return [=](int row, QString* cells) {
+        if (row < 1 || row > lines->size())
+            return;
+        const Line& l = lines->at(row - 1);
+        const auto put = [cells](int col, const QString& text) {
+            if (col > 0)
+                cells[col] = text;
+        };
+        put(c.name, l.name);
+        put(c.model, l.model);
+        put(c.spec, l.spec);
+        if (withColourPack) {
+            put(c.colour, l.colour);
+            put(c.pack, l.pack);
+        }
+        if (withBatch)
+            put(c.batch, l.batch);
+        if (withPlace) {
+            put(c.stock, l.warehouse);
+            put(c.place, l.place);
+        }
+        for (int k = 0; k < c.colourQty.size(); ++k)
+            put(c.colourQty[k], l.colourQty.value(k));
+        put(c.pieces, l.pieces);
+        put(c.qty, l.qty);
+        put(c.unit, l.unit);
+        if (withValues) {
+            put(c.price, l.price);
+            put(c.amount, l.amount);
+        }
+    };
+}
+
+// Quantities right, units and colour quantities centred, values right.
+void alignColumns(StringGrid& grid, const GridColumns& c)
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    for (int col : {c.qty, c.price, c.amount, c.pieces}) {
+        if (col > 0)
+            grid.setColAlignment(col, right);
+    }
+    for (int col : c.colourQty + QList<int>{c.unit}) {
+        if (col > 0)
+            grid.setColAlignment(col, Qt::AlignCenter);
+    }
+    const int footer = grid.footerRow();
+    for (int col : {c.qty, c.pieces, c.amount}) {
+        if (col > 0 && footer > 0)
+            grid.setCellAlignment(col, footer, right);
+    }
+}
+
 } // namespace
 
 StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(parent), m_mode(mode)
@@ -74,7 +163,19 @@ StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
+    v->addWidget(buildTitleBand());
+    v->addWidget(buildFilterBand());
+    v->addWidget(buildGrid(), 1);
+    cellLooks();
+    if (mode.queryWindow)
+        buildGridMenu();
+    connectHandlers();
+    bills::ShowBannerPicture(aptitle, AppHome::file(QStringLiteral("resource/querytop.jpg")));
+}
 
+// The title with the model and specification boxes and the search button.
+QWidget* StockOnHandPanel::buildTitleBand()
+{
     aptitle = new QWidget(this);
     aptitle->setObjectName(QStringLiteral("aptitle"));
     aptitle->setFixedHeight(34);
@@ -87,10 +188,10 @@ StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(
     f.setPixelSize(21);
     ptitle->setFont(f);
     top->addWidget(ptitle, 1);
-    top->addWidget(label(aptitle, mode.queryWindow ? QStringLiteral("型号:") : QStringLiteral("产品名称:")));
+    top->addWidget(label(aptitle, m_mode.queryWindow ? QStringLiteral("型号:") : QStringLiteral("产品名称:")));
     edxinghao = combo(aptitle, "edxinghao", true, 120);
     top->addWidget(edxinghao);
-    if (mode.queryWindow) {
+    if (m_mode.queryWindow) {
         cbXINGHAOMOHU = new QCheckBox(QStringLiteral("模糊"), aptitle);
         cbXINGHAOMOHU->setObjectName(QStringLiteral("cbXINGHAOMOHU"));
         cbXINGHAOMOHU->setChecked(true);
@@ -104,8 +205,12 @@ StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(
     sbsearch->setToolTip(QStringLiteral("搜索"));
     sbsearch->setAutoDefault(false);
     top->addWidget(sbsearch);
-    v->addWidget(aptitle);
+    return aptitle;
+}
 
+// The band with warehouse, display option, zero switch and export.
+QWidget* StockOnHandPanel::buildFilterBand()
+{
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setAutoFillBackground(true);
@@ -132,36 +237,43 @@ StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(
     sbexcel->setToolTip(QStringLiteral("导出EXCEL"));
     sbexcel->setAutoDefault(false);
     band->addWidget(sbexcel);
-    v->addWidget(Panel3);
+    return Panel3;
+}
 
+QWidget* StockOnHandPanel::buildGrid()
+{
     advgrid = new StringGrid(this);
     advgrid->setObjectName(QStringLiteral("advgrid"));
     advgrid->setEditable(false);
     advgrid->setDefaultRowHeight(21);
     advgrid->setSortOnHeaderClick(true);
     advgrid->setCellHints(true);
-    advgrid->setColumnsMovable(mode.queryWindow);
+    advgrid->setColumnsMovable(m_mode.queryWindow);
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
     // Quantities and amounts are read whole: each search sizes their columns.
     advgrid->setFitFigureColumns(true);
-    v->addWidget(advgrid, 1);
-    cellLooks();
+    return advgrid;
+}
 
-    if (mode.queryWindow) {
-        pmgrid = new QMenu(this);
-        mgridsetting = pmgrid->addAction(QStringLiteral("表格设置"));
-        mgridsetting->setObjectName(QStringLiteral("mgridsetting"));
-        nsavegridproperty = pmgrid->addAction(QStringLiteral("保存表格宽度和列顺序"));
-        nsavegridproperty->setObjectName(QStringLiteral("nsavegridproperty"));
-        advgrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(advgrid->view(), &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& p) { pmgrid->popup(advgrid->view()->viewport()->mapToGlobal(p)); });
-        connect(mgridsetting, &QAction::triggered, this, [this] { RunHandler(this, [this] { mgridsettingClick(); }); });
-        connect(nsavegridproperty, &QAction::triggered, this, [this] { nsavegridpropertyClick(); });
-    }
+// The query window's grid menu: layout editor and saving the widths.
+void StockOnHandPanel::buildGridMenu()
+{
+    pmgrid = new QMenu(this);
+    mgridsetting = pmgrid->addAction(QStringLiteral("表格设置"));
+    mgridsetting->setObjectName(QStringLiteral("mgridsetting"));
+    nsavegridproperty = pmgrid->addAction(QStringLiteral("保存表格宽度和列顺序"));
+    nsavegridproperty->setObjectName(QStringLiteral("nsavegridproperty"));
+    advgrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(advgrid->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmgrid->popup(advgrid->view()->viewport()->mapToGlobal(p)); });
+    connect(mgridsetting, &QAction::triggered, this, [this] { RunHandler(this, [this] { mgridsettingClick(); }); });
+    connect(nsavegridproperty, &QAction::triggered, this, [this] { nsavegridpropertyClick(); });
+}
 
+void StockOnHandPanel::connectHandlers()
+{
     connect(sbsearch, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbsearchClick(); }); });
     connect(sbexcel, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbexcelClick(); }); });
     // Leaving a box acts as the windows always did; Enter moves on.
@@ -174,8 +286,6 @@ StockOnHandPanel::StockOnHandPanel(const Mode& mode, QWidget* parent) : QWidget(
     if (cbXINGHAOMOHU)
         cbXINGHAOMOHU->installEventFilter(this);
     cb21->installEventFilter(this);
-
-    bills::ShowBannerPicture(aptitle, AppHome::file(QStringLiteral("resource/querytop.jpg")));
 }
 
 bool StockOnHandPanel::eventFilter(QObject* watched, QEvent* e)
@@ -246,84 +356,22 @@ void StockOnHandPanel::fill(const Table& t)
         if (const int c = GetColIndex(*advgrid, field))
             advgrid->setColWidth(c, 0);
     }
-    const auto col = [this](const char* field) { return GetColIndex(*advgrid, QString::fromLatin1(field)); };
-    const auto put = [this](int c, int row, const QString& text) {
-        if (c > 0)
-            advgrid->setCells(c, row, text);
-    };
-    const int cName = col("FNAME"), cModel = col("FXINGHAO"), cSpec = col("FGUIGE"), cColour = col("FCOLOR"),
-              cPack = col("FPACK"), cQty = col("FQTY"), cUnit = col("FUNIT"), cBatch = col("FBATCHNO"),
-              cStock = col("FSTOCK"), cPlace = col("STOCKPLACE"), cPieces = col("FJIANQTY"), cPrice = col("FPRICE"),
-              cAmount = col("FAMOUNT");
-    QList<int> cColourQty;
-    for (int i = 1; i <= 10; ++i)
-        cColourQty << GetColIndex(*advgrid, QStringLiteral("FCQTY%1").arg(i));
-
+    const GridColumns c(*advgrid);
     advgrid->setRowCount(int(t.lines.size()) + 2);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(kFooter);
-    // A whole warehouse is tens of thousands of rows: their texts are
-    // written as the grid first reads them (the rows in sight, a sort, an
-    // export), from the search's own lines.
-    const int option = filter().option;
-    const bool withColourPack = option == AllColumns || option == IgnoreBatch || option == IgnorePlace;
-    const bool withBatch = option == AllColumns || option == IgnorePackColour || option == IgnorePlace;
-    const bool withPlace = option == AllColumns || option == IgnoreBatch || option == IgnorePackColour;
-    const bool withValues = m_mode.queryWindow;
-    auto lines = std::make_shared<const QList<Line>>(t.lines);
-    const auto write = [=](int row, QString* cells) {
-        if (row < 1 || row > lines->size())
-            return;
-        const Line& l = lines->at(row - 1);
-        const auto put = [cells](int c, const QString& text) {
-            if (c > 0)
-                cells[c] = text;
-        };
-        put(cName, l.name);
-        put(cModel, l.model);
-        put(cSpec, l.spec);
-        if (withColourPack) {
-            put(cColour, l.colour);
-            put(cPack, l.pack);
-        }
-        if (withBatch)
-            put(cBatch, l.batch);
-        if (withPlace) {
-            put(cStock, l.warehouse);
-            put(cPlace, l.place);
-        }
-        for (int k = 0; k < cColourQty.size(); ++k)
-            put(cColourQty[k], l.colourQty.value(k));
-        put(cPieces, l.pieces);
-        put(cQty, l.qty);
-        put(cUnit, l.unit);
-        if (withValues) {
-            put(cPrice, l.price);
-            put(cAmount, l.amount);
-        }
-    };
     advgrid->renumber();
-    advgrid->setRowFiller(write);
+    advgrid->setRowFiller(lineFiller(t.lines, c, filter().option, m_mode.queryWindow));
     const int footer = advgrid->footerRow();
-    put(cQty, footer, t.qtyTotal);
-    put(cPieces, footer, t.piecesTotal);
+    const auto put = [this, footer](int col, const QString& text) {
+        if (col > 0)
+            advgrid->setCells(col, footer, text);
+    };
+    put(c.qty, t.qtyTotal);
+    put(c.pieces, t.piecesTotal);
     if (m_mode.queryWindow)
-        put(cAmount, footer, t.amountTotal);
-
-    // Quantities right, units and colour quantities centred, values right.
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    for (int c : {cQty, cPrice, cAmount, cPieces}) {
-        if (c > 0)
-            advgrid->setColAlignment(c, right);
-    }
-    for (int c : cColourQty + QList<int>{cUnit}) {
-        if (c > 0)
-            advgrid->setColAlignment(c, Qt::AlignCenter);
-    }
-    for (int c : {cQty, cPieces, cAmount}) {
-        if (c > 0 && footer > 0)
-            advgrid->setCellAlignment(c, footer, right);
-    }
+        put(c.amount, t.amountTotal);
+    alignColumns(*advgrid, c);
     advgrid->endUpdate();
 }
 

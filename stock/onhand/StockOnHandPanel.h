@@ -56,6 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QWidget* buildTitleBand();
+    QWidget* buildFilterBand();
+    QWidget* buildGrid();
+    void buildGridMenu();
+    void connectHandlers();
     void fill(const stockonhand::Table& t);
     void cellLooks();
 

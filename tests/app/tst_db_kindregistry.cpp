@@ -12,6 +12,7 @@
 #include "MainDispatch.h"
 #include "PermissionCatalog.h"
 #include "RegisterWindows.h"
+#include "SalesMembers.h"
 #include "SeedLayouts.h"
 #include "Sql.h"
 #include "TestDb.h"
@@ -53,7 +54,7 @@ QSet<int> testedPermissions()
     return ids;
 }
 
-QString report(const QStringList& faults)
+QString joined(const QStringList& faults)
 {
     return faults.join(QLatin1Char('\n'));
 }
@@ -92,7 +93,7 @@ private slots:
                 faults << named(k) + QStringLiteral(": a kind with lines is a line kind and no other");
         }
         QCOMPARE(ids.size(), 13);
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
     // The data layer cannot see bills/: it keeps the numbering half of the
@@ -125,7 +126,7 @@ private slots:
                 faults
                     << QStringLiteral("%1 (%2): a numbering row without a registry row").arg(def.name).arg(def.typeId);
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
     // Every action a kind's windows test is a seeded catalogue item of the
@@ -170,7 +171,7 @@ private slots:
                                         .arg(k.module);
             }
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
     // The main window opens a kind's window by its key and asks the kind's
@@ -196,7 +197,43 @@ private slots:
                 faults << named(k)
                               + QStringLiteral(": no dispatch row opens %1 (app/MainDispatch.cpp)").arg(k.windowKey);
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // A report module is written once, in the permission catalogue: the
+    // main window's row opens with its view right and the report windows
+    // test its view and export rights, both of them catalogue items.
+    void reportRightsComeFromTheCatalogue()
+    {
+        QSet<int> catalogue;
+        for (const PermissionDef& p : permissionCatalogue())
+            catalogue << p.id;
+        QStringList faults;
+        int reports = 0;
+        for (const DispatchRow& r : dispatchRows()) {
+            if (!r.windowClass.startsWith(QLatin1String("TfrmRpt")))
+                continue;
+            ++reports;
+            const int view = reportPermission(r.windowClass, kReportView);
+            const int exported = reportPermission(r.windowClass, kReportExport);
+            if (view == 0)
+                faults << r.control + QStringLiteral(": %1 is no report module's window").arg(r.windowClass);
+            else if (r.permission != view)
+                faults << r.control
+                              + QStringLiteral(": opens with %1, its module's view right is %2")
+                                    .arg(r.permission)
+                                    .arg(view);
+            if (view != 0 && (!catalogue.contains(view) || !catalogue.contains(exported)))
+                faults << r.control + QStringLiteral(": the rights of %1 are not catalogue items").arg(r.windowClass);
+        }
+        for (const salesrpt::Member& m : salesrpt::Members()) {
+            if (m.viewId != reportPermission(m.windowKey, kReportView)
+                || m.exportId != reportPermission(m.windowKey, kReportExport) || m.exportId == 0)
+                faults << m.windowKey + QStringLiteral(": its rights are not its report module's");
+        }
+        QCOMPARE(reportPermission(QStringLiteral("TfrmProduct"), kReportView), 0);
+        QCOMPARE(reports, 28);
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
     void everyKindWindowIsRegistered()
@@ -207,7 +244,7 @@ private slots:
             if (!registered.contains(k.windowKey))
                 faults << named(k) + QStringLiteral(": %1 not registered (app/RegisterWindows.cpp)").arg(k.windowKey);
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
     // The grid layouts a kind names are seeded: the line (or recent list)
@@ -231,7 +268,7 @@ private slots:
                                         .arg(name);
             }
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
     // Every kind has the state commands, and the one-row kinds are exactly
@@ -258,7 +295,7 @@ private slots:
         if (financeIds != oneRow)
             faults << QStringLiteral("the one-row kinds of the registry are not the finance editors' kinds");
         QCOMPARE(bills::stateTargetOf(99).kind, 0);
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 };
 

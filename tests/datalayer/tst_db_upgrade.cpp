@@ -4,16 +4,19 @@
 
 #include "DatabaseUpgrade.h"
 #include "DefaultTemplates.h"
+#include "PermissionCatalog.h"
 #include "Schema.h"
 #include "SysParas.h"
 #include "TestDb.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -80,6 +83,7 @@ private slots:
     void newDatabaseOnlyProbes();
     void bareDatabaseGetsEverythingOnce();
     void addedRowsCarryTheirValues();
+    void addedModulesAreTheCataloguesRows();
     void columnInOtherLetterCaseIsPresent();
     void captionUnderAnotherIdIsPresent();
     void gridRowIsProbedByLayoutAndField();
@@ -386,6 +390,52 @@ void TestUpgrade::addedRowsCarryTheirValues()
     QCOMPARE(sql::scalar("select FName from cq_ModulePermission where FPerssionID = 110420").toString(),
              QStringLiteral("销售收款-允许更改业务员"));
     QCOMPARE(sql::scalar("select FIndex from cq_ModulePermission where FPerssionID = 116313").toInt(), 2);
+}
+
+// A module or right added to the catalogue after a release reaches older
+// databases through the upgrade's rows: those rows must be the catalogue's
+// own (a report module's view and export rights included), or an upgraded
+// database shows another tree than a new one.
+void TestUpgrade::addedModulesAreTheCataloguesRows()
+{
+    TestDb db(TestDb::Kind::Bare);
+    UpgradeDatabase();
+    QStringList faults;
+    QSqlQuery q = sql::exec("select FModuleID, FParentID, FName, FICON1, FICON2, FIndex from cq_Module");
+    int modules = 0;
+    while (q.next()) {
+        ++modules;
+        const int id = q.value(0).toInt();
+        const auto m = std::find_if(moduleTree().begin(), moduleTree().end(),
+                                    [id](const ModuleDef& d) { return d.id == id; });
+        if (m == moduleTree().end())
+            faults << QStringLiteral("module %1: not in the catalogue").arg(id);
+        else if (q.value(1).toInt() != m->parentId || q.value(2).toString() != m->name || q.value(3).toInt() != m->icon1
+                 || q.value(4).toInt() != m->icon2 || q.value(5).toInt() != m->index)
+            faults << QStringLiteral("module %1: the upgrade's row is not the catalogue's").arg(id);
+    }
+    QSet<int> rights;
+    q = sql::exec("select FPerssionID, FModuleID, FName, FIndex from cq_ModulePermission");
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        rights << id;
+        const auto p = std::find_if(permissionCatalogue().begin(), permissionCatalogue().end(),
+                                    [id](const PermissionDef& d) { return d.id == id; });
+        if (p == permissionCatalogue().end())
+            faults << QStringLiteral("right %1: not in the catalogue").arg(id);
+        else if (q.value(1).toInt() != p->moduleId || q.value(2).toString() != p->name
+                 || q.value(3).toInt() != p->index)
+            faults << QStringLiteral("right %1: the upgrade's row is not the catalogue's").arg(id);
+    }
+    // The report module the upgrade brings (the vehicle deliveries) comes
+    // with both rights its window tests.
+    for (const int action : {kReportView, kReportExport}) {
+        const int id = reportPermission(QStringLiteral("TfrmRptSale23"), action);
+        if (!rights.contains(id))
+            faults << QStringLiteral("right %1 of the added report module: not added").arg(id);
+    }
+    QCOMPARE(modules, 1);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestUpgrade::columnInOtherLetterCaseIsPresent()
