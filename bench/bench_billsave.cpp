@@ -174,10 +174,19 @@ void run(const QString& engine)
     TestDb db;
     testusers::loginAdmin();
     LoadBillTypes();
+    // BENCH_CACHE_KIB tries another page cache than the program's own.
+    const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    if (lite && !qEnvironmentVariableIsEmpty("BENCH_CACHE_KIB"))
+        sql::exec(QStringLiteral("PRAGMA cache_size = -%1").arg(qEnvironmentVariableIntValue("BENCH_CACHE_KIB")));
     QElapsedTimer gen;
     gen.start();
     generate();
     out << engine << ": " << kNotes << " notes loaded in " << gen.elapsed() / 1000.0 << " s\n";
+    // BENCH_DROP_INDEXES (names, comma-separated) weighs indexes against the save.
+    for (const QString& name : qEnvironmentVariable("BENCH_DROP_INDEXES").split(',', Qt::SkipEmptyParts)) {
+        sql::exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name.trimmed()));
+        out << engine << ": without " << name.trimmed() << '\n';
+    }
     out.flush();
 
     const bills::BillKind& kind = billkit::deliveryNote();
@@ -205,6 +214,8 @@ void run(const QString& engine)
         raw << rawInserts();
         rawStock << rawInserts(true);
     }
+    if (lite)
+        out << engine << ": page cache " << sql::scalar(QStringLiteral("PRAGMA cache_size")).toString() << '\n';
     out << QStringLiteral("%1: save of a new 200-line note %2 ms, saved again %3 ms; raw prepared inserts %4 ms "
                           "(medians of %5; ratio %6 / %7); raw with its stock rows %8 ms\n")
                .arg(engine)

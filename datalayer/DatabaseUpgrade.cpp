@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kLastStep = 19;
+constexpr int kLastStep = 20;
 
 struct UpgradeModule {
     int step, id, parentId;

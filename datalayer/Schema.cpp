@@ -48,7 +48,7 @@ index fbillno
 dropped 19 pgindex fbillno text_pattern_ops
 dropped 19 index fcs
 dropped 19 index fxinghao,fguige
-index FBillStatus
+dropped 20 index FBillStatus
 index FQuoteInterID,FQuoteEntryID
 dropped 19 index UPPER(fcs)
 index UPPER(fxinghao),UPPER(fguige)
@@ -85,7 +85,7 @@ index fbillno
 dropped 19 pgindex fbillno text_pattern_ops
 dropped 19 index fcs
 index fxinghao,fguige
-index FBillStatus
+dropped 20 index FBillStatus
 liteindex fbillno,FInterID
 pgindex fbillno text_pattern_ops, FInterID
 index fcs,FDate
@@ -101,7 +101,7 @@ dropped 19 index FDate
 index fbillno
 dropped 19 pgindex fbillno text_pattern_ops
 dropped 19 index fxinghao,fguige
-index FBillStatus
+dropped 20 index FBillStatus
 index fautotypeid,fautoid
 index FSaleInterID,FSaleEntryID
 index FInterID where ftype = 1
@@ -127,7 +127,7 @@ index fbillno
 dropped 19 pgindex fbillno text_pattern_ops
 dropped 19 index fcs
 dropped 19 index fxinghao,fguige
-index FBillStatus
+dropped 20 index FBillStatus
 index UPPER(fcs)
 index FInterID where ftype = 1
 index FInterID where ftype = 2

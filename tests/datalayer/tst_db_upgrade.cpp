@@ -262,11 +262,16 @@ void TestUpgrade::unreadIndexesAreDroppedByName()
             dropped << i.name.toLower();
         }
     }
-    // The sale, stock, order and purchase lines' plain ones, and on
-    // PostgreSQL the number index each has twice.
-    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 9 : 13);
-    QCOMPARE(schema::droppedIndexes(d, 19).size(), dropped.size());
+    // Step 19: the sale, stock, order and purchase lines' plain ones, and on
+    // PostgreSQL the number index each has twice; step 20: the status index
+    // of each of the four line tables.
+    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 13 : 17);
+    QCOMPARE(schema::droppedIndexes(d, 19).size(), d == Dialect::SQLite ? 9 : 13);
     QVERIFY(dropped.contains("ix_cqstockbill_13")); // the wide one stock on hand read before its balance
+    const QStringList statusIndexes = {"ix_cqsalebill_5", "ix_cqorderbill_5", "ix_cqstockbill_4", "ix_cqcgbill_5"};
+    QCOMPARE(schema::droppedIndexes(d, 20), statusIndexes);
+    for (const QString& n : statusIndexes)
+        QVERIFY2(dropped.contains(n), qPrintable(n));
     const QSet<QString> before = indexNames();
 
     const UpgradeCounts c = UpgradeDatabase();
@@ -292,8 +297,8 @@ void TestUpgrade::laterIndexesKeepTheirNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("columns");
     QTest::addColumn<bool>("postgresOnly");
-    QTest::newRow("sale lines, after fcs and the model") << "ix_cqsalebill_5"
-                                                         << "(fbillstatus)" << false;
+    QTest::newRow("sale lines, after fcs, the model and the status") << "ix_cqsalebill_6"
+                                                                     << "(fquoteinterid,fquoteentryid)" << false;
     QTest::newRow("sale lines, after UPPER(fcs)") << "ix_cqsalebill_8"
                                                   << "(upper(fxinghao),upper(fguige))" << false;
     QTest::newRow("stock lines, after FDate") << "ix_cqstockbill_2"
@@ -302,8 +307,10 @@ void TestUpgrade::laterIndexesKeepTheirNames_data()
                                                      << "(fguige)" << false;
     QTest::newRow("order lines, after fcs") << "ix_cqorderbill_4"
                                             << "(fxinghao,fguige)" << false;
-    QTest::newRow("purchase lines, after fcs and the model") << "ix_cqcgbill_5"
-                                                             << "(fbillstatus)" << false;
+    QTest::newRow("purchase lines, after fcs, the model and the status") << "ix_cqcgbill_6"
+                                                                         << "(upper(fcs))" << false;
+    QTest::newRow("stock lines, after the status") << "ix_cqstockbill_5"
+                                                   << "(fautotypeid,fautoid)" << false;
     QTest::newRow("sale numbers") << "px_cqsalebill_2"
                                   << "(fbillnotext_pattern_ops,ftype,finterid)" << true;
     QTest::newRow("order numbers") << "px_cqorderbill_2"
