@@ -43,11 +43,21 @@ def private_names(paths):
         if tag.get('_type') != 'tag':
             continue
         kind = tag.get('kind')
-        if kind in ('namespace', 'local', 'parameter', 'member'):
-            continue
         scope = tag.get('scope', '')
+        if kind in ('local', 'parameter', 'member'):
+            continue
+        # A named namespace inside an anonymous one is private too, and two
+        # of them in one batch would merge.
+        if kind == 'namespace' and ('__anon' not in scope or tag['name'].startswith('__anon')):
+            continue
         anon = '__anon' in scope
         static = 'file' in tag and kind in ('function', 'variable') and not scope
+        # A const or constexpr variable at namespace scope is internal as well.
+        pattern = tag.get('pattern', '')
+        if (kind == 'variable' and tag.get('scopeKind', 'namespace') == 'namespace'
+                and re.search(r'\b(const|constexpr)\b', pattern.split('=')[0])
+                and not re.search(r'\b(extern|inline)\b', pattern)):
+            static = True
         # A member of a class in an anonymous namespace is reached through its
         # class; the class's own name is what can clash.
         if kind != 'macro' and tag.get('scopeKind') in ('class', 'struct', 'union', 'enum'):
