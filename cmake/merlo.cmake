@@ -37,6 +37,10 @@ endfunction()
 # caught; on, each file first takes ProductPch.h (product) or TestPch.h (test
 # and bench code) precompiled.
 option(MERLO_PCH "Precompile the common Qt headers" OFF)
+# With MERLO_PCH, the product's libraries also compile in batches of this many
+# files, each batch one compiler run, so the Qt headers are parsed once per
+# batch rather than once per file. 1 turns batching off.
+set(MERLO_UNITY_BATCH 8 CACHE STRING "Files per compiler run of a product library under MERLO_PCH")
 
 # Qt gives each test target its own folders as QT_TESTCASE_BUILDDIR and
 # QT_TESTCASE_SOURCEDIR, and GCC takes a precompiled header only under the
@@ -90,6 +94,7 @@ function(merlo_precompile)
     return()
   endif()
   get_property(targets GLOBAL PROPERTY MERLO_PCH_TARGETS)
+  set(batched "")
   list(REMOVE_DUPLICATES targets)
   foreach(t ${targets})
     get_target_property(kind ${t} MERLO_PCH_KIND)
@@ -117,7 +122,60 @@ function(merlo_precompile)
     endif()
     target_precompile_headers(${t} REUSE_FROM ${holder})
     target_compile_options(${t} PRIVATE -Werror=invalid-pch)
+    if(kind STREQUAL "product")
+      list(APPEND batched ${t})
+    endif()
   endforeach()
+  _merlo_batch("${batched}")
+endfunction()
+
+# _merlo_batch(<targets>)
+# Compiles the given targets' files in batches (CMake's unity build), each
+# batch one compiler run. Batches are planned by cmake/unity-check.py so that
+# no file of a batch mentions a name another file of it keeps to itself
+# (anonymous namespace, static, macro), and a file with a file-wide
+# using-directive is the last of its batch: each file then means what it
+# means compiled alone.
+function(_merlo_batch targets)
+  if(NOT MERLO_UNITY_BATCH GREATER 1 OR NOT targets)
+    return()
+  endif()
+  find_program(MERLO_CTAGS ctags)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT MERLO_CTAGS OR NOT Python3_Interpreter_FOUND)
+    message(STATUS "ctags or python3 missing: the product compiles file by file")
+    return()
+  endif()
+  set(listfile ${CMAKE_BINARY_DIR}/unity/sources.txt)
+  set(planfile ${CMAKE_BINARY_DIR}/unity/plan.txt)
+  set(lines "")
+  foreach(t ${targets})
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(dir ${t} SOURCE_DIR)
+    foreach(src ${srcs})
+      if(src MATCHES "\\.cpp$")
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
+        string(APPEND lines "${t}\t${src}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${listfile} "${lines}")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-check.py
+            --plan ${listfile} ${planfile} ${MERLO_UNITY_BATCH}
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "planning the product's batches failed")
+  endif()
+  file(STRINGS ${planfile} plan)
+  foreach(line ${plan})
+    string(REPLACE "\t" ";" parts "${line}")
+    list(GET parts 0 src)
+    list(GET parts 1 group)
+    string(REGEX REPLACE "_[0-9]+$" "" t ${group})
+    set_source_files_properties(${src} TARGET_DIRECTORY ${t} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+  set_target_properties(${targets} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # merlo_library(<name> DEPS <targets...>)
