@@ -1,8 +1,11 @@
 #include "FittedText.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace fittedtext {
 
@@ -28,14 +31,19 @@ QString NoRoomMark()
     return QStringLiteral("###");
 }
 
-QString Fit(const QString& text, const QFontMetrics& fm, int width, Qt::TextElideMode mode)
+int TextWidth(const QString& text, const QFont& font)
 {
-    if (text.isEmpty() || fm.horizontalAdvance(text) <= width)
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+QString Fit(const QString& text, const QFont& font, int width, Qt::TextElideMode mode)
+{
+    if (text.isEmpty() || TextWidth(text, font) <= width)
         return text;
     if (!IsFigure(text))
-        return fm.elidedText(text, mode, std::max(0, width));
+        return QFontMetrics(font).elidedText(text, mode, std::max(0, width));
     QString mark = NoRoomMark();
-    while (!mark.isEmpty() && fm.horizontalAdvance(mark) > width)
+    while (!mark.isEmpty() && TextWidth(mark, font) > width)
         mark.chop(1);
     return mark;
 }

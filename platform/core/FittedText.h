@@ -5,7 +5,7 @@
 // shows "###" as spreadsheets do. Other texts (names, notes) lose their end
 // to an ellipsis.
 
-#include <QFontMetrics>
+#include <QFont>
 #include <QString>
 
 namespace fittedtext {
@@ -18,9 +18,14 @@ bool IsFigure(const QString& text);
 // The mark of a figure that does not fit.
 QString NoRoomMark();
 
-// `text` as a box `width` pixels wide shows it in `fm`: whole when it fits;
+// The whole pixels `text` takes in `font`. Text is laid out in fractions of
+// a pixel: a figure 57.2 pixels wide needs 58, and in 57 the style's own
+// drawing would cut it to an ellipsis.
+int TextWidth(const QString& text, const QFont& font);
+
+// `text` as a box `width` pixels wide shows it in `font`: whole when it fits;
 // else "###" for a figure (fewer marks in a box too narrow for three, none
 // in a box too narrow for one) and the text elided with `mode` otherwise.
-QString Fit(const QString& text, const QFontMetrics& fm, int width, Qt::TextElideMode mode = Qt::ElideRight);
+QString Fit(const QString& text, const QFont& font, int width, Qt::TextElideMode mode = Qt::ElideRight);
 
 } // namespace fittedtext

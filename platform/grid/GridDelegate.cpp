@@ -196,13 +196,12 @@ int GridDelegate::fitText(QStyleOptionViewItem& option) const
     // its margin on either side.
     const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    const QFontMetrics fm(option.font);
     const int room = r.width() - 2 * margin;
-    const QString shown = fittedtext::Fit(option.text, fm, room, option.textElideMode);
+    const QString shown = fittedtext::Fit(option.text, option.font, room, option.textElideMode);
     // How much room the figure lacked, so its column widens by exactly that
     // (measuring a few rows of the column again may miss this one).
     const int missing = shown != option.text && fittedtext::IsFigure(option.text)
-                            ? std::max(1, fm.horizontalAdvance(option.text) - room)
+                            ? std::max(1, fittedtext::TextWidth(option.text, option.font) - room)
                             : 0;
     option.text = shown;
     return missing;

@@ -1,5 +1,6 @@
 #include "GridFit.h"
 
+#include "FittedText.h"
 #include "StringGrid.h"
 
 #include <QTableView>
@@ -28,5 +29,5 @@ int FooterCellWidth(const StringGrid& grid, int col)
     const QString text = grid.cells(col, footer);
     if (text.isEmpty())
         return 0;
-    return grid.footerWidget()->fontMetrics().horizontalAdvance(text) + 12;
+    return fittedtext::TextWidth(text, grid.footerWidget()->font()) + 12;
 }

@@ -96,7 +96,7 @@ public:
         if (row < 0 || r.isEmpty())
             return QString();
         const auto span = spanOf(col);
-        return fittedtext::Fit(m_model->cell(span ? span->first : col, row), fontMetrics(), textRect(r).width());
+        return fittedtext::Fit(m_model->cell(span ? span->first : col, row), font(), textRect(r).width());
     }
 
 protected:
@@ -120,7 +120,7 @@ protected:
             // A sum cut to its head or tail would read as another sum.
             const QRect textRect = GridFooter::textRect(r);
             p.drawText(textRect, int(m_model->effectiveAlignment(col, row)) | Qt::TextSingleLine,
-                       fittedtext::Fit(m_model->cell(col, row), fontMetrics(), textRect.width()));
+                       fittedtext::Fit(m_model->cell(col, row), font(), textRect.width()));
         };
         if (vh->isVisible())
             drawCell(0, QRect(vh->geometry().left(), 0, vh->width(), height()));
@@ -811,8 +811,7 @@ void StringGrid::widenFigureColumns(int only)
                         + (m_view->showGrid() ? 1 : 0) + 1;
     QFont boldFont = m_view->font();
     boldFont.setBold(true);
-    const QFontMetrics plain(m_view->font());
-    const QFontMetrics bold(boldFont);
+    const QFont& plainFont = m_view->font();
     // Rows nothing was written to (the unread rows of a long list) hold no
     // figure: only the written ones are walked, once for every column.
     std::vector<int> written;
@@ -847,8 +846,8 @@ void StringGrid::widenFigureColumns(int only)
             ++sampled[shorter];
             if (!fittedtext::IsFigure(t))
                 continue;
-            const QFontMetrics& fm = m_model->effectiveBold(c, r) ? bold : plain;
-            need = std::max(need, fm.horizontalAdvance(t) + padding);
+            const QFont& font = m_model->effectiveBold(c, r) ? boldFont : plainFont;
+            need = std::max(need, fittedtext::TextWidth(t, font) + padding);
         }
         if (need > column.width)
             setColWidth(c, need);
@@ -867,7 +866,7 @@ int StringGrid::footerFigureWidth(int col) const
     if (!fittedtext::IsFigure(text))
         return 0;
     // drawCell's padding either side and the cell's border.
-    return m_footer->fontMetrics().horizontalAdvance(text) + 6 + 2;
+    return fittedtext::TextWidth(text, m_footer->font()) + 6 + 2;
 }
 
 // --- header bands

@@ -76,20 +76,74 @@ private slots:
 
     void fitKeepsFiguresWholeAndElidesTexts()
     {
-        const QFontMetrics fm(QFont{});
+        const QFont font;
+        const QFontMetrics fm(font);
         for (const QString& f : kFigures) {
-            const int full = fm.horizontalAdvance(f);
-            QCOMPARE(fittedtext::Fit(f, fm, full), f);
+            const int full = fittedtext::TextWidth(f, font);
+            QCOMPARE(fittedtext::Fit(f, font, full), f);
             for (int width : {full - 1, full / 2, fm.horizontalAdvance(QStringLiteral("#")), 0}) {
-                const QString shown = fittedtext::Fit(f, fm, width);
+                const QString shown = fittedtext::Fit(f, font, width);
                 QVERIFY2(wholeOrMarked(shown, f), qPrintable(f + " -> " + shown));
-                QVERIFY(fm.horizontalAdvance(shown) <= std::max(width, 0));
+                QVERIFY(fittedtext::TextWidth(shown, font) <= std::max(width, 0));
             }
         }
         const QString name = QStringLiteral("华南电器行有限公司");
-        const QString cut = fittedtext::Fit(name, fm, fm.horizontalAdvance(name) / 2);
+        const QString cut = fittedtext::Fit(name, font, fm.horizontalAdvance(name) / 2);
         QVERIFY(cut.endsWith(QChar(0x2026)));
         QVERIFY(name.startsWith(cut.chopped(1)));
+    }
+
+    // Text is laid out in fractions of a pixel: a figure a fraction wider
+    // than its room was let through whole, and the style's own drawing then
+    // cut it to "99999.…". A figure is whole exactly where Qt would draw it
+    // whole, and "###" wherever Qt would cut it.
+    void figuresAreWholeWhereQtDrawsThemWhole()
+    {
+        const QFont font = QTableView().font();
+        const QFontMetrics fm(font);
+        QStringList figures = kFigures;
+        figures << QStringLiteral("99999.99") << QStringLiteral("123456.79") << QStringLiteral("12345677765.43");
+        bool fractional = false;
+        for (const QString& f : figures) {
+            fractional = fractional || fm.horizontalAdvance(f) < QFontMetricsF(font).horizontalAdvance(f);
+            for (int w = fm.horizontalAdvance(f) - 2; w <= fm.horizontalAdvance(f) + 2; ++w) {
+                const bool qtWhole = fm.elidedText(f, Qt::ElideRight, w) == f;
+                const QString shown = fittedtext::Fit(f, font, w);
+                QVERIFY2((shown == f) == qtWhole,
+                         qPrintable(QStringLiteral("%1 in %2 px -> %3").arg(f).arg(w).arg(shown)));
+                QVERIFY2(wholeOrMarked(shown, f), qPrintable(shown));
+            }
+        }
+        // The fault needs a figure the font lays out wider than its rounded width.
+        QVERIFY(fractional);
+    }
+
+    // A figure painted without room widens its column by what it lacks.
+    void aCutFigureWidensItsColumnToWhole()
+    {
+        StringGrid g;
+        g.resize(600, 200);
+        g.beginUpdate();
+        g.setColCount(2);
+        g.setRowCount(2);
+        g.setCells(1, 1, QStringLiteral("99999.99"));
+        g.endUpdate();
+        const QString f = g.cells(1, 1);
+        int room = 0;
+        for (int width = 10; width < 200 && room == 0; ++width) {
+            g.setColWidth(1, width);
+            if (g.cellShownText(1, 1) == f)
+                room = width;
+        }
+        QVERIFY(room > 0);
+        g.setColWidth(1, room - 1);
+        QCOMPARE(g.cellShownText(1, 1), fittedtext::NoRoomMark());
+        g.setFitFigureColumns(true);
+        g.setColWidth(1, room - 1);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QTRY_COMPARE(g.cellShownText(1, 1), f);
+        QCOMPARE(g.colWidth(1), room);
     }
 
     // The footer and the data cells as painted in columns too narrow for
