@@ -270,7 +270,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {
         w.advgrid->view()->scrollToBottom();
         app.processEvents();
-        w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB").replace(QStringLiteral(".png"), QStringLiteral("-sorted-end.png")));
+        w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB")
+                          .replace(QStringLiteral(".png"), QStringLiteral("-sorted-end.png")));
     }
     // For comparison, what a sort cost when it wrote every row first.
     {
