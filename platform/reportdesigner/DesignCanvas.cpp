@@ -23,30 +23,6 @@ double snap(double mm)
     return std::round(mm / DesignCanvas::kSnap) * DesignCanvas::kSnap;
 }
 
-int hFlags(Align a)
-{
-    switch (a) {
-    case Align::Center:
-        return Qt::AlignHCenter;
-    case Align::Right:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-int vFlags(VAlign a)
-{
-    switch (a) {
-    case VAlign::Top:
-        return Qt::AlignTop;
-    case VAlign::Bottom:
-        return Qt::AlignBottom;
-    default:
-        return Qt::AlignVCenter;
-    }
-}
-
 Control defaultControl(Control::Kind kind)
 {
     Control c;

@@ -31,30 +31,6 @@ struct Mm {
     double len(double mm) const { return mm * sx; }
 };
 
-int hFlags(Align a)
-{
-    switch (a) {
-    case Align::Center:
-        return Qt::AlignHCenter;
-    case Align::Right:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-int vFlags(VAlign a)
-{
-    switch (a) {
-    case VAlign::Top:
-        return Qt::AlignTop;
-    case VAlign::Bottom:
-        return Qt::AlignBottom;
-    default:
-        return Qt::AlignVCenter;
-    }
-}
-
 // A number prints through the parameter's pattern ("#0.00" when the template
 // gives none); a text prints as it is.
 QString shownValue(const Parameter& p)

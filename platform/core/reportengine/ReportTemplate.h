@@ -87,6 +87,31 @@ inline constexpr char kTemplateFormat[] = "merlo-report";
 
 enum class Align { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
+
+// The Qt alignment flags a cell of a template draws with.
+inline int hFlags(Align a)
+{
+    switch (a) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+inline int vFlags(VAlign a)
+{
+    switch (a) {
+    case VAlign::Top:
+        return Qt::AlignTop;
+    case VAlign::Bottom:
+        return Qt::AlignBottom;
+    default:
+        return Qt::AlignVCenter;
+    }
+}
 enum class Orientation { Portrait, Landscape };
 
 struct FontSpec {
