@@ -136,6 +136,22 @@ QColor colorFrom(const QString& text, const QColor& fallback)
 PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("propertyPanel"));
+    buildFrame();
+    createEditors();
+    layOutEditors();
+    choosePictureFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("选择图片"), QString(),
+                                            QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp)"));
+    };
+    connectEditors();
+    connect(doc, &DesignerDocument::selectionChanged, this, [this] { load(); });
+    connect(doc, &DesignerDocument::changed, this, [this] { load(); });
+    load();
+}
+
+void PropertyPanel::buildFrame()
+{
+    // The editors, or a note in their place while no single control is selected.
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     m_none = new QLabel(QStringLiteral("请在页面上选择一个控件"), this);
@@ -146,7 +162,11 @@ PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(p
     lay->addStretch(1);
     m_form = new QFormLayout(m_editors);
     m_form->setContentsMargins(0, 0, 0, 0);
+}
 
+void PropertyPanel::createEditors()
+{
+    // Created in the order the form shows them: that is the tab order.
     kindLabel = new QLabel(m_editors);
     edName = new QLineEdit(m_editors);
     edName->setObjectName(QStringLiteral("edName"));
@@ -175,40 +195,34 @@ PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(p
     chBold = new QCheckBox(QStringLiteral("粗体"), m_editors);
     chItalic = new QCheckBox(QStringLiteral("斜体"), m_editors);
     chUnderline = new QCheckBox(QStringLiteral("下划线"), m_editors);
-    auto* styles = new QHBoxLayout;
-    styles->addWidget(chBold);
-    styles->addWidget(chItalic);
-    styles->addWidget(chUnderline);
     edColor = new QLineEdit(m_editors);
-    auto* btnColor = new QPushButton(QStringLiteral("…"), m_editors);
-    btnColor->setFixedWidth(28);
-    auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(edColor);
-    colorRow->addWidget(btnColor);
+    m_btnColor = new QPushButton(QStringLiteral("…"), m_editors);
+    m_btnColor->setFixedWidth(28);
     cbAlign = new QComboBox(m_editors);
     cbAlign->addItems({QStringLiteral("靠左"), QStringLiteral("居中"), QStringLiteral("靠右")});
     cbVAlign = new QComboBox(m_editors);
     cbVAlign->addItems({QStringLiteral("靠上"), QStringLiteral("居中"), QStringLiteral("靠下")});
     chWrap = new QCheckBox(QStringLiteral("自动换行"), m_editors);
     chBorder = new QCheckBox(QStringLiteral("边框"), m_editors);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(chWrap);
-    flags->addWidget(chBorder);
     spPen = mmSpin(m_editors, 0, 5);
     spPen->setSingleStep(0.1);
     edFill = new QLineEdit(m_editors);
     edFill->setPlaceholderText(QStringLiteral("无填充"));
-    auto* btnFill = new QPushButton(QStringLiteral("…"), m_editors);
-    btnFill->setFixedWidth(28);
-    auto* fillRow = new QHBoxLayout;
-    fillRow->addWidget(edFill);
-    fillRow->addWidget(btnFill);
+    m_btnFill = new QPushButton(QStringLiteral("…"), m_editors);
+    m_btnFill->setFixedWidth(28);
     btnPicture = new QPushButton(QStringLiteral("选择图片…"), m_editors);
     btnClearPicture = new QPushButton(QStringLiteral("清除图片"), m_editors);
-    auto* picRow = new QHBoxLayout;
-    picRow->addWidget(btnPicture);
-    picRow->addWidget(btnClearPicture);
+}
 
+void PropertyPanel::layOutEditors()
+{
+    // load() finds the rows of several editors by these row numbers.
+    const auto row = [](std::initializer_list<QWidget*> widgets) {
+        auto* h = new QHBoxLayout;
+        for (QWidget* w : widgets)
+            h->addWidget(w);
+        return h;
+    };
     m_form->addRow(QStringLiteral("类型"), kindLabel);
     m_form->addRow(QStringLiteral("名称"), edName);
     m_form->addRow(QStringLiteral("左"), spX);
@@ -221,20 +235,19 @@ PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(p
     m_form->addRow(QStringLiteral("格式"), cbFormat);
     m_form->addRow(QStringLiteral("字体"), cbFont);
     m_form->addRow(QStringLiteral("字号"), spFontSize);
-    m_form->addRow(QString(), styles);
-    m_form->addRow(QStringLiteral("颜色"), colorRow);
+    m_form->addRow(QString(), row({chBold, chItalic, chUnderline}));
+    m_form->addRow(QStringLiteral("颜色"), row({edColor, m_btnColor}));
     m_form->addRow(QStringLiteral("水平对齐"), cbAlign);
     m_form->addRow(QStringLiteral("垂直对齐"), cbVAlign);
-    m_form->addRow(QString(), flags);
+    m_form->addRow(QString(), row({chWrap, chBorder}));
     m_form->addRow(QStringLiteral("线宽"), spPen);
-    m_form->addRow(QStringLiteral("填充"), fillRow);
-    m_form->addRow(QStringLiteral("图片"), picRow);
+    m_form->addRow(QStringLiteral("填充"), row({edFill, m_btnFill}));
+    m_form->addRow(QStringLiteral("图片"), row({btnPicture, btnClearPicture}));
+}
 
-    choosePictureFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("选择图片"), QString(),
-                                            QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp)"));
-    };
-
+void PropertyPanel::connectEditors()
+{
+    // A finished value is one edit; values shown by load() are none.
     const auto changed = [this] {
         if (!m_loading)
             commit();
@@ -251,19 +264,19 @@ PropertyPanel::PropertyPanel(DesignerDocument* doc, QWidget* parent) : QWidget(p
         connect(s, &QDoubleSpinBox::valueChanged, this, changed);
     for (QCheckBox* c : {chBold, chItalic, chUnderline, chWrap, chBorder})
         connect(c, &QCheckBox::toggled, this, changed);
-    connect(btnColor, &QPushButton::clicked, this, [this] { pickColor(edColor); });
-    connect(btnFill, &QPushButton::clicked, this, [this] { pickColor(edFill); });
+    connect(m_btnColor, &QPushButton::clicked, this, [this] { pickColor(edColor); });
+    connect(m_btnFill, &QPushButton::clicked, this, [this] { pickColor(edFill); });
     connect(btnPicture, &QPushButton::clicked, this, [this] { pickPicture(); });
-    connect(btnClearPicture, &QPushButton::clicked, this, [this] {
-        if (m_doc->selection().size() != 1)
-            return;
-        Control c = fromEditors();
-        c.picture.clear();
-        m_doc->replaceControl(m_doc->selection().first(), c);
-    });
-    connect(doc, &DesignerDocument::selectionChanged, this, [this] { load(); });
-    connect(doc, &DesignerDocument::changed, this, [this] { load(); });
-    load();
+    connect(btnClearPicture, &QPushButton::clicked, this, [this] { clearPicture(); });
+}
+
+void PropertyPanel::clearPicture()
+{
+    if (m_doc->selection().size() != 1)
+        return;
+    Control c = fromEditors();
+    c.picture.clear();
+    m_doc->replaceControl(m_doc->selection().first(), c);
 }
 
 void PropertyPanel::setFieldNames(const QStringList& fields)
@@ -830,6 +843,18 @@ ReportTemplate PageSetupDialog::result() const
 ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new DesignerDocument(this))
 {
     setObjectName(QStringLiteral("reportDesigner"));
+    createPanels();
+    createToolBar();
+    layOutPanels();
+    connect(m_fieldList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { m_grid->addColumn(item->text()); });
+
+    runPreview = [](Report& r, QWidget* parent) { r.PrintPreview(true, parent); };
+    runPageSetup = [](PageSetupDialog& d) { return d.exec() == QDialog::Accepted; };
+}
+
+void ReportDesigner::createPanels()
+{
     m_canvas = new DesignCanvas(m_doc, this);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_canvas);
@@ -847,33 +872,39 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
     m_tabs->addTab(m_fieldList, QStringLiteral("字段"));
     m_tabs->addTab(m_grid, QStringLiteral("明细表格"));
     m_tabs->addTab(m_params, QStringLiteral("参数"));
-    auto* propScroll = new QScrollArea(this);
-    propScroll->setWidget(m_props);
-    propScroll->setWidgetResizable(true);
+    m_propScroll = new QScrollArea(this);
+    m_propScroll->setWidget(m_props);
+    m_propScroll->setWidgetResizable(true);
+}
 
+QAction* ReportDesigner::addTool(const QString& name, const QString& text, std::function<void()> slot,
+                                 const QKeySequence& key)
+{
+    QAction* a = m_bar->addAction(text);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        // Active wherever the focus is inside the designer, not only on its toolbar.
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    connect(a, &QAction::triggered, this, [this, slot] {
+        try {
+            slot();
+        } catch (const ReportError& e) {
+            MsgBox::warning(this, e.message());
+        } catch (const std::exception& e) {
+            MsgBox::warning(this, QString::fromUtf8(e.what()));
+        }
+    });
+    return a;
+}
+
+void ReportDesigner::createToolBar()
+{
     m_bar = new QToolBar(this);
     m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [this](const QString& name, const QString& text, auto slot, const QKeySequence& key = {}) {
-        QAction* a = m_bar->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            // Active wherever the focus is inside the designer, not only on its toolbar.
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        connect(a, &QAction::triggered, this, [this, slot] {
-            try {
-                slot();
-            } catch (const ReportError& e) {
-                MsgBox::warning(this, e.message());
-            } catch (const std::exception& e) {
-                MsgBox::warning(this, QString::fromUtf8(e.what()));
-            }
-        });
-        return a;
-    };
-    add(
+    addTool(
         QStringLiteral("actSave"), QStringLiteral("保存"),
         [this] {
             m_props->commit();
@@ -881,15 +912,34 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
         },
         QKeySequence::Save);
     m_bar->addSeparator();
-    QAction* undo = add(
+    addUndoTools();
+    m_bar->addSeparator();
+    addPaletteTools();
+    m_bar->addSeparator();
+    addArrangeTools();
+    m_bar->addSeparator();
+    addTool(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), [this] { pageSetup(); });
+    addTool(QStringLiteral("actPreview"), QStringLiteral("预览"), [this] { preview(); });
+    addTool(QStringLiteral("actZoomIn"), QStringLiteral("放大"),
+            [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
+    addTool(QStringLiteral("actZoomOut"), QStringLiteral("缩小"),
+            [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
+}
+
+void ReportDesigner::addUndoTools()
+{
+    QAction* undo = addTool(
         QStringLiteral("actUndo"), QStringLiteral("撤销"), [this] { m_doc->undoStack()->undo(); }, QKeySequence::Undo);
-    QAction* redo = add(
+    QAction* redo = addTool(
         QStringLiteral("actRedo"), QStringLiteral("重做"), [this] { m_doc->undoStack()->redo(); }, QKeySequence::Redo);
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(m_doc->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(m_doc->undoStack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    m_bar->addSeparator();
+}
+
+void ReportDesigner::addPaletteTools()
+{
     const struct {
         const char* name;
         const char* text;
@@ -904,14 +954,17 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
     };
     for (const auto& p : palette) {
         const Control::Kind kind = p.kind;
-        QAction* a = add(QString::fromLatin1(p.name), QString::fromUtf8(p.text), [this, kind] {
+        QAction* a = addTool(QString::fromLatin1(p.name), QString::fromUtf8(p.text), [this, kind] {
             m_canvas->setPlaceKind(kind);
             m_canvas->setFocus();
         });
         a->setToolTip(QStringLiteral("在页面上拖出%1的位置").arg(QString::fromUtf8(p.text)));
     }
-    m_bar->addSeparator();
-    add(QStringLiteral("actDelete"), QStringLiteral("删除"), [this] { m_doc->deleteSelection(); });
+}
+
+void ReportDesigner::addArrangeTools()
+{
+    addTool(QStringLiteral("actDelete"), QStringLiteral("删除"), [this] { m_doc->deleteSelection(); });
     const struct {
         const char* name;
         const char* text;
@@ -923,18 +976,17 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
     };
     for (const auto& a : aligns) {
         const AlignOp op = a.op;
-        add(QString::fromLatin1(a.name), QString::fromUtf8(a.text), [this, op] { m_doc->alignSelection(op); });
+        addTool(QString::fromLatin1(a.name), QString::fromUtf8(a.text), [this, op] { m_doc->alignSelection(op); });
     }
-    m_bar->addSeparator();
-    add(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), [this] { pageSetup(); });
-    add(QStringLiteral("actPreview"), QStringLiteral("预览"), [this] { preview(); });
-    add(QStringLiteral("actZoomIn"), QStringLiteral("放大"), [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
-    add(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), [this] { m_canvas->setZoom(m_canvas->zoom() / 1.25); });
+}
 
+void ReportDesigner::layOutPanels()
+{
+    // The field, grid and parameter tabs, the page, the properties.
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(m_tabs);
     split->addWidget(m_scroll);
-    split->addWidget(propScroll);
+    split->addWidget(m_propScroll);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
@@ -945,12 +997,6 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QWidget(parent), m_doc(new Des
     lay->setSpacing(0);
     lay->addWidget(m_bar);
     lay->addWidget(split, 1);
-
-    connect(m_fieldList, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { m_grid->addColumn(item->text()); });
-
-    runPreview = [](Report& r, QWidget* parent) { r.PrintPreview(true, parent); };
-    runPageSetup = [](PageSetupDialog& d) { return d.exec() == QDialog::Accepted; };
 }
 
 ReportDesigner::~ReportDesigner() = default;

@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
 
@@ -86,13 +87,20 @@ public:
     QPushButton* btnClearPicture = nullptr;
 
 private:
+    void buildFrame();
+    void createEditors();
+    void layOutEditors();
+    void connectEditors();
     void load();
     Control fromEditors() const;
     void pickPicture();
+    void clearPicture();
     void pickColor(QLineEdit* target);
     double keep(double old, const QDoubleSpinBox* s) const;
 
     DesignerDocument* m_doc;
+    QPushButton* m_btnColor = nullptr; // the colour and fill pickers
+    QPushButton* m_btnFill = nullptr;
     QHash<const QDoubleSpinBox*, double> m_shown; // what the boxes showed after load
     QFormLayout* m_form = nullptr;
     QWidget* m_editors = nullptr;
@@ -218,10 +226,21 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void createPanels();
+    void createToolBar();
+    // One toolbar button; an error of its action shows as a message.
+    QAction* addTool(const QString& name, const QString& text, std::function<void()> slot,
+                     const QKeySequence& key = {});
+    void addUndoTools();
+    void addPaletteTools();
+    void addArrangeTools();
+    void layOutPanels();
+
     Report* m_report = nullptr;
     DesignerDocument* m_doc = nullptr;
     DesignCanvas* m_canvas = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QScrollArea* m_propScroll = nullptr;
     PropertyPanel* m_props = nullptr;
     GridPanel* m_grid = nullptr;
     ParameterPanel* m_params = nullptr;
