@@ -151,6 +151,22 @@ private:
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
 {
     m_model = new GridModel(this);
+    setUpView();
+    setUpDelegate();
+    m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_view, 1);
+    lay->addWidget(m_footer);
+    connectModel();
+    connectView();
+    setColCount(2);
+    setRowCount(2);
+}
+
+void StringGrid::setUpView()
+{
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("gridView"));
     m_header = new GridHeader(m_view);
@@ -172,7 +188,10 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     hh->setSectionsClickable(true);
     hh->setHighlightSections(false);
     hh->setMinimumSectionSize(1);
+}
 
+void StringGrid::setUpDelegate()
+{
     m_delegate = new GridDelegate(m_model, this);
     m_delegate->editorOf = [this](int c, int r) { return editorFor(c, r); };
     m_delegate->comboItemsOf = [this](int c, int r) {
@@ -180,36 +199,38 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     };
     m_delegate->ellipsClicked = [this](int c, int r) { emit ellipsClick(c, r); };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
-    m_delegate->figureCut = [this](int col, int missing) {
-        if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized)
-            return;
-        // Not while the view paints: the column widens once it is done, to
-        // what the widest figure cut in it needs.
-        const bool first = m_cutColumns.isEmpty();
-        int& need = m_cutColumns[col];
-        need = std::max(need, m_model->column(col).width + missing);
-        if (first)
-            QTimer::singleShot(0, this, [this] {
-                const QHash<int, int> cut = std::exchange(m_cutColumns, {});
-                for (auto it = cut.cbegin(); it != cut.cend(); ++it) {
-                    if (it.key() >= colCount())
-                        continue;
-                    const GridModel::Column& column = m_model->column(it.key());
-                    if (!column.userSized && column.width > 0 && it.value() > column.width)
-                        setColWidth(it.key(), it.value());
-                }
-            });
-    };
+    m_delegate->figureCut = [this](int col, int missing) { noteCutFigure(col, missing); };
     m_view->setItemDelegate(m_delegate);
     m_view->viewport()->installEventFilter(this);
+}
 
-    m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    lay->addWidget(m_view, 1);
-    lay->addWidget(m_footer);
+void StringGrid::noteCutFigure(int col, int missing)
+{
+    if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized)
+        return;
+    // Not while the view paints: the column widens once it is done, to
+    // what the widest figure cut in it needs.
+    const bool first = m_cutColumns.isEmpty();
+    int& need = m_cutColumns[col];
+    need = std::max(need, m_model->column(col).width + missing);
+    if (first)
+        QTimer::singleShot(0, this, [this] { widenCutColumns(); });
+}
 
+void StringGrid::widenCutColumns()
+{
+    const QHash<int, int> cut = std::exchange(m_cutColumns, {});
+    for (auto it = cut.cbegin(); it != cut.cend(); ++it) {
+        if (it.key() >= colCount())
+            continue;
+        const GridModel::Column& column = m_model->column(it.key());
+        if (!column.userSized && column.width > 0 && it.value() > column.width)
+            setColWidth(it.key(), it.value());
+    }
+}
+
+void StringGrid::connectModel()
+{
     connect(m_model, &GridModel::cellEdited, this, &StringGrid::cellValidate);
     connect(m_model, &GridModel::checkToggled, this, &StringGrid::checkBoxClick);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
@@ -222,6 +243,11 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::rowsRemoved, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
+}
+
+void StringGrid::connectView()
+{
+    QHeaderView* hh = m_view->horizontalHeader();
     connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (!m_movingSection && !m_view->horizontalHeader()->isSectionHidden(logical) && logical > 0
             && logical < m_model->gridCols() && newSize > 0) {
@@ -230,11 +256,11 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
         }
         m_footer->update();
     });
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
     connect(hh, &QHeaderView::sectionMoved, this, &StringGrid::onSectionMoved);
     connect(hh, &QHeaderView::sectionClicked, this, &StringGrid::onHeaderClicked);
     connect(hh, &QHeaderView::sectionDoubleClicked, this, [this](int c) { emit dblClickCell(c, 0); });
-    connect(vh, &QHeaderView::sectionDoubleClicked, this,
+    connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int r) { emit dblClickCell(0, GridModel::toGridRow(r)); });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit dblClickCell(i.column(), GridModel::toGridRow(i.row())); });
@@ -244,9 +270,6 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
                     cur.isValid() ? cur.column() : -1, cur.isValid() ? GridModel::toGridRow(cur.row()) : -1,
                     prev.isValid() ? prev.column() : -1, prev.isValid() ? GridModel::toGridRow(prev.row()) : -1);
             });
-
-    setColCount(2);
-    setRowCount(2);
 }
 
 StringGrid::~StringGrid() = default;

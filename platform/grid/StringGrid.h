@@ -194,6 +194,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setUpView();
+    void setUpDelegate();
+    void connectModel();
+    void connectView();
+    // A figure of this column was drawn cut by this many pixels.
+    void noteCutFigure(int col, int missing);
+    void widenCutColumns();
     void applyColumn(int col);
     void applyColumns();
     void onSectionMoved(int logical, int oldVisual, int newVisual);
