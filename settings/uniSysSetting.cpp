@@ -157,6 +157,12 @@ void TFRMSYSSETTING::addYesNo(QFormLayout* form, const QString& field, const QSt
     });
 }
 
+void TFRMSYSSETTING::addYesNo(QFormLayout* form, const char* field, const char* label)
+{
+    const QString f = QString::fromLatin1(field);
+    addYesNo(form, f, f + QStringLiteral("_yes"), f + QStringLiteral("_no"), label);
+}
+
 void TFRMSYSSETTING::addChoice(QFormLayout* form, const QString& field, const char* label,
                                std::initializer_list<Choice> choices, bool designedFirst)
 {
@@ -301,20 +307,20 @@ void TFRMSYSSETTING::buildBasicPage()
 {
     QVBoxLayout* page = addPage("tssyspara", "基本参数");
     QFormLayout* general = addGroup(page, "通用设置");
-    addYesNo(general, QStringLiteral("showdaxie"), QStringLiteral("showdaxie_yes"), QStringLiteral("showdaxie_no"),
-             "单据录入界面是否显示大写金额:");
-    addYesNo(general, QStringLiteral("AutoNewBill"), QStringLiteral("AutoNewBill_yes"),
-             QStringLiteral("AutoNewBill_no"), "单据保存成功时，自动开新单:");
-    addYesNo(general, QStringLiteral("SHOWMAINGG"), QStringLiteral("SHOWMAINGG_yes"), QStringLiteral("SHOWMAINGG_no"),
-             "显示主界面日程公告栏:");
-    addYesNo(general, QStringLiteral("SHOWPHOTO"), QStringLiteral("SHOWPHOTO_yes"), QStringLiteral("SHOWPHOTO_no"),
-             "显示主界面展示图片:");
-    addYesNo(general, QStringLiteral("SHOWWEIGHT"), QStringLiteral("SHOWWEIGHT_yes"), QStringLiteral("SHOWWEIGHT_no"),
-             "单据录入界面是否显示重量合计:");
-    addYesNo(general, QStringLiteral("SHOWMAINLOGO"), QStringLiteral("SHOWMAINLOGO_yes"),
-             QStringLiteral("SHOWMAINLOGO_no"), "显示主界面LOGO图片:");
-    addYesNo(general, QStringLiteral("USESKIN"), QStringLiteral("USESKIN_yes"), QStringLiteral("USESKIN_no"),
-             "是否使用皮肤功能:");
+    const struct {
+        const char* field;
+        const char* label;
+    } yesNos[] = {
+        {"showdaxie", "单据录入界面是否显示大写金额:"},
+        {"AutoNewBill", "单据保存成功时，自动开新单:"},
+        {"SHOWMAINGG", "显示主界面日程公告栏:"},
+        {"SHOWPHOTO", "显示主界面展示图片:"},
+        {"SHOWWEIGHT", "单据录入界面是否显示重量合计:"},
+        {"SHOWMAINLOGO", "显示主界面LOGO图片:"},
+        {"USESKIN", "是否使用皮肤功能:"},
+    };
+    for (const auto& row : yesNos)
+        addYesNo(general, row.field, row.label);
 
     QFormLayout* params = addGroup(page, "通用参数");
     addChoice(params, QStringLiteral("xsdqslzy"), "录入产品单据时,产品名称、型号、规格取数来源于:",
@@ -333,13 +339,7 @@ void TFRMSYSSETTING::buildBasicPage()
 
     QFormLayout* other = addGroup(page, "其他设置");
     addEdit(other, QStringLiteral("DefaultCS"), "eddefaultcs", "默认客户名称:");
-    cbtiaomastart = new QCheckBox(QStringLiteral("启用条码功能"));
-    cbtiaomastart->setObjectName(QStringLiteral("cbtiaomastart"));
-    other->addRow(QString(), cbtiaomastart);
-    m_show.insert(QStringLiteral("tiaomastart"),
-                  [this](const QString& v) { cbtiaomastart->setChecked(v == QLatin1String("1")); });
-    m_read.insert(QStringLiteral("tiaomastart"),
-                  [this] { return cbtiaomastart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); });
+    addBarcodeSwitch(other);
     addSpinEdit(other, QStringLiteral("tiaomaweishu"), "edtiaomaqty", "udtiaomaqty", "条形码构成的最少位数:", 3, 20,
                 true);
     addSpinEdit(other, QStringLiteral("DefRowCount"), "edDefRowCount", "uddefrowcount", "默认单据行数:", 3, 99, true);
@@ -347,8 +347,25 @@ void TFRMSYSSETTING::buildBasicPage()
                 "查询单据时自动查单天数:", 2, 20000, false);
     addEdit(other, QStringLiteral("DEFAULTSHUILV"), "edDEFAULTSHUILV", "默认税率:");
     addEdit(other, QStringLiteral("TIAOMAINPUTQTY"), "edTIAOMAINPUTQTY", "条码开单自动输入数量:");
+    addAutoBackup(other);
+    page->addStretch(1);
+}
 
-    // 系统关闭时备份数据: a yes/no pair and the folder it writes to.
+void TFRMSYSSETTING::addBarcodeSwitch(QFormLayout* form)
+{
+    cbtiaomastart = new QCheckBox(QStringLiteral("启用条码功能"));
+    cbtiaomastart->setObjectName(QStringLiteral("cbtiaomastart"));
+    form->addRow(QString(), cbtiaomastart);
+    m_show.insert(QStringLiteral("tiaomastart"),
+                  [this](const QString& v) { cbtiaomastart->setChecked(v == QLatin1String("1")); });
+    m_read.insert(QStringLiteral("tiaomastart"),
+                  [this] { return cbtiaomastart->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); });
+}
+
+void TFRMSYSSETTING::addAutoBackup(QFormLayout* form)
+{
+    // 系统关闭时备份数据: a yes/no pair and the folder it writes to; the
+    // stored value is the folder, empty for no.
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -374,39 +391,34 @@ void TFRMSYSSETTING::buildBasicPage()
         if (!dir.isEmpty())
             folder->setText(dir);
     });
-    other->addRow(plainLabel(QStringLiteral("系统关闭时备份数据:")), row);
+    form->addRow(plainLabel(QStringLiteral("系统关闭时备份数据:")), row);
     m_show.insert(QStringLiteral("AUTOBACKUP"), [yes, no, folder](const QString& v) {
         folder->setText(v);
         (v.trimmed().isEmpty() ? no : yes)->setChecked(true);
     });
     m_read.insert(QStringLiteral("AUTOBACKUP"),
                   [yes, folder] { return yes->isChecked() ? folder->text().trimmed() : QString(); });
-    page->addStretch(1);
 }
 
 void TFRMSYSSETTING::buildBillingPage()
 {
     QVBoxLayout* page = addPage("tskaidan1", "开单参数");
     QFormLayout* control = addGroup(page, "控制项");
-    const auto yn = [this, control](const char* field, const char* label) {
-        const QString f = QString::fromLatin1(field);
-        addYesNo(control, f, f + QStringLiteral("_yes"), f + QStringLiteral("_no"), label);
-    };
     addYesNo(control, QStringLiteral("GRCBZERO"), QStringLiteral("rbzeroprice_yes"), QStringLiteral("rbzeroprice_no"),
              "送货单保存时，如成本价格为零，则取单价列值:");
-    yn("AutoSaveCB", "自动保存销售送货单成本价:");
-    yn("AutoFillPrice", "自动填充单据单价和成本价格:");
+    addYesNo(control, "AutoSaveCB", "自动保存销售送货单成本价:");
+    addYesNo(control, "AutoFillPrice", "自动填充单据单价和成本价格:");
     addYesNo(control, QStringLiteral("PRICEZHEKOU"), QStringLiteral("PRICEZHEKOU_yes"),
              QStringLiteral("PRICEZHEKOU_no"), "销售单据中自动填充的单价需要乘以客户折扣率:", false,
              "客户折扣率请在客户管理中进行维护");
-    yn("SHOW5CUSPRICE", "销售单据中的最近5次售价是否关联客户:");
-    yn("AUTOSAVECSINFO", "自动记录客户信息到客户资料库中:");
-    yn("IFSHOW5PRICE", "销售单据中是否显示近5次售价:");
-    yn("REMSALEMEMO", "记忆送货单中的备注:");
+    addYesNo(control, "SHOW5CUSPRICE", "销售单据中的最近5次售价是否关联客户:");
+    addYesNo(control, "AUTOSAVECSINFO", "自动记录客户信息到客户资料库中:");
+    addYesNo(control, "IFSHOW5PRICE", "销售单据中是否显示近5次售价:");
+    addYesNo(control, "REMSALEMEMO", "记忆送货单中的备注:");
     addYesNo(control, QStringLiteral("EJECTSTOCKINFO"), QStringLiteral("EJECTSTOCKINFO_YES"),
              QStringLiteral("EJECTSTOCKINFO_NO"), "单据上双击某个产品是否弹出存货信息");
-    yn("AUTOSAVEMODEL", "自动记录产品信息到产品库中:");
-    yn("AUTOCALQTY", "是否依据件数和包装自动计算数量:");
+    addYesNo(control, "AUTOSAVEMODEL", "自动记录产品信息到产品库中:");
+    addYesNo(control, "AUTOCALQTY", "是否依据件数和包装自动计算数量:");
     addChoice(control, QStringLiteral("CBPRICEFROM"), "开送货单时，成本价来源于:",
               {{"CBPRICEFROM_0", "0", "物料资料中的成本价格"},
                {"CBPRICEFROM_1", "1", "采购进库平均价格"},
@@ -453,22 +465,18 @@ void TFRMSYSSETTING::buildOtherPage()
     edweightround = addPrecision(precision, QStringLiteral("weighrround"), "edweightround",
                                  "重量精度:", &lbweightround);
 
-    const auto yn = [this](QFormLayout* form, const char* field, const char* label) {
-        const QString f = QString::fromLatin1(field);
-        addYesNo(form, f, f + QStringLiteral("_yes"), f + QStringLiteral("_no"), label);
-    };
     QFormLayout* sales = addGroup(page, "存货相关 - 销售");
-    yn(sales, "SSHAUTO", "销售送货单是否自动生成出仓单:");
-    yn(sales, "STHAUTO", "销售退货单是否自动生成入仓单:");
-    yn(sales, "SSHAUTOPRICE", "销售送货单自动生成出仓单时，是否保存单价金额信息:");
-    yn(sales, "STHAUTOPRICE", "销售退货单自动生成入仓单时，是否保存单价金额信息:");
+    addYesNo(sales, "SSHAUTO", "销售送货单是否自动生成出仓单:");
+    addYesNo(sales, "STHAUTO", "销售退货单是否自动生成入仓单:");
+    addYesNo(sales, "SSHAUTOPRICE", "销售送货单自动生成出仓单时，是否保存单价金额信息:");
+    addYesNo(sales, "STHAUTOPRICE", "销售退货单自动生成入仓单时，是否保存单价金额信息:");
     QFormLayout* purchase = addGroup(page, "存货相关 - 采购");
-    yn(purchase, "CRKAUTO", "采购入库单是否自动生成入库单:");
-    yn(purchase, "CTHAUTO", "采购退货单是否自动生成出库单:");
-    yn(purchase, "CRKAUTOPRICE", "采购入库单自动生成入库单时，是否保存单价金额信息:");
-    yn(purchase, "CTHAUTOPRICE", "采购退货单自动生成出库单时，是否保存单价金额信息:");
-    yn(purchase, "AutoSaveJH", "采购入库时，自动保存进货价:");
-    yn(purchase, "AutoGetJH", "原材料相关单据(含采购和进出库)单价列值自动填写进货价:");
+    addYesNo(purchase, "CRKAUTO", "采购入库单是否自动生成入库单:");
+    addYesNo(purchase, "CTHAUTO", "采购退货单是否自动生成出库单:");
+    addYesNo(purchase, "CRKAUTOPRICE", "采购入库单自动生成入库单时，是否保存单价金额信息:");
+    addYesNo(purchase, "CTHAUTOPRICE", "采购退货单自动生成出库单时，是否保存单价金额信息:");
+    addYesNo(purchase, "AutoSaveJH", "采购入库时，自动保存进货价:");
+    addYesNo(purchase, "AutoGetJH", "原材料相关单据(含采购和进出库)单价列值自动填写进货价:");
     QFormLayout* stock = addGroup(page, "存货相关 - 仓存");
     addChoice(stock, QStringLiteral("STOCKPRICEFROM"), "计算存货金额时，价格来源于:",
               {{"STOCKPRICEFROM_0", "0", "物料资料中的存货价格"},
@@ -477,11 +485,11 @@ void TFRMSYSSETTING::buildOtherPage()
     addEdit(stock, QStringLiteral("STOCKPRICETOP"), "edSTOCKPRICETOP",
             "存货价格取均价时，默认取最近发生的多少次来计算均价:");
     QFormLayout* note = addGroup(page, "送货单其他参数");
-    yn(note, "AUTOSAVEMEMO1", "自动记忆送货单中的单据备注1:");
-    yn(note, "AUTOSAVEMEMO2", "自动记忆送货单中的单据备注2");
-    yn(note, "AUTOSAVEMEMO3", "自动记忆送货单中的单据备注3:");
-    yn(note, "AUTOSAVEMEMO4", "自动记忆送货单中的单据备注4:");
-    yn(note, "AUTOSAVEWULIU", "自动记忆送货单中的物流信息:");
+    addYesNo(note, "AUTOSAVEMEMO1", "自动记忆送货单中的单据备注1:");
+    addYesNo(note, "AUTOSAVEMEMO2", "自动记忆送货单中的单据备注2");
+    addYesNo(note, "AUTOSAVEMEMO3", "自动记忆送货单中的单据备注3:");
+    addYesNo(note, "AUTOSAVEMEMO4", "自动记忆送货单中的单据备注4:");
+    addYesNo(note, "AUTOSAVEWULIU", "自动记忆送货单中的物流信息:");
     cbONLYMODULE = addList(note, QStringLiteral("ONLYMODULE"), "cbONLYMODULE", "使用指定打印模板打印送货单:", {});
     edPRINTERNAME = addList(note, QStringLiteral("PRINTERNAME"), "edPRINTERNAME", "默认打印机:", {});
     // The printer is found by its trimmed name.

@@ -104,6 +104,8 @@ private:
     QFormLayout* addGroup(QVBoxLayout* page, const char* title);
     void addYesNo(QFormLayout* form, const QString& field, const QString& yesName, const QString& noName,
                   const char* label, bool designedYes = true, const char* hint = nullptr);
+    // The pair named <field>_yes and <field>_no.
+    void addYesNo(QFormLayout* form, const char* field, const char* label);
     void addChoice(QFormLayout* form, const QString& field, const char* label, std::initializer_list<Choice> choices,
                    bool designedFirst = true);
     QLineEdit* addEdit(QFormLayout* form, const QString& field, const char* name, const char* label,
@@ -116,6 +118,8 @@ private:
                             QLabel** example);
 
     void buildBasicPage();
+    void addBarcodeSwitch(QFormLayout* form);
+    void addAutoBackup(QFormLayout* form);
     void buildBillingPage();
     void buildOtherPage();
     void buildPrintPage();
