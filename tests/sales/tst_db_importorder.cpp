@@ -128,6 +128,40 @@ private slots:
         QCOMPARE(rows.front().cells[ColQty], QStringLiteral("100.00"));
     }
 
+    void everyFieldReadsIntoItsPlace()
+    {
+        Db db;
+        const QDate d(2024, 5, 6);
+        orderLine({.id = 4,
+                   .entry = 2,
+                   .customer = QStringLiteral("甲公司"),
+                   .model = QStringLiteral("RVV"),
+                   .spec = QStringLiteral("3*1.5"),
+                   .qty = 100,
+                   .delivered = 30.0,
+                   .date = d});
+        sql::exec(QStringLiteral("UPDATE cqorderbill SET ffenduan = '3段'"));
+        const QList<OrderLine> lines = QueryOpenOrderLines(d, d, QString());
+        QCOMPARE(lines.size(), 1);
+        const OrderLine& l = lines.front();
+        QCOMPARE(l.interId, 4);
+        QCOMPARE(l.entryId, 2);
+        QCOMPARE(l.customer, QStringLiteral("甲公司"));
+        QCOMPARE(l.date, d);
+        QCOMPARE(l.billNo, QStringLiteral("DD-4"));
+        QCOMPARE(l.ownNo, QStringLiteral("ZB-4"));
+        QCOMPARE(l.contractNo, QStringLiteral("HT-4"));
+        QCOMPARE(l.model, QStringLiteral("RVV"));
+        QCOMPARE(l.spec, QStringLiteral("3*1.5"));
+        QCOMPARE(l.colour, QStringLiteral("红"));
+        QCOMPARE(l.pack, QStringLiteral("100米/卷"));
+        QCOMPARE(l.qty, 100.0);
+        QCOMPARE(l.fenduan, QStringLiteral("3段"));
+        QCOMPARE(l.deliveryDate, d.addDays(10));
+        QCOMPARE(l.unit, QStringLiteral("米"));
+        QCOMPARE(l.open, 70.0);
+    }
+
     void datesAndWords()
     {
         Db db;

@@ -148,6 +148,40 @@ private slots:
         QCOMPARE(CustomersOf({1, 2}).size(), 2);
     }
 
+    void everyFieldReadsIntoItsPlace()
+    {
+        Db db;
+        const QDate d(2024, 5, 6);
+        // A return: stored negative, listed by its size.
+        noteLine({.id = 7,
+                  .entry = 3,
+                  .ftype = 2,
+                  .customer = QStringLiteral("乙公司"),
+                  .model = QStringLiteral("RVV"),
+                  .qty = -10,
+                  .out = 4.0,
+                  .date = d});
+        const QList<SaleLine> lines = QueryOpenSaleLines(2, d, d, QString());
+        QCOMPARE(lines.size(), 1);
+        const SaleLine& l = lines.front();
+        QCOMPARE(l.interId, 7);
+        QCOMPARE(l.entryId, 3);
+        QCOMPARE(l.customer, QStringLiteral("乙公司"));
+        QCOMPARE(l.date, d);
+        QCOMPARE(l.billNo, QStringLiteral("XS-7"));
+        QCOMPARE(l.ownNo, QString()); // a note has no own number
+        QCOMPARE(l.contractNo, QStringLiteral("HT-7"));
+        QCOMPARE(l.model, QStringLiteral("RVV"));
+        QCOMPARE(l.spec, QStringLiteral("2.5"));
+        QCOMPARE(l.colour, QStringLiteral("红"));
+        QCOMPARE(l.pack, QStringLiteral("100米/卷"));
+        QCOMPARE(l.qty, 10.0);
+        QCOMPARE(l.fenduan, QStringLiteral("3段"));
+        QVERIFY(!l.deliveryDate.isValid()); // nor a delivery date
+        QCOMPARE(l.unit, QStringLiteral("米"));
+        QCOMPARE(l.open, 6.0);
+    }
+
     void rowsWithSubtotalsAndFooter()
     {
         Db db;
