@@ -1,10 +1,7 @@
 #include "OpenSaleLines.h"
 
-#include "Lookups.h"
 #include "NumberFormat.h"
 #include "Sql.h"
-
-#include <QSqlQuery>
 
 namespace saleimport {
 
@@ -22,31 +19,9 @@ QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to
         where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("cs"));
         binds.insert(QStringLiteral("cs"), customer.trimmed());
     }
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT FInterID, FEntryID, fcs, FDate, fbillno, fcontractno, fxinghao, "
-                                           "fguige, fcolor, fpack, ABS(COALESCE(fqty, 0)), ffenduan, funit, %1 "
-                                           "FROM cqsalebill WHERE %2 ORDER BY FInterID ASC, FEntryID ASC")
-                                .arg(open, where),
-                            binds);
-    QList<SaleLine> out;
-    while (q.next()) {
-        SaleLine l;
-        l.interId = q.value(0).toLongLong();
-        l.entryId = q.value(1).toLongLong();
-        l.customer = FieldText(q.value(2));
-        l.date = sql::toDate(q.value(3));
-        l.billNo = FieldText(q.value(4));
-        l.contractNo = FieldText(q.value(5));
-        l.model = FieldText(q.value(6));
-        l.spec = FieldText(q.value(7));
-        l.colour = FieldText(q.value(8));
-        l.pack = FieldText(q.value(9));
-        l.qty = q.value(10).toDouble();
-        l.fenduan = FieldText(q.value(11));
-        l.unit = FieldText(q.value(12));
-        l.open = q.value(13).toDouble();
-        out << l;
-    }
-    return out;
+    const orderimport::OpenLineSource notes{QStringLiteral("cqsalebill"), QStringLiteral("ABS(COALESCE(fqty, 0))"),
+                                            open, QString(), QString()};
+    return orderimport::QueryOpenLines(notes, where, binds);
 }
 
 const QStringList& Captions()

@@ -27,41 +27,16 @@ QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const Q
     QString where = sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
     sql::bindDayRange(binds, QStringLiteral("d"), from, to);
     // A line whose delivered quantity was never recorded is wholly open.
-    where += QStringLiteral(" AND (COALESCE(fqty, 0) - COALESCE(foutqty, 0)) > 0");
+    const QString open = QStringLiteral("(COALESCE(fqty, 0) - COALESCE(foutqty, 0))");
+    where += QStringLiteral(" AND ") + open + QStringLiteral(" > 0");
     const sql::WordSearch search = sql::BuildWordSearch(words, SearchColumns());
     if (!search.isEmpty()) {
         where += QStringLiteral(" AND ") + search.condition;
         binds.insert(search.binds);
     }
-    QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT FInterID, FEntryID, fcs, FDate, fbillno, fzbbillno, fcontractno, fxinghao, fguige, "
-                       "fcolor, fpack, fqty, ffenduan, fjhdate, funit, "
-                       "(COALESCE(fqty, 0) - COALESCE(foutqty, 0)) AS leftqty "
-                       "FROM cqorderbill WHERE %1 ORDER BY FInterID ASC, FEntryID ASC")
-            .arg(where),
-        binds);
-    QList<OrderLine> out;
-    while (q.next()) {
-        OrderLine l;
-        l.interId = q.value(0).toLongLong();
-        l.entryId = q.value(1).toLongLong();
-        l.customer = FieldText(q.value(2));
-        l.date = sql::toDate(q.value(3));
-        l.billNo = FieldText(q.value(4));
-        l.ownNo = FieldText(q.value(5));
-        l.contractNo = FieldText(q.value(6));
-        l.model = FieldText(q.value(7));
-        l.spec = FieldText(q.value(8));
-        l.colour = FieldText(q.value(9));
-        l.pack = FieldText(q.value(10));
-        l.qty = q.value(11).toDouble();
-        l.fenduan = FieldText(q.value(12));
-        l.deliveryDate = sql::toDate(q.value(13));
-        l.unit = FieldText(q.value(14));
-        l.open = q.value(15).toDouble();
-        out << l;
-    }
-    return out;
+    const OpenLineSource orders{QStringLiteral("cqorderbill"), QStringLiteral("fqty"), open,
+                                QStringLiteral("fzbbillno"), QStringLiteral("fjhdate")};
+    return QueryOpenLines(orders, where, binds);
 }
 
 const QStringList& Captions()

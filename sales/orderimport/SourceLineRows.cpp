@@ -71,6 +71,48 @@ QList<PickerRow> LayOutGroupedRows(const QList<SourceLine>& lines, const RowShap
     return rows;
 }
 
+QList<OpenLine> QueryOpenLines(const OpenLineSource& source, const QString& where, const Binds& binds)
+{
+    QStringList columns{QStringLiteral("FInterID"), QStringLiteral("FEntryID"), QStringLiteral("fcs"),
+                        QStringLiteral("FDate"), QStringLiteral("fbillno")};
+    if (!source.ownNo.isEmpty())
+        columns << source.ownNo;
+    columns << QStringLiteral("fcontractno") << QStringLiteral("fxinghao") << QStringLiteral("fguige")
+            << QStringLiteral("fcolor") << QStringLiteral("fpack") << source.qty << QStringLiteral("ffenduan");
+    if (!source.deliveryDate.isEmpty())
+        columns << source.deliveryDate;
+    columns << QStringLiteral("funit") << source.open;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY FInterID ASC, FEntryID ASC")
+                                .arg(columns.join(QStringLiteral(", ")), source.table, where),
+                            binds);
+    QList<OpenLine> out;
+    while (q.next()) {
+        int column = 0;
+        const auto next = [&q, &column] { return q.value(column++); };
+        OpenLine l;
+        l.interId = next().toLongLong();
+        l.entryId = next().toLongLong();
+        l.customer = FieldText(next());
+        l.date = sql::toDate(next());
+        l.billNo = FieldText(next());
+        if (!source.ownNo.isEmpty())
+            l.ownNo = FieldText(next());
+        l.contractNo = FieldText(next());
+        l.model = FieldText(next());
+        l.spec = FieldText(next());
+        l.colour = FieldText(next());
+        l.pack = FieldText(next());
+        l.qty = next().toDouble();
+        l.fenduan = FieldText(next());
+        if (!source.deliveryDate.isEmpty())
+            l.deliveryDate = sql::toDate(next());
+        l.unit = FieldText(next());
+        l.open = next().toDouble();
+        out << l;
+    }
+    return out;
+}
+
 QStringList DistinctCustomers(const QString& table, const QList<qint64>& interIds)
 {
     if (interIds.isEmpty() || !sql::isKnownTable(table))

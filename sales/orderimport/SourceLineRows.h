@@ -6,6 +6,8 @@
 // columns: row number, bill id, line id, the check box and the customer
 // (which also carries the subtotal and footer captions).
 
+#include "Sql.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -40,6 +42,21 @@ struct OpenLine {
     QString unit;
     double open = 0; // what has not gone out; a quantity gone out never recorded counts 0
 };
+
+// Where a kind's open lines are read: the line table, the expressions of a
+// line's quantity and of what is open of it, and the columns of the own
+// number and the delivery date (empty where the kind has none).
+struct OpenLineSource {
+    QString table;
+    QString qty;
+    QString open;
+    QString ownNo;
+    QString deliveryDate;
+};
+
+// The open lines of `source` that meet `where` (its marks bound by `binds`),
+// by bill and line.
+QList<OpenLine> QueryOpenLines(const OpenLineSource& source, const QString& where, const Binds& binds);
 
 struct PickerRow {
     enum class Kind { Line, Subtotal, Empty, Footer };
