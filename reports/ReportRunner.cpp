@@ -319,6 +319,13 @@ double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
     case CellKind::NumberOrText:
         return v.typeId() == QMetaType::QString ? cellNumber(v.toString())
                                                 : ::ShownFigure(report::detail::number(v), m_shownDecimals[i]);
+    case CellKind::Plain: {
+        // A zero (or empty) plain figure shows an empty cell, which reads
+        // back as 0: a long list's empty columns are summed without a text
+        // written and parsed per row.
+        const double d = report::detail::number(v);
+        return d == 0 ? 0 : cellNumber(plainNumber(d));
+    }
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
