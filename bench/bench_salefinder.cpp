@@ -226,6 +226,7 @@ int main(int argc, char** argv)
         w.edcs->setEditText(f.words);
         w.sbsearchClick();
         app.processEvents();
+        QTest::qWait(500);
         w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
     }
     if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))
