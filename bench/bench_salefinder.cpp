@@ -14,6 +14,7 @@
 //                                   header click on 送货数量 and on 金额 (time
 //                                   and memory grown)
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
+//   MERLO_BENCH_WINDOW=1            the window's searches only (for a profile)
 
 #include "BenchWindow.h"
 #include "GridLayouts.h"
@@ -185,7 +186,8 @@ int main(int argc, char** argv)
     };
     report::Filters month = f;
     month.words.clear();
-    for (int round = 0; round < 3; ++round) {
+    const int rawRounds = qEnvironmentVariableIsSet("MERLO_BENCH_WINDOW") ? 0 : 3;
+    for (int round = 0; round < rawRounds; ++round) {
         std::printf("round %d, words \"%s\"\n", round, qPrintable(f.words));
         raw(f, round);
         t.restart();
@@ -224,6 +226,7 @@ int main(int argc, char** argv)
         w.edcs->setEditText(f.words);
         w.sbsearchClick();
         app.processEvents();
+        QTest::qWait(500);
         w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
     }
     if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))

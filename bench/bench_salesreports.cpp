@@ -18,6 +18,7 @@
 //   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
 //   MERLO_BENCH_GRAB=prefix         pictures of the year's statement scrolled to its end and sorted
+//   BENCH_CACHE_KIB=n               another SQLite page cache than the program's own (SQLite's default: 2000)
 
 #include "BenchLoader.h"
 #include "BenchWindow.h"
@@ -276,6 +277,10 @@ int main(int argc, char** argv)
             std::printf("keeping %s\n", qPrintable(db->address()));
     }
     testusers::loginAdmin();
+    if (sql::dialectOf(sql::defaultDb()) == Dialect::SQLite && !qEnvironmentVariableIsEmpty("BENCH_CACHE_KIB")) {
+        sql::exec(QStringLiteral("PRAGMA cache_size = -%1").arg(qEnvironmentVariableIntValue("BENCH_CACHE_KIB")));
+        std::printf("page cache %d KiB\n", qEnvironmentVariableIntValue("BENCH_CACHE_KIB"));
+    }
 
     const report::Filters year = period(1, 12);
     const report::Filters month = period(6, 6);

@@ -202,6 +202,11 @@ public:
     {
     }
     std::optional<LazyTable> result();
+    // After result(): the list's statement found no row.
+    bool foundNothing() const { return m_foundNothing; }
+    // The list's statement with conditions no row meets: the whole read's
+    // columns without searching the lines again.
+    Query emptyQuery() const;
 
 private:
     using Entry = LazyTable::Entry;
@@ -232,6 +237,9 @@ private:
     void writeFooter();
 
     const SelectParts& parts() const { return *m_query.parts; }
+    // The fields the row colour reads; none without a row colour (a list
+    // may name them and colour nothing).
+    QStringList colourFields() const { return m_def.rowColour ? m_def.rowColourFields : QStringList(); }
     // The narrow pass over narrowRun, its sums started afresh.
     QSqlQuery narrowPass(const SelectParts& narrowRun);
     // One narrow row's figures into the footer sums.
@@ -286,6 +294,7 @@ private:
     QList<int> m_source; // per summed field, its column in the narrow pass
     int m_voidSource = -1;
     bool m_first = true;
+    bool m_foundNothing = false;
     int m_rows = 0;          // rows of the table so far, subtotal rows included
     QList<QColor> m_colours; // each data row's, in order, when the ordered pass colours rows
 
@@ -314,8 +323,10 @@ std::optional<LazyTable> PagedRun::result()
     if (!inRuns && !m_counted && !readInOrder())
         return std::nullopt;
     // An empty result is the whole read's (one empty row, its own rules).
-    if (m_first)
+    if (m_first) {
+        m_foundNothing = true;
         return std::nullopt;
+    }
     if (m_grouping)
         m_pages.blocks.back().subtotalRow = m_rows++;
     layOutRows();
@@ -382,8 +393,7 @@ bool PagedRun::chooseNarrowColumns()
             m_whole = true;
         names << reads;
     }
-    if (m_def.rowColour)
-        names << m_def.rowColourFields;
+    names << colourFields();
     for (const QString& name : std::as_const(names)) {
         const int at = findItem(m_items, name);
         if (at < 0)
@@ -466,7 +476,7 @@ void PagedRun::planCounting()
         m_counted = false;
     m_leadItem = findItem(m_items, itemName(m_orderColumn));
     if (runsGrouped && m_byKeys && !m_grouping && m_leadItem >= 0 && isBareColumn(m_items[m_leadItem]))
-        m_runs = runOrder(m_billOrder, m_def.rowColour ? m_def.rowColourFields : QStringList());
+        m_runs = runOrder(m_billOrder, colourFields());
 }
 
 // A long list led by another column than the bill's key (the statement's
@@ -592,8 +602,12 @@ SelectParts PagedRun::billSumsStatement() const
         select << QStringLiteral("CAST(%1 AS TEXT) AS merlo_order%2").arg(column).arg(select.size());
         groupBy << column;
     }
-    for (const QString& name : m_def.rowColourFields) {
+    for (const QString& name : colourFields()) {
+        // Each is in the list, or the narrow pass reads whole rows and the
+        // bills are never summed apart.
         const int at = findItem(m_items, name);
+        if (at < 0)
+            continue;
         select << m_items[at];
         if (!groupBy.contains(itemExpression(m_items[at]), Qt::CaseInsensitive))
             groupBy << itemExpression(m_items[at]);
@@ -805,17 +819,7 @@ void PagedRun::layOutRows()
 
 void PagedRun::writeFooter()
 {
-    LazyTable& t = m_table;
-    Entry footer;
-    footer.kind = Row::Kind::Footer;
-    footer.cells() = QStringList(m_n, QString());
-    for (int i : std::as_const(m_summed))
-        footer.cells()[i] = QString::number(RoundHalfAway(m_total[size_t(i)].value(), t.m_footerDecimals), 'f',
-                                            t.m_footerDecimals);
-    const int footerCaption = t.fieldIndex(m_def.footerCaptionField);
-    if (footerCaption >= 0)
-        footer.cells()[footerCaption] = m_def.footerCaption;
-    t.m_rows.push_back(std::move(footer));
+    m_table.appendFooter(m_def, m_total);
 }
 
 QSqlQuery PagedRun::narrowPass(const SelectParts& narrowRun)
@@ -878,7 +882,7 @@ void PagedRun::findColourSources(const QSqlQuery& q)
     m_colourSources.clear();
     m_colourValues.clear();
     const QSqlRecord rec = q.record();
-    for (const QString& name : m_def.rowColourFields)
+    for (const QString& name : colourFields())
         m_colourSources << rec.indexOf(name);
     // A field missing from the result: asked on every row.
     if (m_colourSources.contains(-1))
@@ -943,6 +947,35 @@ PagedRun::Entry PagedRun::subtotalRow()
     if (captionAt >= 0)
         e.cells()[captionAt] = m_grouping->caption;
     return e;
+}
+
+} // namespace detail
+
+namespace detail {
+
+Query PagedRun::emptyQuery() const
+{
+    SelectParts none = parts();
+    none.where = none.where.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("(%1) AND 1 = 0").arg(none.where);
+    Query q;
+    q.statement = none.statement();
+    q.binds = m_query.binds;
+    return q;
+}
+
+std::optional<LazyTable> RunPagedOrEmpty(const Definition& def, const Filters& filters, const Patterns& patterns)
+{
+    PagedRun run(def, filters, patterns, 300);
+    if (std::optional<LazyTable> paged = run.result())
+        return paged;
+    if (!run.foundNothing())
+        return std::nullopt;
+    // Searching every line again to learn that none is found costs as much
+    // as the search itself (a year's lines with words that match nothing);
+    // the database answers a false condition without reading a line.
+    const Query none = run.emptyQuery();
+    QSqlQuery result = sql::exec(none.statement, none.binds);
+    return BuildLazy(def, result, filters.subtotals, patterns);
 }
 
 } // namespace detail

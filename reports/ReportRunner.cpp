@@ -319,6 +319,13 @@ double LazyTable::shownValue(const QVariant& v, int i, bool continued) const
     case CellKind::NumberOrText:
         return v.typeId() == QMetaType::QString ? cellNumber(v.toString())
                                                 : ::ShownFigure(report::detail::number(v), m_shownDecimals[i]);
+    case CellKind::Plain: {
+        // A zero (or empty) plain figure shows an empty cell, which reads
+        // back as 0: a long list's empty columns are summed without a text
+        // written and parsed per row.
+        const double d = report::detail::number(v);
+        return d == 0 ? 0 : cellNumber(plainNumber(d));
+    }
     default:
         return cellNumber(cellText(f, v, m_patterns));
     }
@@ -398,6 +405,22 @@ LazyTable LazyTable::shapedFor(const Definition& def, const Patterns& patterns)
     }
     t.m_footerDecimals = FooterDecimalsOf(def, patterns);
     return t;
+}
+
+void LazyTable::appendFooter(const Definition& def, const std::vector<detail::FigureSum>& totals)
+{
+    Entry footer;
+    footer.kind = Row::Kind::Footer;
+    footer.cells() = QStringList(def.fields.size(), QString());
+    for (qsizetype i = 0; i < def.fields.size(); ++i) {
+        if (def.fields[i].footer)
+            footer.cells()[i] = QString::number(RoundHalfAway(totals[size_t(i)].value(), m_footerDecimals), 'f',
+                                                m_footerDecimals);
+    }
+    const int footerCaption = fieldIndex(def.footerCaptionField);
+    if (footerCaption >= 0)
+        footer.cells()[footerCaption] = def.footerCaption;
+    m_rows.push_back(std::move(footer));
 }
 
 namespace detail {
@@ -635,20 +658,9 @@ void LazyBuild::sumRows()
     }
 }
 
-// The footer: fixed decimals, no separators.
 void LazyBuild::writeFooter()
 {
-    LazyTable& t = m_table;
-    Entry footer = blankRow(Row::Kind::Footer);
-    for (int i = 0; i < m_n; ++i) {
-        if (m_def.fields[i].footer)
-            footer.cells()[i] = QString::number(RoundHalfAway(m_total[size_t(i)].value(), t.m_footerDecimals), 'f',
-                                                t.m_footerDecimals);
-    }
-    const int footerCaption = t.fieldIndex(m_def.footerCaptionField);
-    if (footerCaption >= 0)
-        footer.cells()[footerCaption] = m_def.footerCaption;
-    t.m_rows.push_back(std::move(footer));
+    m_table.appendFooter(m_def, m_total);
 }
 
 LazyBuild::Entry LazyBuild::blankRow(Row::Kind kind) const
@@ -761,7 +773,7 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
             def.finish(t, filters, patterns);
         return LazyTable::fromTable(t);
     }
-    if (std::optional<LazyTable> paged = RunPaged(def, filters, patterns))
+    if (std::optional<LazyTable> paged = detail::RunPagedOrEmpty(def, filters, patterns))
         return std::move(*paged);
     const Query q = def.query(filters);
     QSqlQuery result = sql::exec(q.statement, q.binds);

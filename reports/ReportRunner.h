@@ -79,6 +79,7 @@ struct Table {
 namespace detail {
 class PagedRun;
 class LazyBuild;
+class FigureSum;
 } // namespace detail
 
 // A run whose data rows are written when first read. The statement's values
@@ -144,6 +145,9 @@ public:
 private:
     // An empty table with the definition's fields, patterns and looks.
     static LazyTable shapedFor(const Definition& def, const Patterns& patterns);
+    // The footer row, last: each footer field's sum (one per field of the
+    // definition) in fixed decimals without separators, and the caption.
+    void appendFooter(const Definition& def, const std::vector<detail::FigureSum>& totals);
     friend LazyTable RunLazy(const Definition&, const Filters&, const Patterns&, const QStringList&);
     friend class detail::PagedRun;
     friend class detail::LazyBuild;
@@ -288,6 +292,12 @@ LazyTable RunLazy(const Definition& def, const Filters& filters, const Patterns&
 std::optional<LazyTable> RunPaged(const Definition& def, const Filters& filters, const Patterns& patterns,
                                   int pageRows = 300);
 LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns);
+
+namespace detail {
+// RunLazy's paged run: where the list's statement finds nothing, the whole
+// read's empty table, without running the statement over the lines again.
+std::optional<LazyTable> RunPagedOrEmpty(const Definition& def, const Filters& filters, const Patterns& patterns);
+} // namespace detail
 
 // A figure as its cell shows it, read back: the value rounded to the
 // pattern's decimals, half away from zero (what summing the cells gives).

@@ -141,6 +141,28 @@ const report::Definition& textKeyLines()
     return d;
 }
 
+// A list that names the fields a row colour would read but colours
+// nothing, one of them missing from its select list: the fields are left
+// alone, as a list without colour has none to read.
+const report::Definition& colourFieldsWithoutColour()
+{
+    static const report::Definition d = [] {
+        report::Definition d = textKeyLines();
+        d.key = QStringLiteral("PagedColourFieldsOnly");
+        d.idField = QStringLiteral("FInterID");
+        d.rowColourFields = {QStringLiteral("FBillStatus"), QStringLiteral("fcs")};
+        d.query = [](const report::Filters& f) {
+            return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, fqty, famount"),
+                                         QStringLiteral("cqcgbill"))
+                .days(QStringLiteral("FDate"), f.from, f.to)
+                .orderBy(QStringLiteral("FInterID DESC, FEntryID ASC"))
+                .query();
+        };
+        return d;
+    }();
+    return d;
+}
+
 using DefFn = const report::Definition& (*)();
 
 report::Filters june(bool subtotals, const QString& words = {})
@@ -186,6 +208,8 @@ private slots:
     void rowsInSightAreReadInOneStatement();
     void listsThatAreReadWhole_data();
     void listsThatAreReadWhole();
+    void nothingFoundSearchesTheLinesOnce_data();
+    void nothingFoundSearchesTheLinesOnce();
     void billsChangedAfterTheSearch();
     void voidBillsAreListedButNotSummed_data();
     void voidBillsAreListedButNotSummed();
@@ -218,6 +242,8 @@ void TestLazyPages::pagedReadGivesTheWholeTable_data()
     QTest::newRow("sales returns, subtotals") << DefFn(&salefinder::QueryReturnDetail) << true << QString() << 5 << 1;
     QTest::newRow("own list, computed footer") << DefFn(&computedLines) << true << QString() << 8 << 2;
     QTest::newRow("bills told apart by a text key") << DefFn(&textKeyLines) << true << QString() << 6 << 2;
+    QTest::newRow("colour fields named, no colour")
+        << DefFn(&colourFieldsWithoutColour) << false << QString() << 5 << 2;
     // One customer's bills lie far apart among the keys: read by their keys.
     QTest::newRow("bills far apart, top down")
         << DefFn(&salefinder::QueryDeliveryDetail) << true << QStringLiteral("单位3") << 4 << 1;
@@ -442,6 +468,41 @@ void TestLazyPages::listsThatAreReadWhole()
     const report::LazyTable lazy = report::RunLazy(d, f, patterns());
     QVERIFY(!lazy.partial());
     QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(report::Run(d, f, patterns()), lazy.fields()));
+}
+
+void TestLazyPages::nothingFoundSearchesTheLinesOnce_data()
+{
+    QTest::addColumn<DefFn>("def");
+    QTest::addColumn<bool>("subtotals");
+    QTest::newRow("own list, subtotals") << DefFn(&computedLines) << true;
+    QTest::newRow("own list, no subtotals") << DefFn(&computedLines) << false;
+    QTest::newRow("delivery lines") << DefFn(&salefinder::QueryDeliveryDetail) << true;
+    QTest::newRow("purchase bills summed") << DefFn(&procurefinder::QueryProcureInSummary) << false;
+}
+
+void TestLazyPages::nothingFoundSearchesTheLinesOnce()
+{
+    // Words no line holds: the list is the whole read's empty table, and the
+    // lines are searched once (a year of lines takes a second a search).
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    const report::Filters f = june(subtotals, QStringLiteral("无此单位"));
+    const report::Table whole = report::Run(def(), f, patterns());
+    QStringList searched;
+    sql::setStatementObserver([&searched](const QString& statement, const Binds& binds) {
+        bool bindsWord = false;
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            bindsWord = bindsWord || it.value().toString().contains(QStringLiteral("无此单位"));
+        // A statement whose conditions no row can meet reads no line.
+        if (bindsWord && !statement.contains(QStringLiteral("AND 1 = 0")))
+            searched << statement;
+    });
+    const auto stopWatching = qScopeGuard([] { sql::setStatementObserver({}); });
+    const report::LazyTable lazy = report::RunLazy(def(), f, patterns());
+    sql::setStatementObserver({});
+    QVERIFY2(searched.size() == 1, qPrintable(searched.join(QStringLiteral("\n---\n"))));
+    QVERIFY(!lazy.partial());
+    QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
 }
 
 void TestLazyPages::billsChangedAfterTheSearch()
