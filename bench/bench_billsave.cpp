@@ -4,20 +4,34 @@
 // prepared statements in one transaction. SQLite always; PostgreSQL too when
 // MERLO_TEST_PG names a server. Goal: under 50 ms on SQLite and 100 ms on
 // PostgreSQL, within 2x of the raw inserts. Not a test.
+//
+// On PostgreSQL:
+//   MERLO_BENCH_DB=address     a kept database in place of the generated one, such as
+//                              bench/load-pg-sales makes from a kept SQLite file (the
+//                              saves stay in it: run on a copy)
+//   BENCH_PG_ROW_TRIGGERS=1    also times the save with the stock balance kept per line,
+//                              as databases had it before the upgrade made it per
+//                              statement: per statement, per line, per statement again
 
 #include "../tests/bills/BillTestKit.h"
 #include "BenchLoader.h"
 #include "BillStore.h"
+#include "DatabaseUpgrade.h"
+#include "StockBalance.h"
 #include "TestDb.h"
+#include "uniData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -66,6 +80,27 @@ void generate()
         sql::exec(QStringLiteral("ANALYZE"));
     else
         sql::exec(QStringLiteral("ANALYZE"));
+}
+
+// Makes the stock balance per line (true), as databases had it before the
+// upgrade, or per statement (false); the balance itself stays as it is.
+void balancePerLine(bool perLine)
+{
+    Transaction t;
+    const QStringList now = stockbalance::TriggerNames(Dialect::PostgreSQL);
+    const QStringList before = stockbalance::RowTriggerNames();
+    for (const QString& name : perLine ? now : before) {
+        if (!name.endsWith(QLatin1String("_truncate")))
+            sql::exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON cqstockbill").arg(name));
+    }
+    for (const QString& s :
+         perLine ? stockbalance::RowTriggerStatements() : stockbalance::CreateStatements(Dialect::PostgreSQL)) {
+        const bool trigger = s.startsWith(QLatin1String("CREATE TRIGGER"));
+        if ((trigger && !s.contains(QLatin1String("_truncate")))
+            || s.contains(QLatin1String("CREATE OR REPLACE FUNCTION")))
+            sql::exec(s);
+    }
+    t.commit();
 }
 
 // A note of 200 lines quoting the lines of orders first..first+19.
@@ -169,9 +204,24 @@ double rawInserts(bool withStock = false)
     return ms;
 }
 
+void measure(const QString& label);
+
 void run(const QString& engine)
 {
-    TestDb db;
+    const QString reuse = engine == QLatin1String("PostgreSQL") ? qEnvironmentVariable("MERLO_BENCH_DB") : QString();
+    std::unique_ptr<TestDb> db;
+    TfrmData kept;
+    QTemporaryDir home;
+    if (reuse.isEmpty()) {
+        db = std::make_unique<TestDb>();
+    } else {
+        qputenv("MERLO_HOME", home.path().toUtf8());
+        QString error;
+        if (!kept.Open(reuse, &error))
+            throw DbError(error, reuse);
+        frmData = &kept;
+        UpgradeDatabase();
+    }
     testusers::loginAdmin();
     LoadBillTypes();
     // BENCH_CACHE_KIB tries another page cache than the program's own.
@@ -180,8 +230,12 @@ void run(const QString& engine)
         sql::exec(QStringLiteral("PRAGMA cache_size = -%1").arg(qEnvironmentVariableIntValue("BENCH_CACHE_KIB")));
     QElapsedTimer gen;
     gen.start();
-    generate();
-    out << engine << ": " << kNotes << " notes loaded in " << gen.elapsed() / 1000.0 << " s\n";
+    if (reuse.isEmpty())
+        generate();
+    out << engine << ": " << sql::scalar(QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toLongLong()
+        << " notes, " << sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong() << " lines, "
+        << sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill")).toLongLong() << " stock rows, "
+        << (reuse.isEmpty() ? QStringLiteral("generated") : reuse) << " in " << gen.elapsed() / 1000.0 << " s\n";
     // BENCH_DROP_INDEXES (names, comma-separated) weighs indexes against the save.
     for (const QString& name : qEnvironmentVariable("BENCH_DROP_INDEXES").split(',', Qt::SkipEmptyParts)) {
         sql::exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name.trimmed()));
@@ -189,14 +243,31 @@ void run(const QString& engine)
     }
     out.flush();
 
+    measure(engine);
+    if (!lite && qEnvironmentVariableIntValue("BENCH_PG_ROW_TRIGGERS") == 1) {
+        balancePerLine(true);
+        measure(engine + QStringLiteral(", balance per line"));
+        balancePerLine(false);
+        measure(engine + QStringLiteral(", balance per statement again"));
+    }
+    if (!reuse.isEmpty())
+        frmData = nullptr; // the kept connection closes with `kept`
+}
+
+void measure(const QString& label)
+{
+    const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     const bills::BillKind& kind = billkit::deliveryNote();
     const bills::GridColumns cols = billkit::noteColumns();
     const bills::SaveOptions opts = billkit::options();
     QList<double> fresh, again, raw, rawStock;
+    // Each round saves notes of its own after the ones before.
+    static int round = 0;
+    const int first = 1 + (round++) * kRuns * kLines / kOrderLines;
     bills::BillDocument last;
     for (int r = 0; r < kRuns; ++r) {
         // each new note draws on orders of its own
-        bills::BillDocument d = bigNote(1 + r * kLines / kOrderLines);
+        bills::BillDocument d = bigNote(first + r * kLines / kOrderLines);
         fresh << timed([&] {
             if (!bills::BillStore::saveBill(kind, d, cols, opts).saved)
                 throw DbError(QStringLiteral("save refused"), QString());
@@ -215,10 +286,10 @@ void run(const QString& engine)
         rawStock << rawInserts(true);
     }
     if (lite)
-        out << engine << ": page cache " << sql::scalar(QStringLiteral("PRAGMA cache_size")).toString() << '\n';
+        out << label << ": page cache " << sql::scalar(QStringLiteral("PRAGMA cache_size")).toString() << '\n';
     out << QStringLiteral("%1: save of a new 200-line note %2 ms, saved again %3 ms; raw prepared inserts %4 ms "
                           "(medians of %5; ratio %6 / %7); raw with its stock rows %8 ms\n")
-               .arg(engine)
+               .arg(label)
                .arg(median(fresh), 0, 'f', 1)
                .arg(median(again), 0, 'f', 1)
                .arg(median(raw), 0, 'f', 1)

@@ -42,13 +42,15 @@ struct Search {
     Binds binds;
 };
 
-Search searchOf(const BillKindDef& k, const QString& head, Dialect d)
+// `below`, when given, ends the range there instead of after every number
+// that begins with the head.
+Search searchOf(const BillKindDef& k, const QString& head, Dialect d, const QString& below = QString())
 {
     Search s;
     // The kind's condition is our own text with the ftype written out: the
     // partial index "FInterID where ftype = n" serves only a literal n.
     QStringList parts{k.condition};
-    if (!head.isEmpty()) {
+    if (!head.isEmpty() || !below.isEmpty()) {
         // A head is read from the index of number, kind and id: the unary
         // "+" keeps the planner off the indexes that lead with the kind
         // (kind and day, kind alone), which would read every bill of the kind.
@@ -56,11 +58,14 @@ Search searchOf(const BillKindDef& k, const QString& head, Dialect d)
         parts[0].replace(column, QStringLiteral("+\\1 ="));
         parts << (d == Dialect::SQLite ? QStringLiteral("fbillno >= :head_lo AND fbillno < :head_hi")
                                        : QStringLiteral("fbillno ~>=~ :head_lo AND fbillno ~<~ :head_hi"));
-        s.binds.insert(QStringLiteral("head_lo"), head);
-        s.binds.insert(QStringLiteral("head_hi"), head + QString::fromUcs4(U"\U0010FFFF", 1));
-        parts << QStringLiteral("substr(fbillno, 1, :head_len) = :head");
-        s.binds.insert(QStringLiteral("head_len"), int(head.size()));
-        s.binds.insert(QStringLiteral("head"), head);
+        // An empty head binds as the empty text, not as NULL.
+        s.binds.insert(QStringLiteral("head_lo"), head.isEmpty() ? QStringLiteral("") : head);
+        s.binds.insert(QStringLiteral("head_hi"), below.isEmpty() ? head + QString::fromUcs4(U"\U0010FFFF", 1) : below);
+        if (!head.isEmpty()) {
+            parts << QStringLiteral("substr(fbillno, 1, :head_len) = :head");
+            s.binds.insert(QStringLiteral("head_len"), int(head.size()));
+            s.binds.insert(QStringLiteral("head"), head);
+        }
     }
     s.where = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     return s;
@@ -141,7 +146,13 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
 qint64 largestSerial(const BillKindDef& k, const QString& head)
 {
     const QSqlDatabase db = sql::defaultDb();
-    const Search s = searchOf(k, head, sql::dialectOf(db));
+    // Only numbers whose tail is empty or begins below ":" in byte order (a
+    // digit, a blank or a sign) can have a whole-number tail: the number
+    // index reads that range alone, not every number of the kind (numbers of
+    // another style, "CC-0001", are all passed over without being read). A
+    // tail that begins with a blank beyond ASCII (a full-width space) is no
+    // longer trimmed into a serial.
+    const Search s = searchOf(k, head, sql::dialectOf(db), head + QLatin1Char(':'));
     QSqlQuery q = sql::exec(db, QStringLiteral("SELECT DISTINCT fbillno FROM %1%2").arg(k.table, s.where), s.binds);
     qint64 best = -1;
     while (q.next()) {

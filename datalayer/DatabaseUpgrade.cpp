@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kLastStep = 20;
+constexpr int kLastStep = 21;
 
 struct UpgradeModule {
     int step, id, parentId;
@@ -163,6 +163,9 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
         }
         for (const QString& name : schema::droppedIndexes(sql::dialectOf(db), step))
             c.droppedIndexes += dropIndex(db, name);
+        // PostgreSQL keeps the stock balance per statement, not per line.
+        if (step == 21)
+            c.rowTriggers += stockbalance::ReplaceRowTriggers(db);
     }
     return c;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Brings a database of an earlier release up to date in place: missing
 // parameter rows, columns, grid-layout rows, module and permission rows, and
-// the indexes no query reads any more dropped by name. Every
+// the indexes no query reads any more dropped by name, and on PostgreSQL
+// the stock balance's per-line triggers replaced by per-statement ones. Every
 // addition follows a probe by its key, so a second run changes nothing; no
 // table is removed. The tables it creates are the stock balance derived from
 // the stock lines, with its triggers, filled from the lines when it is made,
@@ -21,12 +22,13 @@ struct UpgradeCounts {
     int templates = 0;
     int storage = 0;      // storage parameters set on older tables
     int stockBalance = 0; // the balance table and its triggers
+    int rowTriggers = 0;  // per-line balance triggers replaced by per-statement ones
     int itemTexts = 0;    // the one-time mend of stored item texts (ItemTexts.h)
 
     int total() const
     {
         return parameters + columns + gridRows + modules + permissions + indexes + droppedIndexes + templates + storage
-               + stockBalance + itemTexts;
+               + stockBalance + rowTriggers + itemTexts;
     }
 };
 

@@ -114,7 +114,9 @@ QStringList sqliteTriggers()
     };
 }
 
-QStringList postgresTriggers()
+// The per-row form of databases made before the statement triggers: a line
+// at a time. The upgrade replaces it (ReplaceRowTriggers).
+QStringList rowTriggers()
 {
     const Dialect d = Dialect::PostgreSQL;
     const QStringList take = takeOut(d, QStringLiteral("OLD"), QString());
@@ -153,6 +155,103 @@ $f$)")
     };
 }
 
+// PostgreSQL: one statement's lines at once, from its transition tables.
+// The lines that count, each as its item's key and its figures, signed: +1
+// for a line that came, -1 for one that went.
+QString signedLines(const QString& table, int sign)
+{
+    QStringList cols;
+    for (const QString& k : KeyColumns())
+        cols << QStringLiteral("COALESCE(%1, '') AS %1").arg(k);
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    for (const QString& s : SumColumns())
+        cols << QStringLiteral("%1COALESCE(%2, 0)::numeric AS %2").arg(minus, s);
+    cols << QStringLiteral("%1 AS %2").arg(sign).arg(LinesColumn());
+    return QStringLiteral("SELECT %1 FROM %2 l WHERE %3")
+        .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")));
+}
+
+// Adds the net change of every item the statement touched to its row, in
+// the key's order, so that two machines saving at once lock rows in the same
+// order. The figures are summed as decimals: lines that cancel out leave an
+// item exactly as it was, and an item whose lines and figures all cancel is
+// not written at all (an update of other columns writes nothing).
+QString applyNet(const QStringList& sources)
+{
+    const QString target = QStringLiteral("b");
+    QStringList select, having, set;
+    for (const QString& k : KeyColumns())
+        select << k;
+    for (const QString& s : SumColumns()) {
+        select << QStringLiteral("round(SUM(%1), 9)::double precision").arg(s);
+        having << QStringLiteral("SUM(%1) <> 0").arg(s);
+        set << QStringLiteral("%1 = round(%2.%1::numeric + excluded.%1::numeric, 9)::double precision").arg(s, target);
+    }
+    select << QStringLiteral("SUM(%1)").arg(LinesColumn());
+    having << QStringLiteral("SUM(%1) <> 0").arg(LinesColumn());
+    set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(LinesColumn(), target);
+    return QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %4 FROM (%5) m GROUP BY %6 HAVING %7 ORDER BY %6 "
+                          "ON CONFLICT (%6) DO UPDATE SET %8")
+        .arg(Table(), target, allColumns(), select.join(QStringLiteral(", ")),
+             sources.join(QStringLiteral(" UNION ALL ")), keyList(), having.join(QStringLiteral(" OR ")),
+             set.join(QStringLiteral(", ")));
+}
+
+// Drops the rows of the items that lost their last counting line; only items
+// of lines that went can have.
+QString dropEmptied(const QString& gone)
+{
+    QStringList keys;
+    for (const QString& k : KeyColumns())
+        keys << QStringLiteral("COALESCE(o.%1, '')").arg(k);
+    return QStringLiteral("DELETE FROM %1 WHERE %2 <= 0 AND (%3) IN (SELECT %4 FROM %5 o)")
+        .arg(Table(), LinesColumn(), keyList(), keys.join(QStringLiteral(", ")), gone);
+}
+
+const QString kCameTable = QStringLiteral("merlo_lines_came");
+const QString kWentTable = QStringLiteral("merlo_lines_went");
+
+QStringList postgresTriggers()
+{
+    const QString came = signedLines(kCameTable, 1);
+    const QString went = signedLines(kWentTable, -1);
+    const QString function = QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION merlo_stockonhand() RETURNS trigger LANGUAGE plpgsql AS $f$
+BEGIN
+  IF TG_OP = 'TRUNCATE' THEN
+    DELETE FROM %1;
+  ELSIF TG_OP = 'INSERT' THEN
+    %2;
+  ELSIF TG_OP = 'DELETE' THEN
+    %3;
+    %4;
+  ELSE
+    %5;
+    %4;
+  END IF;
+  RETURN NULL;
+END
+$f$)")
+                                 .arg(Table(), applyNet({came}), applyNet({went}), dropEmptied(kWentTable),
+                                      applyNet({came, went}));
+    const auto trigger = [](const QString& name, const QString& event, const QString& tables) {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON cqstockbill REFERENCING %3 FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION merlo_stockonhand()")
+            .arg(name, event, tables);
+    };
+    const QString newTable = QStringLiteral("NEW TABLE AS ") + kCameTable;
+    const QString oldTable = QStringLiteral("OLD TABLE AS ") + kWentTable;
+    return {
+        function,
+        trigger(QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("INSERT"), newTable),
+        trigger(QStringLiteral("cqstockbill_onhand_delete"), QStringLiteral("DELETE"), oldTable),
+        trigger(QStringLiteral("cqstockbill_onhand_updated"), QStringLiteral("UPDATE"),
+                oldTable + QLatin1Char(' ') + newTable),
+        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_truncate AFTER TRUNCATE ON cqstockbill FOR EACH STATEMENT "
+                       "EXECUTE FUNCTION merlo_stockonhand()"),
+    };
+}
+
 QString createTable(Dialect d)
 {
     QStringList cols;
@@ -167,6 +266,18 @@ QString createTable(Dialect d)
     return QStringLiteral("CREATE TABLE %1 (%2)%3")
         .arg(Table(), cols.join(QStringLiteral(", ")),
              d == Dialect::SQLite ? QStringLiteral(" WITHOUT ROWID") : QString());
+}
+
+// The triggers the file has (lower case): on PostgreSQL those of the stock lines.
+QSet<QString> triggerNames(const QSqlDatabase& db)
+{
+    return catalog::lowerNames(
+        db, sql::dialectOf(db) == Dialect::PostgreSQL
+                ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                 "WHERE c.relname = 'cqstockbill' AND c.relnamespace = "
+                                 "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                                 "AND NOT t.tgisinternal")
+                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
 }
 
 } // namespace
@@ -226,8 +337,8 @@ QStringList CreateStatements(Dialect d)
 QStringList TriggerNames(Dialect d)
 {
     if (d == Dialect::PostgreSQL)
-        return {QStringLiteral("cqstockbill_onhand"), QStringLiteral("cqstockbill_onhand_update"),
-                QStringLiteral("cqstockbill_onhand_truncate")};
+        return {QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("cqstockbill_onhand_delete"),
+                QStringLiteral("cqstockbill_onhand_updated"), QStringLiteral("cqstockbill_onhand_truncate")};
     return {QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("cqstockbill_onhand_delete"),
             QStringLiteral("cqstockbill_onhand_update")};
 }
@@ -248,17 +359,50 @@ QString FillStatement(Dialect d)
         .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), kVoid, group.join(QStringLiteral(", ")));
 }
 
+QStringList RowTriggerStatements()
+{
+    return rowTriggers();
+}
+
+QStringList RowTriggerNames()
+{
+    return {QStringLiteral("cqstockbill_onhand"), QStringLiteral("cqstockbill_onhand_update")};
+}
+
+int ReplaceRowTriggers(const QSqlDatabase& db)
+{
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
+        return 0;
+    const QSet<QString> triggers = triggerNames(db);
+    int dropped = 0;
+    for (const QString& name : RowTriggerNames()) {
+        if (!triggers.contains(name))
+            continue;
+        sql::exec(db, QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name));
+        ++dropped;
+    }
+    // A balance kept by the whole per-row set stays as it is: the statement
+    // triggers take over inside the same transaction. With a part of the set
+    // missing it cannot be trusted; AddMissing then makes the triggers and
+    // fills it afresh.
+    const bool kept = dropped == RowTriggerNames().size()
+                      && triggers.contains(QStringLiteral("cqstockbill_onhand_truncate"))
+                      && catalog::tableNames(db).contains(Table());
+    if (!kept)
+        return dropped;
+    for (const QString& s : postgresTriggers()) {
+        if (!s.startsWith(QLatin1String("CREATE TRIGGER")) || !triggers.contains(s.section(QLatin1Char(' '), 2, 2)))
+            sql::exec(db, s);
+    }
+    return dropped;
+}
+
 int AddMissing(const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
     const QSet<QString> tables = catalog::tableNames(db);
-    const QSet<QString> triggers = catalog::lowerNames(
-        db, pg ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                "WHERE c.relname = 'cqstockbill' AND c.relnamespace = "
-                                "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-                                "AND NOT t.tgisinternal")
-               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    const QSet<QString> triggers = triggerNames(db);
     int added = 0;
     const QStringList statements = CreateStatements(d);
     if (!tables.contains(Table())) {

@@ -41,6 +41,20 @@ QStringList TriggerNames(Dialect d);
 // Fills the (empty) table from every line in one statement.
 QString FillStatement(Dialect d);
 
+// PostgreSQL keeps the balance per statement: one statement's lines (its
+// transition tables) are grouped by item and each item's net change is
+// written once. Databases made before kept it per line; RowTriggerNames are
+// the names of that form, RowTriggerStatements make it (for tests of the
+// upgrade). ReplaceRowTriggers, a step of the upgrade inside its
+// transaction, drops the per-line triggers and, when the whole per-line set
+// was there, puts the statement triggers in their place with the balance
+// kept as it is; otherwise AddMissing makes them and fills it afresh.
+// Returns the number of per-line triggers dropped; 0 on SQLite, whose
+// triggers stay per line.
+QStringList RowTriggerStatements();
+QStringList RowTriggerNames();
+int ReplaceRowTriggers(const QSqlDatabase& db);
+
 // For the upgrade, inside its transaction: creates the table when it is
 // missing and every missing trigger; when either was missing, the table is
 // filled from the lines afresh (a table that went without its triggers

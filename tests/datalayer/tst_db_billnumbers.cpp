@@ -86,6 +86,8 @@ private slots:
     void tailNotWholeNumberNeverStops_data();
     void tailNotWholeNumberNeverStops();
     void serialsAre64Bit();
+    void serialsAreSoughtAmongPossibleNumbersOnly_data();
+    void serialsAreSoughtAmongPossibleNumbersOnly();
     void parametersThatAreNotNumbers();
     void unknownKindIsRefused();
     void hostileCallerPrefix();
@@ -289,6 +291,54 @@ void TestBillNumbers::tailNotWholeNumberNeverStops()
     for (const QString& n : saved)
         save(103, n);
     QCOMPARE(GetNewBillNo(103, QString(), kMay2010), expected);
+}
+
+void TestBillNumbers::serialsAreSoughtAmongPossibleNumbersOnly_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("saved"); // in the order of their ids: the last is the latest
+    QTest::addColumn<QStringList>("read");  // the numbers the search for the largest serial reads, sorted
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("numbers of another style, the latest among them")
+        << "1" << QStringList{"00007", "CC-0009", "00005", "CC-0010", "XD0011"} << QStringList{"00005", "00007"}
+        << "00008";
+    QTest::newRow("a sign and a blank before the serial")
+        << "1" << QStringList{"-5", " 00006", "CC-0009", "Z"} << QStringList{" 00006", "-5"} << "00007";
+    QTest::newRow("within a head, letters after it")
+        << "2" << QStringList{"20100500003", "201005-8", "201005A9", "201006B1", "201005X1"}
+        << QStringList{"201005-8", "20100500003"} << "20100500004";
+}
+
+// The search for the largest serial, when the latest number does not end in
+// one, reads only the numbers whose tail could be a whole number, from the
+// number index, not every number of the kind.
+void TestBillNumbers::serialsAreSoughtAmongPossibleNumbersOnly()
+{
+    QFETCH(QString, style);
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, read);
+    QFETCH(QString, expected);
+    numbering(style, "5");
+    for (const QString& n : saved)
+        save(103, n);
+    QString statement;
+    Binds binds;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) {
+        if (s.contains(QLatin1String("DISTINCT fbillno"))) {
+            statement = s;
+            binds = b;
+        }
+    });
+    const QString next = GetNewBillNo(103, QString(), kMay2010);
+    sql::setStatementObserver({});
+    QCOMPARE(next, expected);
+    QVERIFY2(!statement.isEmpty(), "the largest serial was not sought");
+    QSqlQuery q = sql::exec(statement, binds);
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString();
+    got.sort();
+    QCOMPARE(got, read);
 }
 
 void TestBillNumbers::serialsAre64Bit()

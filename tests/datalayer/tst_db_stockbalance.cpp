@@ -5,8 +5,12 @@
 #include "DatabaseUpgrade.h"
 #include "StockBalance.h"
 #include "TestDb.h"
+#include "uniData.h"
 
 #include <QRandomGenerator>
+#include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -308,6 +312,23 @@ void addLine(int id, const QString& model, double qty, const QString& state = QS
               {{"id", id}, {"s", state}, {"m", model}, {"q", qty}});
 }
 
+// Stock lines in one statement: (bill, line, model, specification, quantity,
+// first extra quantity, pieces, status), NULL where the text says NULL.
+const char* kLineColumns = "INSERT INTO cqstockbill (FInterID, FEntryID, fxinghao, fguige, fqty, FCQTY1, "
+                           "FJIANQTY, FBillStatus) VALUES ";
+
+// The versions of the balance's rows (PostgreSQL): a row written again,
+// even with the figures it had, gets a new one.
+QStringList balanceVersions()
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT %1, xmin::text FROM %2 ORDER BY %1")
+                                .arg(stockbalance::KeyColumns().join(QStringLiteral(", ")), stockbalance::Table()));
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char(' ') + q.value(q.record().count() - 1).toString();
+    return out;
+}
+
 } // namespace
 
 class TestStockBalance : public QObject {
@@ -348,6 +369,122 @@ private slots:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         // The mix left rows to compare, not an empty table on both sides.
         QVERIFY(!fromBalance().isEmpty() || mix.contains(QLatin1Char('c')));
+    }
+
+    // Statements that write many lines at once, as saves, copies, voids and
+    // data clearing do: the balance follows each as a whole.
+    void followsStatementsOfManyLines_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("items");          // the balance's rows afterwards
+        QTest::addColumn<bool>("writesBalance"); // false: no row of the balance is written at all
+        const QString insert = QString::fromUtf8(kLineColumns);
+        QTest::newRow("insert of lines of new and old items, a void and a blank among them")
+            << insert
+                   + "(3, 1, 'BV', '2.5', 1, 0.1, NULL, '已审核'), (3, 2, 'BV', '2.5', 2, 0.2, 1, NULL), "
+                     "(3, 3, 'YJV', '4', 6, NULL, NULL, '未审核'), (3, 4, 'YJV', '4', 1, 1, 1, '已作废'), "
+                     "(3, 5, NULL, NULL, 3, NULL, NULL, '')"
+            << 5 << true;
+        QTest::newRow("a bill copied with its figures negated")
+            << "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fguige, fqty, FCQTY1, FJIANQTY, "
+               "FBillStatus) SELECT 4, FEntryID, 2, fxinghao, fguige, -fqty, -FCQTY1, -FJIANQTY, FBillStatus "
+               "FROM cqstockbill WHERE FInterID = 1"
+            << 3 << true;
+        QTest::newRow("delete of a bill, one of its items going with it")
+            << "DELETE FROM cqstockbill WHERE FInterID = 1" << 2 << true;
+        QTest::newRow("delete of every line") << "DELETE FROM cqstockbill" << 0 << true;
+        QTest::newRow("delete of no line") << "DELETE FROM cqstockbill WHERE FInterID = 99" << 3 << false;
+        QTest::newRow("two lines swap their models, one item emptied, two made")
+            << "UPDATE cqstockbill SET fxinghao = CASE fxinghao WHEN 'BV' THEN 'BVR' ELSE 'BV' END "
+               "WHERE FInterID = 1 AND FEntryID IN (1, 3)"
+            << 4 << true;
+        QTest::newRow("lines voided and a void line brought back at once")
+            << "UPDATE cqstockbill SET FBillStatus = CASE WHEN FBillStatus = '已作废' THEN '已审核' ELSE '已作废' END "
+               "WHERE FInterID = 1"
+            << 2 << true;
+        QTest::newRow("figures of an item's lines emptied")
+            << "UPDATE cqstockbill SET fqty = NULL, FCQTY1 = NULL WHERE fxinghao = 'BV'" << 3 << true;
+        QTest::newRow("every line of a bill moved to one new item")
+            << "UPDATE cqstockbill SET fxinghao = 'ZR', fguige = '4' WHERE FInterID = 2" << 3 << true;
+        QTest::newRow("other columns only") << "UPDATE cqstockbill SET fmemo = 'x', fprice = 2" << 3 << false;
+        QTest::newRow("lines renumbered into another bill")
+            << "UPDATE cqstockbill SET FInterID = 9, FEntryID = FEntryID + 10 WHERE FInterID = 1" << 3 << false;
+    }
+
+    void followsStatementsOfManyLines()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, items);
+        QFETCH(bool, writesBalance);
+        TestDb db;
+        sql::exec(QString::fromUtf8(kLineColumns)
+                  + "(1, 1, 'BV', '2.5', 10, 1.5, 1, '已审核'), (1, 2, 'BV', '2.5', 5.5, NULL, 2, '未审核'), "
+                    "(1, 3, 'BVR', '1.5', 3, 0.3, NULL, NULL), (1, 4, 'RV', NULL, 7, 7, 7, '已作废'), "
+                    "(2, 1, 'BV', '2.5', -4, -0.5, NULL, '已审核'), (2, 2, 'RV', '', 2, NULL, 1, '')");
+        QCOMPARE(differences(), QString());
+        QCOMPARE(fromBalance().size(), 3);
+        const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
+        const QStringList before = pg ? balanceVersions() : QStringList();
+
+        sql::exec(statement);
+        QCOMPARE(differences(), QString());
+        QCOMPARE(fromBalance().size(), items);
+        if (pg && !writesBalance)
+            QCOMPARE(balanceVersions(), before);
+    }
+
+    // Two machines writing lines of the same items at the same time, each
+    // statement a transaction of its own (their balance rows wait on each
+    // other): neither undoes what the other added or took away.
+    void twoMachinesWritingTheSameItems()
+    {
+        TestDb db;
+        const QString address = db.address();
+        QString errors[2];
+        const auto machine = [&](int m) {
+            const QString name = QStringLiteral("machine-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            if (!openConnection(name, address, false, &errors[m]))
+                return;
+            {
+                QSqlDatabase c = QSqlDatabase::database(name, false);
+                try {
+                    for (int n = 1; n <= 40; ++n) {
+                        const int bill = 1000 * (m + 1) + n;
+                        QStringList values;
+                        for (int e = 1; e <= 6; ++e)
+                            values << QStringLiteral("(%1, %2, '%3', '2.5', %4.25, 1, 1, NULL)")
+                                          .arg(bill)
+                                          .arg(e)
+                                          .arg(QStringLiteral("BV%1").arg((e + n) % 3))
+                                          .arg(e + m);
+                        sql::exec(c, QString::fromUtf8(kLineColumns) + values.join(QStringLiteral(", ")));
+                        sql::exec(c, QStringLiteral("UPDATE cqstockbill SET fxinghao = 'BV' || ((FEntryID + %1) % 3), "
+                                                    "fqty = fqty + 1 WHERE FInterID = %2")
+                                         .arg(m + 1)
+                                         .arg(bill - 1));
+                        sql::exec(c, QStringLiteral("DELETE FROM cqstockbill WHERE FInterID = %1 AND FEntryID > 4")
+                                         .arg(bill - 2));
+                    }
+                } catch (const DbError& e) {
+                    errors[m] = e.message();
+                }
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+        QThread* a = QThread::create(machine, 0);
+        QThread* b = QThread::create(machine, 1);
+        a->start();
+        b->start();
+        QVERIFY(a->wait(QDeadlineTimer(120000)));
+        QVERIFY(b->wait(QDeadlineTimer(120000)));
+        delete a;
+        delete b;
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill").toInt(), 2 * (40 * 4 + 2 * 2));
+        QCOMPARE(fromBalance().size(), 3);
+        QCOMPARE(differences(), QString());
     }
 
     void figuresThatCancelOutLeaveNoResidue()

@@ -6,6 +6,7 @@
 #include "DefaultTemplates.h"
 #include "PermissionCatalog.h"
 #include "Schema.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 #include "TestDb.h"
 
@@ -95,6 +96,8 @@ private slots:
     void laterIndexesKeepTheirNames_data();
     void laterIndexesKeepTheirNames();
     void orderLinesLeaveRoomInTheirPages();
+    void balanceTriggersBecomePerStatement_data();
+    void balanceTriggersBecomePerStatement();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
     void orderLayoutOnlyWhereItIsMissing_data();
@@ -333,6 +336,105 @@ void TestUpgrade::laterIndexesKeepTheirNames()
                              .toLower();
     definition.remove(' ');
     QVERIFY2(definition.endsWith(columns), qPrintable(definition));
+}
+
+namespace {
+
+// The names of the stock lines' triggers, in lower case.
+QSet<QString> stockLineTriggers()
+{
+    const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    QSqlQuery q = sql::exec(lite ? "select name from sqlite_master where type = 'trigger' and tbl_name = 'cqstockbill'"
+                                 : "select t.tgname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                   "where c.relname = 'cqstockbill' and not t.tgisinternal");
+    QSet<QString> out;
+    while (q.next())
+        out << q.value(0).toString().toLower();
+    return out;
+}
+
+double balanceOf(const QString& model)
+{
+    return sql::scalar("select fqty from cqstockonhand where fxinghao = :m", {{"m", model}}).toDouble();
+}
+
+double linesOf(const QString& model)
+{
+    return sql::scalar(
+               "select sum(fqty) from cqstockbill where fxinghao = :m and FBillStatus is distinct from '已作废'",
+               {{"m", model}})
+        .toDouble();
+}
+
+} // namespace
+
+void TestUpgrade::balanceTriggersBecomePerStatement_data()
+{
+    QTest::addColumn<QStringList>("missing"); // per-line triggers the older file has lost
+    QTest::newRow("the whole per-line set") << QStringList();
+    QTest::newRow("the per-line set without its update trigger") << QStringList{"cqstockbill_onhand_update"};
+}
+
+void TestUpgrade::balanceTriggersBecomePerStatement()
+{
+    QFETCH(QStringList, missing);
+    TestDb db(TestDb::Kind::Created);
+    const Dialect d = sql::dialectOf(db.db());
+    const QStringList current = stockbalance::TriggerNames(d);
+    const QSet<QString> made(current.cbegin(), current.cend());
+    QCOMPARE(stockLineTriggers(), made);
+    if (d == Dialect::SQLite) {
+        // SQLite keeps its balance per line: the step finds nothing to do.
+        QCOMPARE(stockbalance::ReplaceRowTriggers(db.db()), 0);
+        QCOMPARE(UpgradeDatabase().total(), 0);
+        QCOMPARE(stockLineTriggers(), made);
+        return;
+    }
+    // A file from before: the per-line function and triggers, the truncate
+    // trigger as it was.
+    for (const QString& name : current) {
+        if (name != "cqstockbill_onhand_truncate")
+            sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name));
+    }
+    for (const QString& s : stockbalance::RowTriggerStatements()) {
+        const QString name = s.section(' ', 2, 2).toLower();
+        if (s.startsWith("CREATE TRIGGER") && (name == "cqstockbill_onhand_truncate" || missing.contains(name)))
+            continue;
+        sql::exec(s);
+    }
+    sql::exec("insert into cqstockbill (FInterID, FEntryID, fxinghao, fqty) values (1, 1, 'BV', 10), (1, 2, 'BV', 4), "
+              "(1, 3, 'RV', 2)");
+    QCOMPARE(balanceOf("BV"), 14.0);
+    // A figure changed behind the balance's back shows whether it is filled again.
+    sql::exec("update cqstockonhand set fqty = 1000 where fxinghao = 'RV'");
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.rowTriggers, 2 - int(missing.size()));
+    QCOMPARE(stockLineTriggers(), made);
+    if (missing.isEmpty()) {
+        // Taken over as it stood, inside the upgrade's transaction.
+        QCOMPARE(c.stockBalance, 0);
+        QCOMPARE(balanceOf("RV"), 1000.0);
+        sql::exec("update cqstockonhand set fqty = 2 where fxinghao = 'RV'");
+    } else {
+        // A set with a gap cannot be trusted: the triggers come and the balance is filled afresh.
+        QCOMPARE(c.stockBalance, 3);
+        QCOMPARE(balanceOf("RV"), 2.0);
+    }
+    QCOMPARE(c.total(), c.rowTriggers + c.stockBalance);
+
+    // The balance follows per statement from now on, once per line.
+    sql::exec("insert into cqstockbill (FInterID, FEntryID, fxinghao, fqty) values (2, 1, 'BV', 1.5), (2, 2, 'RV', 3)");
+    sql::exec("update cqstockbill set fxinghao = 'RV' where FInterID = 1 and FEntryID = 2");
+    sql::exec("delete from cqstockbill where FInterID = 1 and FEntryID = 1");
+    QCOMPARE(balanceOf("BV"), linesOf("BV"));
+    QCOMPARE(balanceOf("RV"), linesOf("RV"));
+    QCOMPARE(balanceOf("BV"), 1.5);
+    QCOMPARE(balanceOf("RV"), 9.0);
+
+    const UpgradeCounts again = UpgradeDatabase();
+    QCOMPARE(again.total(), 0);
+    QCOMPARE(stockLineTriggers(), made);
 }
 
 void TestUpgrade::orderLinesLeaveRoomInTheirPages()
