@@ -71,10 +71,11 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
             return {};
         const QString n = name.trimmed();
         if (n.isEmpty())
-            return values(QStringLiteral("SELECT DISTINCT fxinghao FROM %1 ORDER BY fxinghao").arg(source));
-        return values(QStringLiteral("SELECT DISTINCT fxinghao FROM %1 WHERE UPPER(fname) LIKE UPPER(:n) ESCAPE '!' "
-                                     "ORDER BY fxinghao")
-                          .arg(source),
+            return values(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1) d ORDER BY %2")
+                              .arg(source, sql::byName(QStringLiteral("fxinghao"))));
+        return values(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 "
+                                     "WHERE UPPER(fname) LIKE UPPER(:n) ESCAPE '!') d ORDER BY %2")
+                          .arg(source, sql::byName(QStringLiteral("fxinghao"))),
                       {{QStringLiteral("n"), sql::ContainsPattern(n)}});
     }
     if (f == QLatin1String("FGUIGE")) {
@@ -94,7 +95,8 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
     if (f == QLatin1String("FPACK"))
         return values(QStringLiteral("SELECT FName FROM cqPack ORDER BY FItemID"));
     if (f == QLatin1String("FCOMPANY"))
-        return values(QStringLiteral("SELECT DISTINCT fcompany FROM %1 ORDER BY fcompany").arg(kind.listTable));
+        return values(QStringLiteral("SELECT fcompany FROM (SELECT DISTINCT fcompany FROM %1) d ORDER BY %2")
+                          .arg(kind.listTable, sql::byName(QStringLiteral("fcompany"))));
     if (HasMemoList(s, f))
         return values(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1").arg(f, kind.listTable));
     return {};

@@ -1,11 +1,14 @@
 #include "NameOrder.h"
 
 #include "Sql.h"
+#include "uniData.h"
 
 #include <QCollator>
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
+
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -20,15 +23,42 @@ const QCollator& collator()
     return c;
 }
 
+// A sort of a grouped list compares the same few hundred names again and
+// again: each name's sort key is made once a thread and kept, so a
+// comparison is a lookup and a compare of two keys, not two conversions
+// and a collation. Bounded, for a list of many distinct names.
+class SortKeys {
+public:
+    // A copy (shared data): a later insert may move the one kept.
+    QCollatorSortKey of(const char* s, int n)
+    {
+        const QByteArray raw = QByteArray::fromRawData(s, n);
+        if (const auto it = m_keys.constFind(raw); it != m_keys.cend())
+            return *it;
+        if (m_keys.size() >= kMaxKeys)
+            m_keys.clear();
+        return *m_keys.insert(QByteArray(s, n), collator().sortKey(QString::fromUtf8(s, n)));
+    }
+
+private:
+    static constexpr qsizetype kMaxKeys = 50000;
+    QHash<QByteArray, QCollatorSortKey> m_keys;
+};
+
 int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
 {
-    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-    const int c = collator().compare(a, b);
+    const char* a = static_cast<const char*>(s1);
+    const char* b = static_cast<const char*>(s2);
+    // Rows of one customer or product follow one another in a sort.
+    if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
+        return 0;
+    thread_local SortKeys keys;
+    const QCollatorSortKey ka = keys.of(a, n1);
+    const int c = ka.compare(keys.of(b, n2));
     if (c != 0)
         return c;
     // Names the collation holds equal keep one order, as the server's does.
-    return QString::compare(a, b);
+    return QString::compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
 }
 
 // Whether a PostgreSQL server has the ICU Chinese collation, asked once a
@@ -55,7 +85,10 @@ bool hasIcuChinese(const QSqlDatabase& db)
 
 QString byName(const QString& expression)
 {
-    return byName(defaultDb(), expression);
+    // Statements composed before any connection exists are SQLite's.
+    if (!frmData)
+        return QStringLiteral("%1 COLLATE %2").arg(expression, QLatin1String(kNameCollation));
+    return byName(frmData->connection(), expression);
 }
 
 QString byName(const QSqlDatabase& db, const QString& expression)
@@ -63,6 +96,14 @@ QString byName(const QSqlDatabase& db, const QString& expression)
     if (dialectOf(db) == Dialect::SQLite)
         return QStringLiteral("%1 COLLATE %2").arg(expression, QLatin1String(kNameCollation));
     return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(expression) : expression;
+}
+
+QString byNames(const QStringList& expressions)
+{
+    QStringList terms;
+    for (const QString& e : expressions)
+        terms << byName(e);
+    return terms.join(QStringLiteral(", "));
 }
 
 QString PartnerNamesStatement()

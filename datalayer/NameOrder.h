@@ -16,9 +16,12 @@ inline constexpr char kNameCollation[] = "merlo_pinyin";
 
 // `expression` as an ORDER BY term that puts names in pinyin order on the
 // default connection's engine (the expression alone on a PostgreSQL server
-// without ICU).
+// without ICU; SQLite's before any connection is open).
 QString byName(const QString& expression);
 QString byName(const QSqlDatabase& db, const QString& expression);
+// Several such terms, joined with commas: names each in pinyin order, in
+// turn (customer, then product description, then product name).
+QString byNames(const QStringList& expressions);
 
 // The names of the shown partners of one kind (FTYPE bound as :t, 客户 or
 // 供应商), each once, in pinyin order.

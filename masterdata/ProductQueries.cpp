@@ -1,6 +1,7 @@
 #include "ProductQueries.h"
 
 #include "MasterListQuery.h"
+#include "NameOrder.h"
 
 namespace products {
 
@@ -35,10 +36,10 @@ Statement SearchProducts(const QString& fields, const QString& text)
     const masterlist::WordSearch s = masterlist::BuildWordSearch(text, kSearchColumns);
     if (s.isEmpty())
         return {};
-    return {
-        QStringLiteral("select %1 from cqproduct where fhide=0 and %2 order by fxinghao asc,fguige asc,FModelID asc")
-            .arg(fields, s.condition),
-        s.binds};
+    // Product names in pinyin order.
+    return {QStringLiteral("select %1 from cqproduct where fhide=0 and %2 order by %3, fguige asc, FModelID asc")
+                .arg(fields, s.condition, sql::byName(QStringLiteral("fxinghao"))),
+            s.binds};
 }
 
 QSqlQuery Run(const Statement& statement)

@@ -1,6 +1,7 @@
 #include "SelectBuilder.h"
 
 #include "WordSearch.h"
+#include "NameOrder.h"
 #include "RowsFoundFirst.h"
 #include "Sql.h"
 #include "uniData.h"
@@ -157,7 +158,9 @@ Query MergedPerProduct(const Query& units)
     q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
                                  "SUM(flirun) AS flirun FROM (")
                   + units.statement
-                  + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY fname, fxinghao, fguige ASC");
+                  + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY ")
+                  + sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                  + QStringLiteral(", fguige ASC");
     return q;
 }
 

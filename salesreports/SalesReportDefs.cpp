@@ -3,6 +3,7 @@
 #include "PartnerLedger.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "PrintParaFields.h"
 #include "SelectBuilder.h"
@@ -101,15 +102,16 @@ Query crewSummary(const QString& k, bool vehicle, const Filters& f)
     periodOfEachRow(b, f);
     if (!f.words.trimmed().isEmpty())
         b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
-    // Empty names first on both engines.
+    // Empty names first on both engines, then in pinyin order.
     if (!vehicle)
-        return b.groupBy(QStringLiteral("fsiji")).orderBy(QStringLiteral("COALESCE(fsiji, '') ASC")).query();
+        return b.groupBy(QStringLiteral("fsiji")).orderBy(sql::byName(QStringLiteral("COALESCE(fsiji, '')"))).query();
     const Query pairs = b.groupBy(QStringLiteral("fsiji, fchepai")).query();
     Query q;
     q.binds = pairs.binds;
     q.statement = QStringLiteral("SELECT p.fchepai AS fchepai, SUM(p.fqty) AS fqty, SUM(p.famount) AS famount, "
                                  "SUM(p.flirun) AS flirun FROM (")
-                  + pairs.statement + QStringLiteral(") p GROUP BY p.fchepai ORDER BY COALESCE(p.fchepai, '') ASC");
+                  + pairs.statement + QStringLiteral(") p GROUP BY p.fchepai ORDER BY ")
+                  + sql::byName(QStringLiteral("COALESCE(p.fchepai, '')"));
     return q;
 }
 
@@ -139,8 +141,8 @@ Definition keySummary(Key key, Source source)
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(k, QStringLiteral("k")),
                     {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
-        // Empty names first on both engines.
-        return b.groupBy(k).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(k)).query();
+        // Empty names first on both engines, then in pinyin order.
+        return b.groupBy(k).orderBy(sql::byName(QStringLiteral("COALESCE(%1, '')").arg(k))).query();
     };
     return d;
 }
@@ -255,7 +257,8 @@ Definition productSummary(Source source)
             periodOf(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-                .orderBy(QStringLiteral("fname, fxinghao, fguige ASC"))
+                .orderBy(sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                         + QStringLiteral(", fguige ASC"))
                 .query();
         }
         // Sales lines grouped first in the order of the product index (with
@@ -339,7 +342,9 @@ Definition crossStatistics(bool customerFirst)
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
             return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-                .orderBy(QStringLiteral("COALESCE(fcs, '') ASC, fname, fxinghao, fguige, funit"))
+                .orderBy(sql::byNames({QStringLiteral("COALESCE(fcs, '')"), QStringLiteral("fname"),
+                                        QStringLiteral("fxinghao")})
+                         + QStringLiteral(", fguige, funit"))
                 .query();
         };
     } else {
@@ -349,7 +354,8 @@ Definition crossStatistics(bool customerFirst)
             periodOfEachRow(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-                .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, COALESCE(fcs, '')"))
+                .orderBy(sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                         + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("COALESCE(fcs, '')")))
                 .query();
         };
     }

@@ -2,6 +2,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
@@ -21,12 +22,13 @@
 
 namespace {
 
-const QString kCustomers = QStringLiteral("SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                                          "AND FHide = 0 AND %1 IS NOT NULL ORDER BY %1");
+// The customers' names (or codes), each once, in pinyin order.
+const QString kCustomers = QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :t "
+                                          "AND FParentID <> 0 AND FHide = 0 AND %1 IS NOT NULL) d ORDER BY %2");
 
 void fillCustomers(QComboBox* box, const QString& column)
 {
-    QSqlQuery q = sql::exec(kCustomers.arg(column), {{QStringLiteral("t"), QStringLiteral("客户")}});
+    QSqlQuery q = sql::exec(kCustomers.arg(column, sql::byName(column)), {{QStringLiteral("t"), QStringLiteral("客户")}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();

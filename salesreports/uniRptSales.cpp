@@ -9,6 +9,7 @@
 
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameOrder.h"
 #include "Permissions.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -73,6 +74,14 @@ QString tableOf(const Member& m)
 QString distinctList(const QString& column, const QString& table)
 {
     return QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1").arg(column, table);
+}
+
+// The same for a column of names (customers, salesmen, products), in pinyin
+// order.
+QString nameList(const QString& column, const QString& table)
+{
+    return QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL) d ORDER BY %3")
+        .arg(column, table, sql::byName(column));
 }
 
 QComboBox* makeBox(QWidget* parent, const char* name)
@@ -161,8 +170,8 @@ void TfrmRptSummary::FormShow()
     if (width() < 794)
         resize(794, height());
     if (edcs)
-        fillList(edcs, distinctList(salesrpt::KeyColumn(m_member.key), m_listTable));
-    fillList(edxinghao, distinctList(QStringLiteral("fxinghao"), m_listTable));
+        fillList(edcs, nameList(salesrpt::KeyColumn(m_member.key), m_listTable));
+    fillList(edxinghao, nameList(QStringLiteral("fxinghao"), m_listTable));
     fillList(edguige, distinctList(QStringLiteral("fguige"), m_listTable));
     const QDate today = QDate::currentDate();
     setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),
@@ -318,8 +327,8 @@ void TfrmRptDetail::FormShow()
         box->setEditText(text);
     };
     if (edcs)
-        fill(edcs, distinctList(salesrpt::KeyColumn(m_member.key), m_table), l_key);
-    fill(edxinghao, distinctList(QStringLiteral("fxinghao"), m_table), l_xinghao);
+        fill(edcs, nameList(salesrpt::KeyColumn(m_member.key), m_table), l_key);
+    fill(edxinghao, nameList(QStringLiteral("fxinghao"), m_table), l_xinghao);
     fill(edguige, distinctList(QStringLiteral("fguige"), m_table), l_guige);
     sbsearchClick();
 }

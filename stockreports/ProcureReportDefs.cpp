@@ -2,6 +2,7 @@
 
 #include "FieldList.h"
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "PartnerLedger.h"
 #include "SelectBuilder.h"
 
@@ -69,8 +70,8 @@ Definition supplierSupply()
     d.query = [](const Filters& f) {
         SelectBuilder b(QStringLiteral("fcs, ") + kSums, kTable);
         periodOfEachRow(b, f).contains(QStringLiteral("fcs"), f.words);
-        // Empty names first on both engines.
-        return b.groupBy(QStringLiteral("fcs")).orderBy(QStringLiteral("COALESCE(fcs, '') ASC")).query();
+        // Empty names first on both engines, then in pinyin order.
+        return b.groupBy(QStringLiteral("fcs")).orderBy(sql::byName(QStringLiteral("COALESCE(fcs, '')"))).query();
     };
     return d;
 }
@@ -96,7 +97,8 @@ Definition materialPurchase()
             .contains(QStringLiteral("fxinghao"), extra(f, "xinghao"))
             .contains(QStringLiteral("fguige"), extra(f, "guige"));
         return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-            .orderBy(QStringLiteral("COALESCE(fname, ''), COALESCE(fxinghao, ''), COALESCE(fguige, '')"))
+            .orderBy(sql::byNames({QStringLiteral("COALESCE(fname, '')"), QStringLiteral("COALESCE(fxinghao, '')")})
+                     + QStringLiteral(", COALESCE(fguige, '')"))
             .query();
     };
     return d;

@@ -2,6 +2,7 @@
 
 #include "FieldList.h"
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
 
@@ -41,9 +42,12 @@ SelectBuilder& itemFilters(SelectBuilder& b, const Filters& f)
 }
 
 // Items in model and specification order on both engines (a missing value
-// sorts as an empty one).
-const QString kItemOrder = QStringLiteral(
-    "COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(fname, ''), COALESCE(funit, '')");
+// sorts as an empty one), models and names in pinyin order.
+QString itemOrder()
+{
+    return sql::byName(QStringLiteral("COALESCE(fxinghao, '')")) + QStringLiteral(", COALESCE(fguige, ''), ")
+           + sql::byName(QStringLiteral("COALESCE(fname, '')")) + QStringLiteral(", COALESCE(funit, '')");
+}
 
 double cellNumber(const QString& cell)
 {
@@ -105,7 +109,7 @@ report::Query stockMovementQuery(const Filters& f)
     const report::Query grouped = b.groupBy(keys).query();
     report::Query q;
     q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                  + grouped.statement + QStringLiteral(") g ORDER BY ") + kItemOrder;
+                  + grouped.statement + QStringLiteral(") g ORDER BY ") + itemOrder();
     q.binds = grouped.binds;
     q.binds.insert(days);
     return q;
@@ -181,7 +185,7 @@ Definition stockFlow(StockKind kind)
         QString select = groups
                          + (out ? QStringLiteral(", SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
                                 : QStringLiteral(", SUM(fqty) AS fqty, SUM(famount) AS famount"));
-        QString order = kItemOrder;
+        QString order = itemOrder();
         if (colour) {
             groups += QStringLiteral(", fcolor");
             select += QStringLiteral(", fcolor");

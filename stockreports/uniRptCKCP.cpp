@@ -1,6 +1,7 @@
 #include "uniRptCKCP.h"
 
 #include "GridLayouts.h"
+#include "NameOrder.h"
 #include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "Sql.h"
@@ -125,8 +126,9 @@ void TfrmRptStock::showEvent(QShowEvent* e)
 void TfrmRptStock::fillItemLists()
 {
     // Column and table names from this file's own lists.
-    fillBox(edxinghao, QStringLiteral("SELECT DISTINCT fxinghao FROM %1 WHERE fxinghao IS NOT NULL ORDER BY fxinghao")
-                           .arg(m_listTable));
+    fillBox(edxinghao, QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 "
+                                      "WHERE fxinghao IS NOT NULL) d ORDER BY %2")
+                           .arg(m_listTable, sql::byName(QStringLiteral("fxinghao"))));
     fillBox(edguige,
             QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige").arg(m_listTable));
 }

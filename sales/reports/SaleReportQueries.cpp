@@ -230,7 +230,7 @@ void customerSummary(Definition& d)
         SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fcs"))
-            .orderBy(QStringLiteral("fcs ASC"))
+            .orderBy(sql::byName(QStringLiteral("fcs")))
             .query();
     };
 }
@@ -282,7 +282,8 @@ void customerProductSummary(Definition& d)
                         QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-            .orderBy(QStringLiteral("fcs ASC, fname, fxinghao, fguige, funit"))
+            .orderBy(sql::byNames({QStringLiteral("fcs"), QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                     + QStringLiteral(", fguige, funit"))
             .query();
     };
 }
@@ -321,7 +322,8 @@ void productCustomerSummary(Definition& d)
         SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-            .orderBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+            .orderBy(sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                     + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("fcs")))
             .query();
     };
 }
@@ -370,7 +372,7 @@ void numberSummary(Definition& d, bool contract)
             q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
             q.binds.insert(QStringLiteral("cs"), containing(f.words));
         }
-        q.statement += QStringLiteral(" ORDER BY g.fcs ASC, g.fno");
+        q.statement += QStringLiteral(" ORDER BY ") + sql::byName(QStringLiteral("g.fcs")) + QStringLiteral(", g.fno");
         return q;
     };
 }
@@ -393,7 +395,8 @@ void customerInvoicingSummary(Definition& d)
         Query q = customerNumberSums(QStringLiteral("finvoice"), &f);
         q.statement = QStringLiteral("SELECT n.fcs AS fkey, n.fcs AS fcs, n.fno AS finvoice, n.famount AS famount, "
                                      "n.flirun AS flirun FROM (")
-                      + q.statement + QStringLiteral(") n ORDER BY n.fcs ASC, n.fno");
+                      + q.statement + QStringLiteral(") n ORDER BY ") + sql::byName(QStringLiteral("n.fcs"))
+                      + QStringLiteral(", n.fno");
         return q;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "FieldList.h"
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
@@ -92,7 +93,9 @@ Definition salesProfit()
             + nv + QStringLiteral(" AND ") + stockInKinds(choice) + QStringLiteral(" AND ")
             + report::dayTest(QStringLiteral("FDate"), QStringLiteral("t"))
             + QStringLiteral(" GROUP BY fxinghao, fguige, funit) u GROUP BY fxinghao, fguige, funit "
-                             "ORDER BY COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, '')");
+                             "ORDER BY ")
+            + sql::byName(QStringLiteral("COALESCE(fxinghao, '')"))
+            + QStringLiteral(", COALESCE(fguige, ''), COALESCE(funit, '')");
         sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);
         sql::bindDayRange(q.binds, QStringLiteral("t"), f.from, f.to);
         return q;
@@ -155,7 +158,7 @@ Definition commissionSummary()
             b.where(sql::ciLike(QStringLiteral("fyewuyuan"), QStringLiteral("k")),
                     {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
         const Query query = b.groupBy(QStringLiteral("fyewuyuan, fxinghao, fguige"))
-                                .orderBy(QStringLiteral("COALESCE(fyewuyuan, '') ASC"))
+                                .orderBy(sql::byName(QStringLiteral("COALESCE(fyewuyuan, '')")))
                                 .query();
         const QHash<ProductKey, QString> rates = productRates();
         QSqlQuery q = sql::exec(query.statement, query.binds);

@@ -120,6 +120,33 @@ private slots:
         QCOMPARE(got, items);
     }
 
+    // Names, product names and makers read as a Chinese reader expects, by
+    // pinyin (阿, 北, 东, 张), on both engines, Latin names after them; in
+    // character-code order they would read 东, 北, 张, 阿.
+    void namesComeInPinyinOrder()
+    {
+        TestDb db;
+        const QStringList names{QStringLiteral("张记"), QStringLiteral("阿里"), QStringLiteral("东方"),
+                                QStringLiteral("北方"), QStringLiteral("A")};
+        int id = 10;
+        for (const QString& n : names) {
+            product(id, QStringLiteral("P%1").arg(id), n + QStringLiteral("线"), n, QStringLiteral("1"));
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fcompany) "
+                                     "VALUES (:i, 1, 1, :n, :c)"),
+                      {{QStringLiteral("i"), id}, {QStringLiteral("n"), n}, {QStringLiteral("c"), n + QStringLiteral("厂")}});
+            ++id;
+        }
+        const BillKind& note = *bills::billKind(DeliveryNote);
+        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FNAME"), {}, {}),
+                 (QStringList{"阿里线", "北方线", "东方线", "张记线", "A线"}));
+        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), {}, {}),
+                 (QStringList{"阿里", "北方", "东方", "张记", "A"}));
+        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), QStringLiteral("线"), {}),
+                 (QStringList{"阿里", "北方", "东方", "张记", "A"}));
+        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("0")), QStringLiteral("FCOMPANY"), {}, {}),
+                 (QStringList{"阿里厂", "北方厂", "东方厂", "张记厂", "A厂"}));
+    }
+
     void orderListsReadOrders()
     {
         TestDb db;

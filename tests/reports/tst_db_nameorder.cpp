@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "TestUsers.h"
 
+#include <QCollator>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +78,40 @@ private slots:
         std::reverse(descending.begin(), descending.end());
         QCOMPARE(column(q), descending);
         sql::exec(QStringLiteral("DELETE FROM picuslink WHERE FItemID = 902"));
+    }
+
+    // A sort over many rows that repeat a few names (a year's lines grouped
+    // by customer and product): each name's key is kept between comparisons,
+    // equal names compare equal at once; the order is the collator's all the
+    // same, name by name and then by the second term.
+    void repeatedNamesSortAsTheCollatorOrders()
+    {
+        const QStringList names = kInPinyinOrder + QStringList{QStringLiteral("Abc"), QStringLiteral("电缆"),
+                                                               QStringLiteral("铝线"), QStringLiteral("铜线")};
+        Transaction t;
+        QList<QPair<QString, int>> rows;
+        for (int i = 0; i < 200; ++i) {
+            const QString name = names[(i * 7) % names.size()];
+            rows << qMakePair(name, i % 13);
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fcs, fqty) "
+                                     "VALUES (:i, 1, 1, :n, :q)"),
+                      {{QStringLiteral("i"), 5000 + i}, {QStringLiteral("n"), name}, {QStringLiteral("q"), i % 13}});
+        }
+        t.commit();
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs, fqty FROM cqsalebill WHERE FInterID >= 5000 ORDER BY ")
+                                + sql::byName(QStringLiteral("fcs")) + QStringLiteral(", fqty"));
+        QList<QPair<QString, int>> got;
+        while (q.next())
+            got << qMakePair(q.value(0).toString(), q.value(1).toInt());
+        const QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        std::sort(rows.begin(), rows.end(), [&c](const auto& a, const auto& b) {
+            const int byName = c.compare(a.first, b.first);
+            return byName != 0 ? byName < 0 : a.second < b.second;
+        });
+        QCOMPARE(got, rows);
+        QCOMPARE(got.first().first, QStringLiteral("阿里五金"));
+        QCOMPARE(got.last().first, QStringLiteral("Abc")); // Latin names after Chinese ones
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID >= 5000"));
     }
 
     void partnerListsArePinyin()

@@ -372,13 +372,14 @@ void TestSaleReportQueries::customerProductBlocks()
 
     const report::Table t = report::Run(salereport::SummaryDefinition(Summary::CustomerProduct), range(kFrom, kTo),
                                         patterns());
-    QCOMPARE(kinds(t), QStringLiteral("DSDDSF"));
-    QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "客户小计", "甲公司", "", "客户小计", "所有合计"}));
-    QCOMPARE(column(t, "fxinghao"), (QStringList{"BV", "", "BV", "RVV", "", ""}));
-    QCOMPARE(column(t, "fqty"), (QStringList{"2.00", "2.00", "2.00", "3.00", "5.00", "7.000"}));
-    QCOMPARE(column(t, "famount"), (QStringList{"20.00", "20.00", "20.00", "30.00", "50.00", "70.000"}));
-    QCOMPARE(column(t, "flirun"), (QStringList{"4.00", "4.00", "4.00", "6.00", "10.00", "14.000"}));
-    QCOMPARE(t.rows[1].colour, salereport::kSubtotalColour);
+    // Customers in pinyin order: 甲 (jia) before 乙 (yi).
+    QCOMPARE(kinds(t), QStringLiteral("DDSDSF"));
+    QCOMPARE(column(t, "fcs"), (QStringList{"甲公司", "", "客户小计", "乙商行", "客户小计", "所有合计"}));
+    QCOMPARE(column(t, "fxinghao"), (QStringList{"BV", "RVV", "", "BV", "", ""}));
+    QCOMPARE(column(t, "fqty"), (QStringList{"2.00", "3.00", "5.00", "2.00", "2.00", "7.000"}));
+    QCOMPARE(column(t, "famount"), (QStringList{"20.00", "30.00", "50.00", "20.00", "20.00", "70.000"}));
+    QCOMPARE(column(t, "flirun"), (QStringList{"4.00", "6.00", "10.00", "4.00", "4.00", "14.000"}));
+    QCOMPARE(t.rows[2].colour, salereport::kSubtotalColour);
 }
 
 void TestSaleReportQueries::productBlocksKeepRunTogetherTextsApart()
@@ -408,8 +409,9 @@ void TestSaleReportQueries::productBlocksKeepRunTogetherTextsApart()
                                         patterns());
     QCOMPARE(kinds(t), QStringLiteral("DDSDSF"));
     QCOMPARE(column(t, "fname"), (QStringList{"A", "", "产品小计", "AB", "产品小计", "所有合计"}));
-    QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "甲公司", "", "甲公司", "", ""}));
-    QCOMPARE(column(t, "fqty"), (QStringList{"4.00", "2.00", "6.00", "1.00", "1.00", "7.000"}));
+    // A product's customers in pinyin order: 甲 (jia) before 乙 (yi).
+    QCOMPARE(column(t, "fcs"), (QStringList{"甲公司", "乙商行", "", "甲公司", "", ""}));
+    QCOMPARE(column(t, "fqty"), (QStringList{"2.00", "4.00", "6.00", "1.00", "1.00", "7.000"}));
 }
 
 void TestSaleReportQueries::returnOnlyGivesNegativeFigures()
@@ -479,14 +481,15 @@ void TestSaleReportQueries::contractAndInvoiceSummariesIgnoreDates()
 
     for (const auto& days : {range(QDate(2000, 1, 1), QDate(2000, 1, 1)), range(kFrom, kTo)}) {
         const report::Table t = report::Run(salereport::SummaryDefinition(Summary(which)), days, patterns());
-        QCOMPARE(kinds(t), QStringLiteral("DSDDSF"));
-        QCOMPARE(column(t, "fcs"), (QStringList{"乙商行", "客户小计", "甲公司", "", "客户小计", "所有合计"}));
-        QCOMPARE(column(t, keyField), (QStringList{"K-1", "", "", "K-1", "", ""}));
-        QCOMPARE(column(t, "famount"), (QStringList{"50.00", "50.00", "200.00", "1000.00", "1200.00", "1250.000"}));
-        QCOMPARE(column(t, "flirun"), (QStringList{"0.00", "", "0.00", "100.00", "100.00", "100.000"}));
+        // Customers in pinyin order: 甲 (jia) before 乙 (yi).
+        QCOMPARE(kinds(t), QStringLiteral("DDSDSF"));
+        QCOMPARE(column(t, "fcs"), (QStringList{"甲公司", "", "客户小计", "乙商行", "客户小计", "所有合计"}));
+        QCOMPARE(column(t, keyField), (QStringList{"", "K-1", "", "K-1", "", ""}));
+        QCOMPARE(column(t, "famount"), (QStringList{"200.00", "1000.00", "1200.00", "50.00", "50.00", "1250.000"}));
+        QCOMPARE(column(t, "flirun"), (QStringList{"0.00", "100.00", "100.00", "0.00", "", "100.000"}));
         // An empty number gives "0"; the shared number the same figures on both rows.
-        QCOMPARE(column(t, "fshoukuan"), (QStringList{"400.00", "400.00", "0", "400.00", "400.00", "800.000"}));
-        QCOMPARE(column(t, "fyingshou"), (QStringList{"650.00", "650.00", "0", "650.00", "650.00", "1300.000"}));
+        QCOMPARE(column(t, "fshoukuan"), (QStringList{"0", "400.00", "400.00", "400.00", "400.00", "800.000"}));
+        QCOMPARE(column(t, "fyingshou"), (QStringList{"0", "650.00", "650.00", "650.00", "650.00", "1300.000"}));
     }
     Q_UNUSED(contract);
 }

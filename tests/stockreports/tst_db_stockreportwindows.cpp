@@ -313,10 +313,11 @@ void TestStockReportWindows::supplySummaryOpensDetailAndPurchaseBill()
     QCOMPARE(w.ptitle->text(), QStringLiteral("  供应商供货汇总表"));
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
-    QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"丙", "乙", "甲乙", "合计"}));
-    QCOMPARE(columnOf(*w.advgrid, "famount"), (QStringList{"0.00", "500.00", "6.00", "506.000"}));
+    // Suppliers in pinyin order: 丙 (bing), 甲乙 (jia), 乙 (yi).
+    QCOMPARE(columnOf(*w.advgrid, "fcs"), (QStringList{"丙", "甲乙", "乙", "合计"}));
+    QCOMPARE(columnOf(*w.advgrid, "famount"), (QStringList{"0.00", "6.00", "500.00", "506.000"}));
     QCOMPARE(w.advgrid->colCount(), 5);
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 3), Qt::LeftButton);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("供应商供货明细表"));
@@ -354,12 +355,14 @@ void TestStockReportWindows::materialDetailNeedsModelAndSpec()
     QCOMPARE(w.lxinghao->text(), QStringLiteral("材料型号:"));
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
-    QCOMPARE(columnOf(*w.advgrid, "fxinghao"), (QStringList{"", "BV", "BLV", ""}));
+    // Materials in pinyin order: 铝线 (lü), 其它 (qi), 铜线 (tong).
+    QCOMPARE(columnOf(*w.advgrid, "fname"), (QStringList{"铝线", "其它", "铜线", "合计"}));
+    QCOMPARE(columnOf(*w.advgrid, "fxinghao"), (QStringList{"BLV", "", "BV", ""}));
     // The line without model and specification opens nothing.
-    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 1));
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
-    QVERIFY(!w.lastDetail());
+    QVERIFY(w.rowButton(QStringLiteral("fbutton"), 2));
     QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
+    QVERIFY(!w.lastDetail());
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 3), Qt::LeftButton);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("材料采购明细表"));
