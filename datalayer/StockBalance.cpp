@@ -208,6 +208,12 @@ QString dropEmptied(const QString& gone)
         .arg(Table(), LinesColumn(), keyList(), keys.join(QStringLiteral(", ")), gone);
 }
 
+// The statement triggers' function has a name of its own: an older copy of
+// the program remakes merlo_stockonhand() with its per-line body whenever it
+// misses one of its triggers, and must not reach the function these call.
+const QString kNetFunction = QStringLiteral("merlo_stockonhand_net");
+const QString kRowFunction = QStringLiteral("merlo_stockonhand");
+
 const QString kCameTable = QStringLiteral("merlo_lines_came");
 const QString kWentTable = QStringLiteral("merlo_lines_went");
 
@@ -216,7 +222,7 @@ QStringList postgresTriggers()
     const QString came = signedLines(kCameTable, 1);
     const QString went = signedLines(kWentTable, -1);
     const QString function = QStringLiteral(R"(
-CREATE OR REPLACE FUNCTION merlo_stockonhand() RETURNS trigger LANGUAGE plpgsql AS $f$
+CREATE OR REPLACE FUNCTION merlo_stockonhand_net() RETURNS trigger LANGUAGE plpgsql AS $f$
 BEGIN
   IF TG_OP = 'TRUNCATE' THEN
     DELETE FROM %1;
@@ -236,19 +242,23 @@ $f$)")
                                       applyNet({came, went}));
     const auto trigger = [](const QString& name, const QString& event, const QString& tables) {
         return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON cqstockbill REFERENCING %3 FOR EACH STATEMENT "
-                              "EXECUTE FUNCTION merlo_stockonhand()")
-            .arg(name, event, tables);
+                              "EXECUTE FUNCTION %4()")
+            .arg(name, event, tables, kNetFunction);
     };
     const QString newTable = QStringLiteral("NEW TABLE AS ") + kCameTable;
     const QString oldTable = QStringLiteral("OLD TABLE AS ") + kWentTable;
+    // The insert and update triggers carry the per-line set's names: an
+    // older copy of the program opening this database finds every trigger
+    // it knows and adds none of its own (see ReplaceRowTriggers).
     return {
         function,
-        trigger(QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("INSERT"), newTable),
+        trigger(QStringLiteral("cqstockbill_onhand"), QStringLiteral("INSERT"), newTable),
         trigger(QStringLiteral("cqstockbill_onhand_delete"), QStringLiteral("DELETE"), oldTable),
-        trigger(QStringLiteral("cqstockbill_onhand_updated"), QStringLiteral("UPDATE"),
+        trigger(QStringLiteral("cqstockbill_onhand_update"), QStringLiteral("UPDATE"),
                 oldTable + QLatin1Char(' ') + newTable),
         QStringLiteral("CREATE TRIGGER cqstockbill_onhand_truncate AFTER TRUNCATE ON cqstockbill FOR EACH STATEMENT "
-                       "EXECUTE FUNCTION merlo_stockonhand()"),
+                       "EXECUTE FUNCTION %1()")
+            .arg(kNetFunction),
     };
 }
 
@@ -337,8 +347,8 @@ QStringList CreateStatements(Dialect d)
 QStringList TriggerNames(Dialect d)
 {
     if (d == Dialect::PostgreSQL)
-        return {QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("cqstockbill_onhand_delete"),
-                QStringLiteral("cqstockbill_onhand_updated"), QStringLiteral("cqstockbill_onhand_truncate")};
+        return {QStringLiteral("cqstockbill_onhand"), QStringLiteral("cqstockbill_onhand_delete"),
+                QStringLiteral("cqstockbill_onhand_update"), QStringLiteral("cqstockbill_onhand_truncate")};
     return {QStringLiteral("cqstockbill_onhand_insert"), QStringLiteral("cqstockbill_onhand_delete"),
             QStringLiteral("cqstockbill_onhand_update")};
 }
@@ -373,25 +383,66 @@ int ReplaceRowTriggers(const QSqlDatabase& db)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
         return 0;
-    const QSet<QString> triggers = triggerNames(db);
+    // The balance's triggers on the stock lines: those named as ours and
+    // any that calls one of our functions, each with its kind and function.
+    struct Trigger {
+        QString name;
+        QString quoted;
+        bool perRow;
+        QString function;
+    };
+    QList<Trigger> found;
+    QSqlQuery q = sql::exec(
+        db,
+        QStringLiteral("SELECT t.tgname, quote_ident(t.tgname), (t.tgtype & 1) = 1, p.proname FROM pg_trigger t "
+                       "JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_proc p ON p.oid = t.tgfoid "
+                       "WHERE c.relname = 'cqstockbill' AND c.relnamespace = "
+                       "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND NOT t.tgisinternal "
+                       "AND (t.tgname LIKE 'cqstockbill\\_onhand%' OR p.proname IN (:row, :net))"),
+        {{QStringLiteral("row"), kRowFunction}, {QStringLiteral("net"), kNetFunction}});
+    while (q.next())
+        found.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(), q.value(3).toString()});
+
+    // An older trigger is one per row, or one that calls the per-line
+    // function (whatever its name: an older copy of the program may have
+    // remade that function under triggers of ours).
     int dropped = 0;
-    for (const QString& name : RowTriggerNames()) {
-        if (!triggers.contains(name))
+    QSet<QString> left;
+    for (const Trigger& t : found) {
+        if (!t.perRow && t.function != kRowFunction) {
+            left << t.name;
             continue;
-        sql::exec(db, QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name));
+        }
+        sql::exec(db, QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(t.quoted));
         ++dropped;
     }
-    // A balance kept by the whole per-row set stays as it is: the statement
-    // triggers take over inside the same transaction. With a part of the set
-    // missing it cannot be trusted; AddMissing then makes the triggers and
-    // fills it afresh.
-    const bool kept = dropped == RowTriggerNames().size()
-                      && triggers.contains(QStringLiteral("cqstockbill_onhand_truncate"))
-                      && catalog::tableNames(db).contains(Table());
-    if (!kept)
+    if (sql::scalar(db,
+                    QStringLiteral("SELECT to_regprocedure(:f) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                                   "pg_trigger WHERE tgfoid = to_regprocedure(:g))"),
+                    {{QStringLiteral("f"), kRowFunction + QStringLiteral("()")},
+                     {QStringLiteral("g"), kRowFunction + QStringLiteral("()")}})
+            .toBool())
+        sql::exec(db, QStringLiteral("DROP FUNCTION %1()").arg(kRowFunction));
+
+    // A balance kept by exactly the whole per-line set, nothing else of
+    // ours beside it, stays as it is: the statement triggers take over
+    // inside the same transaction. Anything else cannot be trusted (a part
+    // missing, or statement triggers that ran the per-line body); AddMissing
+    // then makes the triggers and fills it afresh.
+    const QSet<QString> perLineSet{QStringLiteral("cqstockbill_onhand"), QStringLiteral("cqstockbill_onhand_update"),
+                                   QStringLiteral("cqstockbill_onhand_truncate")};
+    QSet<QString> all;
+    for (const Trigger& t : found)
+        all << t.name;
+    bool whole = all == perLineSet && catalog::tableNames(db).contains(Table());
+    for (const Trigger& t : found) {
+        if (t.name != QLatin1String("cqstockbill_onhand_truncate") && !t.perRow)
+            whole = false;
+    }
+    if (!whole)
         return dropped;
     for (const QString& s : postgresTriggers()) {
-        if (!s.startsWith(QLatin1String("CREATE TRIGGER")) || !triggers.contains(s.section(QLatin1Char(' '), 2, 2)))
+        if (!s.startsWith(QLatin1String("CREATE TRIGGER")) || !left.contains(s.section(QLatin1Char(' '), 2, 2)))
             sql::exec(db, s);
     }
     return dropped;

@@ -43,14 +43,19 @@ QString FillStatement(Dialect d);
 
 // PostgreSQL keeps the balance per statement: one statement's lines (its
 // transition tables) are grouped by item and each item's net change is
-// written once. Databases made before kept it per line; RowTriggerNames are
-// the names of that form, RowTriggerStatements make it (for tests of the
-// upgrade). ReplaceRowTriggers, a step of the upgrade inside its
-// transaction, drops the per-line triggers and, when the whole per-line set
-// was there, puts the statement triggers in their place with the balance
-// kept as it is; otherwise AddMissing makes them and fills it afresh.
-// Returns the number of per-line triggers dropped; 0 on SQLite, whose
-// triggers stay per line.
+// written once, by merlo_stockonhand_net(). Databases made before kept it
+// per line with merlo_stockonhand(); RowTriggerNames are the names of that
+// form, RowTriggerStatements make it as an older copy of the program does
+// (for tests of the upgrade). The statement triggers take over the per-line
+// names, so an older copy opening the database misses none of its triggers
+// and leaves the set alone. ReplaceRowTriggers, a step of the upgrade inside
+// its transaction, drops every trigger of the older form (one per row, or
+// one calling merlo_stockonhand()), then that function when nothing calls it
+// any more, and, when exactly the whole per-line set was there, puts the
+// statement triggers in its place with the balance kept as it is; otherwise
+// AddMissing makes them and fills it afresh. Returns the number of older
+// triggers dropped: 0 when the statement set is in place, and on SQLite,
+// whose triggers stay per line.
 QStringList RowTriggerStatements();
 QStringList RowTriggerNames();
 int ReplaceRowTriggers(const QSqlDatabase& db);

@@ -329,6 +329,45 @@ QStringList balanceVersions()
     return out;
 }
 
+// What an older copy of the program does on PostgreSQL each time it opens a
+// database: it looks for its triggers by name and, for each one missing,
+// remakes merlo_stockonhand() with its per-line body and adds the trigger;
+// after any addition it fills the balance afresh. Returns the triggers added.
+int olderProgramOpens()
+{
+    QSet<QString> present;
+    QSqlQuery q = sql::exec("SELECT lower(t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                            "WHERE c.relname = 'cqstockbill' AND NOT t.tgisinternal");
+    while (q.next())
+        present << q.value(0).toString();
+    QString function;
+    int added = 0;
+    for (const QString& s : stockbalance::RowTriggerStatements()) {
+        if (s.trimmed().startsWith("CREATE OR REPLACE FUNCTION")) {
+            function = s;
+            continue;
+        }
+        if (present.contains(s.section(' ', 2, 2).toLower()))
+            continue;
+        sql::exec(function);
+        sql::exec(s);
+        ++added;
+    }
+    if (added > 0) {
+        sql::exec(QStringLiteral("DELETE FROM %1").arg(stockbalance::Table()));
+        sql::exec(stockbalance::FillStatement(Dialect::PostgreSQL));
+    }
+    return added;
+}
+
+// The stock lines' triggers that run once per row.
+int perRowTriggers()
+{
+    return sql::scalar("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                       "WHERE c.relname = 'cqstockbill' AND NOT t.tgisinternal AND (t.tgtype & 1) = 1")
+        .toInt();
+}
+
 } // namespace
 
 class TestStockBalance : public QObject {
@@ -485,6 +524,70 @@ private slots:
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill").toInt(), 2 * (40 * 4 + 2 * 2));
         QCOMPARE(fromBalance().size(), 3);
         QCOMPARE(differences(), QString());
+    }
+
+    // An older and a newer copy of the program on one PostgreSQL database,
+    // each running its upgrade on every open: the older one finds every
+    // trigger it knows and adds none, so the statement triggers keep their
+    // own function and the balance stays exact whichever copy opened last.
+    void olderProgramOnTheSameDatabase_data()
+    {
+        QTest::addColumn<bool>("fromPerLine"); // the database was kept per line before the newer copy opened it
+        QTest::newRow("made by the newer copy") << false;
+        QTest::newRow("upgraded from the per-line triggers") << true;
+    }
+
+    void olderProgramOnTheSameDatabase()
+    {
+        QFETCH(bool, fromPerLine);
+        TestDb db;
+        if (sql::dialectOf(db.db()) != Dialect::PostgreSQL)
+            QSKIP("SQLite's triggers have one form, the same names in every copy");
+        if (fromPerLine) {
+            // As the older copy made it, truncate trigger included.
+            for (const QString& name : stockbalance::TriggerNames(Dialect::PostgreSQL))
+                sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name));
+            sql::exec("DROP FUNCTION IF EXISTS merlo_stockonhand_net()");
+            QCOMPARE(olderProgramOpens(), 3);
+        }
+        sql::exec(QString::fromUtf8(kLineColumns)
+                  + "(1, 1, 'BV', '2.5', 10, 1.5, 1, '已审核'), (1, 2, 'BV', '2.5', 5.5, NULL, 2, '未审核'), "
+                    "(1, 3, 'BVR', '1.5', 3, 0.3, NULL, NULL), (1, 4, 'RV', NULL, 7, 7, 7, '已作废')");
+        QCOMPARE(differences(), QString());
+        if (fromPerLine) {
+            const UpgradeCounts c = UpgradeDatabase();
+            QCOMPARE(c.rowTriggers, 3);
+            QCOMPARE(c.stockBalance, 0);
+        }
+
+        for (int round = 0; round < 2; ++round) {
+            const int added = olderProgramOpens();
+            // Statements of many lines, as saves, voids and deletes write them.
+            const int bill = 10 + round;
+            sql::exec(QString::fromUtf8(kLineColumns)
+                      + QStringLiteral("(%1, 1, 'BV', '2.5', 4, 0.5, 1, NULL), (%1, 2, 'YJV', '4', 6, NULL, 2, ''), "
+                                       "(%1, 3, 'RV', NULL, 1, 1, NULL, '已审核')")
+                            .arg(bill));
+            QCOMPARE(differences(), QString());
+            sql::exec(QStringLiteral("UPDATE cqstockbill SET fxinghao = CASE fxinghao WHEN 'BV' THEN 'BVR' ELSE 'BV' "
+                                     "END, fqty = fqty + 1 WHERE FInterID IN (1, %1) AND fxinghao IN ('BV', 'BVR')")
+                          .arg(bill));
+            QCOMPARE(differences(), QString());
+            sql::exec("UPDATE cqstockbill SET FBillStatus = CASE WHEN FBillStatus = '已作废' THEN '已审核' "
+                      "ELSE '已作废' END WHERE FInterID = 1 AND FEntryID IN (2, 4)");
+            QCOMPARE(differences(), QString());
+            sql::exec(QStringLiteral("DELETE FROM cqstockbill WHERE FInterID = %1 AND FEntryID <> 2").arg(bill));
+            QCOMPARE(differences(), QString());
+            QCOMPARE(added, 0);
+            // Only statement triggers, and the per-line function gone with the per-line set.
+            QCOMPARE(perRowTriggers(), 0);
+            QVERIFY(sql::scalar("SELECT to_regprocedure('merlo_stockonhand()') IS NULL").toBool());
+
+            // The newer copy opening again finds its set as it left it.
+            QCOMPARE(UpgradeDatabase().total(), 0);
+            QCOMPARE(differences(), QString());
+        }
+        QVERIFY(!fromBalance().isEmpty());
     }
 
     void figuresThatCancelOutLeaveNoResidue()

@@ -98,6 +98,7 @@ private slots:
     void orderLinesLeaveRoomInTheirPages();
     void balanceTriggersBecomePerStatement_data();
     void balanceTriggersBecomePerStatement();
+    void balanceTriggersMixedByTwoCopiesAreMended();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
     void orderLayoutOnlyWhereItIsMissing_data();
@@ -435,6 +436,50 @@ void TestUpgrade::balanceTriggersBecomePerStatement()
     const UpgradeCounts again = UpgradeDatabase();
     QCOMPARE(again.total(), 0);
     QCOMPARE(stockLineTriggers(), made);
+}
+
+// A database where an older copy of the program remade merlo_stockonhand()
+// with its per-line body under statement triggers that called it, and
+// added its per-line triggers beside them: the balance went wrong (the
+// statement triggers ran a per-line body with no line). The upgrade drops
+// every trigger calling that function, whatever its name or kind, then the
+// function, makes the statement set and fills the balance afresh.
+void TestUpgrade::balanceTriggersMixedByTwoCopiesAreMended()
+{
+    TestDb db(TestDb::Kind::Created);
+    if (sql::dialectOf(db.db()) != Dialect::PostgreSQL)
+        QSKIP("SQLite's triggers have one form, the same names in every copy");
+    for (const QString& name : stockbalance::TriggerNames(Dialect::PostgreSQL))
+        sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name));
+    for (const QString& s : stockbalance::RowTriggerStatements())
+        sql::exec(s);
+    for (const char* event : {"insert", "delete", "update"})
+        sql::exec(QStringLiteral("CREATE TRIGGER cqstockbill_onhand_stmt_%1 AFTER %1 ON cqstockbill "
+                                 "FOR EACH STATEMENT EXECUTE FUNCTION merlo_stockonhand()")
+                      .arg(QString::fromLatin1(event)));
+    sql::exec("insert into cqstockbill (FInterID, FEntryID, fxinghao, fqty) values (1, 1, 'BV', 10), (1, 2, 'BV', 4), "
+              "(1, 3, 'RV', 2)");
+    sql::exec("update cqstockbill set fqty = 5 where FInterID = 1 and FEntryID = 2");
+    const auto blankRows = [] { return sql::scalar("select count(*) from cqstockonhand where fxinghao = ''").toInt(); };
+    QVERIFY(blankRows() > 0); // the fault being mended
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.rowTriggers, 6);
+    QCOMPARE(c.stockBalance, int(stockbalance::TriggerNames(Dialect::PostgreSQL).size()));
+    const QStringList current = stockbalance::TriggerNames(Dialect::PostgreSQL);
+    QCOMPARE(stockLineTriggers(), QSet<QString>(current.cbegin(), current.cend()));
+    QVERIFY(sql::scalar("select to_regprocedure('merlo_stockonhand()') is null").toBool());
+    QCOMPARE(blankRows(), 0);
+    QCOMPARE(balanceOf("BV"), 15.0);
+    QCOMPARE(balanceOf("RV"), 2.0);
+
+    sql::exec("insert into cqstockbill (FInterID, FEntryID, fxinghao, fqty) values (2, 1, 'BV', 1), (2, 2, 'RV', 3)");
+    sql::exec("update cqstockbill set fxinghao = 'RV' where FInterID = 1 and FEntryID = 2");
+    sql::exec("delete from cqstockbill where FInterID = 1 and FEntryID = 1");
+    QCOMPARE(balanceOf("BV"), linesOf("BV"));
+    QCOMPARE(balanceOf("RV"), linesOf("RV"));
+    QCOMPARE(blankRows(), 0);
+    QCOMPARE(UpgradeDatabase().total(), 0);
 }
 
 void TestUpgrade::orderLinesLeaveRoomInTheirPages()
