@@ -12,22 +12,37 @@
 //   BENCH_PG_ROW_TRIGGERS=1    also times the save with the stock balance kept per line,
 //                              as databases had it before the upgrade made it per
 //                              statement: per statement, per line, per statement again
+//
+// On SQLite:
+//   MERLO_BENCH_DB=file        saves into a copy of a kept database instead (the file
+//                              itself is never opened): upgraded as the program does,
+//                              with the orders the note quotes and every line's
+//                              automatic stock row added
+//   MERLO_BENCH_TRACE=1        also shows one new save and one save again statement by
+//                              statement: each run of the same statement text with its
+//                              count, the time SQLite spent in it and the time our code
+//                              spent before it
 
 #include "../tests/bills/BillTestKit.h"
 #include "BenchLoader.h"
 #include "BillStore.h"
 #include "DatabaseUpgrade.h"
 #include "StockBalance.h"
+#include "SqliteConnection.h"
+#include "UpgradeAndSeeds.h"
 #include "TestDb.h"
 #include "uniData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -44,7 +59,7 @@ constexpr int kRuns = 11;
 
 QTextStream out(stdout);
 
-void generate()
+void addOrders()
 {
     Transaction t;
     {
@@ -56,6 +71,13 @@ void generate()
                        QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 1000.0,
                        0.0, 1000.0, "已审核"});
     }
+    t.commit();
+}
+
+void generate()
+{
+    addOrders();
+    Transaction t;
     {
         BenchLoader s("cqsalebill",
                       {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
@@ -133,6 +155,77 @@ double timed(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Every statement SQLite finished while a save ran, in order, with the time
+// it took and the time between the end of the one before and its own start
+// (our code, the driver, binding).
+class StatementTrace {
+public:
+    explicit StatementTrace(const QSqlDatabase& db) : m_db(sql::SqliteHandle(db))
+    {
+        if (m_db)
+            sqlite3_trace_v2(m_db, SQLITE_TRACE_PROFILE, &StatementTrace::profiled, this);
+        m_clock.start();
+        m_last = 0;
+    }
+    ~StatementTrace()
+    {
+        if (m_db)
+            sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    }
+
+    void print(const QString& what, double wall)
+    {
+        out << what << ": " << wall << " ms wall, " << m_count << " statements, " << m_sqlNs / 1e6 << " ms in SQLite, "
+            << (m_clock.nsecsElapsed() - m_sqlNs) / 1e6 << " ms outside\n";
+        for (const Run& r : std::as_const(m_runs))
+            out << QStringLiteral("  %1 x %2 ms sqlite, %3 ms before: %4\n")
+                       .arg(r.count, 4)
+                       .arg(r.sqlNs / 1e6, 7, 'f', 2)
+                       .arg(r.gapNs / 1e6, 7, 'f', 2)
+                       .arg(r.text);
+        out.flush();
+    }
+
+private:
+    struct Run {
+        QString text;
+        int count = 0;
+        qint64 sqlNs = 0;
+        qint64 gapNs = 0;
+    };
+
+    static int profiled(unsigned type, void* self, void* statement, void* ns)
+    {
+        if (type == SQLITE_TRACE_PROFILE)
+            static_cast<StatementTrace*>(self)->add(static_cast<sqlite3_stmt*>(statement),
+                                                    *static_cast<sqlite3_int64*>(ns));
+        return 0;
+    }
+
+    void add(sqlite3_stmt* statement, qint64 ns)
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 gap = qMax<qint64>(0, now - ns - m_last);
+        m_last = now;
+        ++m_count;
+        m_sqlNs += ns;
+        const QString text = QString::fromUtf8(sqlite3_sql(statement)).simplified().left(150);
+        if (m_runs.isEmpty() || m_runs.last().text != text)
+            m_runs.append({text});
+        Run& r = m_runs.last();
+        ++r.count;
+        r.sqlNs += ns;
+        r.gapNs += gap;
+    }
+
+    sqlite3* m_db;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_sqlNs = 0;
+    int m_count = 0;
+    QList<Run> m_runs;
+};
+
 // The inserts of the save alone: the same columns and values, one prepared
 // statement, one transaction; with `withStock` also the note's stock rows in
 // one INSERT ... SELECT (their balance triggers fire), the floor of a save
@@ -204,23 +297,59 @@ double rawInserts(bool withStock = false)
     return ms;
 }
 
+// A copy of a kept database, upgraded, with the orders the bench's notes
+// quote and an automatic stock row for every stored line.
+void copyKept(const QString& file, const QString& copy, TfrmData& data)
+{
+    if (!QFile::copy(file, copy))
+        throw DbError(QStringLiteral("cannot copy ") + file, QString());
+    QString error;
+    if (!data.Open(copy, &error))
+        throw DbError(error, copy);
+    frmData = &data;
+    UpgradeDatabaseAndSeeds();
+    testusers::loginAdmin();
+    LoadBillTypes();
+    addOrders();
+    Transaction t;
+    sql::exec(QStringLiteral("DELETE FROM cqstockbill"));
+    sql::exec(QStringLiteral(
+        "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, FStyle, Fname, fxinghao, fguige, funit, "
+        "fstock, fbatchno, fqty, FSaleInterID, FSaleEntryID, fautoid, fautotypeid, FBillStatus, fmemo) "
+        "SELECT FInterID, FEntryID, 2, 'CC-' || fbillno, FDate, '销售出库', TRIM(COALESCE(fname, '')), "
+        "COALESCE(fxinghao, ''), COALESCE(fguige, ''), COALESCE(funit, ''), '', '', 0 - fqty, FInterID, FEntryID, "
+        "FInterID, 103, '已审核', '' FROM cqsalebill WHERE ftype = 1"));
+    t.commit();
+    sql::exec(QStringLiteral("ANALYZE"));
+}
+
 void measure(const QString& label);
 
 void run(const QString& engine)
 {
-    const QString reuse = engine == QLatin1String("PostgreSQL") ? qEnvironmentVariable("MERLO_BENCH_DB") : QString();
+    // MERLO_BENCH_DB names a kept database of either engine: a SQLite file is
+    // copied and the copy saved into; a PostgreSQL address is saved into as it is.
+    const QString named = qEnvironmentVariable("MERLO_BENCH_DB");
+    const bool pg = engine == QLatin1String("PostgreSQL");
+    const QString kept = !named.isEmpty() && isPostgresAddress(named) == pg ? named : QString();
     std::unique_ptr<TestDb> db;
-    TfrmData kept;
-    QTemporaryDir home;
-    if (reuse.isEmpty()) {
+    QTemporaryDir folder;
+    TfrmData keptData;
+    QElapsedTimer gen;
+    gen.start();
+    if (kept.isEmpty()) {
         db = std::make_unique<TestDb>();
     } else {
-        qputenv("MERLO_HOME", home.path().toUtf8());
-        QString error;
-        if (!kept.Open(reuse, &error))
-            throw DbError(error, reuse);
-        frmData = &kept;
-        UpgradeDatabase();
+        qputenv("MERLO_HOME", folder.path().toUtf8());
+        if (pg) {
+            QString error;
+            if (!keptData.Open(kept, &error))
+                throw DbError(error, kept);
+            frmData = &keptData;
+            UpgradeDatabase();
+        } else {
+            copyKept(kept, folder.filePath(QStringLiteral("bench.db")), keptData);
+        }
     }
     testusers::loginAdmin();
     LoadBillTypes();
@@ -228,14 +357,12 @@ void run(const QString& engine)
     const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     if (lite && !qEnvironmentVariableIsEmpty("BENCH_CACHE_KIB"))
         sql::exec(QStringLiteral("PRAGMA cache_size = -%1").arg(qEnvironmentVariableIntValue("BENCH_CACHE_KIB")));
-    QElapsedTimer gen;
-    gen.start();
-    if (reuse.isEmpty())
+    if (kept.isEmpty())
         generate();
     out << engine << ": " << sql::scalar(QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toLongLong()
         << " notes, " << sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong() << " lines, "
         << sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill")).toLongLong() << " stock rows, "
-        << (reuse.isEmpty() ? QStringLiteral("generated") : reuse) << " in " << gen.elapsed() / 1000.0 << " s\n";
+        << (kept.isEmpty() ? QStringLiteral("generated") : kept) << " in " << gen.elapsed() / 1000.0 << " s\n";
     // BENCH_DROP_INDEXES (names, comma-separated) weighs indexes against the save.
     for (const QString& name : qEnvironmentVariable("BENCH_DROP_INDEXES").split(',', Qt::SkipEmptyParts)) {
         sql::exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name.trimmed()));
@@ -250,7 +377,7 @@ void run(const QString& engine)
         balancePerLine(false);
         measure(engine + QStringLiteral(", balance per statement again"));
     }
-    if (!reuse.isEmpty())
+    if (!kept.isEmpty())
         frmData = nullptr; // the kept connection closes with `kept`
 }
 
@@ -280,6 +407,20 @@ void measure(const QString& label)
             if (!bills::BillStore::saveBill(kind, last, cols, opts).saved)
                 throw DbError(QStringLiteral("save refused"), QString());
         });
+    }
+    if (lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
+        bills::BillDocument d = bigNote(1 + kRuns * kLines / kOrderLines);
+        {
+            StatementTrace trace(sql::defaultDb());
+            const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
+            trace.print(label + QStringLiteral(", one new save traced"), ms);
+        }
+        d.lines()[0].setText("fqty", QStringLiteral("8"));
+        {
+            StatementTrace trace(sql::defaultDb());
+            const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
+            trace.print(label + QStringLiteral(", saved again traced"), ms);
+        }
     }
     for (int r = 0; r < kRuns; ++r) {
         raw << rawInserts();

@@ -2,6 +2,7 @@
 
 #include "BillParas.h"
 #include "Lookups.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 
@@ -71,6 +72,22 @@ Search searchOf(const BillKindDef& k, const QString& head, Dialect d, const QStr
     return s;
 }
 
+// The kind's table has an index of the kind's ids alone ("index FInterID
+// where ftype = 1").
+bool hasOwnIdIndex(const BillKindDef& k)
+{
+    const TableDef* t = schema::table(k.table);
+    if (!t)
+        return false;
+    const auto bare = [](QString s) { return s.remove(QLatin1Char(' ')).toLower(); };
+    for (const QStringList& index : t->indexes) {
+        if (index.size() == 2 && index[0].compare(k.idField, Qt::CaseInsensitive) == 0
+            && bare(index[1]) == QStringLiteral("where") + bare(k.condition))
+            return true;
+    }
+    return false;
+}
+
 // The number of the latest bill (largest id) of the kind whose number begins
 // with head; nullopt when there is none.
 std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
@@ -80,11 +97,17 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
     const QString& id = k.idField;
 
     // Usually the latest bill of the kind already has the head: one step
-    // back along the id index answers.
+    // back along the id index answers. On SQLite a kind with an index of its
+    // own ids is asked for its latest id alone first, which that index
+    // answers by itself: asked for the number at once, the planner prefers
+    // reading every row of the kind from the covering number index and
+    // sorting them (tens of milliseconds of every save on a million lines).
     Search kindOnly = searchOf(k, QString(), sql::dialectOf(db));
-    QSqlQuery q = sql::exec(
-        db, QStringLiteral("SELECT fbillno FROM %1%2 ORDER BY %3 DESC LIMIT 1").arg(table, kindOnly.where, id),
-        kindOnly.binds);
+    const QString latestOfKind =
+        sql::dialectOf(db) == Dialect::SQLite && hasOwnIdIndex(k)
+            ? QStringLiteral("SELECT fbillno FROM %1%2 AND %3 = (SELECT %3 FROM %1%2 ORDER BY %3 DESC LIMIT 1) LIMIT 1")
+            : QStringLiteral("SELECT fbillno FROM %1%2 ORDER BY %3 DESC LIMIT 1");
+    QSqlQuery q = sql::exec(db, latestOfKind.arg(table, kindOnly.where, id), kindOnly.binds);
     if (!q.next())
         return std::nullopt;
     const QString latest = q.value(0).toString();

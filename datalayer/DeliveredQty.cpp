@@ -14,12 +14,16 @@ namespace {
 // Delivered and open quantity in one pass: the sum is taken once per order
 // line (a second copy of it in the same update costs the server ten times
 // the first, and a second update doubles the dead rows of every refresh).
+// "<> 0" names the quoting lines' own index, which holds all the sum needs:
+// where most notes quote nothing, the statistics make the plain index of
+// the pair look useless and SQLite read every line for each order line
+// (seconds a save on a million lines). An order id of 0 is nobody's.
 QString orderUpdate()
 {
-    return QStringLiteral(
-               "UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT COALESCE(SUM(s.fqty), 0), "
-               "COALESCE(cqorderbill.fqty, 0) - COALESCE(SUM(s.fqty), 0) FROM cqsalebill s "
-               "WHERE s.FQuoteInterID = cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID AND %1)")
+    return QStringLiteral("UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT COALESCE(SUM(s.fqty), 0), "
+                          "COALESCE(cqorderbill.fqty, 0) - COALESCE(SUM(s.fqty), 0) FROM cqsalebill s "
+                          "WHERE s.FQuoteInterID = cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID "
+                          "AND s.FQuoteInterID <> 0 AND %1)")
         .arg(funclib::notVoid(QStringLiteral("s")));
 }
 

@@ -2,6 +2,7 @@
 #include "BillNumbers.h"
 #include "BillParas.h"
 #include "FuncLibFixtures.h"
+#include "QueryPlans.h"
 #include "TestDb.h"
 
 #include <QSqlQuery>
@@ -95,6 +96,8 @@ private slots:
     void latestOfAHeadById();
     void aHeadIsReadFromTheNumberIndex_data();
     void aHeadIsReadFromTheNumberIndex();
+    void theKindsLatestIsFoundNotSorted_data();
+    void theKindsLatestIsFoundNotSorted();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -477,6 +480,55 @@ void TestBillNumbers::aHeadIsReadFromTheNumberIndex()
         QVERIFY2(plan.join('\n').contains(QRegularExpression("COVERING INDEX lx_\\w+")), qPrintable(plan.join('\n')));
     }
     QVERIFY2(!plan.join('\n').contains("Backward"), qPrintable(plan.join('\n')));
+}
+
+// The latest bill of a kind of the line tables (a style without a head) is
+// found along the kind's own id index: never every row of the kind read and
+// sorted, which on a shop's million lines took tens of milliseconds of every
+// save.
+void TestBillNumbers::theKindsLatestIsFoundNotSorted_data()
+{
+    QTest::addColumn<qint32>("kind");
+    QTest::newRow("delivery note") << 103;
+    QTest::newRow("return") << 105;
+    QTest::newRow("stock bill") << 2;
+    QTest::newRow("purchase") << 112;
+}
+
+void TestBillNumbers::theKindsLatestIsFoundNotSorted()
+{
+    QFETCH(qint32, kind);
+    for (int i = 1; i <= 40; ++i)
+        save(kind, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+    const QString table = billKind(kind)->table;
+    // The planner weighs the indexes by the table's statistics, as a shop's
+    // database has them.
+    sql::exec(testOnPostgres() ? QStringLiteral("VACUUM ANALYZE ") + table : QStringLiteral("ANALYZE"));
+    QString statement;
+    Binds binds;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) {
+        if (statement.isEmpty() && s.contains(QLatin1String("fbillno"), Qt::CaseInsensitive)) {
+            statement = s;
+            binds = b;
+        }
+    });
+    const QString next = GetNewBillNo(kind, QString(), k2013);
+    sql::setStatementObserver({});
+    QCOMPARE(next, QString("00041"));
+    QVERIFY2(!statement.isEmpty(), "no number was read");
+    if (testOnPostgres()) {
+        sql::exec("SET enable_seqscan = off");
+        sql::exec("SET enable_bitmapscan = off");
+    }
+    const QString plan = PlanOf(statement, binds);
+    if (testOnPostgres()) {
+        sql::exec("RESET enable_seqscan");
+        sql::exec("RESET enable_bitmapscan");
+        QVERIFY2(!plan.contains("Sort"), qPrintable(statement + '\n' + plan));
+    } else {
+        QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(statement + '\n' + plan));
+        QVERIFY2(!plan.contains("COVERING INDEX lx_"), qPrintable(statement + '\n' + plan));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBillNumbers)

@@ -1,6 +1,7 @@
 // Delivered and shipped quantities, recomputed from the referring lines.
 #include "DeliveredQty.h"
 #include "FuncLibFixtures.h"
+#include "QueryPlans.h"
 #include "TestDb.h"
 
 #include <QRandomGenerator>
@@ -77,6 +78,7 @@ private slots:
     void deletedStockOutResetsOnlyItsNote();
     void voidStockOutAndOtherTypesDoNotShip();
     void fullShippedRefreshAgrees();
+    void refreshReadsOnlyQuotingLines();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -296,6 +298,47 @@ void TestDeliveredQty::fullShippedRefreshAgrees()
     UpdateAllSaleOutQty();
     QCOMPARE(shipped(12, 1), 40.0);
     QCOMPARE(shipped(13, 1), 0.0);
+}
+
+// Where the notes quoted nothing when the table was analyzed, the statistics
+// say the index of the quoted pair holds one value: the refresh of a note's orders still reads the
+// quoting lines from their own index, never every line of the table for
+// each order line.
+void TestDeliveredQty::refreshReadsOnlyQuotingLines()
+{
+    {
+        Transaction t;
+        for (int i = 1; i <= 400; ++i)
+            addSaleLine({.interId = 100 + i / 10, .entryId = 1 + i % 10});
+        t.commit();
+    }
+    // Analyzed before the first note quoted an order; on SQLite the figures
+    // of a million such lines are written in and read again.
+    sql::exec(testOnPostgres() ? QStringLiteral("ANALYZE cqsalebill") : QStringLiteral("ANALYZE"));
+    if (!testOnPostgres()) {
+        sql::exec("UPDATE sqlite_stat1 SET stat = '1000000' || substr(stat, instr(stat, ' ')) "
+                  "WHERE tbl = 'cqsalebill' AND instr(stat, ' ') > 0");
+        sql::exec("UPDATE sqlite_stat1 SET stat = '1000000 1000000 1000000' WHERE idx = :i",
+                  {{"i", IndexOn("cqsalebill", "FQuoteInterID,FQuoteEntryID")}});
+        sql::exec("ANALYZE sqlite_schema");
+    }
+    saveNote(21, {{.interId = 21, .qty = 30, .quoteInter = 7, .quoteEntry = 2}});
+    QString statement;
+    Binds binds;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) {
+        if (statement.isEmpty() && s.startsWith(QLatin1String("UPDATE cqorderbill"))) {
+            statement = s;
+            binds = b;
+        }
+    });
+    saveNote(22, {{.interId = 22, .qty = 20, .quoteInter = 7, .quoteEntry = 2}});
+    sql::setStatementObserver({});
+    QCOMPARE(orderQty(7, 2), qMakePair(50.0, 50.0));
+    QVERIFY2(!statement.isEmpty(), "no order was refreshed");
+    if (!testOnPostgres()) {
+        const QString plan = PlanOf(statement, binds);
+        QVERIFY2(!plan.contains(QRegularExpression("SCAN (s|cqsalebill)\\b")), qPrintable(statement + '\n' + plan));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeliveredQty)
