@@ -11,12 +11,25 @@
 
 namespace report {
 
+bool NamesSomething(const QString& field)
+{
+    static const QStringList names{
+        QStringLiteral("fbillno"),     QStringLiteral("fzbbillno"),   QStringLiteral("forderno"),
+        QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),  QStringLiteral("foutstockno"),
+        QStringLiteral("finstockno"),  QStringLiteral("fbianma"),     QStringLiteral("fcsbianma"),
+        QStringLiteral("fbatchno"),    QStringLiteral("fchepai"),     QStringLiteral("fcsphone"),
+        QStringLiteral("fcsfax"),      QStringLiteral("fzhidantime"), QStringLiteral("fdayintime"),
+    };
+    return names.contains(field, Qt::CaseInsensitive);
+}
+
 Field makeField(const QString& name, CellKind kind, Pattern pattern)
 {
     Field f;
     f.name = name;
     f.kind = kind;
     f.pattern = pattern;
+    f.whole = kind == CellKind::Date || NamesSomething(name);
     return f;
 }
 
@@ -360,6 +373,8 @@ Looks Looks::of(const Definition& def)
     for (int i = 0; i < def.fields.size(); ++i) {
         if (def.fields[i].bold)
             l.boldFields << i;
+        if (def.fields[i].whole)
+            l.wholeFields << i;
     }
     return l;
 }
