@@ -63,9 +63,8 @@ struct Field {
     bool whole = false;
 };
 
-// The stored columns whose texts name a bill, a product or a partner (bill
-// numbers, order and invoice numbers, product and customer codes, batch
-// numbers, plates and phones): a part of one reads as another. Case-blind.
+// The stored columns whose texts name a bill, a product or a partner
+// (gridlayouts::NamesSomething): a part of one reads as another. Case-blind.
 bool NamesSomething(const QString& field);
 
 // Shorthands that keep the definitions' field tables readable.

@@ -1,4 +1,6 @@
 #include "ReportRunner.h"
+
+#include "LayoutColumns.h"
 #include "ReportCells_p.h"
 
 #include "FuncLibCommon.h"
@@ -13,14 +15,7 @@ namespace report {
 
 bool NamesSomething(const QString& field)
 {
-    static const QStringList names{
-        QStringLiteral("fbillno"),     QStringLiteral("fzbbillno"),   QStringLiteral("forderno"),
-        QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),  QStringLiteral("foutstockno"),
-        QStringLiteral("finstockno"),  QStringLiteral("fbianma"),     QStringLiteral("fcsbianma"),
-        QStringLiteral("fbatchno"),    QStringLiteral("fchepai"),     QStringLiteral("fcsphone"),
-        QStringLiteral("fcsfax"),      QStringLiteral("fzhidantime"), QStringLiteral("fdayintime"),
-    };
-    return names.contains(field, Qt::CaseInsensitive);
+    return gridlayouts::NamesSomething(field);
 }
 
 Field makeField(const QString& name, CellKind kind, Pattern pattern)
