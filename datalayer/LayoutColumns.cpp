@@ -124,6 +124,18 @@ QString SumTexts(const QStringList& cells, const QString& pattern)
     return FormatNumber(sum, pattern);
 }
 
+bool NamesSomething(const QString& field)
+{
+    static const QStringList names{
+        QStringLiteral("fbillno"),     QStringLiteral("fzbbillno"),   QStringLiteral("forderno"),
+        QStringLiteral("fcontractno"), QStringLiteral("finvoiceno"),  QStringLiteral("foutstockno"),
+        QStringLiteral("finstockno"),  QStringLiteral("fbianma"),     QStringLiteral("fcsbianma"),
+        QStringLiteral("fbatchno"),    QStringLiteral("fchepai"),     QStringLiteral("fcsphone"),
+        QStringLiteral("fcsfax"),      QStringLiteral("fzhidantime"), QStringLiteral("fdayintime"),
+    };
+    return names.contains(field, Qt::CaseInsensitive);
+}
+
 QString CellText(const QVariant& v)
 {
     if (v.isNull())

@@ -39,6 +39,12 @@ QString SumTexts(const QStringList& cells, const QString& pattern);
 // Text of a query value as a grid cell shows it (days as yyyy-MM-dd).
 QString CellText(const QVariant& v);
 
+// The stored columns whose texts name a bill, a product or a partner (bill
+// numbers, order and invoice numbers, product and customer codes, batch
+// numbers, plates, phones, stamps): a part of one reads as another, so they
+// show whole. Case-blind.
+bool NamesSomething(const QString& field);
+
 } // namespace gridlayouts
 
 // LayoutValues joined by ",".

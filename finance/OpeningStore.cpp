@@ -1,5 +1,6 @@
 #include "OpeningStore.h"
 
+#include "FieldList.h"
 #include "Lookups.h"
 #include "Sql.h"
 
@@ -40,6 +41,30 @@ QList<OpeningRow> LoadOpenings(OpeningSide side)
     while (q.next())
         rows << rowOf(q);
     return rows;
+}
+
+report::Table OpeningList(const QList<OpeningRow>& rows, const report::Patterns& patterns)
+{
+    static const report::Definition def = [] {
+        report::Definition d;
+        d.key = QStringLiteral("openings");
+        d.fields = report::FieldList()
+                       .texts(QStringLiteral("FInterID, fcs, fyewuyuan"))
+                       .numbers(QStringLiteral("famount"), report::Pattern::Amount)
+                       .texts(QStringLiteral("fdate, fmemo"))
+                       .footer(QStringLiteral("famount"))
+                       .fields();
+        d.footerCaptionField = QString();
+        // The sum reads like the amounts above it.
+        d.footerAsCells = true;
+        return d;
+    }();
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const OpeningRow& r : rows)
+        values << QVariantList{QString::number(r.id), r.name, r.salesman, r.amount,
+                               r.date.toString(QStringLiteral("yyyy-MM-dd")), r.memo};
+    return report::BuildValues(def, values, patterns);
 }
 
 OpeningRow LoadOpening(OpeningSide side, qint64 id)

@@ -5,6 +5,8 @@
 // sequence with the receipts or payments. An opening carries the state
 // "未审核", so every balance counts it. No log rows are written.
 
+#include "ReportRunner.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -26,6 +28,12 @@ QString OpeningTable(OpeningSide side);
 
 // The openings of a side in key order.
 QList<OpeningRow> LoadOpenings(OpeningSide side);
+
+// The list the window shows: key, name, salesman, the amount with the
+// amount pattern, day, memo; at least one (empty) row. Its footer sums the
+// amounts as their cells show them, with the decimals they show, as the
+// report family's lists of amounts do.
+report::Table OpeningList(const QList<OpeningRow>& rows, const report::Patterns& patterns);
 
 // One stored opening; id 0 when there is none.
 OpeningRow LoadOpening(OpeningSide side, qint64 id);

@@ -287,23 +287,18 @@ void TfrmINIyingshou::load(OpeningSide s)
                    {QStringLiteral("fmemo"), QStringLiteral("备注说明"), -1, 200}},
                   3);
     advgrid->setColWidth(0, 35);
+    const report::Table table = finance::OpeningList(rows, report::Patterns::fromSysParas());
     advgrid->beginUpdate();
-    // Header, the rows (one empty row at least), the footer.
-    advgrid->setRowCount(int(std::max<qsizetype>(rows.size(), 1)) + 2);
-    double sum = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const finance::OpeningRow& r = rows[i];
+    // Header, the rows (one empty row at least), the footer; grid column c
+    // shows field c - 1.
+    advgrid->setRowCount(int(table.rows.size()) + 1);
+    for (int i = 0; i < table.rows.size(); ++i) {
+        const report::Row& r = table.rows[i];
         const int g = i + 1;
-        advgrid->setCells(0, g, QString::number(g));
-        advgrid->setCells(1, g, QString::number(r.id));
-        advgrid->setCells(2, g, r.name);
-        advgrid->setCells(3, g, r.salesman);
-        advgrid->setCells(4, g, FormatNumber(r.amount, SysParas.jineround));
-        advgrid->setCells(5, g, r.date.toString(QStringLiteral("yyyy-MM-dd")));
-        advgrid->setCells(6, g, r.memo);
-        sum += r.amount;
+        advgrid->setCells(0, g, r.number);
+        for (int f = 0; f < r.cells.size(); ++f)
+            advgrid->setCells(f + 1, g, r.cells[f]);
     }
-    advgrid->setCells(4, advgrid->rowCount() - 1, QString::number(sum, 'f', 2));
     advgrid->endUpdate();
 }
 

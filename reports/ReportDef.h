@@ -57,7 +57,15 @@ struct Field {
     // text is written as returned.
     std::function<QString(const std::function<QString(const QString& field)>& cellOf)> late;
     bool bold = false; // its cells on data rows are drawn bold (a class letter)
+    // Its cells name something (a bill number, a product code, a day): read
+    // whole or not at all like figures, their column as wide as they are.
+    // Days and the schema's code columns are (NamesSomething).
+    bool whole = false;
 };
+
+// The stored columns whose texts name a bill, a product or a partner
+// (gridlayouts::NamesSomething): a part of one reads as another. Case-blind.
+bool NamesSomething(const QString& field);
 
 // Shorthands that keep the definitions' field tables readable.
 Field makeField(const QString& name, CellKind kind, Pattern pattern = Pattern::None);

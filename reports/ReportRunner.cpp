@@ -1,4 +1,6 @@
 #include "ReportRunner.h"
+
+#include "LayoutColumns.h"
 #include "ReportCells_p.h"
 
 #include "FuncLibCommon.h"
@@ -11,12 +13,18 @@
 
 namespace report {
 
+bool NamesSomething(const QString& field)
+{
+    return gridlayouts::NamesSomething(field);
+}
+
 Field makeField(const QString& name, CellKind kind, Pattern pattern)
 {
     Field f;
     f.name = name;
     f.kind = kind;
     f.pattern = pattern;
+    f.whole = kind == CellKind::Date || NamesSomething(name);
     return f;
 }
 
@@ -367,6 +375,8 @@ Looks Looks::of(const Definition& def)
     for (int i = 0; i < def.fields.size(); ++i) {
         if (def.fields[i].bold)
             l.boldFields << i;
+        if (def.fields[i].whole)
+            l.wholeFields << i;
     }
     return l;
 }

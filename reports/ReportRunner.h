@@ -59,6 +59,7 @@ struct Looks {
     int centredFooterCell = -1;         // the footer label's field, -1 none
     int centredSubtotalCell = -1;       // the subtotal rows' label field, -1 none
     QList<int> boldFields;
+    QList<int> wholeFields; // cells that name something: read whole (Field::whole)
 
     // A definition's looks over its fields.
     static Looks of(const Definition& def);

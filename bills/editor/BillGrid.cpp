@@ -1,6 +1,7 @@
 #include "BillGrid.h"
 
 #include "GridLayouts.h"
+#include "LayoutColumns.h"
 #include "LineLists.h"
 #include "MsgBox.h"
 #include "Sql.h"
@@ -75,6 +76,9 @@ void BillGrid::loadLayout(int rows)
 {
     LoadGridSetting(*this, m_kind->lineLayout, 2);
     setColWidth(0, 0);
+    // Product codes and such show whole, their columns sized to them.
+    for (int col = 1; col < colCount(); ++col)
+        setColShowsWhole(col, gridlayouts::NamesSomething(fieldOf(col)));
     setRowCount(qMax(2, rows));
     renumber();
     m_lines.remap();

@@ -36,11 +36,11 @@ int TextWidth(const QString& text, const QFont& font)
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-QString Fit(const QString& text, const QFont& font, int width, Qt::TextElideMode mode)
+QString Fit(const QString& text, const QFont& font, int width, Qt::TextElideMode mode, bool whole)
 {
     if (text.isEmpty() || TextWidth(text, font) <= width)
         return text;
-    if (!IsFigure(text))
+    if (!whole && !IsFigure(text))
         return QFontMetrics(font).elidedText(text, mode, std::max(0, width));
     QString mark = NoRoomMark();
     while (!mark.isEmpty() && TextWidth(mark, font) > width)

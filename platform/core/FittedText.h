@@ -26,6 +26,9 @@ int TextWidth(const QString& text, const QFont& font);
 // `text` as a box `width` pixels wide shows it in `font`: whole when it fits;
 // else "###" for a figure (fewer marks in a box too narrow for three, none
 // in a box too narrow for one) and the text elided with `mode` otherwise.
-QString Fit(const QString& text, const QFont& font, int width, Qt::TextElideMode mode = Qt::ElideRight);
+// `whole`: the text names something (a code, a bill number) and is read
+// whole or not at all like a figure, whatever it looks like.
+QString Fit(const QString& text, const QFont& font, int width, Qt::TextElideMode mode = Qt::ElideRight,
+            bool whole = false);
 
 } // namespace fittedtext

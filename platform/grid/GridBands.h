@@ -36,6 +36,9 @@ public:
     int bandOf(int logical) const;
 
     QSize sizeHint() const override;
+    // The width a column's own caption needs to show whole (the style's
+    // margins and a sort arrow's room included).
+    int captionWidth(int logical) const { return sectionSizeFromContents(logical).width(); }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override;

@@ -186,7 +186,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
     }
 }
 
-int GridDelegate::fitText(QStyleOptionViewItem& option) const
+int GridDelegate::fitText(QStyleOptionViewItem& option, int col) const
 {
     if (option.text.isEmpty() || !(option.features & QStyleOptionViewItem::HasDisplay))
         return 0;
@@ -197,10 +197,11 @@ int GridDelegate::fitText(QStyleOptionViewItem& option) const
     const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     const int room = r.width() - 2 * margin;
-    const QString shown = fittedtext::Fit(option.text, option.font, room, option.textElideMode);
+    const bool whole = col >= 0 && col < m_model->gridCols() && m_model->column(col).whole;
+    const QString shown = fittedtext::Fit(option.text, option.font, room, option.textElideMode, whole);
     // How much room the figure lacked, so its column widens by exactly that
     // (measuring a few rows of the column again may miss this one).
-    const int missing = shown != option.text && fittedtext::IsFigure(option.text)
+    const int missing = shown != option.text && (whole || fittedtext::IsFigure(option.text))
                             ? std::max(1, fittedtext::TextWidth(option.text, option.font) - room)
                             : 0;
     option.text = shown;
@@ -211,7 +212,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (const int missing = fitText(opt); missing > 0 && figureCut)
+    if (const int missing = fitText(opt, index.column()); missing > 0 && figureCut)
         figureCut(index.column(), missing);
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
@@ -222,7 +223,7 @@ QString GridDelegate::shownText(const QStyleOptionViewItem& option, const QModel
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    fitText(opt);
+    fitText(opt, index.column());
     return opt.text;
 }
 

@@ -17,8 +17,8 @@ public:
     std::function<QStringList(int col, int row)> comboItemsOf;
     std::function<void(int col, int row)> ellipsClicked;
     std::function<QModelIndex()> currentIndex;
-    // A figure did not fit its cell by `missing` pixels (the grid may widen
-    // the column by as much).
+    // A figure (or a text of a column read whole) did not fit its cell by
+    // `missing` pixels (the grid may widen the column by as much).
     std::function<void(int col, int missing)> figureCut;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -39,8 +39,9 @@ protected:
 
 private:
     // Fits the option's text into its text rectangle; the pixels a figure
-    // lost to "###" lacked, 0 when it shows whole or is no figure.
-    int fitText(QStyleOptionViewItem& option) const;
+    // (or any text of a column read whole) lost to "###" lacked, 0 when it
+    // shows whole or is no figure.
+    int fitText(QStyleOptionViewItem& option, int col) const;
 
     GridModel* m_model;
 };

@@ -55,6 +55,9 @@ public:
         // The user dragged the width: figures that do not fit show so
         // rather than widen the column again.
         bool userSized = false;
+        // Its texts name something (a bill number, a product code): read
+        // whole or not at all, as figures are, whatever they look like.
+        bool whole = false;
     };
     struct CellAttr {
         QColor color;

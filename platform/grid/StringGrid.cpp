@@ -846,7 +846,12 @@ void StringGrid::widenFigureColumns(int only)
         const GridModel::Column& column = m_model->column(c);
         if (column.width <= 0 || column.userSized || m_view->isColumnHidden(c))
             continue;
-        int need = footerFigureWidth(c);
+        // A caption cut reads as another column's: it is shown whole too.
+        int need = std::max(footerFigureWidth(c), m_header->captionWidth(c));
+        // A column of codes takes every text as a figure: its texts are
+        // measured as figures are, by their longest lengths.
+        const auto counts = [whole = column.whole](const QString& t) { return whole ? !t.isEmpty() : mayBeFigure(t); };
+        const auto isFigure = [whole = column.whole](const QString& t) { return whole || fittedtext::IsFigure(t); };
         // Figures of one column differ in width mostly by their length: a
         // few of the three longest lengths are measured, not every row of a
         // long list (a figure missed here widens its column when painted,
@@ -854,7 +859,7 @@ void StringGrid::widenFigureColumns(int only)
         qsizetype longest = 0;
         for (int r : written) {
             const QString& t = m_model->writtenCell(c, r);
-            if (t.size() > longest && mayBeFigure(t))
+            if (t.size() > longest && counts(t))
                 longest = t.size();
         }
         constexpr int kSamples = 32;
@@ -864,10 +869,10 @@ void StringGrid::widenFigureColumns(int only)
                 break;
             const QString& t = m_model->writtenCell(c, r);
             const qsizetype shorter = longest - t.size();
-            if (shorter < 0 || shorter > 2 || sampled[shorter] >= kSamples || !mayBeFigure(t))
+            if (shorter < 0 || shorter > 2 || sampled[shorter] >= kSamples || !counts(t))
                 continue;
             ++sampled[shorter];
-            if (!fittedtext::IsFigure(t))
+            if (!isFigure(t))
                 continue;
             const QFont& font = m_model->effectiveBold(c, r) ? boldFont : plainFont;
             need = std::max(need, fittedtext::TextWidth(t, font) + padding);
@@ -875,6 +880,19 @@ void StringGrid::widenFigureColumns(int only)
         if (need > column.width)
             setColWidth(c, need);
     }
+}
+
+void StringGrid::setColShowsWhole(int col, bool on)
+{
+    if (col <= 0 || col >= colCount() || m_model->column(col).whole == on)
+        return;
+    m_model->column(col).whole = on;
+    m_view->viewport()->update();
+}
+
+bool StringGrid::colShowsWhole(int col) const
+{
+    return col > 0 && col < colCount() && m_model->column(col).whole;
 }
 
 int StringGrid::footerFigureWidth(int col) const

@@ -148,11 +148,17 @@ public:
     // brings into sight without room widens its column by what it lacks
     // once painted (the fill measures a few figures of each length); a column the
     // user narrowed keeps its width and shows "###" instead. Columns are
-    // never narrowed, and rows a long list has not read stay unread.
+    // never narrowed, and rows a long list has not read stay unread. A
+    // column whose texts name something (setColShowsWhole) is sized to all
+    // its texts the same way, and every column to its header caption.
     void setFitFigureColumns(bool on);
     bool fitFigureColumns() const { return m_fitFigures; }
     // Widens the columns (all with -1) as a fill would.
     void widenFigureColumns(int col = -1);
+    // A column of codes, bill numbers and such: read whole or not at all
+    // ("###") like figures, whatever its texts look like.
+    void setColShowsWhole(int col, bool on);
+    bool colShowsWhole(int col) const;
 
     // --- a second header row: bands over several columns (GridBands.h)
     void setHeaderBands(const QList<HeaderBand>& bands);

@@ -140,6 +140,8 @@ StringGrid* ReportWindow::makeGrid(QWidget* parent)
     // Amounts, days and bill numbers are read whole: each search sizes their
     // columns to them.
     advgrid->setFitFigureColumns(true);
+    // A name or note cut to an ellipsis shows whole in its tooltip.
+    advgrid->setCellHints(true);
     // Header row centred; the data rows follow their column's layout alignment.
     advgrid->setAlignmentHook([grid](int col, int row) -> std::optional<Qt::Alignment> {
         if (row == 0)
@@ -422,7 +424,8 @@ QList<QPair<int, int>> shownFields(const StringGrid& grid, const T& table)
 }
 
 // The table's looks on the grid: merged footer cells, the centred footer
-// label, bold fields on the data rows. Marked cells keep their marks.
+// label, bold fields on the data rows, the columns read whole. Marked cells
+// keep their marks.
 void ApplyLooksTo(StringGrid& grid, const report::Looks& looks, const QList<QPair<int, int>>& columns, int rows,
                   const std::function<report::Row::Kind(int row)>& kindOf,
                   const std::function<bool(int row, int field)>& marked)
@@ -451,6 +454,9 @@ void ApplyLooksTo(StringGrid& grid, const report::Looks& looks, const QList<QPai
                 grid.setCellAlignment(c, r + 1, Qt::AlignCenter);
         }
     }
+    // Bill numbers, codes and days show whole, their columns sized to them.
+    for (const auto& [c, i] : columns)
+        grid.setColShowsWhole(c, looks.wholeFields.contains(i));
     for (int field : looks.boldFields) {
         const int c = columnOf(field);
         if (c <= 0)

@@ -7,6 +7,7 @@
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Permissions.h"
+#include "ReportDef.h"
 #include "SysParas.h"
 #include "grid/StringGrid.h"
 
@@ -352,6 +353,11 @@ void StockOnHandPanel::fill(const Table& t)
     LoadGridSetting(*advgrid, kLayout, 2);
     advgrid->beginUpdate();
     advgrid->setColWidth(0, 30);
+    // Batch numbers and codes show whole, their columns sized to them.
+    for (int col = 1; col < advgrid->colCount(); ++col) {
+        const TCols* rec = advgrid->colRecord(col);
+        advgrid->setColShowsWhole(col, rec && report::NamesSomething(rec->ffieldname));
+    }
     for (const QString& field : HiddenFields(filter().option)) {
         if (const int c = GetColIndex(*advgrid, field))
             advgrid->setColWidth(c, 0);

@@ -142,6 +142,8 @@ private slots:
     void openings();
     void openingAmountTexts_data();
     void openingAmountTexts();
+    void openingListSumReadsLikeItsCells_data();
+    void openingListSumReadsLikeItsCells();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -736,6 +738,57 @@ void TestFinanceStore::openingAmountTexts()
     QVERIFY(!r.saved);
     QCOMPARE(r.refusal, refusal);
     QCOMPARE(count(OpeningTable(OpeningSide(side))), 0);
+}
+
+// The openings' footer adds the amounts as their cells show them, with the
+// decimals they show: two amounts of 1.234 shown as "1.23" sum to "2.46",
+// not the "2.47" of the stored values, and three decimals stay three.
+void TestFinanceStore::openingListSumReadsLikeItsCells_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("footer");
+    QTest::newRow("two decimals") << QStringLiteral("#0.00") << QList<double>{1.234, 1.234}
+                                  << QStringList{"1.23", "1.23"} << QStringLiteral("2.46");
+    QTest::newRow("three decimals") << QStringLiteral("#0.000") << QList<double>{1.2345, -0.5}
+                                    << QStringList{"1.235", "-0.500"} << QStringLiteral("0.735");
+    QTest::newRow("grouped") << QStringLiteral("#,##0.00") << QList<double>{1234.5, 1000000}
+                             << QStringList{"1,234.50", "1,000,000.00"} << QStringLiteral("1001234.50");
+    QTest::newRow("whole") << QStringLiteral("#0") << QList<double>{2.5, 2.5} << QStringList{"3", "3"}
+                           << QStringLiteral("6");
+    QTest::newRow("none") << QStringLiteral("#0.00") << QList<double>{} << QStringList{""} << QStringLiteral("0.00");
+}
+
+void TestFinanceStore::openingListSumReadsLikeItsCells()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QList<double>, amounts);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, footer);
+    QList<OpeningRow> rows;
+    for (double a : amounts) {
+        OpeningRow r;
+        r.id = rows.size() + 7;
+        r.name = QStringLiteral("甲");
+        r.amount = a;
+        r.date = QDate(2024, 1, 2);
+        rows << r;
+    }
+    report::Patterns patterns;
+    patterns.amount = pattern;
+    const report::Table t = OpeningList(rows, patterns);
+    QCOMPARE(t.rows.size(), cells.size() + 1);
+    for (int i = 0; i < cells.size(); ++i)
+        QCOMPARE(t.cell(i, QStringLiteral("famount")), cells[i]);
+    if (!amounts.isEmpty()) {
+        QCOMPARE(t.cell(0, QStringLiteral("FInterID")), QStringLiteral("7"));
+        QCOMPARE(t.cell(0, QStringLiteral("fdate")), QStringLiteral("2024-01-02"));
+        QCOMPARE(t.rows.first().number, QStringLiteral("1"));
+    }
+    QCOMPARE(t.footer().kind, report::Row::Kind::Footer);
+    QCOMPARE(t.cell(int(t.rows.size()) - 1, QStringLiteral("famount")), footer);
+    QCOMPARE(t.cell(int(t.rows.size()) - 1, QStringLiteral("fcs")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFinanceStore)

@@ -279,6 +279,120 @@ private slots:
         const QString shown = g.cellShownText(1, wide);
         QVERIFY2(shown != wideFigure && wholeOrMarked(shown, wideFigure), qPrintable(shown));
     }
+
+    // A column of codes reads its texts as figures whatever they look like:
+    // sized to them on the fill, "###" once the user narrows it, never a
+    // part of a code; the same texts in another column still elide.
+    void codesShowWholeInTheirColumn()
+    {
+        const QStringList codes{QStringLiteral("!!XS20241216-0001"), QStringLiteral("华南A-12号"),
+                                QStringLiteral("YJV-3*2.5-电缆")};
+        for (const QString& code : codes)
+            QVERIFY2(!fittedtext::IsFigure(code), qPrintable(code)); // else the text alone would keep it whole
+        StringGrid g;
+        g.resize(900, 300);
+        g.setFitFigureColumns(true);
+        g.beginUpdate();
+        g.setColCount(3);
+        g.setRowCount(int(codes.size()) + 1);
+        for (int c = 1; c <= 2; ++c) {
+            g.setCells(c, 0, QStringLiteral("号"));
+            g.setColWidth(c, 30);
+        }
+        g.setColShowsWhole(1, true);
+        for (int r = 1; r <= codes.size(); ++r) {
+            g.setCells(1, r, codes[r - 1]);
+            g.setCells(2, r, codes[r - 1]);
+        }
+        g.endUpdate();
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        for (int r = 1; r <= codes.size(); ++r) {
+            QTRY_COMPARE(g.cellShownText(1, r), codes[r - 1]);
+            QVERIFY(g.cellShownText(2, r).endsWith(QChar(0x2026)));
+        }
+        QVERIFY(g.colShowsWhole(1));
+        QVERIFY(!g.colShowsWhole(2));
+
+        g.view()->horizontalHeader()->resizeSection(1, 40);
+        QCoreApplication::processEvents();
+        for (int r = 1; r <= codes.size(); ++r) {
+            const QString shown = g.cellShownText(1, r);
+            QVERIFY2(shown == fittedtext::NoRoomMark().left(shown.size()), qPrintable(shown));
+        }
+        QTest::qWait(20); // painting does not widen it again
+        QCOMPARE(g.colWidth(1), 40);
+    }
+
+    // A column as shipped is widened to its caption ("推导性数量1" in 64
+    // pixels was cut); one the user narrowed keeps its width.
+    void columnsTakeTheirCaptionsWidth()
+    {
+        StringGrid g;
+        g.resize(900, 300);
+        g.setFitFigureColumns(true);
+        const QString caption = QStringLiteral("推导性数量1");
+        g.beginUpdate();
+        g.setColCount(3);
+        g.setRowCount(2);
+        g.setCells(1, 0, caption);
+        g.setCells(2, 0, QStringLiteral("单位"));
+        g.setColWidth(1, 64);
+        g.setColWidth(2, 64);
+        g.setCells(1, 1, QStringLiteral("1.00"));
+        g.endUpdate();
+        const int need = g.header()->captionWidth(1);
+        QVERIFY2(need > 64, qPrintable(QString::number(need))); // the caption did not fit as shipped
+        QCOMPARE(g.colWidth(1), need);
+        QCOMPARE(g.colWidth(2), 64); // a short caption is never a reason to narrow
+
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.view()->horizontalHeader()->resizeSection(1, 50);
+        QCoreApplication::processEvents();
+        g.beginUpdate();
+        g.setCells(1, 1, QStringLiteral("2.00"));
+        g.endUpdate();
+        QCOMPARE(g.colWidth(1), 50);
+    }
+
+    // The current cell is drawn bold where the grid marks it: a figure that
+    // fits plain but not bold widens its column to the bold width at the
+    // next paint, measured in the font it is drawn in.
+    void theBoldCurrentCellShowsItsFigureWhole()
+    {
+        StringGrid g;
+        g.resize(900, 300);
+        g.setFitFigureColumns(true);
+        g.setActiveCellColor(QColor(255, 255, 200), true);
+        const QString figure = QStringLiteral("1,774,306,351,888.56");
+        QFont bold = g.view()->font();
+        bold.setBold(true);
+        const int plainWidth = fittedtext::TextWidth(figure, g.view()->font());
+        // Bold must need more than the one pixel a report in the plain font would add.
+        QVERIFY2(fittedtext::TextWidth(figure, bold) > plainWidth + 2, "the bold font is no wider");
+        g.beginUpdate();
+        g.setColCount(3);
+        g.setRowCount(3);
+        g.setColWidth(1, 30);
+        g.setColWidth(2, 30);
+        g.setCells(1, 1, figure);
+        g.setCells(1, 2, QStringLiteral("1.00"));
+        g.setCells(2, 1, QStringLiteral("1"));
+        g.setCells(2, 2, QStringLiteral("2"));
+        g.endUpdate();
+        g.setCurrentCell(2, 2);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCOMPARE(g.cellShownText(1, 1), figure); // sized to it in the plain font
+        const int plainSized = g.colWidth(1);
+
+        g.setCurrentCell(1, 1);
+        g.view()->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QVERIFY(g.colWidth(1) > plainSized);
+        QCOMPARE(g.cellShownText(1, 1), figure);
+    }
 };
 
 QTEST_MAIN(TestGridFigures)

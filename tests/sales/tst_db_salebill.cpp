@@ -141,6 +141,24 @@ private slots:
         }
     }
 
+    // A product code of any look stands whole in its shipped column: a cut
+    // one reads as another product's.
+    void productCodesStandWholeInTheLines()
+    {
+        Db db;
+        Editor e;
+        const int c = e.col(bills::fld::FBIANMA);
+        QVERIFY(c > 0 && e.grid()->colWidth(c) > 0);
+        const QString code = QStringLiteral("CP-000123-铜芯电缆-A");
+        e.grid()->setCells(c, 1, code);
+        QTableView* view = e.grid()->view();
+        e.grid()->setCurrentCell(e.col(bills::fld::FXINGHAO), 2);
+        view->scrollTo(e.grid()->model()->index(GridModel::toModelRow(1), c));
+        view->viewport()->repaint();
+        e.settle();
+        QCOMPARE(e.grid()->cellShownText(c, 1), code);
+    }
+
     void enterMovesRightAndDownAddsRows()
     {
         Db db;

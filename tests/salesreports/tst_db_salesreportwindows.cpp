@@ -5,6 +5,7 @@
 // window and the statement's print through the chooser.
 
 #include "BillParas.h"
+#include "FittedText.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "Sql.h"
@@ -100,6 +101,7 @@ private slots:
     void receivablesLedgerWindow();
     void statementPrintsLastSearch();
     void statementRowOpensItsBillWithALogRow();
+    void statementShowsNumbersAndCaptionsWhole();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -459,6 +461,41 @@ void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
     w.advgridDblClick();
     QCOMPARE(rec.lastText(), kRefused);
     QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
+}
+
+// Bill numbers of any style show whole in the statement's 系统单号 column
+// as shipped (64 pixels), the shipped captions are not cut, and a name too
+// long for its column shows whole in its tooltip.
+void TestSalesReportWindows::statementShowsNumbersAndCaptionsWhole()
+{
+    const QString number = QStringLiteral("!!客户甲20240520-000123");
+    const QString customer = QStringLiteral("华南电线电缆贸易有限公司华南电线电缆贸易有限公司华南电线电缆贸易");
+    QVERIFY(!fittedtext::IsFigure(number)); // its text alone would not keep it whole
+    addLine(4, 1, 1, QDate(2024, 5, 20), customer, 1, 5, 3);
+    sql::exec(QStringLiteral("UPDATE cqsalebill SET fbillno = :no WHERE FInterID = 4"),
+              {{QStringLiteral("no"), number}});
+    TfrmRptSale11 w;
+    w.resize(1200, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setDates(kFrom, kTo);
+    w.sbsearchClick();
+    StringGrid& g = *w.advgrid;
+    const int numberCol = GetColIndex(g, QStringLiteral("fbillno"));
+    const int row = int(columnOf(g, "fbillno").indexOf(number)) + 1;
+    QVERIFY(row > 0);
+    // Rows are written as they come into sight: the column widens once painted.
+    QTRY_COMPARE(g.cellShownText(numberCol, row), number);
+    QVERIFY(g.cellShownText(GetColIndex(g, QStringLiteral("FDate")), row) == QStringLiteral("2024-05-20"));
+
+    const int customerCol = GetColIndex(g, QStringLiteral("fcs"));
+    QVERIFY(g.cellShownText(customerCol, row).endsWith(QChar(0x2026)));
+    QCOMPARE(g.model()->index(GridModel::toModelRow(row), customerCol).data(Qt::ToolTipRole).toString(), customer);
+
+    for (const char* field : {"FTDQty1", "FOrderOutQty", "fcontractno"}) {
+        const int c = GetColIndex(g, QString::fromLatin1(field));
+        QVERIFY2(c > 0 && g.colWidth(c) >= g.header()->captionWidth(c), field);
+    }
 }
 
 QTEST_MAIN(TestSalesReportWindows)

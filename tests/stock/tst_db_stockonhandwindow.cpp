@@ -177,6 +177,28 @@ private slots:
             QVERIFY2(g.colWidth(col(g, shown)) > 0, shown);
     }
 
+    // A batch number is read whole in its 60-pixel column, whatever it
+    // looks like; a cut one would read as another batch.
+    void batchNumbersShowWhole()
+    {
+        Db db;
+        const QString batch = QStringLiteral("盘A-2024-长兴线缆-0001");
+        sql::exec("UPDATE cqstockbill SET fbatchno = :b WHERE FInterID = 6", {{"b", batch}});
+        Tfrmquerystock w;
+        showAndWait(&w);
+        StockOnHandPanel* p = w.panel;
+        StringGrid& g = *p->advgrid;
+        p->edxx->setCurrentIndex(0);
+        QTest::mouseClick(p->sbsearch, Qt::LeftButton);
+        int row = 0;
+        for (int r = 1; r <= g.lastDataRow() && row == 0; ++r) {
+            if (g.cells(col(g, "FBATCHNO"), r) == batch)
+                row = r;
+        }
+        QVERIFY(row > 0);
+        QTRY_COMPARE(g.cellShownText(col(g, "FBATCHNO"), row), batch);
+    }
+
     void modelAndEnterRefillTheSpecList()
     {
         Db db;
