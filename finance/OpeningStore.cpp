@@ -62,8 +62,8 @@ report::Table OpeningList(const QList<OpeningRow>& rows, const report::Patterns&
     QList<QVariantList> values;
     values.reserve(rows.size());
     for (const OpeningRow& r : rows)
-        values << QVariantList{QString::number(r.id), r.name, r.salesman, r.amount,
-                               r.date.toString(QStringLiteral("yyyy-MM-dd")), r.memo};
+        values << QVariantList{
+            QString::number(r.id), r.name, r.salesman, r.amount, r.date.toString(QStringLiteral("yyyy-MM-dd")), r.memo};
     return report::BuildValues(def, values, patterns);
 }
 

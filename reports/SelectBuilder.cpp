@@ -157,8 +157,7 @@ Query MergedPerProduct(const Query& units)
     q.binds = units.binds;
     q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
                                  "SUM(flirun) AS flirun FROM (")
-                  + units.statement
-                  + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY ")
+                  + units.statement + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY ")
                   + sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                   + QStringLiteral(", fguige ASC");
     return q;

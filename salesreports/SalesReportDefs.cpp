@@ -342,8 +342,8 @@ Definition crossStatistics(bool customerFirst)
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
             return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-                .orderBy(sql::byNames({QStringLiteral("COALESCE(fcs, '')"), QStringLiteral("fname"),
-                                        QStringLiteral("fxinghao")})
+                .orderBy(sql::byNames(
+                             {QStringLiteral("COALESCE(fcs, '')"), QStringLiteral("fname"), QStringLiteral("fxinghao")})
                          + QStringLiteral(", fguige, funit"))
                 .query();
         };

@@ -28,7 +28,8 @@ const QString kCustomers = QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FR
 
 void fillCustomers(QComboBox* box, const QString& column)
 {
-    QSqlQuery q = sql::exec(kCustomers.arg(column, sql::byName(column)), {{QStringLiteral("t"), QStringLiteral("客户")}});
+    QSqlQuery q = sql::exec(kCustomers.arg(column, sql::byName(column)),
+                            {{QStringLiteral("t"), QStringLiteral("客户")}});
     QStringList items;
     while (q.next())
         items << q.value(0).toString();

@@ -131,9 +131,10 @@ private slots:
         int id = 10;
         for (const QString& n : names) {
             product(id, QStringLiteral("P%1").arg(id), n + QStringLiteral("线"), n, QStringLiteral("1"));
-            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fcompany) "
-                                     "VALUES (:i, 1, 1, :n, :c)"),
-                      {{QStringLiteral("i"), id}, {QStringLiteral("n"), n}, {QStringLiteral("c"), n + QStringLiteral("厂")}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fcompany) "
+                               "VALUES (:i, 1, 1, :n, :c)"),
+                {{QStringLiteral("i"), id}, {QStringLiteral("n"), n}, {QStringLiteral("c"), n + QStringLiteral("厂")}});
             ++id;
         }
         const BillKind& note = *bills::billKind(DeliveryNote);
@@ -141,8 +142,9 @@ private slots:
                  (QStringList{"阿里线", "北方线", "东方线", "张记线", "A线"}));
         QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), {}, {}),
                  (QStringList{"阿里", "北方", "东方", "张记", "A"}));
-        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), QStringLiteral("线"), {}),
-                 (QStringList{"阿里", "北方", "东方", "张记", "A"}));
+        QCOMPARE(
+            LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), QStringLiteral("线"), {}),
+            (QStringList{"阿里", "北方", "东方", "张记", "A"}));
         QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("0")), QStringLiteral("FCOMPANY"), {}, {}),
                  (QStringList{"阿里厂", "北方厂", "东方厂", "张记厂", "A厂"}));
     }

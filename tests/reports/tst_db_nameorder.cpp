@@ -86,8 +86,9 @@ private slots:
     // same, name by name and then by the second term.
     void repeatedNamesSortAsTheCollatorOrders()
     {
-        const QStringList names = kInPinyinOrder + QStringList{QStringLiteral("Abc"), QStringLiteral("电缆"),
-                                                               QStringLiteral("铝线"), QStringLiteral("铜线")};
+        const QStringList names = kInPinyinOrder
+                                  + QStringList{QStringLiteral("Abc"), QStringLiteral("电缆"), QStringLiteral("铝线"),
+                                                QStringLiteral("铜线")};
         Transaction t;
         QList<QPair<QString, int>> rows;
         for (int i = 0; i < 200; ++i) {
