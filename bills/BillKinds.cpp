@@ -1,6 +1,8 @@
 #include "BillKinds.h"
 
 #include "BillFields.h"
+#include "PermissionCatalog.h"
+#include "Permissions.h"
 
 namespace bills {
 
@@ -47,7 +49,7 @@ BillKind deliveryNote()
     k.ftype = 1;
     k.lineLayout = QStringLiteral("cqsalebill");
     k.captionLayout = QStringLiteral("送货单表头文字");
-    k.module = 1102;
+    k.module = module::DeliveryNote;
     k.displayName = &TBillParas::BillName_ss;
     k.stockMemoryKey = QStringLiteral("103");
     k.defaultWarehouse = QStringLiteral("成品仓库");
@@ -107,7 +109,7 @@ BillKind salesOrder()
     k.table = QStringLiteral("cqorderbill");
     k.ftype = 0;
     k.lineLayout = QStringLiteral("cqorderbill");
-    k.module = 1101;
+    k.module = module::SalesOrder;
     k.displayName = &TBillParas::BillName_sd;
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
@@ -168,7 +170,7 @@ BillKind salesReturn()
     k.table = QStringLiteral("cqsalebill");
     k.ftype = 2;
     k.lineLayout = QStringLiteral("cqsalebill");
-    k.module = 1103;
+    k.module = module::SalesReturn;
     k.displayName = &TBillParas::BillName_st;
     k.stockMemoryKey = QStringLiteral("105");
     k.defaultWarehouse = QStringLiteral("成品仓库");
@@ -259,7 +261,7 @@ BillKind productStock(bool out)
     k.table = QStringLiteral("cqstockbill");
     k.ftype = out ? 2 : 1;
     k.lineLayout = QStringLiteral("cqstockbill");
-    k.module = out ? 1301 : 1300;
+    k.module = out ? module::ProductStockOut : module::ProductStockIn;
     k.displayName = out ? &TBillParas::BillName_po : &TBillParas::BillName_pi;
     k.stockMemoryKey = out ? QStringLiteral("2") : QStringLiteral("1");
     k.defaultWarehouse = QStringLiteral("成品仓库");
@@ -329,7 +331,7 @@ BillKind procureIn()
     k.table = QStringLiteral("cqcgbill");
     k.ftype = 1;
     k.lineLayout = QStringLiteral("cqcgbill");
-    k.module = 1202;
+    k.module = module::ProcureIn;
     k.displayName = &TBillParas::BillName_cg;
     k.stockMemoryKey = QStringLiteral("112");
     k.defaultWarehouse = QStringLiteral("原材仓库");
@@ -384,7 +386,7 @@ BillKind procureReturn()
     k.windowKey = QStringLiteral("TfrmProcureBillTuihuo");
     k.shortTotalCaptions = true;
     k.ftype = 2;
-    k.module = 1203;
+    k.module = module::ProcureReturn;
     k.displayName = &TBillParas::BillName_ct;
     k.stockMemoryKey = QStringLiteral("114");
     k.followUps.purchasePrice = false;
@@ -413,7 +415,7 @@ BillKind materialStock(bool out)
     k.windowKey = out ? QStringLiteral("TfrmMaterialOutStockBill") : QStringLiteral("TfrmMaterialInStockBill");
     k.ftype = out ? 12 : 11;
     k.lineLayout = QStringLiteral("cqstockbillYCL");
-    k.module = out ? 1303 : 1302;
+    k.module = out ? module::MaterialStockOut : module::MaterialStockIn;
     k.displayName = out ? &TBillParas::BillName_co : &TBillParas::BillName_ci;
     k.stockMemoryKey = out ? QStringLiteral("12") : QStringLiteral("11");
     k.defaultWarehouse = QStringLiteral("原材仓库");
@@ -459,21 +461,11 @@ BillKind oneRowKind(int typeId, const char* windowKey, const char* table, const 
     return k;
 }
 
-// The row of a type id in one of the two lists; each look-up hands out
-// rows of its own list.
-const BillKind* kindIn(const QList<BillKind>& kinds, int typeId)
-{
-    for (const BillKind& k : kinds)
-        if (k.typeId == typeId)
-            return &k;
-    return nullptr;
-}
-
 // Payments have no print view: their row is the print data.
 BillKind supplierPayment()
 {
-    BillKind k = oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", "cqcgfukuan", "FInterID", 1, 1204,
-                            &TBillParas::BillName_fk, "采购付款单", "fcs");
+    BillKind k = oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", "cqcgfukuan", "FInterID", 1,
+                            module::SupplierPayment, &TBillParas::BillName_fk, "采购付款单", "fcs");
     k.printsOwnRow = true;
     return k;
 }
@@ -490,40 +482,58 @@ const QList<BillKind>& kindRegistry()
         materialStock(true),
         salesOrder(),
         deliveryNote(),
-        oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", "cqsaleshoukuan", "FInterID", 1, 1104, &B::BillName_sk,
-                   "销售收款单", "fcs"),
+        oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", "cqsaleshoukuan", "FInterID", 1, module::SaleReceipt,
+                   &B::BillName_sk, "销售收款单", "fcs"),
         salesReturn(),
         procureIn(),
         supplierPayment(),
         procureReturn(),
-        oneRowKind(IncomeBill, "TfrmShouRuDan", "piperfinance", "FItemID", 1, 1600, &B::BillName_fs, "收入单",
+        oneRowKind(IncomeBill, "TfrmShouRuDan", "piperfinance", "FItemID", 1, module::Income, &B::BillName_fs, "收入单",
                    "faccount"),
-        oneRowKind(ExpenseBill, "TfrmZhiChuDan", "piperfinance", "FItemID", 2, 1601, &B::BillName_fz, "支出单",
-                   "faccount"),
+        oneRowKind(ExpenseBill, "TfrmZhiChuDan", "piperfinance", "FItemID", 2, module::Expense, &B::BillName_fz,
+                   "支出单", "faccount"),
     };
     return kinds;
 }
 
 const BillKind* registeredKind(int typeId)
 {
-    return kindIn(kindRegistry(), typeId);
+    for (const BillKind& k : kindRegistry())
+        if (k.typeId == typeId)
+            return &k;
+    return nullptr;
 }
 
-const QList<BillKind>& billKinds()
+const BillKind* kindOfRows(const QString& table, int ftype)
 {
-    static const QList<BillKind> kinds = [] {
-        QList<BillKind> out;
+    for (const BillKind& k : kindRegistry())
+        if (k.table.compare(table, Qt::CaseInsensitive) == 0 && (k.ftype == 0 || k.ftype == ftype))
+            return &k;
+    return nullptr;
+}
+
+qint32 kindPermission(int typeId, int action)
+{
+    const BillKind* k = registeredKind(typeId);
+    return k ? permissionOf(k->module, action) : AdminOnly;
+}
+
+const LineKinds& billKinds()
+{
+    static const LineKinds kinds = [] {
+        QList<const BillKind*> rows;
         for (const BillKind& k : kindRegistry())
             if (k.lines)
-                out.append(k);
-        return out;
+                rows.append(&k);
+        return LineKinds(std::move(rows));
     }();
     return kinds;
 }
 
 const BillKind* billKind(int typeId)
 {
-    return kindIn(billKinds(), typeId);
+    const BillKind* k = registeredKind(typeId);
+    return k && k->lines ? k : nullptr;
 }
 
 } // namespace bills

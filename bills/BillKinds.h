@@ -15,6 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 namespace bills {
 
 // How a line's amounts are derived.
@@ -129,7 +133,7 @@ struct BillKind {
     bool printsOwnRow = false;
     QString lineLayout;    // picxGridsetting layout of the line grid
     QString captionLayout; // header-caption layout; empty: fixed captions
-    int module = 0;        // permission module (1102: ids 110210, 110211, ...)
+    int module = 0;        // permission module (module::DeliveryNote: ids module * 100 + action)
     QString TBillParas::*displayName = nullptr;
     QString stockMemoryKey;              // [STOCKSELECTED] key; empty: no warehouse memory
     QString defaultWarehouse;            // when the key is missing
@@ -209,6 +213,7 @@ inline constexpr int UnAudit = 14;
 inline constexpr int Void = 15;
 inline constexpr int SignBack = 16;
 inline constexpr int Receipt = 17;
+inline constexpr int SeeAll = 18; // every user's bills, not only one's own
 inline constexpr int Salesman = 20;
 inline constexpr int Audit = 30;
 } // namespace action
@@ -219,10 +224,59 @@ inline constexpr int Audit = 30;
 const QList<BillKind>& kindRegistry();
 // nullptr for a type id that is no bill kind.
 const BillKind* registeredKind(int typeId);
+// The kind whose rows a table's row of that ftype is (a table of one kind:
+// any ftype); nullptr for none.
+const BillKind* kindOfRows(const QString& table, int ftype);
 
-// The kinds of the registry with lines (the line-grid editors), in type-id order.
-const QList<BillKind>& billKinds();
-// nullptr for a kind without a line editor.
+// The permission id of an action of a kind's module, asked of the
+// permission catalogue (AdminOnly for an item it does not hold or a type id
+// that is no kind): the rights other windows test on a kind's bills.
+qint32 kindPermission(int typeId, int action);
+
+// The registry's rows with lines (the line-grid editors), in type-id order:
+// a view, not a copy, so every look-up hands out the registry's own rows.
+class LineKinds {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = BillKind;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const BillKind*;
+        using reference = const BillKind&;
+
+        const_iterator() = default;
+        explicit const_iterator(QList<const BillKind*>::const_iterator it) : m_it(it) {}
+        reference operator*() const { return **m_it; }
+        pointer operator->() const { return *m_it; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_it;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const = default;
+
+    private:
+        QList<const BillKind*>::const_iterator m_it;
+    };
+
+    explicit LineKinds(QList<const BillKind*> rows) : m_rows(std::move(rows)) {}
+    const_iterator begin() const { return const_iterator(m_rows.cbegin()); }
+    const_iterator end() const { return const_iterator(m_rows.cend()); }
+    qsizetype size() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+private:
+    QList<const BillKind*> m_rows;
+};
+const LineKinds& billKinds();
+// nullptr for a kind without a line editor; else the registry's row.
 const BillKind* billKind(int typeId);
 
 inline constexpr int ProductStockIn = 1;

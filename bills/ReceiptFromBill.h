@@ -69,7 +69,8 @@ struct PromptDecision {
     QString amount;   // the amount box after the decision ("2" fills the balance)
     QString question; // "本次收款金额【" + amount + "】，继续吗?"
 };
-// mayReceive: 110411; mayFromBill: 110217. The refusal shows only when a
+// mayReceive: the receipt kind's edit right; mayFromBill: the delivery note's
+// "允许收款". The refusal shows only when a
 // receipt would have been offered.
 PromptDecision DecidePrompt(const QString& mode, const QString& amountText, const QString& billNo, bool mayReceive,
                             bool mayFromBill, bool firstSave);

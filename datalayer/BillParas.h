@@ -28,6 +28,9 @@ struct BillKindDef {
     QString condition;   // the rows of this kind in `table`
     QString TBillParas::*prefixField;
     QString TBillParas::*nameField;
+    // [STOCKSELECTED] <type id>: the warehouse an editor of the kind starts
+    // at until one is chosen; empty: the kind remembers no warehouse.
+    QString warehouse = {};
 
     // FBillNoSQL: the id of the latest bill of the kind; ends in a condition
     // so the numbering can append " and ..." to it.

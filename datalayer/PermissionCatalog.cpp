@@ -1,5 +1,9 @@
 #include "PermissionCatalog.h"
 
+#include "Permissions.h"
+
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -24,18 +28,18 @@ const QList<ModuleActions>& modules()
     static const QList<int> report = {10, 13};
     static const QList<int> bill = {10, 11, 12, 13, 14, 15, 30};
     static const QList<ModuleActions> m = {
-        {1000, 1, "物料资料", master},
-        {1003, 1, "商户资料", master},
-        {1005, 1, "职员资料", master},
-        {1008, 1, "财务设置", master},
-        {1009, 1, "辅助设置", master},
-        {1010, 1, "公告管理", {10, 11, 12}},
-        {1013, 1, "文档管理", master},
+        {module::Products, 1, "物料资料", master},
+        {module::Partners, 1, "商户资料", master},
+        {module::Staff, 1, "职员资料", master},
+        {module::FinanceSettings, 1, "财务设置", master},
+        {module::Assistant, 1, "辅助设置", master},
+        {module::Notices, 1, "公告管理", {10, 11, 12}},
+        {module::Documents, 1, "文档管理", master},
 
-        {1101, 2, "销售订单", {10, 11, 12, 13, 14, 15, 20, 30}},
-        {1102, 2, "销售送货", {10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 30}},
-        {1103, 2, "销售退货", {10, 11, 12, 13, 14, 15, 20, 30}},
-        {1104, 2, "销售收款", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {module::SalesOrder, 2, "销售订单", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {module::DeliveryNote, 2, "销售送货", {10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 30}},
+        {module::SalesReturn, 2, "销售退货", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {module::SaleReceipt, 2, "销售收款", {10, 11, 12, 13, 14, 15, 20, 30}},
         {1105, 2, "对账单", report, "TfrmRptSale11"},
         {1150, 2, "客户销售汇总明细表", report, "TfrmRptSale01"},
         {1151, 2, "产品销售汇总明细表", report, "TfrmRptSale02"},
@@ -51,18 +55,18 @@ const QList<ModuleActions>& modules()
         {1162, 2, "司机送货汇总明细表", report, "TfrmRptSale21"},
         {1163, 2, "车号送货汇总明细表", report, "TfrmRptSale23"},
 
-        {1202, 3, "采购入库", {10, 11, 12, 13, 14, 15, 17, 30}},
-        {1203, 3, "采购退货", bill},
-        {1204, 3, "采购付款", bill},
+        {module::ProcureIn, 3, "采购入库", {10, 11, 12, 13, 14, 15, 17, 30}},
+        {module::ProcureReturn, 3, "采购退货", bill},
+        {module::SupplierPayment, 3, "采购付款", bill},
         {1250, 3, "供应商供货统计表", report, "TfrmRptProcure01"},
         {1251, 3, "材料采购统计表", report, "TfrmRptProcure02"},
         {1256, 3, "供应商应付款统计", report, "TfrmRptProcure1256"},
 
-        {1300, 4, "产品进仓", bill},
-        {1301, 4, "产品出仓", bill},
-        {1302, 4, "材料进库", bill},
-        {1303, 4, "材料出库", bill},
-        {1307, 4, "存货查询", {10, 20}},
+        {module::ProductStockIn, 4, "产品进仓", bill},
+        {module::ProductStockOut, 4, "产品出仓", bill},
+        {module::MaterialStockIn, 4, "材料进库", bill},
+        {module::MaterialStockOut, 4, "材料出库", bill},
+        {module::StockQuery, 4, "存货查询", {10, 20}},
         {1350, 4, "物料收发存汇总表", report, "TfrmRptCKCP01"},
         {1351, 4, "产品进仓统计报表", report, "TfrmRptCKCP02"},
         {1352, 4, "产品出仓统计报表", report, "TfrmRptCKCP03"},
@@ -70,9 +74,9 @@ const QList<ModuleActions>& modules()
         {1354, 4, "材料进库统计报表", report, "TfrmRptCKCP05"},
         {1355, 4, "材料出库统计报表", report, "TfrmRptCKCP06"},
 
-        {1600, 5, "收入单", bill},
-        {1601, 5, "支出单", bill},
-        {1702, 5, "应收应付余额初始化", master},
+        {module::Income, 5, "收入单", bill},
+        {module::Expense, 5, "支出单", bill},
+        {module::OpeningBalances, 5, "应收应付余额初始化", master},
         {1650, 5, "帐户余额统计报表", report, "TfrmRptFinance01"},
         {1651, 5, "收入统计分析报表", report, "TfrmRptFinance02"},
         {1652, 5, "支出统计分析报表", report, "TfrmRptFinance03"},
@@ -104,7 +108,7 @@ QString actionName(int moduleId, int action)
     case 18:
         return QStringLiteral("查看所有用户单据");
     case 20:
-        return moduleId == 1307 ? QStringLiteral("查看存货金额") : QStringLiteral("允许更改业务员");
+        return moduleId == module::StockQuery ? QStringLiteral("查看存货金额") : QStringLiteral("允许更改业务员");
     case 30:
         return QStringLiteral("审核");
     }
@@ -115,9 +119,21 @@ int reportPermission(const QString& windowClass, int action)
 {
     for (const ModuleActions& m : modules()) {
         if (m.window && windowClass == QLatin1String(m.window))
-            return m.id * 100 + action;
+            return permissionOf(m.id, action);
     }
     return 0;
+}
+
+int permissionOf(int moduleId, int action)
+{
+    static const QSet<int> items = [] {
+        QSet<int> ids;
+        for (const PermissionDef& p : permissionCatalogue())
+            ids.insert(p.id);
+        return ids;
+    }();
+    const int id = moduleId * 100 + action;
+    return action >= 0 && action < 100 && items.contains(id) ? id : AdminOnly;
 }
 
 const QList<ModuleDef>& moduleTree()

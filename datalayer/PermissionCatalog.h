@@ -33,6 +33,51 @@ QString actionName(int moduleId, int action);
 inline constexpr int kReportView = 10;
 inline constexpr int kReportExport = 13;
 
+// The modules by name: each number is written here once. A bill kind's row
+// (bills/BillKinds) names its module; a report module is found by its
+// window (reportPermission()).
+namespace module {
+inline constexpr int SalesOrder = 1101;
+inline constexpr int DeliveryNote = 1102;
+inline constexpr int SalesReturn = 1103;
+inline constexpr int SaleReceipt = 1104;
+inline constexpr int ProcureIn = 1202;
+inline constexpr int ProcureReturn = 1203;
+inline constexpr int SupplierPayment = 1204;
+inline constexpr int ProductStockIn = 1300;
+inline constexpr int ProductStockOut = 1301;
+inline constexpr int MaterialStockIn = 1302;
+inline constexpr int MaterialStockOut = 1303;
+inline constexpr int Income = 1600;
+inline constexpr int Expense = 1601;
+inline constexpr int Products = 1000;
+inline constexpr int Partners = 1003; // 商户资料: customers and suppliers
+inline constexpr int Staff = 1005;
+inline constexpr int FinanceSettings = 1008;
+inline constexpr int Assistant = 1009;
+inline constexpr int Notices = 1010;
+inline constexpr int Documents = 1013;
+inline constexpr int StockQuery = 1307;
+inline constexpr int OpeningBalances = 1702;
+} // namespace module
+
+// The actions of the master-data modules (查看, 编辑, 删除, 打印(导出)) and
+// the stock query's value columns.
+namespace right {
+inline constexpr int View = 10;
+inline constexpr int Edit = 11;
+inline constexpr int Delete = 12;
+inline constexpr int Export = 13;
+inline constexpr int StockValues = 20;
+inline constexpr int Audit = 30; // every bill module's 审核
+} // namespace right
+
+// The permission id of an action of a module when the catalogue holds that
+// item; AdminOnly (0) otherwise, so a right the catalogue does not know is
+// granted to nobody by mistake. Every right a window tests is asked here (or
+// through reportPermission() and a bill kind's module).
+int permissionOf(int moduleId, int action);
+
 // A report window's permission id of an action, from its module in the
 // catalogue (the main window's row and the window's own rights read it);
 // 0 for a window of no report module.

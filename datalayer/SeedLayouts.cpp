@@ -1,5 +1,7 @@
 #include "SeedLayouts.h"
 
+#include "PermissionCatalog.h"
+
 namespace {
 
 const QString kHeaderLayout = QStringLiteral("送货单表头文字");
@@ -11,8 +13,8 @@ const char* const kHeaderCaptions[] = {
     "业务人员:", "送货司机:", "送货地址:", "车牌:",     "备注1:",    "备注2:",    "备注3:",    "备注4:",
 };
 
+// The audit right (action 30) of a bill module.
 struct AuditItem {
-    int id;
     int moduleId;
     const char* name;
     int index;
@@ -20,11 +22,19 @@ struct AuditItem {
 
 // In the order they are probed; the delivery note's audit item stands at 11.
 const AuditItem kAudit[] = {
-    {110130, 1101, "销售订单-审核", 8}, {110230, 1102, "销售送货-审核", 11}, {110330, 1103, "销售退货-审核", 8},
-    {110430, 1104, "销售收款-审核", 8}, {120230, 1202, "采购入库-审核", 8},  {120330, 1203, "采购退货-审核", 7},
-    {120430, 1204, "采购付款-审核", 7}, {130030, 1300, "产品进仓-审核", 7},  {130130, 1301, "产品出仓-审核", 7},
-    {130230, 1302, "材料进库-审核", 7}, {130330, 1303, "材料出库-审核", 7},  {160030, 1600, "收入单-审核", 7},
-    {160130, 1601, "支出单-审核", 7},
+    {module::SalesOrder, "销售订单-审核", 8},
+    {module::DeliveryNote, "销售送货-审核", 11},
+    {module::SalesReturn, "销售退货-审核", 8},
+    {module::SaleReceipt, "销售收款-审核", 8},
+    {module::ProcureIn, "采购入库-审核", 8},
+    {module::ProcureReturn, "采购退货-审核", 7},
+    {module::SupplierPayment, "采购付款-审核", 7},
+    {module::ProductStockIn, "产品进仓-审核", 7},
+    {module::ProductStockOut, "产品出仓-审核", 7},
+    {module::MaterialStockIn, "材料进库-审核", 7},
+    {module::MaterialStockOut, "材料出库-审核", 7},
+    {module::Income, "收入单-审核", 7},
+    {module::Expense, "支出单-审核", 7},
 };
 
 // One seed procedure as a run of its own: one transaction, the run-wide lock.
@@ -154,7 +164,7 @@ int auditPermissions(const QSqlDatabase& db)
 {
     int added = 0;
     for (const AuditItem& a : kAudit)
-        added += permission(db, a.id, a.moduleId, QString::fromUtf8(a.name), a.index);
+        added += permission(db, permissionOf(a.moduleId, right::Audit), a.moduleId, QString::fromUtf8(a.name), a.index);
     return added;
 }
 

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "AppHome.h"
+#include "BillParas.h"
 #include "IniFile.h"
 #include "Sql.h"
 
@@ -10,24 +11,8 @@ namespace settings {
 
 SettingKey StockSelected(int billKind)
 {
-    QString start;
-    switch (billKind) {
-    case 103:
-    case 105:
-    case 1:
-    case 2:
-        start = QStringLiteral("成品仓库");
-        break;
-    case 11:
-    case 12:
-    case 112:
-    case 114:
-        start = QStringLiteral("原材仓库");
-        break;
-    default:
-        break;
-    }
-    return {QStringLiteral("STOCKSELECTED"), QString::number(billKind), start};
+    const BillKindDef* kind = ::billKind(billKind);
+    return {QStringLiteral("STOCKSELECTED"), QString::number(billKind), kind ? kind->warehouse : QString()};
 }
 
 QList<SettingKey> All()
@@ -37,8 +22,9 @@ QList<SettingKey> All()
         UpdateDate,        SystemUsedCount,   SystemUserList,        PrintAutoClose,        PrintShowDialog,
         PrintOptionPrice,  PrintTemplateName, FormShowProductExpand, FormShowSaleBillPanel, FormShowSaleBillPanel2,
         FormShowStatusBar, ExportFolder};
-    for (int kind : {103, 105, 1, 2, 11, 12, 112, 114})
-        keys << StockSelected(kind);
+    for (const BillKindDef& kind : billKinds())
+        if (!kind.warehouse.isEmpty())
+            keys << StockSelected(kind.typeId);
     return keys;
 }
 

@@ -44,12 +44,13 @@ inline const SettingKey FormShowStatusBar{QStringLiteral("FORMSHOW"), QStringLit
                                           QStringLiteral("1")};
 
 // [STOCKSELECTED] <bill kind>: the warehouse last chosen in that kind's
-// editor. Product bills (103, 105, 1, 2) start at "成品仓库", material and
-// purchase bills (11, 12, 112, 114) at "原材仓库"; other kinds keep none and
-// read empty.
+// editor, starting at the kind's numbering row's `warehouse` (product bills
+// "成品仓库", material and purchase bills "原材仓库"); other kinds keep none
+// and read empty.
 SettingKey StockSelected(int billKind);
 
-// Every fixed key above and the eight [STOCKSELECTED] keys.
+// Every fixed key above and the [STOCKSELECTED] keys of the kinds that
+// remember a warehouse.
 QList<SettingKey> All();
 
 // setting.ini in the application home.

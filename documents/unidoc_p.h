@@ -1,6 +1,8 @@
 #pragma once
 // What the two files of the document store window share.
 
+#include "PermissionCatalog.h"
+
 #include <QtGlobal>
 
 namespace unidoc {
@@ -16,9 +18,9 @@ enum Col {
     ColCount = 7
 };
 
-inline constexpr qint32 kOpen = 101310;
-inline constexpr qint32 kClasses = 101311;
-inline constexpr qint32 kClassDelete = 101312;
-inline constexpr qint32 kExport = 101313;
+inline const qint32 kOpen = permissionOf(module::Documents, right::View);
+inline const qint32 kClasses = permissionOf(module::Documents, right::Edit);
+inline const qint32 kClassDelete = permissionOf(module::Documents, right::Delete);
+inline const qint32 kExport = permissionOf(module::Documents, right::Export);
 
 } // namespace unidoc

@@ -7,6 +7,7 @@
 #include "MsgBox.h"
 #include "NameOrder.h"
 #include "NumberFormat.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "SysParas.h"
 #include "WindowRegistry.h"
@@ -329,7 +330,7 @@ void TfrmINIyingshou::openDialog(bool isNew, const QString& id)
 
 void TfrmINIyingshou::spnewbillClick()
 {
-    if (!HasPermission(170211)) {
+    if (!HasPermission(permissionOf(module::OpeningBalances, right::Edit))) {
         MsgBox::information(this, kRefused);
         return;
     }
@@ -338,7 +339,7 @@ void TfrmINIyingshou::spnewbillClick()
 
 void TfrmINIyingshou::advgridDblClickCell(int, int)
 {
-    if (!HasPermission(170211)) {
+    if (!HasPermission(permissionOf(module::OpeningBalances, right::Edit))) {
         MsgBox::information(this, kRefused);
         return;
     }
@@ -350,7 +351,7 @@ void TfrmINIyingshou::advgridDblClickCell(int, int)
 
 void TfrmINIyingshou::sbdeleteClick()
 {
-    if (!HasPermission(170212)) {
+    if (!HasPermission(permissionOf(module::OpeningBalances, right::Delete))) {
         MsgBox::information(this, kRefused);
         return;
     }
@@ -369,7 +370,7 @@ void TfrmINIyingshou::sbdeleteClick()
 
 void TfrmINIyingshou::sbexcelClick()
 {
-    if (!HasPermission(170213)) {
+    if (!HasPermission(permissionOf(module::OpeningBalances, right::Export))) {
         MsgBox::information(this, kRefused);
         return;
     }

@@ -4,6 +4,7 @@
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "ProductQueries.h"
 #include "ProductStore.h"
@@ -26,9 +27,9 @@
 namespace {
 
 const QString kNoPermission = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
-constexpr qint32 kEdit = 100011;
-constexpr qint32 kDelete = 100012;
-constexpr qint32 kExport = 100013;
+const qint32 kEdit = permissionOf(module::Products, right::Edit);
+const qint32 kDelete = permissionOf(module::Products, right::Delete);
+const qint32 kExport = permissionOf(module::Products, right::Export);
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, const QString& caption = QString())
 {

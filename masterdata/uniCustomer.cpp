@@ -3,6 +3,7 @@
 #include "GridSettingOpener.h"
 #include "MsgBox.h"
 #include "PartnerStore.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "uniAddCustomerClass.h"
 #include "uniChangeCustomerClass.h"
@@ -30,9 +31,9 @@ ClassRecordSetup customerSetup()
     s.loadTree = LoadCustomerClassTree;
     s.classList = [](const QStringList& fields, qint32 cls) { return partners::ClassList(fields, cls); };
     s.search = [](const QStringList& fields, const QString& text) { return partners::Search(fields, text); };
-    s.editRight = 100311;
-    s.deleteRight = 100312;
-    s.exportRight = 100313;
+    s.editRight = permissionOf(module::Partners, right::Edit);
+    s.deleteRight = permissionOf(module::Partners, right::Delete);
+    s.exportRight = permissionOf(module::Partners, right::Export);
     s.addClassCaption = QStringLiteral("新增商户分类");
     s.editClassCaption = QStringLiteral("编辑商户分类");
     s.deleteClassCaption = QStringLiteral("删除商户分类");

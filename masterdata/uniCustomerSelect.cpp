@@ -6,6 +6,7 @@
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "PartnerStore.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 
 #include <QHBoxLayout>
@@ -98,7 +99,7 @@ void TfrmCustomerSelect::advgridDblClick()
 
 void TfrmCustomerSelect::sbexcelClick()
 {
-    if (!HasPermission(100313)) {
+    if (!HasPermission(permissionOf(module::Partners, right::Export))) {
         MsgBox::information(this, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
         return;
     }

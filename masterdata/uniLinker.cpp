@@ -1,6 +1,7 @@
 #include "uniLinker.h"
 
 #include "LinkerStore.h"
+#include "PermissionCatalog.h"
 #include "uniAddLinkerClass.h"
 #include "uniModLinker.h"
 
@@ -21,9 +22,9 @@ ClassRecordSetup linkerSetup()
     s.loadTree = LoadLinkerClassTree;
     s.classList = [](const QStringList& fields, qint32 cls) { return linkers::ClassList(fields, cls); };
     s.search = [](const QStringList& fields, const QString& text) { return linkers::Search(fields, text); };
-    s.editRight = 100511;
-    s.deleteRight = 100512;
-    s.exportRight = 100513;
+    s.editRight = permissionOf(module::Staff, right::Edit);
+    s.deleteRight = permissionOf(module::Staff, right::Delete);
+    s.exportRight = permissionOf(module::Staff, right::Export);
     s.addClassCaption = QStringLiteral("新增联系人分类");
     s.editClassCaption = QStringLiteral("编辑联系人分类");
     s.deleteClassCaption = QStringLiteral("删除联系人分类");

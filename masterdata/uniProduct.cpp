@@ -3,6 +3,7 @@
 #include "GridSettingOpener.h"
 #include "InputBox.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "ProductBrowser.h"
 #include "ProductClasses.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr qint32 kEdit = 100011;
+const qint32 kEdit = permissionOf(module::Products, right::Edit);
 const QString kNotYet = QStringLiteral("尚未提供");
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // "物料库": the product master, filed in a two-level class tree. The main
-// window opens it as an MDI child after the view permission 100010.
+// window opens it as an MDI child after the product module's view right.
 
 #include <QWidget>
 

@@ -6,6 +6,8 @@
 // printed-by pair of an unaudited or audited bill. The log row and the pair
 // are written only when something was printed or previewed.
 
+#include "PermissionCatalog.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -34,7 +36,7 @@ struct SaleBillPrintHooks {
 // defaults are the delivery note's.
 struct BillPrintProfile {
     int gongneng = 103;                                    // the chooser's print function
-    qint32 permission = 110213;                            // print and preview
+    qint32 permission = permissionOf(module::DeliveryNote, right::Export); // print and preview
     QString logModule;                                     // the bill's name in the log; empty: BillName_ss
     QString printedByTable = QStringLiteral("cqsalebill"); // empty: no printed-by pair
     bool designatedTemplate = true;                        // ONLYMODULE prints directly

@@ -1,6 +1,7 @@
 #include "uniProcureBill.h"
 
 #include "BillFields.h"
+#include "BillKinds.h"
 #include "BillParas.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
@@ -22,8 +23,16 @@ using namespace bills;
 
 namespace {
 
-constexpr qint32 kPanelPermission = 120217; // the panel is shown
-constexpr qint32 kPayPermission = 120411;   // a payment is written
+// The panel is shown with the stock-in's "允许付款"; a payment is written
+// with the payment kind's edit right.
+qint32 panelPermission()
+{
+    return bills::kindPermission(bills::ProcureIn, bills::action::Receipt);
+}
+qint32 payPermission()
+{
+    return bills::kindPermission(bills::SupplierPaymentBill, bills::action::Edit);
+}
 
 } // namespace
 
@@ -70,7 +79,7 @@ void TfrmProcureBill::extraHeaderControls()
     ph->addWidget(btnshoukuan);
     if (auto* bh = qobject_cast<QBoxLayout*>(bottomPanel()->layout()))
         bh->addWidget(pkuan);
-    pkuan->setVisible(HasPermission(kPanelPermission));
+    pkuan->setVisible(HasPermission(panelPermission()));
 }
 
 bool TfrmProcureBill::eventFilter(QObject* watched, QEvent* e)
@@ -86,7 +95,7 @@ void TfrmProcureBill::refreshPanel()
 {
     if (!pkuan)
         return;
-    const bool may = HasPermission(kPanelPermission);
+    const bool may = HasPermission(panelPermission());
     pkuan->setVisible(may);
     if (may)
         edwei->setText(procure::payment::Unpaid(header(fld::FBILLNO)));
@@ -119,7 +128,7 @@ void TfrmProcureBill::edweiDblClick()
 
 void TfrmProcureBill::btnshoukuanClick()
 {
-    if (!HasPermission(kPayPermission)) {
+    if (!HasPermission(payPermission())) {
         MsgBox::information(this, NoPermission);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "BannerPicture.h"
 #include "BillFields.h"
+#include "BillKinds.h"
 #include "BillStates.h"
 #include "CustomerFillIn.h"
 #include "RecentPricePanel.h"
@@ -27,7 +28,11 @@
 
 namespace {
 
-constexpr qint32 kReceiveMoney = 110411; // the receipt module's edit right
+// The receipt kind's edit right.
+qint32 receiveMoney()
+{
+    return bills::kindPermission(bills::SaleReceiptBill, bills::action::Edit);
+}
 
 } // namespace
 
@@ -188,7 +193,7 @@ void TfrmSaleBill::extraNewBill()
 
 void TfrmSaleBill::btnshoukuanClick()
 {
-    if (!HasPermission(kReceiveMoney)) {
+    if (!HasPermission(receiveMoney())) {
         MsgBox::information(this, bills::NoPermission);
         return;
     }
@@ -224,7 +229,7 @@ void TfrmSaleBill::receiptPrompt()
     if (pkuan->amount().trimmed().isEmpty())
         pkuan->setAmount(QStringLiteral("0.00"));
     const bills::receipt::PromptDecision d = bills::receipt::DecidePrompt(
-        SysParas.AUTOHINTSKOUKUAN, pkuan->amount(), header(bills::fld::FBILLNO), HasPermission(kReceiveMoney),
+        SysParas.AUTOHINTSKOUKUAN, pkuan->amount(), header(bills::fld::FBILLNO), HasPermission(receiveMoney()),
         controller().may(bills::action::Receipt), b_IfFirstSave);
     pkuan->setAmount(d.amount);
     switch (d.action) {

@@ -1,5 +1,6 @@
 #include "uniRptProcure.h"
 
+#include "BillKinds.h"
 #include "GridLayouts.h"
 #include "NameOrder.h"
 #include "PermissionCatalog.h"
@@ -17,23 +18,12 @@ namespace procrpt {
 
 void OpenPurchaseBill(QWidget* parent, const QString& id)
 {
-    const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM cqcgbill WHERE FInterID = :id LIMIT 1"),
-                                       {{QStringLiteral("id"), id.toLongLong()}});
-    switch (ftype.isNull() ? 0 : ftype.toInt()) {
-    case 1:
-        salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureBill"), 120210, id);
-        break;
-    case 2:
-        salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureBillTuihuo"), 120310, id);
-        break;
-    default:
-        break; // gone meanwhile
-    }
+    salereport::OpenBillOfRows(parent, QStringLiteral("cqcgbill"), id);
 }
 
 void OpenSupplierPayment(QWidget* parent, const QString& id)
 {
-    salereport::OpenBillIn(parent, QStringLiteral("TfrmProcureFukuan"), 120410, id);
+    salereport::OpenBillIn(parent, bills::SupplierPaymentBill, id);
 }
 
 const salesrpt::Member& SupplyMember()

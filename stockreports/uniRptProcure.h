@@ -28,10 +28,11 @@ public:
 
 namespace procrpt {
 
-// A purchase line's bill: a purchase (ftype 1) in the purchase editor after
-// 120210, a purchase return (ftype 2) in the return editor after 120310.
+// A purchase line's bill: a purchase (ftype 1) in the purchase editor, a
+// purchase return (ftype 2) in the return editor, each after its kind's
+// open right.
 void OpenPurchaseBill(QWidget* parent, const QString& id);
-// A payment of cqcgfukuan in the payment editor after 120410.
+// A payment of cqcgfukuan in the payment editor after its open right.
 void OpenSupplierPayment(QWidget* parent, const QString& id);
 
 const salesrpt::Member& SupplyMember();

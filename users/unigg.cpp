@@ -4,6 +4,7 @@
 #include "DbFault.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "grid/StringGrid.h"
 #include "uniggADD.h"
@@ -21,9 +22,9 @@ namespace {
 
 enum Col { ColId = 1, ColValid, ColCaption, ColBeg, ColEnd, ColContent, ColUsers, ColMan, ColDate, ColCount };
 
-constexpr qint32 kOpen = 101010;
-constexpr qint32 kEdit = 101011;
-constexpr qint32 kDelete = 101012;
+const qint32 kOpen = permissionOf(module::Notices, right::View);
+const qint32 kEdit = permissionOf(module::Notices, right::Edit);
+const qint32 kDelete = permissionOf(module::Notices, right::Delete);
 
 QPushButton* button(const QString& objectName, const QString& caption, const QString& hint = {})
 {

@@ -109,7 +109,8 @@ public:
     void advgridCellValidate(int col, int row);
     void advgridEllipsClick(int col, int row);
     void advgridDblClickCell(int col, int row);
-    // A data line's stock on hand, modal (130710 while EJECTSTOCKINFO is "1").
+    // A data line's stock on hand, modal (the stock query's view right, while
+    // EJECTSTOCKINFO is "1").
     void stockPopup(int row);
 
     // --- products into lines

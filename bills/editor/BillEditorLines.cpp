@@ -10,6 +10,7 @@
 #include "HandlerGuard.h"
 #include "LineArithmetic.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "ProductEvents.h"
 #include "ProductToLine.h"
@@ -28,7 +29,7 @@
 namespace bills {
 
 namespace {
-constexpr qint32 kStockQuery = 130710; // the stock pop-up of a line
+const qint32 kStockQuery = permissionOf(module::StockQuery, right::View); // the stock pop-up of a line
 }
 
 // --- the grid

@@ -4,6 +4,7 @@
 #include "BoxWidth.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "grid/StringGrid.h"
 
 #include <QComboBox>
@@ -23,9 +24,9 @@ ListTreeSetup assistantSetup()
     s.gridTitle = QStringLiteral("   辅助资料列表");
     for (const assistant::ListKind& l : assistant::Lists())
         s.nodes << l.node;
-    s.editRight = 100911;
-    s.deleteRight = 100912;
-    s.exportRight = 100913;
+    s.editRight = permissionOf(module::Assistant, right::Edit);
+    s.deleteRight = permissionOf(module::Assistant, right::Delete);
+    s.exportRight = permissionOf(module::Assistant, right::Export);
     s.addLog = QStringLiteral("新增辅助资料");
     s.editLog = QStringLiteral("编辑辅助资料");
     s.deleteLog = QStringLiteral("删除辅助资料");

@@ -4,6 +4,7 @@
 #include "DialogKeys.h"
 #include "FinanceLists.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "grid/StringGrid.h"
 
 #include <QComboBox>
@@ -22,9 +23,9 @@ ListTreeSetup cwsetSetup()
     s.header = QStringLiteral("  管理财务资料");
     s.gridTitle = QStringLiteral("   财务资料列表");
     s.nodes = cwset::Nodes();
-    s.editRight = 100811;
-    s.deleteRight = 100812;
-    s.exportRight = 100813;
+    s.editRight = permissionOf(module::FinanceSettings, right::Edit);
+    s.deleteRight = permissionOf(module::FinanceSettings, right::Delete);
+    s.exportRight = permissionOf(module::FinanceSettings, right::Export);
     s.addLog = QStringLiteral("新增财务资料");
     s.editLog = QStringLiteral("编辑财务资料");
     s.deleteLog = QStringLiteral("删除财务资料");

@@ -1,5 +1,6 @@
 #include "SaleBatch.h"
 
+#include "BillKinds.h"
 #include "BillStates.h"
 #include "Lookups.h"
 #include "NameOrder.h"
@@ -11,19 +12,25 @@
 
 namespace salebatch {
 
-namespace {
-constexpr int kSeeAllDeliveryNotes = 110218;
-}
-
 QString Title(Mode mode)
 {
     return mode == Mode::Print ? QStringLiteral("批量打印 - 送货单") : QStringLiteral("批量签回 - 送货单");
 }
 
+namespace {
+
+const bills::BillKind& deliveryNote()
+{
+    return *bills::registeredKind(bills::DeliveryNote);
+}
+
+} // namespace
+
 QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const QString& customer)
 {
+    const bills::BillKind& note = deliveryNote();
     Binds binds;
-    QString where = QStringLiteral("COALESCE(FBillStatus, '') <> '已作废' AND FType = 1 AND ")
+    QString where = QStringLiteral("COALESCE(FBillStatus, '') <> '已作废' AND FType = %1 AND ").arg(note.ftype)
                     + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
     sql::bindDayRange(binds, QStringLiteral("d"), from, to);
     if (mode == Mode::SignBack)
@@ -33,15 +40,15 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
         where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fcs"), QStringLiteral("cs"));
         binds.insert(QStringLiteral("cs"), cs);
     }
-    if (!HasPermission(kSeeAllDeliveryNotes)) {
+    if (!HasPermission(bills::kindPermission(note.typeId, bills::action::SeeAll))) {
         where += QStringLiteral(" AND ") + sql::ciEq(QStringLiteral("fzhidan"), QStringLiteral("maker"));
         binds.insert(QStringLiteral("maker"), SysParas.UserName);
     }
     QSqlQuery q = sql::exec(
         QStringLiteral("SELECT FInterID, FDate, FBillNo, FBillStatus, FCS, SUM(FQty), SUM(FAmount), FMemo "
-                       "FROM cqsalebill WHERE %1 "
+                       "FROM %1 WHERE %2 "
                        "GROUP BY FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo ORDER BY FInterID")
-            .arg(where),
+            .arg(note.table, where),
         binds);
     QList<BatchBill> out;
     while (q.next()) {
@@ -62,9 +69,9 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 QStringList CustomerNames()
 {
     QStringList out;
-    QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs <> '') d ORDER BY ")
-        + sql::byName(QStringLiteral("fcs")));
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM %1 WHERE fcs <> '') d ORDER BY ")
+                                .arg(deliveryNote().table)
+                            + sql::byName(QStringLiteral("fcs")));
     while (q.next())
         out << FieldText(q.value(0));
     return out;
@@ -78,12 +85,13 @@ int SignBack(const QList<qint64>& ids)
     Transaction t;
     // Saves and the state commands hold the same lock: between the reading
     // and the update nobody changes the note.
-    t.lock(QStringLiteral("cqsalebill"));
+    const QString table = deliveryNote().table;
+    t.lock(table);
     for (qint64 id : ids) {
-        const QString state = bills::storedState(QStringLiteral("cqsalebill"), id);
+        const QString state = bills::storedState(table, id);
         if (state != QStringLiteral("未审核") && state != QStringLiteral("已审核"))
             continue;
-        sql::exec(QStringLiteral("UPDATE cqsalebill SET FBillStatus = '已签回' WHERE FInterID = :id"),
+        sql::exec(QStringLiteral("UPDATE %1 SET FBillStatus = '已签回' WHERE FInterID = :id").arg(table),
                   {{QStringLiteral("id"), id}});
         ++signedBack;
     }

@@ -31,7 +31,7 @@ struct BatchBill {
 // first; in sign-back mode the signed-back ones are left out too. A customer
 // text that is not blank keeps the notes of that customer only (the name
 // without regard to letter case). A user who may not see every user's
-// delivery notes (110218) lists only the notes he made.
+// delivery notes (the delivery note's SeeAll right) lists only the notes he made.
 QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const QString& customer);
 
 // Every customer name on a sales line, for the customer box.

@@ -1,10 +1,12 @@
 #include "uniSaleBatch.h"
 
+#include "BillKinds.h"
 #include "BillPrinter.h"
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "NumberFormat.h"
+#include "PermissionCatalog.h"
 #include "PrintHandler.h"
 #include "Permissions.h"
 #include "ReportRunner.h"
@@ -31,10 +33,15 @@ namespace {
 const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
 const QString kMissingTemplate = QStringLiteral(
     "打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。");
-constexpr int kOpenNote = 110210;
-constexpr int kPrint = 110213;
-constexpr int kSignBack = 110216;
-constexpr int kExport = 115013;
+// The delivery note's rights; the export is the customer sales summary's.
+qint32 noteRight(int action)
+{
+    return bills::kindPermission(bills::DeliveryNote, action);
+}
+qint32 exportRight()
+{
+    return reportPermission(QStringLiteral("TfrmRptSale01"), kReportExport);
+}
 const QColor kFooterColour(0xF4, 0xC6, 0xD8);
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
@@ -307,16 +314,17 @@ void TfrmSaleBatch::advgridDblClick()
     const QString id = advgrid->cells(ColInterId, r).trimmed();
     if (id.isEmpty())
         return;
-    if (!HasPermission(kOpenNote)) {
+    if (!HasPermission(noteRight(bills::action::Open))) {
         MsgBox::information(this, kRefused);
         return;
     }
-    OpenWindowByKey(this, QStringLiteral("TfrmSaleBill"), {{QStringLiteral("l_InterID"), id.toLongLong()}});
+    OpenWindowByKey(this, bills::registeredKind(bills::DeliveryNote)->windowKey,
+                    {{QStringLiteral("l_InterID"), id.toLongLong()}});
 }
 
 void TfrmSaleBatch::sbexcelClick()
 {
-    if (!HasPermission(kExport)) {
+    if (!HasPermission(exportRight())) {
         MsgBox::information(this, kRefused);
         return;
     }
@@ -333,7 +341,7 @@ void TfrmSaleBatch::sbexcelClick()
 
 void TfrmSaleBatch::sbbatchprintClick()
 {
-    if (!HasPermission(kPrint)) {
+    if (!HasPermission(noteRight(bills::action::Print))) {
         MsgBox::information(this, kRefused);
         return;
     }
@@ -361,7 +369,7 @@ void TfrmSaleBatch::sbbatchprintClick()
         chooser.l_DATASQL.clear();
         chooser.l_InterID.clear();
         chooser.l_IDs = idTexts.join(QLatin1Char(','));
-        chooser.l_GongnengID = 103;
+        chooser.l_GongnengID = bills::DeliveryNote;
         chooser.l_IfPreview = 0;
         if (runChooser)
             runChooser(chooser);
@@ -374,7 +382,7 @@ void TfrmSaleBatch::sbbatchprintClick()
 
 void TfrmSaleBatch::sbbatchqianhuiClick()
 {
-    if (!HasPermission(kSignBack)) {
+    if (!HasPermission(noteRight(bills::action::SignBack))) {
         MsgBox::information(this, kRefused);
         return;
     }

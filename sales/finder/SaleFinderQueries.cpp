@@ -33,7 +33,7 @@ SelectBuilder deliveryBase(const QString& selectList, const Filters& f, int ftyp
 {
     SelectBuilder b(selectList, QStringLiteral("cqsalebill"));
     b.where(QStringLiteral("ftype = :ftype"), {{QStringLiteral("ftype"), ftype}});
-    if (makerFilter && !HasPermission(SeeAllDeliveryNotes))
+    if (makerFilter && !HasPermission(SeeAllDeliveryNotes()))
         b.where(sql::ciEq(QStringLiteral("fzhidan"), QStringLiteral("maker")),
                 {{QStringLiteral("maker"), SysParas.UserName}});
     b.days(QStringLiteral("FDate"), f.from, f.to);

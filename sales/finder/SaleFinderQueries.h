@@ -4,6 +4,7 @@
 // bill (summary), and the table of the three kinds the finder offers.
 
 #include "ReportDef.h"
+#include "BillKinds.h"
 #include "window/BillFinder.h"
 
 #include <QString>
@@ -25,6 +26,9 @@ QList<FinderKind> finderKinds();
 
 // The permission that lets a user see every user's delivery notes; without
 // it a user finds only the notes he made.
-inline constexpr int SeeAllDeliveryNotes = 110218;
+inline qint32 SeeAllDeliveryNotes()
+{
+    return bills::kindPermission(bills::DeliveryNote, bills::action::SeeAll);
+}
 
 } // namespace salefinder

@@ -1,5 +1,6 @@
 #include "uniImportOrder.h"
 
+#include "BillKinds.h"
 #include "HandlerGuard.h"
 #include "OpenOrderLines.h"
 #include "ReportRunner.h"
@@ -26,7 +27,7 @@ SourceLinePicker::Setup orderSetup()
     s.openCol = ColOpen;
     s.unitCol = ColUnit;
     s.exportSheet = QStringLiteral("未送货的订单-列表");
-    s.exportPermission = 110213;
+    s.exportPermission = bills::kindPermission(bills::DeliveryNote, bills::action::Print);
     s.exportLogged = true;
     return s;
 }

@@ -10,19 +10,23 @@ class QWidget;
 
 namespace salereport {
 
-// A bill in the editor registered under a window key, after the editor's
-// view permission; a key not registered yet says "尚未提供".
-void OpenBillIn(QWidget* parent, const QString& key, int permission, const QString& id);
+// A bill of a kind (bills/BillKinds) in the kind's editor, after the
+// kind's open right; an editor not registered yet says "尚未提供".
+void OpenBillIn(QWidget* parent, int typeId, const QString& id);
+// A bill of a table whose kinds share it, told apart by the row's ftype
+// (cqsalebill: delivery note or return; cqcgbill: purchase stock-in or
+// return). True when an editor opened.
+bool OpenBillOfRows(QWidget* parent, const QString& table, const QString& id);
 
-// A bill of cqsalebill by its FInterID: ftype 1 in the delivery-note editor
-// (110210), ftype 2 in the sales-return editor (110310). True when an
-// editor opened.
+// A bill of cqsalebill by its FInterID in the editor of its own kind. True
+// when an editor opened.
 bool OpenSaleBill(QWidget* parent, const QString& id);
-// A sales order of cqorderbill by its FInterID in the order editor (110110).
+// A sales order of cqorderbill by its FInterID in the order editor.
 void OpenOrderBill(QWidget* parent, const QString& id);
-// A receipt of cqsaleshoukuan by its FInterID (110410).
+// A receipt of cqsaleshoukuan by its FInterID in the receipt editor.
 void OpenSaleReceipt(QWidget* parent, const QString& id);
 
-inline constexpr int ExportPermission = 110513;
+// The statements' export right: the 对账单 report module's.
+int ExportPermission();
 
 } // namespace salereport

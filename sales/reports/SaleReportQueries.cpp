@@ -167,7 +167,7 @@ Definition deliveryRecords()
                         QStringLiteral("cqsalebill"));
         customerAndState(b, f, Days::Indexed);
         // Without the right to see every user's notes a user sees his own.
-        if (!HasPermission(salefinder::SeeAllDeliveryNotes))
+        if (!HasPermission(salefinder::SeeAllDeliveryNotes()))
             b.where(sql::ciEq(QStringLiteral("fzhidan"), QStringLiteral("maker")),
                     {{QStringLiteral("maker"), SysParas.UserName}});
         return b.orderBy(QStringLiteral("FInterID ASC, FEntryID ASC")).query();

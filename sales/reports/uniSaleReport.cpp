@@ -297,5 +297,5 @@ void TfrmSaleReport::advgrid5DblClick()
 
 void TfrmSaleReport::sbexcelClick()
 {
-    exportGrid(salereport::ExportPermission, ptitle->text(), windowTitle(), QStringLiteral("报表数据导出"));
+    exportGrid(salereport::ExportPermission(), ptitle->text(), windowTitle(), QStringLiteral("报表数据导出"));
 }

@@ -151,7 +151,7 @@ void TfrmSaleReportShoukuanDetail::sbexcelClick()
     const QString sheet = edcs->currentText() + QLatin1Char('(')
                           + dtpfrom->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
                           + dtpto->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(')');
-    exportGrid(salereport::ExportPermission, sheet, windowTitle(), QStringLiteral("报表数据导出"));
+    exportGrid(salereport::ExportPermission(), sheet, windowTitle(), QStringLiteral("报表数据导出"));
 }
 
 void TfrmSaleReportShoukuanDetail::SpeedButton1Click()

@@ -1,5 +1,6 @@
 #include "uniRptFinance01.h"
 
+#include "BillKinds.h"
 #include "GridLayouts.h"
 #include "MoneyReportDefs.h"
 #include "MsgBox.h"
@@ -206,13 +207,13 @@ void TfrmRptFinance01_Det::advgridDblClick()
     if (id.isEmpty())
         return; // the opening row, or the empty row
     if (type == QLatin1String("1"))
-        salereport::OpenBillIn(this, QStringLiteral("TfrmShouRuDan"), 160010, id);
+        salereport::OpenBillIn(this, bills::IncomeBill, id);
     else if (type == QLatin1String("2"))
-        salereport::OpenBillIn(this, QStringLiteral("TfrmZhiChuDan"), 160110, id);
+        salereport::OpenBillIn(this, bills::ExpenseBill, id);
     else if (type == QLatin1String("3"))
         salereport::OpenSaleReceipt(this, id);
     else if (type == QLatin1String("4"))
-        salereport::OpenBillIn(this, QStringLiteral("TfrmProcureFukuan"), 120410, id);
+        salereport::OpenBillIn(this, bills::SupplierPaymentBill, id);
 }
 
 void TfrmRptFinance01_Det::sbexcelClick()

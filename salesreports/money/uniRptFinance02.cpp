@@ -1,5 +1,6 @@
 #include "uniRptFinance02.h"
 
+#include "BillKinds.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "PermissionCatalog.h"
@@ -34,8 +35,7 @@ const VoucherReport& VoucherReportOf(Voucher kind)
                                       QStringLiteral("必须输入【收入项目】！"),
                                       reportPermission(QStringLiteral("TfrmRptFinance02"), kReportView),
                                       reportPermission(QStringLiteral("TfrmRptFinance02"), kReportExport),
-                                      QStringLiteral("TfrmShouRuDan"),
-                                      160010};
+                                      bills::IncomeBill};
     static const VoucherReport expense{Voucher::Expense,
                                        QStringLiteral("TfrmRptFinance03"),
                                        QStringLiteral("TfrmRptFinance03_Det"),
@@ -46,8 +46,7 @@ const VoucherReport& VoucherReportOf(Voucher kind)
                                        QStringLiteral("必须输入【支出项目】！"),
                                        reportPermission(QStringLiteral("TfrmRptFinance03"), kReportView),
                                        reportPermission(QStringLiteral("TfrmRptFinance03"), kReportExport),
-                                       QStringLiteral("TfrmZhiChuDan"),
-                                       160110};
+                                       bills::ExpenseBill};
     return kind == Voucher::Income ? income : expense;
 }
 
@@ -278,7 +277,7 @@ void TfrmRptFinanceVoucherDet::advgridDblClick()
     const std::optional<QString> id = selectedId(QStringLiteral("FItemID"));
     if (!id || id->isEmpty())
         return;
-    salereport::OpenBillIn(this, m_report.editorKey, m_report.editorPermission, *id);
+    salereport::OpenBillIn(this, m_report.editorKind, *id);
 }
 
 void TfrmRptFinanceVoucherDet::sbexcelClick()

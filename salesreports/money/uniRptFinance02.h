@@ -23,8 +23,7 @@ struct VoucherReport {
     QString emptyItem;     // "必须输入【收入项目】！"
     int viewId;
     int exportId;
-    QString editorKey; // the voucher editor
-    int editorPermission;
+    int editorKind; // the voucher's bill kind: its editor and open right
 };
 const VoucherReport& VoucherReportOf(Voucher kind);
 const salesrpt::Member& VoucherMember(Voucher kind);

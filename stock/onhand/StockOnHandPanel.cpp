@@ -6,6 +6,7 @@
 #include "GridSettingOpener.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "ReportDef.h"
 #include "SysParas.h"
@@ -30,7 +31,7 @@ using namespace stockonhand;
 
 namespace {
 
-constexpr qint32 kStockValues = 130720;
+const qint32 kStockValues = permissionOf(module::StockQuery, right::StockValues);
 const QString kLayout = QStringLiteral("QUERYSTOCK");
 const QString kTitle = QStringLiteral(" 仓库存货查询");
 const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");

@@ -1,7 +1,8 @@
 #pragma once
 // TfrmCPCStock, "仓库存货查询": the stock pop-up that a bill line opens
-// (a double-click, 130710, EJECTSTOCKINFO "1"), modal, preset with the
-// line's model and specification; quantities only, no value columns.
+// (a double-click, the stock query's view right, EJECTSTOCKINFO "1"),
+// modal, preset with the line's model and specification; quantities only,
+// no value columns.
 
 #include "StockOnHandPanel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Tfrmquerystock, "仓库存货查询": the stock query window of the main
-// window's "存货查询", an MDI child with the value columns (130720), the
-// fuzzy model switch and the layout menu.
+// window's "存货查询", an MDI child with the value columns (the stock
+// query's right 20), the fuzzy model switch and the layout menu.
 
 #include "StockOnHandPanel.h"
 

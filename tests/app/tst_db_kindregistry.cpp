@@ -91,7 +91,20 @@ private slots:
                 faults << named(k) + QStringLiteral(": registeredKind() finds another row");
             if (k.lines != (bills::billKind(k.typeId) != nullptr))
                 faults << named(k) + QStringLiteral(": a kind with lines is a line kind and no other");
+            else if (k.lines && bills::billKind(k.typeId) != &k)
+                faults << named(k) + QStringLiteral(": billKind() hands out a copy, not the registry's row");
         }
+        // The line kinds are the registry's own rows, in its order.
+        QList<const BillKind*> lineRows;
+        for (const BillKind& k : bills::kindRegistry())
+            if (k.lines)
+                lineRows << &k;
+        QList<const BillKind*> viewed;
+        for (const BillKind& k : bills::billKinds())
+            viewed << &k;
+        if (viewed != lineRows)
+            faults << QStringLiteral("billKinds() is not a view of the registry's rows with lines");
+        QCOMPARE(bills::billKinds().size(), lineRows.size());
         QCOMPARE(ids.size(), 13);
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
@@ -116,6 +129,17 @@ private slots:
                 faults << where + QStringLiteral("name %1, the registry says %2").arg(def->name, k.fixedName);
             if (def->nameField != k.displayName)
                 faults << where + QStringLiteral("another display-name field");
+            // The editor's warehouse memory ([STOCKSELECTED]) starts where the
+            // numbering row says, under the kind's type id.
+            if (def->warehouse != k.defaultWarehouse)
+                faults << where
+                              + QStringLiteral("start warehouse %1, the registry says %2")
+                                    .arg(def->warehouse, k.defaultWarehouse);
+            const QString memoryKey = def->warehouse.isEmpty() ? QString() : QString::number(k.typeId);
+            if (k.stockMemoryKey != memoryKey)
+                faults << where
+                              + QStringLiteral("warehouse memory key %1, the registry says %2")
+                                    .arg(memoryKey, k.stockMemoryKey);
             const QString condition = k.ftype ? QStringLiteral("ftype=%1").arg(k.ftype) : QStringLiteral("1=1");
             if (def->condition != condition)
                 faults << where
