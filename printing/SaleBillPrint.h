@@ -35,7 +35,7 @@ struct SaleBillPrintHooks {
 // What differs between the bill kinds printed from their editors; the
 // defaults are the delivery note's.
 struct BillPrintProfile {
-    int gongneng = 103;                                    // the chooser's print function
+    int gongneng = 103;                                                    // the chooser's print function
     qint32 permission = permissionOf(module::DeliveryNote, right::Export); // print and preview
     QString logModule;                                     // the bill's name in the log; empty: BillName_ss
     QString printedByTable = QStringLiteral("cqsalebill"); // empty: no printed-by pair
