@@ -207,12 +207,13 @@ void TestProfitMoneyWindows::commissionDrillDownWritesNoRate()
     QCOMPARE(w.edcs->objectName(), QStringLiteral("edyewuyuan"));
     w.setDates(kFrom, kTo);
     w.sbsearchClick();
-    QCOMPARE(columnOf(*w.advgrid, "fyewuyuan"), (QStringList{"张三", "李四", "合计"}));
-    QCOMPARE(columnOf(*w.advgrid, "ftcl"), (QStringList{"5.00", "0.00", "5.000"}));
+    // Salesmen in pinyin order: 李四 (li) before 张三 (zhang).
+    QCOMPARE(columnOf(*w.advgrid, "fyewuyuan"), (QStringList{"李四", "张三", "合计"}));
+    QCOMPARE(columnOf(*w.advgrid, "ftcl"), (QStringList{"0.00", "5.00", "5.000"}));
     // The rates stay where they are: the report reads, it does not write.
     QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill WHERE FTCL = 'old'")).toInt(), 3);
 
-    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 1), Qt::LeftButton);
+    QTest::mouseClick(w.rowButton(QStringLiteral("fbutton"), 2), Qt::LeftButton);
     auto* d = qobject_cast<TfrmRptDetail*>(w.lastDetail());
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("业务员提成统计 - 明细表"));
