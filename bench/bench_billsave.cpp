@@ -26,7 +26,6 @@
 #include "../tests/bills/BillTestKit.h"
 #include "BenchLoader.h"
 #include "BillStore.h"
-#include "DatabaseUpgrade.h"
 #include "StockBalance.h"
 #include "SqliteConnection.h"
 #include "UpgradeAndSeeds.h"
@@ -297,19 +296,20 @@ double rawInserts(bool withStock = false)
     return ms;
 }
 
-// A copy of a kept database, upgraded, with the orders the bench's notes
-// quote and an automatic stock row for every stored line.
-void copyKept(const QString& file, const QString& copy, TfrmData& data)
+// Opens a kept database and upgrades it as the program does.
+void openKept(const QString& address, TfrmData& data)
 {
-    if (!QFile::copy(file, copy))
-        throw DbError(QStringLiteral("cannot copy ") + file, QString());
     QString error;
-    if (!data.Open(copy, &error))
-        throw DbError(error, copy);
+    if (!data.Open(address, &error))
+        throw DbError(error, address);
     frmData = &data;
     UpgradeDatabaseAndSeeds();
-    testusers::loginAdmin();
-    LoadBillTypes();
+}
+
+// A kept SQLite file's copy gets the orders the bench's notes quote and an
+// automatic stock row for every stored line.
+void addKeptRows()
+{
     addOrders();
     Transaction t;
     sql::exec(QStringLiteral("DELETE FROM cqstockbill"));
@@ -341,18 +341,18 @@ void run(const QString& engine)
         db = std::make_unique<TestDb>();
     } else {
         qputenv("MERLO_HOME", folder.path().toUtf8());
-        if (pg) {
-            QString error;
-            if (!keptData.Open(kept, &error))
-                throw DbError(error, kept);
-            frmData = &keptData;
-            UpgradeDatabase();
-        } else {
-            copyKept(kept, folder.filePath(QStringLiteral("bench.db")), keptData);
+        QString address = kept;
+        if (!pg) {
+            address = folder.filePath(QStringLiteral("bench.db"));
+            if (!QFile::copy(kept, address))
+                throw DbError(QStringLiteral("cannot copy ") + kept, QString());
         }
+        openKept(address, keptData);
     }
     testusers::loginAdmin();
     LoadBillTypes();
+    if (!kept.isEmpty() && !pg)
+        addKeptRows();
     // BENCH_CACHE_KIB tries another page cache than the program's own.
     const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     if (lite && !qEnvironmentVariableIsEmpty("BENCH_CACHE_KIB"))
