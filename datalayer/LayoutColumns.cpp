@@ -132,6 +132,7 @@ bool NamesSomething(const QString& field)
         QStringLiteral("finstockno"),  QStringLiteral("fbianma"),     QStringLiteral("fcsbianma"),
         QStringLiteral("fbatchno"),    QStringLiteral("fchepai"),     QStringLiteral("fcsphone"),
         QStringLiteral("fcsfax"),      QStringLiteral("fzhidantime"), QStringLiteral("fdayintime"),
+        QStringLiteral("fxinghao"),    QStringLiteral("fguige"),
     };
     return names.contains(field, Qt::CaseInsensitive);
 }

@@ -464,16 +464,19 @@ void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
 }
 
 // Bill numbers of any style show whole in the statement's 系统单号 column
-// as shipped (64 pixels), the shipped captions are not cut, and a name too
-// long for its column shows whole in its tooltip.
+// as shipped (64 pixels), and so do a product's model and specification (a
+// cut "3*4+1*…" reads as any of several cables); the shipped captions are
+// not cut, and a name too long for its column shows whole in its tooltip.
 void TestSalesReportWindows::statementShowsNumbersAndCaptionsWhole()
 {
     const QString number = QStringLiteral("!!客户甲20240520-000123");
     const QString customer = QStringLiteral("华南电线电缆贸易有限公司华南电线电缆贸易有限公司华南电线电缆贸易");
     QVERIFY(!fittedtext::IsFigure(number)); // its text alone would not keep it whole
     addLine(4, 1, 1, QDate(2024, 5, 20), customer, 1, 5, 3);
-    sql::exec(QStringLiteral("UPDATE cqsalebill SET fbillno = :no WHERE FInterID = 4"),
-              {{QStringLiteral("no"), number}});
+    const QString model = QStringLiteral("ZR-YJV22-0.6/1kV");
+    const QString spec = QStringLiteral("3*185+2*95+1*70");
+    sql::exec(QStringLiteral("UPDATE cqsalebill SET fbillno = :no, fxinghao = :m, fguige = :g WHERE FInterID = 4"),
+              {{QStringLiteral("no"), number}, {QStringLiteral("m"), model}, {QStringLiteral("g"), spec}});
     TfrmRptSale11 w;
     w.resize(1200, 600);
     w.show();
@@ -487,6 +490,8 @@ void TestSalesReportWindows::statementShowsNumbersAndCaptionsWhole()
     // Rows are written as they come into sight: the column widens once painted.
     QTRY_COMPARE(g.cellShownText(numberCol, row), number);
     QVERIFY(g.cellShownText(GetColIndex(g, QStringLiteral("FDate")), row) == QStringLiteral("2024-05-20"));
+    QCOMPARE(g.cellShownText(GetColIndex(g, QStringLiteral("fxinghao")), row), model);
+    QCOMPARE(g.cellShownText(GetColIndex(g, QStringLiteral("fguige")), row), spec);
 
     const int customerCol = GetColIndex(g, QStringLiteral("fcs"));
     QVERIFY(g.cellShownText(customerCol, row).endsWith(QChar(0x2026)));
