@@ -1,5 +1,6 @@
 #include "GuardedApplication.h"
 
+#include "DateBoxes.h"
 #include "MenuTips.h"
 #include "MsgBox.h"
 
@@ -29,6 +30,7 @@ void ReportFault(QWidget* parent, const QString& text)
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     InstallMenuBehaviour(*this);
+    InstallDateBoxClicks(*this);
 }
 
 int GuardedApplication::caughtFaults()

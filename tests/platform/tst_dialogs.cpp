@@ -1,9 +1,11 @@
 // The message helper and the keyboard rules of modal windows.
 
+#include "DateBoxes.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -110,6 +112,51 @@ private slots:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+    }
+
+    // Digits typed after a click in a date box replace the part clicked;
+    // Qt alone drops them. A dragged selection and a read-only box are left.
+    void aClickedDatePartTakesTypedDigits_data()
+    {
+        QTest::addColumn<int>("part"); // 0 year, 1 month, 2 day
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("year") << 0 << "2024" << QDate(2024, 12, 31);
+        QTest::newRow("month") << 1 << "06" << QDate(2026, 6, 30);
+        QTest::newRow("day") << 2 << "15" << QDate(2026, 12, 15);
+    }
+
+    void aClickedDatePartTakesTypedDigits()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        static const bool installed = [] {
+            InstallDateBoxClicks(*qApp);
+            return true;
+        }();
+        QVERIFY(installed);
+        QDateEdit box;
+        box.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box.setDate(QDate(2026, 12, 31));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* line = box.findChild<QLineEdit*>();
+        QVERIFY(line);
+        // A point inside the part: its second character's place.
+        const int at = QList<int>{1, 6, 9}.at(part);
+        int x = 0;
+        while (x < line->width() && line->cursorPositionAt(QPoint(x, line->height() / 2)) < at)
+            ++x;
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.date(), expected);
+
+        box.setDate(QDate(2026, 12, 31));
+        box.setReadOnly(true);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.date(), QDate(2026, 12, 31));
     }
 };
 
