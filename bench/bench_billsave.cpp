@@ -12,6 +12,11 @@
 //   BENCH_PG_ROW_TRIGGERS=1    also times the save with the stock balance kept per line,
 //                              as databases had it before the upgrade made it per
 //                              statement: per statement, per line, per statement again
+//   MERLO_BENCH_TRACE=1        also shows one new save and one save again statement by
+//                              statement from the server's statistics (a server that
+//                              preloads pg_stat_statements; the bench adds the extension
+//                              to the database), with the log the save wrote and beside
+//                              it the commit of a transaction that writes one row
 //
 // On SQLite:
 //   MERLO_BENCH_DB=file        saves into a copy of a kept database instead (the file
@@ -44,6 +49,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -146,6 +152,32 @@ double median(QList<double> v)
     return v[v.size() / 2];
 }
 
+// Processor time in ms: this process's, and (PostgreSQL on this machine) the
+// server process of the connection's, from its scheduler figures; -1 when
+// that cannot be read.
+struct Processor {
+    double ours = 0;
+    double server = -1;
+};
+
+Processor processorNow(qint64 serverPid)
+{
+    Processor p;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    p.ours = t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(serverPid));
+    if (serverPid > 0 && f.open(QIODevice::ReadOnly))
+        p.server = QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toDouble() / 1e6;
+    return p;
+}
+
+QString spread(const QList<double>& v)
+{
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return QStringLiteral("%1-%2").arg(*lo, 0, 'f', 1).arg(*hi, 0, 'f', 1);
+}
+
 double timed(const std::function<void()>& f)
 {
     QElapsedTimer t;
@@ -224,6 +256,80 @@ private:
     int m_count = 0;
     QList<Run> m_runs;
 };
+
+// PostgreSQL: the statements a save ran as the server counts them (with
+// those the triggers ran), the server's time in each, and how much log the
+// save wrote, which the commit waits to have on disk.
+class ServerTrace {
+public:
+    ServerTrace()
+    {
+        m_on = sql::scalar(QStringLiteral("SELECT current_setting('shared_preload_libraries') LIKE "
+                                          "'%pg_stat_statements%'"))
+                   .toBool();
+        if (!m_on)
+            return;
+        sql::exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
+        m_wal = sql::scalar(QStringLiteral("SELECT pg_current_wal_insert_lsn()::text")).toString();
+        sql::exec(QStringLiteral("SELECT pg_stat_statements_reset()"));
+    }
+
+    void print(const QString& what, double wall)
+    {
+        if (!m_on) {
+            out << what << ": the server does not preload pg_stat_statements\n";
+            out.flush();
+            return;
+        }
+        const double wal = sql::scalar(QStringLiteral("SELECT pg_current_wal_insert_lsn() - :lsn::pg_lsn"),
+                                       {{QStringLiteral("lsn"), m_wal}})
+                               .toDouble();
+        QSqlQuery q = sql::exec(QStringLiteral(
+            "SELECT calls, total_exec_time, rows, toplevel, regexp_replace(query, '\\s+', ' ', 'g') FROM "
+            "pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND query NOT LIKE '%pg_stat_statements%' AND query NOT LIKE '%pg_current_wal%' "
+            "ORDER BY total_exec_time DESC"));
+        QStringList lines;
+        double server = 0;
+        int calls = 0;
+        while (q.next()) {
+            const bool top = q.value(3).toBool();
+            if (top) {
+                server += q.value(1).toDouble();
+                calls += q.value(0).toInt();
+            }
+            lines << QStringLiteral("  %1 x %2 ms, %3 rows%4: %5")
+                         .arg(q.value(0).toInt(), 4)
+                         .arg(q.value(1).toDouble(), 7, 'f', 2)
+                         .arg(q.value(2).toLongLong(), 4)
+                         .arg(top ? QString() : QStringLiteral(" (in a trigger)"))
+                         .arg(q.value(4).toString().left(150));
+        }
+        out << what << ": " << wall << " ms wall, " << calls << " statements, " << server
+            << " ms in the server (the commit's flush not counted), " << wal / 1024.0 << " KiB of log\n"
+            << lines.join(QLatin1Char('\n')) << '\n';
+        out.flush();
+    }
+
+private:
+    bool m_on = false;
+    QString m_wal;
+};
+
+// The commit of a transaction that writes one row: what a save's commit
+// costs at the least, the flush of its log to disk.
+QList<double> commitFloor()
+{
+    sql::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_commit (n integer)"));
+    QList<double> v;
+    for (int r = 0; r < kRuns; ++r) {
+        Transaction t;
+        sql::exec(QStringLiteral("INSERT INTO bench_commit VALUES (1)"));
+        v << timed([&] { t.commit(); });
+    }
+    sql::exec(QStringLiteral("DROP TABLE bench_commit"));
+    return v;
+}
 
 // The inserts of the save alone: the same columns and values, one prepared
 // statement, one transaction; with `withStock` also the note's stock rows in
@@ -392,6 +498,8 @@ void measure(const QString& label)
     static int round = 0;
     const int first = 1 + (round++) * kRuns * kLines / kOrderLines;
     bills::BillDocument last;
+    const qint64 serverPid = lite ? 0 : sql::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    const Processor before = processorNow(serverPid);
     for (int r = 0; r < kRuns; ++r) {
         // each new note draws on orders of its own
         bills::BillDocument d = bigNote(first + r * kLines / kOrderLines);
@@ -408,6 +516,7 @@ void measure(const QString& label)
                 throw DbError(QStringLiteral("save refused"), QString());
         });
     }
+    const Processor after = processorNow(serverPid);
     if (lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
         bills::BillDocument d = bigNote(1 + kRuns * kLines / kOrderLines);
         {
@@ -421,6 +530,22 @@ void measure(const QString& label)
             const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
             trace.print(label + QStringLiteral(", saved again traced"), ms);
         }
+    }
+    if (!lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
+        bills::BillDocument d = bigNote(1 + kRuns * kLines / kOrderLines);
+        {
+            ServerTrace trace;
+            const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
+            trace.print(label + QStringLiteral(", one new save traced"), ms);
+        }
+        d.lines()[0].setText("fqty", QStringLiteral("8"));
+        {
+            ServerTrace trace;
+            const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
+            trace.print(label + QStringLiteral(", saved again traced"), ms);
+        }
+        const QList<double> commits = commitFloor();
+        out << label << ": commit of a one-row transaction " << median(commits) << " ms (" << spread(commits) << ")\n";
     }
     for (int r = 0; r < kRuns; ++r) {
         raw << rawInserts();
@@ -438,6 +563,15 @@ void measure(const QString& label)
                .arg(median(fresh) / median(raw), 0, 'f', 2)
                .arg(median(again) / median(raw), 0, 'f', 2)
                .arg(median(rawStock), 0, 'f', 1);
+    out << QStringLiteral("%1: spread of the %2 runs: new %3, again %4, raw %5, raw with its stock rows %6 ms\n")
+               .arg(label)
+               .arg(kRuns)
+               .arg(spread(fresh), spread(again), spread(raw), spread(rawStock));
+    if (!lite && before.server >= 0)
+        out << QStringLiteral("%1: processor time a save (new and again): ours %2 ms, the server process's %3 ms\n")
+                   .arg(label)
+                   .arg((after.ours - before.ours) / (2 * kRuns), 0, 'f', 1)
+                   .arg((after.server - before.server) / (2 * kRuns), 0, 'f', 1);
     out.flush();
 }
 

@@ -220,11 +220,16 @@ public:
         const int rows = int(m_pending.size());
         QSqlQuery& q = rows == kRows ? m_full : m_tail;
         const QString statement = statementFor(rows);
-        if (rows != kRows || !m_fullReady) {
+        if (rows == kRows && !m_fullReady) {
+            // The full-size statement stays prepared on the connection from
+            // save to save: the server parses its thousands of values' places
+            // once, not on every save.
+            q = sql::prepared(sql::defaultDb(), statement);
+            m_fullReady = true;
+        } else if (rows != kRows) {
             q = QSqlQuery(sql::defaultDb());
             if (!q.prepare(statement))
                 throw DbError(q.lastError().text(), statement);
-            m_fullReady = m_fullReady || rows == kRows;
         }
         int i = 0;
         for (const QVariantList& row : std::as_const(m_pending)) {
@@ -232,8 +237,11 @@ public:
                 q.bindValue(i++, dayValue(v, m_dialect));
         }
         m_pending.clear();
-        if (!q.exec())
-            throw DbError(q.lastError().text(), statement);
+        const bool done = q.exec();
+        const QString error = done ? QString() : q.lastError().text();
+        q.finish(); // a kept statement holds nothing between saves
+        if (!done)
+            throw DbError(error, statement);
     }
 
 private:

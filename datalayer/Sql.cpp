@@ -376,10 +376,10 @@ bool changesSchema(const QString& word)
     return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP");
 }
 
-QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool retry = true)
+// The connection's prepared statement of that text, prepared now when it has none.
+std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatements& conn, const QString& statement)
 {
-    const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
-    std::shared_ptr<Prepared> p = conn->byText.value(statement);
+    std::shared_ptr<Prepared> p = conn.byText.value(statement);
     if (!p) {
         p = std::make_shared<Prepared>();
         p->query = QSqlQuery(db);
@@ -389,18 +389,25 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
             p->query = QSqlQuery();
             throw DbError(explainFailure(db, error), statement);
         }
-        if (conn->byText.size() >= kMaxStatements) {
+        if (conn.byText.size() >= kMaxStatements) {
             // The least recently used one goes.
-            auto oldest = conn->byText.begin();
-            for (auto it = conn->byText.begin(); it != conn->byText.end(); ++it) {
+            auto oldest = conn.byText.begin();
+            for (auto it = conn.byText.begin(); it != conn.byText.end(); ++it) {
                 if (it.value()->used < oldest.value()->used)
                     oldest = it;
             }
-            conn->byText.erase(oldest);
+            conn.byText.erase(oldest);
         }
-        conn->byText.insert(statement, p);
+        conn.byText.insert(statement, p);
     }
-    p->used = ++conn->clock;
+    p->used = ++conn.clock;
+    return p;
+}
+
+QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool retry = true)
+{
+    const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
+    const std::shared_ptr<Prepared> p = preparedOn(db, *conn, statement);
     QSqlQuery& q = p->query;
     const Dialect d = dialectOf(db);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
@@ -448,6 +455,12 @@ std::function<void(const QString&, const Binds&)>& observer()
 void setStatementObserver(std::function<void(const QString& statement, const Binds& binds)> o)
 {
     observer() = std::move(o);
+}
+
+QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
+{
+    const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
+    return preparedOn(db, *conn, statement)->query;
 }
 
 void setUpSession(const QSqlDatabase& db)

@@ -62,6 +62,13 @@ QSqlQuery execStreaming(const QString& statement, const Binds& binds = {});
 // hands the rows over without a copy.
 QSqlQuery execWhole(const QString& statement, const Binds& binds = {});
 
+// The statement (positional "?" placeholders) prepared once per connection
+// and kept with the statements exec() keeps: the caller binds every value by
+// position and runs it. For a long statement a save runs again and again,
+// whose text the server would otherwise parse and plan from scratch each time.
+// Throws DbError when it cannot be prepared.
+QSqlQuery prepared(const QSqlDatabase& db, const QString& statement);
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& statement, const Binds& binds = {});
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});

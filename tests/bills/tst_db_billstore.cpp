@@ -1,9 +1,12 @@
 // Saving, loading and copying delivery notes through the bill store.
 #include "BillStates.h"
 #include "BillTestKit.h"
+#include "SqliteConnection.h"
 #include "TestDb.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -41,6 +44,32 @@ void failOnBoom()
     }
 }
 
+// The statements the connection holds prepared whose text begins with
+// `head`, each as its name and text: PostgreSQL's view of the session's
+// prepared statements, or SQLite's list of the connection's statements.
+QStringList preparedStartingWith(const QString& head)
+{
+    QStringList out;
+    if (testOnPostgres()) {
+        // Read on a query of its own so the view's own statement does not count.
+        QSqlQuery q(sql::defaultDb());
+        q.exec(QStringLiteral("SELECT name, statement FROM pg_prepared_statements"));
+        while (q.next()) {
+            const QString text = q.value(1).toString().section(QStringLiteral(" AS "), 1);
+            if (text.startsWith(head, Qt::CaseInsensitive))
+                out << q.value(0).toString() + QLatin1Char(' ') + text.left(60);
+        }
+    } else {
+        sqlite3* handle = sql::SqliteHandle(sql::defaultDb());
+        for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st)) {
+            const QString text = QString::fromUtf8(sqlite3_sql(st));
+            if (text.startsWith(head, Qt::CaseInsensitive))
+                out << QString::number(quintptr(st)) + QLatin1Char(' ') + text.left(60);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestBillStore : public QObject {
@@ -56,6 +85,7 @@ private slots:
     void costTakesThePrice();
     void resaveKeepsPrintedAndCreated();
     void failingStatementLeavesEverything();
+    void rowsStatementIsKeptFromSaveToSave();
     void loaderShowsStoredNote();
     void loaderRefusesReturns();
     void copyOfSignedBackNote();
@@ -327,6 +357,49 @@ void TestBillStore::failingStatementLeavesEverything()
     QCOMPARE(fresh.interId, qint64(0));
     QCOMPARE(fresh.billNo, QStringLiteral("临时号"));
     QCOMPARE(billkit::dumpAll(), before);
+}
+
+void TestBillStore::rowsStatementIsKeptFromSaveToSave()
+{
+    // 60 lines: more than the server takes in one statement, so a full
+    // statement and a shorter one for the rest.
+    QList<billkit::Line> lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << billkit::Line{QStringLiteral("BV%1").arg(i), "1.5", QString::number(i), "2", QString::number(2 * i)};
+    const QString head = QStringLiteral("INSERT INTO cqsalebill");
+    QCOMPARE(preparedStartingWith(head), QStringList());
+    BillDocument first = billkit::note(kCustomer, lines);
+    QVERIFY(save(first).saved);
+    const QStringList kept = preparedStartingWith(head);
+    QCOMPARE(kept.size(), 1);
+
+    BillDocument second = billkit::note(kCustomer, lines);
+    second.lines()[59].setText("fqty", "7");
+    QVERIFY(save(second).saved);
+    first.lines()[0].setText("fqty", "9");
+    const SaveOutcome again = save(first);
+    QVERIFY2(again.saved, qPrintable(again.refusal.text));
+    QCOMPARE(preparedStartingWith(head), kept);
+
+    // Every row where it belongs, the rows after the first statement's too.
+    const auto quantities = [](qint64 id) {
+        QSqlQuery q = sql::exec("SELECT FEntryID, fxinghao, fqty FROM cqsalebill WHERE FInterID = :i ORDER BY FEntryID",
+                                {{"i", id}});
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toString())
+                       .arg(q.value(2).toDouble());
+        return out;
+    };
+    QStringList expected;
+    for (int i = 1; i <= 60; ++i)
+        expected << QStringLiteral("%1 BV%1 %2").arg(i).arg(i == 1 ? 9 : i);
+    QCOMPARE(quantities(first.interId), expected);
+    expected[0] = QStringLiteral("1 BV1 1");
+    expected[59] = QStringLiteral("60 BV60 7");
+    QCOMPARE(quantities(second.interId), expected);
 }
 
 void TestBillStore::loaderShowsStoredNote()

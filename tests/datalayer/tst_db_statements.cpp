@@ -7,6 +7,7 @@
 #include "SysParas.h"
 #include "TestDb.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -73,6 +74,7 @@ private slots:
 
     void repeatedBalancePreparesOnce();
     void reopenedConnectionPreparesAgain();
+    void positionalStatementIsKeptAndForgotten();
     void heldResultSurvivesTheSameStatement();
     void longResultStreamsAndStaysRight();
     void leftOutValueIsNull();
@@ -116,6 +118,37 @@ void TestStatements::reopenedConnectionPreparesAgain()
     QCOMPARE(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate(2013, 5, 8)), QStringLiteral("5.00"));
     QCOMPARE(GetSaleBalance(QStringLiteral("乙"), BalanceCustomer, QDate(2013, 5, 8)), QStringLiteral("0.00"));
     QCOMPARE(preparedMatching(kBalanceSql), 1);
+}
+
+// A statement bound by position is kept like the others: prepared once, run
+// with new values each time, and gone with the connection.
+void TestStatements::positionalStatementIsKeptAndForgotten()
+{
+    const QString insert = QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fmemo) VALUES (?, ?, ?)");
+    const QStringList parts{QStringLiteral("INSERT INTO cqsalebill"), QStringLiteral("fmemo")};
+    const auto run = [&](int id, const QString& memo) {
+        QSqlQuery q = sql::prepared(sql::defaultDb(), insert);
+        q.bindValue(0, id);
+        q.bindValue(1, 1);
+        q.bindValue(2, memo);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        q.finish();
+    };
+    run(1, QStringLiteral("甲"));
+    run(2, QStringLiteral("乙"));
+    QCOMPARE(preparedMatching(parts), 1);
+    QString error;
+    QVERIFY2(m_db->data().Open(m_db->address(), &error), qPrintable(error));
+    QCOMPARE(preparedMatching(parts), 0);
+    run(3, QString());
+    QCOMPARE(preparedMatching(parts), 1);
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FInterID, fmemo FROM cqsalebill ORDER BY FInterID"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).isNull() ? "NULL" : q.value(1).toString());
+    QCOMPARE(rows, (QStringList{"1 甲", "2 乙", "3 NULL"}));
 }
 
 // A caller still reading one result while the same statement runs again
