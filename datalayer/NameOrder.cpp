@@ -45,10 +45,8 @@ private:
     QHash<QByteArray, QCollatorSortKey> m_keys;
 };
 
-int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+int compareUtf8(const char* a, int n1, const char* b, int n2)
 {
-    const char* a = static_cast<const char*>(s1);
-    const char* b = static_cast<const char*>(s2);
     // Rows of one customer or product follow one another in a sort.
     if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
         return 0;
@@ -59,6 +57,11 @@ int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
         return c;
     // Names the collation holds equal keep one order, as the server's does.
     return QString::compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+}
+
+int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
 }
 
 // Whether a PostgreSQL server has the ICU Chinese collation, asked once a
@@ -111,6 +114,12 @@ QString PartnerNamesStatement()
     return QStringLiteral("SELECT fname FROM (SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
                           "AND FHide = 0 AND fname IS NOT NULL) d ORDER BY ")
            + byName(QStringLiteral("fname"));
+}
+
+int CompareNames(const QByteArray& a, const QByteArray& b)
+{
+    const int c = compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void AddNameCollation(sqlite3* db)

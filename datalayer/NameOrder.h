@@ -27,6 +27,11 @@ QString byNames(const QStringList& expressions);
 // 供应商), each once, in pinyin order.
 QString PartnerNamesStatement();
 
+// Two names (UTF-8) compared as the merlo_pinyin collation compares them:
+// below 0, 0 or above 0. Lists read in character-code order are put in name
+// order by it, agreeing with a statement that sorts by the collation.
+int CompareNames(const QByteArray& a, const QByteArray& b);
+
 // Gives a SQLite connection the merlo_pinyin collation. Every connection
 // the program opens gets it (setUpSession).
 void AddNameCollation(sqlite3* db);
