@@ -84,6 +84,27 @@ bool hasIcuChinese(const QSqlDatabase& db)
     return has;
 }
 
+// FNV-1a over the bytes: the same on every run and machine.
+qint64 tagOf(const char* s, size_t n)
+{
+    quint64 h = 14695981039346656037ULL;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= quint8(s[i]);
+        h *= 1099511628211ULL;
+    }
+    return qint64(h);
+}
+
+void nameTag(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    sqlite3_result_int64(ctx, tagOf(text, size_t(sqlite3_value_bytes(argv[0]))));
+}
+
 } // namespace
 
 QString byName(const QString& expression)
@@ -122,10 +143,18 @@ int CompareNames(const QByteArray& a, const QByteArray& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+qint64 NameTag(const QByteArray& utf8)
+{
+    return tagOf(utf8.constData(), size_t(utf8.size()));
+}
+
 void AddNameCollation(sqlite3* db)
 {
-    if (db)
-        sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareUtf8, nullptr);
+    if (!db)
+        return;
+    sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareUtf8, nullptr);
+    sqlite3_create_function_v2(db, kNameTagFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nameTag, nullptr,
+                               nullptr, nullptr);
 }
 
 } // namespace sql

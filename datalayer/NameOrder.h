@@ -32,8 +32,15 @@ QString PartnerNamesStatement();
 // order by it, agreeing with a statement that sorts by the collation.
 int CompareNames(const QByteArray& a, const QByteArray& b);
 
-// Gives a SQLite connection the merlo_pinyin collation. Every connection
-// the program opens gets it (setUpSession).
+// merlo_name_tag(text) on SQLite: a 64-bit tag of a name (NULL for none),
+// the same NameTag gives. A pass over many lines in a name's order tells
+// where the name changes from the tag, a number, without reading the name.
+inline constexpr char kNameTagFunction[] = "merlo_name_tag";
+qint64 NameTag(const QByteArray& utf8);
+
+// Gives a SQLite connection the merlo_pinyin collation and the function
+// merlo_name_tag. Every connection the program opens gets them
+// (setUpSession).
 void AddNameCollation(sqlite3* db);
 
 } // namespace sql

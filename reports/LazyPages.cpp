@@ -269,7 +269,11 @@ private:
     void countLines();
     void orderByStatement();
     void placeCounts();
+    bool ledByNames() const;
     bool readInOrder();
+    enum class Lines { Read, Split, Unnamed };
+    Lines readLines(bool byName);
+    bool putBillsInNameOrder(const std::vector<QVariant>& tagOf);
     void layOutRows();
     void writeFooter();
 
@@ -322,6 +326,9 @@ private:
     bool m_counted = false;
     bool m_grouped = false;
     QStringList m_runs;
+    // Led by names in the program's collation: each name the runs counted,
+    // by its tag (none where two names share one).
+    QHash<qint64, QByteArray> m_runNames;
 
     // What is built.
     LazyTable m_table;
@@ -529,7 +536,7 @@ void PagedRun::planCounting()
 // gives when read whole.
 bool PagedRun::readRuns()
 {
-    const bool byName = m_orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0;
+    const bool byName = ledByNames();
     QStringList select;
     for (const QString& o : std::as_const(m_runs))
         select << orderedColumn(o);
@@ -595,6 +602,18 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         addShownSums(rq, sumAt);
     }
     if (byName) {
+        // Every name counted, for a list read line by line after all.
+        bool clash = false;
+        for (const Run& run : runs) {
+            if (run.key.isNull())
+                continue;
+            const qint64 tag = sql::NameTag(run.name);
+            const auto at = m_runNames.constFind(tag);
+            clash = clash || (at != m_runNames.cend() && *at != run.name);
+            m_runNames.insert(tag, run.name);
+        }
+        if (clash)
+            m_runNames.clear();
         // As the database sorts by the collation: no value (NULL) first,
         // last when descending; a value's runs keep their order.
         const auto before = [](const Run& a, const Run& b) {
@@ -816,13 +835,47 @@ void PagedRun::placeCounts()
     }
 }
 
+bool PagedRun::ledByNames() const
+{
+    return m_orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0;
+}
+
 // The narrow pass in the list's order, line by line; false where the order
-// splits a bill (the list is then read whole).
+// splits a bill (the list is then read whole). Led by names in the
+// program's own collation, a list an index gives in the column's own order
+// is read in that order and each name's bills are then moved into name
+// order: sorting every line by the collation costs the database twice the
+// read. Each line gives its name's tag (a number: reading every line's name
+// costs half as much again), the names come from the runs counted before.
 bool PagedRun::readInOrder()
 {
-    QSqlQuery nq = narrowPass(m_narrowParts);
+    if (ledByNames() && m_query.orderIndexed && m_byKeys && !m_grouping && m_leadItem >= 0
+        && isBareColumn(m_items[m_leadItem]) && !m_runNames.isEmpty()) {
+        const Lines read = readLines(true);
+        if (read != Lines::Unnamed)
+            return read == Lines::Read;
+        m_pages.blocks.clear();
+        m_pages.blockOf.clear();
+        m_colours.clear();
+        m_rows = 0;
+        m_first = true;
+    }
+    return readLines(false) == Lines::Read;
+}
+
+PagedRun::Lines PagedRun::readLines(bool byName)
+{
+    SelectParts narrow = m_narrowParts;
+    if (byName) {
+        narrow.orderBy = withoutLeadingCollation(narrow.orderBy);
+        narrow.select += QStringLiteral(", %1(%2) AS merlo_name_tag")
+                             .arg(QLatin1String(sql::kNameTagFunction), itemExpression(m_items[m_leadItem]));
+    }
+    QSqlQuery nq = narrowPass(narrow);
     const ResultRow row(nq);
     const int keySource = nq.record().indexOf(m_def.idField);
+    const int tagSource = byName ? nq.record().indexOf(QStringLiteral("merlo_name_tag")) : -1;
+    std::vector<QVariant> tagOf; // each bill's name's
     findColourSources(nq);
     QVariant previousKey;
     while (nq.next()) {
@@ -839,7 +892,7 @@ bool PagedRun::readInOrder()
             if (m_byKeys) {
                 // A bill met again further down is split by the order.
                 if (m_pages.blockOf.contains(keyText))
-                    return false;
+                    return Lines::Split;
                 m_pages.blockOf.insert(keyText, int(m_pages.blocks.size()));
             }
             if (m_grouping && !m_first)
@@ -848,6 +901,8 @@ bool PagedRun::readInOrder()
             b.key = key;
             b.keyText = keyText;
             b.firstRow = m_rows;
+            if (byName)
+                tagOf.push_back(nq.value(tagSource));
         }
         if (m_def.rowColour)
             m_colours.push_back(colourOf(row));
@@ -857,6 +912,75 @@ bool PagedRun::readInOrder()
         previousKey = key;
         m_first = false;
     }
+    if (byName) {
+        if (!putBillsInNameOrder(tagOf))
+            return Lines::Unnamed;
+        // Each row read is placed on its bill by the bill's key.
+        m_pages.parts.orderBy = withoutLeadingCollation(m_pages.parts.orderBy);
+    }
+    return Lines::Read;
+}
+
+// The bills read in the leading column's own order moved, a name's bills
+// together and in their order, into the order of the program's collation
+// (no name first, last when descending), as the database sorts by it. No
+// subtotal rows stand between them. False for a tag of a name the runs did
+// not count (saved since).
+bool PagedRun::putBillsInNameOrder(const std::vector<QVariant>& tagOf)
+{
+    struct Name {
+        size_t first;
+        size_t count;
+        bool null;
+        QByteArray name;
+    };
+    std::vector<Name> names;
+    for (size_t b = 0; b < tagOf.size(); ++b) {
+        const QVariant& tag = tagOf[b];
+        if (!names.empty()) {
+            const QVariant& last = tagOf[names.back().first];
+            if (tag.isNull() == last.isNull() && (tag.isNull() || tag.toLongLong() == last.toLongLong())) {
+                ++names.back().count;
+                continue;
+            }
+        }
+        Name& n = names.emplace_back(Name{b, 1, tag.isNull(), {}});
+        if (!n.null) {
+            const auto known = m_runNames.constFind(tag.toLongLong());
+            if (known == m_runNames.cend())
+                return false;
+            n.name = *known;
+        }
+    }
+    const auto before = [](const Name& a, const Name& b) {
+        if (a.null || b.null)
+            return a.null && !b.null;
+        return sql::CompareNames(a.name, b.name) < 0;
+    };
+    if (m_descending)
+        std::stable_sort(names.begin(), names.end(), [&](const Name& a, const Name& b) { return before(b, a); });
+    else
+        std::stable_sort(names.begin(), names.end(), before);
+    std::vector<Block> blocks;
+    blocks.reserve(m_pages.blocks.size());
+    QList<QColor> colours;
+    colours.reserve(m_colours.size());
+    int row = 0;
+    for (const Name& n : names) {
+        for (size_t b = n.first; b < n.first + n.count; ++b) {
+            Block& moved = blocks.emplace_back(std::move(m_pages.blocks[b]));
+            if (!m_colours.isEmpty()) {
+                for (int line = 0; line < moved.lines; ++line)
+                    colours.push_back(m_colours[moved.firstRow + line]);
+            }
+            moved.firstRow = row;
+            row += moved.lines;
+            m_pages.blockOf[moved.keyText] = int(blocks.size()) - 1;
+        }
+    }
+    m_pages.blocks = std::move(blocks);
+    if (!m_colours.isEmpty())
+        m_colours = std::move(colours);
     return true;
 }
 

@@ -133,6 +133,7 @@ private slots:
     void wordsOverAYearFoundFirst();
     void customersInNameOrder_data();
     void customersInNameOrder();
+    void nameSavedDuringTheSearch();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -506,22 +507,32 @@ void TestStatementPages::customersInNameOrder_data()
 {
     QTest::addColumn<QString>("words");
     QTest::addColumn<bool>("wholeYear");
+    QTest::addColumn<bool>("bigCustomer");
     // SQLite: runs of customer and kind from the index, in code order, put
     // in name order by the program.
-    QTest::newRow("a year, every line") << QString() << true;
+    QTest::newRow("a year, every line") << QString() << true << false;
+    // A run too long to read at once: SQLite reads the lines from the index
+    // and the program puts the bills in name order.
+    QTest::newRow("a year, a customer of more lines than a run holds") << QString() << true << true;
     // Sorted by the database.
-    QTest::newRow("a month, every line") << QString() << false;
-    QTest::newRow("a year, words") << QStringLiteral("电") << true;
+    QTest::newRow("a month, every line") << QString() << false << false;
+    QTest::newRow("a year, words") << QStringLiteral("电") << true << false;
 }
 
 void TestStatementPages::customersInNameOrder()
 {
     QFETCH(QString, words);
     QFETCH(bool, wholeYear);
+    QFETCH(bool, bigCustomer);
     QStringList codeOrder = kCustomersByName;
     std::sort(codeOrder.begin(), codeOrder.end());
     QVERIFY(codeOrder != kCustomersByName);
     seedNames();
+    if (bigCustomer)
+        sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
+                                 "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                 "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
+                                 "'2024-05-10', '陈记线材', '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"));
     const bool lite = sql::dialectOf(m_db->db()) == Dialect::SQLite;
     const report::Definition& def = salesrpt::Statement();
     const report::Filters f = wholeYear ? year(words) : may(words);
@@ -566,12 +577,18 @@ void TestStatementPages::customersInNameOrder()
     sql::setStatementObserver({});
     QVERIFY(paged.has_value() && paged->partial());
     QVERIFY(!statements.isEmpty());
-    const bool inRuns = statements.first().contains(QStringLiteral("GROUP BY fcs, ftype\n"));
-    // PostgreSQL groups the runs by hashing over any period.
-    QCOMPARE(inRuns, lite ? words.isEmpty() && wholeYear : true);
+    // The first page read by customer (runs of customer and kind; on
+    // PostgreSQL, which groups them by hashing, over any period), or by bill.
+    const bool byCustomer = statements.last().contains(QStringLiteral("fcs IN ("))
+                            || statements.last().contains(QStringLiteral("fcs IS NULL"));
+    QCOMPARE(byCustomer, !bigCustomer && (lite ? words.isEmpty() && wholeYear : true));
     // From the index: its own order, no sort by the collation.
-    if (inRuns && lite)
-        QVERIFY2(!statements.first().contains(QStringLiteral("COLLATE")), qPrintable(statements.first()));
+    if (lite && wholeYear && words.isEmpty()) {
+        for (const QString& s : std::as_const(statements))
+            QVERIFY2(!s.contains(QStringLiteral("COLLATE")), qPrintable(s));
+        // Line by line, each line's name told by its tag.
+        QCOMPARE(statements.filter(QStringLiteral("merlo_name_tag(fcs)")).size(), bigCustomer ? 1 : 0);
+    }
     const int rows = int(whole.rows.size());
     QCOMPARE(paged->rowCount(), rows);
     pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
@@ -587,6 +604,55 @@ void TestStatementPages::customersInNameOrder()
         printed << q.value(QStringLiteral("FInterID")).toString() + QLatin1Char('/')
                        + QString::number(q.value(QStringLiteral("fqty")).toDouble(), 'f', 2);
     QCOMPARE(printed, lines);
+}
+
+// Another machine saves a bill of a new customer between the count of the
+// runs and the lines read from the index: its name was not counted, so the
+// lines are read again sorted by the database, the new customer in its place.
+void TestStatementPages::nameSavedDuringTheSearch()
+{
+    if (sql::dialectOf(m_db->db()) != Dialect::SQLite)
+        QSKIP("the order index is SQLite's");
+    seedNames();
+    sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
+                             "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                             "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
+                             "'2024-05-10', '陈记线材', '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"));
+    const report::Filters f = year();
+    QStringList statements;
+    bool saved = false;
+    sql::setStatementObserver([&](const QString& s, const Binds&) {
+        statements << s;
+        if (!saved && s.contains(QStringLiteral("merlo_name_tag("))) {
+            saved = true;
+            // 北海 bei hai: between 北方 and 北京.
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, "
+                                     "FBillStatus, fqty, fprice, famount) VALUES (990, 1, 1, 'SS-990', '2024-06-01', "
+                                     "'北海线材', '未审核', 3, 2, 6)"));
+        }
+    });
+    std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), f, patterns(), 3);
+    sql::setStatementObserver({});
+    QVERIFY(saved);
+    QVERIFY(paged.has_value() && paged->partial());
+    // Read again, sorted by the database.
+    qsizetype insert = 0;
+    while (insert < statements.size() && !statements[insert].startsWith(QStringLiteral("INSERT")))
+        ++insert;
+    QVERIFY(insert > 0 && insert + 1 < statements.size());
+    QVERIFY2(statements[insert + 1].contains(QStringLiteral("ORDER BY fcs COLLATE merlo_pinyin"))
+                 && !statements[insert + 1].contains(QStringLiteral("merlo_name_tag")),
+             qPrintable(statements[insert + 1]));
+    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
+    const int customerAt = whole.fieldIndex(QStringLiteral("fcs"));
+    QStringList customers;
+    for (const Row& r : whole.rows) {
+        if (r.kind == Row::Kind::Data && (customers.isEmpty() || customers.last() != r.cells[customerAt]))
+            customers << r.cells[customerAt];
+    }
+    QCOMPARE(customers.mid(3, 3),
+             (QStringList{QStringLiteral("北方电线"), QStringLiteral("北海线材"), QStringLiteral("北京电线")}));
+    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
 }
 
 QTEST_GUILESS_MAIN(TestStatementPages)
