@@ -45,10 +45,8 @@ private:
     QHash<QByteArray, QCollatorSortKey> m_keys;
 };
 
-int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+int compareUtf8(const char* a, int n1, const char* b, int n2)
 {
-    const char* a = static_cast<const char*>(s1);
-    const char* b = static_cast<const char*>(s2);
     // Rows of one customer or product follow one another in a sort.
     if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
         return 0;
@@ -59,6 +57,11 @@ int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
         return c;
     // Names the collation holds equal keep one order, as the server's does.
     return QString::compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+}
+
+int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
 }
 
 // Whether a PostgreSQL server has the ICU Chinese collation, asked once a
@@ -79,6 +82,27 @@ bool hasIcuChinese(const QSqlDatabase& db)
     QMutexLocker lock(&mutex);
     known.insert(key, has);
     return has;
+}
+
+// FNV-1a over the bytes: the same on every run and machine.
+qint64 tagOf(const char* s, size_t n)
+{
+    quint64 h = 14695981039346656037ULL;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= quint8(s[i]);
+        h *= 1099511628211ULL;
+    }
+    return qint64(h);
+}
+
+void nameTag(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    sqlite3_result_int64(ctx, tagOf(text, size_t(sqlite3_value_bytes(argv[0]))));
 }
 
 } // namespace
@@ -113,10 +137,24 @@ QString PartnerNamesStatement()
            + byName(QStringLiteral("fname"));
 }
 
+int CompareNames(const QByteArray& a, const QByteArray& b)
+{
+    const int c = compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+qint64 NameTag(const QByteArray& utf8)
+{
+    return tagOf(utf8.constData(), size_t(utf8.size()));
+}
+
 void AddNameCollation(sqlite3* db)
 {
-    if (db)
-        sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareUtf8, nullptr);
+    if (!db)
+        return;
+    sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareUtf8, nullptr);
+    sqlite3_create_function_v2(db, kNameTagFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nameTag, nullptr,
+                               nullptr, nullptr);
 }
 
 } // namespace sql

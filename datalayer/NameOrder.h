@@ -27,8 +27,20 @@ QString byNames(const QStringList& expressions);
 // 供应商), each once, in pinyin order.
 QString PartnerNamesStatement();
 
-// Gives a SQLite connection the merlo_pinyin collation. Every connection
-// the program opens gets it (setUpSession).
+// Two names (UTF-8) compared as the merlo_pinyin collation compares them:
+// below 0, 0 or above 0. Lists read in character-code order are put in name
+// order by it, agreeing with a statement that sorts by the collation.
+int CompareNames(const QByteArray& a, const QByteArray& b);
+
+// merlo_name_tag(text) on SQLite: a 64-bit tag of a name (NULL for none),
+// the same NameTag gives. A pass over many lines in a name's order tells
+// where the name changes from the tag, a number, without reading the name.
+inline constexpr char kNameTagFunction[] = "merlo_name_tag";
+qint64 NameTag(const QByteArray& utf8);
+
+// Gives a SQLite connection the merlo_pinyin collation and the function
+// merlo_name_tag. Every connection the program opens gets them
+// (setUpSession).
 void AddNameCollation(sqlite3* db);
 
 } // namespace sql

@@ -6,6 +6,7 @@
 #include "ReportRunner.h"
 
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
 #include "ShownSums.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 namespace report {
 
@@ -81,25 +83,60 @@ bool isBareColumn(const QString& item)
     return column.match(item).hasMatch();
 }
 
-// "FInterID DESC, FEntryID ASC": the leading column and its direction.
-bool leadingOrder(const QString& orderBy, QString* column, bool* descending)
+// An item of an order that names a column: "fcs", "p.fcs DESC",
+// "fcs COLLATE merlo_pinyin", `fcs COLLATE "zh-x-icu" ASC`.
+struct OrderTerm {
+    QString column;
+    QString collation; // unquoted; empty for the column's own order
+    bool descending = false;
+};
+
+std::optional<OrderTerm> orderTerm(const QString& item)
 {
-    static const QRegularExpression first(QStringLiteral("^\\s*((?:\\w+\\.)?\\w+)(?:\\s+(ASC|DESC))?\\s*(?:,|$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = first.match(orderBy);
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*((?:\\w+\\.)?\\w+)(?:\\s+COLLATE\\s+(?:\"([^\"]+)\"|(\\w+)))?(?:\\s+(ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = term.match(item);
     if (!m.hasMatch())
+        return std::nullopt;
+    return OrderTerm{m.captured(1), m.captured(2) + m.captured(3),
+                     m.captured(4).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
+}
+
+// "FInterID DESC, FEntryID ASC": the leading column, its direction and the
+// collation it is ordered by.
+bool leadingOrder(const QString& orderBy, QString* column, bool* descending, QString* collation)
+{
+    const std::optional<OrderTerm> t = orderTerm(selectItems(orderBy).value(0));
+    if (!t)
         return false;
-    *column = m.captured(1);
-    *descending = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    *column = t->column;
+    *descending = t->descending;
+    *collation = t->collation;
     return true;
 }
 
-// An item of an order without its ASC or DESC.
+// An item of an order without its ASC or DESC and its collation: the
+// column it reads.
 QString orderedColumn(const QString& item)
 {
+    if (const std::optional<OrderTerm> t = orderTerm(item))
+        return t->column;
     static const QRegularExpression direction(QStringLiteral("\\s+(?:ASC|DESC)$"),
                                               QRegularExpression::CaseInsensitiveOption);
     return QString(item).remove(direction);
+}
+
+// An order with its leading item in the column's own order (its collation
+// left out), for reads that place each row by that column's value.
+QString withoutLeadingCollation(const QString& orderBy)
+{
+    QStringList items = selectItems(orderBy);
+    const std::optional<OrderTerm> t = orderTerm(items.value(0));
+    if (!t || t->collation.isEmpty())
+        return orderBy;
+    items[0] = t->column + (t->descending ? QStringLiteral(" DESC") : QString());
+    return items.join(QStringLiteral(", "));
 }
 
 // The order's columns up to the last one a row colour reads (at least the
@@ -225,14 +262,18 @@ private:
     void startTable();
     void planCounting();
     bool readRuns();
-    bool blocksFromRuns(QSqlQuery& rq);
+    bool blocksFromRuns(QSqlQuery& rq, bool byName);
     void countBills();
     SelectParts billSumsStatement() const;
     bool sumPerBill();
     void countLines();
     void orderByStatement();
     void placeCounts();
+    bool ledByNames() const;
     bool readInOrder();
+    enum class Lines { Read, Split, Unnamed };
+    Lines readLines(bool byName);
+    bool putBillsInNameOrder(const std::vector<QVariant>& tagOf);
     void layOutRows();
     void writeFooter();
 
@@ -271,6 +312,7 @@ private:
     int m_leadItem = -1;
     QString m_orderColumn;
     bool m_descending = true;
+    QString m_orderCollation;
     bool m_byKeys = false;
 
     // The narrow pass: the summed fields and the columns it selects.
@@ -284,6 +326,9 @@ private:
     bool m_counted = false;
     bool m_grouped = false;
     QStringList m_runs;
+    // Led by names in the program's collation: each name the runs counted,
+    // by its tag (none where two names share one).
+    QHash<qint64, QByteArray> m_runNames;
 
     // What is built.
     LazyTable m_table;
@@ -362,7 +407,7 @@ bool PagedRun::readStatement()
     m_query = m_def.query(m_filters);
     if (!m_query.parts || m_query.parts->statement() != m_query.statement)
         return false;
-    if (!leadingOrder(parts().orderBy, &m_orderColumn, &m_descending))
+    if (!leadingOrder(parts().orderBy, &m_orderColumn, &m_descending, &m_orderCollation))
         return false;
     m_items = selectItems(parts().select);
     m_keyItem = findItem(m_items, m_def.idField);
@@ -441,11 +486,9 @@ void PagedRun::planCounting()
         summedHeader = summedHeader || (m_subtotals && m_def.fields[i].header);
     m_counted = !summedHeader && !m_whole;
     if (m_counted && m_byKeys) {
-        static const QRegularExpression column(QStringLiteral("^(?:\\w+\\.)?\\w+(?:\\s+(?:ASC|DESC))?$"),
-                                               QRegularExpression::CaseInsensitiveOption);
         m_billOrder = billOrderOf(parts().orderBy, m_def.idField);
         for (const QString& o : std::as_const(m_billOrder))
-            m_counted = m_counted && column.match(o).hasMatch();
+            m_counted = m_counted && orderTerm(o).has_value();
         m_counted = m_counted && !m_billOrder.isEmpty() && parts().groupBy.isEmpty();
     }
     // Each bill's line count and shown sums worked out by the database, one
@@ -486,9 +529,14 @@ void PagedRun::planCounting()
 // would group and sort tens of thousands of bills; on SQLite the order's
 // index gives the runs without a sort, and the program reads a few hundred
 // rows instead of every line. A single value is read as before (bill by
-// bill, or line by line), which reads less at first.
+// bill, or line by line), which reads less at first. Led by names in the
+// program's own collation, the runs are read in the column's own order
+// (the index's, so SQLite still sorts nothing) and put in name order here
+// by the collation's own comparison, which is the order the statement
+// gives when read whole.
 bool PagedRun::readRuns()
 {
+    const bool byName = ledByNames();
     QStringList select;
     for (const QString& o : std::as_const(m_runs))
         select << orderedColumn(o);
@@ -499,11 +547,13 @@ bool PagedRun::readRuns()
     runParts.select = select.join(QStringLiteral(", "));
     runParts.groupBy = groupBy;
     runParts.orderBy = m_runs.join(QStringLiteral(", "));
+    if (byName)
+        runParts.orderBy = withoutLeadingCollation(runParts.orderBy);
     m_total.assign(size_t(m_n), FigureSum());
     bool inRuns = true;
     try {
         QSqlQuery rq = sql::execWhole(runParts.statement(), m_query.binds);
-        inRuns = blocksFromRuns(rq);
+        inRuns = blocksFromRuns(rq, byName);
     } catch (const DbError&) {
         inRuns = false; // a summed field that is no number there: bill by bill
     }
@@ -512,6 +562,9 @@ bool PagedRun::readRuns()
         m_pages.runs = true;
         m_pages.keyColumn = m_items[m_leadItem];
         m_pages.idColumn = m_items[m_keyItem];
+        // Each row read is placed on its run by its value, so the values may
+        // come in any order: the column's own lets an index give them.
+        m_pages.parts.orderBy = withoutLeadingCollation(m_pages.parts.orderBy);
     } else {
         m_pages.blocks.clear();
         m_pages.blockOf.clear();
@@ -520,9 +573,9 @@ bool PagedRun::readRuns()
     return inRuns;
 }
 
-// Each run a block. A run is read whole by its leading value, so none may
-// be longer than kRunLines.
-bool PagedRun::blocksFromRuns(QSqlQuery& rq)
+// Each run a block (put in name order first when byName). A run is read
+// whole by its leading value, so none may be longer than kRunLines.
+bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
 {
     constexpr int kRunLines = 5000;
     const ResultRow runRow(rq);
@@ -531,13 +584,52 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq)
     const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
     findColourSources(rq);
     const QList<int> sumAt = shownSumSources(rec);
-    QSet<QString> values;
-    int valueLines = 0;
+    struct Run {
+        QVariant key;
+        QByteArray name; // the value as the collation compares it
+        int lines;
+        QColor colour;
+        qint64 lastId;
+    };
+    std::vector<Run> runs;
     while (rq.next()) {
         const QVariant key = rq.value(0);
-        const QString keyText = key.toString().trimmed();
         const QVariant last = rq.value(lastAt);
-        const int lines = rq.value(linesAt).toInt();
+        if (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)
+            return false;
+        runs.push_back({key, byName && !key.isNull() ? key.toString().toUtf8() : QByteArray(),
+                        rq.value(linesAt).toInt(), m_def.rowColour ? colourOf(runRow) : QColor(), last.toLongLong()});
+        addShownSums(rq, sumAt);
+    }
+    if (byName) {
+        // Every name counted, for a list read line by line after all.
+        bool clash = false;
+        for (const Run& run : runs) {
+            if (run.key.isNull())
+                continue;
+            const qint64 tag = sql::NameTag(run.name);
+            const auto at = m_runNames.constFind(tag);
+            clash = clash || (at != m_runNames.cend() && *at != run.name);
+            m_runNames.insert(tag, run.name);
+        }
+        if (clash)
+            m_runNames.clear();
+        // As the database sorts by the collation: no value (NULL) first,
+        // last when descending; a value's runs keep their order.
+        const auto before = [](const Run& a, const Run& b) {
+            if (a.key.isNull() || b.key.isNull())
+                return a.key.isNull() && !b.key.isNull();
+            return sql::CompareNames(a.name, b.name) < 0;
+        };
+        if (m_descending)
+            std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return before(b, a); });
+        else
+            std::stable_sort(runs.begin(), runs.end(), before);
+    }
+    QSet<QString> values;
+    int valueLines = 0;
+    for (const Run& run : runs) {
+        const QString keyText = run.key.toString().trimmed();
         // Runs of one value stand together; another value told apart by the
         // same text elsewhere could not be read apart.
         if (m_pages.blocks.empty() || keyText != m_pages.blocks.back().keyText) {
@@ -547,18 +639,17 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq)
             m_pages.blockOf.insert(keyText, int(m_pages.blocks.size()));
             valueLines = 0;
         }
-        valueLines += lines;
-        if (valueLines > kRunLines || (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong))
+        valueLines += run.lines;
+        if (valueLines > kRunLines)
             return false;
         Block& b = m_pages.blocks.emplace_back();
-        b.key = key;
+        b.key = run.key;
         b.keyText = keyText;
         b.firstRow = m_rows;
-        b.lines = lines;
-        b.colour = m_def.rowColour ? colourOf(runRow) : QColor();
-        b.lastId = last.toLongLong();
-        m_rows += lines;
-        addShownSums(rq, sumAt);
+        b.lines = run.lines;
+        b.colour = run.colour;
+        b.lastId = run.lastId;
+        m_rows += run.lines;
     }
     return values.size() >= 2;
 }
@@ -744,13 +835,47 @@ void PagedRun::placeCounts()
     }
 }
 
+bool PagedRun::ledByNames() const
+{
+    return m_orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0;
+}
+
 // The narrow pass in the list's order, line by line; false where the order
-// splits a bill (the list is then read whole).
+// splits a bill (the list is then read whole). Led by names in the
+// program's own collation, a list an index gives in the column's own order
+// is read in that order and each name's bills are then moved into name
+// order: sorting every line by the collation costs the database twice the
+// read. Each line gives its name's tag (a number: reading every line's name
+// costs half as much again), the names come from the runs counted before.
 bool PagedRun::readInOrder()
 {
-    QSqlQuery nq = narrowPass(m_narrowParts);
+    if (ledByNames() && m_query.orderIndexed && m_byKeys && !m_grouping && m_leadItem >= 0
+        && isBareColumn(m_items[m_leadItem]) && !m_runNames.isEmpty()) {
+        const Lines read = readLines(true);
+        if (read != Lines::Unnamed)
+            return read == Lines::Read;
+        m_pages.blocks.clear();
+        m_pages.blockOf.clear();
+        m_colours.clear();
+        m_rows = 0;
+        m_first = true;
+    }
+    return readLines(false) == Lines::Read;
+}
+
+PagedRun::Lines PagedRun::readLines(bool byName)
+{
+    SelectParts narrow = m_narrowParts;
+    if (byName) {
+        narrow.orderBy = withoutLeadingCollation(narrow.orderBy);
+        narrow.select += QStringLiteral(", %1(%2) AS merlo_name_tag")
+                             .arg(QLatin1String(sql::kNameTagFunction), itemExpression(m_items[m_leadItem]));
+    }
+    QSqlQuery nq = narrowPass(narrow);
     const ResultRow row(nq);
     const int keySource = nq.record().indexOf(m_def.idField);
+    const int tagSource = byName ? nq.record().indexOf(QStringLiteral("merlo_name_tag")) : -1;
+    std::vector<QVariant> tagOf; // each bill's name's
     findColourSources(nq);
     QVariant previousKey;
     while (nq.next()) {
@@ -767,7 +892,7 @@ bool PagedRun::readInOrder()
             if (m_byKeys) {
                 // A bill met again further down is split by the order.
                 if (m_pages.blockOf.contains(keyText))
-                    return false;
+                    return Lines::Split;
                 m_pages.blockOf.insert(keyText, int(m_pages.blocks.size()));
             }
             if (m_grouping && !m_first)
@@ -776,6 +901,8 @@ bool PagedRun::readInOrder()
             b.key = key;
             b.keyText = keyText;
             b.firstRow = m_rows;
+            if (byName)
+                tagOf.push_back(nq.value(tagSource));
         }
         if (m_def.rowColour)
             m_colours.push_back(colourOf(row));
@@ -785,6 +912,75 @@ bool PagedRun::readInOrder()
         previousKey = key;
         m_first = false;
     }
+    if (byName) {
+        if (!putBillsInNameOrder(tagOf))
+            return Lines::Unnamed;
+        // Each row read is placed on its bill by the bill's key.
+        m_pages.parts.orderBy = withoutLeadingCollation(m_pages.parts.orderBy);
+    }
+    return Lines::Read;
+}
+
+// The bills read in the leading column's own order moved, a name's bills
+// together and in their order, into the order of the program's collation
+// (no name first, last when descending), as the database sorts by it. No
+// subtotal rows stand between them. False for a tag of a name the runs did
+// not count (saved since).
+bool PagedRun::putBillsInNameOrder(const std::vector<QVariant>& tagOf)
+{
+    struct Name {
+        size_t first;
+        size_t count;
+        bool null;
+        QByteArray name;
+    };
+    std::vector<Name> names;
+    for (size_t b = 0; b < tagOf.size(); ++b) {
+        const QVariant& tag = tagOf[b];
+        if (!names.empty()) {
+            const QVariant& last = tagOf[names.back().first];
+            if (tag.isNull() == last.isNull() && (tag.isNull() || tag.toLongLong() == last.toLongLong())) {
+                ++names.back().count;
+                continue;
+            }
+        }
+        Name& n = names.emplace_back(Name{b, 1, tag.isNull(), {}});
+        if (!n.null) {
+            const auto known = m_runNames.constFind(tag.toLongLong());
+            if (known == m_runNames.cend())
+                return false;
+            n.name = *known;
+        }
+    }
+    const auto before = [](const Name& a, const Name& b) {
+        if (a.null || b.null)
+            return a.null && !b.null;
+        return sql::CompareNames(a.name, b.name) < 0;
+    };
+    if (m_descending)
+        std::stable_sort(names.begin(), names.end(), [&](const Name& a, const Name& b) { return before(b, a); });
+    else
+        std::stable_sort(names.begin(), names.end(), before);
+    std::vector<Block> blocks;
+    blocks.reserve(m_pages.blocks.size());
+    QList<QColor> colours;
+    colours.reserve(m_colours.size());
+    int row = 0;
+    for (const Name& n : names) {
+        for (size_t b = n.first; b < n.first + n.count; ++b) {
+            Block& moved = blocks.emplace_back(std::move(m_pages.blocks[b]));
+            if (!m_colours.isEmpty()) {
+                for (int line = 0; line < moved.lines; ++line)
+                    colours.push_back(m_colours[moved.firstRow + line]);
+            }
+            moved.firstRow = row;
+            row += moved.lines;
+            m_pages.blockOf[moved.keyText] = int(blocks.size()) - 1;
+        }
+    }
+    m_pages.blocks = std::move(blocks);
+    if (!m_colours.isEmpty())
+        m_colours = std::move(colours);
     return true;
 }
 

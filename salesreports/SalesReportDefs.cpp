@@ -433,7 +433,9 @@ SelectBuilder statementBuilder(const QString& head, const Filters& f)
     SelectBuilder b(head + kStatementSelect, QStringLiteral("cqsalebill"));
     // Every line of a long period: on SQLite an index in the statement's
     // order holding the summed columns gives them in order without a sort
-    // (the days tested on each row, so the day index does not win). That
+    // (the days tested on each row, so the day index does not win), its
+    // customers in character-code order, which the paged run puts in name
+    // order a customer at a time (the collation is the program's own). That
     // index is walked whole whatever the period, so a period of a few
     // months or less is found by its days and sorted. Search words read
     // each line whole: those lines are found by their days and the few
@@ -449,9 +451,11 @@ SelectBuilder statementBuilder(const QString& head, const Filters& f)
     // Over a long period the lines that hold the words are looked for by
     // several connections at once.
     b.findWordsFirst(longPeriod);
-    // The bill's key last: lines of two bills tied in the rest come in the
-    // same order on every read (the screen, a later page, the print).
-    b.orderBy(QStringLiteral("fcs, ftype, fdate, FBillNo, FEntryID ASC, FInterID ASC"));
+    // Customers in pinyin order. The bill's key last: lines of two bills
+    // tied in the rest come in the same order on every read (the screen, a
+    // later page, the print).
+    b.orderBy(sql::byName(QStringLiteral("fcs"))
+              + QStringLiteral(", ftype, fdate, FBillNo, FEntryID ASC, FInterID ASC"));
     b.orderIndexed(ordered);
     return b;
 }

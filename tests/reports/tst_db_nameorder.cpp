@@ -8,6 +8,7 @@
 #include "TestUsers.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +120,49 @@ private slots:
     {
         QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("供应商")}});
         QCOMPARE(column(q), kInPinyinOrder);
+    }
+
+    // The program's own comparison, which puts lists read in code order in
+    // name order, agrees with SQLite's sort by the collation: names the
+    // collator holds equal (é as one character or as e and its accent)
+    // fall back to code order alike, and no name ties with another.
+    void compareNamesAgreesWithTheCollation()
+    {
+        if (sql::dialectOf(m_db->db()) != Dialect::SQLite)
+            QSKIP("the collation is SQLite's");
+        const QString precomposed = QStringLiteral("Caf\u00e9");
+        const QString decomposed = QStringLiteral("Cafe\u0301");
+        const QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        QCOMPARE(c.compare(precomposed, decomposed), 0);
+        const QStringList names = kInPinyinOrder + QStringList{precomposed,
+                                                               decomposed,
+                                                               QStringLiteral("cafe"),
+                                                               QStringLiteral("Abc"),
+                                                               QStringLiteral("abc"),
+                                                               QStringLiteral("123"),
+                                                               QStringLiteral(""),
+                                                               QStringLiteral("北京"),
+                                                               QStringLiteral("北京 "),
+                                                               QStringLiteral("北方")};
+        sql::exec(QStringLiteral("CREATE TEMP TABLE merlo_names (n TEXT)"));
+        const auto dropTable = qScopeGuard([] { sql::exec(QStringLiteral("DROP TABLE temp.merlo_names")); });
+        // Inserted in reverse code order, so neither order is the input's.
+        QStringList reversed = names;
+        std::sort(reversed.begin(), reversed.end(), std::greater<>());
+        for (const QString& n : std::as_const(reversed))
+            sql::exec(QStringLiteral("INSERT INTO merlo_names (n) VALUES (:n)"), {{QStringLiteral("n"), n}});
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT n FROM merlo_names ORDER BY ")
+                                + sql::byName(QStringLiteral("n")));
+        const QStringList bySql = column(q);
+        QStringList byProgram = reversed;
+        std::sort(byProgram.begin(), byProgram.end(),
+                  [](const QString& a, const QString& b) { return sql::CompareNames(a.toUtf8(), b.toUtf8()) < 0; });
+        QCOMPARE(byProgram, bySql);
+        QVERIFY(bySql != reversed);
+        for (qsizetype i = 1; i < bySql.size(); ++i)
+            QVERIFY2(sql::CompareNames(bySql[i - 1].toUtf8(), bySql[i].toUtf8()) < 0, qPrintable(bySql[i]));
+        // The tie goes by code: e (0065) before é (00E9).
+        QVERIFY(bySql.indexOf(decomposed) < bySql.indexOf(precomposed));
     }
 
 private:

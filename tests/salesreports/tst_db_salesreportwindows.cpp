@@ -102,6 +102,7 @@ private slots:
     void statementPrintsLastSearch();
     void statementRowOpensItsBillWithALogRow();
     void statementShowsNumbersAndCaptionsWhole();
+    void statementListsCustomersInPinyinOrder();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -501,6 +502,60 @@ void TestSalesReportWindows::statementShowsNumbersAndCaptionsWhole()
         const int c = GetColIndex(g, QString::fromLatin1(field));
         QVERIFY2(c > 0 && g.colWidth(c) >= g.header()->captionWidth(c), field);
     }
+}
+
+// Over a year, every customer: the list shows the customers as a Chinese
+// reader looks for them (阿, 北, 陈, 张, then Latin names), not in character
+// code order (北 5317, 张 5F20, 阿 963F, 陈 9648), and prints them so.
+void TestSalesReportWindows::statementListsCustomersInPinyinOrder()
+{
+    const QStringList byName{QStringLiteral("阿里五金"), QStringLiteral("北京电线"), QStringLiteral("陈记线材"),
+                             QStringLiteral("张三电缆")};
+    QStringList codeOrder = byName;
+    std::sort(codeOrder.begin(), codeOrder.end());
+    QVERIFY(codeOrder != byName);
+    int id = 10;
+    for (const QString& customer : std::as_const(codeOrder)) {
+        for (int month = 1; month <= 12; month += 4) {
+            ++id;
+            addLine(id, 1, 1, QDate(2024, month, 10), customer, id, 5, 3);
+            addLine(id, 2, 1, QDate(2024, month, 10), customer, 1, 5, 3);
+        }
+    }
+    MsgBoxRecorder rec;
+    TfrmRptSale11 w;
+    QString printSql;
+    Binds printBinds;
+    w.runChooser = [&](Tfrmbillprintselect& dlg) {
+        printSql = dlg.l_DATASQL;
+        printBinds = dlg.l_DATABINDS;
+    };
+    w.resize(1200, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setDates(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    w.edcs->setEditText(QString());
+    w.sbsearchClick();
+    QVERIFY(rec.shown.empty());
+    const QStringList shown = columnOf(*w.advgrid, "fcs");
+    QCOMPARE(shown.size(), 4 * 3 * 2 + 2 + 1); // A: the void line is not listed
+    QCOMPARE(shown.last(), QStringLiteral("合计"));
+    QStringList customers;
+    for (const QString& c : shown.mid(0, shown.size() - 1)) {
+        if (customers.isEmpty() || customers.last() != c)
+            customers << c;
+    }
+    QCOMPARE(customers, byName + QStringList{QStringLiteral("A")});
+    // The first lines in sight: 阿里五金's first bill, its lines in order.
+    QCOMPARE(columnOf(*w.advgrid, "fbillno").mid(0, 2), (QStringList{"SS-17", "SS-17"}));
+
+    w.sbprintClick();
+    QVERIFY(!printSql.isEmpty());
+    QSqlQuery q = sql::exec(printSql, printBinds);
+    QStringList printed;
+    while (q.next())
+        printed << q.value(QStringLiteral("fcs")).toString();
+    QCOMPARE(printed, shown.mid(0, shown.size() - 1));
 }
 
 QTEST_MAIN(TestSalesReportWindows)

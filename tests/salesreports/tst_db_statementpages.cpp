@@ -7,7 +7,9 @@
 // number) and rows changed after the search are still told right. Search
 // words over a year list the same lines whether several connections found
 // them first or the program's connection alone did (inside a transaction,
-// where its own unsaved lines count).
+// where its own unsaved lines count). Customers come in pinyin order on
+// every way the list is read: a year read from the index in character-code
+// order, a month or words sorted by the database, the print.
 
 #include "PagedReads.h"
 #include "ReportRunner.h"
@@ -129,6 +131,9 @@ private slots:
     void rowsChangedAfterTheSearch();
     void everyLineReadInOrderFromItsIndex();
     void wordsOverAYearFoundFirst();
+    void customersInNameOrder_data();
+    void customersInNameOrder();
+    void nameSavedDuringTheSearch();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -447,6 +452,207 @@ void TestStatementPages::wordsOverAYearFoundFirst()
     sql::setStatementObserver({});
     QVERIFY(!foundFirst(statements));
     QCOMPARE(unsaved.rows.size(), found.rows.size() + 1);
+}
+
+namespace {
+
+// In the order a Chinese reader expects: digits, Chinese names by pinyin
+// (阿 a, 北方 bei fang, 北京 bei jing, 陈 chen, 东 dong, 张 zhang), which
+// character codes do not give (东 4E1C, 北 5317, 张 5F20, 阿 963F, 陈
+// 9648), then Latin letters of either case; last one name written two ways
+// (é as one character or as e and its accent), which the collation holds
+// equal: by character code, e (0065) before é (00E9), on both engines.
+const QStringList kCustomersByName{QStringLiteral("123线缆"),    QStringLiteral("阿里五金"), QStringLiteral("北方电线"),
+                                   QStringLiteral("北京电线"),   QStringLiteral("陈记线材"), QStringLiteral("东方线缆"),
+                                   QStringLiteral("张三电缆"),   QStringLiteral("A电工"),    QStringLiteral("b五金"),
+                                   QStringLiteral("Cafe\u0301"), QStringLiteral("Caf\u00e9")};
+
+// Each customer's bills, ids given in character-code order of the names:
+// two deliveries and a return (runs of both kinds), one to three lines
+// each, every line's quantity its own; one bill without a customer.
+void seedNames()
+{
+    sql::exec(QStringLiteral("DELETE FROM cqsalebill"));
+    QStringList names = kCustomersByName;
+    std::sort(names.begin(), names.end());
+    names << QString();
+    Transaction t;
+    int id = 0;
+    for (const QString& name : std::as_const(names)) {
+        for (int bill = 0; bill < 3; ++bill) {
+            ++id;
+            const int ftype = bill == 1 ? 2 : 1;
+            for (int e = 1; e <= 1 + (id % 3); ++e) {
+                const double qty = (ftype == 2 ? -1 : 1) * (id * 10 + e);
+                sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, "
+                                         "FBillStatus, fname, fxinghao, fqty, fprice, famount) VALUES (:i, :e, :t, "
+                                         ":no, :d, :c, '未审核', '铜线', 'BV', :q, 2, :a)"),
+                          {{QStringLiteral("i"), id},
+                           {QStringLiteral("e"), e},
+                           {QStringLiteral("t"), ftype},
+                           {QStringLiteral("no"), QStringLiteral("SS-%1").arg(id, 3, 10, QLatin1Char('0'))},
+                           {QStringLiteral("d"), kFrom.addDays((id * 7) % 31)},
+                           {QStringLiteral("c"), name.isEmpty() ? QVariant() : QVariant(name)},
+                           {QStringLiteral("q"), qty},
+                           {QStringLiteral("a"), qty * 2}});
+            }
+        }
+    }
+    t.commit();
+}
+
+} // namespace
+
+void TestStatementPages::customersInNameOrder_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("wholeYear");
+    QTest::addColumn<bool>("bigCustomer");
+    // SQLite: runs of customer and kind from the index, in code order, put
+    // in name order by the program.
+    QTest::newRow("a year, every line") << QString() << true << false;
+    // A run too long to read at once: SQLite reads the lines from the index
+    // and the program puts the bills in name order.
+    QTest::newRow("a year, a customer of more lines than a run holds") << QString() << true << true;
+    // Sorted by the database.
+    QTest::newRow("a month, every line") << QString() << false << false;
+    QTest::newRow("a year, words") << QStringLiteral("电") << true << false;
+}
+
+void TestStatementPages::customersInNameOrder()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, wholeYear);
+    QFETCH(bool, bigCustomer);
+    QStringList codeOrder = kCustomersByName;
+    std::sort(codeOrder.begin(), codeOrder.end());
+    QVERIFY(codeOrder != kCustomersByName);
+    seedNames();
+    if (bigCustomer)
+        sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
+                                 "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                                 "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
+                                 "'2024-05-10', '陈记线材', '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"));
+    const bool lite = sql::dialectOf(m_db->db()) == Dialect::SQLite;
+    const report::Definition& def = salesrpt::Statement();
+    const report::Filters f = wholeYear ? year(words) : may(words);
+
+    // No customer: first where SQLite sorts, last where PostgreSQL does.
+    QStringList expected;
+    for (const QString& name : kCustomersByName) {
+        if (name.contains(words))
+            expected << name;
+    }
+    if (words.isEmpty())
+        lite ? expected.prepend(QString()) : expected.append(QString());
+
+    const report::Table whole = report::Run(def, f, patterns());
+    const int customerAt = whole.fieldIndex(QStringLiteral("fcs"));
+    const int idAt = whole.fieldIndex(QStringLiteral("FInterID"));
+    const int qtyAt = whole.fieldIndex(QStringLiteral("fqty"));
+    const int kindAt = whole.fieldIndex(QStringLiteral("ftype"));
+    QStringList customers;
+    QStringList lines;
+    for (const Row& r : whole.rows) {
+        if (r.kind != Row::Kind::Data)
+            continue;
+        if (customers.isEmpty() || customers.last() != r.cells[customerAt])
+            customers << r.cells[customerAt];
+        // Each customer's lines stand together.
+        QVERIFY(!customers.mid(0, customers.size() - 1).contains(r.cells[customerAt]));
+        lines << r.cells[idAt] + QLatin1Char('/') + r.cells[qtyAt];
+    }
+    QCOMPARE(customers, expected);
+    // Within a customer deliveries before returns.
+    for (int r = 1; r < whole.rows.size(); ++r) {
+        const Row& a = whole.rows[r - 1];
+        const Row& b = whole.rows[r];
+        if (a.kind == Row::Kind::Data && b.kind == Row::Kind::Data && a.cells[customerAt] == b.cells[customerAt])
+            QVERIFY2(a.cells[kindAt] <= b.cells[kindAt], qPrintable(a.cells[idAt] + ' ' + b.cells[idAt]));
+    }
+
+    QStringList statements;
+    sql::setStatementObserver([&](const QString& s, const Binds&) { statements << s; });
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 3);
+    sql::setStatementObserver({});
+    QVERIFY(paged.has_value() && paged->partial());
+    QVERIFY(!statements.isEmpty());
+    // The first page read by customer (runs of customer and kind; on
+    // PostgreSQL, which groups them by hashing, over any period), or by bill.
+    const bool byCustomer = statements.last().contains(QStringLiteral("fcs IN ("))
+                            || statements.last().contains(QStringLiteral("fcs IS NULL"));
+    QCOMPARE(byCustomer, !bigCustomer && (lite ? words.isEmpty() && wholeYear : true));
+    // From the index: its own order, no sort by the collation.
+    if (lite && wholeYear && words.isEmpty()) {
+        for (const QString& s : std::as_const(statements))
+            QVERIFY2(!s.contains(QStringLiteral("COLLATE")), qPrintable(s));
+        // Line by line, each line's name told by its tag.
+        QCOMPARE(statements.filter(QStringLiteral("merlo_name_tag(fcs)")).size(), bigCustomer ? 1 : 0);
+    }
+    const int rows = int(whole.rows.size());
+    QCOMPARE(paged->rowCount(), rows);
+    pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
+
+    // The print lists the lines in the screen's order.
+    const report::Query print = salesrpt::StatementPrintQuery(f);
+    QSqlQuery q = sql::exec(print.statement, print.binds);
+    QStringList printed;
+    while (q.next())
+        printed << q.value(QStringLiteral("FInterID")).toString() + QLatin1Char('/')
+                       + QString::number(q.value(QStringLiteral("fqty")).toDouble(), 'f', 2);
+    QCOMPARE(printed, lines);
+}
+
+// Another machine saves a bill of a new customer between the count of the
+// runs and the lines read from the index: its name was not counted, so the
+// lines are read again sorted by the database, the new customer in its place.
+void TestStatementPages::nameSavedDuringTheSearch()
+{
+    if (sql::dialectOf(m_db->db()) != Dialect::SQLite)
+        QSKIP("the order index is SQLite's");
+    seedNames();
+    sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
+                             "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                             "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
+                             "'2024-05-10', '陈记线材', '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"));
+    const report::Filters f = year();
+    QStringList statements;
+    bool saved = false;
+    sql::setStatementObserver([&](const QString& s, const Binds&) {
+        statements << s;
+        if (!saved && s.contains(QStringLiteral("merlo_name_tag("))) {
+            saved = true;
+            // 北海 bei hai: between 北方 and 北京.
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, "
+                                     "FBillStatus, fqty, fprice, famount) VALUES (990, 1, 1, 'SS-990', '2024-06-01', "
+                                     "'北海线材', '未审核', 3, 2, 6)"));
+        }
+    });
+    std::optional<report::LazyTable> paged = report::RunPaged(salesrpt::Statement(), f, patterns(), 3);
+    sql::setStatementObserver({});
+    QVERIFY(saved);
+    QVERIFY(paged.has_value() && paged->partial());
+    // Read again, sorted by the database.
+    qsizetype insert = 0;
+    while (insert < statements.size() && !statements[insert].startsWith(QStringLiteral("INSERT")))
+        ++insert;
+    QVERIFY(insert > 0 && insert + 1 < statements.size());
+    QVERIFY2(statements[insert + 1].contains(QStringLiteral("ORDER BY fcs COLLATE merlo_pinyin"))
+                 && !statements[insert + 1].contains(QStringLiteral("merlo_name_tag")),
+             qPrintable(statements[insert + 1]));
+    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
+    const int customerAt = whole.fieldIndex(QStringLiteral("fcs"));
+    QStringList customers;
+    for (const Row& r : whole.rows) {
+        if (r.kind == Row::Kind::Data && (customers.isEmpty() || customers.last() != r.cells[customerAt]))
+            customers << r.cells[customerAt];
+    }
+    QCOMPARE(customers.mid(3, 3),
+             (QStringList{QStringLiteral("北方电线"), QStringLiteral("北海线材"), QStringLiteral("北京电线")}));
+    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
 }
 
 QTEST_GUILESS_MAIN(TestStatementPages)
