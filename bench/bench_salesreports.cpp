@@ -169,8 +169,8 @@ void timed(const char* what, QWidget& window, StringGrid* grid, const std::funct
         benchwindow::Show(window);
     const double load = benchwindow::LoadAverage();
     const benchwindow::Timing r = benchwindow::ToPainted(grid->view()->viewport(), action);
-    std::printf("  %-40s window    %6lld ms (processor %ld ms, %d grid rows, load %.1f) to painted\n", what, r.wallMs,
-                r.processorMs, grid->rowCount(), load);
+    std::printf("  %-40s window    %6lld ms (processor %ld ms, %d paints, %d grid rows, load %.1f) to painted\n", what,
+                r.wallMs, r.processorMs, r.paints, grid->rowCount(), load);
 }
 
 void clicked(const char* what, ReportWindow& window)

@@ -84,17 +84,19 @@ int FooterDecimals(const QString& qtyPattern, const QString& pricePattern)
 
 namespace {
 
-// The decimals a definition's footer writes its sums with.
+// The decimals a definition's footer writes its sums with: the family's,
+// or those its cells show; never fewer than its cells show, since a sum
+// rounder than the figures it adds would not read as their sum.
 int FooterDecimalsOf(const Definition& def, const Patterns& patterns)
 {
-    if (!def.footerAsCells)
-        return FooterDecimals(patterns.qty, patterns.price);
     int decimals = 0;
     for (const Field& f : def.fields) {
-        if (f.footer)
+        if (f.footer && (def.footerAsCells || f.pattern != Pattern::None))
             decimals = std::max(decimals, ShownDecimals(patterns.of(f.pattern)));
     }
-    return decimals;
+    if (def.footerAsCells)
+        return decimals;
+    return std::max(FooterDecimals(patterns.qty, patterns.price), decimals);
 }
 
 } // namespace

@@ -227,6 +227,13 @@ QString GridDelegate::shownText(const QStyleOptionViewItem& option, const QModel
     return opt.text;
 }
 
+int GridDelegate::missingRoom(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    return fitText(opt, index.column());
+}
+
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {

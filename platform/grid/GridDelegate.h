@@ -25,6 +25,9 @@ public:
     // The text a cell of option.rect shows: whole, "###" for a figure that
     // does not fit, other texts elided.
     QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The pixels a cell of option.rect lacks to show its figure whole, as
+    // paint() would find them (0: whole, or no figure).
+    int missingRoom(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

@@ -149,6 +149,17 @@ void GridModel::fillRow(int row) const
     r[0] = QString();
 }
 
+void GridModel::fillRows(int first, int last) const
+{
+    if (m_pendingCount == 0)
+        return;
+    readAhead(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, lastDataRow());
+    for (int r = first; r <= last && m_pendingCount > 0; ++r)
+        ensureRow(r);
+}
+
 void GridModel::fillPendingRows()
 {
     for (int r = 0; m_pendingCount > 0 && r < int(m_waiting.size()); ++r)

@@ -150,6 +150,9 @@ public:
     void setRowsAhead(RowsAhead ahead);
     // The waiting rows among grid rows first..last handed to RowsAhead.
     void readAhead(int first, int last) const;
+    // Writes the rows still waiting among grid rows first..last, told to
+    // RowsAhead first (the rows coming into sight, before they are painted).
+    void fillRows(int first, int last) const;
     // Writes every row still waiting (a sort, an export, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }

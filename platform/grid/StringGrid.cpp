@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -148,6 +149,25 @@ private:
     const QList<StringGrid::ColumnSpan>& m_spans;
 };
 
+namespace {
+
+// The part of a grid's view being painted while its rows are measured:
+// widgets paint one at a time on the GUI thread.
+class PaintingNow {
+public:
+    PaintingNow(const StringGrid* grid, const QRect& rect) : m_previous(s_now) { s_now = {grid, rect}; }
+    ~PaintingNow() { s_now = m_previous; }
+    PaintingNow(const PaintingNow&) = delete;
+    PaintingNow& operator=(const PaintingNow&) = delete;
+    static QRect rectOf(const StringGrid* grid) { return s_now.first == grid ? s_now.second : QRect(); }
+
+private:
+    inline static std::pair<const StringGrid*, QRect> s_now{nullptr, QRect()};
+    std::pair<const StringGrid*, QRect> m_previous;
+};
+
+} // namespace
+
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
 {
     m_model = new GridModel(this);
@@ -238,6 +258,11 @@ void StringGrid::connectModel()
         for (int c = first; c <= last; ++c)
             applyColumn(c);
     });
+    // A cell changed on screen widens its column before the view paints it.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+        if (m_fitFigures && tl.isValid() && br.isValid())
+            fitInSight(GridModel::toGridRow(tl.row()), GridModel::toGridRow(br.row()), tl.column(), br.column());
+    });
     auto repaintFooter = [this] { m_footer->update(); };
     connect(m_model, &QAbstractItemModel::headerDataChanged, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
@@ -257,6 +282,11 @@ void StringGrid::connectView()
         m_footer->update();
     });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
+    // Rows scrolled into sight are measured before the view paints them.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_fitFigures)
+            fitInSight();
+    });
     connect(hh, &QHeaderView::sectionMoved, this, &StringGrid::onSectionMoved);
     connect(hh, &QHeaderView::sectionClicked, this, &StringGrid::onHeaderClicked);
     connect(hh, &QHeaderView::sectionDoubleClicked, this, [this](int c) { emit dblClickCell(c, 0); });
@@ -266,6 +296,10 @@ void StringGrid::connectView()
             [this](const QModelIndex& i) { emit dblClickCell(i.column(), GridModel::toGridRow(i.row())); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) {
+                // The current cell may be drawn bold, and wider.
+                if (m_fitFigures && m_model->activeBold && cur.isValid())
+                    fitInSight(GridModel::toGridRow(cur.row()), GridModel::toGridRow(cur.row()), cur.column(),
+                               cur.column());
                 emit currentCellChanged(
                     cur.isValid() ? cur.column() : -1, cur.isValid() ? GridModel::toGridRow(cur.row()) : -1,
                     prev.isValid() ? prev.column() : -1, prev.isValid() ? GridModel::toGridRow(prev.row()) : -1);
@@ -701,12 +735,22 @@ void StringGrid::beginUpdate()
 void StringGrid::endUpdate()
 {
     m_model->endUpdate();
-    if (!m_model->updating()) {
+    if (m_model->updating())
+        return;
+    {
+        // The columns are laid out at once below, not each on its own after
+        // the view's first paint (that paints the view a second time).
+        const QSignalBlocker quiet(m_header);
         applyColumns();
         if (m_fitFigures)
             widenFigureColumns();
-        m_footer->update();
     }
+    // The view lays out its rows and columns now: a scroll bar that the new
+    // rows bring in narrows it before it paints, not after.
+    if (m_view->isVisible())
+        m_view->doItemsLayout();
+    m_header->viewport()->update();
+    m_footer->update();
 }
 
 void StringGrid::setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head)
@@ -726,15 +770,27 @@ void StringGrid::setRowsAhead(GridModel::RowsAhead ahead)
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shown or grown, the view paints rows it has not shown yet: they are
+    // measured first.
+    if (watched == m_view->viewport() && m_fitFigures
+        && (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_view->viewport()->isVisible())))
+        fitInSight();
     // The rows the view is about to paint, told to the filler before it is
-    // asked for them one by one.
-    if (event->type() == QEvent::Paint && watched == m_view->viewport() && m_model->pendingRows() > 0) {
+    // asked for them one by one, and measured before they are drawn (rows
+    // a sort brought into sight).
+    if (event->type() == QEvent::Paint && watched == m_view->viewport()
+        && (m_model->pendingRows() > 0 || m_fitFigures)) {
         const QRect r = static_cast<QPaintEvent*>(event)->rect();
         const int top = m_view->rowAt(r.top());
         const int bottom = m_view->rowAt(r.bottom());
-        if (top >= 0)
-            m_model->readAhead(GridModel::toGridRow(top),
-                               GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1));
+        const int first = GridModel::toGridRow(top);
+        const int last = GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1);
+        if (top >= 0 && m_fitFigures) {
+            const PaintingNow painting(this, r);
+            fitInSight(first, last);
+        } else if (top >= 0) {
+            m_model->readAhead(first, last);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -793,6 +849,11 @@ QString StringGrid::cellShownText(int col, int row) const
     const QModelIndex i = m_model->index(GridModel::toModelRow(row), col);
     if (!i.isValid() || m_view->isColumnHidden(col))
         return QString();
+    return m_delegate->shownText(cellOption(col, row), i);
+}
+
+QStyleOptionViewItem StringGrid::cellOption(int col, int row) const
+{
     QStyleOptionViewItem opt;
     opt.initFrom(m_view->viewport());
     opt.widget = m_view;
@@ -800,8 +861,8 @@ QString StringGrid::cellShownText(int col, int row) const
     opt.textElideMode = m_view->textElideMode();
     // The table draws a cell inside its grid line.
     const int line = m_view->showGrid() ? 1 : 0;
-    opt.rect = QRect(0, 0, m_view->columnWidth(col) - line, m_view->rowHeight(i.row()) - line);
-    return m_delegate->shownText(opt, i);
+    opt.rect = QRect(0, 0, m_view->columnWidth(col) - line, m_view->rowHeight(GridModel::toModelRow(row)) - line);
+    return opt;
 }
 
 // --- columns of figures
@@ -827,6 +888,11 @@ bool mayBeFigure(const QString& t)
 
 void StringGrid::widenFigureColumns(int only)
 {
+    // The rows in sight are written now, so the first paint finds them
+    // measured.
+    const auto [firstInSight, lastInSight] = rowsInSight();
+    if (firstInSight <= lastInSight)
+        m_model->fillRows(firstInSight, lastInSight);
     const int last = lastDataRow();
     const QStyle* style = m_view->style();
     // The width a text needs: the style's margins either side and the grid line.
@@ -880,6 +946,95 @@ void StringGrid::widenFigureColumns(int only)
         if (need > column.width)
             setColWidth(c, need);
     }
+    // The sample above may miss a figure in sight as long as the longest
+    // but wider: the rows in sight are measured whole.
+    if (only < 0)
+        fitInSight();
+    else
+        fitInSight(1, INT_MAX, only, only);
+}
+
+void StringGrid::changeColumns(const std::function<void()>& change)
+{
+    {
+        const QSignalBlocker quiet(m_header);
+        change();
+    }
+    if (m_view->isVisible())
+        m_view->doItemsLayout();
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+std::pair<int, int> StringGrid::rowsInSight() const
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0 || !m_view->viewport()->isVisible())
+        return {1, 0};
+    int top = m_view->rowAt(0);
+    int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+    if (top < 0)
+        top = 0;
+    if (bottom < 0)
+        bottom = rows - 1;
+    return {GridModel::toGridRow(top), GridModel::toGridRow(bottom)};
+}
+
+void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    if (!m_fitFigures)
+        return;
+    const auto [top, bottom] = rowsInSight();
+    firstRow = std::max(firstRow, top);
+    lastRow = std::min({lastRow, bottom, lastDataRow()});
+    if (firstRow > lastRow)
+        return;
+    m_model->fillRows(firstRow, lastRow);
+    firstCol = std::max(firstCol, 1);
+    lastCol = std::min(lastCol, colCount() - 1);
+    bool widened = false;
+    // The view is laid out once below, not told of each column (it would
+    // lay out and paint again after the paint to come).
+    QSignalBlocker quiet(m_header);
+    for (int c = firstCol; c <= lastCol; ++c) {
+        const GridModel::Column& column = m_model->column(c);
+        if (column.width <= 0 || column.userSized || m_view->isColumnHidden(c))
+            continue;
+        int need = column.width;
+        std::optional<QStyleOptionViewItem> opt; // one for the column: its rows are of one height
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QString& t = m_model->writtenCell(c, r);
+            if (column.whole ? t.isEmpty() : !mayBeFigure(t))
+                continue;
+            if (!opt)
+                opt = cellOption(c, r);
+            // Measured as the delegate paints it: its font, room and mark.
+            const int missing = m_delegate->missingRoom(*opt, m_model->index(GridModel::toModelRow(r), c));
+            need = std::max(need, column.width + missing);
+        }
+        if (need > column.width) {
+            setColWidth(c, need);
+            widened = true;
+        }
+    }
+    quiet.unblock();
+    if (!widened)
+        return;
+    m_header->viewport()->update();
+    m_footer->update();
+    const QRect paintRect = PaintingNow::rectOf(this);
+    if (paintRect.isNull()) {
+        // Rows scrolled by are moved, not painted again: a wider column has
+        // every row painted anew.
+        m_view->doItemsLayout();
+        return;
+    }
+    // Widened as the view starts to paint: the paint draws the new widths;
+    // the scroll bars follow after it, and a paint of part of the view
+    // has the rest painted again.
+    QMetaObject::invokeMethod(m_view, "updateGeometries", Qt::QueuedConnection);
+    if (paintRect != m_view->viewport()->rect())
+        m_view->viewport()->update();
 }
 
 void StringGrid::setColShowsWhole(int col, bool on)
@@ -1030,6 +1185,9 @@ void StringGrid::applyColumn(int col)
         return;
     const int w = m_model->column(col).width;
     m_movingSection = true; // the resizes below are ours, not the user's
+    // Within an update the view is laid out once at its end; told of each
+    // column, it would lay out and paint again after its first paint.
+    const QSignalBlocker quiet(m_model->updating() ? m_header : nullptr);
     if (col == 0) {
         QHeaderView* vh = m_view->verticalHeader();
         vh->setVisible(w > 0);

@@ -15,10 +15,13 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
+#include <climits>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class GridDelegate;
 class QTableView;
@@ -144,17 +147,25 @@ public:
 
     // --- columns of figures sized to them: after every fill (endUpdate)
     // each shown column is widened to its widest figure among the rows
-    // written so far and its footer cell, and a figure that a later row
-    // brings into sight without room widens its column by what it lacks
-    // once painted (the fill measures a few figures of each length); a column the
-    // user narrowed keeps its width and shows "###" instead. Columns are
-    // never narrowed, and rows a long list has not read stay unread. A
-    // column whose texts name something (setColShowsWhole) is sized to all
-    // its texts the same way, and every column to its header caption.
+    // written so far (a few figures of each of the longest lengths) and its
+    // footer cell, and to every figure of the rows in sight, written first
+    // if they wait. Rows that come into sight later (a scroll, a sort, a
+    // larger window), a changed cell and the bold current cell widen their
+    // columns the same way before they are painted, so a figure is never
+    // painted as "###" in a column the user left alone. A column the user
+    // narrowed keeps its width and shows "###" instead. Columns are never
+    // narrowed, and rows a long list has not read and not shown stay
+    // unread. A column whose texts name something (setColShowsWhole) is
+    // sized to all its texts the same way, and every column to its header
+    // caption.
     void setFitFigureColumns(bool on);
     bool fitFigureColumns() const { return m_fitFigures; }
     // Widens the columns (all with -1) as a fill would.
     void widenFigureColumns(int col = -1);
+    // Column widths set inside `change` (a window sizing its columns) reach
+    // the view at once after it, not each on its own after the next paint,
+    // which would paint the view a second time.
+    void changeColumns(const std::function<void()>& change);
     // A column of codes, bill numbers and such: read whole or not at all
     // ("###") like figures, whatever its texts look like.
     void setColShowsWhole(int col, bool on);
@@ -204,9 +215,19 @@ private:
     void setUpDelegate();
     void connectModel();
     void connectView();
-    // A figure of this column was drawn cut by this many pixels.
+    // A figure of this column was drawn cut by this many pixels (what the
+    // widening before a paint did not foresee).
     void noteCutFigure(int col, int missing);
     void widenCutColumns();
+    // The grid rows the view shows at its size and scroll now (first >
+    // last: none, as in a grid not shown).
+    std::pair<int, int> rowsInSight() const;
+    // The rows in sight written if they wait, and the columns firstCol..
+    // lastCol widened to every figure of those among rows firstRow..lastRow,
+    // measured as the paint will draw them.
+    void fitInSight(int firstRow = 1, int lastRow = INT_MAX, int firstCol = 1, int lastCol = INT_MAX);
+    // The drawing options of a data cell at its column's width.
+    QStyleOptionViewItem cellOption(int col, int row) const;
     void applyColumn(int col);
     void applyColumns();
     void onSectionMoved(int logical, int oldVisual, int newVisual);

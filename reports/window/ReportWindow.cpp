@@ -362,18 +362,20 @@ void FitColumns(StringGrid& grid)
     // The rows in sight and a few more tell the width; reading thousands of
     // rows per column would delay the first page.
     view->horizontalHeader()->setResizeContentsPrecision(100);
-    for (int c = 1; c < grid.colCount(); ++c) {
-        if (grid.isColumnHidden(c))
-            continue;
-        view->resizeColumnToContents(c);
-        // The footer lies outside the view, so its sums are measured apart;
-        // an empty report would otherwise cut "0.000" to its caption's width.
-        const int width = std::max(view->columnWidth(c) + 6, FooterCellWidth(grid, c));
-        grid.setColWidth(c, std::clamp(width, 30, 400));
-    }
-    // The rows in sight may hold shorter figures than the rows read before.
-    if (grid.fitFigureColumns())
-        grid.widenFigureColumns();
+    grid.changeColumns([&grid, view] {
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (grid.isColumnHidden(c))
+                continue;
+            view->resizeColumnToContents(c);
+            // The footer lies outside the view, so its sums are measured apart;
+            // an empty report would otherwise cut "0.000" to its caption's width.
+            const int width = std::max(view->columnWidth(c) + 6, FooterCellWidth(grid, c));
+            grid.setColWidth(c, std::clamp(width, 30, 400));
+        }
+        // The rows in sight may hold shorter figures than the rows read before.
+        if (grid.fitFigureColumns())
+            grid.widenFigureColumns();
+    });
 }
 
 void ReportWindow::showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid)

@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
+#include "SysParas.h"
 #include "uniSaleReportShoukuanDetail.h"
 #include "grid/GridModel.h"
 #include "grid/StringGrid.h"
@@ -20,6 +21,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <algorithm>
 
 using salereport::Summary;
 
@@ -225,14 +228,17 @@ void TfrmSaleReport::FillReceiptRecords()
     QSqlQuery result = sql::exec(q.statement, q.binds);
     FillGridFromQuery(*advgrid5, result, salereport::kReceiptLayout);
     masterlist::NameGridColumns(*advgrid5, fields);
-    // The footer: the amounts of the seventh column, 2 decimals.
+    // The footer: the amounts of the seventh column, 2 decimals, or as many
+    // as amounts are kept with: a sum rounder than its amounts would not
+    // read as their sum.
     advgrid5->setRowCount(advgrid5->rowCount() + 1);
     const int footer = advgrid5->footerRow();
     if (advgrid5->colCount() > 7 && footer > 0) {
         double sum = 0;
         for (int r = 1; r < footer; ++r)
             sum += ParseNumber(advgrid5->cells(7, r));
-        advgrid5->setCells(7, footer, QString::number(RoundHalfAway(sum, 2), 'f', 2));
+        const int decimals = std::max(2, ShownDecimals(SysParas.jineround));
+        advgrid5->setCells(7, footer, QString::number(RoundHalfAway(sum, decimals), 'f', decimals));
         advgrid5->setCellAlignment(7, footer, Qt::AlignRight | Qt::AlignVCenter);
     }
 }

@@ -45,6 +45,21 @@ void layOut(StringGrid& g, int width)
     g.endUpdate();
 }
 
+// Counts the paints of the widget it filters.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : m_paints(paints) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
+};
+
 } // namespace
 
 class TestGridFigures : public QObject {
@@ -241,6 +256,115 @@ private slots:
         QTRY_VERIFY(g.colWidth(2) > sized);
         QCOMPARE(g.cellShownText(2, rows), QStringLiteral("2,817,575,000.43"));
         QVERIFY(g.model()->pendingRows() > 0);
+    }
+
+    // Rows that come into sight are measured before the view draws them:
+    // on the fill of a shown list, a scroll, a sort and a taller window, a
+    // figure in sight is whole at once, with no "###" painted first (which
+    // would widen its column after the paint) and, for the fill, no second
+    // paint. A column the user narrowed keeps its width and shows the mark.
+    void rowsInSightAreMeasuredBeforeThePaint_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"fill", "scroll", "sort", "taller"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void rowsInSightAreMeasuredBeforeThePaint()
+    {
+        QFETCH(QString, how);
+        const int rows = 5000;
+        const QString wide = QStringLiteral("2,817,575,000.43");
+        // Where the wide figures lie: in the first screen for a fill, else
+        // where only the scroll, the sort or the taller window brings them.
+        const auto isWide = [&how](int row) {
+            if (how == QLatin1String("fill"))
+                return true;
+            if (how == QLatin1String("taller"))
+                return row >= 8 && row <= 12;
+            return row > 4000;
+        };
+        StringGrid g;
+        g.resize(600, how == QLatin1String("taller") ? 120 : 300);
+        g.setFitFigureColumns(true);
+        // A search before: the list already scrolls.
+        g.beginUpdate();
+        g.setColCount(4);
+        g.setRowCount(200);
+        for (int r = 1; r < 200; ++r)
+            g.setCells(2, r, QStringLiteral("1.00"));
+        g.endUpdate();
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        // The user narrows column 3 before the search.
+        g.view()->horizontalHeader()->resizeSection(3, 30);
+        QCoreApplication::processEvents();
+
+        int paints = 0;
+        PaintCounter counter(paints);
+        g.view()->viewport()->installEventFilter(&counter);
+        g.beginUpdate();
+        g.setRowCount(rows + 1);
+        g.setColWidth(1, 40);
+        g.setColWidth(2, 40);
+        g.setRowFiller(
+            [&isWide, &wide](int row, QString* cells) {
+                cells[1] = QStringLiteral("客户%1").arg(row);
+                cells[2] = isWide(row) ? wide : QStringLiteral("%1.00").arg(row % 100);
+                cells[3] = cells[2];
+            },
+            [](int row) { return QString::number(row); });
+        g.endUpdate();
+        if (how == QLatin1String("fill"))
+            QVERIFY(g.model()->pendingRows() < rows); // the first screen was read, not the list
+        QVERIFY(g.model()->pendingRows() > rows - 100);
+        const int narrow = g.colWidth(2);
+        if (how != QLatin1String("fill")) {
+            QCoreApplication::processEvents();
+            paints = 0;
+            if (how == QLatin1String("scroll"))
+                g.view()->scrollToBottom();
+            else if (how == QLatin1String("sort"))
+                g.sortByColumn(2, Qt::DescendingOrder);
+            else
+                g.resize(600, 400);
+        }
+        // A sort's rows are measured as its paint starts, before they are
+        // drawn; the others' before any paint.
+        if (how == QLatin1String("sort")) {
+            QCOMPARE(paints, 0);
+            g.view()->viewport()->repaint();
+            QCOMPARE(paints, 1);
+        }
+        QCOMPARE(paints, how == QLatin1String("sort") ? 1 : 0);
+
+        // The rows now in sight fit.
+        const int top = GridModel::toGridRow(g.view()->rowAt(0));
+        const int bottom = GridModel::toGridRow(g.view()->rowAt(g.view()->viewport()->height() - 1));
+        QVERIFY(top >= 1 && bottom >= top);
+        int wideInSight = 0;
+        for (int r = top; r <= bottom; ++r) {
+            const QString text = g.cells(2, r);
+            QCOMPARE(g.cellShownText(2, r), text);
+            wideInSight += text == wide ? 1 : 0;
+            const QString marked = g.cellShownText(3, r);
+            QVERIFY2(wholeOrMarked(marked, text) && (text != wide || marked != text), qPrintable(marked));
+        }
+        QVERIFY(wideInSight > 0);
+        if (how != QLatin1String("fill"))
+            QVERIFY(g.colWidth(2) > narrow);
+        QCOMPARE(g.colWidth(3), 30);
+
+        // The paint shows them as measured; no column is widened after it,
+        // and the fill paints once.
+        const int widths[] = {g.colWidth(1), g.colWidth(2), g.colWidth(3)};
+        QTest::qWait(50);
+        QVERIFY(paints >= 1);
+        QCOMPARE(g.colWidth(1), widths[0]);
+        QCOMPARE(g.colWidth(2), widths[1]);
+        QCOMPARE(g.colWidth(3), widths[2]);
+        if (how == QLatin1String("fill"))
+            QCOMPARE(paints, 1);
+        g.view()->viewport()->removeEventFilter(&counter);
     }
 
     // The fill measures only a few figures of each of a column's longest

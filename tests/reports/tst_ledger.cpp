@@ -27,6 +27,7 @@ private slots:
     void unreadOpeningLeavesCellEmpty();
     void balanceSkipsOtherKinds();
     void footerLabelAcrossDayAndNumber();
+    void footerKeepsTheAmountsDecimals();
 };
 
 void TestLedger::runningBalanceInRowOrder()
@@ -90,6 +91,23 @@ void TestLedger::balanceSkipsOtherKinds()
     QCOMPARE(t.cell(0, QStringLiteral("fbalance")), QStringLiteral("1234.50"));
     QVERIFY(t.cell(1, QStringLiteral("fbalance")).isEmpty());
     QCOMPARE(t.cell(2, QStringLiteral("fbalance")), QStringLiteral("1200.00"));
+}
+
+// Amounts shown with more decimals than the family's footer rule gives:
+// the sums keep them, else 1.2345 + 2.0001 would read "3.235".
+void TestLedger::footerKeepsTheAmountsDecimals()
+{
+    report::Patterns p;
+    p.amount = QStringLiteral("#0.0000");
+    LedgerBuilder b(layout(), p);
+    b.opening(QDate(2024, 1, 1), 1.2345);
+    b.add(QStringLiteral("1"), {}, 2.0001);
+    b.add(QStringLiteral("2"), {}, 0.5);
+    const report::Table t = b.finish();
+    QCOMPARE(t.cell(1, QStringLiteral("fout")), QStringLiteral("2.0001"));
+    QCOMPARE(t.cell(3, QStringLiteral("fout")), QStringLiteral("3.2346"));
+    QCOMPARE(t.cell(3, QStringLiteral("fin")), QStringLiteral("0.5000"));
+    QCOMPARE(t.cell(3, QStringLiteral("fbalance")), QStringLiteral("2.7346"));
 }
 
 void TestLedger::footerLabelAcrossDayAndNumber()

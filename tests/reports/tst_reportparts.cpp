@@ -28,6 +28,8 @@ private slots:
     void containsBindsTheTextOrNothing();
     void looksFollowTheDefinition();
     void looksSkipFieldsNotListed();
+    void footerNeverRoundsItsCells_data();
+    void footerNeverRoundsItsCells();
 };
 
 void TestReportParts::quickRanges_data()
@@ -262,6 +264,57 @@ void TestReportParts::looksSkipFieldsNotListed()
     QVERIFY(l.footerSpans.isEmpty());
     QCOMPARE(l.centredFooterCell, -1);
     QVERIFY(l.boldFields.isEmpty());
+}
+
+void TestReportParts::footerNeverRoundsItsCells_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("asCells");
+    QTest::addColumn<QString>("qtySum");
+    QTest::addColumn<QString>("amountSum");
+    // The family's rule where the cells show no more: three decimals under
+    // cells of two.
+    QTest::newRow("defaults") << "#0.00"
+                              << "#0.00" << false << "3.750"
+                              << "3.230";
+    QTest::newRow("longer quantity") << "#0.000"
+                                     << "#0.00" << false << "3.7500"
+                                     << "3.2300";
+    // Amounts of four decimals: the sum keeps them all.
+    QTest::newRow("amounts of four decimals") << "#0.00"
+                                              << "#0.0000" << false << "3.7500"
+                                              << "3.2346";
+    QTest::newRow("as cells") << "#0.00"
+                              << "#0.00" << true << "3.75"
+                              << "3.23";
+    QTest::newRow("as cells, four decimals") << "#0.00"
+                                             << "#0.0000" << true << "3.7500"
+                                             << "3.2346";
+}
+
+void TestReportParts::footerNeverRoundsItsCells()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, amount);
+    QFETCH(bool, asCells);
+    QFETCH(QString, qtySum);
+    QFETCH(QString, amountSum);
+    report::Definition d;
+    d.fields = report::FieldList()
+                   .texts(QStringLiteral("fcs"))
+                   .numbers(QStringLiteral("fqty"), report::Pattern::Qty)
+                   .numbers(QStringLiteral("famount"), report::Pattern::Amount)
+                   .footer(QStringLiteral("fqty, famount"))
+                   .fields();
+    d.footerAsCells = asCells;
+    report::Patterns p;
+    p.qty = qty;
+    p.amount = amount;
+    const report::Table t = report::BuildValues(
+        d, {{QStringLiteral("A"), 1.5, 1.2345}, {QStringLiteral("B"), 2.25, 2.0001}}, p);
+    QCOMPARE(t.footer().cells[1], qtySum);
+    QCOMPARE(t.footer().cells[2], amountSum);
 }
 
 QTEST_GUILESS_MAIN(TestReportParts)

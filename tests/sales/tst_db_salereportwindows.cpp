@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -113,6 +114,8 @@ private slots:
     void viewOpensTheStatementOfTheCheckedKind_data();
     void viewOpensTheStatementOfTheCheckedKind();
     void receiptPageByItsLayout();
+    void receiptFooterKeepsTheAmountsDecimals_data();
+    void receiptFooterKeepsTheAmountsDecimals();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -461,6 +464,44 @@ void TestSaleReportWindows::receiptPageByItsLayout()
     MsgBoxRecorder boxes;
     doubleClick(g, 2, 1);
     QCOMPARE(boxes.lastText(), QStringLiteral("尚未提供"));
+}
+
+// Amounts kept with more decimals than the footer's two: the sum keeps
+// them, else 1.234 + 2.001 would read "3.24" under its own cells.
+void TestSaleReportWindows::receiptFooterKeepsTheAmountsDecimals_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("two decimals") << "#0.00" << 1.25 << 2.5 << "3.75";
+    QTest::newRow("no decimals") << "#0" << 1.0 << 2.0 << "3.00";
+    QTest::newRow("three decimals") << "#0.000" << 1.234 << 2.001 << "3.235";
+    QTest::newRow("four decimals, separators") << "#,##0.0000" << 1.2345 << 2.0001 << "3.2346";
+}
+
+void TestSaleReportWindows::receiptFooterKeepsTheAmountsDecimals()
+{
+    QFETCH(QString, pattern);
+    QFETCH(double, first);
+    QFETCH(double, second);
+    QFETCH(QString, sum);
+    const QString saved = SysParas.jineround;
+    const auto restore = qScopeGuard([&saved] { SysParas.jineround = saved; });
+    SysParas.jineround = pattern;
+    addReceipt(7, kFrom.addDays(1), first, QStringLiteral("甲公司"), QString());
+    addReceipt(8, kFrom.addDays(2), second, QStringLiteral("乙商行"), QString());
+    TfrmSaleReport w;
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setCurrentPage(TfrmSaleReport::ReceiptPage);
+    w.setDates(kFrom, kTo);
+    QTest::mouseClick(w.sbsearch, Qt::LeftButton);
+    StringGrid& g = *w.advgrid5;
+    QCOMPARE(g.rowCount(), 4);
+    QCOMPARE(g.cells(7, 3), sum);
+    QCOMPARE(g.footerShownText(7), sum);
 }
 
 QTEST_MAIN(TestSaleReportWindows)
