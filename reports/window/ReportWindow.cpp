@@ -596,6 +596,36 @@ GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_
     };
 }
 
+// An export reads the rows a block at a time: the bills not read yet are
+// read for it and let go, so exporting a long list keeps no more than the
+// scroll had read.
+GridModel::RowsPeek LazyRowsPeek(const LazyTablePtr& table, const ShownFields& columns)
+{
+    return [table, columns](const std::vector<int>& rows, std::vector<QString>& cells) {
+        if (rows.empty())
+            return true;
+        const size_t width = cells.size() / rows.size();
+        std::vector<int> tableRows;
+        tableRows.reserve(rows.size());
+        for (int row : rows)
+            tableRows.push_back(row - 1);
+        try {
+            const std::vector<QStringList> written = table->cellsLeftUnread(tableRows);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                // The rows the filler writes, as it writes them.
+                const int row = rows[k];
+                if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
+                    continue;
+                for (const auto& [c, i] : columns)
+                    cells[k * width + size_t(c)] = written[k].value(i);
+            }
+            return true;
+        } catch (const std::exception&) {
+            return false; // the filler reads them row by row and tells a failure
+        }
+    };
+}
+
 } // namespace
 
 void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
@@ -615,6 +645,7 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted), LazyRowHead(table));
     grid.setColumnPeek(LazyColumnPeek(table, columns, sorted));
     grid.setRowsAhead(LazyRowsAhead(table, failure, sorted));
+    grid.model()->setRowsPeek(LazyRowsPeek(table, columns));
     grid.endUpdate();
 }
 
