@@ -1257,8 +1257,11 @@ std::vector<size_t> LazyTable::unreadBlocksOf(const std::vector<int>& rows) cons
     return picked;
 }
 
-std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows) const
+std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows,
+                                                    std::vector<std::pair<int, QStringList>>* along) const
 {
+    if (along)
+        along->clear();
     std::vector<QStringList> out(rows.size());
     const auto inRange = [this](int row) { return row >= 0 && size_t(row) < m_rows.size(); };
     const std::vector<size_t> picked = partial() ? unreadBlocksOf(rows) : std::vector<size_t>();
@@ -1302,6 +1305,12 @@ std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows
     for (size_t k = 0; k < rows.size(); ++k) {
         if (inRange(rows[k]) && isPicked(rows[k]))
             out[k] = writeRow(m_rows[size_t(rows[k])]);
+    }
+    if (along) {
+        for (const auto& [row, e] : saved)
+            along->emplace_back(int(row), writeRow(m_rows[row]));
+        std::sort(along->begin(), along->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     return out;
 }

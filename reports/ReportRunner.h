@@ -125,8 +125,11 @@ public:
     // The cells of the rows asked, in the order asked, as cells(row) gives
     // them (none for a row out of range). Bills not read yet are read for it
     // and let go again: an export of a long list a block at a time keeps
-    // none of their rows.
-    std::vector<QStringList> cellsLeftUnread(const std::vector<int>& rows) const;
+    // none of their rows. `along`, when given, gets the cells of every row
+    // of the bills read for it (by row, ascending): a read of one customer's
+    // lines gives them all, and an export goes on to them next.
+    std::vector<QStringList> cellsLeftUnread(const std::vector<int>& rows,
+                                             std::vector<std::pair<int, QStringList>>* along = nullptr) const;
     // One field's cell of every row, as cells(row)[field] gives it. Bills not
     // read yet are read a page at a time and let go again: a sort of a long
     // list keeps one text a row, not every row's values.

@@ -254,12 +254,12 @@ QStringList bandRow(const StringGrid& grid, const QList<int>& cols, WorkbookShee
 // A grid's rows as its sheet shows them, read a block at a time as the
 // writer asks for them: the rows a long list has not read yet are read for
 // the export and not kept, so the export holds one block, never the list.
-class GridSheetRows : public SheetRows {
+class GridRows : public SheetRows {
 public:
     // Rows of the grid read at once; the writer tells its progress as often.
     static constexpr int kBlockRows = 500;
 
-    GridSheetRows(const StringGrid& grid, const QString& sheetName) : m_grid(grid), m_cols(sheetSourceColumns(grid))
+    GridRows(const StringGrid& grid, const QString& sheetName) : m_grid(grid), m_cols(sheetSourceColumns(grid))
     {
         m_look.name = sheetName;
         describeSheetColumns(grid, m_cols, m_look);
@@ -352,10 +352,18 @@ private:
 
 } // namespace
 
+std::unique_ptr<SheetRows> GridSheetRows(const StringGrid& grid, const QString& sheetName, WorkbookSheet* look)
+{
+    auto rows = std::make_unique<GridRows>(grid, sheetName);
+    if (look)
+        *look = rows->look();
+    return rows;
+}
+
 WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
                           const std::function<bool(int done, int total)>& progress)
 {
-    GridSheetRows source(grid, sheetName);
+    GridRows source(grid, sheetName);
     WorkbookSheet sheet = source.look();
     const int rows = source.rowCount();
     sheet.rows.reserve(rows);
@@ -402,7 +410,7 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
     grid.setEnabled(true);
     // The rows go from the grid to the file a block at a time. The bar
     // shows once the export looks like taking over a second.
-    GridSheetRows source(grid, t.SHEETNAME);
+    GridRows source(grid, t.SHEETNAME);
     QProgressDialog bar(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0, source.rowCount(), owner);
     bar.setWindowTitle(QStringLiteral("导出"));
     bar.setWindowModality(Qt::WindowModal);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -24,6 +25,18 @@ constexpr int kMaxCellChars = 32767;
 // Rows written between two calls of the progress.
 constexpr int kRowsPerProgress = 500;
 
+// The horizontal alignment a data cell's format takes from a column's.
+lxw_format_alignments bodyAlignment(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return LXW_ALIGN_CENTER;
+    if (a & Qt::AlignRight)
+        return LXW_ALIGN_RIGHT;
+    if (a & Qt::AlignLeft)
+        return LXW_ALIGN_LEFT;
+    return LXW_ALIGN_NONE;
+}
+
 lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header, bool text = false)
 {
     lxw_format* f = x.workbook_add_format(wb);
@@ -34,12 +47,8 @@ lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignmen
     if (header) {
         x.format_set_bold(f);
         x.format_set_align(f, LXW_ALIGN_CENTER);
-    } else if (a & Qt::AlignHCenter) {
-        x.format_set_align(f, LXW_ALIGN_CENTER);
-    } else if (a & Qt::AlignRight) {
-        x.format_set_align(f, LXW_ALIGN_RIGHT);
-    } else if (a & Qt::AlignLeft) {
-        x.format_set_align(f, LXW_ALIGN_LEFT);
+    } else if (const lxw_format_alignments h = bodyAlignment(a); h != LXW_ALIGN_NONE) {
+        x.format_set_align(f, h);
     }
     x.format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
     return f;
@@ -121,12 +130,19 @@ private:
         m_header = alignedFormat(x, wb, {}, true);
         m_body.resize(m_cols);
         m_kinds = QVector<ColumnKind>(m_cols, ColumnKind::Auto);
+        // Columns that look alike share one format: the writer looks a
+        // format up again on every cell while another one like it exists.
+        QHash<QPair<int, bool>, lxw_format*> made;
         for (int c = 0; c < m_cols; ++c) {
             if (c < sheet.columnKinds.size())
                 m_kinds[c] = sheet.columnKinds[c];
-            m_body[c] = alignedFormat(x, wb,
-                                      c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(),
-                                      false, m_kinds[c] == ColumnKind::Text);
+            const Qt::Alignment a = c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment();
+            const bool text = m_kinds[c] == ColumnKind::Text;
+            const QPair<int, bool> key(int(bodyAlignment(a)), text);
+            auto it = made.find(key);
+            if (it == made.end())
+                it = made.insert(key, alignedFormat(x, wb, a, false, text));
+            m_body[c] = *it;
         }
         for (int c = 0; c < m_cols && c < sheet.columnWidths.size(); ++c) {
             if (sheet.columnWidths[c] > 0)

@@ -366,8 +366,14 @@ void TestLazyPages::rowsReadInBlocksLetTheRowsGo()
         for (int r = first; r < std::min(rows, first + kBlock); ++r)
             block.push_back(sequence[r]);
         block.push_back(rows); // past the end: no cells
-        const std::vector<QStringList> cells = t.cellsLeftUnread(block);
+        std::vector<std::pair<int, QStringList>> along;
+        const std::vector<QStringList> cells = t.cellsLeftUnread(block, &along);
         QCOMPARE(cells.size(), block.size());
+        // The other rows of the bills read: ascending, each the whole read's.
+        for (size_t k = 0; k < along.size(); ++k) {
+            QVERIFY(k == 0 || along[k - 1].first < along[k].first);
+            QCOMPARE(along[k].second, whole.rows[along[k].first].cells);
+        }
         for (size_t k = 0; k + 1 < block.size(); ++k) {
             if (cells[k] != whole.rows[block[k]].cells)
                 QFAIL(qPrintable(QStringLiteral("row %1: \"%2\", expected \"%3\"")
