@@ -7,7 +7,9 @@
 #include "SysParas.h"
 #include "workbook/WorkbookWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -419,11 +421,24 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
     bar.setAutoClose(false);
     bool cancelled = false;
     QString error;
-    const bool written = WriteXlsx(path, source.look(), source, &error, [&bar, &cancelled](int done, int) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto rowsWritten = [&bar, &cancelled](int done, int) {
         bar.setValue(done);
         cancelled = bar.wasCanceled();
         return !cancelled;
-    });
+    };
+    // Packing the file tells no share done: the bar turns busy meanwhile.
+    const auto packing = [&bar, &cancelled, &clock] {
+        if (bar.maximum() != 0)
+            bar.setRange(0, 0);
+        if (!bar.isVisible() && clock.elapsed() >= bar.minimumDuration())
+            bar.show();
+        QCoreApplication::processEvents();
+        cancelled = bar.wasCanceled();
+        return !cancelled;
+    };
+    const bool written = WriteXlsx(path, source.look(), source, &error, rowsWritten, packing);
     bar.close();
     if (cancelled)
         return chosen;

@@ -13,7 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <optional>
 
 namespace {
@@ -236,6 +242,85 @@ private:
     QStringList m_mergeTexts; // per merge: its top-left cell's text, once its first row is written
 };
 
+// Packings a stop left running: each removes its file once done, and the
+// program waits for the last ones as it ends, so none leaves a file behind.
+class LeftPackings {
+public:
+    ~LeftPackings()
+    {
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    void add(std::thread t)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.push_back(std::move(t));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+};
+
+LeftPackings& leftPackings()
+{
+    static LeftPackings left;
+    return left;
+}
+
+// Closes the workbook, which packs the rows into the file. Told `packing`,
+// the packing runs beside while `packing` is asked now and then; when it says
+// stop, `stopped` is set and the packing is left to finish and remove its file.
+lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath, const PackProgress& packing,
+               bool* stopped)
+{
+    if (!packing)
+        return x.workbook_close(wb);
+    struct Job {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool abandoned = false;
+        lxw_error closed = LXW_NO_ERROR;
+    };
+    auto job = std::make_shared<Job>();
+    const XlsxWriterLib* lib = &x; // loaded for the run
+    std::thread packer([job, lib, wb, tmpPath] {
+        const lxw_error closed = lib->workbook_close(wb);
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        job->closed = closed;
+        job->done = true;
+        if (job->abandoned)
+            QFile::remove(tmpPath);
+        job->finished.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(job->mutex);
+    while (!job->done) {
+        job->finished.wait_for(lock, std::chrono::milliseconds(50));
+        if (job->done)
+            break;
+        lock.unlock();
+        const bool goOn = packing();
+        lock.lock();
+        if (!goOn) {
+            *stopped = true;
+            job->abandoned = true;
+            const bool done = job->done;
+            lock.unlock();
+            if (done) {
+                packer.join();
+                QFile::remove(tmpPath);
+            } else {
+                leftPackings().add(std::move(packer));
+            }
+            return LXW_NO_ERROR;
+        }
+    }
+    lock.unlock();
+    packer.join();
+    return job->closed;
+}
+
 } // namespace
 
 MatrixRows::MatrixRows(const QVector<QStringList>& rows) : m_rows(rows)
@@ -251,7 +336,7 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, 
 }
 
 bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows, QString* error,
-               const WriteProgress& progress)
+               const WriteProgress& progress, const PackProgress& packing)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -321,7 +406,12 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows,
             error->clear();
         return false;
     }
-    const lxw_error closed = x.workbook_close(wb);
+    const lxw_error closed = pack(x, wb, tmpPath, packing, &stopped);
+    if (stopped) {
+        if (error)
+            error->clear();
+        return false;
+    }
     if (err == LXW_NO_ERROR)
         err = closed;
     if (err != LXW_NO_ERROR) {

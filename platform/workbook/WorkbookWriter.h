@@ -46,6 +46,9 @@ bool IsPlainNumberText(const QString& text);
 // Told now and then while the rows are written (rows written, rows in all);
 // false stops the write.
 using WriteProgress = std::function<bool(int done, int total)>;
+// Told now and then while the written rows are packed into the file (a long
+// list's take seconds); false stops the write as the progress does.
+using PackProgress = std::function<bool()>;
 
 // The rows of a sheet, asked for in order (0, 1, 2 ...), each once: a
 // source may read a long list a block at a time and let each block go.
@@ -80,4 +83,4 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error =
 // The same with the rows taken from `rows` as they are written (sheet.rows
 // is not read; everything else of `sheet` is).
 bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows, QString* error = nullptr,
-               const WriteProgress& progress = {});
+               const WriteProgress& progress = {}, const PackProgress& packing = {});

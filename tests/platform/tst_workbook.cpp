@@ -386,6 +386,53 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
     }
 
+    void cancelledPackingLeavesNoFile()
+    {
+        // Stopped while the rows are packed into the file, the write leaves
+        // the old file as it was and no other; the packing left running
+        // removes its own file.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("packed.xlsx"));
+        WorkbookSheet old;
+        old.rows = {{QStringLiteral("old")}};
+        QVERIFY(WriteXlsx(path, old));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        WorkbookSheet big;
+        for (int r = 0; r < 300000; ++r)
+            big.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
+        MatrixRows rows(big.rows);
+        int asked = 0;
+        QString error = QStringLiteral("unchanged");
+        const bool written = WriteXlsx(path, big, rows, &error, {}, [&asked] {
+            ++asked;
+            return false;
+        });
+        // Packing 300,000 rows is never done before the first question.
+        QVERIFY(asked > 0);
+        QVERIFY(!written);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
+        // Asked and told to go on, the packing finishes the file.
+        asked = 0;
+        QVERIFY2(WriteXlsx(path, big, rows, &error, {}, [&asked] {
+                     ++asked;
+                     return true;
+                 }),
+                 qPrintable(error));
+        WorkbookReader reader;
+        TextMatrix m;
+        QVERIFY(reader.open(path) && reader.readSheet(0, &m));
+        QCOMPARE(m.size(), 300000);
+        QCOMPARE(m.last().value(1), QStringLiteral("电缆299999"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
+    }
+
     void cancelledWriteLeavesNoFile_data()
     {
         QTest::addColumn<bool>("oldFile");
