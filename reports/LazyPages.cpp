@@ -1424,6 +1424,13 @@ void LazyTable::readRows(const std::vector<int>& rows) const
 {
     if (!partial())
         return;
+    const std::vector<size_t> picked = unreadBlocksOf(rows);
+    if (!picked.empty())
+        readBlocks(picked);
+}
+
+std::vector<size_t> LazyTable::unreadBlocksOf(const std::vector<int>& rows) const
+{
     const Pages& p = *m_pages;
     std::vector<size_t> picked;
     const auto pick = [&](size_t b) {
@@ -1443,8 +1450,65 @@ void LazyTable::readRows(const std::vector<int>& rows) const
     }
     std::sort(picked.begin(), picked.end());
     picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-    if (!picked.empty())
-        readBlocks(picked);
+    return picked;
+}
+
+std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows,
+                                                    std::vector<std::pair<int, QStringList>>* along) const
+{
+    if (along)
+        along->clear();
+    std::vector<QStringList> out(rows.size());
+    const auto inRange = [this](int row) { return row >= 0 && size_t(row) < m_rows.size(); };
+    const std::vector<size_t> picked = partial() ? unreadBlocksOf(rows) : std::vector<size_t>();
+    const auto isPicked = [&](int row) {
+        return !picked.empty() && m_rows[size_t(row)].kind != Row::Kind::Footer
+               && std::binary_search(picked.begin(), picked.end(), blockOfRow(row));
+    };
+    // Rows read already first: their values are put aside during the read.
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (inRange(rows[k]) && !isPicked(rows[k]))
+            out[k] = cells(rows[k]);
+    }
+    if (picked.empty())
+        return out;
+    // The picked bills are read as a scroll reads them (the same
+    // statements, lines and subtotals), into values of their own; then their
+    // rows, the read marks and the values are put back as they were.
+    Pages& p = *m_pages;
+    std::vector<std::pair<size_t, Entry>> saved;
+    for (size_t b : picked) {
+        const Pages::Block& block = p.blocks[b];
+        for (int line = 0; line < block.lines; ++line)
+            saved.emplace_back(size_t(block.firstRow + line), m_rows[size_t(block.firstRow + line)]);
+        if (block.subtotalRow >= 0)
+            saved.emplace_back(size_t(block.subtotalRow), m_rows[size_t(block.subtotalRow)]);
+    }
+    std::vector<QVariant> values;
+    m_values.swap(values);
+    const size_t unread = p.unread;
+    const int rowsRead = p.rowsRead;
+    const auto restore = qScopeGuard([&] {
+        m_values.swap(values);
+        for (auto& [row, e] : saved)
+            m_rows[row] = std::move(e);
+        for (size_t b : picked)
+            p.read[b] = 0;
+        p.unread = unread;
+        p.rowsRead = rowsRead;
+    });
+    readBlocks(picked);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (inRange(rows[k]) && isPicked(rows[k]))
+            out[k] = writeRow(m_rows[size_t(rows[k])]);
+    }
+    if (along) {
+        for (const auto& [row, e] : saved)
+            along->emplace_back(int(row), writeRow(m_rows[row]));
+        std::sort(along->begin(), along->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    return out;
 }
 
 void LazyTable::readBlocks(const std::vector<size_t>& picked) const

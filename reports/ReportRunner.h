@@ -122,6 +122,14 @@ public:
     // grid is about to paint), those not read yet, in one statement (a few
     // for many bills): row by row, each would take a statement of its own.
     void readRows(const std::vector<int>& rows) const;
+    // The cells of the rows asked, in the order asked, as cells(row) gives
+    // them (none for a row out of range). Bills not read yet are read for it
+    // and let go again: an export of a long list a block at a time keeps
+    // none of their rows. `along`, when given, gets the cells of every row
+    // of the bills read for it (by row, ascending): a read of one customer's
+    // lines gives them all, and an export goes on to them next.
+    std::vector<QStringList> cellsLeftUnread(const std::vector<int>& rows,
+                                             std::vector<std::pair<int, QStringList>>* along = nullptr) const;
     // One field's cell of every row, as cells(row)[field] gives it. Bills not
     // read yet are read a page at a time and let go again: a sort of a long
     // list keeps one text a row, not every row's values.
@@ -226,6 +234,9 @@ private:
     void readRow(int row, bool alone) const;
     // The block a row belongs to.
     size_t blockOfRow(int row) const;
+    // The blocks not read yet of the rows (with the rest of their runs),
+    // ascending, each once.
+    std::vector<size_t> unreadBlocksOf(const std::vector<int>& rows) const;
     // Reads the blocks picked (indexes into Pages::blocks, ascending): a run
     // of them, or blocks far apart (the rows in sight of a sorted grid).
     void readBlocks(const std::vector<size_t>& picked) const;

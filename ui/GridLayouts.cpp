@@ -7,7 +7,9 @@
 #include "SysParas.h"
 #include "workbook/WorkbookWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -227,7 +229,7 @@ std::pair<int, int> sheetColumns(const QList<int>& cols, int first, int last)
 // A second header row of bands goes above the captions, as on the
 // screen: each band merged over its columns, a column outside every band
 // merged over both rows.
-void addBandRow(const StringGrid& grid, const QList<int>& cols, WorkbookSheet& sheet)
+QStringList bandRow(const StringGrid& grid, const QList<int>& cols, WorkbookSheet& sheet)
 {
     QStringList row(cols.size());
     QList<bool> inBand(cols.size(), false);
@@ -247,54 +249,132 @@ void addBandRow(const StringGrid& grid, const QList<int>& cols, WorkbookSheet& s
         row[i] = grid.cells(cols[i], 0);
         sheet.merges << QRect(i, 0, 1, 2);
     }
-    sheet.rows << row;
     sheet.headerRows = 2;
+    return row;
 }
 
-// Merged footer cells stay merged, with the text of their first column.
-void mergeFooter(const StringGrid& grid, const QList<int>& cols, int bandRows, WorkbookSheet& sheet)
-{
-    const int footer = grid.footerRow();
-    if (footer <= 0)
-        return;
-    for (const StringGrid::ColumnSpan& s : grid.footerSpans()) {
-        const auto [lo, hi] = sheetColumns(cols, s.first, s.second);
-        if (hi <= lo)
-            continue;
-        const int row = footer + bandRows;
-        sheet.rows[row][lo] = grid.cells(s.first, footer);
-        for (int i = lo + 1; i <= hi; ++i)
-            sheet.rows[row][i].clear();
-        sheet.merges << QRect(lo, row, hi - lo + 1, 1);
+// A grid's rows as its sheet shows them, read a block at a time as the
+// writer asks for them: the rows a long list has not read yet are read for
+// the export and not kept, so the export holds one block, never the list.
+class GridRows : public SheetRows {
+public:
+    // Rows of the grid read at once; the writer tells its progress as often.
+    static constexpr int kBlockRows = 500;
+
+    GridRows(const StringGrid& grid, const QString& sheetName) : m_grid(grid), m_cols(sheetSourceColumns(grid))
+    {
+        m_look.name = sheetName;
+        describeSheetColumns(grid, m_cols, m_look);
+        if (!grid.headerBands().isEmpty()) {
+            m_bands = bandRow(grid, m_cols, m_look);
+            m_bandRows = 1;
+        }
+        // Column 0 of a grid that leaves it without a caption.
+        const QString first = m_bandRows ? m_bands.value(0) : grid.cells(0, 0);
+        m_numberCaption = grid.rowCount() > 0 && first.trimmed().isEmpty();
+        if (m_numberCaption && m_bandRows)
+            m_bands[0] = QStringLiteral("序号");
+        mergeFooter();
     }
-}
+
+    // The sheet's look: names, columns, header rows and merges; no rows.
+    const WorkbookSheet& look() const { return m_look; }
+    int bandRows() const { return m_bandRows; }
+
+    int rowCount() const override { return m_grid.rowCount() + m_bandRows; }
+    int columnCount() const override { return int(m_cols.size()); }
+
+    QStringList row(int r) override
+    {
+        if (r < m_bandRows)
+            return m_bands;
+        const int g = r - m_bandRows;
+        if (g < m_blockFirst || g >= m_blockFirst + int(m_block.size()))
+            readBlock(g);
+        QStringList out = std::move(m_block[size_t(g - m_blockFirst)]);
+        if (g == 0 && m_numberCaption)
+            out[0] = QStringLiteral("序号");
+        if (g == m_footer) {
+            for (const Span& s : m_footerSpans) {
+                out[s.lo] = s.text;
+                for (int i = s.lo + 1; i <= s.hi; ++i)
+                    out[i].clear();
+            }
+        }
+        return out;
+    }
+
+private:
+    // Merged footer cells stay merged, with the text of their first column.
+    struct Span {
+        int lo = 0;
+        int hi = 0;
+        QString text;
+    };
+    void mergeFooter()
+    {
+        m_footer = m_grid.footerRow();
+        if (m_footer <= 0)
+            return;
+        for (const StringGrid::ColumnSpan& s : m_grid.footerSpans()) {
+            const auto [lo, hi] = sheetColumns(m_cols, s.first, s.second);
+            if (hi <= lo)
+                continue;
+            m_footerSpans.append({lo, hi, m_grid.cells(s.first, m_footer)});
+            m_look.merges << QRect(lo, m_footer + m_bandRows, hi - lo + 1, 1);
+        }
+    }
+
+    void readBlock(int first)
+    {
+        const int last = std::min(first + kBlockRows, m_grid.rowCount()) - 1;
+        m_block.clear();
+        m_block.reserve(size_t(last - first + 1));
+        m_blockFirst = first;
+        m_grid.model()->readRowsUnkept(first, last, [this](int, const QString* texts) {
+            QStringList row;
+            row.reserve(m_cols.size());
+            for (int c : std::as_const(m_cols))
+                row << texts[c];
+            m_block.push_back(std::move(row));
+        });
+    }
+
+    const StringGrid& m_grid;
+    const QList<int> m_cols;
+    WorkbookSheet m_look;
+    QStringList m_bands;
+    int m_bandRows = 0;
+    bool m_numberCaption = false;
+    int m_footer = -1;
+    QList<Span> m_footerSpans;
+    std::vector<QStringList> m_block;
+    int m_blockFirst = 0;
+};
 
 } // namespace
+
+std::unique_ptr<SheetRows> GridSheetRows(const StringGrid& grid, const QString& sheetName, WorkbookSheet* look)
+{
+    auto rows = std::make_unique<GridRows>(grid, sheetName);
+    if (look)
+        *look = rows->look();
+    return rows;
+}
 
 WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
                           const std::function<bool(int done, int total)>& progress)
 {
-    WorkbookSheet sheet;
-    sheet.name = sheetName;
-    const QList<int> cols = sheetSourceColumns(grid);
-    describeSheetColumns(grid, cols, sheet);
-    const int bandRows = grid.headerBands().isEmpty() ? 0 : 1;
-    sheet.rows.reserve(grid.rowCount() + bandRows);
-    if (bandRows)
-        addBandRow(grid, cols, sheet);
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        // A long list's rows may be read from the database here.
-        if (progress && r % 500 == 0 && !progress(r, grid.rowCount()))
+    GridRows source(grid, sheetName);
+    WorkbookSheet sheet = source.look();
+    const int rows = source.rowCount();
+    sheet.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const int g = r - source.bandRows();
+        if (progress && g >= 0 && g % 500 == 0 && !progress(g, grid.rowCount()))
             return sheet;
-        QStringList row;
-        row.reserve(cols.size());
-        for (int c : cols)
-            row << grid.cells(c, r);
-        sheet.rows << row;
+        sheet.rows << source.row(r);
     }
-    if (sheet.rows.size() > bandRows && sheet.rows[0].value(0).trimmed().isEmpty())
-        sheet.rows[0][0] = sheet.rows[bandRows][0] = QStringLiteral("序号");
-    mergeFooter(grid, cols, bandRows, sheet);
     return sheet;
 }
 
@@ -330,26 +410,35 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
             owner, QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(QDir::toNativeSeparators(path))))
         return chosen;
     grid.setEnabled(true);
-    // Reading the rows, then writing them: each half of the bar. The bar
+    // The rows go from the grid to the file a block at a time. The bar
     // shows once the export looks like taking over a second.
-    const int rows = grid.rowCount();
-    QProgressDialog bar(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0, 2 * rows, owner);
+    GridRows source(grid, t.SHEETNAME);
+    QProgressDialog bar(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0, source.rowCount(), owner);
     bar.setWindowTitle(QStringLiteral("导出"));
     bar.setWindowModality(Qt::WindowModal);
     bar.setMinimumDuration(1000);
     bar.setAutoReset(false);
     bar.setAutoClose(false);
     bool cancelled = false;
-    const auto step = [&bar, &cancelled](int done) {
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    const auto rowsWritten = [&bar, &cancelled](int done, int) {
         bar.setValue(done);
-        cancelled = cancelled || bar.wasCanceled();
+        cancelled = bar.wasCanceled();
         return !cancelled;
     };
-    const WorkbookSheet sheet = GridToSheet(grid, t.SHEETNAME, [&step](int done, int) { return step(done); });
-    if (cancelled)
-        return chosen;
-    QString error;
-    const bool written = WriteXlsx(path, sheet, &error, [&step, rows](int done, int) { return step(rows + done); });
+    // Packing the file tells no share done: the bar turns busy meanwhile.
+    const auto packing = [&bar, &cancelled, &clock] {
+        if (bar.maximum() != 0)
+            bar.setRange(0, 0);
+        if (!bar.isVisible() && clock.elapsed() >= bar.minimumDuration())
+            bar.show();
+        QCoreApplication::processEvents();
+        cancelled = bar.wasCanceled();
+        return !cancelled;
+    };
+    const bool written = WriteXlsx(path, source.look(), source, &error, rowsWritten, packing);
     bar.close();
     if (cancelled)
         return chosen;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -63,3 +64,9 @@ bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner
 // reading (the sheet is then of no use).
 WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
                           const std::function<bool(int done, int total)>& progress = {});
+
+// The rows of a grid as ExportGridToExcel writes them, read from the grid a
+// block at a time as the writer asks for them (the rows a long list has not
+// read yet are read for it and not kept); `look` gets the sheet's name,
+// columns, header rows and merges.
+std::unique_ptr<SheetRows> GridSheetRows(const StringGrid& grid, const QString& sheetName, WorkbookSheet* look);

@@ -88,6 +88,55 @@ void GridModel::setRowsAhead(RowsAhead ahead)
         m_ahead = std::move(ahead);
 }
 
+void GridModel::setRowsPeek(RowsPeek peek)
+{
+    if (m_pendingCount > 0)
+        m_rowsPeek = std::move(peek);
+}
+
+void GridModel::readRowsUnkept(int first, int last,
+                               const std::function<void(int row, const QString* texts)>& take) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, m_rows - 1);
+    if (first > last)
+        return;
+    const size_t cols = size_t(m_cols);
+    std::vector<QString> cells(size_t(last - first + 1) * cols);
+    std::vector<int> sources; // the filler's numbers of the waiting rows
+    std::vector<int> waitingRows;
+    for (int r = first; r <= last; ++r) {
+        QString* row = &cells[size_t(r - first) * cols];
+        for (int c = 0; c < m_cols; ++c)
+            row[c] = text(c, r);
+        if (m_pendingCount == 0 || size_t(r) >= m_waiting.size() || m_waiting[size_t(r)] == 0)
+            continue;
+        // Column 0 as fillRow hands it to the filler.
+        if (row[0].isEmpty() && m_head)
+            row[0] = m_head(m_waiting[size_t(r)]);
+        sources.push_back(m_waiting[size_t(r)]);
+        waitingRows.push_back(r);
+    }
+    if (!sources.empty()) {
+        std::vector<QString> told(sources.size() * cols);
+        for (size_t k = 0; k < sources.size(); ++k)
+            std::copy_n(&cells[size_t(waitingRows[k] - first) * cols], cols, &told[k * cols]);
+        if (!m_rowsPeek || !m_rowsPeek(sources, told)) {
+            for (size_t k = 0; k < sources.size(); ++k)
+                m_filler(sources[k], &told[k * cols]);
+        }
+        for (size_t k = 0; k < sources.size(); ++k) {
+            QString* row = &cells[size_t(waitingRows[k] - first) * cols];
+            // A sort fixed column 0: the filler's does not count.
+            std::move(&told[k * cols], &told[k * cols] + cols, row);
+            if (m_headsFixed)
+                row[0] = text(0, waitingRows[k]);
+        }
+    }
+    for (int r = first; r <= last; ++r)
+        take(r, &cells[size_t(r - first) * cols]);
+}
+
 void GridModel::readAhead(int first, int last) const
 {
     if (m_pendingCount == 0 || !m_ahead)
@@ -109,6 +158,7 @@ void GridModel::dropFiller()
     m_head = nullptr;
     m_peek = nullptr;
     m_ahead = nullptr;
+    m_rowsPeek = nullptr;
     m_headsFixed = false;
     m_waiting.clear();
     m_waiting.shrink_to_fit();
@@ -138,6 +188,7 @@ void GridModel::fillRow(int row) const
         m_head = nullptr;
         m_peek = nullptr;
         m_ahead = nullptr;
+        m_rowsPeek = nullptr;
         m_headsFixed = false;
         m_waiting.clear();
         fill(source, r.data());

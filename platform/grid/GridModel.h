@@ -153,7 +153,19 @@ public:
     // Writes the rows still waiting among grid rows first..last, told to
     // RowsAhead first (the rows coming into sight, before they are painted).
     void fillRows(int first, int last) const;
-    // Writes every row still waiting (a sort, an export, a sum over all rows).
+    // The texts of waiting rows told without writing them, for an export:
+    // peek(rows, cells) writes the texts of the filler's rows rows[k] into
+    // cells[k * gridCols() + c] as the filler would (they hold what the rows
+    // had before), or returns false when it cannot tell (the filler is then
+    // asked row by row, into rows the grid does not keep). Set after the
+    // filler; dropped with it.
+    using RowsPeek = std::function<bool(const std::vector<int>& rows, std::vector<QString>& cells)>;
+    void setRowsPeek(RowsPeek peek);
+    // Grid rows first..last as cell() reads them, handed in order to
+    // take(row, texts) with texts[c] the text of column c. Waiting rows stay
+    // waiting: an export of a long list keeps none of the rows it reads.
+    void readRowsUnkept(int first, int last, const std::function<void(int row, const QString* texts)>& take) const;
+    // Writes every row still waiting (a sort, a sum over all rows).
     void fillPendingRows();
     int pendingRows() const { return m_pendingCount; }
     // A cell's text as written so far: a row still waiting reads empty and
@@ -240,6 +252,7 @@ private:
     mutable RowHead m_head;
     mutable ColumnPeek m_peek;
     mutable RowsAhead m_ahead;
+    mutable RowsPeek m_rowsPeek;
     // A sort fixed every waiting row's number in its place: the filler's
     // column 0 no longer counts.
     mutable bool m_headsFixed = false;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -12,6 +13,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <optional>
 
 namespace {
 
@@ -21,6 +30,18 @@ constexpr int kMaxCols = 16384;
 constexpr int kMaxCellChars = 32767;
 // Rows written between two calls of the progress.
 constexpr int kRowsPerProgress = 500;
+
+// The horizontal alignment a data cell's format takes from a column's.
+lxw_format_alignments bodyAlignment(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return LXW_ALIGN_CENTER;
+    if (a & Qt::AlignRight)
+        return LXW_ALIGN_RIGHT;
+    if (a & Qt::AlignLeft)
+        return LXW_ALIGN_LEFT;
+    return LXW_ALIGN_NONE;
+}
 
 lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignment a, bool header, bool text = false)
 {
@@ -32,12 +53,8 @@ lxw_format* alignedFormat(const XlsxWriterLib& x, lxw_workbook* wb, Qt::Alignmen
     if (header) {
         x.format_set_bold(f);
         x.format_set_align(f, LXW_ALIGN_CENTER);
-    } else if (a & Qt::AlignHCenter) {
-        x.format_set_align(f, LXW_ALIGN_CENTER);
-    } else if (a & Qt::AlignRight) {
-        x.format_set_align(f, LXW_ALIGN_RIGHT);
-    } else if (a & Qt::AlignLeft) {
-        x.format_set_align(f, LXW_ALIGN_LEFT);
+    } else if (const lxw_format_alignments h = bodyAlignment(a); h != LXW_ALIGN_NONE) {
+        x.format_set_align(f, h);
     }
     x.format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
     return f;
@@ -88,13 +105,11 @@ namespace {
 // The cells of one sheet, written row by row into an open workbook.
 class SheetWriter {
 public:
-    SheetWriter(const XlsxWriterLib& lib, lxw_workbook* wb, lxw_worksheet* ws, const WorkbookSheet& sheet)
-        : x(lib), m_ws(ws), m_sheet(sheet)
+    SheetWriter(const XlsxWriterLib& lib, lxw_workbook* wb, lxw_worksheet* ws, const WorkbookSheet& sheet,
+                SheetRows& rows)
+        : x(lib), m_ws(ws), m_sheet(sheet), m_rows(rows), m_rowCount(rows.rowCount())
     {
-        int cols = 0;
-        for (const QStringList& r : sheet.rows)
-            cols = std::max(cols, int(r.size()));
-        m_cols = std::min(cols, kMaxCols);
+        m_cols = std::min(rows.columnCount(), kMaxCols);
         setColumns(wb);
         takeMerges();
     }
@@ -103,13 +118,12 @@ public:
     lxw_error writeRows(const WriteProgress& progress, bool* stopped)
     {
         lxw_error err = LXW_NO_ERROR;
-        const int rows = int(m_sheet.rows.size());
-        for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
-            if (progress && r % kRowsPerProgress == 0 && !progress(r, rows)) {
+        for (int r = 0; r < m_rowCount && err == LXW_NO_ERROR; ++r) {
+            if (progress && r % kRowsPerProgress == 0 && !progress(r, m_rowCount)) {
                 *stopped = true;
                 break;
             }
-            err = writeRow(r);
+            err = writeRow(r, m_rows.row(r));
         }
         return err;
     }
@@ -122,12 +136,19 @@ private:
         m_header = alignedFormat(x, wb, {}, true);
         m_body.resize(m_cols);
         m_kinds = QVector<ColumnKind>(m_cols, ColumnKind::Auto);
+        // Columns that look alike share one format: the writer looks a
+        // format up again on every cell while another one like it exists.
+        QHash<QPair<int, bool>, lxw_format*> made;
         for (int c = 0; c < m_cols; ++c) {
             if (c < sheet.columnKinds.size())
                 m_kinds[c] = sheet.columnKinds[c];
-            m_body[c] = alignedFormat(x, wb,
-                                      c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment(),
-                                      false, m_kinds[c] == ColumnKind::Text);
+            const Qt::Alignment a = c < sheet.columnAlignments.size() ? sheet.columnAlignments[c] : Qt::Alignment();
+            const bool text = m_kinds[c] == ColumnKind::Text;
+            const QPair<int, bool> key(int(bodyAlignment(a)), text);
+            auto it = made.find(key);
+            if (it == made.end())
+                it = made.insert(key, alignedFormat(x, wb, a, false, text));
+            m_body[c] = *it;
         }
         for (int c = 0; c < m_cols && c < sheet.columnWidths.size(); ++c) {
             if (sheet.columnWidths[c] > 0)
@@ -140,44 +161,49 @@ private:
     // one: a merge within one row before the row's cells (they then
     // overwrite its placeholder cells), a merge over several rows after the
     // cells of its last row (the cells of the rows before stay as written).
+    // The text of its top-left cell is kept from its first row.
     void takeMerges()
     {
         for (const QRect& m : m_sheet.merges) {
-            const QRect clipped = m.intersected(QRect(0, 0, m_cols, int(m_sheet.rows.size())));
+            const QRect clipped = m.intersected(QRect(0, 0, m_cols, m_rowCount));
             if (clipped.width() * clipped.height() > 1)
                 m_merges << clipped;
         }
+        m_mergeTexts.resize(m_merges.size());
     }
 
-    lxw_error merge(const QRect& m) const
+    lxw_error merge(qsizetype i) const
     {
-        const QByteArray utf8 = m_sheet.rows[m.top()].value(m.left()).left(kMaxCellChars).toUtf8();
+        const QRect& m = m_merges[i];
+        const QByteArray utf8 = m_mergeTexts[i].left(kMaxCellChars).toUtf8();
         return x.worksheet_merge_range(m_ws, lxw_row_t(m.top()), lxw_col_t(m.left()), lxw_row_t(m.bottom()),
                                        lxw_col_t(m.right()), utf8.constData(),
                                        m.top() < m_sheet.headerRows ? m_header : m_body[m.left()]);
     }
 
-    lxw_error writeRow(int r) const
+    lxw_error writeRow(int r, const QStringList& row)
     {
         lxw_error err = LXW_NO_ERROR;
-        for (const QRect& m : m_merges) {
+        for (qsizetype i = 0; i < m_merges.size(); ++i) {
+            const QRect& m = m_merges[i];
+            if (m.top() == r)
+                m_mergeTexts[i] = row.value(m.left());
             if (m.top() == r && m.bottom() == r && err == LXW_NO_ERROR)
-                err = merge(m);
+                err = merge(i);
         }
         for (int c = 0; c < m_cols && err == LXW_NO_ERROR; ++c)
-            err = writeCell(r, c);
-        for (const QRect& m : m_merges) {
+            err = writeCell(r, c, c < row.size() ? row[c] : QString());
+        for (qsizetype i = 0; i < m_merges.size(); ++i) {
+            const QRect& m = m_merges[i];
             if (m.top() < r && m.bottom() == r && err == LXW_NO_ERROR)
-                err = merge(m);
+                err = merge(i);
         }
         return err;
     }
 
-    lxw_error writeCell(int r, int c) const
+    lxw_error writeCell(int r, int c, const QString& text) const
     {
-        const QStringList& row = m_sheet.rows[r];
         const bool isHeader = r < m_sheet.headerRows;
-        const QString text = c < row.size() ? row[c] : QString();
         lxw_format* f = isHeader ? m_header : m_body[c];
         double number = 0;
         bool asNumber = false;
@@ -206,23 +232,118 @@ private:
     const XlsxWriterLib& x;
     lxw_worksheet* m_ws;
     const WorkbookSheet& m_sheet;
+    SheetRows& m_rows;
+    const int m_rowCount;
     int m_cols = 0;
     lxw_format* m_header = nullptr;
     QVector<lxw_format*> m_body;
     QVector<ColumnKind> m_kinds;
     QList<QRect> m_merges;
+    QStringList m_mergeTexts; // per merge: its top-left cell's text, once its first row is written
 };
+
+// Packings a stop left running: each removes its file once done, and the
+// program waits for the last ones as it ends, so none leaves a file behind.
+class LeftPackings {
+public:
+    ~LeftPackings()
+    {
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    void add(std::thread t)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.push_back(std::move(t));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+};
+
+LeftPackings& leftPackings()
+{
+    static LeftPackings left;
+    return left;
+}
+
+// Closes the workbook, which packs the rows into the file. Told `packing`,
+// the packing runs beside while `packing` is asked now and then; when it says
+// stop, `stopped` is set and the packing is left to finish and remove its file.
+lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath, const PackProgress& packing,
+               bool* stopped)
+{
+    if (!packing)
+        return x.workbook_close(wb);
+    struct Job {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool abandoned = false;
+        lxw_error closed = LXW_NO_ERROR;
+    };
+    auto job = std::make_shared<Job>();
+    const XlsxWriterLib* lib = &x; // loaded for the run
+    std::thread packer([job, lib, wb, tmpPath] {
+        const lxw_error closed = lib->workbook_close(wb);
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        job->closed = closed;
+        job->done = true;
+        if (job->abandoned)
+            QFile::remove(tmpPath);
+        job->finished.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(job->mutex);
+    while (!job->done) {
+        job->finished.wait_for(lock, std::chrono::milliseconds(50));
+        if (job->done)
+            break;
+        lock.unlock();
+        const bool goOn = packing();
+        lock.lock();
+        if (!goOn) {
+            *stopped = true;
+            job->abandoned = true;
+            const bool done = job->done;
+            lock.unlock();
+            if (done) {
+                packer.join();
+                QFile::remove(tmpPath);
+            } else {
+                leftPackings().add(std::move(packer));
+            }
+            return LXW_NO_ERROR;
+        }
+    }
+    lock.unlock();
+    packer.join();
+    return job->closed;
+}
 
 } // namespace
 
+MatrixRows::MatrixRows(const QVector<QStringList>& rows) : m_rows(rows)
+{
+    for (const QStringList& r : rows)
+        m_cols = std::max(m_cols, int(r.size()));
+}
+
 bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, const WriteProgress& progress)
+{
+    MatrixRows rows(sheet.rows);
+    return WriteXlsx(path, sheet, rows, error, progress);
+}
+
+bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows, QString* error,
+               const WriteProgress& progress, const PackProgress& packing)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
-    if (sheet.rows.size() > kMaxRows)
+    if (rows.rowCount() > kMaxRows)
         return fail(QStringLiteral("行数超过EXCEL的上限。"));
     QString loadError;
     const XlsxWriterLib* lib = XlsxWriterLib::get(&loadError);
@@ -262,10 +383,31 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error, 
     }
 
     bool stopped = false;
-    lxw_error err = SheetWriter(x, wb, ws, sheet).writeRows(progress, &stopped);
-    const lxw_error closed = x.workbook_close(wb);
-    if (stopped) {
+    lxw_error err = LXW_NO_ERROR;
+    std::optional<QString> failure; // a source that could not read its rows
+    try {
+        err = SheetWriter(x, wb, ws, sheet, rows).writeRows(progress, &stopped);
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (stopped || failure) {
+        // Let go without packing the rows written so far: a cancel of a long
+        // export is obeyed at once. The rows wait in an unnamed file of the
+        // worksheet's, closed here since freeing the workbook leaves it open.
+        if (ws->optimize_tmpfile) {
+            std::fclose(ws->optimize_tmpfile);
+            ws->optimize_tmpfile = nullptr;
+        }
+        x.lxw_workbook_free(wb);
         QFile::remove(tmpPath);
+        if (failure)
+            return fail(QStringLiteral("读取要导出的行时出错（系统提示：%1）。").arg(*failure));
+        if (error)
+            error->clear();
+        return false;
+    }
+    const lxw_error closed = pack(x, wb, tmpPath, packing, &stopped);
+    if (stopped) {
         if (error)
             error->clear();
         return false;

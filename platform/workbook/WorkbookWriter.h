@@ -1,5 +1,6 @@
 #pragma once
-// Writes a workbook (.xlsx) of one sheet from a text matrix. The file is
+// Writes a workbook (.xlsx) of one sheet from a text matrix, or from rows
+// handed over one by one (a long list never stands whole in memory). The file is
 // written beside the target under a temporary name and renamed over it only
 // when complete, so a failed write leaves an existing file whole.
 
@@ -45,9 +46,41 @@ bool IsPlainNumberText(const QString& text);
 // Told now and then while the rows are written (rows written, rows in all);
 // false stops the write.
 using WriteProgress = std::function<bool(int done, int total)>;
+// Told now and then while the written rows are packed into the file (a long
+// list's take seconds); false stops the write as the progress does.
+using PackProgress = std::function<bool()>;
+
+// The rows of a sheet, asked for in order (0, 1, 2 ...), each once: a
+// source may read a long list a block at a time and let each block go.
+class SheetRows {
+public:
+    virtual ~SheetRows() = default;
+    virtual int rowCount() const = 0;
+    // The widest row's cells; wider rows are cut to it.
+    virtual int columnCount() const = 0;
+    virtual QStringList row(int r) = 0;
+};
+
+// The rows of a text matrix.
+class MatrixRows : public SheetRows {
+public:
+    explicit MatrixRows(const QVector<QStringList>& rows);
+    int rowCount() const override { return int(m_rows.size()); }
+    int columnCount() const override { return m_cols; }
+    QStringList row(int r) override { return m_rows[r]; }
+
+private:
+    const QVector<QStringList>& m_rows;
+    int m_cols = 0;
+};
 
 // Writes `sheet` to `path`. On failure returns false with a Chinese message.
 // Stopped by `progress`, it returns false with an empty message: the
 // temporary file is gone and an existing file at `path` is left as it was.
 bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, QString* error = nullptr,
                const WriteProgress& progress = {});
+
+// The same with the rows taken from `rows` as they are written (sheet.rows
+// is not read; everything else of `sheet` is).
+bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows, QString* error = nullptr,
+               const WriteProgress& progress = {}, const PackProgress& packing = {});

@@ -16,6 +16,7 @@ struct XlsxWriterLib {
     decltype(&::workbook_add_worksheet) workbook_add_worksheet;
     decltype(&::workbook_add_format) workbook_add_format;
     decltype(&::workbook_close) workbook_close;
+    decltype(&::lxw_workbook_free) lxw_workbook_free;
     decltype(&::format_set_border) format_set_border;
     decltype(&::format_set_bold) format_set_bold;
     decltype(&::format_set_align) format_set_align;

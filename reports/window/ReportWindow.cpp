@@ -598,6 +598,57 @@ GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_
     };
 }
 
+// An export reads the rows a block at a time: the bills not read yet are
+// read for it and let go, so exporting a long list keeps no more than the
+// scroll had read. A read gives every line of the bills it reads (all of a
+// customer's, in a list led by the customer); the rows beyond the block
+// serve the next block, as long as the export goes on in the list's order.
+GridModel::RowsPeek LazyRowsPeek(const LazyTablePtr& table, const ShownFields& columns)
+{
+    auto ahead = std::make_shared<std::vector<std::pair<int, QStringList>>>();
+    return [table, columns, ahead](const std::vector<int>& rows, std::vector<QString>& cells) {
+        if (rows.empty())
+            return true;
+        const size_t width = cells.size() / rows.size();
+        const auto kept = [&ahead](int tableRow) -> const QStringList* {
+            const auto at = std::lower_bound(ahead->cbegin(), ahead->cend(), tableRow,
+                                             [](const auto& e, int r) { return e.first < r; });
+            return at != ahead->cend() && at->first == tableRow ? &at->second : nullptr;
+        };
+        std::vector<int> asked;
+        for (int row : rows) {
+            if (!kept(row - 1))
+                asked.push_back(row - 1);
+        }
+        try {
+            std::vector<std::pair<int, QStringList>> along;
+            const std::vector<QStringList> read = table->cellsLeftUnread(asked, &along);
+            size_t next = 0;
+            for (size_t k = 0; k < rows.size(); ++k) {
+                // The rows the filler writes, as it writes them.
+                const int row = rows[k];
+                const QStringList* written = kept(row - 1);
+                if (!written)
+                    written = &read[next++];
+                if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
+                    continue;
+                for (const auto& [c, i] : columns)
+                    cells[k * width + size_t(c)] = written->value(i);
+            }
+            // Rows of this read beyond the block wait for the next one; a
+            // block at the list's end lets them go.
+            if (!asked.empty())
+                *ahead = std::move(along);
+            if (rows.back() >= table->rowCount() - 1)
+                ahead->clear();
+            return true;
+        } catch (const std::exception&) {
+            ahead->clear();
+            return false; // the filler reads them row by row and tells a failure
+        }
+    };
+}
+
 } // namespace
 
 void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> table)
@@ -617,6 +668,7 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted), LazyRowHead(table));
     grid.setColumnPeek(LazyColumnPeek(table, columns, sorted));
     grid.setRowsAhead(LazyRowsAhead(table, failure, sorted));
+    grid.model()->setRowsPeek(LazyRowsPeek(table, columns));
     grid.endUpdate();
 }
 

@@ -98,6 +98,26 @@ void fillLazily(StringGrid& g, int* written, Numbers numbers = Numbers::SetBefor
     g.endUpdate();
 }
 
+// How an export is told the waiting rows: by the filler row by row, by a
+// peek of whole blocks, or by a peek that cannot tell (the filler then).
+enum class RowsPeek { None, Told, Refused };
+
+void setRowsPeek(StringGrid& g, RowsPeek mode, int* peeked)
+{
+    if (mode == RowsPeek::None)
+        return;
+    g.model()->setRowsPeek([mode, peeked](const std::vector<int>& rows, std::vector<QString>& cells) {
+        if (mode == RowsPeek::Refused)
+            return false;
+        const size_t width = cells.size() / rows.size();
+        for (size_t k = 0; k < rows.size(); ++k)
+            for (int c = 1; c < kCols && c < int(width); ++c)
+                cells[k * width + size_t(c)] = textOf(rows[k], c);
+        *peeked += int(rows.size());
+        return true;
+    });
+}
+
 QString differences(const StringGrid& a, const StringGrid& b)
 {
     if (a.rowCount() != b.rowCount() || a.colCount() != b.colCount())
@@ -122,6 +142,7 @@ using Command = std::function<void(StringGrid&)>;
 
 Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(Numbers)
+Q_DECLARE_METATYPE(RowsPeek)
 
 class TestGridLazyRows : public QObject {
     Q_OBJECT
@@ -132,6 +153,8 @@ private slots:
     void rowNumbersNeedNoRow();
     void commandsReadAsAWholeFill_data();
     void commandsReadAsAWholeFill();
+    void exportReadsAsAWholeFill_data() { commandsReadAsAWholeFill_data(); }
+    void exportReadsAsAWholeFill();
     void clearingDropsTheFiller();
     void unreadRowsTakeNoRoom();
     void sortKeepsOnlyTheKeys_data();
@@ -284,6 +307,60 @@ void TestGridLazyRows::commandsReadAsAWholeFill()
             const QString diff = differences(lazy, whole);
             QVERIFY2(diff.isEmpty(),
                      qPrintable(QStringLiteral("numbers %1, peek %2: ").arg(int(numbers)).arg(peek) + diff));
+        }
+    }
+}
+
+void TestGridLazyRows::exportReadsAsAWholeFill()
+{
+    // An export reads every row a block at a time as cells() would read it,
+    // after any command, and leaves the rows still waiting unwritten.
+    QFETCH(Command, command);
+    for (const Numbers numbers : {Numbers::SetBefore, Numbers::Told}) {
+        for (const RowsPeek mode : {RowsPeek::None, RowsPeek::Told, RowsPeek::Refused}) {
+            int written = 0;
+            int peeked = 0;
+            StringGrid lazy;
+            StringGrid whole;
+            fillLazily(lazy, &written, numbers, &peeked);
+            setRowsPeek(lazy, mode, &peeked);
+            fillWhole(whole);
+            QCOMPARE(lazy.cells(1, 3), whole.cells(1, 3));
+            command(lazy);
+            command(whole);
+            const GridModel& m = *lazy.model();
+            const int waiting = m.pendingRows();
+            const int stored = m.rowsStored();
+            const int writtenBefore = written;
+            peeked = 0;
+            const QString where = QStringLiteral("numbers %1, peek %2: ").arg(int(numbers)).arg(int(mode));
+            int next = 0;
+            QString diff;
+            // Blocks that do not divide the rows evenly, the last one short.
+            constexpr int kBlock = 700;
+            for (int first = 0; first < lazy.rowCount(); first += kBlock) {
+                m.readRowsUnkept(first, first + kBlock - 1, [&](int row, const QString* texts) {
+                    if (row != next++ && diff.isEmpty())
+                        diff = QStringLiteral("row %1 told out of order").arg(row);
+                    for (int c = 0; c < lazy.colCount() && diff.isEmpty(); ++c) {
+                        if (texts[c] != whole.cells(c, row))
+                            diff = QStringLiteral("cell %1,%2: \"%3\" against \"%4\"")
+                                       .arg(c)
+                                       .arg(row)
+                                       .arg(texts[c], whole.cells(c, row));
+                    }
+                });
+            }
+            QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
+            QCOMPARE(next, whole.rowCount());
+            QCOMPARE(m.pendingRows(), waiting);
+            QCOMPARE(m.rowsStored(), stored);
+            // The rows waiting were told by the peek, or else by the filler.
+            QCOMPARE(peeked, mode == RowsPeek::Told ? waiting : 0);
+            QCOMPARE(written - writtenBefore, mode == RowsPeek::Told ? 0 : waiting);
+            // Read afterwards, the grid still reads as the whole fill.
+            diff = differences(lazy, whole);
+            QVERIFY2(diff.isEmpty(), qPrintable(where + diff));
         }
     }
 }

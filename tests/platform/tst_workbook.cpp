@@ -19,6 +19,7 @@
 #include <quazip/quazipfile.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,16 @@ QJsonObject readWithOpenpyxl(const QString& path)
         "print(json.dumps({\"sheets\": wb.sheetnames, \"rows\": rows}, ensure_ascii=False))\n"
         "");
     return QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).object();
+}
+
+// One member of a workbook's package, unpacked.
+QByteArray packageMember(const QString& path, const QString& member)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(member))
+        return {};
+    QuaZipFile f(&zip);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The data cells of the first sheet as openpyxl types them: "s:" and the
@@ -295,6 +306,131 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
+    }
+
+    void rowsComeFromTheSourceInOrder()
+    {
+        // Rows made as the writer asks for them give the file the same rows
+        // give as a matrix, merges over two rows and within one included;
+        // each row is asked for once, in order.
+        struct Made : SheetRows {
+            QList<int> asked;
+            int rowCount() const override { return 1203; }
+            int columnCount() const override { return 3; }
+            QStringList row(int r) override
+            {
+                asked << r;
+                if (r < 2)
+                    return {QStringLiteral("序号"), r == 0 ? QStringLiteral("数量") : QString(), QString()};
+                if (r == 1202)
+                    return {QStringLiteral("合计"), QString(), QStringLiteral("%1").arg(r)};
+                return {QString::number(r - 1), QStringLiteral("电缆%1").arg(r), QString::number(r * 0.5)};
+            }
+        };
+        WorkbookSheet look;
+        look.headerRows = 2;
+        look.merges = {QRect(0, 0, 1, 2), QRect(1, 0, 2, 1), QRect(0, 1202, 2, 1)};
+        Made made;
+        WorkbookSheet matrix = look;
+        for (int r = 0; r < made.rowCount(); ++r)
+            matrix.rows << made.row(r);
+        made.asked.clear();
+        QTemporaryDir dir;
+        const QString streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+        const QString whole = dir.filePath(QStringLiteral("whole.xlsx"));
+        QString error;
+        QVERIFY2(WriteXlsx(streamed, look, made, &error), qPrintable(error));
+        QVERIFY2(WriteXlsx(whole, matrix, &error), qPrintable(error));
+        QCOMPARE(made.asked.size(), made.rowCount());
+        for (int r = 0; r < made.asked.size(); ++r)
+            QCOMPARE(made.asked[r], r);
+        // The same sheet to the byte: cells, formats, merges.
+        const QByteArray sheet = packageMember(streamed, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains("<mergeCell ref=\"A1203:B1203\"/>"));
+        QCOMPARE(sheet, packageMember(whole, QStringLiteral("xl/worksheets/sheet1.xml")));
+        const QJsonArray rows = readWithOpenpyxl(streamed)[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 1203);
+        QCOMPARE(toStrings(rows[1202].toArray()).value(0), QStringLiteral("合计"));
+    }
+
+    void failingSourceKeepsTheOldFile()
+    {
+        // A source that cannot read its rows (the database went away) stops
+        // the write with a message; the old file stays and nothing is left.
+        struct Failing : SheetRows {
+            int rowCount() const override { return 3000; }
+            int columnCount() const override { return 2; }
+            QStringList row(int r) override
+            {
+                if (r == 1200)
+                    throw std::runtime_error("database is locked");
+                return {QString::number(r), QStringLiteral("电缆")};
+            }
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
+        WorkbookSheet old;
+        old.rows = {{QStringLiteral("old")}};
+        QVERIFY(WriteXlsx(path, old));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        Failing failing;
+        QString error;
+        QVERIFY(!WriteXlsx(path, WorkbookSheet(), failing, &error));
+        QVERIFY2(error.contains(QStringLiteral("无法写入")) && error.contains(QStringLiteral("database is locked")),
+                 qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
+    }
+
+    void cancelledPackingLeavesNoFile()
+    {
+        // Stopped while the rows are packed into the file, the write leaves
+        // the old file as it was and no other; the packing left running
+        // removes its own file.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("packed.xlsx"));
+        WorkbookSheet old;
+        old.rows = {{QStringLiteral("old")}};
+        QVERIFY(WriteXlsx(path, old));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        WorkbookSheet big;
+        for (int r = 0; r < 300000; ++r)
+            big.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
+        MatrixRows rows(big.rows);
+        int asked = 0;
+        QString error = QStringLiteral("unchanged");
+        const bool written = WriteXlsx(path, big, rows, &error, {}, [&asked] {
+            ++asked;
+            return false;
+        });
+        // Packing 300,000 rows is never done before the first question.
+        QVERIFY(asked > 0);
+        QVERIFY(!written);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
+        // Asked and told to go on, the packing finishes the file.
+        asked = 0;
+        QVERIFY2(WriteXlsx(path, big, rows, &error, {}, [&asked] {
+                     ++asked;
+                     return true;
+                 }),
+                 qPrintable(error));
+        WorkbookReader reader;
+        TextMatrix m;
+        QVERIFY(reader.open(path) && reader.readSheet(0, &m));
+        QCOMPARE(m.size(), 300000);
+        QCOMPARE(m.last().value(1), QStringLiteral("电缆299999"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
     }
 
     void cancelledWriteLeavesNoFile_data()

@@ -152,6 +152,8 @@ private slots:
     void everyColumnSortsAsTheWholeRead_data();
     void everyColumnSortsAsTheWholeRead();
     void exportBeforeScrolling();
+    void exportKeepsOnlyTheReadPages_data();
+    void exportKeepsOnlyTheReadPages();
     void sortedPagePaintsWithOneRead();
 
 private:
@@ -318,6 +320,68 @@ void TestProcureFinderPages::exportBeforeScrolling()
     const TextMatrix got = readSheet(f.w->exportFile);
     const TextMatrix expected = readSheet(wholeFile);
     QVERIFY(expected.size() > 350);
+    QCOMPARE(got.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        QCOMPARE(got[r], expected[r]);
+}
+
+void TestProcureFinderPages::exportKeepsOnlyTheReadPages_data()
+{
+    QTest::addColumn<QString>("before"); // what the user did before 导出
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("scrolled to the middle") << QStringLiteral("scroll");
+    QTest::newRow("sorted by amount") << QStringLiteral("sort");
+}
+
+void TestProcureFinderPages::exportKeepsOnlyTheReadPages()
+{
+    // The export reads the bills not read yet a block at a time and lets
+    // them go: the file is what the whole read exports, and afterwards the
+    // grid and the list hold only what the window had read before.
+    QFETCH(QString, before);
+    SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+    QTemporaryDir dir;
+    Finder f;
+    searchJune(f, 0, true);
+    const std::unique_ptr<StringGrid> whole = wholeGrid(*f.w);
+    if (before == QLatin1String("scroll")) {
+        QScrollBar* bar = f.grid().view()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+    } else if (before == QLatin1String("sort")) {
+        f.grid().sortByColumn(f.col("famount"), Qt::DescendingOrder);
+        whole->sortByColumn(f.col("famount"), Qt::DescendingOrder);
+    }
+    f.grid().view()->viewport()->repaint();
+    const GridModel& m = *f.grid().model();
+    const int stored = m.rowsStored();
+    const int waiting = m.pendingRows();
+    QVERIFY2(waiting > 200, qPrintable(QString::number(waiting)));
+    int reads = 0;
+    sql::setStatementObserver([&reads](const QString& statement, const Binds&) {
+        if (statement.contains(QLatin1String(":page_")))
+            ++reads;
+    });
+    const auto observed = qScopeGuard([] { sql::setStatementObserver({}); });
+    f.w->exportFile = dir.filePath(QStringLiteral("paged.xlsx"));
+    QTest::mouseClick(f.w->sbexcel, Qt::LeftButton);
+    QVERIFY(reads > 0);
+    QCOMPARE(m.rowsStored(), stored);
+    QCOMPARE(m.pendingRows(), waiting);
+    // A row below what was read is read again when it comes into sight: the
+    // list did not keep the bills the export read.
+    int last = m.lastDataRow();
+    while (last > 0 && m.rowWritten(last))
+        --last;
+    QVERIFY(last > 0);
+    reads = 0;
+    QCOMPARE(f.grid().cells(1, last), whole->cells(1, last));
+    QVERIFY(reads > 0);
+
+    const QString wholeFile = dir.filePath(QStringLiteral("whole.xlsx"));
+    ExportGridToExcel(*whole, {wholeFile, QStringLiteral("采购退货单单据列表")});
+    const TextMatrix got = readSheet(f.w->exportFile);
+    const TextMatrix expected = readSheet(wholeFile);
+    QCOMPARE(got.size(), whole->rowCount());
     QCOMPARE(got.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
         QCOMPARE(got[r], expected[r]);

@@ -202,6 +202,8 @@ private slots:
     void pagedReadGivesTheWholeTable();
     void oneFieldOfEveryRowLetsTheRowsGo_data();
     void oneFieldOfEveryRowLetsTheRowsGo();
+    void rowsReadInBlocksLetTheRowsGo_data();
+    void rowsReadInBlocksLetTheRowsGo();
     void rowsReadOutOfOrderReadFewBills_data();
     void rowsReadOutOfOrderReadFewBills();
     void rowsInSightAreReadInOneStatement_data();
@@ -326,6 +328,63 @@ void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
         QCOMPARE(t.rowsRead(), readBefore);
         QCOMPARE(t.partial(), partial);
     }
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestLazyPages::rowsReadInBlocksLetTheRowsGo_data()
+{
+    pagedReadGivesTheWholeTable_data();
+}
+
+void TestLazyPages::rowsReadInBlocksLetTheRowsGo()
+{
+    // What an export asks for: every row's cells a block at a time (blocks
+    // that cut bills and subtotal runs, some bills read before, a block of
+    // rows out of the list's order as a sorted grid has them), each as the
+    // whole read gives it, the bills not read before left unread.
+    QFETCH(DefFn, def);
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    QFETCH(int, order);
+    const report::Filters f = june(subtotals, words);
+    const report::Table whole = report::Run(def(), f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
+    QVERIFY(paged.has_value());
+    const report::LazyTable& t = *paged;
+    const int rows = int(whole.rows.size());
+    t.cells(rows / 2);
+    const int readBefore = t.rowsRead();
+    const bool partial = t.partial();
+    const QList<int> sequence = pagedreads::readingOrder(rows, order, 9);
+    constexpr int kBlock = 13;
+    for (int first = 0; first < rows; first += kBlock) {
+        std::vector<int> block;
+        for (int r = first; r < std::min(rows, first + kBlock); ++r)
+            block.push_back(sequence[r]);
+        block.push_back(rows); // past the end: no cells
+        std::vector<std::pair<int, QStringList>> along;
+        const std::vector<QStringList> cells = t.cellsLeftUnread(block, &along);
+        QCOMPARE(cells.size(), block.size());
+        // The other rows of the bills read: ascending, each the whole read's.
+        for (size_t k = 0; k < along.size(); ++k) {
+            QVERIFY(k == 0 || along[k - 1].first < along[k].first);
+            QCOMPARE(along[k].second, whole.rows[along[k].first].cells);
+        }
+        for (size_t k = 0; k + 1 < block.size(); ++k) {
+            if (cells[k] != whole.rows[block[k]].cells)
+                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\", expected \"%3\"")
+                                     .arg(block[k])
+                                     .arg(cells[k].join(u'|'), whole.rows[block[k]].cells.join(u'|'))));
+        }
+        QVERIFY(cells.back().isEmpty());
+        QCOMPARE(t.rowsRead(), readBefore);
+        QCOMPARE(t.partial(), partial);
+    }
+    QVERIFY(!t.changedSinceRun());
     pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
     if (QTest::currentTestFailed())
         return;
