@@ -196,6 +196,8 @@ index ftype,fdate
 index faccount,fdate
 index ftype,fstyle
 index ftype,fjingshou
+index FItemID where ftype = 1
+index FItemID where ftype = 2
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t
