@@ -18,6 +18,10 @@
 //                              itself is never opened): upgraded as the program does,
 //                              with the orders the note quotes and every line's
 //                              automatic stock row added
+//   BENCH_RUNS=n               saves of each kind (11): every run is listed with the frames
+//                              the write-ahead log held after it, any automatic checkpoint
+//                              that landed in it (timed), its time in SQLite and in its
+//                              commit, and its slowest statement
 //   MERLO_BENCH_TRACE=1        also shows one new save and one save again statement by
 //                              statement: each run of the same statement text with its
 //                              count, the time SQLite spent in it and the time our code
@@ -181,17 +185,37 @@ public:
                        .arg(r.count, 4)
                        .arg(r.sqlNs / 1e6, 7, 'f', 2)
                        .arg(r.gapNs / 1e6, 7, 'f', 2)
-                       .arg(r.text);
+                       .arg(text(r));
         out.flush();
+    }
+
+    // One line for a save among many: the time in SQLite, in its commit,
+    // and its slowest statement text.
+    QString summary() const
+    {
+        const Run* slowest = nullptr;
+        qint64 commitNs = 0;
+        for (const Run& r : m_runs) {
+            if (r.raw == "COMMIT")
+                commitNs += r.sqlNs;
+            else if (!slowest || r.sqlNs > slowest->sqlNs)
+                slowest = &r;
+        }
+        QString t = QStringLiteral("sqlite %1, commit %2").arg(m_sqlNs / 1e6, 0, 'f', 0).arg(commitNs / 1e6, 0, 'f', 0);
+        if (slowest)
+            t += QStringLiteral(", slowest %1: %2").arg(slowest->sqlNs / 1e6, 0, 'f', 0).arg(text(*slowest).left(40));
+        return t;
     }
 
 private:
     struct Run {
-        QString text;
+        QByteArray raw;
         int count = 0;
         qint64 sqlNs = 0;
         qint64 gapNs = 0;
     };
+
+    static QString text(const Run& r) { return QString::fromUtf8(r.raw).simplified().left(150); }
 
     static int profiled(unsigned type, void* self, void* statement, void* ns)
     {
@@ -208,9 +232,11 @@ private:
         m_last = now;
         ++m_count;
         m_sqlNs += ns;
-        const QString text = QString::fromUtf8(sqlite3_sql(statement)).simplified().left(150);
-        if (m_runs.isEmpty() || m_runs.last().text != text)
-            m_runs.append({text});
+        // The text is copied only where a new run of statements begins, so
+        // that watching a save costs it next to nothing.
+        const char* sqlText = sqlite3_sql(statement);
+        if (m_runs.isEmpty() || qstrcmp(m_runs.last().raw.constData(), sqlText) != 0)
+            m_runs.append({QByteArray(sqlText)});
         Run& r = m_runs.last();
         ++r.count;
         r.sqlNs += ns;
@@ -306,6 +332,60 @@ void openKept(const QString& address, TfrmData& data)
     UpgradeDatabaseAndSeeds();
 }
 
+// The write-ahead log on SQLite while saves run: the frames each commit left
+// in it and the automatic checkpoints, timed. It stands in for SQLite's own
+// hook and does what that does (a passive checkpoint once the log holds
+// wal_autocheckpoint frames), so the saves run as the program runs them.
+class WalWatch {
+public:
+    explicit WalWatch(const QSqlDatabase& db) : m_db(sql::SqliteHandle(db))
+    {
+        if (!m_db)
+            return;
+        m_limit = sql::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
+        sqlite3_wal_hook(m_db, &WalWatch::committed, this);
+    }
+    ~WalWatch()
+    {
+        if (m_db)
+            sqlite3_wal_autocheckpoint(m_db, m_limit);
+    }
+
+    // What happened since the last call: "frames in the log at the last
+    // commit; checkpoints and their time", for one save.
+    QString take()
+    {
+        QString t = QStringLiteral("%1 frames").arg(m_frames);
+        if (m_checkpoints > 0)
+            t += QStringLiteral(", checkpoint %1 ms").arg(m_checkpointNs / 1e6, 0, 'f', 1);
+        m_checkpoints = 0;
+        m_checkpointNs = 0;
+        return t;
+    }
+    int limit() const { return m_limit; }
+
+private:
+    static int committed(void* self, sqlite3* db, const char* name, int frames)
+    {
+        auto* w = static_cast<WalWatch*>(self);
+        w->m_frames = frames;
+        if (w->m_limit > 0 && frames >= w->m_limit) {
+            QElapsedTimer t;
+            t.start();
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            ++w->m_checkpoints;
+            w->m_checkpointNs += t.nsecsElapsed();
+        }
+        return SQLITE_OK;
+    }
+
+    sqlite3* m_db;
+    int m_limit = 0;
+    int m_frames = 0;
+    int m_checkpoints = 0;
+    qint64 m_checkpointNs = 0;
+};
+
 // A kept SQLite file's copy gets the orders the bench's notes quote and an
 // automatic stock row for every stored line.
 void addKeptRows()
@@ -390,26 +470,53 @@ void measure(const QString& label)
     QList<double> fresh, again, raw, rawStock;
     // Each round saves notes of its own after the ones before.
     static int round = 0;
-    const int first = 1 + (round++) * kRuns * kLines / kOrderLines;
+    // BENCH_RUNS saves of each, to see their spread.
+    const int runs = qEnvironmentVariableIsEmpty("BENCH_RUNS") ? kRuns : qEnvironmentVariableIntValue("BENCH_RUNS");
+    const int first = 1 + (round++) * runs * kLines / kOrderLines;
     bills::BillDocument last;
-    for (int r = 0; r < kRuns; ++r) {
-        // each new note draws on orders of its own
-        bills::BillDocument d = bigNote(first + r * kLines / kOrderLines);
-        fresh << timed([&] {
+    // Every run's figure, with what the write-ahead log did in it.
+    std::unique_ptr<WalWatch> wal = lite ? std::make_unique<WalWatch>(sql::defaultDb()) : nullptr;
+    QStringList freshRuns, againRuns;
+    // Each run's statements are watched (on SQLite) for its line of figures.
+    std::unique_ptr<StatementTrace> watch;
+    const auto note = [&](QStringList& list, double ms) {
+        QString t = QString::number(ms, 'f', 1);
+        if (wal)
+            t += QStringLiteral(" (%1; %2)").arg(wal->take(), watch->summary());
+        list << t;
+    };
+    const auto save = [&](bills::BillDocument& d) {
+        // the one before lets go of the connection's trace first
+        watch.reset();
+        if (lite)
+            watch = std::make_unique<StatementTrace>(sql::defaultDb());
+        return timed([&] {
             if (!bills::BillStore::saveBill(kind, d, cols, opts).saved)
                 throw DbError(QStringLiteral("save refused"), QString());
         });
+    };
+    for (int r = 0; r < runs; ++r) {
+        // each new note draws on orders of its own
+        bills::BillDocument d = bigNote(first + r * kLines / kOrderLines);
+        fresh << save(d);
+        note(freshRuns, fresh.last());
         last = d;
     }
-    for (int r = 0; r < kRuns; ++r) {
-        last.lines()[r].setText("fqty", QStringLiteral("9"));
-        again << timed([&] {
-            if (!bills::BillStore::saveBill(kind, last, cols, opts).saved)
-                throw DbError(QStringLiteral("save refused"), QString());
-        });
+    for (int r = 0; r < runs; ++r) {
+        last.lines()[r % kLines].setText("fqty", QString::number(9 + r));
+        again << save(last);
+        note(againRuns, again.last());
     }
+    watch.reset();
+    const int walLimit = wal ? wal->limit() : 0;
+    wal.reset();
+    out << label << ": each new save, ms"
+        << (lite ? QStringLiteral(" (log frames after it, automatic checkpoint at %1 frames; in SQLite)").arg(walLimit)
+                 : QString())
+        << ":\n  " << freshRuns.join(QStringLiteral("\n  ")) << '\n';
+    out << label << ": each save again, ms:\n  " << againRuns.join(QStringLiteral("\n  ")) << '\n';
     if (lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
-        bills::BillDocument d = bigNote(1 + kRuns * kLines / kOrderLines);
+        bills::BillDocument d = bigNote(1 + runs * kLines / kOrderLines);
         {
             StatementTrace trace(sql::defaultDb());
             const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
@@ -422,22 +529,26 @@ void measure(const QString& label)
             trace.print(label + QStringLiteral(", saved again traced"), ms);
         }
     }
-    for (int r = 0; r < kRuns; ++r) {
+    for (int r = 0; r < runs; ++r) {
         raw << rawInserts();
         rawStock << rawInserts(true);
     }
     if (lite)
         out << label << ": page cache " << sql::scalar(QStringLiteral("PRAGMA cache_size")).toString() << '\n';
-    out << QStringLiteral("%1: save of a new 200-line note %2 ms, saved again %3 ms; raw prepared inserts %4 ms "
-                          "(medians of %5; ratio %6 / %7); raw with its stock rows %8 ms\n")
+    out << QStringLiteral("%1: save of a new 200-line note %2 ms (%9-%10), saved again %3 ms (%11-%12); raw prepared "
+                          "inserts %4 ms (medians of %5, least-most; ratio %6 / %7); raw with its stock rows %8 ms\n")
                .arg(label)
                .arg(median(fresh), 0, 'f', 1)
                .arg(median(again), 0, 'f', 1)
                .arg(median(raw), 0, 'f', 1)
-               .arg(kRuns)
+               .arg(runs)
                .arg(median(fresh) / median(raw), 0, 'f', 2)
                .arg(median(again) / median(raw), 0, 'f', 2)
-               .arg(median(rawStock), 0, 'f', 1);
+               .arg(median(rawStock), 0, 'f', 1)
+               .arg(*std::min_element(fresh.cbegin(), fresh.cend()), 0, 'f', 1)
+               .arg(*std::max_element(fresh.cbegin(), fresh.cend()), 0, 'f', 1)
+               .arg(*std::min_element(again.cbegin(), again.cend()), 0, 'f', 1)
+               .arg(*std::max_element(again.cbegin(), again.cend()), 0, 'f', 1);
     out.flush();
 }
 
