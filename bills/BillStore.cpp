@@ -219,12 +219,14 @@ public:
             return;
         const int rows = int(m_pending.size());
         QSqlQuery& q = rows == kRows ? m_full : m_tail;
-        const QString statement = statementFor(rows);
-        if (rows != kRows || !m_fullReady) {
+        QString& statement = rows == kRows ? m_fullStatement : m_tailStatement;
+        // The full statement's text is made once: on SQLite it serves every
+        // row, and its seventy-odd columns were joined again for each.
+        if (rows != kRows || statement.isEmpty()) {
+            statement = statementFor(rows);
             q = QSqlQuery(sql::defaultDb());
             if (!q.prepare(statement))
                 throw DbError(q.lastError().text(), statement);
-            m_fullReady = m_fullReady || rows == kRows;
         }
         int i = 0;
         for (const QVariantList& row : std::as_const(m_pending)) {
@@ -252,7 +254,8 @@ private:
     QList<QVariantList> m_pending;
     QSqlQuery m_full;
     QSqlQuery m_tail;
-    bool m_fullReady = false;
+    QString m_fullStatement;
+    QString m_tailStatement;
 };
 
 // Each line's FOutQty set to its stored FQty, in its column when the
