@@ -18,10 +18,13 @@
 //                              itself is never opened): upgraded as the program does,
 //                              with the orders the note quotes and every line's
 //                              automatic stock row added
-//   BENCH_RUNS=n               saves of each kind (11): every run is listed with the frames
-//                              the write-ahead log held after it, any automatic checkpoint
-//                              that landed in it (timed), its time in SQLite and in its
+//   BENCH_RUNS=n               saves of each kind (11): every run is listed with the pages
+//                              the write-ahead log held after it, where the log was copied
+//                              into the file (in its commit, or after it when the event
+//                              loop turns, timed apart), its time in SQLite and in its
 //                              commit, and its slowest statement
+//   BENCH_SQLITE_CHECKPOINTS=1 the log is copied into the file by SQLite's own rule,
+//                              inside the commit that takes it past 1000 pages
 //   MERLO_BENCH_TRACE=1        also shows one new save and one save again statement by
 //                              statement: each run of the same statement text with its
 //                              count, the time SQLite spent in it and the time our code
@@ -31,6 +34,7 @@
 #include "BenchLoader.h"
 #include "BillStore.h"
 #include "StockBalance.h"
+#include "LogCheckpoints.h"
 #include "SqliteConnection.h"
 #include "UpgradeAndSeeds.h"
 #include "TestDb.h"
@@ -44,6 +48,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -332,58 +337,42 @@ void openKept(const QString& address, TfrmData& data)
     UpgradeDatabaseAndSeeds();
 }
 
-// The write-ahead log on SQLite while saves run: the frames each commit left
-// in it and the automatic checkpoints, timed. It stands in for SQLite's own
-// hook and does what that does (a passive checkpoint once the log holds
-// wal_autocheckpoint frames), so the saves run as the program runs them.
+// The write-ahead log on SQLite while saves run, as the program's connection
+// keeps it (LogCheckpoints): the pages each commit left in it and whether it
+// was copied into the file inside the commit. After each save the event
+// loop turns, as it does in the window, and the copy made then is timed
+// apart from the save.
 class WalWatch {
 public:
-    explicit WalWatch(const QSqlDatabase& db) : m_db(sql::SqliteHandle(db))
+    WalWatch() : m_log(frmData ? frmData->findChild<sql::LogCheckpoints*>() : nullptr)
     {
-        if (!m_db)
-            return;
-        m_limit = sql::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
-        sqlite3_wal_hook(m_db, &WalWatch::committed, this);
-    }
-    ~WalWatch()
-    {
-        if (m_db)
-            sqlite3_wal_autocheckpoint(m_db, m_limit);
+        if (m_log) {
+            m_inCommits = m_log->copiedInCommits();
+            m_later = m_log->copiedLater();
+        }
     }
 
-    // What happened since the last call: "frames in the log at the last
-    // commit; checkpoints and their time", for one save.
+    explicit operator bool() const { return m_log != nullptr; }
+
     QString take()
     {
-        QString t = QStringLiteral("%1 frames").arg(m_frames);
-        if (m_checkpoints > 0)
-            t += QStringLiteral(", checkpoint %1 ms").arg(m_checkpointNs / 1e6, 0, 'f', 1);
-        m_checkpoints = 0;
-        m_checkpointNs = 0;
+        QString t = QStringLiteral("%1 pages").arg(m_log->pages());
+        if (m_log->copiedInCommits() != m_inCommits)
+            t += QStringLiteral(", copied in its commit");
+        m_inCommits = m_log->copiedInCommits();
+        QElapsedTimer after;
+        after.start();
+        QCoreApplication::processEvents();
+        if (m_log->copiedLater() != m_later)
+            t += QStringLiteral(", copied after it in %1 ms").arg(after.nsecsElapsed() / 1e6, 0, 'f', 1);
+        m_later = m_log->copiedLater();
         return t;
     }
-    int limit() const { return m_limit; }
 
 private:
-    static int committed(void* self, sqlite3* db, const char* name, int frames)
-    {
-        auto* w = static_cast<WalWatch*>(self);
-        w->m_frames = frames;
-        if (w->m_limit > 0 && frames >= w->m_limit) {
-            QElapsedTimer t;
-            t.start();
-            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            ++w->m_checkpoints;
-            w->m_checkpointNs += t.nsecsElapsed();
-        }
-        return SQLITE_OK;
-    }
-
-    sqlite3* m_db;
-    int m_limit = 0;
-    int m_frames = 0;
-    int m_checkpoints = 0;
-    qint64 m_checkpointNs = 0;
+    sql::LogCheckpoints* m_log;
+    int m_inCommits = 0;
+    int m_later = 0;
 };
 
 // A kept SQLite file's copy gets the orders the bench's notes quote and an
@@ -475,14 +464,18 @@ void measure(const QString& label)
     const int first = 1 + (round++) * runs * kLines / kOrderLines;
     bills::BillDocument last;
     // Every run's figure, with what the write-ahead log did in it.
-    std::unique_ptr<WalWatch> wal = lite ? std::make_unique<WalWatch>(sql::defaultDb()) : nullptr;
+    // BENCH_SQLITE_CHECKPOINTS=1: SQLite's own rule, the log copied inside
+    // the commit that fills it, as the connection had it before.
+    if (lite && qEnvironmentVariableIntValue("BENCH_SQLITE_CHECKPOINTS") == 1 && frmData)
+        qDeleteAll(frmData->findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
+    WalWatch wal;
     QStringList freshRuns, againRuns;
     // Each run's statements are watched (on SQLite) for its line of figures.
     std::unique_ptr<StatementTrace> watch;
     const auto note = [&](QStringList& list, double ms) {
         QString t = QString::number(ms, 'f', 1);
         if (wal)
-            t += QStringLiteral(" (%1; %2)").arg(wal->take(), watch->summary());
+            t += QStringLiteral(" (%1; %2)").arg(wal.take(), watch->summary());
         list << t;
     };
     const auto save = [&](bills::BillDocument& d) {
@@ -508,11 +501,9 @@ void measure(const QString& label)
         note(againRuns, again.last());
     }
     watch.reset();
-    const int walLimit = wal ? wal->limit() : 0;
-    wal.reset();
     out << label << ": each new save, ms"
-        << (lite ? QStringLiteral(" (log frames after it, automatic checkpoint at %1 frames; in SQLite)").arg(walLimit)
-                 : QString())
+        << (wal ? QStringLiteral(" (the log's pages after it, where it was copied into the file; in SQLite)")
+                : QString())
         << ":\n  " << freshRuns.join(QStringLiteral("\n  ")) << '\n';
     out << label << ": each save again, ms:\n  " << againRuns.join(QStringLiteral("\n  ")) << '\n';
     if (lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
@@ -554,9 +545,8 @@ void measure(const QString& label)
 
 } // namespace
 
-int main(int argc, char** argv)
+int runEngines()
 {
-    QCoreApplication app(argc, argv);
     try {
         const QByteArray pg = qgetenv("MERLO_TEST_PG");
         qunsetenv("MERLO_TEST_PG");
@@ -574,4 +564,12 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The saves run inside the event loop, as the window's do.
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(runEngines()); });
+    return app.exec();
 }
