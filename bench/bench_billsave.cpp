@@ -23,6 +23,13 @@
 //                              itself is never opened): upgraded as the program does,
 //                              with the orders the note quotes and every line's
 //                              automatic stock row added
+//   BENCH_RUNS=n               saves of each kind (11): every run is listed with the pages
+//                              the write-ahead log held after it, where the log was copied
+//                              into the file (in its commit, or after it when the event
+//                              loop turns, timed apart), its time in SQLite and in its
+//                              commit, and its slowest statement
+//   BENCH_SQLITE_CHECKPOINTS=1 the log is copied into the file by SQLite's own rule,
+//                              inside the commit that takes it past 1000 pages
 //   MERLO_BENCH_TRACE=1        also shows one new save and one save again statement by
 //                              statement: each run of the same statement text with its
 //                              count, the time SQLite spent in it and the time our code
@@ -32,6 +39,7 @@
 #include "BenchLoader.h"
 #include "BillStore.h"
 #include "StockBalance.h"
+#include "LogCheckpoints.h"
 #include "SqliteConnection.h"
 #include "UpgradeAndSeeds.h"
 #include "TestDb.h"
@@ -45,6 +53,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -213,17 +222,37 @@ public:
                        .arg(r.count, 4)
                        .arg(r.sqlNs / 1e6, 7, 'f', 2)
                        .arg(r.gapNs / 1e6, 7, 'f', 2)
-                       .arg(r.text);
+                       .arg(text(r));
         out.flush();
+    }
+
+    // One line for a save among many: the time in SQLite, in its commit,
+    // and its slowest statement text.
+    QString summary() const
+    {
+        const Run* slowest = nullptr;
+        qint64 commitNs = 0;
+        for (const Run& r : m_runs) {
+            if (r.raw == "COMMIT")
+                commitNs += r.sqlNs;
+            else if (!slowest || r.sqlNs > slowest->sqlNs)
+                slowest = &r;
+        }
+        QString t = QStringLiteral("sqlite %1, commit %2").arg(m_sqlNs / 1e6, 0, 'f', 0).arg(commitNs / 1e6, 0, 'f', 0);
+        if (slowest)
+            t += QStringLiteral(", slowest %1: %2").arg(slowest->sqlNs / 1e6, 0, 'f', 0).arg(text(*slowest).left(40));
+        return t;
     }
 
 private:
     struct Run {
-        QString text;
+        QByteArray raw;
         int count = 0;
         qint64 sqlNs = 0;
         qint64 gapNs = 0;
     };
+
+    static QString text(const Run& r) { return QString::fromUtf8(r.raw).simplified().left(150); }
 
     static int profiled(unsigned type, void* self, void* statement, void* ns)
     {
@@ -240,9 +269,11 @@ private:
         m_last = now;
         ++m_count;
         m_sqlNs += ns;
-        const QString text = QString::fromUtf8(sqlite3_sql(statement)).simplified().left(150);
-        if (m_runs.isEmpty() || m_runs.last().text != text)
-            m_runs.append({text});
+        // The text is copied only where a new run of statements begins, so
+        // that watching a save costs it next to nothing.
+        const char* sqlText = sqlite3_sql(statement);
+        if (m_runs.isEmpty() || qstrcmp(m_runs.last().raw.constData(), sqlText) != 0)
+            m_runs.append({QByteArray(sqlText)});
         Run& r = m_runs.last();
         ++r.count;
         r.sqlNs += ns;
@@ -412,6 +443,44 @@ void openKept(const QString& address, TfrmData& data)
     UpgradeDatabaseAndSeeds();
 }
 
+// The write-ahead log on SQLite while saves run, as the program's connection
+// keeps it (LogCheckpoints): the pages each commit left in it and whether it
+// was copied into the file inside the commit. After each save the event
+// loop turns, as it does in the window, and the copy made then is timed
+// apart from the save.
+class WalWatch {
+public:
+    WalWatch() : m_log(frmData ? frmData->findChild<sql::LogCheckpoints*>() : nullptr)
+    {
+        if (m_log) {
+            m_inCommits = m_log->copiedInCommits();
+            m_later = m_log->copiedLater();
+        }
+    }
+
+    explicit operator bool() const { return m_log != nullptr; }
+
+    QString take()
+    {
+        QString t = QStringLiteral("%1 pages").arg(m_log->pages());
+        if (m_log->copiedInCommits() != m_inCommits)
+            t += QStringLiteral(", copied in its commit");
+        m_inCommits = m_log->copiedInCommits();
+        QElapsedTimer after;
+        after.start();
+        QCoreApplication::processEvents();
+        if (m_log->copiedLater() != m_later)
+            t += QStringLiteral(", copied after it in %1 ms").arg(after.nsecsElapsed() / 1e6, 0, 'f', 1);
+        m_later = m_log->copiedLater();
+        return t;
+    }
+
+private:
+    sql::LogCheckpoints* m_log;
+    int m_inCommits = 0;
+    int m_later = 0;
+};
+
 // A kept SQLite file's copy gets the orders the bench's notes quote and an
 // automatic stock row for every stored line.
 void addKeptRows()
@@ -496,29 +565,58 @@ void measure(const QString& label)
     QList<double> fresh, again, raw, rawStock;
     // Each round saves notes of its own after the ones before.
     static int round = 0;
-    const int first = 1 + (round++) * kRuns * kLines / kOrderLines;
+    // BENCH_RUNS saves of each, to see their spread.
+    const int runs = qEnvironmentVariableIsEmpty("BENCH_RUNS") ? kRuns : qEnvironmentVariableIntValue("BENCH_RUNS");
+    const int first = 1 + (round++) * runs * kLines / kOrderLines;
     bills::BillDocument last;
     const qint64 serverPid = lite ? 0 : sql::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     const Processor before = processorNow(serverPid);
-    for (int r = 0; r < kRuns; ++r) {
-        // each new note draws on orders of its own
-        bills::BillDocument d = bigNote(first + r * kLines / kOrderLines);
-        fresh << timed([&] {
+    // Every run's figure, with what the write-ahead log did in it.
+    // BENCH_SQLITE_CHECKPOINTS=1: SQLite's own rule, the log copied inside
+    // the commit that fills it, as the connection had it before.
+    if (lite && qEnvironmentVariableIntValue("BENCH_SQLITE_CHECKPOINTS") == 1 && frmData)
+        qDeleteAll(frmData->findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
+    WalWatch wal;
+    QStringList freshRuns, againRuns;
+    // Each run's statements are watched (on SQLite) for its line of figures.
+    std::unique_ptr<StatementTrace> watch;
+    const auto note = [&](QStringList& list, double ms) {
+        QString t = QString::number(ms, 'f', 1);
+        if (wal)
+            t += QStringLiteral(" (%1; %2)").arg(wal.take(), watch->summary());
+        list << t;
+    };
+    const auto save = [&](bills::BillDocument& d) {
+        // the one before lets go of the connection's trace first
+        watch.reset();
+        if (lite)
+            watch = std::make_unique<StatementTrace>(sql::defaultDb());
+        return timed([&] {
             if (!bills::BillStore::saveBill(kind, d, cols, opts).saved)
                 throw DbError(QStringLiteral("save refused"), QString());
         });
+    };
+    for (int r = 0; r < runs; ++r) {
+        // each new note draws on orders of its own
+        bills::BillDocument d = bigNote(first + r * kLines / kOrderLines);
+        fresh << save(d);
+        note(freshRuns, fresh.last());
         last = d;
     }
-    for (int r = 0; r < kRuns; ++r) {
-        last.lines()[r].setText("fqty", QStringLiteral("9"));
-        again << timed([&] {
-            if (!bills::BillStore::saveBill(kind, last, cols, opts).saved)
-                throw DbError(QStringLiteral("save refused"), QString());
-        });
+    for (int r = 0; r < runs; ++r) {
+        last.lines()[r % kLines].setText("fqty", QString::number(9 + r));
+        again << save(last);
+        note(againRuns, again.last());
     }
     const Processor after = processorNow(serverPid);
+    watch.reset();
+    out << label << ": each new save, ms"
+        << (wal ? QStringLiteral(" (the log's pages after it, where it was copied into the file; in SQLite)")
+                : QString())
+        << ":\n  " << freshRuns.join(QStringLiteral("\n  ")) << '\n';
+    out << label << ": each save again, ms:\n  " << againRuns.join(QStringLiteral("\n  ")) << '\n';
     if (lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
-        bills::BillDocument d = bigNote(1 + kRuns * kLines / kOrderLines);
+        bills::BillDocument d = bigNote(1 + runs * kLines / kOrderLines);
         {
             StatementTrace trace(sql::defaultDb());
             const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
@@ -532,7 +630,7 @@ void measure(const QString& label)
         }
     }
     if (!lite && !qEnvironmentVariableIsEmpty("MERLO_BENCH_TRACE")) {
-        bills::BillDocument d = bigNote(1 + kRuns * kLines / kOrderLines);
+        bills::BillDocument d = bigNote(1 + runs * kLines / kOrderLines);
         {
             ServerTrace trace;
             const double ms = timed([&] { bills::BillStore::saveBill(kind, d, cols, opts); });
@@ -547,39 +645,42 @@ void measure(const QString& label)
         const QList<double> commits = commitFloor();
         out << label << ": commit of a one-row transaction " << median(commits) << " ms (" << spread(commits) << ")\n";
     }
-    for (int r = 0; r < kRuns; ++r) {
+    for (int r = 0; r < runs; ++r) {
         raw << rawInserts();
         rawStock << rawInserts(true);
     }
     if (lite)
         out << label << ": page cache " << sql::scalar(QStringLiteral("PRAGMA cache_size")).toString() << '\n';
-    out << QStringLiteral("%1: save of a new 200-line note %2 ms, saved again %3 ms; raw prepared inserts %4 ms "
-                          "(medians of %5; ratio %6 / %7); raw with its stock rows %8 ms\n")
+    out << QStringLiteral("%1: save of a new 200-line note %2 ms (%9-%10), saved again %3 ms (%11-%12); raw prepared "
+                          "inserts %4 ms (medians of %5, least-most; ratio %6 / %7); raw with its stock rows %8 ms\n")
                .arg(label)
                .arg(median(fresh), 0, 'f', 1)
                .arg(median(again), 0, 'f', 1)
                .arg(median(raw), 0, 'f', 1)
-               .arg(kRuns)
+               .arg(runs)
                .arg(median(fresh) / median(raw), 0, 'f', 2)
                .arg(median(again) / median(raw), 0, 'f', 2)
-               .arg(median(rawStock), 0, 'f', 1);
+               .arg(median(rawStock), 0, 'f', 1)
+               .arg(*std::min_element(fresh.cbegin(), fresh.cend()), 0, 'f', 1)
+               .arg(*std::max_element(fresh.cbegin(), fresh.cend()), 0, 'f', 1)
+               .arg(*std::min_element(again.cbegin(), again.cend()), 0, 'f', 1)
+               .arg(*std::max_element(again.cbegin(), again.cend()), 0, 'f', 1);
     out << QStringLiteral("%1: spread of the %2 runs: new %3, again %4, raw %5, raw with its stock rows %6 ms\n")
                .arg(label)
-               .arg(kRuns)
+               .arg(runs)
                .arg(spread(fresh), spread(again), spread(raw), spread(rawStock));
     if (!lite && before.server >= 0)
         out << QStringLiteral("%1: processor time a save (new and again): ours %2 ms, the server process's %3 ms\n")
                    .arg(label)
-                   .arg((after.ours - before.ours) / (2 * kRuns), 0, 'f', 1)
-                   .arg((after.server - before.server) / (2 * kRuns), 0, 'f', 1);
+                   .arg((after.ours - before.ours) / (2 * runs), 0, 'f', 1)
+                   .arg((after.server - before.server) / (2 * runs), 0, 'f', 1);
     out.flush();
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int runEngines()
 {
-    QCoreApplication app(argc, argv);
     try {
         const QByteArray pg = qgetenv("MERLO_TEST_PG");
         qunsetenv("MERLO_TEST_PG");
@@ -597,4 +698,12 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The saves run inside the event loop, as the window's do.
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(runEngines()); });
+    return app.exec();
 }

@@ -219,7 +219,11 @@ public:
             return;
         const int rows = int(m_pending.size());
         QSqlQuery& q = rows == kRows ? m_full : m_tail;
-        const QString statement = statementFor(rows);
+        QString& statement = rows == kRows ? m_fullStatement : m_tailStatement;
+        // The full statement's text is made once: on SQLite it serves every
+        // row, and its seventy-odd columns were joined again for each.
+        if (rows != kRows || statement.isEmpty())
+            statement = statementFor(rows);
         if (rows == kRows && !m_fullReady) {
             // The full-size statement stays prepared on the connection from
             // save to save: the server parses its thousands of values' places
@@ -260,6 +264,8 @@ private:
     QList<QVariantList> m_pending;
     QSqlQuery m_full;
     QSqlQuery m_tail;
+    QString m_fullStatement;
+    QString m_tailStatement;
     bool m_fullReady = false;
 };
 

@@ -36,9 +36,11 @@ OrderFigures ReadOrderFigures(const QString& orderNo, qint64 billInterId, bool b
         f.ordered.insert(productKey(o.value(0).toString().trimmed(), o.value(1).toString().trimmed(),
                                     o.value(2).toString().trimmed()),
                          funclib::number(o.value(3)));
-    // Void notes deliver nothing.
+    // Void notes deliver nothing. "<> ''" names the index of the notes that
+    // name an order: the whole column's index, nearly all empty numbers,
+    // looks useless to the planner, which then read every earlier note.
     QSqlQuery s = sql::exec(QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) FROM cqsalebill "
-                                           "WHERE FOrderNo = :no AND FInterID < :id AND %1 "
+                                           "WHERE FOrderNo = :no AND FOrderNo <> '' AND FInterID < :id AND %1 "
                                            "GROUP BY fname, fxinghao, fguige")
                                 .arg(funclib::notVoid()),
                             {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});

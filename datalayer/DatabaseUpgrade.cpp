@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kLastStep = 21;
+constexpr int kLastStep = 22;
 
 struct UpgradeModule {
     int step, id, parentId;

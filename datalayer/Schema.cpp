@@ -15,7 +15,10 @@ namespace {
 //   key   <col>,<col>            unique index
 //   index <col>,<col>            plain index; UPPER(col) indexes the case-blind lookups
 //   index <col> where <cond>     partial index: "index FInterID where ftype = 2" finds the latest
-//                                bill of a kind without offering every "ftype = ?" query an index
+//                                bill of a kind without offering every "ftype = ?" query an index;
+//                                "index forderno where forderno <> ''" holds only the notes that
+//                                name an order (most name none: the whole column's statistics,
+//                                nearly all one empty value, made an order's notes look like all)
 //   pgindex <expr>               an index on PostgreSQL only: "fbillno text_pattern_ops" serves
 //                                prefix searches by byte order (~>=~, ~<~) whatever the collation
 //   liteindex <col>,<col>        an index on SQLite only, the twin of a pgindex that needs an
@@ -54,7 +57,7 @@ dropped 19 index UPPER(fcs)
 index UPPER(fxinghao),UPPER(fguige)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
-index forderno
+dropped 22 index forderno
 index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
@@ -71,6 +74,7 @@ index fxinghao,fguige,funit,fname,fcs,FDate,ftype,FBillStatus,fqty,famount,fpric
 index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
 index fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB
+index forderno where forderno <> ''
 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
 liteindex fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 
@@ -192,6 +196,8 @@ index ftype,fdate
 index faccount,fdate
 index ftype,fstyle
 index ftype,fjingshou
+index FItemID where ftype = 1
+index FItemID where ftype = 2
 
 table picuslink
 cols FItemID i; FParentID i; FName t; fbianma t; fgroup t; FTYPE t; faddress t; fpostcode t

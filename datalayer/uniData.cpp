@@ -1,6 +1,7 @@
 #include "uniData.h"
 
 #include "DbHealth.h"
+#include "LogCheckpoints.h"
 #include "SqlSession.h"
 #include "SqliteConnection.h"
 
@@ -210,6 +211,9 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
             readOnly = QStringLiteral("数据库服务器只允许读取。");
     }
     sql::setReadOnly(db, readOnly);
+    // A save does not wait for the log to be copied into the file.
+    if (readOnly.isEmpty() && sqliteFile)
+        new sql::LogCheckpoints(db, {}, this);
     ConnectionString = connectionString;
     if (isPostgresAddress(connectionString)) {
         DatabasePath = connectionString;
@@ -226,6 +230,8 @@ void TfrmData::Close()
 {
     if (!QSqlDatabase::contains(m_name))
         return;
+    // Before the connection goes: it holds the connection's handle.
+    qDeleteAll(findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         // Statements prepared on this connection go with it; a reopened

@@ -5,6 +5,7 @@
 #include "BillTestKit.h"
 #include "LayoutColumns.h"
 #include "OrderQuantities.h"
+#include "QueryPlans.h"
 #include "TestDb.h"
 
 #include <QScopeGuard>
@@ -29,6 +30,7 @@ private slots:
     void returnRuleTurnsNegativeLines();
     void orderQuantitiesOnTheLines();
     void orderByOwnNumber();
+    void anOrdersEarlierNotesAreReadByItsNumber();
     void numbersStayUniqueAcrossStockKinds_data();
     void numbersStayUniqueAcrossStockKinds();
 
@@ -236,6 +238,49 @@ void TestAutoStock::orderByOwnNumber()
     QCOMPARE(sql::scalar("SELECT FOrderQty FROM cqsalebill WHERE FInterID = :i", {{"i", a.interId}}).toDouble(), 100.0);
     BillDocument b = saved({{"BV", "1.5", "30", "1", "30"}}, billkit::options(), "K-7");
     QVERIFY(sql::scalar("SELECT FOrderQty FROM cqsalebill WHERE FInterID = :i", {{"i", b.interId}}).isNull());
+}
+
+// Most notes name no order. Where the table was analyzed so, its statistics
+// say the order number holds one value over every line: what an order's
+// earlier notes delivered is still read by the order's number, never by
+// going through every earlier note.
+void TestAutoStock::anOrdersEarlierNotesAreReadByItsNumber()
+{
+    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fname, fxinghao, fguige, fqty, FBillStatus) "
+              "VALUES (7, 1, 'XD-7', '电线', 'BV', '1.5', 100, '未审核')");
+    sql::exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+              "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, forderno, fname, fxinghao, fguige, fqty, "
+              "FBillStatus) SELECT 1 + (i - 1) / 10, 1 + (i - 1) % 10, 1, 'OLD', '', '电线', 'BV', '1.5', 1, '已审核' "
+              "FROM n");
+    if (testOnPostgres()) {
+        sql::exec("ANALYZE cqsalebill");
+    } else {
+        // A million lines as the file has them: the counts of the whole
+        // table, and of a column with one value, are a million.
+        sql::exec("ANALYZE");
+        sql::exec("UPDATE sqlite_stat1 SET stat = TRIM(REPLACE(REPLACE(' ' || stat || ' ', ' 400 ', ' 1000000 '), "
+                  "' 400 ', ' 1000000 ')) WHERE tbl = 'cqsalebill'");
+        sql::exec("ANALYZE sqlite_schema");
+    }
+    const BillDocument a = saved({{"BV", "1.5", "30", "1", "30"}}, billkit::options(), "XD-7");
+    QString statement;
+    Binds binds;
+    sql::setStatementObserver([&](const QString& s, const Binds& b) {
+        if (statement.isEmpty() && s.contains(QLatin1String("SUM(fqty) FROM cqsalebill WHERE FOrderNo")))
+            statement = s, binds = b;
+    });
+    const auto stop = qScopeGuard([] { sql::setStatementObserver({}); });
+    const BillDocument b = saved({{"BV", "1.5", "20", "1", "20"}}, billkit::options(), "XD-7");
+    QVERIFY(a.interId > 40 && b.interId > a.interId);
+    // The notes without an order deliver nothing to it.
+    QCOMPARE(sql::scalar("SELECT FOrderOutQty FROM cqsalebill WHERE FInterID = :i", {{"i", b.interId}}).toDouble(),
+             50.0);
+    QVERIFY2(!statement.isEmpty(), "no earlier delivery was read");
+    if (!testOnPostgres()) {
+        const QString plan = PlanOf(statement, binds);
+        QVERIFY2(plan.contains("(forderno=?)") && !plan.contains("SCAN cqsalebill"),
+                 qPrintable(statement + '\n' + plan));
+    }
 }
 
 void TestAutoStock::numbersStayUniqueAcrossStockKinds_data()

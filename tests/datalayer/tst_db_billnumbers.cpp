@@ -493,6 +493,10 @@ void TestBillNumbers::theKindsLatestIsFoundNotSorted_data()
     QTest::newRow("return") << 105;
     QTest::newRow("stock bill") << 2;
     QTest::newRow("purchase") << 112;
+    QTest::newRow("customer receipt") << 104;
+    QTest::newRow("supplier payment") << 113;
+    QTest::newRow("income") << 150;
+    QTest::newRow("expense") << 151;
 }
 
 void TestBillNumbers::theKindsLatestIsFoundNotSorted()

@@ -148,7 +148,7 @@ void TestUpgrade::missingIndexAndTemplatesAreAdded()
     // its user has drawn a delivery-note template of his own.
     QString orderNoIndex;
     for (const QString& s : schema::createStatements(sql::dialectOf(db.db()))) {
-        if (s.startsWith("CREATE INDEX") && s.endsWith("ON cqsalebill (forderno)"))
+        if (s.startsWith("CREATE INDEX") && s.contains("ON cqsalebill (forderno)"))
             orderNoIndex = s.section(' ', 2, 2);
     }
     QVERIFY(!orderNoIndex.isEmpty());
@@ -268,14 +268,17 @@ void TestUpgrade::unreadIndexesAreDroppedByName()
     }
     // Step 19: the sale, stock, order and purchase lines' plain ones, and on
     // PostgreSQL the number index each has twice; step 20: the status index
-    // of each of the four line tables.
-    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 13 : 17);
+    // of each of the four line tables; step 22: the sale lines' whole index of
+    // order numbers, whose non-empty part has an index of its own.
+    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 14 : 18);
     QCOMPARE(schema::droppedIndexes(d, 19).size(), d == Dialect::SQLite ? 9 : 13);
     QVERIFY(dropped.contains("ix_cqstockbill_13")); // the wide one stock on hand read before its balance
     const QStringList statusIndexes = {"ix_cqsalebill_5", "ix_cqorderbill_5", "ix_cqstockbill_4", "ix_cqcgbill_5"};
     QCOMPARE(schema::droppedIndexes(d, 20), statusIndexes);
     for (const QString& n : statusIndexes)
         QVERIFY2(dropped.contains(n), qPrintable(n));
+    QCOMPARE(schema::droppedIndexes(d, 22), QStringList{"ix_cqsalebill_11"});
+    QVERIFY(dropped.contains("ix_cqsalebill_11"));
     const QSet<QString> before = indexNames();
 
     const UpgradeCounts c = UpgradeDatabase();

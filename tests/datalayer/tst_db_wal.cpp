@@ -4,16 +4,20 @@
 
 #include "DatabaseCreator.h"
 #include "DbMaintenance.h"
+#include "LogCheckpoints.h"
 #include "SysParas.h"
 #include "TestDb.h"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -53,6 +57,35 @@ void addBill(const QSqlDatabase& db, qint64 id)
                    {QStringLiteral("e"), e},
                    {QStringLiteral("no"), QString::number(id)},
                    {QStringLiteral("memo"), QString(200, QLatin1Char('m'))}});
+}
+
+// Pages in the log file: its header, then each page with a header of its own.
+// The file is never shortened: once the log is copied into the database,
+// the next commit writes from its beginning again.
+int logPages(const QString& db)
+{
+    const qint64 size = sideFileSize(db, "-wal");
+    const qint64 page = sql::scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    return size <= 32 ? 0 : int((size - 32) / (page + 24));
+}
+
+// Pages the log holds now (asked by a passive checkpoint, which copies them).
+int pagesInLog(const QSqlDatabase& db)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    return q.next() ? q.value(1).toInt() : -1;
+}
+
+// Runs `writes` as the program runs a save: inside the event loop, in one
+// turn of it.
+void inEventLoop(const std::function<void()>& writes)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        writes();
+        loop.quit();
+    });
+    loop.exec();
 }
 
 // A database opened on its own connection, closed at the end.
@@ -261,6 +294,54 @@ private slots:
         QVERIFY(!sideFileExists(path, "-shm"));
         Opened again(path);
         QCOMPARE(sql::scalar(again.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 4);
+    }
+
+    // Commits of their own past SQLite's limit of 1000 pages, with no event
+    // loop turning in between (a save and its repaint): none of them waits
+    // for the log to be copied into the file. Once the loop turns it is
+    // copied, and the next commit writes the log from its beginning.
+    void savesLeaveTheLogToTheEventLoop()
+    {
+        TestDb db;
+        const QString path = db.address();
+        qint64 id = 0;
+        inEventLoop([&] {
+            while (logPages(path) < 1100 && id < 300)
+                addBill(db.db(), ++id);
+        });
+        QVERIFY2(logPages(path) >= 1100, qPrintable(QString::number(logPages(path))));
+        QCoreApplication::processEvents();
+        addBill(db.db(), ++id);
+        QVERIFY2(pagesInLog(db.db()) < 100, "the log was not copied when the event loop turned");
+    }
+
+    // Outside an event loop (a tool, a test) nothing would come back for the
+    // log: it is copied inside the commit that takes it past the limit.
+    void withoutAnEventLoopTheCommitCopiesTheLog()
+    {
+        TestDb db;
+        const QString path = db.address();
+        for (qint64 id = 1; id <= 60; ++id)
+            addBill(db.db(), id);
+        QVERIFY2(logPages(path) < 1300, qPrintable(QString::number(logPages(path))));
+    }
+
+    // A long run of writes that never returns to the event loop still has
+    // its log copied, once it is past the upper limit.
+    void aLongRunOfWritesStillCopiesTheLog()
+    {
+        TestDb db;
+        const QString path = db.address();
+        Opened other(path);
+        const sql::LogCheckpoints checkpoints(other.db(), {20, 120}, nullptr);
+        inEventLoop([&] {
+            for (qint64 id = 1; id <= 40; ++id)
+                addBill(other.db(), id);
+        });
+        QCOMPARE(sql::scalar(other.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(),
+                 40);
+        // 40 commits of some sixty pages each; the log restarts after 120.
+        QVERIFY2(logPages(path) < 200, qPrintable(QString::number(logPages(path))));
     }
 
     // Compaction puts the rewritten database into the file and empties the log.
