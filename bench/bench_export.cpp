@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     UpgradeDatabase();
     testusers::loginAdmin();
     const QString out = qEnvironmentVariableIsEmpty("MERLO_BENCH_OUT") ? home.path()
-                                                                        : qEnvironmentVariable("MERLO_BENCH_OUT");
+                                                                       : qEnvironmentVariable("MERLO_BENCH_OUT");
     const QString only = qEnvironmentVariable("MERLO_BENCH_ONLY");
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);

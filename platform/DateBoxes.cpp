@@ -14,8 +14,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::MouseButtonRelease
-            || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+        if (e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
             return false;
         auto* line = qobject_cast<QLineEdit*>(o);
         auto* box = line ? qobject_cast<QDateTimeEdit*>(line->parentWidget()) : nullptr;

@@ -1505,8 +1505,7 @@ std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows
     if (along) {
         for (const auto& [row, e] : saved)
             along->emplace_back(int(row), writeRow(m_rows[row]));
-        std::sort(along->begin(), along->end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(along->begin(), along->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     return out;
 }

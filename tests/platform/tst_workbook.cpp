@@ -420,10 +420,11 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
         // Asked and told to go on, the packing finishes the file.
         asked = 0;
-        QVERIFY2(WriteXlsx(path, big, rows, &error, {}, [&asked] {
-                     ++asked;
-                     return true;
-                 }),
+        QVERIFY2(WriteXlsx(path, big, rows, &error, {},
+                           [&asked] {
+                               ++asked;
+                               return true;
+                           }),
                  qPrintable(error));
         WorkbookReader reader;
         TextMatrix m;
