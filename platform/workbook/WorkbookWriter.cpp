@@ -295,10 +295,9 @@ lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath,
         job->finished.notify_all();
     });
     std::unique_lock<std::mutex> lock(job->mutex);
-    while (!job->done) {
-        job->finished.wait_for(lock, std::chrono::milliseconds(50));
-        if (job->done)
-            break;
+    // Asked at once and then every 50 ms: a stop is obeyed however soon the
+    // packing ends, and leaves no file.
+    for (;;) {
         lock.unlock();
         const bool goOn = packing();
         lock.lock();
@@ -315,6 +314,11 @@ lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath,
             }
             return LXW_NO_ERROR;
         }
+        if (job->done)
+            break;
+        job->finished.wait_for(lock, std::chrono::milliseconds(50));
+        if (job->done)
+            break;
     }
     lock.unlock();
     packer.join();

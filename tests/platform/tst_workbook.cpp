@@ -410,7 +410,7 @@ private slots:
             ++asked;
             return false;
         });
-        // Packing 300,000 rows is never done before the first question.
+        // The packing is asked at once, whether or not it is done by then.
         QVERIFY(asked > 0);
         QVERIFY(!written);
         QVERIFY2(error.isEmpty(), qPrintable(error));
