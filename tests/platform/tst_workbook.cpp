@@ -154,6 +154,18 @@ const TextMatrix kSample{
 
 } // namespace
 
+// The file an export is to replace: a workbook of one cell "old"; its
+// bytes, empty when it could not be written or read.
+QByteArray writeOldFile(const QString& path)
+{
+    WorkbookSheet old;
+    old.rows = {{QStringLiteral("old")}};
+    if (!WriteXlsx(path, old))
+        return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class TestWorkbook : public QObject {
     Q_OBJECT
 
@@ -290,13 +302,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
-        WorkbookSheet good;
-        good.rows = {{QStringLiteral("old")}};
-        QVERIFY(WriteXlsx(path, good));
+        const QByteArray before = writeOldFile(path);
+        QVERIFY(!before.isEmpty());
         QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
 
         WorkbookSheet tooBig;
         tooBig.rows.resize(1048577);
@@ -369,13 +377,9 @@ private slots:
         };
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
-        WorkbookSheet old;
-        old.rows = {{QStringLiteral("old")}};
-        QVERIFY(WriteXlsx(path, old));
+        const QByteArray before = writeOldFile(path);
+        QVERIFY(!before.isEmpty());
         QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
         Failing failing;
         QString error;
         QVERIFY(!WriteXlsx(path, WorkbookSheet(), failing, &error));
@@ -393,13 +397,9 @@ private slots:
         // removes its own file.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("packed.xlsx"));
-        WorkbookSheet old;
-        old.rows = {{QStringLiteral("old")}};
-        QVERIFY(WriteXlsx(path, old));
+        const QByteArray before = writeOldFile(path);
+        QVERIFY(!before.isEmpty());
         QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
         WorkbookSheet big;
         for (int r = 0; r < 300000; ++r)
             big.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
@@ -451,12 +451,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("stopped.xlsx"));
         QByteArray before;
         if (oldFile) {
-            WorkbookSheet old;
-            old.rows = {{QStringLiteral("old")}};
-            QVERIFY(WriteXlsx(path, old));
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            before = f.readAll();
+            before = writeOldFile(path);
+            QVERIFY(!before.isEmpty());
         }
         WorkbookSheet big;
         for (int r = 0; r < 3000; ++r)

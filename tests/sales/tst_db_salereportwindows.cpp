@@ -50,6 +50,20 @@ QStringList columnOf(const StringGrid& g, const char* field)
     return out;
 }
 
+// The window shown on its receipt page, searched over March as a clerk
+// clicks 搜索; false when it never showed.
+bool searchReceipts(TfrmSaleReport& w)
+{
+    w.resize(1000, 600);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    w.setCurrentPage(TfrmSaleReport::ReceiptPage);
+    w.setDates(kFrom, kTo);
+    QTest::mouseClick(w.sbsearch, Qt::LeftButton);
+    return true;
+}
+
 void doubleClick(StringGrid& g, int col, int row)
 {
     g.view()->scrollTo(g.model()->index(row - 1, col));
@@ -445,12 +459,7 @@ void TestSaleReportWindows::receiptPageByItsLayout()
     addReceipt(9, kFrom.addDays(2), 999, QStringLiteral("甲公司"), QString(), QStringLiteral("已作废"));
     addReceipt(10, kFrom.addDays(2), -500, QStringLiteral("甲公司"), QString(), QStringLiteral("未审核"), 2);
     TfrmSaleReport w;
-    w.resize(1000, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.setCurrentPage(TfrmSaleReport::ReceiptPage);
-    w.setDates(kFrom, kTo);
-    QTest::mouseClick(w.sbsearch, Qt::LeftButton);
+    QVERIFY(searchReceipts(w));
     StringGrid& g = *w.advgrid5;
     QCOMPARE(g.rowCount(), 4); // header, two receipts, footer
     QCOMPARE(g.cells(1, 1), QStringLiteral("7"));
@@ -492,12 +501,7 @@ void TestSaleReportWindows::receiptFooterKeepsTheAmountsDecimals()
     addReceipt(7, kFrom.addDays(1), first, QStringLiteral("甲公司"), QString());
     addReceipt(8, kFrom.addDays(2), second, QStringLiteral("乙商行"), QString());
     TfrmSaleReport w;
-    w.resize(1000, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.setCurrentPage(TfrmSaleReport::ReceiptPage);
-    w.setDates(kFrom, kTo);
-    QTest::mouseClick(w.sbsearch, Qt::LeftButton);
+    QVERIFY(searchReceipts(w));
     StringGrid& g = *w.advgrid5;
     QCOMPARE(g.rowCount(), 4);
     QCOMPARE(g.cells(7, 3), sum);
