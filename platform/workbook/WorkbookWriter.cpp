@@ -22,6 +22,9 @@
 #include <vector>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Excel's own limits on a sheet.
@@ -242,8 +245,8 @@ private:
     QStringList m_mergeTexts; // per merge: its top-left cell's text, once its first row is written
 };
 
-// Packings a stop left running: each removes its file once done, and the
-// program waits for the last ones as it ends, so none leaves a file behind.
+// Packings a stop left running: the program waits for the last ones as it
+// ends, so none is cut off while it still holds its file.
 class LeftPackings {
 public:
     ~LeftPackings()
@@ -268,11 +271,53 @@ LeftPackings& leftPackings()
     return left;
 }
 
+// The file the packing writes, reached through a descriptor of its own: a
+// stopped export takes the file's name away at once, and a packing left
+// running writes on into a file no folder shows until it ends.
+class PackTarget {
+public:
+    explicit PackTarget(QTemporaryFile& tmp) : m_path(tmp.fileName())
+    {
+        m_fd = ::fcntl(tmp.handle(), F_DUPFD_CLOEXEC, 0); // not handed to programs started meanwhile
+        const QByteArray viaFd = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_fd);
+        if (m_fd >= 0 && ::access(viaFd.constData(), W_OK) == 0) {
+            m_name = viaFd;
+        } else {
+            m_name = QFile::encodeName(m_path);
+            m_unnamed = false;
+        }
+    }
+    ~PackTarget()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PackTarget(const PackTarget&) = delete;
+    PackTarget& operator=(const PackTarget&) = delete;
+
+    const char* name() const { return m_name.constData(); }
+    // Takes the name away; a packing still running through the path itself
+    // (no descriptor to reach it by) removes the file again once done.
+    void abandon() { QFile::remove(m_path); }
+    void abandonedPackingEnded()
+    {
+        if (!m_unnamed)
+            QFile::remove(m_path);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_unnamed = true;
+};
+
 // Closes the workbook, which packs the rows into the file. Told `packing`,
 // the packing runs beside while `packing` is asked now and then; when it says
-// stop, `stopped` is set and the packing is left to finish and remove its file.
-lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath, const PackProgress& packing,
-               bool* stopped)
+// stop, `stopped` is set, the file loses its name and the packing is left to
+// finish.
+lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const std::shared_ptr<PackTarget>& target,
+               const PackProgress& packing, bool* stopped)
 {
     if (!packing)
         return x.workbook_close(wb);
@@ -285,13 +330,13 @@ lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath,
     };
     auto job = std::make_shared<Job>();
     const XlsxWriterLib* lib = &x; // loaded for the run
-    std::thread packer([job, lib, wb, tmpPath] {
+    std::thread packer([job, lib, wb, target] {
         const lxw_error closed = lib->workbook_close(wb);
         const std::lock_guard<std::mutex> lock(job->mutex);
         job->closed = closed;
         job->done = true;
         if (job->abandoned)
-            QFile::remove(tmpPath);
+            target->abandonedPackingEnded();
         job->finished.notify_all();
     });
     std::unique_lock<std::mutex> lock(job->mutex);
@@ -306,9 +351,9 @@ lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const QString& tmpPath,
             job->abandoned = true;
             const bool done = job->done;
             lock.unlock();
+            target->abandon();
             if (done) {
                 packer.join();
-                QFile::remove(tmpPath);
             } else {
                 leftPackings().add(std::move(packer));
             }
@@ -368,13 +413,14 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows,
     const QString tmpPath = tmp.fileName();
     tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                        | QFileDevice::ReadOther);
+    const auto packTarget = std::make_shared<PackTarget>(tmp);
     tmp.close();
 
     const QByteArray tmpName = QFile::encodeName(tmpPath);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = nullptr;
-    lxw_workbook* wb = x.workbook_new_opt(tmpName.constData(), &options);
+    lxw_workbook* wb = x.workbook_new_opt(packTarget->name(), &options);
     if (!wb)
         return fail(QStringLiteral("无法创建工作簿。"));
 
@@ -410,7 +456,7 @@ bool WriteXlsx(const QString& path, const WorkbookSheet& sheet, SheetRows& rows,
             error->clear();
         return false;
     }
-    const lxw_error closed = pack(x, wb, tmpPath, packing, &stopped);
+    const lxw_error closed = pack(x, wb, packTarget, packing, &stopped);
     if (stopped) {
         if (error)
             error->clear();

@@ -393,8 +393,8 @@ private slots:
     void cancelledPackingLeavesNoFile()
     {
         // Stopped while the rows are packed into the file, the write leaves
-        // the old file as it was and no other; the packing left running
-        // removes its own file.
+        // the old file as it was and no other, at once: the packing left
+        // running writes on into a file that no longer has a name.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("packed.xlsx"));
         const QByteArray before = writeOldFile(path);
