@@ -2,6 +2,7 @@
 // permission test and the log, the start counter, announcements, the close.
 
 #include "AppHome.h"
+#include "SingleInstance.h"
 #include "MainDispatch.h"
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
@@ -886,7 +887,8 @@ private slots:
         QProcess first, second;
         first.start(merlo, {});
         QVERIFY(first.waitForStarted());
-        QTest::qWait(1500); // the first is at its login
+        // The first holds the instance once its lock is there, however slow the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(SingleInstance::lockFilePath(AppHome::path())), 30000);
         QCOMPARE(first.state(), QProcess::Running);
         second.start(merlo, {});
         QVERIFY(second.waitForFinished(10000));
