@@ -397,8 +397,8 @@ private slots:
         const QString shown = w->WebBrowser->textView()->toPlainText();
         QVERIFY(shown.contains(QStringLiteral("价格说明")));
         QVERIFY(!shown.contains(QStringLiteral("SCRIPT-RAN")));
-        QTest::qWait(200);
-        QVERIFY(w->WebBrowser->textView()->refusedLoads() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(w->WebBrowser->textView()->refusedLoads() >= 2, 10000);
+        QTest::qWait(200); // time for a load that was not refused to reach the server
         QVERIFY(!remote.hasPendingConnections());
         QCOMPARE(staged(), QStringList{QStringLiteral("w.htm")});
         QCOMPARE(m_catcher.urls.size(), 0);
