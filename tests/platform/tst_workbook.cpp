@@ -166,6 +166,34 @@ QByteArray writeOldFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The folder holds the file a write was to replace, as it was, and no other.
+void expectOnlyTheOldFile(const QTemporaryDir& dir, const QString& path, const QByteArray& before)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
+// `count` rows of a number and a cable's name, long enough to be stopped.
+WorkbookSheet cableRows(int count)
+{
+    WorkbookSheet sheet;
+    for (int r = 0; r < count; ++r)
+        sheet.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
+    return sheet;
+}
+
+// The written file reads back with every one of cableRows(count).
+void expectCableRows(const QString& path, int count)
+{
+    WorkbookReader reader;
+    TextMatrix m;
+    QVERIFY(reader.open(path) && reader.readSheet(0, &m));
+    QCOMPARE(m.size(), count);
+    QCOMPARE(m.last().value(1), QStringLiteral("电缆%1").arg(count - 1));
+}
+
 class TestWorkbook : public QObject {
     Q_OBJECT
 
@@ -304,16 +332,13 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
         const QByteArray before = writeOldFile(path);
         QVERIFY(!before.isEmpty());
-        QFile f(path);
 
         WorkbookSheet tooBig;
         tooBig.rows.resize(1048577);
         QString error;
         QVERIFY(!WriteXlsx(path, tooBig, &error));
         QVERIFY(error.contains(QStringLiteral("无法写入")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
+        expectOnlyTheOldFile(dir, path, before);
     }
 
     void rowsComeFromTheSourceInOrder()
@@ -379,15 +404,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
         const QByteArray before = writeOldFile(path);
         QVERIFY(!before.isEmpty());
-        QFile f(path);
         Failing failing;
         QString error;
         QVERIFY(!WriteXlsx(path, WorkbookSheet(), failing, &error));
         QVERIFY2(error.contains(QStringLiteral("无法写入")) && error.contains(QStringLiteral("database is locked")),
                  qPrintable(error));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
+        expectOnlyTheOldFile(dir, path, before);
     }
 
     void cancelledPackingLeavesNoFile()
@@ -399,10 +421,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("packed.xlsx"));
         const QByteArray before = writeOldFile(path);
         QVERIFY(!before.isEmpty());
-        QFile f(path);
-        WorkbookSheet big;
-        for (int r = 0; r < 300000; ++r)
-            big.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
+        const WorkbookSheet big = cableRows(300000);
         MatrixRows rows(big.rows);
         int asked = 0;
         QString error = QStringLiteral("unchanged");
@@ -414,23 +433,10 @@ private slots:
         QVERIFY(asked > 0);
         QVERIFY(!written);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
-        f.close();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
+        expectOnlyTheOldFile(dir, path, before);
         // Asked and told to go on, the packing finishes the file.
-        asked = 0;
-        QVERIFY2(WriteXlsx(path, big, rows, &error, {},
-                           [&asked] {
-                               ++asked;
-                               return true;
-                           }),
-                 qPrintable(error));
-        WorkbookReader reader;
-        TextMatrix m;
-        QVERIFY(reader.open(path) && reader.readSheet(0, &m));
-        QCOMPARE(m.size(), 300000);
-        QCOMPARE(m.last().value(1), QStringLiteral("电缆299999"));
+        QVERIFY2(WriteXlsx(path, big, rows, &error, {}, [] { return true; }), qPrintable(error));
+        expectCableRows(path, 300000);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("packed.xlsx")});
     }
 
@@ -454,9 +460,7 @@ private slots:
             before = writeOldFile(path);
             QVERIFY(!before.isEmpty());
         }
-        WorkbookSheet big;
-        for (int r = 0; r < 3000; ++r)
-            big.rows << QStringList{QString::number(r), QStringLiteral("电缆%1").arg(r)};
+        const WorkbookSheet big = cableRows(3000);
         QList<int> told;
         QString error = QStringLiteral("unchanged");
         QVERIFY(!WriteXlsx(path, big, &error, [&](int done, int total) {
@@ -466,15 +470,10 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error)); // stopped, not failed
         QCOMPARE(told.size(), stopAt + 1);
         QVERIFY(told.last() < 3000);
-        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        if (oldFile) {
-            QCOMPARE(left, QStringList{QStringLiteral("stopped.xlsx")});
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), before);
-        } else {
-            QCOMPARE(left, QStringList());
-        }
+        if (oldFile)
+            expectOnlyTheOldFile(dir, path, before);
+        else
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         // Told along the way, a write that goes on is whole.
         told.clear();
         QVERIFY(WriteXlsx(path, big, &error, [&](int done, int) {
@@ -482,11 +481,7 @@ private slots:
             return true;
         }));
         QCOMPARE(told.size(), 6); // every 500 rows
-        WorkbookReader reader;
-        TextMatrix m;
-        QVERIFY(reader.open(path) && reader.readSheet(0, &m));
-        QCOMPARE(m.size(), 3000);
-        QCOMPARE(m.last().value(1), QStringLiteral("电缆2999"));
+        expectCableRows(path, 3000);
     }
 
     void thirdPartyWorkbooksGiveTheSameText_data()
