@@ -185,6 +185,38 @@ report::Patterns patterns()
     return p;
 }
 
+// The list a row of pagedReadGivesTheWholeTable_data names, read whole and
+// a page of bills at a time.
+struct BothReads {
+    report::Filters filters;
+    report::Table whole;
+    std::optional<report::LazyTable> paged;
+    int rows = 0;
+};
+
+BothReads readBoth(DefFn def)
+{
+    QFETCH(bool, subtotals);
+    QFETCH(QString, words);
+    QFETCH(int, pageRows);
+    BothReads r;
+    r.filters = june(subtotals, words);
+    r.whole = report::Run(def(), r.filters, patterns());
+    r.paged = report::RunPaged(def(), r.filters, patterns(), pageRows);
+    r.rows = int(r.whole.rows.size());
+    return r;
+}
+
+// Every row read afterwards, in the case's order, is the whole read's, and
+// so is the table then held.
+void expectTheWholeTable(const report::LazyTable& t, const report::Table& whole, int order, quint32 seed)
+{
+    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(int(whole.rows.size()), order, seed));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
 } // namespace
 
 class TestLazyPages : public QObject {
@@ -258,18 +290,15 @@ void TestLazyPages::pagedReadGivesTheWholeTable_data()
 void TestLazyPages::pagedReadGivesTheWholeTable()
 {
     QFETCH(DefFn, def);
-    QFETCH(bool, subtotals);
-    QFETCH(QString, words);
     QFETCH(int, pageRows);
     QFETCH(int, order);
-    const report::Filters f = june(subtotals, words);
-    const report::Table whole = report::Run(def(), f, patterns());
+    const BothReads read = readBoth(def);
+    const report::Table& whole = read.whole;
     QVERIFY(whole.rows.size() > 3);
 
-    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
-    QVERIFY(paged.has_value());
-    const report::LazyTable& t = *paged;
-    const int rows = int(whole.rows.size());
+    QVERIFY(read.paged.has_value());
+    const report::LazyTable& t = *read.paged;
+    const int rows = read.rows;
     QCOMPARE(t.rowCount(), rows);
     const bool allInOnePage = pageRows >= rows;
     QCOMPARE(t.partial(), !allInOnePage);
@@ -281,12 +310,11 @@ void TestLazyPages::pagedReadGivesTheWholeTable()
     pagedreads::expectKnownBeforeRead(t, whole);
     if (QTest::currentTestFailed())
         return;
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 11));
+    expectTheWholeTable(t, whole, order, 11);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     // RunLazy takes the paged read for the same list.
-    QCOMPARE(report::Dump(report::RunLazy(def(), f, patterns()).table(), t.fields()),
+    QCOMPARE(report::Dump(report::RunLazy(def(), read.filters, patterns()).table(), t.fields()),
              report::Dump(whole, whole.fields));
 }
 
@@ -301,16 +329,12 @@ void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
     // it, with the bills not read before left unread (a sort keeps its keys,
     // not the rows' values); the rows read later are still the whole read's.
     QFETCH(DefFn, def);
-    QFETCH(bool, subtotals);
-    QFETCH(QString, words);
-    QFETCH(int, pageRows);
     QFETCH(int, order);
-    const report::Filters f = june(subtotals, words);
-    const report::Table whole = report::Run(def(), f, patterns());
-    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
-    QVERIFY(paged.has_value());
-    const report::LazyTable& t = *paged;
-    const int rows = int(whole.rows.size());
+    const BothReads read = readBoth(def);
+    const report::Table& whole = read.whole;
+    QVERIFY(read.paged.has_value());
+    const report::LazyTable& t = *read.paged;
+    const int rows = read.rows;
     // A page in the middle read before, as a scrolled window has.
     t.cells(rows / 2);
     const int readBefore = t.rowsRead();
@@ -328,10 +352,7 @@ void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
         QCOMPARE(t.rowsRead(), readBefore);
         QCOMPARE(t.partial(), partial);
     }
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+    expectTheWholeTable(t, whole, order, 5);
 }
 
 void TestLazyPages::rowsReadInBlocksLetTheRowsGo_data()
@@ -346,16 +367,12 @@ void TestLazyPages::rowsReadInBlocksLetTheRowsGo()
     // rows out of the list's order as a sorted grid has them), each as the
     // whole read gives it, the bills not read before left unread.
     QFETCH(DefFn, def);
-    QFETCH(bool, subtotals);
-    QFETCH(QString, words);
-    QFETCH(int, pageRows);
     QFETCH(int, order);
-    const report::Filters f = june(subtotals, words);
-    const report::Table whole = report::Run(def(), f, patterns());
-    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
-    QVERIFY(paged.has_value());
-    const report::LazyTable& t = *paged;
-    const int rows = int(whole.rows.size());
+    const BothReads read = readBoth(def);
+    const report::Table& whole = read.whole;
+    QVERIFY(read.paged.has_value());
+    const report::LazyTable& t = *read.paged;
+    const int rows = read.rows;
     t.cells(rows / 2);
     const int readBefore = t.rowsRead();
     const bool partial = t.partial();
@@ -385,10 +402,7 @@ void TestLazyPages::rowsReadInBlocksLetTheRowsGo()
         QCOMPARE(t.partial(), partial);
     }
     QVERIFY(!t.changedSinceRun());
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+    expectTheWholeTable(t, whole, order, 5);
 }
 
 void TestLazyPages::rowsReadOutOfOrderReadFewBills_data()
@@ -402,15 +416,11 @@ void TestLazyPages::rowsReadOutOfOrderReadFewBills()
     // list's order reads a few bills from its own on, not a run that grows
     // with every read (which would soon read them all).
     QFETCH(DefFn, def);
-    QFETCH(bool, subtotals);
-    QFETCH(QString, words);
-    QFETCH(int, pageRows);
-    const report::Filters f = june(subtotals, words);
-    const report::Table whole = report::Run(def(), f, patterns());
-    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
-    QVERIFY(paged.has_value());
-    const report::LazyTable& t = *paged;
-    const int rows = int(whole.rows.size());
+    const BothReads read = readBoth(def);
+    const report::Table& whole = read.whole;
+    QVERIFY(read.paged.has_value());
+    const report::LazyTable& t = *read.paged;
+    const int rows = read.rows;
     const QList<int> sequence = pagedreads::readingOrder(rows, 2, 3);
     const int asked = std::min(12, int(sequence.size()));
     const int before = t.rowsRead();
@@ -434,15 +444,11 @@ void TestLazyPages::rowsInSightAreReadInOneStatement()
     // The rows a sorted grid is about to paint lie in bills far apart: their
     // bills are read in one statement, and only theirs.
     QFETCH(DefFn, def);
-    QFETCH(bool, subtotals);
-    QFETCH(QString, words);
-    QFETCH(int, pageRows);
-    const report::Filters f = june(subtotals, words);
-    const report::Table whole = report::Run(def(), f, patterns());
-    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), pageRows);
-    QVERIFY(paged.has_value());
-    const report::LazyTable& t = *paged;
-    const int rows = int(whole.rows.size());
+    const BothReads read = readBoth(def);
+    const report::Table& whole = read.whole;
+    QVERIFY(read.paged.has_value());
+    const report::LazyTable& t = *read.paged;
+    const int rows = read.rows;
     // A middle page read before, as a scrolled window has; then a screen of
     // rows picked at random, a row read already and the footer among them.
     t.cells(rows / 2);
@@ -461,7 +467,7 @@ void TestLazyPages::rowsInSightAreReadInOneStatement()
         QCOMPARE(t.cellsOutOfOrder(r), whole.rows[r].cells);
     QCOMPARE(statements, expected);
     // Only their bills were read: a whole bill (and its subtotal) a row at most.
-    const int bill = subtotals ? 7 : 6;
+    const int bill = read.filters.subtotals ? 7 : 6;
     QVERIFY2(t.rowsRead() - before <= int(inSight.size()) * bill,
              qPrintable(QStringLiteral("%1 rows read for %2").arg(t.rowsRead() - before).arg(inSight.size())));
     // Told again, they take no statement.
