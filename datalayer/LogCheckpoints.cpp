@@ -3,12 +3,23 @@
 #include "SqliteConnection.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
-#include <QTimer>
 
 #include <sqlite3.h>
 
 namespace sql {
+
+namespace {
+
+// A window's paint request is posted at low priority; the copy is posted
+// below it, so a paint already waiting, or asked for after the save, runs
+// first. (A zero-time single shot is a call posted at normal priority: it
+// would run before the paint.)
+const QEvent::Type kCheckpointEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int kBelowPaints = Qt::LowEventPriority - 1;
+
+} // namespace
 
 LogCheckpoints::LogCheckpoints(const QSqlDatabase& db, CheckpointLimits limits, QObject* parent)
     : QObject(parent), m_db(SqliteHandle(db)), m_limits(limits)
@@ -36,9 +47,17 @@ int LogCheckpoints::committed(void* self, sqlite3* db, const char* name, int pag
         ++c->m_inCommits;
     } else if (pages >= c->m_limits.deferAt && !c->m_asked) {
         c->m_asked = true;
-        QTimer::singleShot(0, c, [c] { c->checkpoint(); });
+        QCoreApplication::postEvent(c, new QEvent(kCheckpointEvent), kBelowPaints);
     }
     return SQLITE_OK;
+}
+
+bool LogCheckpoints::event(QEvent* e)
+{
+    if (e->type() != kCheckpointEvent)
+        return QObject::event(e);
+    checkpoint();
+    return true;
 }
 
 void LogCheckpoints::checkpoint()

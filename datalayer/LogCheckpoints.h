@@ -36,6 +36,9 @@ public:
     int copiedInCommits() const { return m_inCommits; }
     int copiedLater() const { return m_later; }
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     static int committed(void* self, sqlite3* db, const char* name, int pages);
     void checkpoint();

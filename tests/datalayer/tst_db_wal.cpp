@@ -315,6 +315,36 @@ private slots:
         QVERIFY2(pagesInLog(db.db()) < 100, "the log was not copied when the event loop turned");
     }
 
+    // The copy waits for the paint the save asked for: a window's paint
+    // request (posted at low priority) waiting when the commit asks for the
+    // copy is served first.
+    void theCopyWaitsForTheRepaint()
+    {
+        TestDb db;
+        Opened other(db.address());
+        const sql::LogCheckpoints checkpoints(other.db(), {20, 100000}, nullptr);
+        struct Window : QObject {
+            const sql::LogCheckpoints* log = nullptr;
+            int copiedWhenPainted = -1;
+            bool event(QEvent* e) override
+            {
+                if (e->type() != QEvent::UpdateRequest)
+                    return QObject::event(e);
+                copiedWhenPainted = log->copiedLater();
+                return true;
+            }
+        } window;
+        window.log = &checkpoints;
+        inEventLoop([&] {
+            for (qint64 id = 1; checkpoints.pages() < 20 && id <= 50; ++id)
+                addBill(other.db(), id);
+            QCoreApplication::postEvent(&window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        });
+        QVERIFY2(checkpoints.pages() >= 20, qPrintable(QString::number(checkpoints.pages())));
+        QTRY_COMPARE(checkpoints.copiedLater(), 1);
+        QCOMPARE(window.copiedWhenPainted, 0);
+    }
+
     // Outside an event loop (a tool, a test) nothing would come back for the
     // log: it is copied inside the commit that takes it past the limit.
     void withoutAnEventLoopTheCommitCopiesTheLog()
