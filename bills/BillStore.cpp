@@ -217,35 +217,31 @@ public:
     {
         if (m_pending.isEmpty())
             return;
-        const int rows = int(m_pending.size());
-        QSqlQuery& q = rows == kRows ? m_full : m_tail;
-        QString& statement = rows == kRows ? m_fullStatement : m_tailStatement;
-        // The full statement's text is made once: on SQLite it serves every
-        // row, and its seventy-odd columns were joined again for each.
-        if (rows != kRows || statement.isEmpty())
-            statement = statementFor(rows);
-        if (rows == kRows && !m_fullReady) {
-            // The full-size statement stays prepared on the connection from
-            // save to save: the server parses its thousands of values' places
-            // once, not on every save.
-            q = sql::prepared(sql::defaultDb(), statement);
-            m_fullReady = true;
-        } else if (rows != kRows) {
-            q = QSqlQuery(sql::defaultDb());
-            if (!q.prepare(statement))
-                throw DbError(q.lastError().text(), statement);
+        const bool full = m_pending.size() == kRows;
+        if (full && !m_full) {
+            // The full-size statement is made once and stays prepared on the
+            // connection from save to save: on SQLite it serves every row
+            // (its seventy-odd columns were joined again for each), and the
+            // server parses its thousands of values' places once.
+            m_fullStatement = statementFor(kRows);
+            m_full = sql::prepared(sql::defaultDb(), m_fullStatement);
         }
+        const QString statement = full ? m_fullStatement : statementFor(int(m_pending.size()));
+        if (!full) {
+            m_tail = QSqlQuery(sql::defaultDb());
+            if (!m_tail.prepare(statement))
+                throw DbError(m_tail.lastError().text(), statement);
+        }
+        QSqlQuery& q = full ? *m_full : m_tail;
         int i = 0;
         for (const QVariantList& row : std::as_const(m_pending)) {
             for (const QVariant& v : row)
                 q.bindValue(i++, dayValue(v, m_dialect));
         }
         m_pending.clear();
-        const bool done = q.exec();
-        const QString error = done ? QString() : q.lastError().text();
+        if (!q.exec())
+            throw DbError(q.lastError().text(), statement);
         q.finish(); // a kept statement holds nothing between saves
-        if (!done)
-            throw DbError(error, statement);
     }
 
 private:
@@ -262,11 +258,9 @@ private:
     const int kRows;
     QStringList m_columns;
     QList<QVariantList> m_pending;
-    QSqlQuery m_full;
+    std::shared_ptr<QSqlQuery> m_full; // kept with the connection's statements
     QSqlQuery m_tail;
     QString m_fullStatement;
-    QString m_tailStatement;
-    bool m_fullReady = false;
 };
 
 // Each line's FOutQty set to its stored FQty, in its column when the

@@ -457,10 +457,12 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
     observer() = std::move(o);
 }
 
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement)
+std::shared_ptr<QSqlQuery> prepared(const QSqlDatabase& db, const QString& statement)
 {
     const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
-    return preparedOn(db, *conn, statement)->query;
+    const std::shared_ptr<Prepared> p = preparedOn(db, *conn, statement);
+    // Shares the kept entry: the statement outlives its place in the cache.
+    return std::shared_ptr<QSqlQuery>(p, &p->query);
 }
 
 void setUpSession(const QSqlDatabase& db)

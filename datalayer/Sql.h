@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 enum class Dialect { SQLite, PostgreSQL };
@@ -66,8 +67,9 @@ QSqlQuery execWhole(const QString& statement, const Binds& binds = {});
 // and kept with the statements exec() keeps: the caller binds every value by
 // position and runs it. For a long statement a save runs again and again,
 // whose text the server would otherwise parse and plan from scratch each time.
-// Throws DbError when it cannot be prepared.
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement);
+// The statement stays alive while the caller holds it, even should the
+// cache let it go. Throws DbError when it cannot be prepared.
+std::shared_ptr<QSqlQuery> prepared(const QSqlDatabase& db, const QString& statement);
 
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& statement, const Binds& binds = {});

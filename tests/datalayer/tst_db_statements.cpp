@@ -127,12 +127,12 @@ void TestStatements::positionalStatementIsKeptAndForgotten()
     const QString insert = QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fmemo) VALUES (?, ?, ?)");
     const QStringList parts{QStringLiteral("INSERT INTO cqsalebill"), QStringLiteral("fmemo")};
     const auto run = [&](int id, const QString& memo) {
-        QSqlQuery q = sql::prepared(sql::defaultDb(), insert);
-        q.bindValue(0, id);
-        q.bindValue(1, 1);
-        q.bindValue(2, memo);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        q.finish();
+        const std::shared_ptr<QSqlQuery> q = sql::prepared(sql::defaultDb(), insert);
+        q->bindValue(0, id);
+        q->bindValue(1, 1);
+        q->bindValue(2, memo);
+        QVERIFY2(q->exec(), qPrintable(q->lastError().text()));
+        q->finish();
     };
     run(1, QStringLiteral("甲"));
     run(2, QStringLiteral("乙"));
