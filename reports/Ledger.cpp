@@ -21,9 +21,7 @@ LedgerBuilder::LedgerBuilder(LedgerLayout layout, Patterns patterns)
     : m_layout(std::move(layout)), m_patterns(std::move(patterns))
 {
     m_table.fields = m_layout.fields;
-    // The family's decimals, but never fewer than the amounts show.
-    m_table.footerDecimals = std::max(FooterDecimals(m_patterns.qty, m_patterns.price),
-                                      ShownDecimals(m_patterns.amount));
+    m_table.footerDecimals = FooterDecimals(m_patterns.qty, m_patterns.price, m_patterns.amount);
     for (const FooterSpan& s : m_layout.footerSpans) {
         const int first = m_table.fieldIndex(s.firstField);
         const int last = m_table.fieldIndex(s.lastField);

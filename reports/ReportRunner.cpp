@@ -82,6 +82,11 @@ int FooterDecimals(const QString& qtyPattern, const QString& pricePattern)
     return std::max(2, longer - 2);
 }
 
+int FooterDecimals(const QString& qtyPattern, const QString& pricePattern, const QString& shownPattern)
+{
+    return std::max(FooterDecimals(qtyPattern, pricePattern), ShownDecimals(shownPattern));
+}
+
 namespace {
 
 // The decimals a definition's footer writes its sums with: the family's,

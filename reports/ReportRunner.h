@@ -39,6 +39,10 @@ struct Patterns {
 // Decimals of the footer sums: the longer of the quantity and the price
 // pattern, less 2, at least 2 ("#0.00" and "#0.000" give 4).
 int FooterDecimals(const QString& qtyPattern, const QString& pricePattern);
+// The same for a footer under figures shown with `shownPattern`: never fewer
+// decimals than they show, since a sum rounder than the figures it adds
+// would not read as their sum.
+int FooterDecimals(const QString& qtyPattern, const QString& pricePattern, const QString& shownPattern);
 
 struct Row {
     enum class Kind { Data, Subtotal, Footer };

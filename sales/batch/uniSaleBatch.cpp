@@ -263,10 +263,13 @@ void TfrmSaleBatch::QueryBills()
         amount += ParseNumber(advgrid->cells(ColAmount, r));
     }
     const int footer = advgrid->footerRow();
-    const int decimals = report::FooterDecimals(SysParas.qtyround, SysParas.priceround);
     advgrid->setCells(ColStatus, footer, QStringLiteral("合计"));
-    advgrid->setCells(ColQty, footer, QString::number(qty, 'f', decimals));
-    advgrid->setCells(ColAmount, footer, QString::number(amount, 'f', decimals));
+    advgrid->setCells(ColQty, footer,
+                      QString::number(qty, 'f', report::FooterDecimals(SysParas.qtyround, SysParas.priceround)));
+    advgrid->setCells(
+        ColAmount, footer,
+        QString::number(amount, 'f',
+                        report::FooterDecimals(SysParas.qtyround, SysParas.priceround, SysParas.jineround)));
     advgrid->endUpdate();
     fitColumns();
 }

@@ -179,6 +179,7 @@ private slots:
     void modesList();
     void customerAndMakerFilters();
     void windowListAndFooter();
+    void footerKeepsTheAmountsDecimals();
     void emptyListHasNoCheckBox();
     void nothingTickedToPrint();
     void batchSignBack();
@@ -277,6 +278,20 @@ void TestSaleBatch::windowListAndFooter()
     QVERIFY(!s.w->pprint->isVisible());
     QVERIFY(s.w->pqianhui->isVisible());
     QCOMPARE(s.listed(), QList<qint64>{1});
+}
+
+// Amounts kept with four decimals: their sum shows all four, not the three
+// the quantity and price patterns give.
+void TestSaleBatch::footerKeepsTheAmountsDecimals()
+{
+    SysParas.jineround = QStringLiteral("#0.0000");
+    noteLine(1, 1, kDay, QStringLiteral("甲"), QStringLiteral("未审核"), 2, 1234.5678);
+    noteLine(2, 1, kDay, QStringLiteral("乙"), QStringLiteral("未审核"), 1.5, 7.0001);
+    Batch b(1);
+    const StringGrid& g = b.grid();
+    QCOMPARE(g.cells(TfrmSaleBatch::ColAmount, 1), QStringLiteral("1234.5678"));
+    QCOMPARE(g.cells(TfrmSaleBatch::ColAmount, b.footer()), QStringLiteral("1241.5679"));
+    QCOMPARE(g.cells(TfrmSaleBatch::ColQty, b.footer()), QStringLiteral("3.500"));
 }
 
 void TestSaleBatch::emptyListHasNoCheckBox()
