@@ -222,6 +222,23 @@ QStringList billOrderOf(const QString& orderBy, const QString& idField)
     return order;
 }
 
+// Items (each with `null` for no name and `name`, as the collation compares
+// it) put in the order the database sorts the program's collation in: no
+// name first, last when descending; items of one name keep their order.
+template <class Named>
+void putInNameOrder(std::vector<Named>& items, bool descending)
+{
+    const auto before = [](const Named& a, const Named& b) {
+        if (a.null || b.null)
+            return a.null && !b.null;
+        return sql::CompareNames(a.name, b.name) < 0;
+    };
+    if (descending)
+        std::stable_sort(items.begin(), items.end(), [&](const Named& a, const Named& b) { return before(b, a); });
+    else
+        std::stable_sort(items.begin(), items.end(), before);
+}
+
 } // namespace
 
 namespace detail {
@@ -586,6 +603,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
     const QList<int> sumAt = shownSumSources(rec);
     struct Run {
         QVariant key;
+        bool null;       // no value
         QByteArray name; // the value as the collation compares it
         int lines;
         QColor colour;
@@ -597,7 +615,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         const QVariant last = rq.value(lastAt);
         if (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)
             return false;
-        runs.push_back({key, byName && !key.isNull() ? key.toString().toUtf8() : QByteArray(),
+        runs.push_back({key, key.isNull(), byName && !key.isNull() ? key.toString().toUtf8() : QByteArray(),
                         rq.value(linesAt).toInt(), m_def.rowColour ? colourOf(runRow) : QColor(), last.toLongLong()});
         addShownSums(rq, sumAt);
     }
@@ -605,7 +623,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         // Every name counted, for a list read line by line after all.
         bool clash = false;
         for (const Run& run : runs) {
-            if (run.key.isNull())
+            if (run.null)
                 continue;
             const qint64 tag = sql::NameTag(run.name);
             const auto at = m_runNames.constFind(tag);
@@ -614,17 +632,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         }
         if (clash)
             m_runNames.clear();
-        // As the database sorts by the collation: no value (NULL) first,
-        // last when descending; a value's runs keep their order.
-        const auto before = [](const Run& a, const Run& b) {
-            if (a.key.isNull() || b.key.isNull())
-                return a.key.isNull() && !b.key.isNull();
-            return sql::CompareNames(a.name, b.name) < 0;
-        };
-        if (m_descending)
-            std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return before(b, a); });
-        else
-            std::stable_sort(runs.begin(), runs.end(), before);
+        putInNameOrder(runs, m_descending);
     }
     QSet<QString> values;
     int valueLines = 0;
@@ -952,15 +960,7 @@ bool PagedRun::putBillsInNameOrder(const std::vector<QVariant>& tagOf)
             n.name = *known;
         }
     }
-    const auto before = [](const Name& a, const Name& b) {
-        if (a.null || b.null)
-            return a.null && !b.null;
-        return sql::CompareNames(a.name, b.name) < 0;
-    };
-    if (m_descending)
-        std::stable_sort(names.begin(), names.end(), [&](const Name& a, const Name& b) { return before(b, a); });
-    else
-        std::stable_sort(names.begin(), names.end(), before);
+    putInNameOrder(names, m_descending);
     std::vector<Block> blocks;
     blocks.reserve(m_pages.blocks.size());
     QList<QColor> colours;
