@@ -315,6 +315,9 @@ private:
     // line number: such a list is left to the ordered pass.
     bool tiedWithPrevious(const QSqlQuery& row, int from, int width);
     Entry subtotalRow();
+    // The blocks and rows a way of counting left half built, dropped for
+    // the next way to start afresh.
+    void clearBlocks();
 
     const Definition& m_def;
     const Filters& m_filters;
@@ -583,9 +586,7 @@ bool PagedRun::readRuns()
         // come in any order: the column's own lets an index give them.
         m_pages.parts.orderBy = withoutLeadingCollation(m_pages.parts.orderBy);
     } else {
-        m_pages.blocks.clear();
-        m_pages.blockOf.clear();
-        m_rows = 0;
+        clearBlocks();
     }
     return inRuns;
 }
@@ -678,14 +679,19 @@ void PagedRun::countBills()
     } else if (m_counted && !inOrder) {
         orderByStatement();
     }
-    if (m_counted) {
+    if (m_counted)
         placeCounts();
-    } else {
-        m_pages.blocks.clear();
-        m_pages.blockOf.clear();
-        m_rows = 0;
-        m_first = true;
-    }
+    else
+        clearBlocks();
+}
+
+void PagedRun::clearBlocks()
+{
+    m_pages.blocks.clear();
+    m_pages.blockOf.clear();
+    m_colours.clear();
+    m_rows = 0;
+    m_first = true;
 }
 
 // One row per bill: its key, its order's values (as texts, so a day is not
@@ -862,11 +868,7 @@ bool PagedRun::readInOrder()
         const Lines read = readLines(true);
         if (read != Lines::Unnamed)
             return read == Lines::Read;
-        m_pages.blocks.clear();
-        m_pages.blockOf.clear();
-        m_colours.clear();
-        m_rows = 0;
-        m_first = true;
+        clearBlocks();
     }
     return readLines(false) == Lines::Read;
 }
