@@ -1500,14 +1500,25 @@ std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows
         p.rowsRead = rowsRead;
     });
     readBlocks(picked);
-    for (size_t k = 0; k < rows.size(); ++k) {
-        if (inRange(rows[k]) && isPicked(rows[k]))
-            out[k] = writeRow(m_rows[size_t(rows[k])]);
-    }
+    // The picked bills' rows were saved by row (blocks in order, each
+    // block's lines before its subtotal), so `along` is in order as written,
+    // and the rows asked are taken from it rather than written twice.
     if (along) {
         for (const auto& [row, e] : saved)
             along->emplace_back(int(row), writeRow(m_rows[row]));
-        std::sort(along->begin(), along->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (!inRange(rows[k]) || !isPicked(rows[k]))
+            continue;
+        if (along) {
+            const auto at = std::lower_bound(along->cbegin(), along->cend(), rows[k],
+                                             [](const auto& a, int row) { return a.first < row; });
+            if (at != along->cend() && at->first == rows[k]) {
+                out[k] = at->second;
+                continue;
+            }
+        }
+        out[k] = writeRow(m_rows[size_t(rows[k])]);
     }
     return out;
 }
