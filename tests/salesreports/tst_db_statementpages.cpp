@@ -179,10 +179,9 @@ void TestStatementPages::pagedReadGivesTheWholeTable()
     pagedreads::expectKnownBeforeRead(t, whole);
     if (QTest::currentTestFailed())
         return;
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
+    pagedreads::expectTheWholeTable(t, whole, order, 5);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields),
              report::Dump(whole, whole.fields));
 }
@@ -310,10 +309,7 @@ void TestStatementPages::countedByCustomer()
     const int rows = int(whole.rows.size());
     QCOMPARE(paged->rowCount(), rows);
     QCOMPARE(paged->cells(rows - 1), whole.footer().cells);
-    pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
+    pagedreads::expectTheWholeTable(*paged, whole, 2, 3);
 }
 
 void TestStatementPages::rowsChangedAfterTheSearch()
@@ -591,10 +587,9 @@ void TestStatementPages::customersInNameOrder()
     }
     const int rows = int(whole.rows.size());
     QCOMPARE(paged->rowCount(), rows);
-    pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
+    pagedreads::expectTheWholeTable(*paged, whole, 2, 3);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
 
     // The print lists the lines in the screen's order.
     const report::Query print = salesrpt::StatementPrintQuery(f);

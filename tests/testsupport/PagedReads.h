@@ -48,4 +48,14 @@ inline void expectReadAsWhole(const report::LazyTable& t, const report::Table& w
     QVERIFY(!t.changedSinceRun());
 }
 
+// Every row read afterwards, in `order` (as readingOrder gives it), is the
+// whole read's, and so is the table then held.
+inline void expectTheWholeTable(const report::LazyTable& t, const report::Table& whole, int order, quint32 seed)
+{
+    expectReadAsWhole(t, whole, readingOrder(int(whole.rows.size()), order, seed));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
 } // namespace pagedreads
