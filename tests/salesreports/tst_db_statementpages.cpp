@@ -590,6 +590,10 @@ void TestStatementPages::customersInNameOrder()
     std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 3);
     sql::setStatementObserver({});
     QVERIFY(paged.has_value() && paged->partial());
+    // Kinds and colours (returns grey) moved with their bills into name order.
+    pagedreads::expectKnownBeforeRead(*paged, whole);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!statements.isEmpty());
     // The first page read by customer (runs of customer and kind; on
     // PostgreSQL, which groups them by hashing, over any period), or by bill.
@@ -645,6 +649,10 @@ void TestStatementPages::nameSavedDuringTheSearch()
     sql::setStatementObserver({});
     QVERIFY(saved);
     QVERIFY(paged.has_value() && paged->partial());
+    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
+    pagedreads::expectKnownBeforeRead(*paged, whole);
+    if (QTest::currentTestFailed())
+        return;
     // Read again, sorted by the database.
     qsizetype insert = 0;
     while (insert < statements.size() && !statements[insert].startsWith(QStringLiteral("INSERT")))
@@ -653,7 +661,6 @@ void TestStatementPages::nameSavedDuringTheSearch()
     QVERIFY2(statements[insert + 1].contains(QStringLiteral("ORDER BY fcs COLLATE merlo_pinyin"))
                  && !statements[insert + 1].contains(QStringLiteral("merlo_name_tag")),
              qPrintable(statements[insert + 1]));
-    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
     QCOMPARE(customersOf(whole).mid(3, 3),
              (QStringList{QStringLiteral("北方电线"), QStringLiteral("北海线材"), QStringLiteral("北京电线")}));
     QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
