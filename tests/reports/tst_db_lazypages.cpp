@@ -362,34 +362,9 @@ void TestLazyPages::rowsReadInBlocksLetTheRowsGo()
     const report::LazyTable& t = *read.paged;
     const int rows = int(whole.rows.size());
     t.cells(rows / 2);
-    const int readBefore = t.rowsRead();
-    const bool partial = t.partial();
-    const QList<int> sequence = pagedreads::readingOrder(rows, order, 9);
-    constexpr int kBlock = 13;
-    for (int first = 0; first < rows; first += kBlock) {
-        std::vector<int> block;
-        for (int r = first; r < std::min(rows, first + kBlock); ++r)
-            block.push_back(sequence[r]);
-        block.push_back(rows); // past the end: no cells
-        std::vector<std::pair<int, QStringList>> along;
-        const std::vector<QStringList> cells = t.cellsLeftUnread(block, &along);
-        QCOMPARE(cells.size(), block.size());
-        // The other rows of the bills read: ascending, each the whole read's.
-        for (size_t k = 0; k < along.size(); ++k) {
-            QVERIFY(k == 0 || along[k - 1].first < along[k].first);
-            QCOMPARE(along[k].second, whole.rows[along[k].first].cells);
-        }
-        for (size_t k = 0; k + 1 < block.size(); ++k) {
-            if (cells[k] != whole.rows[block[k]].cells)
-                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\", expected \"%3\"")
-                                     .arg(block[k])
-                                     .arg(cells[k].join(u'|'), whole.rows[block[k]].cells.join(u'|'))));
-        }
-        QVERIFY(cells.back().isEmpty());
-        QCOMPARE(t.rowsRead(), readBefore);
-        QCOMPARE(t.partial(), partial);
-    }
-    QVERIFY(!t.changedSinceRun());
+    pagedreads::expectBlocksLeftUnread(t, whole, pagedreads::readingOrder(rows, order, 9), 13);
+    if (QTest::currentTestFailed())
+        return;
     pagedreads::expectTheWholeTable(t, whole, order, 5);
 }
 

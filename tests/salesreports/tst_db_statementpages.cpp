@@ -609,6 +609,10 @@ void TestStatementPages::customersInNameOrder()
     }
     const int rows = int(whole.rows.size());
     QCOMPARE(paged->rowCount(), rows);
+    // What an export reads: the bills in name order, each read and let go.
+    pagedreads::expectBlocksLeftUnread(*paged, whole, pagedreads::readingOrder(rows, 2, 9), 13);
+    if (QTest::currentTestFailed())
+        return;
     pagedreads::expectTheWholeTable(*paged, whole, 2, 3);
     if (QTest::currentTestFailed())
         return;
