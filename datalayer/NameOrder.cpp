@@ -139,8 +139,7 @@ QString PartnerNamesStatement()
 
 int CompareNames(const QByteArray& a, const QByteArray& b)
 {
-    const int c = compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
 }
 
 qint64 NameTag(const QByteArray& utf8)

@@ -222,6 +222,23 @@ QStringList billOrderOf(const QString& orderBy, const QString& idField)
     return order;
 }
 
+// Items (each with `null` for no name and `name`, as the collation compares
+// it) put in the order the database sorts the program's collation in: no
+// name first, last when descending; items of one name keep their order.
+template <class Named>
+void putInNameOrder(std::vector<Named>& items, bool descending)
+{
+    const auto before = [](const Named& a, const Named& b) {
+        if (a.null || b.null)
+            return a.null && !b.null;
+        return sql::CompareNames(a.name, b.name) < 0;
+    };
+    if (descending)
+        std::stable_sort(items.begin(), items.end(), [&](const Named& a, const Named& b) { return before(b, a); });
+    else
+        std::stable_sort(items.begin(), items.end(), before);
+}
+
 } // namespace
 
 namespace detail {
@@ -298,6 +315,9 @@ private:
     // line number: such a list is left to the ordered pass.
     bool tiedWithPrevious(const QSqlQuery& row, int from, int width);
     Entry subtotalRow();
+    // The blocks and rows a way of counting left half built, dropped for
+    // the next way to start afresh.
+    void clearBlocks();
 
     const Definition& m_def;
     const Filters& m_filters;
@@ -566,9 +586,7 @@ bool PagedRun::readRuns()
         // come in any order: the column's own lets an index give them.
         m_pages.parts.orderBy = withoutLeadingCollation(m_pages.parts.orderBy);
     } else {
-        m_pages.blocks.clear();
-        m_pages.blockOf.clear();
-        m_rows = 0;
+        clearBlocks();
     }
     return inRuns;
 }
@@ -586,6 +604,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
     const QList<int> sumAt = shownSumSources(rec);
     struct Run {
         QVariant key;
+        bool null;       // no value
         QByteArray name; // the value as the collation compares it
         int lines;
         QColor colour;
@@ -597,7 +616,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         const QVariant last = rq.value(lastAt);
         if (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)
             return false;
-        runs.push_back({key, byName && !key.isNull() ? key.toString().toUtf8() : QByteArray(),
+        runs.push_back({key, key.isNull(), byName && !key.isNull() ? key.toString().toUtf8() : QByteArray(),
                         rq.value(linesAt).toInt(), m_def.rowColour ? colourOf(runRow) : QColor(), last.toLongLong()});
         addShownSums(rq, sumAt);
     }
@@ -605,7 +624,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         // Every name counted, for a list read line by line after all.
         bool clash = false;
         for (const Run& run : runs) {
-            if (run.key.isNull())
+            if (run.null)
                 continue;
             const qint64 tag = sql::NameTag(run.name);
             const auto at = m_runNames.constFind(tag);
@@ -614,17 +633,7 @@ bool PagedRun::blocksFromRuns(QSqlQuery& rq, bool byName)
         }
         if (clash)
             m_runNames.clear();
-        // As the database sorts by the collation: no value (NULL) first,
-        // last when descending; a value's runs keep their order.
-        const auto before = [](const Run& a, const Run& b) {
-            if (a.key.isNull() || b.key.isNull())
-                return a.key.isNull() && !b.key.isNull();
-            return sql::CompareNames(a.name, b.name) < 0;
-        };
-        if (m_descending)
-            std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return before(b, a); });
-        else
-            std::stable_sort(runs.begin(), runs.end(), before);
+        putInNameOrder(runs, m_descending);
     }
     QSet<QString> values;
     int valueLines = 0;
@@ -670,14 +679,19 @@ void PagedRun::countBills()
     } else if (m_counted && !inOrder) {
         orderByStatement();
     }
-    if (m_counted) {
+    if (m_counted)
         placeCounts();
-    } else {
-        m_pages.blocks.clear();
-        m_pages.blockOf.clear();
-        m_rows = 0;
-        m_first = true;
-    }
+    else
+        clearBlocks();
+}
+
+void PagedRun::clearBlocks()
+{
+    m_pages.blocks.clear();
+    m_pages.blockOf.clear();
+    m_colours.clear();
+    m_rows = 0;
+    m_first = true;
 }
 
 // One row per bill: its key, its order's values (as texts, so a day is not
@@ -854,11 +868,7 @@ bool PagedRun::readInOrder()
         const Lines read = readLines(true);
         if (read != Lines::Unnamed)
             return read == Lines::Read;
-        m_pages.blocks.clear();
-        m_pages.blockOf.clear();
-        m_colours.clear();
-        m_rows = 0;
-        m_first = true;
+        clearBlocks();
     }
     return readLines(false) == Lines::Read;
 }
@@ -952,15 +962,7 @@ bool PagedRun::putBillsInNameOrder(const std::vector<QVariant>& tagOf)
             n.name = *known;
         }
     }
-    const auto before = [](const Name& a, const Name& b) {
-        if (a.null || b.null)
-            return a.null && !b.null;
-        return sql::CompareNames(a.name, b.name) < 0;
-    };
-    if (m_descending)
-        std::stable_sort(names.begin(), names.end(), [&](const Name& a, const Name& b) { return before(b, a); });
-    else
-        std::stable_sort(names.begin(), names.end(), before);
+    putInNameOrder(names, m_descending);
     std::vector<Block> blocks;
     blocks.reserve(m_pages.blocks.size());
     QList<QColor> colours;
@@ -1498,14 +1500,25 @@ std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows
         p.rowsRead = rowsRead;
     });
     readBlocks(picked);
-    for (size_t k = 0; k < rows.size(); ++k) {
-        if (inRange(rows[k]) && isPicked(rows[k]))
-            out[k] = writeRow(m_rows[size_t(rows[k])]);
-    }
+    // The picked bills' rows were saved by row (blocks in order, each
+    // block's lines before its subtotal), so `along` is in order as written,
+    // and the rows asked are taken from it rather than written twice.
     if (along) {
         for (const auto& [row, e] : saved)
             along->emplace_back(int(row), writeRow(m_rows[row]));
-        std::sort(along->begin(), along->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (!inRange(rows[k]) || !isPicked(rows[k]))
+            continue;
+        if (along) {
+            const auto at = std::lower_bound(along->cbegin(), along->cend(), rows[k],
+                                             [](const auto& a, int row) { return a.first < row; });
+            if (at != along->cend() && at->first == rows[k]) {
+                out[k] = at->second;
+                continue;
+            }
+        }
+        out[k] = writeRow(m_rows[size_t(rows[k])]);
     }
     return out;
 }

@@ -188,33 +188,24 @@ report::Patterns patterns()
 // The list a row of pagedReadGivesTheWholeTable_data names, read whole and
 // a page of bills at a time.
 struct BothReads {
+    DefFn def = nullptr;
     report::Filters filters;
     report::Table whole;
     std::optional<report::LazyTable> paged;
-    int rows = 0;
 };
 
-BothReads readBoth(DefFn def)
+BothReads readBoth()
 {
+    QFETCH(DefFn, def);
     QFETCH(bool, subtotals);
     QFETCH(QString, words);
     QFETCH(int, pageRows);
     BothReads r;
+    r.def = def;
     r.filters = june(subtotals, words);
     r.whole = report::Run(def(), r.filters, patterns());
     r.paged = report::RunPaged(def(), r.filters, patterns(), pageRows);
-    r.rows = int(r.whole.rows.size());
     return r;
-}
-
-// Every row read afterwards, in the case's order, is the whole read's, and
-// so is the table then held.
-void expectTheWholeTable(const report::LazyTable& t, const report::Table& whole, int order, quint32 seed)
-{
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(int(whole.rows.size()), order, seed));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
 }
 
 } // namespace
@@ -289,16 +280,15 @@ void TestLazyPages::pagedReadGivesTheWholeTable_data()
 
 void TestLazyPages::pagedReadGivesTheWholeTable()
 {
-    QFETCH(DefFn, def);
     QFETCH(int, pageRows);
     QFETCH(int, order);
-    const BothReads read = readBoth(def);
+    const BothReads read = readBoth();
     const report::Table& whole = read.whole;
     QVERIFY(whole.rows.size() > 3);
 
     QVERIFY(read.paged.has_value());
     const report::LazyTable& t = *read.paged;
-    const int rows = read.rows;
+    const int rows = int(whole.rows.size());
     QCOMPARE(t.rowCount(), rows);
     const bool allInOnePage = pageRows >= rows;
     QCOMPARE(t.partial(), !allInOnePage);
@@ -310,11 +300,11 @@ void TestLazyPages::pagedReadGivesTheWholeTable()
     pagedreads::expectKnownBeforeRead(t, whole);
     if (QTest::currentTestFailed())
         return;
-    expectTheWholeTable(t, whole, order, 11);
+    pagedreads::expectTheWholeTable(t, whole, order, 11);
     if (QTest::currentTestFailed())
         return;
     // RunLazy takes the paged read for the same list.
-    QCOMPARE(report::Dump(report::RunLazy(def(), read.filters, patterns()).table(), t.fields()),
+    QCOMPARE(report::Dump(report::RunLazy(read.def(), read.filters, patterns()).table(), t.fields()),
              report::Dump(whole, whole.fields));
 }
 
@@ -328,13 +318,12 @@ void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
     // What a sort asks for: one field of every row, as the whole read gives
     // it, with the bills not read before left unread (a sort keeps its keys,
     // not the rows' values); the rows read later are still the whole read's.
-    QFETCH(DefFn, def);
     QFETCH(int, order);
-    const BothReads read = readBoth(def);
+    const BothReads read = readBoth();
     const report::Table& whole = read.whole;
     QVERIFY(read.paged.has_value());
     const report::LazyTable& t = *read.paged;
-    const int rows = read.rows;
+    const int rows = int(whole.rows.size());
     // A page in the middle read before, as a scrolled window has.
     t.cells(rows / 2);
     const int readBefore = t.rowsRead();
@@ -352,7 +341,7 @@ void TestLazyPages::oneFieldOfEveryRowLetsTheRowsGo()
         QCOMPARE(t.rowsRead(), readBefore);
         QCOMPARE(t.partial(), partial);
     }
-    expectTheWholeTable(t, whole, order, 5);
+    pagedreads::expectTheWholeTable(t, whole, order, 5);
 }
 
 void TestLazyPages::rowsReadInBlocksLetTheRowsGo_data()
@@ -366,43 +355,17 @@ void TestLazyPages::rowsReadInBlocksLetTheRowsGo()
     // that cut bills and subtotal runs, some bills read before, a block of
     // rows out of the list's order as a sorted grid has them), each as the
     // whole read gives it, the bills not read before left unread.
-    QFETCH(DefFn, def);
     QFETCH(int, order);
-    const BothReads read = readBoth(def);
+    const BothReads read = readBoth();
     const report::Table& whole = read.whole;
     QVERIFY(read.paged.has_value());
     const report::LazyTable& t = *read.paged;
-    const int rows = read.rows;
+    const int rows = int(whole.rows.size());
     t.cells(rows / 2);
-    const int readBefore = t.rowsRead();
-    const bool partial = t.partial();
-    const QList<int> sequence = pagedreads::readingOrder(rows, order, 9);
-    constexpr int kBlock = 13;
-    for (int first = 0; first < rows; first += kBlock) {
-        std::vector<int> block;
-        for (int r = first; r < std::min(rows, first + kBlock); ++r)
-            block.push_back(sequence[r]);
-        block.push_back(rows); // past the end: no cells
-        std::vector<std::pair<int, QStringList>> along;
-        const std::vector<QStringList> cells = t.cellsLeftUnread(block, &along);
-        QCOMPARE(cells.size(), block.size());
-        // The other rows of the bills read: ascending, each the whole read's.
-        for (size_t k = 0; k < along.size(); ++k) {
-            QVERIFY(k == 0 || along[k - 1].first < along[k].first);
-            QCOMPARE(along[k].second, whole.rows[along[k].first].cells);
-        }
-        for (size_t k = 0; k + 1 < block.size(); ++k) {
-            if (cells[k] != whole.rows[block[k]].cells)
-                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\", expected \"%3\"")
-                                     .arg(block[k])
-                                     .arg(cells[k].join(u'|'), whole.rows[block[k]].cells.join(u'|'))));
-        }
-        QVERIFY(cells.back().isEmpty());
-        QCOMPARE(t.rowsRead(), readBefore);
-        QCOMPARE(t.partial(), partial);
-    }
-    QVERIFY(!t.changedSinceRun());
-    expectTheWholeTable(t, whole, order, 5);
+    pagedreads::expectBlocksLeftUnread(t, whole, pagedreads::readingOrder(rows, order, 9), 13);
+    if (QTest::currentTestFailed())
+        return;
+    pagedreads::expectTheWholeTable(t, whole, order, 5);
 }
 
 void TestLazyPages::rowsReadOutOfOrderReadFewBills_data()
@@ -415,12 +378,11 @@ void TestLazyPages::rowsReadOutOfOrderReadFewBills()
     // A sorted grid shows rows of bills far apart: each row read out of the
     // list's order reads a few bills from its own on, not a run that grows
     // with every read (which would soon read them all).
-    QFETCH(DefFn, def);
-    const BothReads read = readBoth(def);
+    const BothReads read = readBoth();
     const report::Table& whole = read.whole;
     QVERIFY(read.paged.has_value());
     const report::LazyTable& t = *read.paged;
-    const int rows = read.rows;
+    const int rows = int(whole.rows.size());
     const QList<int> sequence = pagedreads::readingOrder(rows, 2, 3);
     const int asked = std::min(12, int(sequence.size()));
     const int before = t.rowsRead();
@@ -443,12 +405,11 @@ void TestLazyPages::rowsInSightAreReadInOneStatement()
 {
     // The rows a sorted grid is about to paint lie in bills far apart: their
     // bills are read in one statement, and only theirs.
-    QFETCH(DefFn, def);
-    const BothReads read = readBoth(def);
+    const BothReads read = readBoth();
     const report::Table& whole = read.whole;
     QVERIFY(read.paged.has_value());
     const report::LazyTable& t = *read.paged;
-    const int rows = read.rows;
+    const int rows = int(whole.rows.size());
     // A middle page read before, as a scrolled window has; then a screen of
     // rows picked at random, a row read already and the footer among them.
     t.cells(rows / 2);
@@ -473,10 +434,7 @@ void TestLazyPages::rowsInSightAreReadInOneStatement()
     // Told again, they take no statement.
     t.readRows(inSight);
     QCOMPARE(statements, expected);
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, 1, 5));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+    pagedreads::expectTheWholeTable(t, whole, 1, 5);
 }
 
 void TestLazyPages::listsThatAreReadWhole_data()

@@ -20,6 +20,7 @@
 #include "TestUsers.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
@@ -179,10 +180,9 @@ void TestStatementPages::pagedReadGivesTheWholeTable()
     pagedreads::expectKnownBeforeRead(t, whole);
     if (QTest::currentTestFailed())
         return;
-    pagedreads::expectReadAsWhole(t, whole, pagedreads::readingOrder(rows, order, 5));
+    pagedreads::expectTheWholeTable(t, whole, order, 5);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
     QCOMPARE(report::Dump(report::RunLazy(def, f, patterns()).table(), whole.fields),
              report::Dump(whole, whole.fields));
 }
@@ -310,10 +310,7 @@ void TestStatementPages::countedByCustomer()
     const int rows = int(whole.rows.size());
     QCOMPARE(paged->rowCount(), rows);
     QCOMPARE(paged->cells(rows - 1), whole.footer().cells);
-    pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
+    pagedreads::expectTheWholeTable(*paged, whole, 2, 3);
 }
 
 void TestStatementPages::rowsChangedAfterTheSearch()
@@ -501,6 +498,29 @@ void seedNames()
     t.commit();
 }
 
+// 5001 lines of one customer in 501 bills on one day: more than a run of
+// customer and kind is read at once.
+void addBigCustomer(const QString& name)
+{
+    sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
+                             "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
+                             "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
+                             "'2024-05-10', :c, '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"),
+              {{QStringLiteral("c"), name}});
+}
+
+// The customers of a table's data rows, each where its lines start.
+QStringList customersOf(const report::Table& table)
+{
+    const int customerAt = table.fieldIndex(QStringLiteral("fcs"));
+    QStringList customers;
+    for (const Row& r : table.rows) {
+        if (r.kind == Row::Kind::Data && (customers.isEmpty() || customers.last() != r.cells[customerAt]))
+            customers << r.cells[customerAt];
+    }
+    return customers;
+}
+
 } // namespace
 
 void TestStatementPages::customersInNameOrder_data()
@@ -529,10 +549,7 @@ void TestStatementPages::customersInNameOrder()
     QVERIFY(codeOrder != kCustomersByName);
     seedNames();
     if (bigCustomer)
-        sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
-                                 "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                                 "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
-                                 "'2024-05-10', '陈记线材', '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"));
+        addBigCustomer(QStringLiteral("陈记线材"));
     const bool lite = sql::dialectOf(m_db->db()) == Dialect::SQLite;
     const report::Definition& def = salesrpt::Statement();
     const report::Filters f = wholeYear ? year(words) : may(words);
@@ -551,18 +568,15 @@ void TestStatementPages::customersInNameOrder()
     const int idAt = whole.fieldIndex(QStringLiteral("FInterID"));
     const int qtyAt = whole.fieldIndex(QStringLiteral("fqty"));
     const int kindAt = whole.fieldIndex(QStringLiteral("ftype"));
-    QStringList customers;
+    const QStringList customers = customersOf(whole);
+    // Each customer's lines stand together.
+    QCOMPARE(QSet<QString>(customers.cbegin(), customers.cend()).size(), customers.size());
+    QCOMPARE(customers, expected);
     QStringList lines;
     for (const Row& r : whole.rows) {
-        if (r.kind != Row::Kind::Data)
-            continue;
-        if (customers.isEmpty() || customers.last() != r.cells[customerAt])
-            customers << r.cells[customerAt];
-        // Each customer's lines stand together.
-        QVERIFY(!customers.mid(0, customers.size() - 1).contains(r.cells[customerAt]));
-        lines << r.cells[idAt] + QLatin1Char('/') + r.cells[qtyAt];
+        if (r.kind == Row::Kind::Data)
+            lines << r.cells[idAt] + QLatin1Char('/') + r.cells[qtyAt];
     }
-    QCOMPARE(customers, expected);
     // Within a customer deliveries before returns.
     for (int r = 1; r < whole.rows.size(); ++r) {
         const Row& a = whole.rows[r - 1];
@@ -576,6 +590,10 @@ void TestStatementPages::customersInNameOrder()
     std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 3);
     sql::setStatementObserver({});
     QVERIFY(paged.has_value() && paged->partial());
+    // Kinds and colours (returns grey) moved with their bills into name order.
+    pagedreads::expectKnownBeforeRead(*paged, whole);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!statements.isEmpty());
     // The first page read by customer (runs of customer and kind; on
     // PostgreSQL, which groups them by hashing, over any period), or by bill.
@@ -591,10 +609,13 @@ void TestStatementPages::customersInNameOrder()
     }
     const int rows = int(whole.rows.size());
     QCOMPARE(paged->rowCount(), rows);
-    pagedreads::expectReadAsWhole(*paged, whole, pagedreads::readingOrder(rows, 2, 3));
+    // What an export reads: the bills in name order, each read and let go.
+    pagedreads::expectBlocksLeftUnread(*paged, whole, pagedreads::readingOrder(rows, 2, 9), 13);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
+    pagedreads::expectTheWholeTable(*paged, whole, 2, 3);
+    if (QTest::currentTestFailed())
+        return;
 
     // The print lists the lines in the screen's order.
     const report::Query print = salesrpt::StatementPrintQuery(f);
@@ -614,10 +635,7 @@ void TestStatementPages::nameSavedDuringTheSearch()
     if (sql::dialectOf(m_db->db()) != Dialect::SQLite)
         QSKIP("the order index is SQLite's");
     seedNames();
-    sql::exec(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < 5000) "
-                             "INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, "
-                             "fqty, fprice, famount) SELECT 1000 + x / 10, x % 10 + 1, 1, 'SS-B' || (x / 10), "
-                             "'2024-05-10', '陈记线材', '未审核', x % 900 + 1, 2, 2 * (x % 900 + 1) FROM g"));
+    addBigCustomer(QStringLiteral("陈记线材"));
     const report::Filters f = year();
     QStringList statements;
     bool saved = false;
@@ -635,6 +653,10 @@ void TestStatementPages::nameSavedDuringTheSearch()
     sql::setStatementObserver({});
     QVERIFY(saved);
     QVERIFY(paged.has_value() && paged->partial());
+    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
+    pagedreads::expectKnownBeforeRead(*paged, whole);
+    if (QTest::currentTestFailed())
+        return;
     // Read again, sorted by the database.
     qsizetype insert = 0;
     while (insert < statements.size() && !statements[insert].startsWith(QStringLiteral("INSERT")))
@@ -643,14 +665,7 @@ void TestStatementPages::nameSavedDuringTheSearch()
     QVERIFY2(statements[insert + 1].contains(QStringLiteral("ORDER BY fcs COLLATE merlo_pinyin"))
                  && !statements[insert + 1].contains(QStringLiteral("merlo_name_tag")),
              qPrintable(statements[insert + 1]));
-    const report::Table whole = report::Run(salesrpt::Statement(), f, patterns());
-    const int customerAt = whole.fieldIndex(QStringLiteral("fcs"));
-    QStringList customers;
-    for (const Row& r : whole.rows) {
-        if (r.kind == Row::Kind::Data && (customers.isEmpty() || customers.last() != r.cells[customerAt]))
-            customers << r.cells[customerAt];
-    }
-    QCOMPARE(customers.mid(3, 3),
+    QCOMPARE(customersOf(whole).mid(3, 3),
              (QStringList{QStringLiteral("北方电线"), QStringLiteral("北海线材"), QStringLiteral("北京电线")}));
     QCOMPARE(report::Dump(paged->table(), paged->fields()), report::Dump(whole, whole.fields));
 }

@@ -7,6 +7,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace pagedreads {
 
 // Kinds, numbers, colours and the footer are known before any later bill
@@ -45,6 +49,53 @@ inline void expectReadAsWhole(const report::LazyTable& t, const report::Table& w
     for (int r : sequence)
         QCOMPARE(t.cells(r), whole.rows[r].cells);
     QVERIFY(!t.partial());
+    QVERIFY(!t.changedSinceRun());
+}
+
+// Every row read afterwards, in `order` (as readingOrder gives it), is the
+// whole read's, and so is the table then held.
+inline void expectTheWholeTable(const report::LazyTable& t, const report::Table& whole, int order, quint32 seed)
+{
+    expectReadAsWhole(t, whole, readingOrder(int(whole.rows.size()), order, seed));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(report::Dump(t.table(), t.fields()), report::Dump(whole, whole.fields));
+}
+
+// What an export asks for: every row's cells `block` rows at a time, taken
+// from `sequence` (blocks that cut bills and subtotal runs, rows out of the
+// list's order as a sorted grid has them), each as the whole read gives it,
+// and the other rows of the bills read with them too; the bills not read
+// before are left unread.
+inline void expectBlocksLeftUnread(const report::LazyTable& t, const report::Table& whole, const QList<int>& sequence,
+                                   int block)
+{
+    const int rows = int(whole.rows.size());
+    const int readBefore = t.rowsRead();
+    const bool partial = t.partial();
+    for (int first = 0; first < rows; first += block) {
+        std::vector<int> asked;
+        for (int r = first; r < std::min(rows, first + block); ++r)
+            asked.push_back(sequence[r]);
+        asked.push_back(rows); // past the end: no cells
+        std::vector<std::pair<int, QStringList>> along;
+        const std::vector<QStringList> cells = t.cellsLeftUnread(asked, &along);
+        QCOMPARE(cells.size(), asked.size());
+        // The other rows of the bills read: ascending, each the whole read's.
+        for (size_t k = 0; k < along.size(); ++k) {
+            QVERIFY(k == 0 || along[k - 1].first < along[k].first);
+            QCOMPARE(along[k].second, whole.rows[along[k].first].cells);
+        }
+        for (size_t k = 0; k + 1 < asked.size(); ++k) {
+            if (cells[k] != whole.rows[asked[k]].cells)
+                QFAIL(qPrintable(QStringLiteral("row %1: \"%2\", expected \"%3\"")
+                                     .arg(asked[k])
+                                     .arg(cells[k].join(u'|'), whole.rows[asked[k]].cells.join(u'|'))));
+        }
+        QVERIFY(cells.back().isEmpty());
+        QCOMPARE(t.rowsRead(), readBefore);
+        QCOMPARE(t.partial(), partial);
+    }
     QVERIFY(!t.changedSinceRun());
 }
 
