@@ -245,24 +245,46 @@ private:
     QStringList m_mergeTexts; // per merge: its top-left cell's text, once its first row is written
 };
 
-// Packings a stop left running: the program waits for the last ones as it
-// ends, so none is cut off while it still holds its file.
+// A packing on its own thread, and what it ends with.
+struct PackingJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    lxw_error closed = LXW_NO_ERROR;
+
+    bool isDone()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return done;
+    }
+};
+
+// Packings a stop left running: each is let go once a later stop finds it
+// ended, and the program waits for the last ones as it ends, so none is cut
+// off while it still holds its file.
 class LeftPackings {
 public:
     ~LeftPackings()
     {
-        for (std::thread& t : m_threads)
-            t.join();
+        for (auto& [job, thread] : m_left)
+            thread.join();
     }
-    void add(std::thread t)
+    void add(std::shared_ptr<PackingJob> job, std::thread thread)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads.push_back(std::move(t));
+        m_left.emplace_back(std::move(job), std::move(thread));
+        std::erase_if(m_left, [](auto& left) {
+            if (!left.first->isDone())
+                return false;
+            left.second.join();
+            return true;
+        });
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<std::thread> m_threads;
+    std::vector<std::pair<std::shared_ptr<PackingJob>, std::thread>> m_left;
 };
 
 LeftPackings& leftPackings()
@@ -321,14 +343,7 @@ lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const std::shared_ptr<P
 {
     if (!packing)
         return x.workbook_close(wb);
-    struct Job {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        bool abandoned = false;
-        lxw_error closed = LXW_NO_ERROR;
-    };
-    auto job = std::make_shared<Job>();
+    auto job = std::make_shared<PackingJob>();
     const XlsxWriterLib* lib = &x; // loaded for the run
     std::thread packer([job, lib, wb, target] {
         const lxw_error closed = lib->workbook_close(wb);
@@ -342,29 +357,19 @@ lxw_error pack(const XlsxWriterLib& x, lxw_workbook* wb, const std::shared_ptr<P
     std::unique_lock<std::mutex> lock(job->mutex);
     // Asked at once and then every 50 ms: a stop is obeyed however soon the
     // packing ends, and leaves no file.
-    for (;;) {
+    do {
         lock.unlock();
         const bool goOn = packing();
         lock.lock();
         if (!goOn) {
             *stopped = true;
             job->abandoned = true;
-            const bool done = job->done;
             lock.unlock();
             target->abandon();
-            if (done) {
-                packer.join();
-            } else {
-                leftPackings().add(std::move(packer));
-            }
+            leftPackings().add(job, std::move(packer));
             return LXW_NO_ERROR;
         }
-        if (job->done)
-            break;
-        job->finished.wait_for(lock, std::chrono::milliseconds(50));
-        if (job->done)
-            break;
-    }
+    } while (!job->finished.wait_for(lock, std::chrono::milliseconds(50), [&job] { return job->done; }));
     lock.unlock();
     packer.join();
     return job->closed;
