@@ -60,6 +60,13 @@ QJsonObject readWithOpenpyxl(const QString& path)
     return QJsonDocument::fromJson(python({QStringLiteral("-c"), script, path})).object();
 }
 
+// A file's bytes; none when it cannot be read.
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // One member of a workbook's package, unpacked.
 QByteArray packageMember(const QString& path, const QString& member)
 {
@@ -160,18 +167,13 @@ QByteArray writeOldFile(const QString& path)
 {
     WorkbookSheet old;
     old.rows = {{QStringLiteral("old")}};
-    if (!WriteXlsx(path, old))
-        return {};
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return WriteXlsx(path, old) ? fileBytes(path) : QByteArray();
 }
 
 // The folder holds the file a write was to replace, as it was, and no other.
 void expectOnlyTheOldFile(const QTemporaryDir& dir, const QString& path, const QByteArray& before)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    QCOMPARE(fileBytes(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
@@ -434,6 +436,8 @@ private slots:
         QVERIFY(!written);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         expectOnlyTheOldFile(dir, path, before);
+        if (QTest::currentTestFailed())
+            return;
         // Asked and told to go on, the packing finishes the file.
         QVERIFY2(WriteXlsx(path, big, rows, &error, {}, [] { return true; }), qPrintable(error));
         expectCableRows(path, 300000);
@@ -539,10 +543,6 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         };
-        auto readAll = [](const QString& p) {
-            QFile f(p);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
         const QByteArray ss =
             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si></sst>";
         if (kind == QLatin1String("text")) {
@@ -555,10 +555,10 @@ private slots:
                 s.rows << QStringList{QStringLiteral("行%1").arg(i), QString::number(i)};
             const QString good = dir.filePath(QStringLiteral("good.xlsx"));
             QVERIFY(WriteXlsx(good, s));
-            const QByteArray bytes = readAll(good);
+            const QByteArray bytes = fileBytes(good);
             writeFile(bytes.left(bytes.size() / 2));
         } else if (kind == QLatin1String("truncated-xls")) {
-            writeFile(readAll(fixture(QStringLiteral("sample.xls"))).left(1500));
+            writeFile(fileBytes(fixture(QStringLiteral("sample.xls"))).left(1500));
         } else if (kind == QLatin1String("plain-zip")) {
             writeZip(path, {{QStringLiteral("readme.txt"), "hello"}});
         } else if (kind == QLatin1String("bomb")) {
