@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 
@@ -92,6 +93,19 @@ inline double LoadAverage()
         std::fclose(f);
     }
     return load;
+}
+
+// A line of /proc/self/status in KiB (VmRSS, VmHWM), -1 where there is none.
+inline long StatusKib(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 } // namespace benchwindow

@@ -163,7 +163,8 @@ double median(QList<double> v)
 
 // Processor time in ms: this process's, and (PostgreSQL on this machine) the
 // server process of the connection's, from its scheduler figures; -1 when
-// that cannot be read.
+// that cannot be read (a server on another machine: the number names no
+// process here, or another program's).
 struct Processor {
     double ours = 0;
     double server = -1;
@@ -175,8 +176,10 @@ Processor processorNow(qint64 serverPid)
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     p.ours = t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(serverPid));
+    const bool server = serverPid > 0 && comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("postgres");
     QFile f(QStringLiteral("/proc/%1/schedstat").arg(serverPid));
-    if (serverPid > 0 && f.open(QIODevice::ReadOnly))
+    if (server && f.open(QIODevice::ReadOnly))
         p.server = QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toDouble() / 1e6;
     return p;
 }
@@ -573,9 +576,13 @@ void measure(const QString& label)
     const Processor before = processorNow(serverPid);
     // Every run's figure, with what the write-ahead log did in it.
     // BENCH_SQLITE_CHECKPOINTS=1: SQLite's own rule, the log copied inside
-    // the commit that fills it, as the connection had it before.
-    if (lite && qEnvironmentVariableIntValue("BENCH_SQLITE_CHECKPOINTS") == 1 && frmData)
+    // the commit that fills it, as the connection had it before; still
+    // watched, so each run shows where its log went.
+    if (lite && qEnvironmentVariableIntValue("BENCH_SQLITE_CHECKPOINTS") == 1 && frmData) {
         qDeleteAll(frmData->findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
+        const int ownLimit = sql::CheckpointLimits{}.deferAt;
+        new sql::LogCheckpoints(sql::defaultDb(), {ownLimit, ownLimit}, frmData);
+    }
     WalWatch wal;
     QStringList freshRuns, againRuns;
     // Each run's statements are watched (on SQLite) for its line of figures.
@@ -651,8 +658,9 @@ void measure(const QString& label)
     }
     if (lite)
         out << label << ": page cache " << sql::scalar(QStringLiteral("PRAGMA cache_size")).toString() << '\n';
-    out << QStringLiteral("%1: save of a new 200-line note %2 ms (%9-%10), saved again %3 ms (%11-%12); raw prepared "
-                          "inserts %4 ms (medians of %5, least-most; ratio %6 / %7); raw with its stock rows %8 ms\n")
+    out << QStringLiteral("%1: save of a new 200-line note %2 ms (%8), saved again %3 ms (%9); raw prepared "
+                          "inserts %4 ms (%10) (medians of %5, least-most; ratio %6 / %7); raw with its stock rows "
+                          "%11 ms (%12)\n")
                .arg(label)
                .arg(median(fresh), 0, 'f', 1)
                .arg(median(again), 0, 'f', 1)
@@ -660,15 +668,9 @@ void measure(const QString& label)
                .arg(runs)
                .arg(median(fresh) / median(raw), 0, 'f', 2)
                .arg(median(again) / median(raw), 0, 'f', 2)
+               .arg(spread(fresh), spread(again), spread(raw))
                .arg(median(rawStock), 0, 'f', 1)
-               .arg(*std::min_element(fresh.cbegin(), fresh.cend()), 0, 'f', 1)
-               .arg(*std::max_element(fresh.cbegin(), fresh.cend()), 0, 'f', 1)
-               .arg(*std::min_element(again.cbegin(), again.cend()), 0, 'f', 1)
-               .arg(*std::max_element(again.cbegin(), again.cend()), 0, 'f', 1);
-    out << QStringLiteral("%1: spread of the %2 runs: new %3, again %4, raw %5, raw with its stock rows %6 ms\n")
-               .arg(label)
-               .arg(runs)
-               .arg(spread(fresh), spread(again), spread(raw), spread(rawStock));
+               .arg(spread(rawStock));
     if (!lite && before.server >= 0)
         out << QStringLiteral("%1: processor time a save (new and again): ours %2 ms, the server process's %3 ms\n")
                    .arg(label)

@@ -39,19 +39,6 @@
 
 namespace {
 
-// A line of /proc/self/status in KiB (VmRSS, VmHWM).
-long statusKib(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // The peak memory counts from now on.
 void resetPeak()
 {
@@ -90,15 +77,15 @@ void exportWindow(const char* what, ReportWindow& w, const QString& file)
     const int rows = w.advgrid->rowCount();
     std::printf("%-28s searched: %d grid rows, %lld ms (load %.2f)\n", what, rows, search.wallMs,
                 benchwindow::LoadAverage());
-    const long before = statusKib("VmRSS:");
+    const long before = benchwindow::StatusKib("VmRSS:");
     resetPeak();
     w.exportFile = file;
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(w.sbexcel, Qt::LeftButton);
     const qint64 ms = t.elapsed();
-    const long peak = statusKib("VmHWM:");
-    const long after = statusKib("VmRSS:");
+    const long peak = benchwindow::StatusKib("VmHWM:");
+    const long after = benchwindow::StatusKib("VmRSS:");
     std::printf("%-28s exported: %lld ms, %.1f MiB file; memory %ld MiB before, peak +%ld MiB, kept +%ld MiB "
                 "(load %.2f)\n",
                 what, ms, QFileInfo(file).size() / 1048576.0, before / 1024, (peak - before) / 1024,

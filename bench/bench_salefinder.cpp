@@ -37,6 +37,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <QSqlError>
 #include <QHeaderView>
@@ -114,14 +115,7 @@ namespace {
 // The process's resident memory in MB (Linux), 0 where unknown.
 double residentMb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return std::max(0L, benchwindow::StatusKib("VmRSS:")) / 1024.0;
 }
 
 } // namespace
