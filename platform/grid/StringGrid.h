@@ -224,8 +224,10 @@ private:
     std::pair<int, int> rowsInSight() const;
     // The rows in sight written if they wait, and the columns firstCol..
     // lastCol widened to every figure of those among rows firstRow..lastRow,
-    // measured as the paint will draw them.
-    void fitInSight(int firstRow = 1, int lastRow = INT_MAX, int firstCol = 1, int lastCol = INT_MAX);
+    // measured as the paint will draw them. `painting`: the part of the
+    // view a paint about to start draws (the paint draws the new widths).
+    void fitInSight(int firstRow = 1, int lastRow = INT_MAX, int firstCol = 1, int lastCol = INT_MAX,
+                    const QRect& painting = {});
     // The drawing options of a data cell at its column's width.
     QStyleOptionViewItem cellOption(int col, int row) const;
     void applyColumn(int col);
