@@ -718,20 +718,15 @@ void StringGrid::endUpdate()
     m_model->endUpdate();
     if (m_model->updating())
         return;
-    {
-        // The columns are laid out at once below, not each on its own after
-        // the view's first paint (that paints the view a second time).
-        const QSignalBlocker quiet(m_header);
+    // The columns are laid out at once, not each on its own after the view's
+    // first paint (that paints the view a second time); the view lays out
+    // its rows now, so a scroll bar that the new rows bring in narrows it
+    // before it paints, not after.
+    changeColumns([this] {
         applyColumns();
         if (m_fitFigures)
             widenFigureColumns();
-    }
-    // The view lays out its rows and columns now: a scroll bar that the new
-    // rows bring in narrows it before it paints, not after.
-    if (m_view->isVisible())
-        m_view->doItemsLayout();
-    m_header->viewport()->update();
-    m_footer->update();
+    });
 }
 
 void StringGrid::setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head)
