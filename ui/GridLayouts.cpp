@@ -279,7 +279,6 @@ public:
 
     // The sheet's look: names, columns, header rows and merges; no rows.
     const WorkbookSheet& look() const { return m_look; }
-    int bandRows() const { return m_bandRows; }
 
     int rowCount() const override { return m_grid.rowCount() + m_bandRows; }
     int columnCount() const override { return int(m_cols.size()); }
@@ -360,22 +359,6 @@ std::unique_ptr<SheetRows> GridSheetRows(const StringGrid& grid, const QString& 
     if (look)
         *look = rows->look();
     return rows;
-}
-
-WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
-                          const std::function<bool(int done, int total)>& progress)
-{
-    GridRows source(grid, sheetName);
-    WorkbookSheet sheet = source.look();
-    const int rows = source.rowCount();
-    sheet.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        const int g = r - source.bandRows();
-        if (progress && g >= 0 && g % 500 == 0 && !progress(g, grid.rowCount()))
-            return sheet;
-        sheet.rows << source.row(r);
-    }
-    return sheet;
 }
 
 bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner)
