@@ -258,9 +258,6 @@ QStringList bandRow(const StringGrid& grid, const QList<int>& cols, WorkbookShee
 // the export and not kept, so the export holds one block, never the list.
 class GridRows : public SheetRows {
 public:
-    // Rows of the grid read at once; the writer tells its progress as often.
-    static constexpr int kBlockRows = 500;
-
     GridRows(const StringGrid& grid, const QString& sheetName) : m_grid(grid), m_cols(sheetSourceColumns(grid))
     {
         m_look.name = sheetName;
@@ -324,9 +321,10 @@ private:
         }
     }
 
+    // As many rows as the writer writes between two calls of its progress.
     void readBlock(int first)
     {
-        const int last = std::min(first + kBlockRows, m_grid.rowCount()) - 1;
+        const int last = std::min(first + kRowsPerProgress, m_grid.rowCount()) - 1;
         m_block.clear();
         m_block.reserve(size_t(last - first + 1));
         m_blockFirst = first;
