@@ -744,6 +744,11 @@ void StringGrid::setRowsAhead(GridModel::RowsAhead ahead)
     m_model->setRowsAhead(std::move(ahead));
 }
 
+void StringGrid::setRowsPeek(GridModel::RowsPeek peek)
+{
+    m_model->setRowsPeek(std::move(peek));
+}
+
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // Shown or grown, the view paints rows it has not shown yet: they are

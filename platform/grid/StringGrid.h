@@ -122,6 +122,9 @@ public:
     // The waiting rows a paint is about to show, told first; see
     // GridModel::setRowsAhead
     void setRowsAhead(GridModel::RowsAhead ahead);
+    // The waiting rows' texts told without writing them, for an export; see
+    // GridModel::setRowsPeek
+    void setRowsPeek(GridModel::RowsPeek peek);
 
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);
