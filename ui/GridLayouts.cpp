@@ -258,9 +258,6 @@ QStringList bandRow(const StringGrid& grid, const QList<int>& cols, WorkbookShee
 // the export and not kept, so the export holds one block, never the list.
 class GridRows : public SheetRows {
 public:
-    // Rows of the grid read at once; the writer tells its progress as often.
-    static constexpr int kBlockRows = 500;
-
     GridRows(const StringGrid& grid, const QString& sheetName) : m_grid(grid), m_cols(sheetSourceColumns(grid))
     {
         m_look.name = sheetName;
@@ -279,7 +276,6 @@ public:
 
     // The sheet's look: names, columns, header rows and merges; no rows.
     const WorkbookSheet& look() const { return m_look; }
-    int bandRows() const { return m_bandRows; }
 
     int rowCount() const override { return m_grid.rowCount() + m_bandRows; }
     int columnCount() const override { return int(m_cols.size()); }
@@ -325,9 +321,10 @@ private:
         }
     }
 
+    // As many rows as the writer writes between two calls of its progress.
     void readBlock(int first)
     {
-        const int last = std::min(first + kBlockRows, m_grid.rowCount()) - 1;
+        const int last = std::min(first + kRowsPerProgress, m_grid.rowCount()) - 1;
         m_block.clear();
         m_block.reserve(size_t(last - first + 1));
         m_blockFirst = first;
@@ -360,22 +357,6 @@ std::unique_ptr<SheetRows> GridSheetRows(const StringGrid& grid, const QString& 
     if (look)
         *look = rows->look();
     return rows;
-}
-
-WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
-                          const std::function<bool(int done, int total)>& progress)
-{
-    GridRows source(grid, sheetName);
-    WorkbookSheet sheet = source.look();
-    const int rows = source.rowCount();
-    sheet.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        const int g = r - source.bandRows();
-        if (progress && g >= 0 && g % 500 == 0 && !progress(g, grid.rowCount()))
-            return sheet;
-        sheet.rows << source.row(r);
-    }
-    return sheet;
 }
 
 bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner)

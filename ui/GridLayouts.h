@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -58,12 +57,6 @@ QString GetGridColumnSum(const StringGrid& grid, int col, int kind, const QStrin
 // be cancelled (取消), leaving no file behind and an existing one as it was.
 // True when the user chose a file in the dialog.
 bool ExportGridToExcel(StringGrid& grid, const TSAVEGRID& target, QWidget* owner = nullptr);
-
-// The text matrix and look of a grid as ExportGridToExcel writes it.
-// progress(rows read, rows in all) is told now and then; false stops the
-// reading (the sheet is then of no use).
-WorkbookSheet GridToSheet(const StringGrid& grid, const QString& sheetName,
-                          const std::function<bool(int done, int total)>& progress = {});
 
 // The rows of a grid as ExportGridToExcel writes them, read from the grid a
 // block at a time as the writer asks for them (the rows a long list has not

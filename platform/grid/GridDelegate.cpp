@@ -208,11 +208,22 @@ int GridDelegate::fitText(QStyleOptionViewItem& option, int col) const
     return missing;
 }
 
-void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QStyleOptionViewItem GridDelegate::fittedOption(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                                 int* missing) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (const int missing = fitText(opt, index.column()); missing > 0 && figureCut)
+    const int lacked = fitText(opt, index.column());
+    if (missing)
+        *missing = lacked;
+    return opt;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    int missing = 0;
+    const QStyleOptionViewItem opt = fittedOption(option, index, &missing);
+    if (missing > 0 && figureCut)
         figureCut(index.column(), missing);
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
@@ -221,17 +232,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 QString GridDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    fitText(opt, index.column());
-    return opt.text;
+    return fittedOption(option, index).text;
 }
 
 int GridDelegate::missingRoom(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    return fitText(opt, index.column());
+    int missing = 0;
+    fittedOption(option, index, &missing);
+    return missing;
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -45,6 +45,10 @@ private:
     // (or any text of a column read whole) lost to "###" lacked, 0 when it
     // shows whole or is no figure.
     int fitText(QStyleOptionViewItem& option, int col) const;
+    // The cell's option as paint() draws it: styled, its text fitted;
+    // `missing` gets what fitText() found lacking.
+    QStyleOptionViewItem fittedOption(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                      int* missing = nullptr) const;
 
     GridModel* m_model;
 };

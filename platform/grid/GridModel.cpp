@@ -111,9 +111,7 @@ void GridModel::readRowsUnkept(int first, int last,
             row[c] = text(c, r);
         if (m_pendingCount == 0 || size_t(r) >= m_waiting.size() || m_waiting[size_t(r)] == 0)
             continue;
-        // Column 0 as fillRow hands it to the filler.
-        if (row[0].isEmpty() && m_head)
-            row[0] = m_head(m_waiting[size_t(r)]);
+        row[0] = headToFill(r, m_waiting[size_t(r)]);
         sources.push_back(m_waiting[size_t(r)]);
         waitingRows.push_back(r);
     }
@@ -129,8 +127,7 @@ void GridModel::readRowsUnkept(int first, int last,
             QString* row = &cells[size_t(waitingRows[k] - first) * cols];
             // A sort fixed column 0: the filler's does not count.
             std::move(&told[k * cols], &told[k * cols] + cols, row);
-            if (m_headsFixed)
-                row[0] = text(0, waitingRows[k]);
+            keepFixedHead(waitingRows[k], m_headsFixed, row[0]);
         }
     }
     for (int r = first; r <= last; ++r)
@@ -176,9 +173,7 @@ void GridModel::fillRow(int row) const
     std::vector<QString>& r = m_body[size_t(row)];
     if (r.empty())
         r.resize(size_t(m_cols));
-    r[0] = m_heads[size_t(row)];
-    if (r[0].isEmpty() && m_head)
-        r[0] = m_head(source);
+    r[0] = headToFill(row, source);
     if (m_pendingCount > 0) {
         m_filler(source, r.data());
     } else {
@@ -192,12 +187,23 @@ void GridModel::fillRow(int row) const
         m_headsFixed = false;
         m_waiting.clear();
         fill(source, r.data());
-        if (fixed)
-            r[0] = m_heads[size_t(row)];
+        keepFixedHead(row, fixed, r[0]);
     }
     if (!m_headsFixed)
         m_heads[size_t(row)] = std::move(r[0]);
     r[0] = QString();
+}
+
+QString GridModel::headToFill(int row, int source) const
+{
+    const QString& before = text(0, row);
+    return before.isEmpty() && m_head ? m_head(source) : before;
+}
+
+void GridModel::keepFixedHead(int row, bool fixed, QString& head) const
+{
+    if (fixed)
+        head = text(0, row);
 }
 
 void GridModel::fillRows(int first, int last) const

@@ -232,6 +232,12 @@ private:
             fillRow(row);
     }
     void fillRow(int row) const;
+    // Column 0 of waiting row `row` as the filler is handed it: the text set
+    // before, else the head of the filler's row `source`.
+    QString headToFill(int row, int source) const;
+    // Column 0 as a fill leaves it: the filler's text, unless a sort fixed
+    // the heads (`fixed`), the text set before then.
+    void keepFixedHead(int row, bool fixed, QString& head) const;
     void dropFiller();
     // sortData's stages: the column's texts of data rows first..first+n-1
     // (rows still waiting told without writing them), then the rows put in

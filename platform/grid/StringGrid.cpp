@@ -149,25 +149,6 @@ private:
     const QList<StringGrid::ColumnSpan>& m_spans;
 };
 
-namespace {
-
-// The part of a grid's view being painted while its rows are measured:
-// widgets paint one at a time on the GUI thread.
-class PaintingNow {
-public:
-    PaintingNow(const StringGrid* grid, const QRect& rect) : m_previous(s_now) { s_now = {grid, rect}; }
-    ~PaintingNow() { s_now = m_previous; }
-    PaintingNow(const PaintingNow&) = delete;
-    PaintingNow& operator=(const PaintingNow&) = delete;
-    static QRect rectOf(const StringGrid* grid) { return s_now.first == grid ? s_now.second : QRect(); }
-
-private:
-    inline static std::pair<const StringGrid*, QRect> s_now{nullptr, QRect()};
-    std::pair<const StringGrid*, QRect> m_previous;
-};
-
-} // namespace
-
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
 {
     m_model = new GridModel(this);
@@ -737,20 +718,15 @@ void StringGrid::endUpdate()
     m_model->endUpdate();
     if (m_model->updating())
         return;
-    {
-        // The columns are laid out at once below, not each on its own after
-        // the view's first paint (that paints the view a second time).
-        const QSignalBlocker quiet(m_header);
+    // The columns are laid out at once, not each on its own after the view's
+    // first paint (that paints the view a second time); the view lays out
+    // its rows now, so a scroll bar that the new rows bring in narrows it
+    // before it paints, not after.
+    changeColumns([this] {
         applyColumns();
         if (m_fitFigures)
             widenFigureColumns();
-    }
-    // The view lays out its rows and columns now: a scroll bar that the new
-    // rows bring in narrows it before it paints, not after.
-    if (m_view->isVisible())
-        m_view->doItemsLayout();
-    m_header->viewport()->update();
-    m_footer->update();
+    });
 }
 
 void StringGrid::setRowFiller(GridModel::RowFiller fill, GridModel::RowHead head)
@@ -766,6 +742,11 @@ void StringGrid::setColumnPeek(GridModel::ColumnPeek peek)
 void StringGrid::setRowsAhead(GridModel::RowsAhead ahead)
 {
     m_model->setRowsAhead(std::move(ahead));
+}
+
+void StringGrid::setRowsPeek(GridModel::RowsPeek peek)
+{
+    m_model->setRowsPeek(std::move(peek));
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
@@ -785,12 +766,10 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
         const int bottom = m_view->rowAt(r.bottom());
         const int first = GridModel::toGridRow(top);
         const int last = GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1);
-        if (top >= 0 && m_fitFigures) {
-            const PaintingNow painting(this, r);
-            fitInSight(first, last);
-        } else if (top >= 0) {
+        if (top >= 0 && m_fitFigures)
+            fitInSight(first, last, 1, INT_MAX, r);
+        else if (top >= 0)
             m_model->readAhead(first, last);
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -980,7 +959,7 @@ std::pair<int, int> StringGrid::rowsInSight() const
     return {GridModel::toGridRow(top), GridModel::toGridRow(bottom)};
 }
 
-void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol)
+void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol, const QRect& painting)
 {
     if (!m_fitFigures)
         return;
@@ -1022,8 +1001,7 @@ void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol
         return;
     m_header->viewport()->update();
     m_footer->update();
-    const QRect paintRect = PaintingNow::rectOf(this);
-    if (paintRect.isNull()) {
+    if (painting.isNull()) {
         // Rows scrolled by are moved, not painted again: a wider column has
         // every row painted anew.
         m_view->doItemsLayout();
@@ -1033,7 +1011,7 @@ void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol
     // the scroll bars follow after it, and a paint of part of the view
     // has the rest painted again.
     QMetaObject::invokeMethod(m_view, "updateGeometries", Qt::QueuedConnection);
-    if (paintRect != m_view->viewport()->rect())
+    if (painting != m_view->viewport()->rect())
         m_view->viewport()->update();
 }
 

@@ -122,6 +122,9 @@ public:
     // The waiting rows a paint is about to show, told first; see
     // GridModel::setRowsAhead
     void setRowsAhead(GridModel::RowsAhead ahead);
+    // The waiting rows' texts told without writing them, for an export; see
+    // GridModel::setRowsPeek
+    void setRowsPeek(GridModel::RowsPeek peek);
 
     // --- footer: the last row, kept visible under the data and left out of sums
     void setFloatingFooter(bool on);
@@ -224,8 +227,10 @@ private:
     std::pair<int, int> rowsInSight() const;
     // The rows in sight written if they wait, and the columns firstCol..
     // lastCol widened to every figure of those among rows firstRow..lastRow,
-    // measured as the paint will draw them.
-    void fitInSight(int firstRow = 1, int lastRow = INT_MAX, int firstCol = 1, int lastCol = INT_MAX);
+    // measured as the paint will draw them. `painting`: the part of the
+    // view a paint about to start draws (the paint draws the new widths).
+    void fitInSight(int firstRow = 1, int lastRow = INT_MAX, int firstCol = 1, int lastCol = INT_MAX,
+                    const QRect& painting = {});
     // The drawing options of a data cell at its column's width.
     QStyleOptionViewItem cellOption(int col, int row) const;
     void applyColumn(int col);

@@ -31,8 +31,6 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 constexpr int kMaxCellChars = 32767;
-// Rows written between two calls of the progress.
-constexpr int kRowsPerProgress = 500;
 
 // The horizontal alignment a data cell's format takes from a column's.
 lxw_format_alignments bodyAlignment(Qt::Alignment a)

@@ -43,9 +43,11 @@ QString SafeSheetName(const QString& name);
 // codes such as "00123" and long numbers stay texts.
 bool IsPlainNumberText(const QString& text);
 
-// Told now and then while the rows are written (rows written, rows in all);
-// false stops the write.
+// Told every kRowsPerProgress rows while the rows are written (rows
+// written, rows in all); false stops the write.
 using WriteProgress = std::function<bool(int done, int total)>;
+// A source reading its rows a block at a time reads as many at once.
+inline constexpr int kRowsPerProgress = 500;
 // Told now and then while the written rows are packed into the file (a long
 // list's take seconds); false stops the write as the progress does.
 using PackProgress = std::function<bool()>;

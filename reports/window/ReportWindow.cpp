@@ -668,7 +668,7 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
     grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted), LazyRowHead(table));
     grid.setColumnPeek(LazyColumnPeek(table, columns, sorted));
     grid.setRowsAhead(LazyRowsAhead(table, failure, sorted));
-    grid.model()->setRowsPeek(LazyRowsPeek(table, columns));
+    grid.setRowsPeek(LazyRowsPeek(table, columns));
     grid.endUpdate();
 }
 

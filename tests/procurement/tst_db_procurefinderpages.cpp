@@ -116,6 +116,14 @@ TextMatrix readSheet(const QString& file)
     return m;
 }
 
+// Every row of two exported sheets.
+void compareSheets(const TextMatrix& got, const TextMatrix& expected)
+{
+    QCOMPARE(got.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        QCOMPARE(got[r], expected[r]);
+}
+
 // Statements that read a run of bills by their keys.
 struct PageReads {
     int count = 0;
@@ -320,9 +328,7 @@ void TestProcureFinderPages::exportBeforeScrolling()
     const TextMatrix got = readSheet(f.w->exportFile);
     const TextMatrix expected = readSheet(wholeFile);
     QVERIFY(expected.size() > 350);
-    QCOMPARE(got.size(), expected.size());
-    for (int r = 0; r < expected.size(); ++r)
-        QCOMPARE(got[r], expected[r]);
+    compareSheets(got, expected);
 }
 
 void TestProcureFinderPages::exportKeepsOnlyTheReadPages_data()
@@ -382,9 +388,7 @@ void TestProcureFinderPages::exportKeepsOnlyTheReadPages()
     const TextMatrix got = readSheet(f.w->exportFile);
     const TextMatrix expected = readSheet(wholeFile);
     QCOMPARE(got.size(), whole->rowCount());
-    QCOMPARE(got.size(), expected.size());
-    for (int r = 0; r < expected.size(); ++r)
-        QCOMPARE(got[r], expected[r]);
+    compareSheets(got, expected);
 }
 
 void TestProcureFinderPages::sortedPagePaintsWithOneRead()
