@@ -209,7 +209,7 @@ int GridDelegate::fitText(QStyleOptionViewItem& option, int col) const
 }
 
 QStyleOptionViewItem GridDelegate::fittedOption(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                                 int* missing) const
+                                                int* missing) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);

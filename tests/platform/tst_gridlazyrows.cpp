@@ -106,7 +106,7 @@ void setRowsPeek(StringGrid& g, RowsPeek mode, int* peeked)
 {
     if (mode == RowsPeek::None)
         return;
-    g.model()->setRowsPeek([mode, peeked](const std::vector<int>& rows, std::vector<QString>& cells) {
+    g.setRowsPeek([mode, peeked](const std::vector<int>& rows, std::vector<QString>& cells) {
         if (mode == RowsPeek::Refused)
             return false;
         const size_t width = cells.size() / rows.size();
