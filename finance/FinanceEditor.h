@@ -129,6 +129,9 @@ private:
     bool SaveBill();
     void LoadBill();
     void afterSaveLookups();
+    // "此客户欠款" / "此供方欠款": the current balance of the partner in the
+    // name box, read from the database; empty for an empty box.
+    void showPartnerDebt();
     void guarded(const std::function<void()>& handler);
 
     const FinanceKind& m_kind;
