@@ -94,14 +94,6 @@ void setTextOf(QWidget* w, const QString& text)
     }
 }
 
-// Leaving a box runs its lookup. Opening the box's own list does not leave
-// it, nor does another window taking the focus (a message box of the lookup
-// itself among them): the box is left when the focus moves on in this window.
-bool leavesTheBox(Qt::FocusReason reason)
-{
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-}
-
 QLabel* panel(QWidget* parent, const char* name, const QColor& colour)
 {
     auto* p = new QLabel(parent);
@@ -161,8 +153,8 @@ void FinanceEditor::buildForm()
     }
     // A name picked from the list (mouse, arrow keys) is looked up at once,
     // while the box still has the focus.
-    const auto onPick = [this](QComboBox* box, void (FinanceEditor::*lookup)()) {
-        connect(box, &QComboBox::activated, this, [this, lookup] { guarded([this, lookup] { (this->*lookup)(); }); });
+    const auto onPick = [this](QComboBox* box, void (FinanceEditor::*handler)()) {
+        connect(box, &QComboBox::activated, this, [this, handler] { lookup(handler); });
     };
     onPick(edcs, &FinanceEditor::edcsExit);
     onPick(edcsbianma, &FinanceEditor::edcsbianmaExit);
@@ -412,6 +404,17 @@ void FinanceEditor::guarded(const std::function<void()>& handler)
     }
 }
 
+void FinanceEditor::lookup(void (FinanceEditor::*handler)())
+{
+    // A message box of a failing lookup takes the focus from the box: that
+    // leave runs no second lookup.
+    if (m_inLookup)
+        return;
+    m_inLookup = true;
+    const auto done = qScopeGuard([this] { m_inLookup = false; });
+    guarded([this, handler] { (this->*handler)(); });
+}
+
 void FinanceEditor::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -429,15 +432,17 @@ bool FinanceEditor::eventFilter(QObject* watched, QEvent* event)
             focusNextChild();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && leavesTheBox(static_cast<QFocusEvent*>(event)->reason())) {
+    } else if (event->type() == QEvent::FocusOut
+               && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Leaving a box runs its lookup; opening the box's own list does not leave it.
         if (watched == edcs)
-            guarded([this] { edcsExit(); });
+            lookup(&FinanceEditor::edcsExit);
         else if (watched == edcsbianma)
-            guarded([this] { edcsbianmaExit(); });
+            lookup(&FinanceEditor::edcsbianmaExit);
         else if (watched == edcontractno)
-            guarded([this] { edcontractnoExit(); });
+            lookup(&FinanceEditor::edcontractnoExit);
         else if (watched == edInvoiceNo)
-            guarded([this] { edInvoiceNoExit(); });
+            lookup(&FinanceEditor::edInvoiceNoExit);
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == edoutstockno->lineEdit())
             guarded([this] { edoutstocknoDblClick(); });

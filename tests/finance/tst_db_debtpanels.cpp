@@ -32,6 +32,7 @@
 #include "ModalDialogs.h"
 
 #include <memory>
+#include <tuple>
 
 using namespace fintest;
 
@@ -214,6 +215,18 @@ void TestDebtPanels::receiptPanelFollowsTheCustomerInTheBox()
     QTest::keyClick(r->edcs, Qt::Key_Delete);
     QTest::keyClick(r->edcs, Qt::Key_Tab);
     QCOMPARE(r->pcs->text(), QString());
+
+    // Found by the code typed into the code box: the panel follows the name the code brings,
+    // and a code of no customer empties both.
+    for (const auto& [code, name, owed] :
+         {std::tuple{"KB", kCustomerB, QStringLiteral("760.00")}, std::tuple{"ZZ", QString(), QString()}}) {
+        QTest::mouseClick(r->edcsbianma->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(r->edcsbianma, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(r->edcsbianma, QString::fromLatin1(code));
+        QTest::keyClick(r->edcsbianma, Qt::Key_Tab);
+        QCOMPARE(r->edcs->currentText(), name);
+        QCOMPARE(r->pcs->text(), owed);
+    }
 
     // A customer of no bills owes nothing; the panel says so rather than keeping the last figure.
     paste(r->edcs, QStringLiteral("新客户"));
