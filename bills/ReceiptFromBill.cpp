@@ -1,55 +1,22 @@
 #include "ReceiptFromBill.h"
 
-#include "Balances.h"
-#include "BillFields.h"
-#include "BillNumbers.h"
-#include "Lookups.h"
-#include "Sql.h"
-
-#include <QSqlQuery>
-
-#include <cmath>
+#include "MoneyFromBill.h"
 
 namespace bills::receipt {
 
-namespace {
-
-constexpr int kReceiptKind = 104;
-
-double amountOf(const QString& formatted)
-{
-    QString t = formatted.trimmed();
-    t.remove(QLatin1Char(','));
-    return t.toDouble();
-}
-
-} // namespace
-
 QString StoredBillNo(qint64 interId)
 {
-    if (interId == 0)
-        return QString();
-    return FieldText(sql::scalar(QStringLiteral(
-                                     "SELECT fbillno FROM cqsalebill WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
-                                 {{QStringLiteral("id"), interId}}))
-        .trimmed();
+    return money::StoredBillNo(money::Side::Receipt, interId);
 }
 
 QString OpenBalance(const QString& billNo)
 {
-    return GetSaleBalance(billNo.trimmed(), BalanceBill, QDate::currentDate());
+    return money::Open(money::Side::Receipt, billNo);
 }
 
 bool ParseAmount(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    return money::ParseAmount(text, value);
 }
 
 ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText)
@@ -68,7 +35,8 @@ ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText)
         return refuse(BadAmount, true);
     if (!(c.amount > 0))
         return refuse(NotPositive, true);
-    const double balance = amountOf(OpenBalance(StoredBillNo(interId)));
+    c.open = OpenBalance(StoredBillNo(interId));
+    const double balance = money::FigureOf(c.open);
     if (!(balance > 0))
         return refuse(Settled, false);
     if (c.amount > balance)
@@ -76,49 +44,41 @@ ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText)
     return c;
 }
 
-ReceiptWritten WriteReceipt(qint64 interId, double amount, const QString& style, const QString& user,
+ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QString& style, const QString& user,
                             const QDate& today)
 {
+    money::Request q;
+    q.side = money::Side::Receipt;
+    q.billId = interId;
+    q.amount = agreed.amount;
+    q.style = style;
+    q.user = user;
+    q.day = today;
+    // Only an amount the user was asked about may pass the balance, and
+    // only the balance asked about.
+    if (!agreed.question.isEmpty())
+        q.agreedOpen = agreed.open;
+    const money::Result r = money::Write(q);
     ReceiptWritten w;
-    QString billNo;
-    try {
-        Transaction t;
-        QSqlQuery note = sql::exec(
-            QStringLiteral("SELECT fbillno, fcs, fcontractno, fyewuyuan, FInvoiceNo FROM cqsalebill "
-                           "WHERE FInterID = :id ORDER BY FEntryID LIMIT 1"),
-            {{QStringLiteral("id"), interId}});
-        if (!note.next()) {
-            w.text = Failed;
-            return w;
-        }
-        billNo = FieldText(note.value(0));
-        w.receiptId = t.nextKey(QStringLiteral("cqsaleshoukuan"), QStringLiteral("FInterID"));
-        w.receiptNo = GetNewBillNo(kReceiptKind, QString());
-        sql::exec(QStringLiteral("INSERT INTO cqsaleshoukuan (FInterID, fdate, fbillno, foutstockno, fcs, fcontractno, "
-                                 "famount, fzhidan, fyewuyuan, fmemo, FInvoiceNo, ftype, FBillStatus, fstyle) "
-                                 "VALUES (:id, :day, :no, :note, :cs, :contract, :amount, :user, :salesman, :memo, "
-                                 ":invoice, 1, :status, :style)"),
-                  {{QStringLiteral("id"), w.receiptId},
-                   {QStringLiteral("day"), today},
-                   {QStringLiteral("no"), w.receiptNo},
-                   {QStringLiteral("note"), billNo},
-                   {QStringLiteral("cs"), FieldText(note.value(1))},
-                   {QStringLiteral("contract"), FieldText(note.value(2))},
-                   {QStringLiteral("amount"), amount},
-                   {QStringLiteral("user"), user.isNull() ? QStringLiteral("") : user},
-                   {QStringLiteral("salesman"), FieldText(note.value(3))},
-                   {QStringLiteral("memo"), Memo},
-                   {QStringLiteral("invoice"), FieldText(note.value(4))},
-                   {QStringLiteral("status"), fld::StateOpen},
-                   {QStringLiteral("style"), style.trimmed()}});
-        t.commit();
-    } catch (const DbError&) {
-        w = ReceiptWritten{};
-        w.text = Failed;
+    switch (r.outcome) {
+    case money::Outcome::Written:
+        w.done = true;
+        w.text = Succeeded + r.openAfter;
+        w.receiptId = r.id;
+        w.receiptNo = r.number;
         return w;
+    case money::Outcome::Settled:
+        w.text = Settled;
+        return w;
+    case money::Outcome::TooMuch:
+        w.text = TooMuchNow.arg(r.openNow);
+        w.focusAmount = true;
+        return w;
+    case money::Outcome::NoBill:
+    case money::Outcome::Failed:
+        break;
     }
-    w.done = true;
-    w.text = Succeeded + OpenBalance(billNo);
+    w.text = Failed;
     return w;
 }
 

@@ -144,8 +144,22 @@ void FinanceEditor::buildForm()
     }
     edstyle->addItems(m_kind.partner != Partner::None ? PayStyles() : QStringList());
     edstyle->setCurrentIndex(-1);
-    for (QComboBox* c : {edcs, edcsbianma, edcontractno, edInvoiceNo, edoutstockno})
+    // An editable combo box keeps the focus itself and hands keys and focus
+    // changes to its line edit directly, past any filter there: leaving the
+    // box and Enter are seen on the box. Double-clicks reach the line edit.
+    for (QComboBox* c : {edcs, edcsbianma, edcontractno, edInvoiceNo, edoutstockno}) {
+        c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
+    }
+    // A name picked from the list (mouse, arrow keys) is looked up at once,
+    // while the box still has the focus.
+    const auto onPick = [this](QComboBox* box, void (FinanceEditor::*handler)()) {
+        connect(box, &QComboBox::activated, this, [this, handler] { lookup(handler); });
+    };
+    onPick(edcs, &FinanceEditor::edcsExit);
+    onPick(edcsbianma, &FinanceEditor::edcsbianmaExit);
+    onPick(edcontractno, &FinanceEditor::edcontractnoExit);
+    onPick(edInvoiceNo, &FinanceEditor::edInvoiceNoExit);
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w))
             w->installEventFilter(this);
@@ -390,6 +404,17 @@ void FinanceEditor::guarded(const std::function<void()>& handler)
     }
 }
 
+void FinanceEditor::lookup(void (FinanceEditor::*handler)())
+{
+    // A message box of a failing lookup takes the focus from the box: that
+    // leave runs no second lookup.
+    if (m_inLookup)
+        return;
+    m_inLookup = true;
+    const auto done = qScopeGuard([this] { m_inLookup = false; });
+    guarded([this, handler] { (this->*handler)(); });
+}
+
 void FinanceEditor::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -407,16 +432,17 @@ bool FinanceEditor::eventFilter(QObject* watched, QEvent* event)
             focusNextChild();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        // Leaving a box runs its lookup.
-        if (watched == edcs->lineEdit())
-            guarded([this] { edcsExit(); });
-        else if (watched == edcsbianma->lineEdit())
-            guarded([this] { edcsbianmaExit(); });
-        else if (watched == edcontractno->lineEdit())
-            guarded([this] { edcontractnoExit(); });
-        else if (watched == edInvoiceNo->lineEdit())
-            guarded([this] { edInvoiceNoExit(); });
+    } else if (event->type() == QEvent::FocusOut
+               && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // Leaving a box runs its lookup; opening the box's own list does not leave it.
+        if (watched == edcs)
+            lookup(&FinanceEditor::edcsExit);
+        else if (watched == edcsbianma)
+            lookup(&FinanceEditor::edcsbianmaExit);
+        else if (watched == edcontractno)
+            lookup(&FinanceEditor::edcontractnoExit);
+        else if (watched == edInvoiceNo)
+            lookup(&FinanceEditor::edInvoiceNoExit);
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == edoutstockno->lineEdit())
             guarded([this] { edoutstocknoDblClick(); });
@@ -545,6 +571,7 @@ void FinanceEditor::GetBillStatus()
         edBillNo->setText(GetNewBillNo(m_kind.billKind, QString()));
         if (m_kind.partner == Partner::Customer)
             edcs->setEditText(SysParas.DefaultCS);
+        showPartnerDebt();
         setTitle(true);
         return;
     }
@@ -571,10 +598,18 @@ void FinanceEditor::LoadBill()
         edyewuyuan->setEditText(salesman);
         edcsbianma->setEditText(code);
     }
-    if (m_kind.partner == Partner::Customer) {
+    // The contract and invoice panels show the loaded bill's, or nothing.
+    if (m_kind.partner == Partner::Customer)
         edcontractnoExit();
-        edInvoiceNoExit();
-    }
+    edInvoiceNoExit();
+}
+
+void FinanceEditor::showPartnerDebt()
+{
+    if (m_kind.partner == Partner::None)
+        return;
+    const QString name = edcs->currentText().trimmed();
+    pcs->setText(name.isEmpty() ? QString() : OpenBalance(m_kind.partner, name, BalanceCustomer));
 }
 
 void FinanceEditor::edcsExit()
@@ -582,10 +617,12 @@ void FinanceEditor::edcsExit()
     if (m_kind.partner == Partner::None)
         return;
     const QString name = edcs->currentText().trimmed();
+    m_lookedUpPartner = name;
+    // The panel always belongs to the name in the box: an emptied box
+    // empties it, and another partner's figure never stays.
+    showPartnerDebt();
     if (name.isEmpty())
         return;
-    m_lookedUpPartner = name;
-    pcs->setText(OpenBalance(m_kind.partner, name, BalanceCustomer));
     const PartnerRow p = PartnerByName(name);
     edyewuyuan->setEditText(p.salesman);
     edcsbianma->setEditText(p.code);
@@ -606,8 +643,7 @@ void FinanceEditor::edcsbianmaExit()
     edcs->setEditText(p.name);
     edyewuyuan->setEditText(p.salesman);
     m_lookedUpPartner = p.name.trimmed();
-    if (!edcs->currentText().trimmed().isEmpty())
-        pcs->setText(OpenBalance(m_kind.partner, edcs->currentText(), BalanceCustomer));
+    showPartnerDebt();
 }
 
 void FinanceEditor::edcontractnoExit()
@@ -615,8 +651,10 @@ void FinanceEditor::edcontractnoExit()
     if (m_kind.partner != Partner::Customer)
         return;
     const QString contract = edcontractno->currentText().trimmed();
-    if (contract.isEmpty())
+    if (contract.isEmpty()) {
+        pht->clear();
         return;
+    }
     pht->setText(OpenBalance(Partner::Customer, contract, BalanceContract));
     setItemsKeepText(edoutstockno, OpenBillNumbersOfContract(contract));
 }
@@ -626,8 +664,10 @@ void FinanceEditor::edInvoiceNoExit()
     if (m_kind.partner == Partner::None)
         return;
     const QString invoice = edInvoiceNo->currentText().trimmed();
-    if (invoice.isEmpty())
+    if (invoice.isEmpty()) {
+        pfp->clear();
         return;
+    }
     pfp->setText(OpenBalance(m_kind.partner, invoice, BalanceInvoice));
     if (m_kind.partner == Partner::Customer)
         setItemsKeepText(edcontractno, OpenContractsOfInvoice(edcs->currentText(), invoice));
@@ -642,6 +682,9 @@ void FinanceEditor::edoutstocknoDblClick()
 
 void FinanceEditor::pcsDblClick()
 {
+    // The amount is paid from this figure: it is read again for the partner
+    // in the box, so what is copied is the balance as it is now.
+    showPartnerDebt();
     if (pcs && !pcs->text().trimmed().isEmpty())
         edamount->setText(pcs->text().trimmed());
 }
@@ -675,6 +718,11 @@ void FinanceEditor::spnewbillClick()
         // The receipt starts at the default customer, the payment empty.
         edcs->setEditText(m_kind.partner == Partner::Customer ? SysParas.DefaultCS : QString());
         m_lookedUpPartner.clear();
+        // The boxes the panels belong to were emptied or changed: no figure
+        // of the last bill stays.
+        for (QLabel* p : {pcs, pht, pfp})
+            p->clear();
+        showPartnerDebt();
     }
     eddate->setDate(QDate::currentDate());
     edzhidan->setEditText(SysParas.UserName);

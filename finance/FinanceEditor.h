@@ -129,10 +129,17 @@ private:
     bool SaveBill();
     void LoadBill();
     void afterSaveLookups();
+    // "此客户欠款" / "此供方欠款": the current balance of the partner in the
+    // name box, read from the database; empty for an empty box.
+    void showPartnerDebt();
     void guarded(const std::function<void()>& handler);
+    // A lookup run by leaving a box or picking from its list, guarded, and
+    // never inside another one.
+    void lookup(void (FinanceEditor::*handler)());
 
     const FinanceKind& m_kind;
     bool m_shown = false;
+    bool m_inLookup = false;
     QString m_lookedUpPartner; // the partner name the panels and lists were last filled for
     QString m_stamp;           // the save stamp of the stored bill on screen (FinanceStore's Save)
 };

@@ -1,10 +1,11 @@
 #pragma once
 // Paying the supplier from a purchase stock-in bill: one payment row in
 // cqcgfukuan that names the bill by its stored number. The amount checks
-// come first and change nothing; the unpaid amount is read again and the row
-// written in one transaction under the payment table's lock, so two machines
-// never both pay the same remainder. The bill is always the stored one,
-// never a number typed into the window.
+// come first and change nothing; the row is written by the writer of money
+// taken on a bill (bills/MoneyFromBill), which reads the unpaid amount again
+// under the payment table's lock, so two machines never both pay the same
+// remainder. The bill is always the stored one, never a number typed into
+// the window.
 
 #include <QDate>
 #include <QString>
@@ -19,7 +20,6 @@ inline const QString Settled = QStringLiteral("此单已经付款完毕，不能
 inline const QString TooMuch = QStringLiteral("本次付款金额过大，已超出本单剩余未付款，请检查！");
 inline const QString Failed = QStringLiteral("付款失败！");
 inline const QString Succeeded = QStringLiteral("成功付款！本次付款后，本单剩余未付款:");
-inline const QString Memo = QStringLiteral("由采购入库单生成");
 inline const QString LogMemo = QStringLiteral("采购入库单界面付款操作");
 
 // The number stored on purchase bill `interId`; "" when it has no row.

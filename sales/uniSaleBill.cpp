@@ -218,8 +218,10 @@ void TfrmSaleBill::SaveShoukuanFromBill(qint64 interId)
         pkuan->edwei->setFocus();
         return;
     }
-    const bills::ReceiptWritten w = bills::receipt::WriteReceipt(interId, c.amount, pkuan->style(), SysParas.UserName);
+    const bills::ReceiptWritten w = bills::receipt::WriteReceipt(interId, c, pkuan->style(), SysParas.UserName);
     MsgBox::information(this, w.text);
+    if (w.focusAmount)
+        pkuan->edwei->setFocus();
     if (w.done)
         AddOperationLog(kind().displayNameText(), QStringLiteral("其它"), QStringLiteral("送货单界面收款操作"));
 }

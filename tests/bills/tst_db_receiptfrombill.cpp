@@ -139,7 +139,8 @@ private slots:
     {
         const QString expectedNo = GetNewBillNo(104, QString());
         // What is on screen does not matter: the row takes the stored note.
-        const ReceiptWritten w = receipt::WriteReceipt(5, 1200, QStringLiteral(" 转账 "), QStringLiteral("张三"));
+        const ReceiptWritten w = receipt::WriteReceipt(5, receipt::CheckReceipt(5, QStringLiteral("1200")),
+                                                       QStringLiteral(" 转账 "), QStringLiteral("张三"));
         QVERIFY(w.done);
         QCOMPARE(w.text, QStringLiteral("成功收款！本次收款后，本单剩余未收款:0.00"));
         QCOMPARE(w.receiptNo, expectedNo);
@@ -163,8 +164,10 @@ private slots:
         QCOMPARE(FieldText(q.value(12)), QStringLiteral("未审核"));
         QCOMPARE(FieldText(q.value(13)), QStringLiteral("转账"));
         QVERIFY(!q.next());
-        // The next receipt takes the next id and number.
-        const ReceiptWritten second = receipt::WriteReceipt(5, 1, QStringLiteral("现金"), QStringLiteral("张三"));
+        // The next receipt, on another note since this one is settled, takes the next id and number.
+        storeNote(6, QStringLiteral("JG-0002"), 10, 0);
+        const ReceiptWritten second = receipt::WriteReceipt(6, receipt::CheckReceipt(6, QStringLiteral("1")),
+                                                            QStringLiteral("现金"), QStringLiteral("张三"));
         QVERIFY(second.done);
         QCOMPARE(second.receiptId, w.receiptId + 1);
         QVERIFY(second.receiptNo != w.receiptNo);
@@ -172,14 +175,19 @@ private slots:
 
     void moreThanOpenLeavesANegativeBalance()
     {
-        const ReceiptWritten w = receipt::WriteReceipt(5, 1500, QStringLiteral("现金"), QStringLiteral("张三"));
+        // The user was asked about the amount over the open balance and agreed.
+        const ReceiptCheck agreed = receipt::CheckReceipt(5, QStringLiteral("1500"));
+        QCOMPARE(agreed.question, receipt::TooMuch);
+        const ReceiptWritten w = receipt::WriteReceipt(5, agreed, QStringLiteral("现金"), QStringLiteral("张三"));
         QVERIFY(w.done);
         QCOMPARE(w.text, QStringLiteral("成功收款！本次收款后，本单剩余未收款:-300.00"));
     }
 
     void aMissingNoteWritesNothing()
     {
-        const ReceiptWritten w = receipt::WriteReceipt(99, 10, QStringLiteral("现金"), QStringLiteral("张三"));
+        ReceiptCheck checked;
+        checked.amount = 10;
+        const ReceiptWritten w = receipt::WriteReceipt(99, checked, QStringLiteral("现金"), QStringLiteral("张三"));
         QVERIFY(!w.done);
         QCOMPARE(w.text, receipt::Failed);
         QCOMPARE(receipts(), 0);

@@ -1,0 +1,78 @@
+#pragma once
+// Money taken or paid on a stored bill, one writer for both sides: a receipt
+// on a delivery note (cqsaleshoukuan) and a payment on a purchase stock-in
+// bill (cqcgfukuan). The row names the bill by its stored number and copies
+// its partner, salesman, invoice number (and a receipt its contract number),
+// never what a window shows. The open amount is read again inside the
+// writing transaction, under the lock of the money table that its saves,
+// state commands and other such rows hold, so the row is written against the
+// remainder as it is at that moment and two machines never both take the
+// same remainder.
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace bills::money {
+
+enum class Side { Receipt, Payment };
+
+// The number stored on bill `billId` of the side's bill table; "" when it
+// has no row or the id is not a stored one.
+QString StoredBillNo(Side side, qint64 billId);
+
+// The open amount of the bill numbered `billNo`: its non-void amounts less
+// the non-void receipts or payments naming it, in the amount pattern ("0"
+// for no number).
+QString Open(Side side, const QString& billNo);
+
+// A figure in the amount pattern read back as a number: with "#0" an open
+// 100.40 compares as 100, as the user sees it.
+double FigureOf(const QString& formatted);
+
+// An amount box read as these rows read it: trimmed, "," removed; false
+// when it is empty or not a finite number.
+bool ParseAmount(const QString& text, double* value);
+
+struct Request {
+    Side side = Side::Receipt;
+    qint64 billId = 0;
+    double amount = 0;
+    QString style; // stored trimmed
+    QString user;
+    QDate day = QDate::currentDate();
+    // The open amount (in the amount pattern) the user was asked about and
+    // agreed to exceed. Unset: the amount may not exceed the open amount.
+    // Set: it may, as long as the open amount read under the lock is still
+    // the one agreed to.
+    std::optional<QString> agreedOpen;
+    // Further statements of the same transaction (an operation log row).
+    std::function<void()> alongside;
+};
+
+enum class Outcome {
+    Written,
+    NoBill,  // the bill has no stored row (deleted meanwhile)
+    Settled, // nothing is open on it any more
+    TooMuch, // the amount exceeds what is open now
+    Failed,  // the database refused; nothing was written
+};
+
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    QString openNow;   // the open amount read under the lock, in the pattern
+    QString openAfter; // after a written row, in the pattern
+    qint64 id = 0;     // the written row's key
+    QString number;    // and its new number
+};
+
+// Writes one row of `request.amount` (which the caller has checked to be a
+// positive number) on the stored bill: the day, a new number of the side's
+// kind, the bill's stored number and copied columns, the side's memo,
+// "未审核", ftype 1 and the trimmed style. Anything but Written leaves no
+// row.
+Result Write(const Request& request);
+
+} // namespace bills::money
