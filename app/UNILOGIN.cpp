@@ -226,6 +226,10 @@ void TFRMLOGIN::btnLoginClick()
     const QString cannotSave = DatabaseWriteProblem(frmData->connection(), location);
     if (!cannotSave.isEmpty())
         MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"));
+    if (frmData->madePrivate())
+        MsgBox::information(
+            this,
+            QStringLiteral("数据库文件原来本机的其他用户也能读取，现已改为只有本用户可以读写：%1").arg(DatabasePath));
     SysParas.Password = login.stored;
     SysParas.UserName = name;
     SysParas.UserID = login.userId.toString();

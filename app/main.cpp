@@ -1,9 +1,11 @@
 // merlo: the wire-trade management program.
 //   merlo                                      start the program
 //   merlo --help | --version
-//   merlo --init-db [PATH|URI] [--admin-password -]
+//   merlo --init-db [PATH|URI] [--admin-password -] [--use]
 //                                              create a new database; the administrator's first
-//                                              password is read from standard input
+//                                              password is read from standard input; --use points
+//                                              this machine at it
+//   merlo --use-db PATH|URI                    point this machine at an existing database
 
 #include "AppHome.h"
 #include "DatabaseCreator.h"
@@ -26,7 +28,15 @@
 
 namespace {
 
-int initDb(QString target, const QStringList& passwordValues)
+int useDb(const QString& target)
+{
+    QString message;
+    const bool ok = UseDatabase(target, &message);
+    (ok ? std::cout : std::cerr) << message.toStdString() << std::endl;
+    return ok ? 0 : 1;
+}
+
+int initDb(QString target, const QStringList& passwordValues, bool use)
 {
     QString password;
     if (!passwordValues.isEmpty()) {
@@ -40,6 +50,13 @@ int initDb(QString target, const QStringList& passwordValues)
         }
         QTextStream in(stdin);
         password = in.readLine();
+        // Asked for a password and given none (an empty line, nothing at
+        // all): an administrator without one is not what was meant.
+        if (password.isEmpty()) {
+            std::cerr << "没有从标准输入读到密码，数据库没有建立。系统管理员的密码不能为空；"
+                         "不用 --admin-password 时，系统管理员初次登录无需密码。\n";
+            return 2;
+        }
     }
     if (target.isEmpty())
         target = AppHome::defaultDatabase();
@@ -48,7 +65,7 @@ int initDb(QString target, const QStringList& passwordValues)
     (r == CreateResult::Created ? std::cout : std::cerr) << message.toStdString() << std::endl;
     switch (r) {
     case CreateResult::Created:
-        return 0;
+        return use ? useDb(target) : 0;
     case CreateResult::AlreadyExists:
         return 3;
     case CreateResult::Failed:
@@ -80,6 +97,14 @@ struct CommandLine {
         QStringLiteral("与 --init-db 同用，只接受 \"-\"：系统管理员的密码从标准输入读取 / "
                        "with --init-db: read the administrator's password from standard input"),
         QStringLiteral("-")};
+    const QCommandLineOption use{QStringLiteral("use"),
+                                 QStringLiteral("与 --init-db 同用：建好后本机即使用这个数据库（写入设置文件） / "
+                                                "with --init-db: point this machine at the new database")};
+    const QCommandLineOption useDb{
+        QStringLiteral("use-db"),
+        QStringLiteral("本机改用已有的数据库（SQLite 文件或 postgresql:// 地址），写入设置文件 / "
+                       "point this machine at an existing database"),
+        QStringLiteral("PATH|URI")};
 
     CommandLine()
     {
@@ -88,6 +113,8 @@ struct CommandLine {
         parser.addOption(version);
         parser.addOption(initDbOption);
         parser.addOption(adminPassword);
+        parser.addOption(use);
+        parser.addOption(useDb);
         parser.addPositionalArgument(QStringLiteral("PATH|URI"),
                                      QStringLiteral("与 --init-db 同用：新数据库的位置 / "
                                                     "with --init-db: where the new database goes"),
@@ -105,13 +132,21 @@ struct CommandLine {
             return QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.at(1));
         if (!parser.isSet(initDbOption) && parser.isSet(adminPassword))
             return QStringLiteral("--admin-password 只能与 --init-db 同用 / --admin-password needs --init-db");
+        if (!parser.isSet(initDbOption) && parser.isSet(use))
+            return QStringLiteral("--use 只能与 --init-db 同用 / --use needs --init-db");
+        if (parser.isSet(initDbOption) && parser.isSet(useDb))
+            return QStringLiteral("--use-db 不能与 --init-db 同用，请用 --init-db 地址 --use / "
+                                  "use --init-db ADDRESS --use");
         if (!parser.isSet(initDbOption) && !positional.isEmpty())
             return QStringLiteral("多余的参数 / unexpected argument: %1").arg(positional.first());
         return QString();
     }
 
     // The line asks for no window: help, the version, a new database.
-    bool windowless() const { return parser.isSet(help) || parser.isSet(version) || parser.isSet(initDbOption); }
+    bool windowless() const
+    {
+        return parser.isSet(help) || parser.isSet(version) || parser.isSet(initDbOption) || parser.isSet(useDb);
+    }
 };
 
 // A refused line, help, the version or --init-db: no window, so the usage
@@ -130,7 +165,9 @@ int runWithoutWindows(int& argc, char* argv[], const CommandLine& line, const QS
         std::cout << "merlo " << MERLO_VERSION << "\n";
         return 0;
     }
-    return initDb(parser.positionalArguments().value(0), parser.values(line.adminPassword));
+    if (parser.isSet(line.useDb))
+        return useDb(parser.value(line.useDb));
+    return initDb(parser.positionalArguments().value(0), parser.values(line.adminPassword), parser.isSet(line.use));
 }
 
 // The program with its main window.

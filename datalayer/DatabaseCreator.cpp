@@ -1,14 +1,18 @@
 #include "DatabaseCreator.h"
 
+#include "AppHome.h"
 #include "ItemTexts.h"
+#include "PrivateFiles.h"
 #include "Schema.h"
 #include "SeedLayouts.h"
+#include "Settings.h"
 #include "WorkFile.h"
 #include "uniData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace {
@@ -60,6 +64,44 @@ CreateResult fill(const QString& address, bool pg, const QString& adminPassword,
 
 } // namespace
 
+bool UseDatabase(const QString& target, QString* message)
+{
+    const bool pg = isPostgresAddress(target);
+    const QString location = pg ? target : QFileInfo(target).absoluteFilePath();
+    if (!pg && !QFileInfo(location).isFile()) {
+        *message = QStringLiteral("数据库文件不存在：%1").arg(location);
+        return false;
+    }
+    const QString name = QStringLiteral("use-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString error;
+    bool ours = false;
+    const bool opened = openConnection(name, location, false, &error);
+    if (opened) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QSqlQuery q(db);
+        ours = q.exec(QStringLiteral("SELECT COUNT(*) FROM cq_user")) && q.next();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!opened) {
+        *message = QStringLiteral("无法连接数据库：%1").arg(error);
+        return false;
+    }
+    if (!ours) {
+        *message = QStringLiteral("这不是本系统的数据库（没有用户表），设置没有改动：%1").arg(location);
+        return false;
+    }
+    const bool home = !pg && location == QFileInfo(AppHome::defaultDatabase()).absoluteFilePath();
+    if (!settings::Write(settings::NetType, home ? QStringLiteral("1") : QStringLiteral("0"))
+        || !settings::Write(settings::DataPath, home ? QString() : location)) {
+        *message = QStringLiteral("无法写入设置文件：%1").arg(settings::File());
+        return false;
+    }
+    *message = QStringLiteral("本机已设为使用数据库：%1（设置文件 %2）").arg(location, settings::File());
+    return true;
+}
+
 CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message)
 {
     QString text;
@@ -78,13 +120,13 @@ CreateResult CreateDatabase(const QString& target, const QString& adminPassword,
     const QString exists = QStringLiteral("数据库已经存在，没有作任何改动：%1").arg(path);
     if (fi.exists() || fi.isSymLink())
         return done(CreateResult::AlreadyExists, exists);
-    if (!QDir().mkpath(fi.absolutePath()))
+    if (!privatefiles::makeFolder(fi.absolutePath()))
         return done(CreateResult::Failed, QStringLiteral("无法创建数据库所在的文件夹：%1").arg(fi.absolutePath()));
 
     // The database is built in a private file of this process and takes its
     // name only when complete and only when no other file has taken it
     // meanwhile: a creator never removes or replaces a file it did not make.
-    const QString work = workfile::nameFor(path);
+    const QString work = workfile::create(path);
     CreateResult r = fill(work, false, adminPassword, &text);
     if (r == CreateResult::Created) {
         bool taken = false;

@@ -12,5 +12,12 @@ enum class CreateResult { Created, AlreadyExists, Failed };
 // `adminPassword` (empty by default, as the login's hint expects).
 CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message);
 
+// Points this machine at the database `target` (a SQLite file or a
+// postgresql:// address): writes [NET] TYPE and [DATA] PATH of the home's
+// setting.ini so the next start logs in to it. The database must open and
+// hold this system's tables; otherwise nothing is written and `message` says
+// why. A PostgreSQL password stays in libpq's password file.
+bool UseDatabase(const QString& target, QString* message);
+
 // The starting rows of a new database, written inside the creator's transaction.
 void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword);

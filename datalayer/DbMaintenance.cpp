@@ -2,6 +2,7 @@
 
 #include "AppHome.h"
 #include "PgTools.h"
+#include "PrivateFiles.h"
 #include "Sql.h"
 #include "Schema.h"
 #include "SysParas.h"
@@ -216,7 +217,7 @@ bool sqliteCheck(const QString& path, QString* error)
 // name only when it is complete and checked.
 QString workFileFor(const QString& target)
 {
-    return workfile::nameFor(target);
+    return workfile::create(target);
 }
 
 void removeWorkFile(const QString& work)
@@ -308,7 +309,7 @@ bool keepPreviousDatabase(QString* copy, QString* error)
         base = QUrl(ConnectionString).path().mid(1);
         if (base.isEmpty() || base.contains(QLatin1Char('/')))
             base = QStringLiteral("database");
-        if (!QDir().mkpath(folder)) {
+        if (!privatefiles::makeFolder(folder)) {
             *error = QStringLiteral("无法创建文件夹：%1").arg(folder);
             return false;
         }

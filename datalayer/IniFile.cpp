@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "PrivateFiles.h"
 #include "SmallFile.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
@@ -96,14 +98,35 @@ QString encodeValue(QString v)
 
 enum class FileState { Missing, Read, Unusable };
 
+// setting.ini is UTF-8 text. Bytes that are not (a NUL, a broken sequence)
+// mean some other file took its name: it is neither read nor rewritten.
+bool isText(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decode(bytes);
+    Q_UNUSED(decoded)
+    return !decode.hasError();
+}
+
+// Reads the file when it is one we may use.
+SmallFileResult readIni(const QString& path, QByteArray* bytes, bool* text)
+{
+    const SmallFileResult r = ReadSmallFile(path, kMaxIniBytes, bytes);
+    *text = r != SmallFileResult::Ok || isText(*bytes);
+    return r;
+}
+
 // The lines of the file. A file that is not ours to read (over the size any
 // real setting file has, not a regular file, unreadable) gives no lines and
 // the reason; it is never replaced.
 QStringList readLines(const QString& path, FileState* state, QString* reason = nullptr)
 {
     QByteArray bytes;
-    const SmallFileResult r = ReadSmallFile(path, kMaxIniBytes, &bytes);
-    if (r != SmallFileResult::Ok) {
+    bool text = true;
+    const SmallFileResult r = readIni(path, &bytes, &text);
+    if (r != SmallFileResult::Ok || !text) {
         *state = r == SmallFileResult::Missing ? FileState::Missing : FileState::Unusable;
         if (reason)
             *reason = IniFileProblem(path);
@@ -176,13 +199,12 @@ void setValue(QStringList& lines, const QString& section, const QString& key, co
 bool writeLines(const QString& path, const QStringList& lines, bool existed, QString* reason)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!privatefiles::makeFolder(info.absolutePath())) {
         *reason = QStringLiteral("无法建立文件夹 %1").arg(info.absolutePath());
         return false;
     }
     const QFileDevice::Permissions keep = existed ? QFile::permissions(path)
-                                                  : (QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ReadGroup);
+                                                  : (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *reason = f.errorString();
@@ -266,8 +288,12 @@ void SetIniWriteFailureHandler(IniWriteFailureHandler handler)
 QString IniFileProblem(const QString& path)
 {
     QByteArray bytes;
-    switch (ReadSmallFile(path, kMaxIniBytes, &bytes)) {
+    bool text = true;
+    switch (readIni(path, &bytes, &text)) {
     case SmallFileResult::Ok:
+        if (!text)
+            return QStringLiteral("设置文件 %1 不是文本文件（含有无法识别的字节），不是本系统的设置文件。").arg(path);
+        return QString();
     case SmallFileResult::Missing:
         return QString();
     case SmallFileResult::TooLarge:

@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "BillParas.h"
 #include "NumberFormat.h"
+#include "PrivateFiles.h"
 #include "ShortDate.h"
 #include "Sql.h"
 
@@ -172,7 +173,7 @@ void LoadSysParas(const QSqlDatabase& db)
     LoadBillTypes(db);
 
     for (const char* folder : {"template", "gif", "tmp", "plugins"})
-        QDir().mkpath(AppHome::file(QString::fromLatin1(folder)));
+        privatefiles::makeFolder(AppHome::file(QString::fromLatin1(folder)));
 
     static const QHash<QString, QString TSysParas::*> byCaption = [] {
         QHash<QString, QString TSysParas::*> h;

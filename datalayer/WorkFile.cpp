@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace workfile {
@@ -46,6 +48,16 @@ QString nameFor(const QString& target)
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + hostTag() + QLatin1Char('-')
            + QString::number(::getpid()) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12)
            + QStringLiteral(".part");
+}
+
+QString create(const QString& target)
+{
+    const QString name = nameFor(target);
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+    return name;
 }
 
 void remove(const QString& work)

@@ -13,6 +13,12 @@ namespace workfile {
 // A new private name in the folder of `target`.
 QString nameFor(const QString& target);
 
+// A new private name, made at once as an empty file only its owner can read:
+// what is written into it (and the log files SQLite keeps beside it, which
+// take its mode) is never readable by others. Where the file cannot be made,
+// the writer's own open says why.
+QString create(const QString& target);
+
 // Removes a work file with the side files SQLite may have left beside it.
 void remove(const QString& work);
 

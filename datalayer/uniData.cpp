@@ -1,6 +1,7 @@
 #include "uniData.h"
 
 #include "DbHealth.h"
+#include "PrivateFiles.h"
 #include "LogCheckpoints.h"
 #include "SqlSession.h"
 #include "SqliteConnection.h"
@@ -178,6 +179,7 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
     // it cannot be made (sql::readOnlyReason, DbHealth.h).
     const QFileInfo file(connectionString);
     const bool sqliteFile = !isPostgresAddress(connectionString) && file.isFile();
+    m_madePrivate = sqliteFile && privatefiles::tightenDatabase(file.absoluteFilePath());
     QString readOnly = sqliteFile ? SqliteStorageProblem(file.absoluteFilePath()) : QString();
     bool opened = false;
     if (!readOnly.isEmpty()) {

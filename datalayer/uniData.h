@@ -24,8 +24,13 @@ public:
     QSqlDatabase connection() const;
     Dialect dialect() const;
 
+    // The last Open found the SQLite file readable by other users of the
+    // machine and made it the owner's alone (the login says so once).
+    bool madePrivate() const { return m_madePrivate; }
+
 private:
     QString m_name;
+    bool m_madePrivate = false;
 };
 
 // Opens a connection under `name`. With createFile a missing SQLite file is

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -39,6 +41,18 @@ Run runMerlo(const QString& home, const QStringList& args, const QByteArray& inp
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
 }
 
 QStringList entries(const QString& folder)
@@ -75,6 +89,11 @@ private slots:
         QTest::newRow("two databases") << QStringList{QStringLiteral("--init-db"), QStringLiteral("a.db"),
                                                       QStringLiteral("b.db")}
                                        << 2 << false << QStringLiteral("b.db");
+        QTest::newRow("--use without --init-db")
+            << QStringList{QStringLiteral("--use")} << 2 << false << QStringLiteral("--use");
+        QTest::newRow("--use-db beside --init-db")
+            << QStringList{QStringLiteral("--init-db"), QStringLiteral("--use-db"), QStringLiteral("a.db")} << 2
+            << false << QStringLiteral("--use-db");
         QTest::newRow("unknown option beside --init-db")
             << QStringList{QStringLiteral("--init-db"), QStringLiteral("--force")} << 2 << false
             << QStringLiteral("force");
@@ -122,6 +141,82 @@ private slots:
         r = runMerlo(home.path(), {QStringLiteral("--init-db")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(QFileInfo(home.filePath(QStringLiteral("data/merlo.db"))).isFile());
+    }
+
+    // Asked to read the administrator's password and given none, the
+    // creator makes nothing rather than an administrator without one.
+    void emptyAdminPasswordIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("empty line") << QByteArray("\n");
+    }
+    void emptyAdminPasswordIsRefused()
+    {
+        QFETCH(QByteArray, input);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("new.db"));
+        const Run r = runMerlo(
+            home.path(), {QStringLiteral("--init-db"), path, QStringLiteral("--admin-password"), QStringLiteral("-")},
+            input);
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("密码不能为空")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The new database and the folders made for it are the owner's alone.
+    void initDbWritesPrivateFiles()
+    {
+        QTemporaryDir home;
+        const Run r = runMerlo(home.path(), {QStringLiteral("--init-db")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(modeOf(home.filePath(QStringLiteral("data"))), 0700u);
+        QCOMPARE(modeOf(home.filePath(QStringLiteral("data/merlo.db"))), 0600u);
+    }
+
+    // A machine is pointed at a database from the command line: with --use
+    // when it is created, with --use-db for one that exists (the second
+    // machine). Only a database of this system is taken.
+    void machineIsPointedAtADatabase()
+    {
+        QTemporaryDir home;
+        const QString setting = home.filePath(QStringLiteral("setting.ini"));
+        const QString made = home.filePath(QStringLiteral("company/one.db"));
+        Run r = runMerlo(home.path(), {QStringLiteral("--init-db"), made, QStringLiteral("--use")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(made), qPrintable(r.out));
+        QString ini = QString::fromUtf8(readAll(setting));
+        QVERIFY2(ini.contains(QStringLiteral("TYPE=0")) && ini.contains(QStringLiteral("PATH=") + made),
+                 qPrintable(ini));
+        QCOMPARE(modeOf(setting), 0600u);
+
+        // A second home is pointed at the same file; a file that is not our
+        // database, or none, changes nothing.
+        QTemporaryDir second;
+        const QString other = second.filePath(QStringLiteral("setting.ini"));
+        const QString foreign = second.filePath(QStringLiteral("foreign.db"));
+        {
+            QFile f(foreign);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        for (const QString& wrong : {foreign, second.filePath(QStringLiteral("missing.db"))}) {
+            r = runMerlo(second.path(), {QStringLiteral("--use-db"), wrong});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(!r.err.isEmpty(), qPrintable(wrong));
+            QVERIFY(!QFileInfo::exists(other));
+        }
+        r = runMerlo(second.path(), {QStringLiteral("--use-db"), made});
+        QCOMPARE(r.exitCode, 0);
+        ini = QString::fromUtf8(readAll(other));
+        QVERIFY2(ini.contains(QStringLiteral("TYPE=0")) && ini.contains(QStringLiteral("PATH=") + made),
+                 qPrintable(ini));
+
+        // The home's own database is the default setting again.
+        r = runMerlo(second.path(), {QStringLiteral("--init-db"), QStringLiteral("--use")});
+        QCOMPARE(r.exitCode, 0);
+        ini = QString::fromUtf8(readAll(other));
+        QVERIFY2(ini.contains(QStringLiteral("TYPE=1")) && !ini.contains(made), qPrintable(ini));
     }
 };
 

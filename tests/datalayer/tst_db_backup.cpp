@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -441,6 +442,33 @@ private slots:
         const MaintenanceResult undo = RestoreDatabase(r.previous);
         QVERIFY2(undo.ok, qPrintable(undo.error));
         QCOMPARE(contentOf(frmData->connection()), current);
+    }
+
+    // Backups, the copy kept before a restore and the restored database are
+    // readable by their owner only, whatever the folder or the umask.
+    void filesWrittenAreTheOwnersOnly()
+    {
+        TestDb db;
+        ensureBackupDayRow(QString());
+        addBill(1, 1);
+        QTemporaryDir folder;
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ReadOther
+                                                         | QFileDevice::ExeOther));
+        const mode_t umaskBefore = ::umask(0);
+        const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        const MaintenanceResult backup = BackupDatabase(folder.path(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+        const MaintenanceResult r = RestoreDatabase(backup.file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QStringList files{backup.file, r.previous};
+        if (!testOnPostgres())
+            files << db.address();
+        for (const QString& file : std::as_const(files)) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+            QVERIFY2((st.st_mode & 0777) == 0600,
+                     qPrintable(file + QStringLiteral(" %1").arg(st.st_mode & 0777, 0, 8)));
+        }
     }
 
     // A backup killed half-way left its hidden work file; the next backup

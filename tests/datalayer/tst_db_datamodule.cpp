@@ -312,6 +312,34 @@ private slots:
     }
 
     // What cannot be saved is said at the login: here a file SQLite opened read-only.
+    // A database file that other users of the machine can read (copied in
+    // by hand, made by an older version) is made the owner's alone on
+    // opening, with its log files; the next opening has nothing to say.
+    void databaseOpenToOthersIsMadePrivate()
+    {
+        if (testOnPostgres())
+            QSKIP("the server keeps its own files");
+        TestDb t;
+        const QString path = t.address();
+        const QString wal = path + QStringLiteral("-wal");
+        t.data().Close();
+        QVERIFY(
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile(wal).open(QIODevice::Append);
+        QVERIFY(QFile::setPermissions(wal, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(t.data().Open(path));
+        QVERIFY(t.data().madePrivate());
+        for (const QString& file : {path, wal}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+        }
+        QCOMPARE(sql::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM cq_user")).toInt() > 0, true);
+        t.data().Close();
+        QVERIFY(t.data().Open(path));
+        QVERIFY(!t.data().madePrivate());
+    }
+
     void readOnlyDatabaseIsNoticed()
     {
         TestDb t;

@@ -186,8 +186,8 @@ private slots:
         const QFileDevice::Permissions p = QFile::permissions(settings::File());
         QVERIFY(p & QFileDevice::ReadOwner);
         QVERIFY(p & QFileDevice::WriteOwner);
-        QVERIFY(!(p & QFileDevice::ReadOther));
-        QVERIFY(!(p & QFileDevice::WriteOther));
+        QCOMPARE(p & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // A setting file we do not use is neither read nor replaced: a file far
@@ -204,6 +204,12 @@ private slots:
                               << "不是普通文件";
         QTest::newRow("folder") << "folder"
                                 << "不是普通文件";
+        // Within the size, but some other file: NUL bytes, or bytes that are
+        // no UTF-8 (a picture, a file of another program).
+        QTest::newRow("NUL bytes") << "nul"
+                                   << "不是文本文件";
+        QTest::newRow("not UTF-8") << "binary"
+                                   << "不是文本文件";
     }
     void unusableFileIsLeftAlone()
     {
@@ -213,6 +219,13 @@ private slots:
         QByteArray before;
         if (kind == QLatin1String("large")) {
             before = "[DATA]\nUSERNAME=张三\n[PAD]\n" + QByteArray(kMaxIniBytes, 'x') + "\n";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        } else if (kind == QLatin1String("nul") || kind == QLatin1String("binary")) {
+            before = "[DATA]\nUSERNAME=张三\n";
+            for (int i = 0; i < 30 << 10; ++i)
+                before += kind == QLatin1String("nul") ? char(i % 64) : char(0x80 | (i % 64));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(before);
@@ -231,7 +244,7 @@ private slots:
         QCOMPARE(reports, QStringList{path});
         // The value lives on for this run only.
         QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("李四"));
-        if (kind == QLatin1String("large"))
+        if (!before.isEmpty())
             QCOMPARE(readAll(path), before);
         else
             QVERIFY(!QFileInfo(path).isFile());
