@@ -35,8 +35,8 @@ std::optional<OwnTexts> ProductTexts(const QString& model, const QString& spec,
 // specification (letter case and outer blanks as typed are gone, a name
 // left empty is filled); then the stock balance is filled afresh. A
 // database mended by an earlier form of the mend, which left names alone,
-// is mended again. Returns the lines changed plus one for recording the mend; 0 when
-// it ran before.
+// is mended again. Returns the lines changed plus one for recording the
+// mend; 0 when it ran before.
 int MendItemTexts(const QSqlDatabase& db);
 
 // The mend's name in merlo_mends.
