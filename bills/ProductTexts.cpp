@@ -10,11 +10,11 @@
 
 namespace bills {
 
-using Texts = std::pair<QString, QString>; // model, specification
+using Texts = std::pair<QString, QString>; // model, specification as typed, trimmed
 
 void TakeProductTexts(QList<BillLine>& lines)
 {
-    QHash<Texts, std::optional<Texts>> found;
+    QHash<Texts, std::optional<itemtexts::OwnTexts>> found;
     for (BillLine& l : lines) {
         const QString model = l.trimmed(fld::FXINGHAO);
         if (model.isEmpty())
@@ -25,8 +25,9 @@ void TakeProductTexts(QList<BillLine>& lines)
             it = found.insert(typed, itemtexts::ProductTexts(typed.first, typed.second));
         if (!*it)
             continue;
-        l.setText(fld::FXINGHAO, (*it)->first);
-        l.setText(fld::FGUIGE, (*it)->second);
+        l.setText(fld::FNAME, (*it)->name);
+        l.setText(fld::FXINGHAO, (*it)->model);
+        l.setText(fld::FGUIGE, (*it)->spec);
     }
 }
 

@@ -46,48 +46,59 @@ int emptyBlankTexts(const QSqlDatabase& db)
 }
 
 // Every line of `table` whose model and specification match a product but
-// are stored otherwise takes the product's own texts.
+// whose name, model or specification are stored otherwise takes the
+// product's own texts.
 int takeProductTexts(const QSqlDatabase& db, const QString& table)
 {
-    struct Pair {
-        QVariant model, spec;
-        QString ownModel, ownSpec;
+    struct Stored {
+        QVariant model, spec, name;
+        OwnTexts own;
     };
-    QList<Pair> pairs;
+    QList<Stored> stored;
     {
-        // Each stored pair once, with its product's texts; read whole before
-        // any update runs on the connection.
+        // Each stored set of texts once, with its product's texts; read
+        // whole before any update runs on the connection.
         QSqlQuery q = sql::exec(
             db,
-            QStringLiteral(
-                "SELECT g.fxinghao, g.fguige, p.FXinghao, p.FGuige FROM (SELECT g0.fxinghao, g0.fguige, %1 AS pid "
-                "FROM (SELECT fxinghao, fguige FROM %2 WHERE fxinghao IS NOT NULL GROUP BY fxinghao, fguige) g0) g "
-                "JOIN cqproduct p ON p.FModelID = g.pid")
+            QStringLiteral("SELECT g.fxinghao, g.fguige, g.fname, p.FName, p.FXinghao, p.FGuige FROM (SELECT "
+                           "g0.fxinghao, g0.fguige, g0.fname, %1 AS pid FROM (SELECT fxinghao, fguige, fname "
+                           "FROM %2 WHERE fxinghao IS NOT NULL GROUP BY fxinghao, fguige, fname) g0) g "
+                           "JOIN cqproduct p ON p.FModelID = g.pid")
                 .arg(productOf(QStringLiteral("TRIM(g0.fxinghao)"), QStringLiteral("TRIM(COALESCE(g0.fguige, ''))")),
                      table));
         while (q.next()) {
-            Pair p{q.value(0), q.value(1), FieldText(q.value(2)).trimmed(), FieldText(q.value(3)).trimmed()};
-            if (p.model.toString().trimmed().isEmpty())
+            Stored s{
+                q.value(0),
+                q.value(1),
+                q.value(2),
+                {FieldText(q.value(3)).trimmed(), FieldText(q.value(4)).trimmed(), FieldText(q.value(5)).trimmed()}};
+            if (s.model.toString().trimmed().isEmpty())
                 continue;
-            if (p.spec.isNull() || p.model.toString() != p.ownModel || p.spec.toString() != p.ownSpec)
-                pairs << p;
+            if (s.spec.isNull() || s.name.isNull() || s.model.toString() != s.own.model
+                || s.spec.toString() != s.own.spec || s.name.toString() != s.own.name)
+                stored << s;
         }
     }
+    // A NULL is matched as NULL, the stored text as itself.
+    const auto matching = [](const QString& column, const QVariant& value, const QString& bind, Binds& b) -> QString {
+        if (value.isNull())
+            return column + QStringLiteral(" IS NULL");
+        b.insert(bind, value);
+        return QStringLiteral("%1 = :%2").arg(column, bind);
+    };
     int changed = 0;
-    for (const Pair& p : std::as_const(pairs)) {
-        Binds b{{QStringLiteral("own_m"), p.ownModel},
-                {QStringLiteral("own_s"), p.ownSpec},
-                {QStringLiteral("m"), p.model}};
-        QString spec = QStringLiteral("fguige IS NULL");
-        if (!p.spec.isNull()) {
-            spec = QStringLiteral("fguige = :s");
-            b.insert(QStringLiteral("s"), p.spec);
-        }
-        changed += sql::exec(
-                       db,
-                       QStringLiteral("UPDATE %1 SET fxinghao = :own_m, fguige = :own_s WHERE fxinghao = :m AND %2")
-                           .arg(table, spec),
-                       b)
+    for (const Stored& s : std::as_const(stored)) {
+        Binds b{{QStringLiteral("own_n"), s.own.name},
+                {QStringLiteral("own_m"), s.own.model},
+                {QStringLiteral("own_s"), s.own.spec},
+                {QStringLiteral("m"), s.model}};
+        const QString spec = matching(QStringLiteral("fguige"), s.spec, QStringLiteral("s"), b);
+        const QString name = matching(QStringLiteral("fname"), s.name, QStringLiteral("n"), b);
+        changed += sql::exec(db,
+                             QStringLiteral("UPDATE %1 SET fname = :own_n, fxinghao = :own_m, fguige = :own_s "
+                                            "WHERE fxinghao = :m AND %2 AND %3")
+                                 .arg(table, spec, name),
+                             b)
                        .numRowsAffected();
     }
     return changed;
@@ -97,21 +108,21 @@ int takeProductTexts(const QSqlDatabase& db, const QString& table)
 
 QString MendName()
 {
-    return QStringLiteral("item-texts");
+    // "item-texts" was the mend before it took the product's name too.
+    return QStringLiteral("item-names");
 }
 
-std::optional<std::pair<QString, QString>> ProductTexts(const QString& model, const QString& spec,
-                                                        const QSqlDatabase& db)
+std::optional<OwnTexts> ProductTexts(const QString& model, const QString& spec, const QSqlDatabase& db)
 {
     QSqlQuery q = sql::exec(
         db,
-        QStringLiteral("SELECT FXinghao, FGuige FROM cqproduct WHERE %1 AND %2 ORDER BY FModelID LIMIT 1")
+        QStringLiteral("SELECT FName, FXinghao, FGuige FROM cqproduct WHERE %1 AND %2 ORDER BY FModelID LIMIT 1")
             .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")),
                  sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s"))),
         {{QStringLiteral("m"), model}, {QStringLiteral("s"), spec}});
     if (!q.next())
         return std::nullopt;
-    return std::pair{FieldText(q.value(0)).trimmed(), FieldText(q.value(1)).trimmed()};
+    return OwnTexts{FieldText(q.value(0)).trimmed(), FieldText(q.value(1)).trimmed(), FieldText(q.value(2)).trimmed()};
 }
 
 namespace {

@@ -8,12 +8,19 @@
 #include "BillFields.h"
 #include "BillKinds.h"
 #include "BillParas.h"
+#include "BillSettings.h"
 #include "BillStore.h"
 #include "DatabaseUpgrade.h"
 #include "ItemTexts.h"
 #include "LayoutColumns.h"
+#include "LineArithmetic.h"
+#include "OrderLineImport.h"
+#include "ProductLookup.h"
+#include "ProductToLine.h"
 #include "profit/ProfitReportDefs.h"
 #include "ReportRunner.h"
+#include "SaleLineImport.h"
+#include "SalesReportDefs.h"
 #include "StockBalance.h"
 #include "onhand/StockOnHand.h"
 #include "StockReportDefs.h"
@@ -240,17 +247,35 @@ QString layoutOf(int kind)
     }
 }
 
-// Saves one bill of the movement's kind through the bill store, its
-// automatic stock rows on.
-void save(const Move& m)
+// A new bill of `kind` for the customer 甲公司 into `warehouse`, without lines.
+BillDocument newBill(int kind, const QString& warehouse)
 {
-    BillDocument d(m.kind);
+    BillDocument d(kind);
     d.billNo = QStringLiteral("临时号");
     d.date = QDate(2026, 12, 1);
     d.status = fld::StateOpen;
     d.setHeader("fcs", QStringLiteral("甲公司"));
-    d.setHeader("fstock", m.warehouse);
+    d.setHeader("fstock", warehouse);
     d.setHeader("fzhidan", SysParas.UserName);
+    return d;
+}
+
+// Saves the bill through the bill store, its automatic stock rows on.
+void saveBill(BillDocument& d)
+{
+    SaveOptions o;
+    o.savepanduan = QStringLiteral("1");
+    o.userName = SysParas.UserName;
+    o.autoStock = true;
+    const SaveOutcome r = BillStore::saveBill(*bills::billKind(d.kind), d, gridlayouts::LoadLayout(layoutOf(d.kind)),
+                                              o);
+    QVERIFY2(r.saved, qPrintable(r.refusal.text));
+}
+
+// Saves one bill of the movement's kind.
+void save(const Move& m)
+{
+    BillDocument d = newBill(m.kind, m.warehouse);
     BillLine& l = d.addLine();
     l.setText("fname", QStringLiteral("电线"));
     l.setText("fxinghao", m.model);
@@ -258,13 +283,120 @@ void save(const Move& m)
     l.setText("fqty", figure(m.qty));
     l.setText("fprice", QStringLiteral("2"));
     l.setText("famount", figure(2 * m.qty));
-    SaveOptions o;
-    o.savepanduan = QStringLiteral("1");
-    o.userName = SysParas.UserName;
-    o.autoStock = true;
-    const SaveOutcome r = BillStore::saveBill(*bills::billKind(m.kind), d, gridlayouts::LoadLayout(layoutOf(m.kind)),
-                                              o);
-    QVERIFY2(r.saved, qPrintable(r.refusal.text));
+    saveBill(d);
+}
+
+// The ways a product reaches a bill line in the editors.
+enum class Route { Code, ModelSpec, Picker, Scan, FromOrder, FromNote };
+
+// How the product BV 2.5 is found by its code and its barcode.
+const QString kCode = QStringLiteral("A-BV25");
+const QString kBarcode = QStringLiteral("6901234");
+
+// The lines the imports draw from, stored last year as an older copy of the
+// program stored a typed line: no name, the model as it was typed.
+const QPair<qint64, qint64> kOrderLine{900, 1};
+const QPair<qint64, qint64> kNoteLine{901, 1};
+
+void storeImportSources()
+{
+    const Binds day{{"d", QDate(2025, 6, 1)}};
+    sql::exec(
+        QStringLiteral("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, FDate, fcs, fname, fxinghao, fguige, "
+                       "funit, fqty, fprice, famount, FBillStatus) VALUES (900, 1, 'DD-900', :d, '甲公司', '', "
+                       "'bv', '2.5', '', 100, 2, 200, '已审核')"),
+        day);
+    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, fxinghao, "
+                             "fguige, funit, fqty, fprice, famount, FBillStatus) VALUES (901, 1, 1, 'SS-901', :d, "
+                             "'甲公司', NULL, 'BV ', '2.5', '', 100, 2, 200, '已审核')"),
+              day);
+}
+
+// One product entered into a bill of its own.
+struct Entry {
+    Route route;
+    int kind;
+    double qty;
+};
+
+// Fills `line` as the editor does for the route, then the quantity and
+// price. The name each route leaves on the line before the save is
+// returned: what split the item when the save kept it.
+QString enter(BillLine& line, const Entry& e, ProductLookup& lookup)
+{
+    const BillKind& kind = *bills::billKind(e.kind);
+    const BillSettings s = BillSettings::fromSysParas();
+    const QString customer = QStringLiteral("甲公司");
+    const auto typed = [&](const QString& field, const QString& text) {
+        line.setText(field, text);
+        CellEdited(line, field, s, lookup, customer, kind.math, kind.stockPrices);
+    };
+    switch (e.route) {
+    case Route::Code:
+        typed(fld::FBIANMA, kCode);
+        break;
+    case Route::ModelSpec:
+        typed(fld::FXINGHAO, QStringLiteral("bv "));
+        typed(fld::FGUIGE, QStringLiteral("2.5"));
+        break;
+    case Route::Picker: {
+        const qint32 id = sql::scalar(QStringLiteral("SELECT FModelID FROM cqproduct WHERE FXinghao = 'BV'")).toInt();
+        FillLineFromProduct(line, lookup.byId(id), s, lookup, customer, kind);
+        break;
+    }
+    case Route::Scan: {
+        const std::optional<qint32> id = FindBarcode(kBarcode, s, lookup);
+        if (id)
+            FillLineFromProduct(line, lookup.byId(*id), s, lookup, customer, kind);
+        break;
+    }
+    case Route::FromOrder:
+        orderimport::WriteImportedLine(line, kOrderLine, s);
+        break;
+    case Route::FromNote:
+        if (const auto v = saleimport::ReadSaleLine(kNoteLine))
+            saleimport::WriteImportedLine(line, *v, s);
+        break;
+    }
+    const QString name = line.text(fld::FNAME);
+    line.setText(fld::FQTY, figure(e.qty));
+    line.setText(fld::FPRICE, QStringLiteral("2"));
+    line.setText(fld::FAMOUNT, figure(2 * e.qty));
+    return name;
+}
+
+// The customer-product and product-customer statistics from `from` on:
+// "customer|name|model|spec|qty" of each data row, each sorted.
+QStringList crossRows(const QDate& from, bool customerFirst)
+{
+    report::Filters f = allDays();
+    f.from = from;
+    const report::Table t = report::Run(customerFirst ? salesrpt::CustomerProduct() : salesrpt::ProductCustomer(), f,
+                                        report::Patterns{});
+    return rowsOf(t, {"fcs", "fname", "fxinghao", "fguige", "fqty"});
+}
+
+// "name|model|spec" of every row of the stored balance, each once.
+QStringList balanceNames()
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT DISTINCT fname, fxinghao, fguige FROM %1").arg(stockbalance::Table()));
+    while (q.next())
+        out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join(QLatin1Char('|'));
+    return sorted(out);
+}
+
+// "name|model|spec" of every line of stock on hand (warehouses apart).
+QStringList onHandNames()
+{
+    using namespace stockonhand;
+    Filter f;
+    f.option = AllColumns;
+    QStringList out;
+    for (const Line& l : Run(f, Pricing{}, Patterns{}, false).lines)
+        out << l.name + QLatin1Char('|') + l.model + QLatin1Char('|') + l.spec;
+    return sorted(out);
 }
 
 } // namespace
@@ -276,6 +408,8 @@ private slots:
     void typedModelTakesTheProductsTexts();
     void upgradeMendsLinesStoredTheOldWay();
     void newDatabaseHasNothingToMend();
+    void everyRouteGivesOneItem();
+    void upgradeGivesSplitLinesTheProductsName();
 };
 
 // A purchase (its automatic material stock-in), product stock-in into the
@@ -429,6 +563,157 @@ void TestStockItems::newDatabaseHasNothingToMend()
                          {{QStringLiteral("n"), itemtexts::MendName()}})
                  .toInt(),
              1);
+    QCOMPARE(UpgradeDatabase().itemTexts, 0);
+}
+
+// The product BV 2.5 entered by every route the editors have, into
+// stock-in, delivery notes and stock-out: typed, picked and scanned lines
+// and lines drawn from an order or a delivery note stored without a name.
+// Saved, each line holds the product's name, model and specification, so
+// stock on hand, the balance, the stock reports and the customer-product
+// statistics show the product once, with the sums of its movements.
+void TestStockItems::everyRouteGivesOneItem()
+{
+    Db db;
+    SysParas.tiaomastart = QStringLiteral("1");
+    sql::exec(QStringLiteral("UPDATE cqproduct SET FBianma = :c, ftiaoma = :b WHERE FXinghao = 'BV'"),
+              {{"c", kCode}, {"b", kBarcode}});
+    storeImportSources();
+    DbProductLookup lookup;
+    const QList<Entry> entries = {
+        {Route::Picker, ProductStockIn, 10},    {Route::ModelSpec, ProductStockIn, 7},
+        {Route::Scan, ProductStockIn, 1.5},     {Route::Code, ProductStockIn, 6},
+        {Route::ModelSpec, DeliveryNote, 3},    {Route::Code, DeliveryNote, 2},
+        {Route::Picker, DeliveryNote, 0.5},     {Route::FromOrder, DeliveryNote, 4},
+        {Route::Scan, ProductStockOut, 1},      {Route::FromNote, ProductStockOut, 5},
+        {Route::ModelSpec, ProductStockOut, 2}, {Route::Code, ProductStockOut, 0.25},
+    };
+    QList<Move> moves;
+    double sold = 0;
+    for (const Entry& e : entries) {
+        BillDocument d = newBill(e.kind, QStringLiteral("成品仓库"));
+        BillLine& line = d.addLine();
+        const QString entered = enter(line, e, lookup);
+        // Picked, scanned and code-typed lines carry the name; typed models
+        // and the old sources do not.
+        const bool named = e.route == Route::Code || e.route == Route::Picker || e.route == Route::Scan;
+        QCOMPARE(entered, named ? QStringLiteral("电线") : QString());
+        saveBill(d);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(d.lines().first().text(fld::FNAME), QStringLiteral("电线"));
+        moves << Move{e.kind, "BV", "2.5", e.qty, "成品仓库"};
+        if (e.kind == DeliveryNote)
+            sold += e.qty;
+    }
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(balanceNames(), QStringList{QStringLiteral("电线|BV|2.5")});
+    QCOMPARE(onHandNames(), QStringList{QStringLiteral("电线|BV|2.5")});
+    // The stock reports show the name too: one row per kind.
+    for (const auto kind : {stockrpt::ProductIn, stockrpt::ProductOut}) {
+        const report::Table t = report::Run(stockrpt::StockFlow(kind), allDays(), report::Patterns{});
+        QCOMPARE(rowsOf(t, {"fname", "fxinghao", "fguige"}), QStringList{QStringLiteral("电线|BV|2.5")});
+    }
+    QCOMPARE(rowsOf(report::Run(stockrpt::StockMovement(false), allDays(), report::Patterns{}),
+                    {"fname", "fxinghao", "fguige"}),
+             QStringList{QStringLiteral("电线|BV|2.5")});
+    // This year's delivery notes: one row of the customer's product.
+    const QDate thisYear(2026, 1, 1);
+    QCOMPARE(crossRows(thisYear, true), QStringList{QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold)});
+    QCOMPARE(crossRows(thisYear, false), QStringList{QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold)});
+}
+
+// A database from before: the cables BV 2.5 and RV 1.5 stored with their
+// names on picked lines and without (missing, empty, blank) on typed ones,
+// in stock lines and delivery-note lines, after an earlier mend that left
+// names alone. The upgrade gives every line of a product its name, so each
+// product's stock is the sum of its stored movements on one row (+1 and -2
+// are -1, not two rows; 250.5 and -1250.5 are -1000), and a name on a line
+// of no product stays as typed.
+void TestStockItems::upgradeGivesSplitLinesTheProductsName()
+{
+    Db db;
+    sql::exec(QStringLiteral("UPDATE cqproduct SET FName = '电缆' WHERE FXinghao = 'RV'"));
+    sql::exec(QStringLiteral("DELETE FROM merlo_mends"));
+    sql::exec(QStringLiteral("INSERT INTO merlo_mends (fname) VALUES ('item-texts')"));
+    struct Stored {
+        Move move;
+        QVariant name;
+    };
+    const QVariant none(QMetaType(QMetaType::QString));
+    const QList<Stored> stored = {
+        {{1, "BV", "2.5", 1, "成品仓库"}, QStringLiteral("电线")},
+        {{2, "BV", "2.5", 2, "成品仓库"}, QStringLiteral("")},
+        {{2, "bv", "2.5", 3, "成品仓库", true}, QStringLiteral("")},
+        {{1, "RV", "1.5", 250.5, "成品仓库"}, none},
+        {{2, "RV ", "1.5", 1250.5, "成品仓库"}, QStringLiteral("电缆")},
+        {{11, "BV", "2.5", 40, "原材仓库"}, QStringLiteral(" ")},
+        {{11, "BV", "2.5", 8, "原材仓库"}, QStringLiteral("铜线")},
+        {{1, "XX-1", "9", 2, "成品仓库"}, QStringLiteral("杂线")},
+    };
+    QList<Move> moves;
+    int id = 0;
+    for (const Stored& s : stored) {
+        ++id;
+        const Move& m = s.move;
+        moves << m;
+        sql::exec(QStringLiteral(
+                      "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
+                      "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) "
+                      "VALUES (:id, 1, :t, :no, :d, :n, :m, :s, '', '', '', :w, '', :q, :st)"),
+                  {{"id", id},
+                   {"t", m.kind},
+                   {"no", QStringLiteral("NO-%1").arg(id)},
+                   {"d", QDate(2026, 12, 1)},
+                   {"n", s.name},
+                   {"m", m.model},
+                   {"s", m.spec},
+                   {"w", m.warehouse},
+                   {"q", inward(m.kind) ? m.qty : -m.qty},
+                   {"st", m.isVoid ? QStringLiteral("已作废") : QStringLiteral("已审核")}});
+    }
+    // Two notes of the same cable, picked and typed.
+    struct Sold {
+        QVariant name;
+        const char* model;
+        double qty;
+    };
+    const QList<Sold> sales = {{QStringLiteral("电线"), "BV", 3}, {none, "Bv", 2}, {QStringLiteral(""), "BV", 4}};
+    double sold = 0;
+    id = 0;
+    for (const Sold& l : sales) {
+        ++id;
+        sold += l.qty;
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, "
+                                 "fxinghao, fguige, funit, fqty, fprice, famount, FBillStatus) VALUES (:id, 1, 1, :no, "
+                                 ":d, '甲公司', :n, :m, '2.5', '', :q, 2, :a, '已审核')"),
+                  {{"id", id},
+                   {"no", QStringLiteral("SS-%1").arg(id)},
+                   {"d", QDate(2026, 12, 1)},
+                   {"n", l.name},
+                   {"m", QString::fromLatin1(l.model)},
+                   {"q", l.qty},
+                   {"a", 2 * l.qty}});
+    }
+    // As stored, each cable is split in the balance: the mend has work to do.
+    QVERIFY(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand WHERE fxinghao = 'BV' AND fstock = "
+                                       "'成品仓库'"))
+                .toInt()
+            > 1);
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QVERIFY(c.itemTexts > 1);
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList names = {QStringLiteral("杂线|XX-1|9"), QStringLiteral("电线|BV|2.5"),
+                               QStringLiteral("电缆|RV|1.5")};
+    QCOMPARE(balanceNames(), sorted(names));
+    QCOMPARE(onHandNames(), sorted(names + QStringList{QStringLiteral("电线|BV|2.5")})); // two warehouses
+    QCOMPARE(crossRows(allDays().from, true), QStringList{QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold)});
+    QCOMPARE(crossRows(allDays().from, false), QStringList{QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold)});
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
 }
 

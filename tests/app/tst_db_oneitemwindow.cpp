@@ -1,0 +1,182 @@
+// One product is one item on screen: in the program as a user meets it, a
+// delivery note opened from the main window gets the same cable once typed
+// as model and specification and once picked; saved, the typed line shows
+// the product's name, and the stock query opened beside it shows the cable
+// on one row with its true stock.
+
+#include "BillFields.h"
+#include "GuardedTestMain.h"
+#include "GridLayouts.h"
+#include "ModalDialogs.h"
+#include "MsgBox.h"
+#include "Settings.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "RegisterWindows.h"
+#include "grid/StringGrid.h"
+#include "onhand/StockOnHandPanel.h"
+#include "onhand/uniquerystock.h"
+#include "uniMain.h"
+#include "uniProductSelect.h"
+#include "uniSaleBill.h"
+#include "ProductBrowser.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include "BillEditorKit.h"
+
+namespace {
+
+namespace fld = bills::fld;
+using testkit::onModal;
+
+// The login is pointed at the test's database through setting.ini.
+void logIn(TfrmMain& w, const TestDb& db)
+{
+    settings::Write(settings::NetType, QStringLiteral("0"));
+    settings::Write(settings::DataPath, db.address());
+    onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
+        d->edUser->setEditText(QStringLiteral("系统管理员"));
+        d->edPassword->setText(QString());
+        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+    });
+    w.show();
+    QTRY_VERIFY(LoginOK);
+    w.TimerFirst->stop();
+    w.AutoShowTimer->stop();
+}
+
+template <typename W>
+W* openedWindow(TfrmMain& w)
+{
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
+        if (auto* c = qobject_cast<W*>(s->widget()))
+            return c;
+    }
+    return nullptr;
+}
+
+// "name/model/spec/warehouse=qty" of every data row of the stock query.
+QStringList stockRows(const StringGrid& g)
+{
+    const auto cell = [&g](const char* field, int r) { return g.cells(GetColIndex(g, QString::fromLatin1(field)), r); };
+    QStringList out;
+    for (int r = 1; r <= g.lastDataRow(); ++r)
+        out << QStringLiteral("%1/%2/%3/%4=%5")
+                   .arg(cell("FNAME", r), cell("FXINGHAO", r), cell("FGUIGE", r), cell("FSTOCK", r), cell("FQTY", r));
+    return out;
+}
+
+} // namespace
+
+class TestOneItemWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterBuiltWindows(); }
+
+    void typedAndPickedLinesAreOneRowOfStock()
+    {
+        TestDb db;
+        LoginOK = false;
+        SysParas = TSysParas();
+        TfrmMain w;
+        logIn(w, db);
+        sql::exec(QStringLiteral(
+            "INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, FUnit, FHide, FIndex) "
+            "VALUES (1, 1, 'A1', '电线', 'BV', '2.5', '米', 0, 1)"));
+
+        // "开送货单" on the main window.
+        QToolButton* x1 = w.button(QStringLiteral("x1"));
+        QVERIFY(x1 && x1->isEnabled());
+        QTest::mouseClick(x1, Qt::LeftButton);
+        auto* note = openedWindow<TfrmSaleBill>(w);
+        QVERIFY(note);
+        QTRY_VERIFY(note->isActiveWindow());
+        note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
+        const QString warehouse = note->header(fld::FSTOCK);
+        QVERIFY(!warehouse.isEmpty());
+        // Ten received earlier by a picked stock-in line.
+        sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FBillStatus, fstock, "
+                                 "fname, funit, fxinghao, fguige, fqty, fbatchno, FStockPlace, fcolor, fpack) VALUES "
+                                 "(900, 1, 1, 'RK-900', '已审核', :w, '电线', '米', 'BV', '2.5', 10, '', '', '', '')"),
+                  {{QStringLiteral("w"), warehouse}});
+
+        bills::BillGrid& grid = *note->advgrid;
+        const auto type = [&grid](const QString& field, int row, const QString& text) {
+            billkit::typeIntoCell(grid, grid.column(field), row, text);
+        };
+        const auto cell = [&grid](const QString& field, int row) { return grid.cells(grid.column(field), row); };
+        // Line 1 typed: the model as it comes to hand, then the specification.
+        type(fld::FXINGHAO, 1, QStringLiteral("bv "));
+        type(fld::FGUIGE, 1, QStringLiteral("2.5"));
+        type(fld::FQTY, 1, QStringLiteral("3"));
+        QCOMPARE(cell(fld::FBIANMA, 1), QStringLiteral("A1"));
+        QCOMPARE(cell(fld::FNAME, 1), QString());
+        if (QTest::currentTestFailed())
+            return;
+        // Line 2 picked in "快捷录入产品".
+        bool picked = false;
+        onModal<TfrmProductSelect>([&picked](TfrmProductSelect* p) {
+            // The clerk searches for the model and double-clicks its row.
+            QLineEdit* search = p->browser->edsearch;
+            search->setFocus();
+            QTest::keyClicks(search, QStringLiteral("BV"));
+            QTest::keyClick(search, Qt::Key_Return);
+            StringGrid* list = p->browser->advgrid;
+            for (int i = 0; i < 50 && list->lastDataRow() < 1; ++i)
+                QTest::qWait(20);
+            for (int r = 1; r <= list->lastDataRow() && !picked; ++r) {
+                for (int c = 1; c < list->colCount() && !picked; ++c) {
+                    if (list->cells(c, r) == QLatin1String("BV")) {
+                        const QPoint at = list->cellRect(c, r).center();
+                        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+                        QTest::mouseDClick(list->view()->viewport(), Qt::LeftButton, {}, at);
+                        picked = true;
+                    }
+                }
+            }
+            p->close();
+        });
+        QTest::mouseClick(note->spselectproduct, Qt::LeftButton);
+        QVERIFY(picked);
+        QTRY_COMPARE(cell(fld::FXINGHAO, 2), QStringLiteral("BV"));
+        QCOMPARE(cell(fld::FNAME, 2), QStringLiteral("电线"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        type(fld::FQTY, 2, QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
+
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(note->spsavebill, Qt::LeftButton);
+        QVERIFY2(note->l_InterID > 0, qPrintable(boxes.texts().join('\n')));
+        // The typed line shows what was stored: the product's own texts.
+        QCOMPARE(cell(fld::FNAME, 1), QStringLiteral("电线"));
+        QCOMPARE(cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+
+        // "存货查询" beside the open note: one row, 10 - 3 - 2.
+        w.agbClick(2);
+        QToolButton* cpc3 = w.button(QStringLiteral("cpc3"));
+        QVERIFY(cpc3 && cpc3->isEnabled());
+        QTest::mouseClick(cpc3, Qt::LeftButton);
+        auto* query = openedWindow<Tfrmquerystock>(w);
+        QVERIFY(query);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QTRY_COMPARE(stockRows(*query->panel->advgrid),
+                     QStringList{QStringLiteral("电线/BV/2.5/%1=5.00").arg(warehouse)});
+        w.mdiArea()->closeAllSubWindows();
+    }
+};
+
+MERLO_GUARDED_TEST_MAIN(TestOneItemWindow)
+#include "tst_db_oneitemwindow.moc"
