@@ -1,5 +1,6 @@
 #include "NameOrder.h"
 
+#include "NameReadings.h"
 #include "Sql.h"
 #include "uniData.h"
 
@@ -37,7 +38,7 @@ public:
             return *it;
         if (m_keys.size() >= kMaxKeys)
             m_keys.clear();
-        return *m_keys.insert(QByteArray(s, n), collator().sortKey(QString::fromUtf8(s, n)));
+        return *m_keys.insert(QByteArray(s, n), collator().sortKey(names::SortForm(QString::fromUtf8(s, n))));
     }
 
 private:
@@ -55,8 +56,14 @@ int compareUtf8(const char* a, int n1, const char* b, int n2)
     const int c = ka.compare(keys.of(b, n2));
     if (c != 0)
         return c;
-    // Names the collation holds equal keep one order, as the server's does.
-    return QString::compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+    // Names the collation holds equal keep one order, as the server's does:
+    // by the code of their sort forms (the server compares the bytes of what
+    // it sorts), then by their own.
+    const QString fa = QString::fromUtf8(a, n1);
+    const QString fb = QString::fromUtf8(b, n2);
+    if (const int byForm = QString::compare(names::SortForm(fa), names::SortForm(fb)); byForm != 0)
+        return byForm;
+    return QString::compare(fa, fb);
 }
 
 int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
@@ -105,6 +112,23 @@ void nameTag(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, tagOf(text, size_t(sqlite3_value_bytes(argv[0]))));
 }
 
+// `expression` in its sort form on the server: the phrase stand-ins by
+// replace() in their order, then the characters' by one translate(). The
+// texts are the program's own constants.
+QString pgSortForm(const QString& expression)
+{
+    QString form = expression;
+    for (const names::Reading& r : names::PhraseReadings())
+        form = QStringLiteral("replace(%1, '%2', '%3')")
+                   .arg(form, QString::fromUtf16(r.written), QString::fromUtf16(r.read));
+    QString from, to;
+    for (const names::Reading& r : names::CharacterReadings()) {
+        from += QString::fromUtf16(r.written);
+        to += QString::fromUtf16(r.read);
+    }
+    return QStringLiteral("translate(%1, '%2', '%3')").arg(form, from, to);
+}
+
 } // namespace
 
 QString byName(const QString& expression)
@@ -119,7 +143,24 @@ QString byName(const QSqlDatabase& db, const QString& expression)
 {
     if (dialectOf(db) == Dialect::SQLite)
         return QStringLiteral("%1 COLLATE %2").arg(expression, QLatin1String(kNameCollation));
-    return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(expression) : expression;
+    return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression)) : expression;
+}
+
+QString withoutSortForm(const QString& term)
+{
+    // The form around a marker splits into what comes before the
+    // expression and what follows it.
+    static const QString marker = QStringLiteral("\x1f");
+    static const QString wrapped = pgSortForm(marker);
+    static const QString before = wrapped.section(marker, 0, 0);
+    static const QString after = wrapped.section(marker, 1);
+    const QString t = term.trimmed();
+    if (!t.startsWith(before))
+        return term;
+    const qsizetype end = t.indexOf(after, before.size());
+    if (end < 0)
+        return term;
+    return t.mid(before.size(), end - before.size()) + t.mid(end + after.size());
 }
 
 QString byNames(const QStringList& expressions)

@@ -1,8 +1,10 @@
 #pragma once
 // Names in the order a Chinese reader expects: by pinyin, not by character
-// code (阿, 北, 陈, 张 rather than 张, 北, 阿, 陈). SQLite gets a collation of
-// the program's own on every connection; PostgreSQL uses the server's ICU
-// Chinese collation where it has one, else its own order.
+// code (阿, 北, 陈, 张 rather than 张, 北, 阿, 陈), characters of several
+// readings as names read them (长沙 under C; platform/core NameReadings).
+// SQLite gets a collation of the program's own on every connection;
+// PostgreSQL sorts the same sort form by the server's ICU Chinese collation
+// where it has one, else the names by its own order.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -22,6 +24,10 @@ QString byName(const QSqlDatabase& db, const QString& expression);
 // Several such terms, joined with commas: names each in pinyin order, in
 // turn (customer, then product description, then product name).
 QString byNames(const QStringList& expressions);
+// An order term byName gave on PostgreSQL with the expression bare again
+// ("fcs COLLATE \"zh-x-icu\" DESC"), for readers of an order that want the
+// column it sorts by; any other term as it is.
+QString withoutSortForm(const QString& term);
 
 // The names of the shown partners of one kind (FTYPE bound as :t, 客户 or
 // 供应商), each once, in pinyin order.

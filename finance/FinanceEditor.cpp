@@ -9,6 +9,7 @@
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "MsgBox.h"
+#include "NameBoxes.h"
 #include "NameOrder.h"
 #include "Permissions.h"
 #include "PrintHandler.h"
@@ -527,9 +528,15 @@ bool FinanceEditor::permitted(int action)
 void FinanceEditor::fillPickLists(bool withCode)
 {
     const QString table = m_kind.table;
-    setItemsKeepText(edjingshou, PickList(QStringLiteral("SELECT DISTINCT fjingshou FROM %1 WHERE fjingshou <> '' "
-                                                         "ORDER BY fjingshou")
-                                              .arg(table)));
+    // The people's boxes: names in pinyin order, read again as a box opens
+    // once a bill was added.
+    const QString key = m_kind.keyColumn;
+    const auto people = [&](QComboBox* box, const char* column) {
+        namebox::ListNames(
+            box, [table, column] { return namebox::DistinctNames(table, QString::fromLatin1(column)); },
+            [table, key] { return namebox::NewestBill(table, key); });
+    };
+    people(edjingshou, "fjingshou");
     setItemsKeepText(edaccount, PickList(QStringLiteral("SELECT faccount FROM cqcwaccount ORDER BY FItemID")));
     if (m_kind.partner == Partner::None) {
         setItemsKeepText(
@@ -540,10 +547,8 @@ void FinanceEditor::fillPickLists(bool withCode)
     }
     const Binds kind{
         {QStringLiteral("t"), m_kind.partner == Partner::Customer ? QStringLiteral("客户") : QStringLiteral("供应商")}};
-    setItemsKeepText(edyewuyuan, PickList(QStringLiteral("SELECT DISTINCT fyewuyuan FROM %1 WHERE fyewuyuan <> '' "
-                                                         "ORDER BY fyewuyuan")
-                                              .arg(table)));
-    setItemsKeepText(edcs, PickList(sql::PartnerNamesStatement(), kind));
+    people(edyewuyuan, "fyewuyuan");
+    namebox::ListNames(edcs, [kind] { return PickList(sql::PartnerNamesStatement(), kind); });
     if (withCode)
         setItemsKeepText(edcsbianma, PickList(QStringLiteral("SELECT DISTINCT fbianma FROM picuslink WHERE FTYPE = :t "
                                                              "AND FParentID <> 0 AND FHide = 0 AND fbianma <> '' "

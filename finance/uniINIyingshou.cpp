@@ -5,6 +5,7 @@
 #include "FinanceLookups.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NameBoxes.h"
 #include "NameOrder.h"
 #include "NumberFormat.h"
 #include "PermissionCatalog.h"
@@ -120,17 +121,13 @@ void OpeningDialog::FormShow()
 {
     const bool customer = m_side == OpeningSide::Customer;
     eddate->setDate(QDate::currentDate());
-    const QString name = edcs->currentText();
-    edcs->clear();
-    edcs->addItems(PickList(sql::PartnerNamesStatement(),
-                            {{QStringLiteral("t"), customer ? QStringLiteral("客户") : QStringLiteral("供应商")}}));
-    edcs->setEditText(name);
-    const QString salesman = edyewuyuan->currentText();
-    edyewuyuan->clear();
-    edyewuyuan->addItems(PickList(QStringLiteral("SELECT DISTINCT fyewuyuan FROM %1 WHERE fyewuyuan <> '' "
-                                                 "ORDER BY fyewuyuan")
-                                      .arg(OpeningTable(m_side))));
-    edyewuyuan->setEditText(salesman);
+    // Names in pinyin order, read again as a box opens.
+    const Binds kind{{QStringLiteral("t"), customer ? QStringLiteral("客户") : QStringLiteral("供应商")}};
+    namebox::ListNames(edcs, [kind] { return PickList(sql::PartnerNamesStatement(), kind); });
+    const QString table = OpeningTable(m_side);
+    namebox::ListNames(
+        edyewuyuan, [table] { return namebox::DistinctNames(table, QStringLiteral("fyewuyuan")); },
+        [table] { return namebox::NewestBill(table); });
     setWindowTitle((customer ? QStringLiteral("客户应收款初始化 ") : QStringLiteral("供应商应付款初始化 "))
                    + (l_IFNEW ? QStringLiteral("【新增】") : QStringLiteral("【编辑】")));
     if (!l_IFNEW) {

@@ -84,7 +84,8 @@ bool isBareColumn(const QString& item)
 }
 
 // An item of an order that names a column: "fcs", "p.fcs DESC",
-// "fcs COLLATE merlo_pinyin", `fcs COLLATE "zh-x-icu" ASC`.
+// "fcs COLLATE merlo_pinyin", `fcs COLLATE "zh-x-icu" ASC` (around the
+// column its sort form, translate(replace(fcs, ...), ...)).
 struct OrderTerm {
     QString column;
     QString collation; // unquoted; empty for the column's own order
@@ -96,7 +97,8 @@ std::optional<OrderTerm> orderTerm(const QString& item)
     static const QRegularExpression term(
         QStringLiteral("^\\s*((?:\\w+\\.)?\\w+)(?:\\s+COLLATE\\s+(?:\"([^\"]+)\"|(\\w+)))?(?:\\s+(ASC|DESC))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = term.match(item);
+    // A name's order on PostgreSQL sorts the column's sort form.
+    const QRegularExpressionMatch m = term.match(sql::withoutSortForm(item));
     if (!m.hasMatch())
         return std::nullopt;
     return OrderTerm{m.captured(1), m.captured(2) + m.captured(3),

@@ -3,6 +3,7 @@
 #include "BillFields.h"
 #include "HandlerGuard.h"
 #include "Lookups.h"
+#include "NameBoxes.h"
 #include "Sql.h"
 #include "StockBillPrint.h"
 
@@ -142,8 +143,10 @@ void StockBillEditor::fillStockLists()
     // Column and table names are the code's own.
     fillEditable(ptitle->combo(QStringLiteral("eddepartment")),
                  listOf(QStringLiteral("SELECT FName FROM cqdepartment")));
-    fillEditable(ptitle->combo(QStringLiteral("edjingshou")),
-                 listOf(QStringLiteral("SELECT DISTINCT fjingshou FROM cqstockbill WHERE fjingshou <> ''")));
+    namebox::ListNames(
+        ptitle->combo(QStringLiteral("edjingshou")),
+        [] { return namebox::DistinctNames(QStringLiteral("cqstockbill"), QStringLiteral("fjingshou")); },
+        [] { return namebox::NewestBill(QStringLiteral("cqstockbill")); });
     fillEditable(ptitle->combo(QStringLiteral("eduse")),
                  listOf(QStringLiteral("SELECT DISTINCT fuse FROM cqstockbill WHERE fuse <> ''")));
 }

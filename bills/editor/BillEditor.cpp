@@ -5,6 +5,8 @@
 #include "HandlerGuard.h"
 #include "Lookups.h"
 #include "MsgBox.h"
+#include "NameBoxes.h"
+#include "NameOrder.h"
 #include "Settings.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -417,24 +419,27 @@ void BillEditor::fillLists()
                 listOf(
                     QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t)));
     };
-    earlier("edyewuyuan", "fyewuyuan");
-    earlier("edjingshou", "fjingshou");
-    // Customers, or the suppliers of a purchase bill; the type is bound.
-    const QString customers = QStringLiteral(
-        "SELECT DISTINCT %1 FROM picuslink WHERE FTYPE = :type AND FParentID <> 0 AND FHide = 0");
-    const auto partners = [&](const char* column) {
-        QStringList out;
-        QSqlQuery q = sql::exec(customers.arg(QString::fromLatin1(column)),
-                                {{QStringLiteral("type"), m_kind->partyType}});
-        while (q.next())
-            out << FieldText(q.value(0));
-        return out;
+    // The people's boxes list their names in pinyin order and read them
+    // again as they open: the salesmen, handlers and drivers of the kind's
+    // table (read again once a bill was added), the customers, or the
+    // suppliers of a purchase bill.
+    const auto people = [&](const char* box, const char* column) {
+        if (QComboBox* c = ptitle->combo(QString::fromLatin1(box)))
+            namebox::ListNames(
+                c, [t, column] { return namebox::DistinctNames(t, QString::fromLatin1(column)); },
+                [t] { return namebox::NewestBill(t); });
     };
-    fillCombo(ptitle->combo(QStringLiteral("edcs")), partners("fname"));
-    if (QComboBox* code = ptitle->combo(QStringLiteral("edcsbianma")))
-        fillCombo(code, partners("fbianma"));
+    people("edyewuyuan", "fyewuyuan");
+    people("edjingshou", "fjingshou");
+    people("edsiji", "fsiji");
+    const QString partyType = m_kind->partyType;
+    namebox::ListNames(ptitle->combo(QStringLiteral("edcs")), [partyType] { return namebox::PartnerNames(partyType); });
+    namebox::ListNames(ptitle->combo(QStringLiteral("edcsbianma")), [partyType] {
+        return namebox::DistinctNames(QStringLiteral("picuslink"), QStringLiteral("fbianma"),
+                                      QStringLiteral("FTYPE = :type AND FParentID <> 0 AND FHide = 0"),
+                                      {{QStringLiteral("type"), partyType}});
+    });
     earlier("edpaystyle", "fpaystyle");
-    earlier("edsiji", "fsiji");
     earlier("edchepai", "fchepai");
     // Only the order has its contract numbers as a list.
     if (m_kind->storedHeader.contains(QStringLiteral("fcontractno")))

@@ -5,6 +5,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
+
+#include <cmath>
 
 namespace sheetimport {
 
@@ -87,6 +90,63 @@ void report(const Progress& progress, int done, int total)
         progress(done, total);
 }
 
+// Data rows as the window counts them (the first row under the titles is
+// 第1行), a long list cut short.
+QString rowList(const QList<int>& rows)
+{
+    constexpr int kShown = 10;
+    QStringList shown;
+    for (int i = 0; i < rows.size() && i < kShown; ++i)
+        shown << QString::number(rows[i] + 1);
+    QString text = QStringLiteral("第") + shown.join(QStringLiteral("、")) + QStringLiteral("行");
+    if (rows.size() > kShown)
+        text += QStringLiteral("等%1行").arg(rows.size());
+    return text;
+}
+
+// "第2、5行：商户名称为空（红色标注）" for the rows given, else nothing.
+QString rowsLine(const QList<int>& rows, const QString& cause, Mark mark)
+{
+    if (rows.isEmpty())
+        return {};
+    return QStringLiteral("\n") + rowList(rows) + QStringLiteral("：") + cause
+           + (mark == Mark::Red ? QStringLiteral("（红色标注）") : QStringLiteral("（蓝色标注）"));
+}
+
+// A figure a price, weight or stock column can hold: not below zero where
+// `signedAllowed` is false, and at most 12 digits before the point (the
+// columns' room, and far past any real price). The cause, or "" when sane.
+QString figureProblem(const QString& text, bool signedAllowed)
+{
+    if (!IsNumeric(text))
+        return QStringLiteral("不是数字");
+    const double v = text.trimmed().toDouble();
+    if (!signedAllowed && v < 0)
+        return QStringLiteral("不能是负数");
+    if (std::fabs(v) >= 1e12)
+        return QStringLiteral("数字太大（整数部分超过12位）");
+    return {};
+}
+
+// Figure problems of the cells of a sheet, one line each, a long list cut
+// short.
+class FigureLines {
+public:
+    void add(int row, const QString& title, const QString& cause)
+    {
+        ++m_count;
+        if (m_count <= kShown)
+            m_text += QStringLiteral("\n第%1行【%2】：%3").arg(row + 1).arg(title, cause);
+    }
+    bool isEmpty() const { return m_count == 0; }
+    QString text() const { return m_count > kShown ? m_text + QStringLiteral("\n……共%1处").arg(m_count) : m_text; }
+
+private:
+    static constexpr int kShown = 20;
+    int m_count = 0;
+    QString m_text;
+};
+
 } // namespace
 
 const QStringList& CustomerTitles()
@@ -166,38 +226,56 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
     Outcome out;
     const int n = int(rows.size());
     Transaction tx;
-    // Names: empty, stored already (class rows too), or twice in the sheet.
+    // Names: empty (a blank, a no-break or ideographic space, a formula
+    // the sheet kept no value of), stored already (class rows too), or
+    // twice in the sheet.
     QHash<QString, int> seen;
     for (int i = 0; i < n; ++i)
         seen[cell(rows[i], 1).toUpper()] += 1;
-    bool bad = false;
+    QList<int> empty, stored, twice;
     for (int i = 0; i < n; ++i) {
         const QString name = cell(rows[i], 1);
-        bool blue = name.isEmpty() || seen.value(name.toUpper()) > 1;
-        if (!blue)
-            blue = GetRecordCountOf(QStringLiteral("picuslink"), QStringLiteral("FItemID"),
+        Mark m = Mark::White;
+        if (name.isEmpty()) {
+            m = Mark::Red;
+            empty << i;
+        } else if (GetRecordCountOf(QStringLiteral("picuslink"), QStringLiteral("FItemID"),
                                     QStringLiteral(" where ") + sql::ciEq(QStringLiteral("FName"), QStringLiteral("n")),
                                     {{QStringLiteral("n"), name}})
-                   > 0;
-        out.marks << CellMark{1, i + 1, blue ? Mark::Blue : Mark::White};
-        bad = bad || blue;
+                   > 0) {
+            m = Mark::Blue;
+            stored << i;
+        } else if (seen.value(name.toUpper()) > 1) {
+            m = Mark::Blue;
+            twice << i;
+        }
+        out.marks << CellMark{1, i + 1, m};
         report(progress, i + 1, n);
     }
-    if (bad) {
+    if (!empty.isEmpty() || !stored.isEmpty() || !twice.isEmpty()) {
         out.kind = Outcome::Refused;
-        out.message = QStringLiteral("商户名称有重复，请检查！");
+        const bool repeated = !stored.isEmpty() || !twice.isEmpty();
+        out.message = !repeated         ? QStringLiteral("商户名称不能为空，请检查！")
+                      : empty.isEmpty() ? QStringLiteral("商户名称有重复，请检查！")
+                                        : QStringLiteral("商户名称为空或有重复，请检查！");
+        out.message += rowsLine(empty, QStringLiteral("商户名称为空"), Mark::Red)
+                       + rowsLine(stored, QStringLiteral("该商户已经存在"), Mark::Blue)
+                       + rowsLine(twice, QStringLiteral("商户名称在表格中重复"), Mark::Blue);
         return out;
     }
+    QList<int> badType;
     for (int i = 0; i < n; ++i) {
         const QString type = cell(rows[i], 7);
         const bool blue = type != QStringLiteral("客户") && type != QStringLiteral("供应商");
         out.marks << CellMark{7, i + 1, blue ? Mark::Blue : Mark::White};
-        bad = bad || blue;
+        if (blue)
+            badType << i;
         report(progress, i + 1, n);
     }
-    if (bad) {
+    if (!badType.isEmpty()) {
         out.kind = Outcome::Refused;
-        out.message = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！");
+        out.message = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！")
+                      + rowsLine(badType, QStringLiteral("商户类型为空或不对"), Mark::Blue);
         return out;
     }
     try {
@@ -234,9 +312,10 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
 
 namespace {
 
-// Marks each row's model and specification: red when empty, blue when a
-// stored product or another row of the sheet has them. True when any is marked.
-bool markProductKeys(const Rows& rows, Outcome& out, const Progress& progress)
+// Marks each row's model and specification: red (the row number and both
+// cells) when both are empty, blue when a stored product or another row of
+// the sheet has them; each cause's line added to `problems`.
+void markProductKeys(const Rows& rows, Outcome& out, QStringList& headers, QString& problems, const Progress& progress)
 {
     const int n = int(rows.size());
     // Model followed by specification, as the stored products join them;
@@ -250,37 +329,59 @@ bool markProductKeys(const Rows& rows, Outcome& out, const Progress& progress)
     QHash<QString, int> seen;
     for (int i = 0; i < n; ++i)
         seen[(cell(rows[i], 4) + cell(rows[i], 5)).toUpper()] += 1;
-    bool bad = false;
+    QList<int> empty, existing, twice;
     for (int i = 0; i < n; ++i) {
         const QString key = (cell(rows[i], 4) + cell(rows[i], 5)).toUpper();
         Mark m = Mark::White;
-        if (key.isEmpty())
+        if (key.isEmpty()) {
             m = Mark::Red;
-        else if (stored.contains(key) || seen.value(key) > 1)
+            empty << i;
+        } else if (stored.contains(key)) {
             m = Mark::Blue;
+            existing << i;
+        } else if (seen.value(key) > 1) {
+            m = Mark::Blue;
+            twice << i;
+        }
         out.marks << CellMark{0, i + 1, m};
-        bad = bad || m != Mark::White;
+        const Mark keyCells = m == Mark::Red ? Mark::Red : Mark::White;
+        out.marks << CellMark{4, i + 1, keyCells} << CellMark{5, i + 1, keyCells};
         report(progress, i + 1, n);
     }
-    return bad;
+    if (!empty.isEmpty())
+        headers << QStringLiteral("产品名称和规格信息不完整，请检查！");
+    if (!existing.isEmpty() || !twice.isEmpty())
+        headers << QStringLiteral("产品名称+规格有重复，请检查！");
+    problems += rowsLine(empty, QStringLiteral("型号和规格都没有填写"), Mark::Red)
+                + rowsLine(existing, QStringLiteral("该产品已经存在"), Mark::Blue)
+                + rowsLine(twice, QStringLiteral("型号+规格在表格中重复"), Mark::Blue);
 }
 
-// A price or weight that is no number would never reach the table: marked
-// red. True when any is.
-bool markProductNumbers(const Rows& rows, Outcome& out)
+// Marks the figures of prices, weight, stock limits and piece count that
+// would not be stored as typed: no number (a price or the weight), below
+// zero (a price or the weight) or past 12 digits before the point. Stock
+// limits and the piece count that hold no number keep their fallbacks.
+void markProductNumbers(const Rows& rows, Outcome& out, QStringList& headers, QString& problems)
 {
     const QList<ProductColumn>& cols = productColumns();
-    bool bad = false;
+    FigureLines lines;
     for (int i = 0; i < int(rows.size()); ++i) {
         for (int c = 0; c < cols.size(); ++c) {
+            if (cols[c].kind == Kind::Text)
+                continue;
             const QString text = cell(rows[i], c + 1);
-            if (cols[c].kind == Kind::Number && !text.isEmpty() && !IsNumeric(text)) {
-                out.marks << CellMark{c + 1, i + 1, Mark::Red};
-                bad = true;
-            }
+            QString cause;
+            if (!text.isEmpty() && (cols[c].kind == Kind::Number || IsNumeric(text)))
+                cause = figureProblem(text, cols[c].kind != Kind::Number);
+            out.marks << CellMark{c + 1, i + 1, cause.isEmpty() ? Mark::White : Mark::Red};
+            if (!cause.isEmpty())
+                lines.add(i, QString::fromUtf8(cols[c].title), cause);
         }
     }
-    return bad;
+    if (lines.isEmpty())
+        return;
+    headers << QStringLiteral("价格、单重等数字有误，请检查！");
+    problems += lines.text();
 }
 
 // The statement that stores one product: key, class, the sheet's columns as
@@ -332,14 +433,15 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
     Outcome out;
     const int n = int(rows.size());
     Transaction tx;
-    if (markProductKeys(rows, out, progress)) {
+    // Every row's keys and figures are checked before anything is written,
+    // so one refusal names every row to put right.
+    QStringList headers;
+    QString problems;
+    markProductKeys(rows, out, headers, problems, progress);
+    markProductNumbers(rows, out, headers, problems);
+    if (!headers.isEmpty()) {
         out.kind = Outcome::Refused;
-        out.message = QStringLiteral("产品名称+规格有重复，请检查！");
-        return out;
-    }
-    if (markProductNumbers(rows, out)) {
-        out.kind = Outcome::Failed;
-        out.message = kImportFailed;
+        out.message = (headers.size() == 1 ? headers.first() : QStringLiteral("表格中有以下问题，请检查！")) + problems;
         return out;
     }
     const QString insert = productInsert();
@@ -375,6 +477,7 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
                           + QStringLiteral(" and ") + sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("g"));
     bool red = false;
     int unmatched = 0;
+    FigureLines figures;
     try {
         Transaction tx;
         for (int i = 0; i < n; ++i) {
@@ -394,8 +497,9 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
                 const QString text = cell(r, c + 3);
                 if (text.isEmpty())
                     continue;
-                if (!IsNumeric(text)) {
+                if (const QString cause = figureProblem(text, false); !cause.isEmpty()) {
                     out.marks << CellMark{c + 3, i + 1, Mark::Red};
+                    figures.add(i, QString::fromUtf8(cols[c].title), cause);
                     rowBad = true;
                     break;
                 }
@@ -431,6 +535,7 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
                             + QStringLiteral("】个物料的价格！更新过程有问题的以红色标注，请检查！")
                       : QStringLiteral("批量更新成功完成！更新了【") + QString::number(out.count)
                             + QStringLiteral("】个物料的价格！");
+    out.message += figures.text();
     if (unmatched > 0)
         out.message += QStringLiteral("\n另有【") + QString::number(unmatched)
                        + QStringLiteral("】行没有找到对应的物料，已以蓝色标注。");

@@ -51,22 +51,30 @@ struct Outcome {
 // Called as rows are passed: done of total.
 using Progress = std::function<void(int done, int total)>;
 
+// A refusal's message names its cause and, a line each, the rows (第N行,
+// the first row under the titles being 第1行) and what is wrong there.
+
 // Customers and suppliers into partner class `classId`.
-// Refused when a name is empty, stored already (any row of picuslink,
-// letter case aside) or given twice in the sheet (those name cells blue);
-// or when a type is neither "客户" nor "供应商" (those type cells blue).
+// Refused when a name reads empty (a blank or space-only cell, a formula
+// without a kept value; those name cells red), is stored already (any row
+// of picuslink, letter case aside) or given twice in the sheet (those name
+// cells blue); or when a type is neither "客户" nor "供应商" (those type
+// cells blue).
 Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& className, const Progress& progress = {});
 
-// Products into product class `classId`. Refused when model followed by
-// specification is empty (row-number cell red), the joined text is a stored
-// product's or appears twice in the sheet (row-number cell blue), or a price
-// or weight cell holds no number (that cell red). The stock limits and the
-// piece count fall back to -1, -1 and 0.
+// Products into product class `classId`. Refused when model and
+// specification are both empty (row number, model and specification cells
+// red), their joined text is a stored product's or appears twice in the
+// sheet (row-number cell blue), or a figure would not be stored as typed
+// (that cell red): a price or weight that is no number or below zero, any
+// figure past 12 digits before the point. The stock limits and the piece
+// count fall back to -1, -1 and 0 when they hold no number.
 Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& className, const Progress& progress = {});
 
 // Sets the filled prices of every product with the row's model and
 // specification (letter case aside). A row without both keys is marked red
-// there; a row with a price that is no number gets that cell red and
+// there; a row with a price that is no number, below zero or past 12
+// digits before the point gets that cell red, a line in the message, and
 // changes nothing; a row that matches no product is marked blue and counted
 // apart.
 Outcome UpdatePrices(const Rows& rows, const Progress& progress = {});

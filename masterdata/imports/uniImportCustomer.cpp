@@ -8,7 +8,7 @@ ImportProfile customerProfile()
     p.caption = QStringLiteral("导入商户资料");
     p.titles = sheetimport::CustomerTitles();
     p.hints = sheetimport::CustomerHints();
-    p.legend = QStringLiteral("错误: 1、如果某行显示蓝色: 该商户已经存在。");
+    p.legend = QStringLiteral("错误: 1、如果某行显示蓝色: 该商户已经存在。2、如果某行显示红色: 该商户名称为空。");
     p.writeCaption = QStringLiteral("数据导入");
     p.writeHint = QStringLiteral("表格整理好后，导入到数据库");
     p.bottomCaption = QStringLiteral(

@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include "NameReadings.h"
+
 #include <QCollator>
 #include <QFont>
 
@@ -573,7 +575,8 @@ namespace {
 
 // The rows first..first+n-1 in the order of their keys, stably: numbers
 // before texts, numbers by value, texts by their collation keys (worked out
-// once a row: Chinese names in pinyin order). keys are used up.
+// once a row: Chinese names in pinyin order, as names are read, the order
+// the database gives them). keys are used up.
 std::vector<int> sortedOrder(std::vector<QString>& keys, int first, Qt::SortOrder order)
 {
     const size_t n = keys.size();
@@ -590,7 +593,7 @@ std::vector<int> sortedOrder(std::vector<QString>& keys, int first, Qt::SortOrde
     for (size_t i = 0; i < n; ++i) {
         if (!isNum[i]) {
             textKeyOf[i] = int(textKeys.size());
-            textKeys.push_back(collator.sortKey(keys[i]));
+            textKeys.push_back(collator.sortKey(names::SortForm(keys[i])));
         }
     }
     keys.clear();

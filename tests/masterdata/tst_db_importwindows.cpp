@@ -30,6 +30,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
 namespace {
 
 // Writes a one-sheet workbook; the first row holds the titles, the first
@@ -48,6 +51,58 @@ QString workbook(const QTemporaryDir& dir, const QString& name, const QStringLis
     if (!WriteXlsx(path, s, &error))
         qWarning() << error;
     return path;
+}
+
+// An inline-text cell of a hand-made sheet (column and row from 1).
+QByteArray inlineCell(int col, int row, const QString& text)
+{
+    const QByteArray ref = QByteArray(1, char('A' + col)) + QByteArray::number(row);
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text.toHtmlEscaped().toUtf8()
+           + "</t></is></c>";
+}
+
+// A one-sheet workbook whose sheet data is written by hand: cells a writer
+// never makes (a formula without its value).
+void writeSheet(const QString& path, const QByteArray& rows)
+{
+    const QList<QPair<QString, QByteArray>> parts{
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"xl/workbook.xml\"/></Relationships>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+             + rows + "</sheetData></worksheet>"}};
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, data] : parts) {
+        QuaZipFile f(&zip);
+        QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 9));
+        QCOMPARE(f.write(data), qint64(data.size()));
+        f.close();
+    }
+    zip.close();
 }
 
 // Shows a window, hands it the workbook and loads the sheet into its grid.
@@ -138,7 +193,8 @@ private slots:
         const int before = count(QStringLiteral("select count(*) from picuslink"));
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户名称有重复，请检查！")});
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("商户名称有重复，请检查！\n第2行：该商户已经存在（蓝色标注）")});
         QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
         QCOMPARE(win.w.advgrid->cellColor(1, 2), QColor(Qt::blue));
         QCOMPARE(win.w.advgrid->cellColor(1, 1), QColor(Qt::white));
@@ -166,7 +222,8 @@ private slots:
         const int before = count(QStringLiteral("select count(*) from picuslink"));
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！\n"
+                                                         "第2行：商户类型为空或不对（蓝色标注）")});
         QCOMPARE(win.w.advgrid->cellColor(7, 2), QColor(Qt::blue));
         QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
     }
@@ -190,8 +247,10 @@ private slots:
         const int before = count(QStringLiteral("select count(*) from picuslink"));
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户名称有重复，请检查！")}); // its third row has no name
-        QCOMPARE(win.w.advgrid->cellColor(1, 3), QColor(Qt::blue));
+        // Its third row has no name.
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("商户名称不能为空，请检查！\n第3行：商户名称为空（红色标注）")});
+        QCOMPARE(win.w.advgrid->cellColor(1, 3), QColor(Qt::red));
         QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
     }
 
@@ -242,7 +301,8 @@ private slots:
         load(&win.w, path + QStringLiteral(".xlsx"));
         QCOMPARE(win.w.advgrid->cells(1, 1), QStringLiteral("必录项"));
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
-        QCOMPARE(rec.lastText(), QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！"));
+        QCOMPARE(rec.lastText(), QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！\n"
+                                                "第1行：商户类型为空或不对（蓝色标注）"));
     }
 
     void deletingColumnsKeepsTheRowNumbers()
@@ -352,7 +412,8 @@ private slots:
         frm.nbatchprice->trigger();
         QVERIFY(*ran);
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！")});
+                 QStringList{QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！\n"
+                                            "第2行【出厂价】：不是数字")});
         QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 1"))),
                  QStringLiteral("16.8"));
         QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 2"))),
@@ -360,6 +421,93 @@ private slots:
         QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FFactoryPrice from cqproduct where FModelID = 1"))),
                  QStringLiteral("9"));
         QCOMPARE(fx::logRows().last(), QStringLiteral("物料库|批量更新物料价格|"));
+    }
+
+    // Names a clerk cannot see: a formula the sheet kept no value of, a
+    // no-break space, an ideographic space. Each is marked red and named
+    // as empty, not as a customer that exists; typed in, the sheet imports.
+    void namesThatReadEmptyAreMarkedAsEmpty()
+    {
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("客户.xlsx"));
+        QByteArray cells = "<row r=\"1\">";
+        const QStringList titles = sheetimport::CustomerTitles();
+        for (int c = 0; c < titles.size(); ++c)
+            cells += inlineCell(c + 1, 1, titles[c]);
+        cells += "</row>";
+        const QStringList names{QStringLiteral("甲"), QString(), QStringLiteral("\u00a0"), QStringLiteral("\u3000")};
+        for (int r = 0; r < names.size(); ++r) {
+            const int sheetRow = r + 2;
+            cells += "<row r=\"" + QByteArray::number(sheetRow) + "\">";
+            // The second name is a formula without a kept value.
+            cells += r == 1 ? QByteArray("<c r=\"B3\" t=\"str\"><f>CONCAT(\"\",\"\")</f></c>")
+                            : inlineCell(1, sheetRow, names[r]);
+            cells += inlineCell(7, sheetRow, QStringLiteral("客户")) + "</row>";
+        }
+        writeSheet(path, cells);
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        QCOMPARE(win.w.Label3->text(),
+                 QStringLiteral("错误: 1、如果某行显示蓝色: 该商户已经存在。2、如果某行显示红色: 该商户名称为空。"));
+        load(&win.w, path);
+        QCOMPARE(win.w.advgrid->lastDataRow(), 4);
+        const int before = count(QStringLiteral("select count(*) from picuslink"));
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral("商户名称不能为空，请检查！\n第2、3、4行：商户名称为空（红色标注）")});
+        QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
+        QCOMPARE(win.w.advgrid->cellColor(1, 1), QColor(Qt::white));
+        for (int r = 2; r <= 4; ++r)
+            QCOMPARE(win.w.advgrid->cellColor(1, r), QColor(Qt::red));
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
+        // The names typed into the grid, the sheet goes in and the marks go.
+        for (int r = 2; r <= 4; ++r)
+            win.w.advgrid->setCells(1, r, QStringLiteral("客户%1").arg(r));
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("在商户分类【华南】下成功导入了【4】个商户。"));
+        QCOMPARE(win.w.advgrid->cellColor(1, 3), QColor(Qt::white));
+        QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before + 4);
+    }
+
+    // Prices no one meant (negative, 1e300) are marked on their cells and
+    // named; nothing is stored until they are put right.
+    void productFiguresOutOfRangeAreMarked()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        QTemporaryDir dir;
+        QVector<QStringList> rows;
+        for (const auto& [spec, price] : {std::pair{QStringLiteral("2*1"), QStringLiteral("12.5")},
+                                          std::pair{QStringLiteral("2*1.5"), QStringLiteral("1e300")},
+                                          std::pair{QStringLiteral("2*2.5"), QStringLiteral("-8")}}) {
+            QStringList r(sheetimport::ProductTitles().size());
+            r[3] = QStringLiteral("RVV");
+            r[4] = spec;
+            r[11] = price; // 销售价1
+            rows << r;
+        }
+        const QString path = workbook(dir, QStringLiteral("产品.xlsx"), sheetimport::ProductTitles(), rows);
+        Window<TfrmImportProduct> win(QStringLiteral("1"), QStringLiteral("电缆"));
+        load(&win.w, path);
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("价格、单重等数字有误，请检查！\n"
+                                                         "第2行【销售价1】：数字太大（整数部分超过12位）\n"
+                                                         "第3行【销售价1】：不能是负数")});
+        QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
+        QCOMPARE(win.w.advgrid->cellColor(12, 1), QColor(Qt::white));
+        QCOMPARE(win.w.advgrid->cellColor(12, 2), QColor(Qt::red));
+        QCOMPARE(win.w.advgrid->cellColor(12, 3), QColor(Qt::red));
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 0);
+        win.w.advgrid->setCells(12, 2, QStringLiteral("13"));
+        win.w.advgrid->setCells(12, 3, QStringLiteral("8"));
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("在产品分类【电缆】下成功导入了【3】个规格。"));
+        QCOMPARE(win.w.advgrid->cellColor(12, 2), QColor(Qt::white));
+        QCOMPARE(FieldText(sql::scalar(QStringLiteral("select sum(FSalePrice1) from cqproduct"))),
+                 QStringLiteral("33.5"));
     }
 
     void aLongSheetShowsProgress()

@@ -137,23 +137,42 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("marks");
         const QString dup = QStringLiteral("商户名称有重复，请检查！");
+        const QString empty = QStringLiteral("商户名称不能为空，请检查！");
         const QString type = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！");
         const QString c = QStringLiteral("客户");
         QTest::newRow("stored name, other letter case")
-            << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("abc 线缆"), c)} << dup
-            << QStringLiteral("1,2:blue");
+            << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("abc 线缆"), c)}
+            << dup + QStringLiteral("\n第2行：该商户已经存在（蓝色标注）") << QStringLiteral("1,2:blue");
         QTest::newRow("a class row's name")
-            << Rows{customer(QStringLiteral("华南"), c)} << dup << QStringLiteral("1,1:blue");
+            << Rows{customer(QStringLiteral("华南"), c)} << dup + QStringLiteral("\n第1行：该商户已经存在（蓝色标注）")
+            << QStringLiteral("1,1:blue");
         QTest::newRow("empty name (a trailing row)")
-            << Rows{customer(QStringLiteral("甲"), c), row({})} << dup << QStringLiteral("1,2:blue");
+            << Rows{customer(QStringLiteral("甲"), c), row({})}
+            << empty + QStringLiteral("\n第2行：商户名称为空（红色标注）") << QStringLiteral("1,2:red");
+        // A formula the sheet kept no value of reads as an empty cell.
+        QTest::newRow("names of spaces only, twice")
+            << Rows{customer(QStringLiteral("\u00a0"), c), customer(QStringLiteral("甲"), c),
+                    customer(QStringLiteral("\u3000 \u3000"), c), customer(QString(), c)}
+            << empty + QStringLiteral("\n第1、3、4行：商户名称为空（红色标注）")
+            << QStringLiteral("1,1:red 1,3:red 1,4:red");
         QTest::newRow("twice in the sheet")
             << Rows{customer(QStringLiteral("乙"), c), customer(QStringLiteral("丙"), c),
                     customer(QStringLiteral(" 乙 "), c)}
-            << dup << QStringLiteral("1,1:blue 1,3:blue");
+            << dup + QStringLiteral("\n第1、3行：商户名称在表格中重复（蓝色标注）")
+            << QStringLiteral("1,1:blue 1,3:blue");
+        QTest::newRow("empty, stored and twice")
+            << Rows{customer(QStringLiteral("ABC 线缆"), c), customer(QStringLiteral("\u00a0"), c),
+                    customer(QStringLiteral("乙"), c), customer(QStringLiteral("乙"), c)}
+            << QStringLiteral("商户名称为空或有重复，请检查！\n第2行：商户名称为空（红色标注）\n"
+                              "第1行：该商户已经存在（蓝色标注）\n第3、4行：商户名称在表格中重复（蓝色标注）")
+            << QStringLiteral("1,1:blue 1,2:red 1,3:blue 1,4:blue");
         QTest::newRow("wrong type") << Rows{customer(QStringLiteral("甲"), c),
                                             customer(QStringLiteral("乙"), QStringLiteral("客戶"))}
-                                    << type << QStringLiteral("7,2:blue");
-        QTest::newRow("the template's hint row") << Rows{row(CustomerHints())} << type << QStringLiteral("7,1:blue");
+                                    << type + QStringLiteral("\n第2行：商户类型为空或不对（蓝色标注）")
+                                    << QStringLiteral("7,2:blue");
+        QTest::newRow("the template's hint row")
+            << Rows{row(CustomerHints())} << type + QStringLiteral("\n第1行：商户类型为空或不对（蓝色标注）")
+            << QStringLiteral("7,1:blue");
     }
     void customerChecksRefuseAndWriteNothing()
     {
@@ -216,41 +235,89 @@ private slots:
     void productChecksRefuseAndWriteNothing_data()
     {
         QTest::addColumn<Rows>("rows");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("marks");
-        const int refused = Outcome::Refused;
+        const QString dup = QStringLiteral("产品名称+规格有重复，请检查！");
+        const QString stored = dup + QStringLiteral("\n第1行：该产品已经存在（蓝色标注）");
+        const QString incomplete = QStringLiteral("产品名称和规格信息不完整，请检查！");
+        const QString figures = QStringLiteral("价格、单重等数字有误，请检查！");
         QTest::newRow("stored, other letter case")
-            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << refused << QStringLiteral("0,1:blue");
+            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << stored << QStringLiteral("0,1:blue");
         QTest::newRow("joined differently")
-            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << refused << QStringLiteral("0,1:blue");
+            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored << QStringLiteral("0,1:blue");
         QTest::newRow("stored with an empty model")
-            << Rows{productRow(QString(), QStringLiteral("X9"))} << refused << QStringLiteral("0,1:blue");
+            << Rows{productRow(QString(), QStringLiteral("X9"))} << stored << QStringLiteral("0,1:blue");
         QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})}
-                                   << refused << QStringLiteral("0,2:red");
+                                   << incomplete + QStringLiteral("\n第2行：型号和规格都没有填写（红色标注）")
+                                   << QStringLiteral("0,2:red 4,2:red 5,2:red");
+        // Two rows without keys are incomplete, not repeated.
+        QTest::newRow("two empty keys") << Rows{productRow({}, QStringLiteral(" ")), productRow({}, {})}
+                                        << incomplete + QStringLiteral("\n第1、2行：型号和规格都没有填写（红色标注）")
+                                        << QStringLiteral("0,1:red 4,1:red 5,1:red 0,2:red 4,2:red 5,2:red");
         QTest::newRow("twice in the sheet") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
                                                     productRow(QStringLiteral("rv"), QStringLiteral("1"))}
-                                            << refused << QStringLiteral("0,1:blue 0,2:blue");
-        QTest::newRow("a price that is no number") << Rows{productRow(
-            QStringLiteral("RV"), QStringLiteral("1"), {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
-                                                   << int(Outcome::Failed) << QStringLiteral("14,1:red");
+                                            << dup + QStringLiteral("\n第1、2行：型号+规格在表格中重复（蓝色标注）")
+                                            << QStringLiteral("0,1:blue 0,2:blue");
+        QTest::newRow("a price that is no number")
+            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"),
+                               {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
+            << figures + QStringLiteral("\n第1行【销售价3】：不是数字") << QStringLiteral("14,1:red");
+        // 12 digits before the point and a stock limit of -1 pass.
+        QTest::newRow("figures out of range")
+            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"),
+                               {{QStringLiteral("单重"), QStringLiteral("-0.5")},
+                                {QStringLiteral("最大库存"), QStringLiteral("1234567890123")},
+                                {QStringLiteral("最小库存"), QStringLiteral("-1")},
+                                {QStringLiteral("出厂价"), QStringLiteral("1e300")},
+                                {QStringLiteral("成本价"), QStringLiteral("-3")},
+                                {QStringLiteral("销售价1"), QStringLiteral("999999999999.99")},
+                                {QStringLiteral("件数"), QStringLiteral("很多")}})}
+            << figures
+                   + QStringLiteral("\n第1行【单重】：不能是负数\n第1行【最大库存】：数字太大（整数部分超过12位）"
+                                    "\n第1行【出厂价】：数字太大（整数部分超过12位）\n第1行【成本价】：不能是负数")
+            << QStringLiteral("7,1:red 8,1:red 10,1:red 11,1:red");
+        QTest::newRow("a key and a figure")
+            << Rows{productRow({}, {}), productRow(QStringLiteral("RV"), QStringLiteral("2"),
+                                                   {{QStringLiteral("出厂价"), QStringLiteral("-1e13")}})}
+            << QStringLiteral("表格中有以下问题，请检查！\n第1行：型号和规格都没有填写（红色标注）\n"
+                              "第2行【出厂价】：不能是负数")
+            << QStringLiteral("0,1:red 4,1:red 5,1:red 10,2:red");
     }
     void productChecksRefuseAndWriteNothing()
     {
         QFETCH(Rows, rows);
-        QFETCH(int, kind);
+        QFETCH(QString, message);
         QFETCH(QString, marks);
         TestDb db;
         fx::productClass(1, 0, QStringLiteral("电缆"), 1);
         fx::product({1, 1, QStringLiteral("旧"), QStringLiteral("BV"), QStringLiteral("1.5")});
         fx::product({2, 1, QStringLiteral("旧"), QString(), QStringLiteral("x9")});
         const Outcome o = ImportProducts(rows, 1, QStringLiteral("电缆"));
-        QCOMPARE(int(o.kind), kind);
-        QCOMPARE(o.message, kind == Outcome::Refused
-                                ? QStringLiteral("产品名称+规格有重复，请检查！")
-                                : QStringLiteral("导入过程中处理表格时出现问题，请检查表格是否按要求进行了调整。\n"
-                                                 "注意：红字颜色标示的行和列可能存在问题。"));
+        QCOMPARE(o.kind, Outcome::Refused);
+        QCOMPARE(o.message, message);
         QCOMPARE(markText(nonWhite(o)), marks);
         QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 2);
+    }
+
+    // A refusal names every row to put right, a long list cut short.
+    void manyRowsAreNamedShort()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        Rows rows;
+        for (int i = 0; i < 12; ++i)
+            rows << productRow({}, {});
+        for (int i = 0; i < 22; ++i)
+            rows << productRow(QStringLiteral("RV"), QString::number(i),
+                               {{QStringLiteral("销售价2"), QStringLiteral("-1")}});
+        const Outcome o = ImportProducts(rows, 1, QStringLiteral("电缆"));
+        QCOMPARE(o.kind, Outcome::Refused);
+        const QStringList lines = o.message.split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(1),
+                 QStringLiteral("第1、2、3、4、5、6、7、8、9、10行等12行：型号和规格都没有填写（红色标注）"));
+        QCOMPARE(lines.value(2), QStringLiteral("第13行【销售价2】：不能是负数"));
+        QCOMPARE(lines.size(), 1 + 1 + 20 + 1);
+        QCOMPARE(lines.last(), QStringLiteral("……共22处"));
     }
 
     void aFailureWhileWritingLeavesNoRow()
@@ -338,11 +405,19 @@ private slots:
              priceRow(QStringLiteral("BV"), QString(), {{QStringLiteral("销售价1"), QStringLiteral("7")}}),
              priceRow(QString(), QString(), {{QStringLiteral("销售价1"), QStringLiteral("8")}}),
              priceRow(QStringLiteral("无此型号"), QStringLiteral("1"),
-                      {{QStringLiteral("销售价1"), QStringLiteral("8")}})});
+                      {{QStringLiteral("销售价1"), QStringLiteral("8")}}),
+             priceRow(
+                 QStringLiteral("BV"), QStringLiteral("x"),
+                 {{QStringLiteral("销售价1"), QStringLiteral("5")}, {QStringLiteral("销售价2"), QStringLiteral("-2")}}),
+             priceRow(QStringLiteral("BV"), QStringLiteral("x"),
+                      {{QStringLiteral("销售价1"), QStringLiteral("5")},
+                       {QStringLiteral("销售价5"), QStringLiteral("1e300")}})});
         QCOMPARE(o.kind, Outcome::Done);
         QCOMPARE(o.message, QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！\n"
+                                           "第1行【出厂价】：不是数字\n第5行【销售价2】：不能是负数\n"
+                                           "第6行【销售价5】：数字太大（整数部分超过12位）\n"
                                            "另有【1】行没有找到对应的物料，已以蓝色标注。"));
-        QCOMPARE(markText(nonWhite(o)), QStringLiteral("3,1:red 1,3:red 2,3:red 1,4:blue 2,4:blue"));
+        QCOMPARE(markText(nonWhite(o)), QStringLiteral("3,1:red 1,3:red 2,3:red 1,4:blue 2,4:blue 8,5:red 11,6:red"));
         QCOMPARE(productValue(QStringLiteral("FFactoryPrice"), 1), QStringLiteral("9"));
         QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 1), QStringLiteral("9")); // the row changed nothing
         QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 2), QStringLiteral("7"));

@@ -3,6 +3,7 @@
 // by character code (东 4E1C, 北 5317, 张 5F20, 成 6210, 阿 963F, 陈 9648).
 
 #include "NameOrder.h"
+#include "NameSamples.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -114,6 +115,60 @@ private slots:
         QCOMPARE(got.first().first, QStringLiteral("阿里五金"));
         QCOMPARE(got.last().first, QStringLiteral("Abc")); // Latin names after Chinese ones
         sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID >= 5000"));
+    }
+
+    // Characters of several readings as names read them, the same on both
+    // engines: the names stored in code order come back as read, ascending
+    // and descending, and agree with the program's own comparison.
+    void namesOfSeveralReadingsSortAsRead()
+    {
+        const QStringList asRead = testkit::NamesAsRead();
+        QStringList stored = asRead;
+        std::sort(stored.begin(), stored.end());
+        QVERIFY(stored != asRead);
+        Transaction t;
+        int id = 3000;
+        for (const QString& name : std::as_const(stored))
+            sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
+                                     "VALUES (:i, 1, :n, '读音', 0)"),
+                      {{QStringLiteral("i"), ++id}, {QStringLiteral("n"), name}});
+        t.commit();
+        const auto cleanUp = qScopeGuard(
+            [] { sql::exec(QStringLiteral("DELETE FROM picuslink WHERE FTYPE = '读音'")); });
+        QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("读音")}});
+        QCOMPARE(column(q), asRead);
+        q = sql::exec(QStringLiteral("SELECT fname FROM picuslink WHERE FTYPE = '读音' ORDER BY ")
+                      + sql::byName(QStringLiteral("COALESCE(fname, '')")) + QStringLiteral(" DESC"));
+        QStringList descending = asRead;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(column(q), descending);
+        QStringList byProgram = stored;
+        std::sort(byProgram.begin(), byProgram.end(),
+                  [](const QString& a, const QString& b) { return sql::CompareNames(a.toUtf8(), b.toUtf8()) < 0; });
+        QCOMPARE(byProgram, asRead);
+    }
+
+    // The order term keeps its column for the readers of an order: the
+    // sort form around it is taken off again, other terms stay.
+    void orderTermsGiveTheirColumnBack_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("bare");
+        const QString pg = sql::byName(QStringLiteral("p.fcs"));
+        QTest::newRow("name order") << pg
+                                    << QStringLiteral("p.fcs") + pg.mid(pg.lastIndexOf(QLatin1String(" COLLATE")));
+        QTest::newRow("name order, descending")
+            << pg + QStringLiteral(" DESC")
+            << QStringLiteral("p.fcs") + pg.mid(pg.lastIndexOf(QLatin1String(" COLLATE"))) + QStringLiteral(" DESC");
+        QTest::newRow("plain column") << QStringLiteral("FInterID DESC") << QStringLiteral("FInterID DESC");
+        QTest::newRow("other function") << QStringLiteral("replace(fcs, 'a', 'b')")
+                                        << QStringLiteral("replace(fcs, 'a', 'b')");
+    }
+    void orderTermsGiveTheirColumnBack()
+    {
+        QFETCH(QString, term);
+        QFETCH(QString, bare);
+        QCOMPARE(sql::withoutSortForm(term), bare);
     }
 
     void partnerListsArePinyin()

@@ -1,0 +1,33 @@
+#pragma once
+// Characters of several readings as they are read in names. The collator
+// reads each character one way (长 as zhang, 厦 as sha, 行 as xing), which
+// files 长沙 under Z and 厦门 under S. A name is sorted by its sort form:
+// the same name with such characters, or the phrases they are read in,
+// written with an unambiguous character of the reading a name has (长 as
+// 常, chang; 厦门 as 夏门, xia men). Only the sort changes; names are shown
+// and stored as written.
+
+#include <QString>
+
+#include <span>
+
+namespace names {
+
+// A written text and its stand-in of the same length.
+struct Reading {
+    const char16_t* written;
+    const char16_t* read;
+};
+
+// Phrases whose characters read otherwise alone (厦门, but 大厦 is sha),
+// replaced first, in this order.
+std::span<const Reading> PhraseReadings();
+// Single characters read one way in names whatever follows (长 in 长沙,
+// 长春, 长江; the surnames 曾, 仇, 翟), replaced after the phrases.
+std::span<const Reading> CharacterReadings();
+
+// `name` with the phrases, then the characters, replaced by their
+// stand-ins: what the collator is given in place of the name.
+QString SortForm(const QString& name);
+
+} // namespace names

@@ -1,0 +1,99 @@
+// Characters of several readings sort as they are read in names, by the
+// sort form alone and by the grid's own sort of a column.
+
+#include "NameReadings.h"
+#include "NameSamples.h"
+#include "grid/StringGrid.h"
+
+#include <QCollator>
+#include <QtTest>
+
+#include <algorithm>
+
+class TestNameReadings : public QObject {
+    Q_OBJECT
+private slots:
+    void sortForms_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("plain name") << QStringLiteral("阿里五金") << QStringLiteral("阿里五金");
+        QTest::newRow("latin") << QStringLiteral("Abc 123") << QStringLiteral("Abc 123");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("character anywhere") << QStringLiteral("长江长城") << QStringLiteral("常江常城");
+        QTest::newRow("phrase") << QStringLiteral("厦门电器") << QStringLiteral("夏门电器");
+        QTest::newRow("phrase's character alone") << QStringLiteral("大厦物业") << QStringLiteral("大厦物业");
+        QTest::newRow("重 outside 重庆") << QStringLiteral("重工重庆") << QStringLiteral("重工崇庆");
+        QTest::newRow("phrase inside a name") << QStringLiteral("工商银行长沙") << QStringLiteral("工商银航常沙");
+        QTest::newRow("surname") << QStringLiteral("曾记") << QStringLiteral("增记");
+    }
+    void sortForms()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, form);
+        QCOMPARE(names::SortForm(name), form);
+    }
+
+    // The server replaces the same texts one for one: a stand-in is as long
+    // as what it stands for, and no stand-in is replaced again.
+    void standInsAreOneForOne()
+    {
+        QStringList written;
+        for (const auto& r : names::CharacterReadings())
+            written << QString::fromUtf16(r.written);
+        for (const auto table : {names::PhraseReadings(), names::CharacterReadings()}) {
+            for (const names::Reading& r : table) {
+                const QString w = QString::fromUtf16(r.written);
+                const QString read = QString::fromUtf16(r.read);
+                QCOMPARE(read.size(), w.size());
+                QCOMPARE(names::SortForm(w), read);
+                for (const QString& c : std::as_const(written))
+                    QVERIFY2(!read.contains(c), qPrintable(read));
+            }
+        }
+    }
+
+    void collatorOrderOfTheSortForms()
+    {
+        const QStringList expected = testkit::NamesAsRead();
+        QStringList names = expected;
+        std::reverse(names.begin(), names.end());
+        const QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        // The collator alone files them otherwise (长沙 after 张三).
+        QStringList raw = names;
+        std::sort(raw.begin(), raw.end(), [&c](const QString& a, const QString& b) { return c.compare(a, b) < 0; });
+        QVERIFY(raw.indexOf(QStringLiteral("长沙电缆")) > raw.indexOf(QStringLiteral("张三")));
+        std::sort(names.begin(), names.end(), [&c](const QString& a, const QString& b) {
+            return c.compare(names::SortForm(a), names::SortForm(b)) < 0;
+        });
+        QCOMPARE(names, expected);
+    }
+
+    void gridSortsByTheNamesReading()
+    {
+        const QStringList expected = testkit::NamesAsRead();
+        StringGrid g;
+        g.setColCount(2);
+        g.setRowCount(int(expected.size()) + 1);
+        // Rows given in code order, which is neither order looked for.
+        QStringList given = expected;
+        std::sort(given.begin(), given.end());
+        for (int r = 0; r < given.size(); ++r)
+            g.setCells(1, r + 1, given[r]);
+        const auto column = [&g] {
+            QStringList texts;
+            for (int r = 1; r < g.rowCount(); ++r)
+                texts << g.cells(1, r);
+            return texts;
+        };
+        g.sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(column(), expected);
+        g.sortByColumn(1, Qt::DescendingOrder);
+        QStringList descending = expected;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(column(), descending);
+    }
+};
+
+QTEST_MAIN(TestNameReadings)
+#include "tst_namereadings.moc"
