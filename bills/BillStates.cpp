@@ -262,11 +262,20 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
         for (const qint64 note : notes)
             UpdateSaleOutQty(note);
         AddOperationLog(target.logModule, def.logWord, billNo.isEmpty() ? s.billNo : billNo);
-        t.commit();
+        // Done: the bill is gone, or stands in the state the command sets.
+        t.commit([&] {
+            const bool deleting = command == StateCommand::Delete;
+            const QVariant found = sql::scalar(
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id%3%4 LIMIT 1")
+                    .arg(target.table, target.keyColumn, ofKind,
+                         deleting ? QString() : QStringLiteral(" AND FBillStatus = :to")),
+                deleting ? id : Binds{{QStringLiteral("id"), interId}, {QStringLiteral("to"), def.to}});
+            return found.isValid() != deleting;
+        });
         r.done = true;
         r.newState = def.to;
     } catch (const DbError& e) {
-        r.refusal = QStringLiteral("数据库操作失败，本单没有任何改动：") + e.message();
+        r.refusal = sql::saveFailureText(e, QStringLiteral("数据库操作失败，本单没有任何改动："));
     }
     return r;
 }

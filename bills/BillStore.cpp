@@ -460,6 +460,30 @@ Refusal unchangedRefusal(const DbError& e)
     return refusal(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
 }
 
+// The refusal of a save that failed in its transaction; when the connection
+// broke at the COMMIT and the bill could not be looked up, it says so and
+// where to look before saving again.
+Refusal failedSaveRefusal(const BillKind& kind, const DbError& e)
+{
+    const QString finder = kind.finder.layout.section(QLatin1Char('-'), 0, 0);
+    const QString unknown = sql::unknownOutcomeText(QStringLiteral("这张单据"),
+                                                    finder.isEmpty() ? QStringLiteral("查单") : finder);
+    return refusal(sql::saveFailureText(e, QStringLiteral("保存失败，单据没有任何改动："), unknown), QString(), true);
+}
+
+// Whether the bill `w` wrote is stored: its rows under its key with the
+// stamp of this save.
+bool savedWhole(const SaveWork& w)
+{
+    QString where = QStringLiteral("FInterID = :id");
+    Binds b{{QStringLiteral("id"), w.work.interId}};
+    if (w.kind.ftype != 0) {
+        where += QStringLiteral(" AND ftype = :ftype");
+        b.insert(QStringLiteral("ftype"), w.kind.ftype);
+    }
+    return savestamp::storedWith(w.kind.table, where, b, w.work.stamp);
+}
+
 // A note that makes its stock rows (the kind has an automatic kind and the
 // user switched it on).
 bool makesStockRows(const BillKind& kind, const SaveOptions& options)
@@ -828,9 +852,9 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         for (const FollowUp& f : followUps)
             f.after(w);
         AddOperationLog(kind.displayNameText(), QStringLiteral("保存"), w.work.billNo);
-        t.commit();
+        t.commit([&w] { return savedWhole(w); });
     } catch (const DbError& e) {
-        refused(unchangedRefusal(e));
+        refused(failedSaveRefusal(kind, e));
         return out;
     }
 

@@ -27,4 +27,13 @@ QString refusal(const QString& table, const QString& where, const Binds& binds, 
     return FieldText(q.value(0)).trimmed() == loaded.trimmed() ? QString() : ChangedText;
 }
 
+bool storedWith(const QString& table, const QString& where, const Binds& binds, const QString& stamp)
+{
+    Binds b = binds;
+    b.insert(QStringLiteral("save_stamp"), stamp);
+    return sql::scalar(
+               QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = :save_stamp LIMIT 1").arg(table, where, Column), b)
+        .isValid();
+}
+
 } // namespace bills::savestamp

@@ -29,4 +29,10 @@ QString next(const QDateTime& now, const QString& stored);
 // bill stored without a stamp matches an editor that loaded none.
 QString refusal(const QString& table, const QString& where, const Binds& binds, const QString& loaded);
 
+// Whether the bill whose rows `where` selects in `table` is stored with
+// `stamp`: the look-up of a save whose COMMIT got no answer
+// (Transaction::commit). A stamp is never written twice, so the rows carry
+// it only when that very save was stored.
+bool storedWith(const QString& table, const QString& where, const Binds& binds, const QString& stamp);
+
 } // namespace bills::savestamp

@@ -3,6 +3,7 @@
 
 #include "DbHealth.h"
 #include "NameOrder.h"
+#include "PgConnection.h"
 
 #include "Schema.h"
 #include "uniData.h"
@@ -20,6 +21,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <memory>
 
@@ -88,7 +90,12 @@ QString lostText()
     return QStringLiteral("与数据库服务器的连接已断开，操作没有完成。服务器恢复后，程序会在下一次操作时自动重新连接。");
 }
 
-// The connection that explainFailure has just opened again: the statement
+QString lostInTransactionText()
+{
+    return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。");
+}
+
+// The connection that failure() has just opened again: the statement
 // that failed never reached a live session, so its caller may run it once
 // more when it writes nothing.
 thread_local QString t_reopened;
@@ -107,25 +114,39 @@ bool connectionLost(const QSqlError& error)
 // transaction nothing is tried: the transaction ends with the failure and
 // the next action finds out; the message says in our words that nothing
 // was saved, with the server's after it.
-QString explainFailure(const QSqlDatabase& db, const QSqlError& error)
+DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
 {
     const QString driverText = error.text();
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
-        return driverText;
-    if (openDepth().value(db.connectionName()) > 0) {
-        if (!connectionLost(error))
-            return driverText;
-        return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n")
-               + driverText.trimmed();
-    }
+        return DbError(driverText, statement);
+    const auto lost = [&](const QString& words) {
+        return DbError(words, driverText.trimmed(), statement, DbError::Cause::ConnectionLost);
+    };
+    if (openDepth().value(db.connectionName()) > 0)
+        return connectionLost(error) ? lost(lostInTransactionText()) : DbError(driverText, statement);
     if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
-        return driverText;
+        return DbError(driverText, statement);
     if (reopen(db)) {
         t_reopened = db.connectionName();
-        return QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。\n") + driverText.trimmed();
+        return lost(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。"));
     }
     lostConnections().insert(db.connectionName());
-    return lostText() + QLatin1Char('\n') + driverText.trimmed();
+    return lost(lostText());
+}
+
+// Before a statement outside a transaction: a PostgreSQL connection that the
+// server closed while it was idle (a restart, a dropped link) is opened anew
+// first, so the statement reaches a live session and a write need not be
+// refused for fear of running twice.
+void reviveIfDead(const QSqlDatabase& db, const QString& statement)
+{
+    if (sql::dialectOf(db) != Dialect::PostgreSQL || openDepth().value(db.connectionName()) > 0
+        || !sql::pgConnectionDead(db))
+        return;
+    if (!reopen(db)) {
+        lostConnections().insert(db.connectionName());
+        throw DbError(lostText(), QString(), statement, DbError::Cause::ConnectionLost);
+    }
 }
 
 // Statements that write nothing, or start a transaction that has written
@@ -166,6 +187,13 @@ QSqlQuery withOneRetry(const QSqlDatabase& db, const QString& statement, F&& run
 DbError::DbError(const QString& message, const QString& statement)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
 {
+}
+
+DbError::DbError(const QString& message, const QString& detail, const QString& statement, Cause cause)
+    : DbError(detail.isEmpty() ? message : message + QLatin1Char('\n') + detail, statement)
+{
+    m_detail = detail;
+    m_cause = cause;
 }
 
 namespace sql {
@@ -387,7 +415,7 @@ std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatement
         if (!p->query.prepare(statement)) {
             const QSqlError error = p->query.lastError();
             p->query = QSqlQuery();
-            throw DbError(explainFailure(db, error), statement);
+            throw failure(db, error, statement);
         }
         if (conn.byText.size() >= kMaxStatements) {
             // The least recently used one goes.
@@ -430,7 +458,7 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
                 return runCached(db, statement, binds, false);
         }
         conn->byText.remove(statement);
-        throw DbError(explainFailure(db, e), statement);
+        throw failure(db, e, statement);
     }
     auto* result = new BufferedResult(db.driver(), statement);
     if (result->take(q, d)) {
@@ -524,14 +552,20 @@ namespace {
 QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
     if (!db.isOpen()) {
+        // A transaction does not go on in another session: what it wrote
+        // went with the lost one.
+        if (dialectOf(db) == Dialect::PostgreSQL && ::openDepth().value(db.connectionName()) > 0)
+            throw DbError(lostInTransactionText(), QString(), statement, DbError::Cause::ConnectionLost);
         // The PostgreSQL driver closes a connection whose server went away.
         const bool lost = lostConnections().contains(db.connectionName()) || dialectOf(db) == Dialect::PostgreSQL;
         if (!lost || !reopen(db)) {
-            if (lost)
-                lostConnections().insert(db.connectionName());
-            throw DbError(lost ? lostText() : QStringLiteral("数据库尚未连接。"), statement);
+            if (!lost)
+                throw DbError(QStringLiteral("数据库尚未连接。"), statement);
+            lostConnections().insert(db.connectionName());
+            throw DbError(lostText(), QString(), statement, DbError::Cause::ConnectionLost);
         }
     }
+    reviveIfDead(db, statement);
     if (observer())
         observer()(statement, binds);
     const QString word = firstWord(statement);
@@ -564,6 +598,7 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
     const QSqlDatabase db = defaultDb();
     if (!db.isOpen())
         return exec(db, statement, binds); // reopens or says why not
+    reviveIfDead(db, statement);
     if (observer())
         observer()(statement, binds);
     return withOneRetry(db, statement, [&] {
@@ -604,7 +639,7 @@ QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds
     if (!ok) {
         const QSqlError error = q.lastError();
         q.clear();
-        throw DbError(explainFailure(db, error), statement);
+        throw failure(db, error, statement);
     }
     return q;
 }
@@ -709,6 +744,25 @@ QDateTime toDateTime(const QVariant& v)
     return {};
 }
 
+QString unknownOutcomeText(const QString& what, const QString& where)
+{
+    const QString look =
+        where.isEmpty() ? QStringLiteral("请在服务器恢复后先查看，确认没有保存再重新保存，以免重复。")
+                        : QStringLiteral("请在服务器恢复后到“%1”中查找，确认没有保存再重新保存，以免重复。").arg(where);
+    return QStringLiteral("不知道%1是否已经保存：提交时与数据库服务器的连接断开了，程序也没能连上服务器查看结果。")
+               .arg(what)
+           + look;
+}
+
+QString saveFailureText(const DbError& e, const QString& nothingSaved, const QString& unknown)
+{
+    if (!e.outcomeUnknown())
+        return nothingSaved + e.message();
+    if (unknown.isEmpty())
+        return e.message();
+    return e.detail().isEmpty() ? unknown : unknown + QLatin1Char('\n') + e.detail();
+}
+
 bool isKnownTable(const QString& name)
 {
     return schema::table(name) != nullptr;
@@ -750,11 +804,14 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
         sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(depth));
     m_level = depth;
     ++depth;
+    if (m_level == 0)
+        m_serverProcess = sql::pgServerProcess(m_db);
 }
 
 Transaction::~Transaction()
 {
-    --openDepth()[m_db.connectionName()];
+    if (m_open)
+        --openDepth()[m_db.connectionName()];
     if (m_done)
         return;
     try {
@@ -769,10 +826,81 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
+namespace {
+
+// Waits until the server process of a lost session has ended, ending it
+// when it still waits for the client: from then on what it did is final.
+// False when that cannot be seen.
+bool sessionEnded(const QSqlDatabase& db, int process)
 {
-    sql::exec(m_db,
-              m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
+    if (process <= 0)
+        return false;
+    const Binds p{{QStringLiteral("p"), process}};
+    // Only a session of our own user: a process number may have been taken
+    // by another session after a restart of the server.
+    sql::exec(db,
+              QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                             "WHERE pid = :p AND pid <> pg_backend_pid() AND usename = current_user"),
+              p);
+    // A process that is committing finishes that first; a few seconds at most.
+    for (int i = 0; i < 100; ++i) {
+        if (!sql::scalar(db,
+                         QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = :p AND pid <> pg_backend_pid()"), p)
+                 .isValid())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// The COMMIT of a PostgreSQL transaction went out and no answer came: looks
+// up on a new connection whether the transaction was stored. Returns when it
+// was; throws otherwise.
+void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>& stored, const DbError& lost)
+{
+    const auto unknown = [&] {
+        return DbError(sql::unknownOutcomeText(QStringLiteral("本次的修改"), QString()), lost.detail(),
+                       lost.statement(), DbError::Cause::OutcomeUnknown);
+    };
+    if (!stored)
+        throw unknown();
+    if (!reopen(db)) {
+        lostConnections().insert(db.connectionName());
+        throw unknown();
+    }
+    bool found = false;
+    try {
+        if (!sessionEnded(db, process))
+            throw unknown();
+        found = stored();
+    } catch (const DbError&) {
+        throw unknown();
+    }
+    if (!found)
+        throw DbError(lostInTransactionText(), lost.detail(), lost.statement(), DbError::Cause::ConnectionLost);
+}
+
+} // namespace
+
+void Transaction::commit(const std::function<bool()>& stored)
+{
+    if (m_level > 0) {
+        sql::exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
+        m_done = true;
+        return;
+    }
+    try {
+        sql::exec(m_db, QStringLiteral("COMMIT"));
+    } catch (const DbError& e) {
+        if (!e.connectionLost() || sql::dialectOf(m_db) != Dialect::PostgreSQL)
+            throw;
+        // Whatever the lost session did is over; the look-up runs as any
+        // statement outside a transaction.
+        m_done = true;
+        m_open = false;
+        --openDepth()[m_db.connectionName()];
+        findOutLostCommit(m_db, m_serverProcess, stored, e);
+    }
     m_done = true;
 }
 

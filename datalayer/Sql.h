@@ -19,13 +19,28 @@ enum class Dialect { SQLite, PostgreSQL };
 // for the caller that wants to show or log it.
 class DbError : public std::runtime_error {
 public:
+    // Refused: the database refused the statement. ConnectionLost: the
+    // server went away or the connection broke. OutcomeUnknown: a COMMIT
+    // went out, its answer never came, and whether it was stored could not
+    // be found out (the message says so).
+    enum class Cause { Refused, ConnectionLost, OutcomeUnknown };
+
     DbError(const QString& message, const QString& statement);
+    // `message` in our words, the driver's `detail` after it on a line of its own.
+    DbError(const QString& message, const QString& detail, const QString& statement, Cause cause);
     QString message() const { return m_message; }
     QString statement() const { return m_statement; }
+    // The driver's text that follows our words in the message, if any.
+    QString detail() const { return m_detail; }
+    Cause cause() const { return m_cause; }
+    bool connectionLost() const { return m_cause != Cause::Refused; }
+    bool outcomeUnknown() const { return m_cause == Cause::OutcomeUnknown; }
 
 private:
     QString m_message;
     QString m_statement;
+    QString m_detail;
+    Cause m_cause = Cause::Refused;
 };
 
 // Values bound to ":name" placeholders; the keys are written without the colon.
@@ -113,6 +128,16 @@ QDateTime toDateTime(const QVariant& v);
 bool isKnownTable(const QString& name);
 bool isKnownColumn(const QString& table, const QString& column);
 
+// What a writer tells when its save failed: `nothingSaved` followed by the
+// reason. When it is not known whether the save was stored
+// (Transaction::commit), no "nothing saved" is said: `unknown` (the
+// helper's own words when empty) with the driver's text after it.
+QString saveFailureText(const DbError& e, const QString& nothingSaved, const QString& unknown = QString());
+
+// The words of a save whose COMMIT got no answer and whose result could not
+// be looked up; `where` names the window to look in, "" for none.
+QString unknownOutcomeText(const QString& what, const QString& where);
+
 } // namespace sql
 
 // One transaction: writes between construction and commit() are all or
@@ -129,7 +154,15 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void commit();
+    // Makes the writes lasting. Should the connection break at the COMMIT
+    // (it went out, no answer came back), the server may have stored all or
+    // nothing: on PostgreSQL the connection is opened anew, the lost session
+    // is waited for until it has ended, and `stored` (the writer's look-up
+    // of what it wrote, by its key and save stamp) decides: stored, commit()
+    // returns as after any commit; not stored, DbError (connection lost,
+    // nothing saved); no answer (no `stored`, the server still away),
+    // DbError whose outcomeUnknown() is set.
+    void commit(const std::function<bool()>& stored = {});
 
     // "Largest plus one" of table.column, taken under the table's write lock
     // inside this transaction; 1 for an empty table.
@@ -146,4 +179,6 @@ private:
     QSqlDatabase m_db;
     int m_level = 0; // 0 the outermost transaction, else the savepoint depth
     bool m_done = false;
+    bool m_open = true;      // counted among the connection's open transactions
+    int m_serverProcess = 0; // PostgreSQL: the server process of the session
 };

@@ -176,7 +176,11 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
         const QString newStamp = bills::savestamp::next(QDateTime::currentDateTime(), stamp);
         insertRow(kind, {id, billNo, amount, newStamp}, values);
         AddOperationLog(kind.billName(), QStringLiteral("保存"), billNo);
-        t.commit();
+        t.commit([&] {
+            return bills::savestamp::storedWith(
+                kind.table, QStringLiteral("%1 = :id AND ftype = :ftype").arg(kind.keyColumn),
+                {{QStringLiteral("id"), id}, {QStringLiteral("ftype"), kind.ftype}}, newStamp);
+        });
         r.saved = true;
         r.id = id;
         r.billNo = billNo;
@@ -184,7 +188,9 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
     } catch (const DbError& e) {
         r = SaveResult{};
         r.failed = true;
-        r.refusal = QStringLiteral("保存失败，本单没有任何改动：") + e.message();
+        r.refusal = sql::saveFailureText(
+            e, QStringLiteral("保存失败，本单没有任何改动："),
+            sql::unknownOutcomeText(QStringLiteral("这张单据"), QStringLiteral("财务查单")));
     }
     return r;
 }

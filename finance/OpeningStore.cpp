@@ -111,10 +111,22 @@ OpeningSaveResult SaveOpening(OpeningSide side, qint64 id, const QString& name, 
                    {QStringLiteral("memo"), memo.trimmed()},
                    {QStringLiteral("sales"), salesman.trimmed()},
                    {QStringLiteral("st"), QStringLiteral("未审核")}});
-        t.commit();
+        // Opening rows carry no save stamp: the row under the key with what
+        // was written is this save (a re-save of the same values changes nothing).
+        t.commit([&] {
+            return sql::scalar(QStringLiteral("SELECT 1 FROM %1 WHERE FInterID = :id AND ftype = 2 AND fcs = :cs "
+                                              "AND fdate = :d AND ABS(famount - :a) < 0.000001")
+                                   .arg(table),
+                               {{QStringLiteral("id"), id},
+                                {QStringLiteral("cs"), name.trimmed()},
+                                {QStringLiteral("d"), date},
+                                {QStringLiteral("a"), -amount}})
+                .isValid();
+        });
     } catch (const DbError& e) {
         r.failed = true;
-        r.refusal = QStringLiteral("保存失败，没有任何改动：") + e.message();
+        r.refusal = sql::saveFailureText(e, QStringLiteral("保存失败，没有任何改动："),
+                                         sql::unknownOutcomeText(QStringLiteral("这条初始余额"), QString()));
         return r;
     }
     r.saved = true;

@@ -7,6 +7,7 @@
 #include "GuardedTestMain.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "PgProxy.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -371,16 +372,26 @@ private:
         }
         QCOMPARE(notes(), 1);
 
-        // A lone write is not run twice.
+        // A lone write after a restart: the connection was found closed
+        // before the write went out, so it goes to the new session, once.
         restart();
+        sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 4}});
+        QCOMPARE(notes(), 2);
+
+        // A lone write whose answer was lost is not run twice: the server
+        // may have stored it.
+        PgProxy proxy(url.toString());
+        QVERIFY2(data.Open(proxy.through(url.toString()), &error), qPrintable(error));
+        proxy.cutAt(QStringLiteral("INSERT"), PgProxy::Cut::AfterForwarding);
         try {
-            sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (:id)"), {{QStringLiteral("id"), 4}});
-            QFAIL("a lone write after a restart was repeated");
+            sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (5)"));
+            QFAIL("a lone write whose answer was lost went through");
         } catch (const DbError& e) {
+            QVERIFY(proxy.hasCut());
             QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。")),
                      qPrintable(e.message()));
         }
-        QCOMPARE(notes(), 1);
+        QCOMPARE(notes(), 3);
         data.Close();
     }
 

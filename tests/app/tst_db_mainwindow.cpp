@@ -8,6 +8,7 @@
 #include "MsgBox.h"
 #include "ProgramIcon.h"
 #include "Password.h"
+#include "PgProxy.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -474,6 +475,35 @@ private slots:
         // The window searched once, as it appeared.
         QCOMPARE(logRows(QStringLiteral("仓库存货查询")), 1);
         QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
+    }
+
+    // A connection dropped while the program stood idle (the server
+    // restarted, the link went down) is opened anew unseen: the first window
+    // opened after it opens at the first click, its opening logged once.
+    void theFirstWindowAfterADroppedConnectionOpens()
+    {
+        if (!testOnPostgres())
+            QSKIP("a SQLite file has no connection that can drop");
+        TestDb db;
+        PgProxy proxy(db.address());
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, proxy.through(db.address()));
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        QTest::mouseClick(w.button(QStringLiteral("x2")), Qt::LeftButton);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+
+        proxy.dropAll();
+        w.agbClick(2);
+        QTest::mouseClick(w.button(QStringLiteral("cpc3")), Qt::LeftButton);
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+        QVERIFY(qobject_cast<Tfrmquerystock*>(w.mdiArea()->subWindowList().last()->widget()));
+        QCOMPARE(logRows(QStringLiteral("存货查询")), 1);
+        QCOMPARE(logRows(QStringLiteral("仓库存货查询")), 1);
         w.mdiArea()->closeAllSubWindows();
     }
 

@@ -12,7 +12,9 @@
 #include "FinanceTestKit.h"
 #include "Lookups.h"
 #include "OpeningStore.h"
+#include "PgProxy.h"
 #include "ReportRunner.h"
+#include "SaveStamp.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -124,6 +126,10 @@ private slots:
     void stateCommandsOnFinanceTables_data();
     void stateCommandsOnFinanceTables();
     void failedResaveKeepsTheStoredRow();
+    void lostCommitIsLookedUp_data();
+    void lostCommitIsLookedUp();
+    void lostCommitOfOpeningsAndStateCommands_data();
+    void lostCommitOfOpeningsAndStateCommands();
     void resaveOfABillDeletedElsewhere_data() { everyKind(); }
     void resaveOfABillDeletedElsewhere();
     void resaveOfABillSavedElsewhere_data() { everyKind(); }
@@ -338,6 +344,104 @@ void TestFinanceStore::failedResaveKeepsTheStoredRow()
     QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), 1234.5);
     QCOMPARE(stored("cqsaleshoukuan", "fmemo", r.id).toString(), QStringLiteral("首次"));
     QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 1);
+}
+
+// The connection breaks at the COMMIT of a save, after the server got it or
+// before: the bill is looked up and the save told as it went.
+void TestFinanceStore::lostCommitIsLookedUp_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("arrives");
+    for (const FinanceKind* k : financeKinds())
+        QTest::newRow(qPrintable(k->billName() + QStringLiteral(", stored"))) << k->billKind << true;
+    QTest::newRow("receipt, not stored") << SaleReceipt().billKind << false;
+}
+
+void TestFinanceStore::lostCommitIsLookedUp()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, arrives);
+    if (!testOnPostgres())
+        QSKIP("SQLite has no connection to break between the commit and its answer");
+    const FinanceKind& k = *financeKind(kind);
+    PgProxy proxy(m_db->address());
+    QString error;
+    QVERIFY2(m_db->data().Open(proxy.through(m_db->address()), &error), qPrintable(error));
+    proxy.cutAt(QStringLiteral("COMMIT"), arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding);
+    const SaveResult r = Save(k, 0, typedBill(k, QStringLiteral("首次")));
+    QVERIFY(proxy.hasCut());
+    if (arrives) {
+        QVERIFY2(r.saved, qPrintable(r.refusal));
+        QVERIFY(r.id > 0);
+        QCOMPARE(stored(k.table, bills::savestamp::Column, r.id, k.keyColumn).toString(), r.stamp);
+        QCOMPARE(count(k.table), 1);
+        // The next save is an ordinary re-save of that bill.
+        const SaveResult again = Save(k, r.id, typedBill(k, QStringLiteral("再次")), r.stamp);
+        QVERIFY2(again.saved, qPrintable(again.refusal));
+        QCOMPARE(count(k.table), 1);
+    } else {
+        QVERIFY(!r.saved);
+        QVERIFY(r.failed);
+        QVERIFY2(r.refusal.startsWith(QStringLiteral(
+                     "保存失败，本单没有任何改动：与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。")),
+                 qPrintable(r.refusal));
+        QCOMPARE(count(k.table), 0);
+    }
+}
+
+// The same for an opening balance and for state commands on a receipt.
+void TestFinanceStore::lostCommitOfOpeningsAndStateCommands_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("arrives");
+    for (const char* action : {"opening", "audit", "delete"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, stored").arg(QLatin1String(action)))) << action << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, not stored").arg(QLatin1String(action)))) << action << false;
+    }
+}
+
+void TestFinanceStore::lostCommitOfOpeningsAndStateCommands()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, arrives);
+    if (!testOnPostgres())
+        QSKIP("SQLite has no connection to break between the commit and its answer");
+    const SaveResult receipt = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("100")));
+    QVERIFY(receipt.saved);
+    PgProxy proxy(m_db->address());
+    QString error;
+    QVERIFY2(m_db->data().Open(proxy.through(m_db->address()), &error), qPrintable(error));
+    const QStringList before = tableAndLog(SaleReceipt());
+
+    proxy.cutAt(QStringLiteral("COMMIT"), arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding);
+    bool done = false;
+    QString refusal;
+    if (action == QLatin1String("opening")) {
+        const OpeningSaveResult r = SaveOpening(OpeningSide::Customer, 0, QStringLiteral("甲"), QStringLiteral("王五"),
+                                                QStringLiteral("1000"), QDate(2024, 1, 1), QStringLiteral("旧账"));
+        done = r.saved;
+        refusal = r.refusal;
+    } else {
+        const bills::StateResult r = bills::run(bills::stateTargetOf(SaleReceipt().billKind),
+                                                action == QLatin1String("audit") ? bills::StateCommand::Audit
+                                                                                 : bills::StateCommand::Delete,
+                                                receipt.id, receipt.billNo);
+        done = r.done;
+        refusal = r.refusal;
+    }
+    QVERIFY(proxy.hasCut());
+    QVERIFY2(done == arrives, qPrintable(refusal));
+    if (!arrives) {
+        QVERIFY2(refusal.contains(QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。")),
+                 qPrintable(refusal));
+        QCOMPARE(tableAndLog(SaleReceipt()), before);
+    } else if (action == QLatin1String("opening")) {
+        QCOMPARE(count(QStringLiteral("cqsaleshoukuan"), QStringLiteral("ftype = 2")), 1);
+    } else if (action == QLatin1String("audit")) {
+        QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", receipt.id).toString(), QStringLiteral("已审核"));
+    } else {
+        QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 0);
+    }
 }
 
 void TestFinanceStore::resaveOfABillDeletedElsewhere()

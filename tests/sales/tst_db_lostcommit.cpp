@@ -1,0 +1,270 @@
+// A save whose connection breaks at its COMMIT: the server has stored the
+// bill or not, and the clerk is told which after the program looked, or,
+// when it cannot look, that it is not known. A proxy between program and
+// server cuts the connection at the COMMIT, before or after passing it on.
+#include "BillEditorKit.h"
+#include "BillFields.h"
+#include "BillParas.h"
+#include "BillStore.h"
+#include "LayoutColumns.h"
+#include "MsgBox.h"
+#include "PgProxy.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "TestUsers.h"
+#include "uniSaleBillTuihuo.h"
+
+#include <QComboBox>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+using namespace bills;
+
+namespace {
+
+const QString kNotSaved = QStringLiteral(
+    "保存失败，单据没有任何改动：与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。");
+const QString kUnknown = QStringLiteral("不知道这张单据是否已经保存");
+
+enum class Outcome { Saved, NotSaved, Unknown };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+const BillKind& returnKind()
+{
+    return *bills::billKind(SalesReturn);
+}
+
+// A test database reached through the proxy, set up for sales returns with
+// their automatic stock rows.
+struct ProxiedDb {
+    TestDb db;
+    std::unique_ptr<PgProxy> proxy;
+
+    ProxiedDb()
+    {
+        proxy = std::make_unique<PgProxy>(db.address());
+        QString error;
+        QVERIFY2(db.data().Open(proxy->through(db.address()), &error), qPrintable(error));
+        LoadSysParas();
+        testusers::loginAdmin();
+        LoadBillTypes();
+        SysParas.savepanduan = QStringLiteral("1");
+        SysParas.STHAUTO = QStringLiteral("1");
+        SysParas.qtyround = SysParas.priceround = SysParas.jineround = SysParas.weighrround = QStringLiteral("#0.00");
+        sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (901, '退货仓')");
+    }
+
+    // What the server holds, asked on a connection of its own that bypasses the proxy.
+    int serverCount(const QString& statement, const Binds& binds = {})
+    {
+        const QString name = QStringLiteral("direct-look");
+        int n = -1;
+        {
+            QString error;
+            if (!openConnection(name, db.address(), false, &error))
+                return -1;
+            QSqlDatabase direct = QSqlDatabase::database(name, false);
+            n = sql::scalar(direct, statement, binds).toInt();
+            sql::forgetStatements(direct);
+            direct.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return n;
+    }
+};
+
+BillDocument returned(const QList<QStringList>& lines)
+{
+    BillDocument d(SalesReturn);
+    d.billNo = QStringLiteral("临时号");
+    d.date = QDate(2026, 12, 1);
+    d.status = QStringLiteral("未审核");
+    d.setHeader("fcs", QStringLiteral("甲公司"));
+    d.setHeader("fzhidan", SysParas.UserName);
+    d.setHeader("fstock", QStringLiteral("退货仓"));
+    for (const QStringList& l : lines) {
+        BillLine& b = d.addLine();
+        b.setText("fname", QStringLiteral("电线"));
+        b.setText("fxinghao", l[0]);
+        b.setText("fguige", QStringLiteral("2.5"));
+        b.setText("fqty", l[1]);
+        b.setText("fprice", l[2]);
+    }
+    return d;
+}
+
+SaveOutcome save(BillDocument& d)
+{
+    return BillStore::saveBill(returnKind(), d, gridlayouts::LoadLayout(QStringLiteral("cqsalebill")),
+                               SaveOptions::fromSysParas(returnKind()));
+}
+
+QString linesOf(const BillDocument& d)
+{
+    QStringList out;
+    for (const BillLine& l : d.lines())
+        out << l.text(fld::FXINGHAO) + QLatin1Char('/') + l.text(fld::FQTY);
+    return out.join(QLatin1Char(','));
+}
+
+bool skipUnlessServer()
+{
+    return testOnPostgres();
+}
+
+} // namespace
+
+class TestLostCommit : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The save as the controller runs it: new bills and re-saves, the COMMIT
+    // passed on or not, the server reachable again or not.
+    void theSaveFindsOutWhatTheServerDid_data()
+    {
+        QTest::addColumn<bool>("resave");
+        QTest::addColumn<bool>("arrives"); // the server gets the COMMIT
+        QTest::addColumn<bool>("serverAway");
+        QTest::addColumn<Outcome>("expected");
+        QTest::newRow("new bill, the server got the commit") << false << true << false << Outcome::Saved;
+        QTest::newRow("new bill, the commit never arrived") << false << false << false << Outcome::NotSaved;
+        QTest::newRow("new bill, the server got the commit and stays away")
+            << false << true << true << Outcome::Unknown;
+        QTest::newRow("re-save, the server got the commit") << true << true << false << Outcome::Saved;
+        QTest::newRow("re-save, the commit never arrived") << true << false << false << Outcome::NotSaved;
+    }
+    void theSaveFindsOutWhatTheServerDid()
+    {
+        QFETCH(bool, resave);
+        QFETCH(bool, arrives);
+        QFETCH(bool, serverAway);
+        QFETCH(Outcome, expected);
+        if (!skipUnlessServer())
+            QSKIP("SQLite has no connection to break between the commit and its answer");
+        ProxiedDb db;
+        BillDocument d = returned({{"BV", "5", "12"}, {"RV", "2", "3"}});
+        if (resave) {
+            const SaveOutcome first = save(d);
+            QVERIFY2(first.saved, qPrintable(first.refusal.text));
+            d.lines()[0].setText(fld::FQTY, QStringLiteral("7"));
+            d.addLine().setText(fld::FXINGHAO, QStringLiteral("BVR"));
+            d.lines().last().setText(fld::FQTY, QStringLiteral("1"));
+            d.lines().last().setText(QStringLiteral("fname"), QStringLiteral("电线"));
+        }
+        const BillDocument before = d;
+        const int rowsBefore = db.serverCount("SELECT COUNT(*) FROM cqsalebill");
+        const int stockBefore = db.serverCount("SELECT COUNT(*) FROM cqstockbill");
+
+        db.proxy->cutAt(QStringLiteral("COMMIT"),
+                        arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding, serverAway);
+        const SaveOutcome out = save(d);
+        QVERIFY(db.proxy->hasCut());
+
+        const int lines = before.lines().size();
+        switch (expected) {
+        case Outcome::Saved: {
+            QVERIFY2(out.saved, qPrintable(out.refusal.text));
+            QCOMPARE(out.firstSave, !resave);
+            // The document is the stored bill, as after any save.
+            QVERIFY(d.interId > 0);
+            QVERIFY(d.billNo != QStringLiteral("临时号"));
+            const Binds id{{"i", d.interId}, {"s", d.stamp}};
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND FSaveTime = :s", id),
+                     lines);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill"), lines);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqstockbill WHERE fautoid = :i", id), lines);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqstockbill"), lines);
+            // A save after it is an ordinary re-save of the same bill.
+            const qint64 stored = d.interId;
+            const SaveOutcome again = save(d);
+            QVERIFY2(again.saved, qPrintable(again.refusal.text));
+            QCOMPARE(d.interId, stored);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill"), lines);
+            break;
+        }
+        case Outcome::NotSaved:
+            QVERIFY(!out.saved);
+            QVERIFY2(out.refusal.text.startsWith(kNotSaved), qPrintable(out.refusal.text));
+            QCOMPARE(d.interId, before.interId);
+            QCOMPARE(d.stamp, before.stamp);
+            QCOMPARE(linesOf(d), linesOf(before));
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill"), rowsBefore);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqstockbill"), stockBefore);
+            break;
+        case Outcome::Unknown:
+            QVERIFY(!out.saved);
+            QVERIFY2(out.refusal.text.startsWith(kUnknown), qPrintable(out.refusal.text));
+            QVERIFY2(out.refusal.text.contains(QStringLiteral("“销售查单”")), qPrintable(out.refusal.text));
+            QVERIFY2(!out.refusal.text.contains(QStringLiteral("没有任何改动")), qPrintable(out.refusal.text));
+            QVERIFY(out.refusal.warning);
+            // The editor keeps what was typed; the server did store it
+            // (once its session has finished the COMMIT), which is why
+            // "not saved" would have been wrong.
+            QCOMPARE(d.interId, before.interId);
+            QCOMPARE(linesOf(d), linesOf(before));
+            QTRY_COMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill"), lines);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqstockbill"), lines);
+            break;
+        }
+    }
+
+    // The editor after a COMMIT whose answer was lost: it shows the stored
+    // bill when the server had it, and keeps the lines with a plain word
+    // when nobody can tell.
+    void theEditorAfterALostCommit_data()
+    {
+        QTest::addColumn<bool>("serverAway");
+        QTest::newRow("stored") << false;
+        QTest::newRow("not known") << true;
+    }
+    void theEditorAfterALostCommit()
+    {
+        QFETCH(bool, serverAway);
+        if (!skipUnlessServer())
+            QSKIP("SQLite has no connection to break between the commit and its answer");
+        ProxiedDb db;
+        billkit::Editor<TfrmSaleBillTuihuo> e(0, billkit::OpeningErrors::Allowed);
+        e.w->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("甲公司"));
+        QComboBox* stock = e.w->ptitle->combo(QStringLiteral("edstock"));
+        stock->setCurrentIndex(stock->findText(QStringLiteral("退货仓")));
+        e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+        e.type(fld::FQTY, 1, QStringLiteral("5"));
+        e.type(fld::FPRICE, 1, QStringLiteral("12"));
+
+        const QStringList typed{e.cell(fld::FXINGHAO, 1), e.cell(fld::FQTY, 1), e.cell(fld::FPRICE, 1),
+                                e.cell(fld::FAMOUNT, 1)};
+        QCOMPARE(typed.first(), QStringLiteral("BV"));
+
+        db.proxy->cutAt(QStringLiteral("COMMIT"), PgProxy::Cut::AfterForwarding, serverAway);
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY(db.proxy->hasCut());
+        const QString shown = boxes.texts().join('\n');
+        if (!serverAway) {
+            QVERIFY2(e.w->l_InterID > 0, qPrintable(shown));
+            QVERIFY(!e.w->b_IfEdit);
+            QVERIFY2(!shown.contains(QStringLiteral("保存失败")) && !shown.contains(kUnknown), qPrintable(shown));
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}), 1);
+        } else {
+            QCOMPARE(e.w->l_InterID, qint64(0));
+            QVERIFY(e.w->b_IfEdit);
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QVERIFY2(boxes.lastText().contains(kUnknown), qPrintable(shown));
+            QVERIFY2(boxes.lastText().contains(QStringLiteral("“销售查单”")), qPrintable(shown));
+            QCOMPARE((QStringList{e.cell(fld::FXINGHAO, 1), e.cell(fld::FQTY, 1), e.cell(fld::FPRICE, 1),
+                                  e.cell(fld::FAMOUNT, 1)}),
+                     typed);
+        }
+    }
+};
+
+QTEST_MAIN(TestLostCommit)
+#include "tst_db_lostcommit.moc"

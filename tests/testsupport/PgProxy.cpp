@@ -1,0 +1,225 @@
+#include "PgProxy.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QtEndian>
+
+#include <atomic>
+#include <list>
+
+namespace {
+
+// Requests a client sends before its startup message, without a type byte.
+constexpr quint32 kSslRequest = 80877103;
+constexpr quint32 kGssRequest = 80877104;
+
+struct Link {
+    QPointer<QTcpSocket> client;
+    QPointer<QTcpSocket> server;
+    QByteArray pending; // what the client sent that is not yet a whole message
+    bool started = false;
+};
+
+// The statement text of a client message: a simple query ('Q') or a parse ('P').
+QByteArray statementOf(char type, const QByteArray& body)
+{
+    if (type == 'Q')
+        return body.left(body.indexOf('\0'));
+    if (type == 'P') {
+        const int afterName = body.indexOf('\0') + 1;
+        return body.mid(afterName, body.indexOf('\0', afterName) - afterName);
+    }
+    return {};
+}
+
+} // namespace
+
+class PgProxyWorker : public QObject {
+public:
+    PgProxyWorker(const QString& host, quint16 port) : m_host(host), m_port(port) {}
+
+    quint16 listen()
+    {
+        m_listener = new QTcpServer(this);
+        m_listener->listen(QHostAddress::LocalHost, 0);
+        connect(m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
+        return m_listener->serverPort();
+    }
+
+    void arm(const QByteArray& head, PgProxy::Cut when, bool refuseAfter)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_head = head;
+        m_when = when;
+        m_refuseAfter = refuseAfter;
+    }
+
+    void dropAll()
+    {
+        for (Link& l : m_links)
+            close(l, false);
+        m_links.clear();
+    }
+
+    std::atomic<bool> cut{false};
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* client = m_listener->nextPendingConnection()) {
+            auto* server = new QTcpSocket(this);
+            client->setParent(this);
+            server->connectToHost(m_host, m_port);
+            if (!server->waitForConnected(5000)) {
+                client->abort();
+                client->deleteLater();
+                server->deleteLater();
+                continue;
+            }
+            m_links.push_back(Link{client, server, {}, false});
+            Link* link = &m_links.back();
+            connect(client, &QTcpSocket::readyRead, this, [this, link] { fromClient(*link); });
+            connect(server, &QTcpSocket::readyRead, this, [link] {
+                if (link->client)
+                    link->client->write(link->server->readAll());
+            });
+            for (QTcpSocket* s : {client, server})
+                connect(s, &QTcpSocket::disconnected, this, [this, link] { close(*link, true); });
+        }
+    }
+
+    // Ends both halves; `graceful` lets the server side send what it holds.
+    void close(Link& l, bool graceful)
+    {
+        for (QTcpSocket* s : {l.client.data(), l.server.data()}) {
+            if (!s)
+                continue;
+            s->disconnect(this);
+            if (graceful)
+                s->disconnectFromHost();
+            else
+                s->abort();
+            s->deleteLater();
+        }
+        l.client.clear();
+        l.server.clear();
+    }
+
+    // Passes on each whole message of the client, unless it is the one to cut at.
+    void fromClient(Link& l)
+    {
+        if (!l.client || !l.server)
+            return;
+        l.pending += l.client->readAll();
+        for (;;) {
+            const int head = l.started ? 1 : 0;
+            if (l.pending.size() < head + 4)
+                return;
+            const qsizetype size = head + qFromBigEndian<quint32>(l.pending.constData() + head);
+            if (l.pending.size() < size)
+                return;
+            const QByteArray message = l.pending.left(size);
+            l.pending.remove(0, size);
+            if (!l.started) {
+                const quint32 code = qFromBigEndian<quint32>(message.constData() + 4);
+                l.started = code != kSslRequest && code != kGssRequest;
+            } else if (cutsHere(message)) {
+                cutLink(l, message);
+                return;
+            }
+            l.server->write(message);
+        }
+    }
+
+    bool cutsHere(const QByteArray& message)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_head.isEmpty())
+            return false;
+        const QByteArray statement = statementOf(message[0], message.mid(5)).trimmed();
+        return statement.toUpper().startsWith(m_head.toUpper());
+    }
+
+    void cutLink(Link& l, const QByteArray& message)
+    {
+        PgProxy::Cut when;
+        bool refuse;
+        {
+            QMutexLocker lock(&m_mutex);
+            when = m_when;
+            refuse = m_refuseAfter;
+            m_head.clear();
+        }
+        // Said before the client can hear of it.
+        cut = true;
+        if (refuse)
+            m_listener->close();
+        // The client hears nothing more; the server gets the statement, or
+        // not, and then the end of the connection.
+        l.client->disconnect(this);
+        l.client->abort();
+        if (when == PgProxy::Cut::AfterForwarding) {
+            l.server->write(message);
+            l.server->flush();
+        }
+        l.server->disconnect(this);
+        l.server->disconnectFromHost();
+    }
+
+    QString m_host;
+    quint16 m_port;
+    QTcpServer* m_listener = nullptr;
+    std::list<Link> m_links; // stable addresses for the sockets' handlers
+    QMutex m_mutex;
+    QByteArray m_head;
+    PgProxy::Cut m_when = PgProxy::Cut::AfterForwarding;
+    bool m_refuseAfter = false;
+};
+
+PgProxy::PgProxy(const QString& address)
+{
+    const QUrl url(address);
+    m_worker = new PgProxyWorker(url.host(), quint16(url.port(5432)));
+    m_worker->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+}
+
+PgProxy::~PgProxy()
+{
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString PgProxy::through(const QString& address) const
+{
+    QUrl url(address);
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_port);
+    return url.toString();
+}
+
+void PgProxy::cutAt(const QString& head, Cut when, bool refuseAfter)
+{
+    m_worker->cut = false;
+    m_worker->arm(head.toUtf8(), when, refuseAfter);
+}
+
+bool PgProxy::hasCut() const
+{
+    return m_worker->cut;
+}
+
+void PgProxy::dropAll()
+{
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A PostgreSQL connection broken on purpose: a proxy on loopback that passes
+// a client's connections on to the server and, when told, cuts one at a
+// chosen statement (before or after the server got it) or drops them all.
+// It runs on a thread of its own: the client waits on the server inside a
+// blocking call on the test's thread.
+
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class PgProxyWorker;
+
+class PgProxy {
+public:
+    enum class Cut {
+        BeforeForwarding, // the server never gets the statement
+        AfterForwarding,  // the server gets it whole; the client never hears back
+    };
+
+    // Passes connections to the server of `address` ("postgresql://…").
+    explicit PgProxy(const QString& address);
+    ~PgProxy();
+    PgProxy(const PgProxy&) = delete;
+    PgProxy& operator=(const PgProxy&) = delete;
+
+    // `address` with the proxy in place of the server.
+    QString through(const QString& address) const;
+
+    // The next statement that begins with `head` (a query, or a statement
+    // prepared) cuts its connection as `when` says. With `refuseAfter` the
+    // proxy takes no connection any more from then on: the server seems away.
+    void cutAt(const QString& head, Cut when, bool refuseAfter = false);
+    // Whether the cut has happened.
+    bool hasCut() const;
+    // Ends every connection at once, as a link dropped while idle.
+    void dropAll();
+
+private:
+    QThread m_thread;
+    PgProxyWorker* m_worker = nullptr;
+    quint16 m_port = 0;
+};
