@@ -289,7 +289,7 @@ BillKind productStock(bool out)
     k.zeroFiguresShown = true;
     k.requiredColumn = QStringLiteral("fstock");
     k.requiredText = QStringLiteral("必须选择【仓库】！");
-    k.storedSign = out ? -1 : 1;
+    k.storedSign = k.stockSign();
     k.keptOnNew = {QStringLiteral("fcs")};
     k.asksBeforeDiscard = false;
     stockFacts(k);
@@ -389,7 +389,7 @@ BillKind procureReturn()
                    1,
                    &TSysParas::CTHAUTO,
                    &TSysParas::CTHAUTOPRICE};
-    k.storedSign = -1;
+    k.storedSign = k.stockSign();
     k.states.deleteWord = QStringLiteral("采购退货单");
     k.finder = {QStringLiteral("采购退货单"), QStringLiteral("采购查单-采购退货单")};
     return k;
