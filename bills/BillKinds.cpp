@@ -8,6 +8,27 @@ namespace bills {
 
 namespace {
 
+// The storage facts of a kind come from its numbering row (datalayer/BillParas):
+// table, key, ftype, fixed and display name, the warehouse it starts at and
+// remembers under its type id, and which way it moves which goods.
+void numbered(BillKind& k, int typeId)
+{
+    k.typeId = typeId;
+    const BillKindDef* def = ::billKind(typeId);
+    Q_ASSERT(def);
+    if (!def)
+        return;
+    k.table = def->table;
+    k.keyColumn = def->idField;
+    k.ftype = def->ftype;
+    k.fixedName = def->name;
+    k.displayName = def->nameField;
+    k.defaultWarehouse = def->warehouse;
+    k.stockMemoryKey = def->warehouse.isEmpty() ? QString() : QString::number(typeId);
+    k.way = def->way;
+    k.goods = def->goods;
+}
+
 QList<HeaderField> deliveryNoteHeader()
 {
     using C = HeaderControl;
@@ -43,16 +64,11 @@ QList<HeaderField> deliveryNoteHeader()
 BillKind deliveryNote()
 {
     BillKind k;
-    k.typeId = DeliveryNote;
+    numbered(k, DeliveryNote);
     k.windowKey = QStringLiteral("TfrmSaleBill");
-    k.table = QStringLiteral("cqsalebill");
-    k.ftype = 1;
     k.lineLayout = QStringLiteral("cqsalebill");
     k.captionLayout = QStringLiteral("送货单表头文字");
     k.module = module::DeliveryNote;
-    k.displayName = &TBillParas::BillName_ss;
-    k.stockMemoryKey = QStringLiteral("103");
-    k.defaultWarehouse = QStringLiteral("成品仓库");
     k.numberWithCustomerCode = true;
     k.newBillTitle = QStringLiteral("编辑");
     k.hasDefaultCustomer = true;
@@ -75,7 +91,6 @@ BillKind deliveryNote()
                    &TSysParas::SSHAUTO,
                    &TSysParas::SSHAUTOPRICE};
     k.header = deliveryNoteHeader();
-    k.fixedName = QStringLiteral("送货单");
     k.states.quotesOrders = true;
     k.states.deleteWord = QStringLiteral("销售(送货)单");
     k.finder = {QStringLiteral("销售送货单"), QStringLiteral("销售查单-送货单")};
@@ -103,14 +118,11 @@ QList<HeaderField> salesOrderHeader()
 BillKind salesOrder()
 {
     BillKind k;
-    k.typeId = SalesOrder;
+    numbered(k, SalesOrder);
     k.shortTotalCaptions = true;
     k.windowKey = QStringLiteral("TfrmOrderBill");
-    k.table = QStringLiteral("cqorderbill");
-    k.ftype = 0;
     k.lineLayout = QStringLiteral("cqorderbill");
     k.module = module::SalesOrder;
-    k.displayName = &TBillParas::BillName_sd;
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = true;
@@ -134,7 +146,6 @@ BillKind salesOrder()
     k.reportConversionErrors = true;
     k.zeroFiguresShown = true;
     k.reportLookupErrors = true;
-    k.fixedName = QStringLiteral("销售订单");
     k.states.deleteWord = QStringLiteral("销售订单");
     k.finder = {QStringLiteral("销售订单"), QStringLiteral("销售查单-订单")};
     return k;
@@ -164,16 +175,11 @@ QList<HeaderField> salesReturnHeader()
 BillKind salesReturn()
 {
     BillKind k;
-    k.typeId = SalesReturn;
+    numbered(k, SalesReturn);
     k.shortTotalCaptions = true;
     k.windowKey = QStringLiteral("TfrmSaleBillTuihuo");
-    k.table = QStringLiteral("cqsalebill");
-    k.ftype = 2;
     k.lineLayout = QStringLiteral("cqsalebill");
     k.module = module::SalesReturn;
-    k.displayName = &TBillParas::BillName_st;
-    k.stockMemoryKey = QStringLiteral("105");
-    k.defaultWarehouse = QStringLiteral("成品仓库");
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = true;
@@ -209,7 +215,6 @@ BillKind salesReturn()
     for (int i = 1; i <= 10; ++i)
         k.storedNegated << fld::colourQty(i);
     k.reportConversionErrors = true;
-    k.fixedName = QStringLiteral("销售退货单");
     k.states.deleteWord = QStringLiteral("销售退货单");
     k.finder = {QStringLiteral("销售退货单"), QStringLiteral("销售查单-退货单")};
     return k;
@@ -238,9 +243,9 @@ QList<HeaderField> stockHeader(bool withCustomer, const QString& styleCaption)
 
 // The state and finder facts the four stock kinds share: rows of one table
 // told apart by ftype, made by hand or by another bill's save.
-void stockFacts(BillKind& k, const QString& name)
+void stockFacts(BillKind& k)
 {
-    k.fixedName = name;
+    const QString name = k.fixedName;
     k.states.deleteWord = name;
     k.states.partyColumn = QStringLiteral("fstock");
     k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
@@ -255,16 +260,11 @@ void stockFacts(BillKind& k, const QString& name)
 BillKind productStock(bool out)
 {
     BillKind k;
-    k.typeId = out ? ProductStockOut : ProductStockIn;
+    numbered(k, out ? ProductStockOut : ProductStockIn);
     k.shortTotalCaptions = true;
     k.windowKey = out ? QStringLiteral("TfrmOutStockBill") : QStringLiteral("TfrmInStockBill");
-    k.table = QStringLiteral("cqstockbill");
-    k.ftype = out ? 2 : 1;
     k.lineLayout = QStringLiteral("cqstockbill");
     k.module = out ? module::ProductStockOut : module::ProductStockIn;
-    k.displayName = out ? &TBillParas::BillName_po : &TBillParas::BillName_pi;
-    k.stockMemoryKey = out ? QStringLiteral("2") : QStringLiteral("1");
-    k.defaultWarehouse = QStringLiteral("成品仓库");
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = false;
@@ -289,10 +289,10 @@ BillKind productStock(bool out)
     k.zeroFiguresShown = true;
     k.requiredColumn = QStringLiteral("fstock");
     k.requiredText = QStringLiteral("必须选择【仓库】！");
-    k.storedSign = out ? -1 : 1;
+    k.storedSign = k.stockSign();
     k.keptOnNew = {QStringLiteral("fcs")};
     k.asksBeforeDiscard = false;
-    stockFacts(k, out ? QStringLiteral("产品出仓单") : QStringLiteral("产品进仓单"));
+    stockFacts(k);
     k.states.shipsSales = out;
     k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("销售出库"),
                                       QStringLiteral("盘亏出库"), QStringLiteral("其他出库")}
@@ -326,15 +326,10 @@ QList<HeaderField> procureHeader()
 BillKind procureIn()
 {
     BillKind k;
-    k.typeId = ProcureIn;
+    numbered(k, ProcureIn);
     k.windowKey = QStringLiteral("TfrmProcureBill");
-    k.table = QStringLiteral("cqcgbill");
-    k.ftype = 1;
     k.lineLayout = QStringLiteral("cqcgbill");
     k.module = module::ProcureIn;
-    k.displayName = &TBillParas::BillName_cg;
-    k.stockMemoryKey = QStringLiteral("112");
-    k.defaultWarehouse = QStringLiteral("原材仓库");
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = false;
@@ -368,7 +363,6 @@ BillKind procureIn()
     k.partyType = QStringLiteral("供应商");
     k.keptOnNew = {QStringLiteral("fstock"), QStringLiteral("fyewuyuan")};
     k.asksBeforeDiscard = false;
-    k.fixedName = QStringLiteral("采购进库单");
     k.states.deleteWord = QStringLiteral("采购入库单");
     k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
     k.finder = {QStringLiteral("采购入库单"), QStringLiteral("采购查单-采购入库单")};
@@ -382,13 +376,10 @@ BillKind procureIn()
 BillKind procureReturn()
 {
     BillKind k = procureIn();
-    k.typeId = ProcureReturn;
+    numbered(k, ProcureReturn);
     k.windowKey = QStringLiteral("TfrmProcureBillTuihuo");
     k.shortTotalCaptions = true;
-    k.ftype = 2;
     k.module = module::ProcureReturn;
-    k.displayName = &TBillParas::BillName_ct;
-    k.stockMemoryKey = QStringLiteral("114");
     k.followUps.purchasePrice = false;
     k.autoStock = {114,
                    12,
@@ -398,8 +389,7 @@ BillKind procureReturn()
                    1,
                    &TSysParas::CTHAUTO,
                    &TSysParas::CTHAUTOPRICE};
-    k.storedSign = -1;
-    k.fixedName = QStringLiteral("采购退货单");
+    k.storedSign = k.stockSign();
     k.states.deleteWord = QStringLiteral("采购退货单");
     k.finder = {QStringLiteral("采购退货单"), QStringLiteral("采购查单-采购退货单")};
     return k;
@@ -411,14 +401,10 @@ BillKind procureReturn()
 BillKind materialStock(bool out)
 {
     BillKind k = productStock(out);
-    k.typeId = out ? MaterialStockOut : MaterialStockIn;
+    numbered(k, out ? MaterialStockOut : MaterialStockIn);
     k.windowKey = out ? QStringLiteral("TfrmMaterialOutStockBill") : QStringLiteral("TfrmMaterialInStockBill");
-    k.ftype = out ? 12 : 11;
     k.lineLayout = QStringLiteral("cqstockbillYCL");
     k.module = out ? module::MaterialStockOut : module::MaterialStockIn;
-    k.displayName = out ? &TBillParas::BillName_co : &TBillParas::BillName_ci;
-    k.stockMemoryKey = out ? QStringLiteral("12") : QStringLiteral("11");
-    k.defaultWarehouse = QStringLiteral("原材仓库");
     k.listSwitch = &TSysParas::cgdqslzy;
     k.stockPrices = {&BillSettings::AutoGetJH, &ProductRow::procurePrice};
     // Material stock-out rows keep their delivery-note links but ship nothing.
@@ -428,7 +414,7 @@ BillKind materialStock(bool out)
     k.keptOnNew.clear();
     if (out)
         k.requiredFocus = QStringLiteral("fdepartment");
-    stockFacts(k, out ? QStringLiteral("材料出库单") : QStringLiteral("材料进库单"));
+    stockFacts(k);
     k.states.shipsSales = false;
     k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("采购退货"),
                                       QStringLiteral("盘亏出库"), QStringLiteral("其他出库")}
@@ -440,21 +426,15 @@ BillKind materialStock(bool out)
 
 // A one-row finance bill (FinanceEditor): no lines, no automatic rows; the
 // editor's own texts live in finance/FinanceKinds.
-BillKind oneRowKind(int typeId, const char* windowKey, const char* table, const char* keyColumn, int ftype, int module,
-                    QString TBillParas::*displayName, const char* name, const char* party)
+BillKind oneRowKind(int typeId, const char* windowKey, int module, const char* party)
 {
     BillKind k;
-    k.typeId = typeId;
+    numbered(k, typeId);
     k.windowKey = QString::fromLatin1(windowKey);
-    k.table = QString::fromLatin1(table);
-    k.keyColumn = QString::fromLatin1(keyColumn);
-    k.ftype = ftype;
     k.lines = false;
     // The recent list's grid layout.
     k.lineLayout = k.table;
     k.module = module;
-    k.displayName = displayName;
-    k.fixedName = QString::fromUtf8(name);
     k.states.deleteWord = k.fixedName;
     k.states.partyColumn = QString::fromLatin1(party);
     k.finder.caption = k.fixedName;
@@ -464,36 +444,62 @@ BillKind oneRowKind(int typeId, const char* windowKey, const char* table, const 
 // Payments have no print view: their row is the print data.
 BillKind supplierPayment()
 {
-    BillKind k = oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", "cqcgfukuan", "FInterID", 1,
-                            module::SupplierPayment, &TBillParas::BillName_fk, "采购付款单", "fcs");
+    BillKind k = oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", module::SupplierPayment, "fcs");
     k.printsOwnRow = true;
     return k;
 }
 
 } // namespace
 
+namespace {
+
+QList<BillKind>& registryRows()
+{
+    static QList<BillKind> kinds = [] {
+        QList<BillKind> k{
+            productStock(false),
+            productStock(true),
+            materialStock(false),
+            materialStock(true),
+            salesOrder(),
+            deliveryNote(),
+            oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", module::SaleReceipt, "fcs"),
+            salesReturn(),
+            procureIn(),
+            supplierPayment(),
+            procureReturn(),
+            oneRowKind(IncomeBill, "TfrmShouRuDan", module::Income, "faccount"),
+            oneRowKind(ExpenseBill, "TfrmZhiChuDan", module::Expense, "faccount"),
+        };
+        // A test's kinds are appended in place: the rows handed out so far
+        // stay where they are.
+        k.reserve(64);
+        return k;
+    }();
+    return kinds;
+}
+
+// The line kinds' view, rebuilt when a test's kind joins the registry.
+LineKinds& lineKindsView()
+{
+    static LineKinds kinds{{}};
+    return kinds;
+}
+
+void viewLineKinds()
+{
+    QList<const BillKind*> lines;
+    for (const BillKind& k : registryRows())
+        if (k.lines)
+            lines.append(&k);
+    lineKindsView() = LineKinds(std::move(lines));
+}
+
+} // namespace
+
 const QList<BillKind>& kindRegistry()
 {
-    using B = TBillParas;
-    static const QList<BillKind> kinds{
-        productStock(false),
-        productStock(true),
-        materialStock(false),
-        materialStock(true),
-        salesOrder(),
-        deliveryNote(),
-        oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", "cqsaleshoukuan", "FInterID", 1, module::SaleReceipt,
-                   &B::BillName_sk, "销售收款单", "fcs"),
-        salesReturn(),
-        procureIn(),
-        supplierPayment(),
-        procureReturn(),
-        oneRowKind(IncomeBill, "TfrmShouRuDan", "piperfinance", "FItemID", 1, module::Income, &B::BillName_fs, "收入单",
-                   "faccount"),
-        oneRowKind(ExpenseBill, "TfrmZhiChuDan", "piperfinance", "FItemID", 2, module::Expense, &B::BillName_fz,
-                   "支出单", "faccount"),
-    };
-    return kinds;
+    return registryRows();
 }
 
 const BillKind* registeredKind(int typeId)
@@ -520,14 +526,32 @@ qint32 kindPermission(int typeId, int action)
 
 const LineKinds& billKinds()
 {
-    static const LineKinds kinds = [] {
-        QList<const BillKind*> rows;
-        for (const BillKind& k : kindRegistry())
-            if (k.lines)
-                rows.append(&k);
-        return LineKinds(std::move(rows));
+    static const bool viewed = [] {
+        viewLineKinds();
+        return true;
     }();
-    return kinds;
+    Q_UNUSED(viewed);
+    return lineKindsView();
+}
+
+BillKind testing::stockKindLike(int likeTypeId, const BillKindDef& numbering)
+{
+    const BillKind* like = registeredKind(likeTypeId);
+    Q_ASSERT(like);
+    BillKind k = *like;
+    kindtesting::addNumberingRow(numbering);
+    numbered(k, numbering.typeId);
+    stockFacts(k);
+    return k;
+}
+
+void testing::registerKind(const BillKind& k)
+{
+    Q_ASSERT(!registeredKind(k.typeId) && ::billKind(k.typeId));
+    Q_ASSERT(registryRows().size() < registryRows().capacity());
+    billKinds();
+    registryRows().append(k);
+    viewLineKinds();
 }
 
 const BillKind* billKind(int typeId)

@@ -135,6 +135,8 @@ struct BillKind {
     QString captionLayout; // header-caption layout; empty: fixed captions
     int module = 0;        // permission module (module::DeliveryNote: ids module * 100 + action)
     QString TBillParas::*displayName = nullptr;
+    StockWay way = StockWay::None;       // which way its rows move stock (from the numbering row)
+    Goods goods = Goods::None;           // products or materials (from the numbering row)
     QString stockMemoryKey;              // [STOCKSELECTED] key; empty: no warehouse memory
     QString defaultWarehouse;            // when the key is missing
     bool numberWithCustomerCode = false; // GetNewBillNo with the customer's code
@@ -200,6 +202,8 @@ struct BillKind {
     bool asksBeforeDiscard = true;
 
     qint32 permission(int action) const { return module * 100 + action; }
+    // -1: the rows' figures are stored negative (a stock-out).
+    int stockSign() const { return way == StockWay::Out ? -1 : 1; }
     QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
     bool storedNegatedField(const QString& field) const { return storedNegated.contains(field, Qt::CaseInsensitive); }
 };
@@ -278,6 +282,19 @@ private:
 const LineKinds& billKinds();
 // nullptr for a kind without a line editor; else the registry's row.
 const BillKind* billKind(int typeId);
+
+// The seam through which a test adds a kind of its own, as a later release
+// would: its numbering row joins the data layer's list, its row the
+// registry, and everything derived from them (upgrade, finders, reports,
+// rights) takes it up.
+namespace testing {
+// A copy of a registered stock kind's row made into the numbered kind
+// (numbering row added): table, ftype, names, direction, goods and the
+// finder's caption and layouts follow the numbering row; the caller sets the
+// window key and module.
+BillKind stockKindLike(int likeTypeId, const BillKindDef& numbering);
+void registerKind(const BillKind& k);
+} // namespace testing
 
 inline constexpr int ProductStockIn = 1;
 inline constexpr int ProductStockOut = 2;

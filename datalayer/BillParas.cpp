@@ -9,40 +9,80 @@ QString BillKindDef::billNoSql() const
     return QStringLiteral("select max(%1) from %2 where %3").arg(idField, table, condition);
 }
 
-const QList<BillKindDef>& billKinds()
+namespace {
+
+// One numbering row; its rows' condition follows from the ftype.
+BillKindDef numberingRow(int typeId, const char* code, const char* name, const char* prefix, const char* description,
+                         int index, const char* table, const char* idField, int ftype, QString TBillParas::*prefixField,
+                         QString TBillParas::*nameField, const char* warehouse = "", StockWay way = StockWay::None,
+                         Goods goods = Goods::None)
+{
+    return {typeId,
+            QString::fromLatin1(code),
+            QString::fromUtf8(name),
+            QString::fromLatin1(prefix),
+            QString::fromUtf8(description),
+            index,
+            QString::fromLatin1(table),
+            QString::fromLatin1(idField),
+            ftype,
+            ftype ? QStringLiteral("ftype=%1").arg(ftype) : QStringLiteral("1=1"),
+            prefixField,
+            nameField,
+            QString::fromUtf8(warehouse),
+            way,
+            goods};
+}
+
+QList<BillKindDef>& numberingRows()
 {
     // Automatic stock rows take their own stock-bill number from the same
     // sequence, so they count like hand-made stock bills.
-    using B = TBillParas;
-    static const QList<BillKindDef> kinds = {
-        {1, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", "ftype=1", &B::BillPrefix_pi,
-         &B::BillName_pi, "成品仓库"},
-        {2, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", "ftype=2", &B::BillPrefix_po,
-         &B::BillName_po, "成品仓库"},
-        {11, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", "ftype=11", &B::BillPrefix_ci,
-         &B::BillName_ci, "原材仓库"},
-        {12, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", "ftype=12", &B::BillPrefix_co,
-         &B::BillName_co, "原材仓库"},
-        {102, "sd", "销售订单", "XD-", "客户的销售订单", 2, "cqorderbill", "FInterID", "1=1", &B::BillPrefix_sd,
-         &B::BillName_sd},
-        {103, "ss", "送货单", "XS-", "销售送货单据", 1, "cqsalebill", "FInterID", "ftype=1", &B::BillPrefix_ss,
-         &B::BillName_ss, "成品仓库"},
-        {104, "sk", "销售收款单", "SK-", "客户收款单据", 4, "cqsaleshoukuan", "FInterID", "ftype=1", &B::BillPrefix_sk,
-         &B::BillName_sk},
-        {105, "st", "销售退货单", "XT-", "客户退货单据", 3, "cqsalebill", "FInterID", "ftype=2", &B::BillPrefix_st,
-         &B::BillName_st, "成品仓库"},
-        {112, "cg", "采购进库单", "CG-", "采购进库单据", 5, "cqcgbill", "FInterID", "ftype=1", &B::BillPrefix_cg,
-         &B::BillName_cg, "原材仓库"},
-        {113, "fk", "采购付款单", "FK-", "供应商付款单据", 7, "cqcgfukuan", "FInterID", "ftype=1", &B::BillPrefix_fk,
-         &B::BillName_fk},
-        {114, "ct", "采购退货单", "CT-", "采购退货单据", 6, "cqcgbill", "FInterID", "ftype=2", &B::BillPrefix_ct,
-         &B::BillName_ct, "原材仓库"},
-        {150, "fs", "收入单", "SR-", "其他收入单据", 12, "piperfinance", "FItemID", "ftype=1", &B::BillPrefix_fs,
-         &B::BillName_fs},
-        {151, "fz", "支出单", "ZC-", "费用支出单据", 13, "piperfinance", "FItemID", "ftype=2", &B::BillPrefix_fz,
-         &B::BillName_fz},
-    };
+    static QList<BillKindDef> kinds = [] {
+        using B = TBillParas;
+        using W = StockWay;
+        using G = Goods;
+        QList<BillKindDef> k = {
+            numberingRow(1, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", 1,
+                         &B::BillPrefix_pi, &B::BillName_pi, "成品仓库", W::In, G::Product),
+            numberingRow(2, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", 2,
+                         &B::BillPrefix_po, &B::BillName_po, "成品仓库", W::Out, G::Product),
+            numberingRow(11, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", 11,
+                         &B::BillPrefix_ci, &B::BillName_ci, "原材仓库", W::In, G::Material),
+            numberingRow(12, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", 12,
+                         &B::BillPrefix_co, &B::BillName_co, "原材仓库", W::Out, G::Material),
+            numberingRow(102, "sd", "销售订单", "XD-", "客户的销售订单", 2, "cqorderbill", "FInterID", 0,
+                         &B::BillPrefix_sd, &B::BillName_sd),
+            numberingRow(103, "ss", "送货单", "XS-", "销售送货单据", 1, "cqsalebill", "FInterID", 1, &B::BillPrefix_ss,
+                         &B::BillName_ss, "成品仓库", W::Out, G::Product),
+            numberingRow(104, "sk", "销售收款单", "SK-", "客户收款单据", 4, "cqsaleshoukuan", "FInterID", 1,
+                         &B::BillPrefix_sk, &B::BillName_sk),
+            numberingRow(105, "st", "销售退货单", "XT-", "客户退货单据", 3, "cqsalebill", "FInterID", 2,
+                         &B::BillPrefix_st, &B::BillName_st, "成品仓库", W::In, G::Product),
+            numberingRow(112, "cg", "采购进库单", "CG-", "采购进库单据", 5, "cqcgbill", "FInterID", 1,
+                         &B::BillPrefix_cg, &B::BillName_cg, "原材仓库", W::In, G::Material),
+            numberingRow(113, "fk", "采购付款单", "FK-", "供应商付款单据", 7, "cqcgfukuan", "FInterID", 1,
+                         &B::BillPrefix_fk, &B::BillName_fk),
+            numberingRow(114, "ct", "采购退货单", "CT-", "采购退货单据", 6, "cqcgbill", "FInterID", 2,
+                         &B::BillPrefix_ct, &B::BillName_ct, "原材仓库", W::Out, G::Material),
+            numberingRow(150, "fs", "收入单", "SR-", "其他收入单据", 12, "piperfinance", "FItemID", 1,
+                         &B::BillPrefix_fs, &B::BillName_fs),
+            numberingRow(151, "fz", "支出单", "ZC-", "费用支出单据", 13, "piperfinance", "FItemID", 2,
+                         &B::BillPrefix_fz, &B::BillName_fz),
+        };
+        // A test's kinds are appended in place: the rows handed out so far
+        // stay where they are.
+        k.reserve(64);
+        return k;
+    }();
     return kinds;
+}
+
+} // namespace
+
+const QList<BillKindDef>& billKinds()
+{
+    return numberingRows();
 }
 
 const BillKindDef* billKind(int typeId)
@@ -54,6 +94,66 @@ const BillKindDef* billKind(int typeId)
     return nullptr;
 }
 
+QList<int> stockFtypes(StockWay way)
+{
+    QList<int> out;
+    for (const BillKindDef& k : billKinds()) {
+        if (k.way == way && k.ftype != 0 && k.table.compare(kStockTable, Qt::CaseInsensitive) == 0)
+            out << k.ftype;
+    }
+    return out;
+}
+
+QStringList billTypeColumns()
+{
+    return {QStringLiteral("FTypeID"),      QStringLiteral("FName"),
+            QStringLiteral("FCaptionName"), QStringLiteral("FPrefix"),
+            QStringLiteral("FDescription"), QStringLiteral("FHide"),
+            QStringLiteral("FIndex"),       QStringLiteral("FBillNoSQL"),
+            QStringLiteral("FTableName"),   QStringLiteral("FInterIDFieldByName")};
+}
+
+QVariantList billTypeRow(const BillKindDef& k)
+{
+    return {k.typeId, k.name, k.name, k.prefix, k.description, 0, k.index, k.billNoSql(), k.table, k.idField};
+}
+
+int AddMissingBillTypes(const QSqlDatabase& db)
+{
+    const QStringList columns = billTypeColumns();
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i)
+        names << QStringLiteral(":c%1").arg(i);
+    const QString insert = QStringLiteral("insert into cqStockBillType (%1) values (%2)")
+                               .arg(columns.join(QLatin1Char(',')), names.join(QLatin1Char(',')));
+    int added = 0;
+    for (const BillKindDef& k : billKinds()) {
+        if (sql::scalar(db, QStringLiteral("select count(*) from cqStockBillType where FTypeID = :id"),
+                        {{QStringLiteral("id"), k.typeId}})
+                .toLongLong()
+            > 0)
+            continue;
+        const QVariantList values = billTypeRow(k);
+        Binds b;
+        for (int i = 0; i < values.size(); ++i)
+            b.insert(QStringLiteral("c%1").arg(i), values[i]);
+        sql::exec(db, insert, b);
+        ++added;
+    }
+    return added;
+}
+
+namespace kindtesting {
+
+void addNumberingRow(const BillKindDef& k)
+{
+    Q_ASSERT(!billKind(k.typeId));
+    Q_ASSERT(numberingRows().size() < numberingRows().capacity());
+    numberingRows().append(k);
+}
+
+} // namespace kindtesting
+
 void LoadBillTypes(const QSqlDatabase& db)
 {
     QSqlQuery q = sql::exec(db, QStringLiteral("select FTypeID, FPrefix, FCaptionName from cqStockBillType"));
@@ -63,8 +163,11 @@ void LoadBillTypes(const QSqlDatabase& db)
         const BillKindDef* k = ok ? billKind(id) : nullptr;
         if (!k)
             continue;
-        BillParas.*(k->prefixField) = q.value(1).toString();
-        BillParas.*(k->nameField) = q.value(2).toString();
+        // A kind without fields of its own (a test's) keeps nothing here.
+        if (k->prefixField)
+            BillParas.*(k->prefixField) = q.value(1).toString();
+        if (k->nameField)
+            BillParas.*(k->nameField) = q.value(2).toString();
     }
 }
 

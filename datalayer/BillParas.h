@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 struct TBillParas {
     QString BillPrefix_sd, BillPrefix_ss, BillPrefix_st, BillPrefix_sk, BillPrefix_pi, BillPrefix_po, BillPrefix_fs,
@@ -15,7 +17,15 @@ struct TBillParas {
 
 extern TBillParas BillParas;
 
-// One bill kind with its starting cqStockBillType row.
+// Which way a kind's rows move the stock, and which goods they move. The
+// stock reports, the finders' signs and the clearing of automatic rows ask
+// these, never a list of ftype values.
+enum class StockWay { None, In, Out };
+enum class Goods { None, Product, Material };
+
+// One bill kind with its starting cqStockBillType row: the storage half of
+// the kind's registry row (bills/BillKinds), which takes its table, key,
+// ftype, name, warehouse, direction and goods from here.
 struct BillKindDef {
     int typeId;
     QString code;        // sd, ss, ... the ending of the TBillParas fields
@@ -25,12 +35,18 @@ struct BillKindDef {
     int index;           // FIndex
     QString table;       // FTableName
     QString idField;     // FInterIDFieldByName
-    QString condition;   // the rows of this kind in `table`
+    int ftype;           // the rows' ftype in `table`; 0: a table of one kind
+    QString condition;   // the rows of this kind in `table` ("ftype=2", "1=1"), from ftype
     QString TBillParas::*prefixField;
     QString TBillParas::*nameField;
     // [STOCKSELECTED] <type id>: the warehouse an editor of the kind starts
     // at until one is chosen; empty: the kind remembers no warehouse.
     QString warehouse = {};
+    StockWay way = StockWay::None; // in or out of stock (a sale's delivery is out)
+    Goods goods = Goods::None;     // products or materials
+
+    // -1 for a kind whose rows store their figures negative (the stock-outs).
+    int stockSign() const { return way == StockWay::Out ? -1 : 1; }
 
     // FBillNoSQL: the id of the latest bill of the kind; ends in a condition
     // so the numbering can append " and ..." to it.
@@ -40,6 +56,26 @@ struct BillKindDef {
 // The thirteen kinds, in FTypeID order.
 const QList<BillKindDef>& billKinds();
 const BillKindDef* billKind(int typeId);
+
+// The table the stock bills and the automatic stock rows share.
+inline const QString kStockTable = QStringLiteral("cqstockbill");
+// The ftype values of the kinds whose rows are cqstockbill rows moving stock
+// that way, in the numbering list's order.
+QList<int> stockFtypes(StockWay way);
+
+// The cqStockBillType row of a kind as a new database holds it, with the
+// columns it fills (the creator and the upgrade write the same row).
+QStringList billTypeColumns();
+QVariantList billTypeRow(const BillKindDef& k);
+// Inserts the kinds' rows a database lacks, probed by FTypeID; a row that is
+// there keeps what the user made of it. Returns the number inserted.
+int AddMissingBillTypes(const QSqlDatabase& db);
+
+namespace kindtesting {
+// A test's own kind appended to the numbering rows (a later kind, as a
+// release would add it); the registry's seam (bills::testing) calls it.
+void addNumberingRow(const BillKindDef& k);
+} // namespace kindtesting
 
 // Fills BillParas from cqStockBillType: prefix and display name of each of
 // the thirteen kinds, as stored (not trimmed); other rows are passed over.

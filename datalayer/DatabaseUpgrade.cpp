@@ -1,8 +1,10 @@
 #include "DatabaseUpgrade.h"
 
+#include "BillParas.h"
 #include "CatalogNames.h"
 #include "DefaultTemplates.h"
 #include "ItemTexts.h"
+#include "PermissionCatalog.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
@@ -17,28 +19,6 @@
 namespace {
 
 constexpr int kLastStep = 22;
-
-struct UpgradeModule {
-    int step, id, parentId;
-    const char* name;
-    int icon1, icon2, index;
-};
-
-struct UpgradePermission {
-    int step, id, moduleId;
-    const char* name;
-    int index;
-};
-
-const UpgradeModule kModules[] = {
-    {15, 1163, 2, "车号送货汇总明细表", 29, 29, 18},
-};
-
-const UpgradePermission kPermissions[] = {
-    {3, 110420, 1104, "销售收款-允许更改业务员", 7},
-    {15, 116310, 1163, "车号送货汇总明细表-查看", 1},
-    {15, 116313, 1163, "车号送货汇总明细表-打印(导出)", 2},
-};
 
 int addParameter(const QSqlDatabase& db, const SysParamDef& d)
 {
@@ -153,20 +133,20 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
             if (g.step == step)
                 c.gridRows += seed::gridRow(db, g.layout, g.field, g.caption, 0, g.colId, g.editor);
         }
-        for (const UpgradeModule& m : kModules) {
-            if (m.step == step)
-                c.modules += seed::module(db, m.id, m.parentId, QString::fromUtf8(m.name), m.icon1, m.icon2, m.index);
-        }
-        for (const UpgradePermission& p : kPermissions) {
-            if (p.step == step)
-                c.permissions += seed::permission(db, p.id, p.moduleId, QString::fromUtf8(p.name), p.index);
-        }
         for (const QString& name : schema::droppedIndexes(sql::dialectOf(db), step))
             c.droppedIndexes += dropIndex(db, name);
         // PostgreSQL keeps the stock balance per statement, not per line.
         if (step == 21)
             c.rowTriggers += stockbalance::ReplaceRowTriggers(db);
     }
+    // The lists the creator writes, each row a database lacks: a module,
+    // right or bill kind added after a release reaches the databases made
+    // before it; a row that is there keeps what the user made of it.
+    for (const ModuleDef& m : moduleTree())
+        c.modules += seed::module(db, m.id, m.parentId, m.name, m.icon1, m.icon2, m.index);
+    for (const PermissionDef& p : permissionCatalogue())
+        c.permissions += seed::permission(db, p.id, p.moduleId, p.name, p.index);
+    c.billTypes = AddMissingBillTypes(db);
     return c;
 }
 

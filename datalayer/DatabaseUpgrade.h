@@ -1,6 +1,7 @@
 #pragma once
 // Brings a database of an earlier release up to date in place: missing
-// parameter rows, columns, grid-layout rows, module and permission rows, and
+// parameter rows, columns, grid-layout rows, the module tree, permission
+// catalogue and bill kinds' numbering rows a new database holds, and
 // the indexes no query reads any more dropped by name, and on PostgreSQL
 // the stock balance's per-line triggers replaced by per-statement ones. Every
 // addition follows a probe by its key, so a second run changes nothing; no
@@ -17,6 +18,7 @@ struct UpgradeCounts {
     int gridRows = 0;
     int modules = 0;
     int permissions = 0;
+    int billTypes = 0; // cqStockBillType rows of kinds the database lacks
     int indexes = 0;
     int droppedIndexes = 0; // indexes no query reads any more
     int templates = 0;
@@ -27,8 +29,8 @@ struct UpgradeCounts {
 
     int total() const
     {
-        return parameters + columns + gridRows + modules + permissions + indexes + droppedIndexes + templates + storage
-               + stockBalance + rowTriggers + itemTexts;
+        return parameters + columns + gridRows + modules + permissions + billTypes + indexes + droppedIndexes
+               + templates + storage + stockBalance + rowTriggers + itemTexts;
     }
 };
 

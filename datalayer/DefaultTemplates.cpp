@@ -1,5 +1,6 @@
 #include "DefaultTemplates.h"
 
+#include "BillParas.h"
 #include "Sql.h"
 
 #include <QCryptographicHash>
@@ -438,7 +439,7 @@ ReportTemplate statement()
 QList<DefaultTemplate> DefaultTemplates()
 {
     const Form c = continuous();
-    return {
+    QList<DefaultTemplate> all{
         {QStringLiteral("送货单(三联241x93)"), 103, QStringLiteral("三联连续纸 241x93 毫米，带单价和金额"),
          saleBill(QStringLiteral("送货单"), c, true, QStringLiteral("送货日期"))},
         {QStringLiteral("送货单(A4)"), 103, QStringLiteral("A4 纸，带单价和金额"),
@@ -448,14 +449,17 @@ QList<DefaultTemplate> DefaultTemplates()
         {QStringLiteral("退货单(三联241x93)"), 105, QStringLiteral("三联连续纸 241x93 毫米"),
          saleBill(QStringLiteral("退货单"), c, true, QStringLiteral("退货日期"))},
         {QStringLiteral("销售订单(241x93)"), 102, QStringLiteral("连续纸 241x93 毫米"), orderBill()},
-        {QStringLiteral("产品进仓单(241x93)"), 1, QStringLiteral("连续纸 241x93 毫米"),
-         stockBill(QStringLiteral("产品进仓单"))},
-        {QStringLiteral("产品出仓单(241x93)"), 2, QStringLiteral("连续纸 241x93 毫米"),
-         stockBill(QStringLiteral("产品出仓单"))},
-        {QStringLiteral("材料进库单(241x93)"), 11, QStringLiteral("连续纸 241x93 毫米"),
-         tableBill(QStringLiteral("材料进库单"), QStringLiteral("往来单位"), true)},
-        {QStringLiteral("材料出库单(241x93)"), 12, QStringLiteral("连续纸 241x93 毫米"),
-         tableBill(QStringLiteral("材料出库单"), QStringLiteral("往来单位"), true)},
+    };
+    // Every stock kind's template from its numbering row: the products' form
+    // or the materials' (with the partner column).
+    for (const BillKindDef& k : billKinds()) {
+        if (k.table.compare(kStockTable, Qt::CaseInsensitive) != 0 || k.goods == Goods::None)
+            continue;
+        all.append(
+            {k.name + QStringLiteral("(241x93)"), k.typeId, QStringLiteral("连续纸 241x93 毫米"),
+             k.goods == Goods::Product ? stockBill(k.name) : tableBill(k.name, QStringLiteral("往来单位"), true)});
+    }
+    all << QList<DefaultTemplate>{
         {QStringLiteral("销售收款单(241x93)"), 104, QStringLiteral("连续纸 241x93 毫米"),
          moneyBill(QStringLiteral("收款单"), true)},
         {QStringLiteral("采购进库单(241x93)"), 112, QStringLiteral("连续纸 241x93 毫米"),
@@ -470,6 +474,7 @@ QList<DefaultTemplate> DefaultTemplates()
          moneyBill(QStringLiteral("支出单"), false)},
         {QStringLiteral("客户对账单(A4)"), 1001, QStringLiteral("A4 纸"), statement()},
     };
+    return all;
 }
 
 namespace {

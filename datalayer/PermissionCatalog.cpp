@@ -22,12 +22,12 @@ struct ModuleActions {
 constexpr int kGroupIcon = 0;
 constexpr int kModuleIcon = 29;
 
-const QList<ModuleActions>& modules()
+QList<ModuleActions>& modules()
 {
     static const QList<int> master = {10, 11, 12, 13};
     static const QList<int> report = {10, 13};
     static const QList<int> bill = {10, 11, 12, 13, 14, 15, 30};
-    static const QList<ModuleActions> m = {
+    static QList<ModuleActions> m = {
         {module::Products, 1, "物料资料", master},
         {module::Partners, 1, "商户资料", master},
         {module::Staff, 1, "职员资料", master},
@@ -84,7 +84,57 @@ const QList<ModuleActions>& modules()
     return m;
 }
 
+// The tree, the items and their ids as the module list gives them; made
+// again when a test adds a module.
+struct CatalogueLists {
+    QList<ModuleDef> tree;
+    QList<PermissionDef> items;
+    QSet<int> ids;
+};
+
+CatalogueLists deriveCatalogue()
+{
+    CatalogueLists d;
+    d.tree = {
+        {1, 0, QStringLiteral("基础资料"), kGroupIcon, kGroupIcon + 1, 1},
+        {2, 0, QStringLiteral("销售管理"), kGroupIcon, kGroupIcon + 1, 2},
+        {3, 0, QStringLiteral("采购管理"), kGroupIcon, kGroupIcon + 1, 3},
+        {4, 0, QStringLiteral("仓存管理"), kGroupIcon, kGroupIcon + 1, 4},
+        {5, 0, QStringLiteral("财务管理"), kGroupIcon, kGroupIcon + 1, 5},
+    };
+    QList<int> count(6, 0);
+    for (const ModuleActions& m : modules()) {
+        d.tree.append({m.id, m.parentId, QString::fromUtf8(m.name), kModuleIcon, kModuleIcon, ++count[m.parentId]});
+        QList<int> actions = m.actions;
+        std::sort(actions.begin(), actions.end());
+        int index = 0;
+        for (int a : actions) {
+            d.items.append(
+                {m.id * 100 + a, m.id, QString::fromUtf8(m.name) + QLatin1Char('-') + actionName(m.id, a), ++index});
+            d.ids.insert(m.id * 100 + a);
+        }
+    }
+    return d;
+}
+
+CatalogueLists& catalogueLists()
+{
+    static CatalogueLists d = deriveCatalogue();
+    return d;
+}
+
 } // namespace
+
+namespace cataloguetesting {
+
+void addModule(int id, int parentId, const char* name, const QList<int>& actions, const char* window)
+{
+    Q_ASSERT(parentId >= 1 && parentId <= 5);
+    modules().append({id, parentId, name, actions, window});
+    catalogueLists() = deriveCatalogue();
+}
+
+} // namespace cataloguetesting
 
 QString actionName(int moduleId, int action)
 {
@@ -126,47 +176,16 @@ int reportPermission(const QString& windowClass, int action)
 
 int permissionOf(int moduleId, int action)
 {
-    static const QSet<int> items = [] {
-        QSet<int> ids;
-        for (const PermissionDef& p : permissionCatalogue())
-            ids.insert(p.id);
-        return ids;
-    }();
     const int id = moduleId * 100 + action;
-    return action >= 0 && action < 100 && items.contains(id) ? id : AdminOnly;
+    return action >= 0 && action < 100 && catalogueLists().ids.contains(id) ? id : AdminOnly;
 }
 
 const QList<ModuleDef>& moduleTree()
 {
-    static const QList<ModuleDef> tree = [] {
-        QList<ModuleDef> t = {
-            {1, 0, QStringLiteral("基础资料"), kGroupIcon, kGroupIcon + 1, 1},
-            {2, 0, QStringLiteral("销售管理"), kGroupIcon, kGroupIcon + 1, 2},
-            {3, 0, QStringLiteral("采购管理"), kGroupIcon, kGroupIcon + 1, 3},
-            {4, 0, QStringLiteral("仓存管理"), kGroupIcon, kGroupIcon + 1, 4},
-            {5, 0, QStringLiteral("财务管理"), kGroupIcon, kGroupIcon + 1, 5},
-        };
-        QList<int> count(6, 0);
-        for (const ModuleActions& m : modules())
-            t.append({m.id, m.parentId, QString::fromUtf8(m.name), kModuleIcon, kModuleIcon, ++count[m.parentId]});
-        return t;
-    }();
-    return tree;
+    return catalogueLists().tree;
 }
 
 const QList<PermissionDef>& permissionCatalogue()
 {
-    static const QList<PermissionDef> items = [] {
-        QList<PermissionDef> out;
-        for (const ModuleActions& m : modules()) {
-            QList<int> actions = m.actions;
-            std::sort(actions.begin(), actions.end());
-            int index = 0;
-            for (int a : actions)
-                out.append({m.id * 100 + a, m.id, QString::fromUtf8(m.name) + QLatin1Char('-') + actionName(m.id, a),
-                            ++index});
-        }
-        return out;
-    }();
-    return items;
+    return catalogueLists().items;
 }

@@ -78,6 +78,13 @@ inline constexpr int Audit = 30; // every bill module's 审核
 // through reportPermission() and a bill kind's module).
 int permissionOf(int moduleId, int action);
 
+// The seam through which a test adds a module of its own, as a later release
+// would: the tree, the catalogue, the rights handed out and the upgrade take
+// it up. `window` names a report module's window (nullptr: none).
+namespace cataloguetesting {
+void addModule(int id, int parentId, const char* name, const QList<int>& actions, const char* window = nullptr);
+} // namespace cataloguetesting
+
 // A report window's permission id of an action, from its module in the
 // catalogue (the main window's row and the window's own rights read it);
 // 0 for a window of no report module.

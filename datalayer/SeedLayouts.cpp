@@ -13,30 +13,6 @@ const char* const kHeaderCaptions[] = {
     "业务人员:", "送货司机:", "送货地址:", "车牌:",     "备注1:",    "备注2:",    "备注3:",    "备注4:",
 };
 
-// The audit right (action 30) of a bill module.
-struct AuditItem {
-    int moduleId;
-    const char* name;
-    int index;
-};
-
-// In the order they are probed; the delivery note's audit item stands at 11.
-const AuditItem kAudit[] = {
-    {module::SalesOrder, "销售订单-审核", 8},
-    {module::DeliveryNote, "销售送货-审核", 11},
-    {module::SalesReturn, "销售退货-审核", 8},
-    {module::SaleReceipt, "销售收款-审核", 8},
-    {module::ProcureIn, "采购入库-审核", 8},
-    {module::ProcureReturn, "采购退货-审核", 7},
-    {module::SupplierPayment, "采购付款-审核", 7},
-    {module::ProductStockIn, "产品进仓-审核", 7},
-    {module::ProductStockOut, "产品出仓-审核", 7},
-    {module::MaterialStockIn, "材料进库-审核", 7},
-    {module::MaterialStockOut, "材料出库-审核", 7},
-    {module::Income, "收入单-审核", 7},
-    {module::Expense, "支出单-审核", 7},
-};
-
 // One seed procedure as a run of its own: one transaction, the run-wide lock.
 template <typename F>
 int run(const QSqlDatabase& db, F body)
@@ -162,14 +138,23 @@ int module(const QSqlDatabase& db, int id, int parentId, const QString& name, in
 
 int auditPermissions(const QSqlDatabase& db)
 {
+    // The audit right (action 30) of every bill module, as the catalogue
+    // names and places it.
     int added = 0;
-    for (const AuditItem& a : kAudit)
-        added += permission(db, permissionOf(a.moduleId, right::Audit), a.moduleId, QString::fromUtf8(a.name), a.index);
+    for (const PermissionDef& p : permissionCatalogue()) {
+        if (p.id % 100 == right::Audit)
+            added += permission(db, p.id, p.moduleId, p.name, p.index);
+    }
     return added;
 }
 
 } // namespace seed
 
+int SeedGridLayout(const QString& name, const QSqlDatabase& db)
+{
+    const SeedLayout* l = seedLayout(name);
+    return l ? run(db, [&] { return seed::layout(db, *l); }) : 0;
+}
 int SeedSaleBillHeaderTexts(const QSqlDatabase& db)
 {
     return run(db, [&] { return seed::headerTexts(db); });

@@ -30,6 +30,8 @@ const QList<SeedLayout>& seedLayouts();
 const SeedLayout* seedLayout(const QString& name);
 
 int SeedSaleBillHeaderTexts(const QSqlDatabase& db = sql::defaultDb());
+// One layout of seedLayouts() by its name (0 for a name not in the list).
+int SeedGridLayout(const QString& name, const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleBillQuery(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleBillQuery2(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridSaleReturnQuery(const QSqlDatabase& db = sql::defaultDb());

@@ -58,11 +58,8 @@ void writeBillKinds(const QSqlDatabase& db)
 {
     QList<QVariantList> rows;
     for (const BillKindDef& k : billKinds())
-        rows.append({k.typeId, k.name, k.name, k.prefix, k.description, 0, k.index, k.billNoSql(), k.table, k.idField});
-    insertRows(db, QStringLiteral("cqStockBillType"),
-               {"FTypeID", "FName", "FCaptionName", "FPrefix", "FDescription", "FHide", "FIndex", "FBillNoSQL",
-                "FTableName", "FInterIDFieldByName"},
-               rows);
+        rows.append(billTypeRow(k));
+    insertRows(db, QStringLiteral("cqStockBillType"), billTypeColumns(), rows);
 }
 
 void writePermissions(const QSqlDatabase& db)

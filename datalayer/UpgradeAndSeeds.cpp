@@ -7,18 +7,9 @@ void UpgradeDatabaseAndSeeds(const QSqlDatabase& db)
 {
     UpgradeDatabase(db);
     SeedSaleBillHeaderTexts(db);
-    using Proc = int (*)(const QSqlDatabase&);
-    static const Proc layouts[] = {
-        SeedGridSaleBillQuery,    SeedGridSaleBillQuery2,     SeedGridSaleReturnQuery,
-        SeedGridSaleReturnQuery2, SeedGridOrderQuery,         SeedGridOrderQuery2,
-        SeedGridProductOutQuery,  SeedGridProductOutQuery2,   SeedGridProductInQuery,
-        SeedGridProductInQuery2,  SeedGridMaterialOutQuery,   SeedGridMaterialOutQuery2,
-        SeedGridMaterialInQuery,  SeedGridMaterialInQuery2,   SeedGridProcureInQuery,
-        SeedGridProcureInQuery2,  SeedGridProcureReturnQuery, SeedGridProcureReturnQuery2,
-        SeedGridSaleStatement,    SeedGridSaleReceipts,       SeedGridSupplierPayments,
-        SeedGridVouchers,
-    };
-    for (Proc p : layouts)
-        p(db);
+    // Every layout of the seed list, each a run of its own: a layout added
+    // to the list reaches the databases made before it.
+    for (const SeedLayout& l : seedLayouts())
+        SeedGridLayout(l.name, db);
     SeedAuditPermissions(db);
 }

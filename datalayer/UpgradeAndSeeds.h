@@ -4,6 +4,6 @@
 
 #include "Sql.h"
 
-// In its order: UpgradeDatabase, the header captions, the twenty layouts,
+// In its order: UpgradeDatabase, the header captions, every layout of seedLayouts(),
 // the audit permissions. Stops at the first error.
 void UpgradeDatabaseAndSeeds(const QSqlDatabase& db = sql::defaultDb());

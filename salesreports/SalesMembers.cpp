@@ -66,6 +66,7 @@ QList<Member> build()
     Member vehicle = keyMember("TfrmRptSale23", "车号送货汇总表", Key::Vehicle, "车牌号码:", "edchehao",
                                "车号送货明细表", "车牌号码:", "必须输入【车牌号码】！");
     vehicle.longQuickDates = true;
+    vehicle.wideDetail = true;
     all << vehicle;
     Member commission = keyMember("TfrmRptSale22", "业务员提成统计 - 汇总表", Key::Salesman, "业务员:", "edyewuyuan",
                                   "业务员提成统计 - 明细表", "业  务  员:", "必须输入【业务员】！");
@@ -77,10 +78,47 @@ QList<Member> build()
 
 } // namespace
 
+namespace {
+
+QList<Member>& memberRows()
+{
+    static QList<Member> all = [] {
+        QList<Member> m = build();
+        // A test's members are appended in place: the windows registered
+        // so far keep their members.
+        m.reserve(32);
+        return m;
+    }();
+    return all;
+}
+
+} // namespace
+
 const QList<Member>& Members()
 {
-    static const QList<Member> all = build();
-    return all;
+    return memberRows();
+}
+
+Member KeyMember(const QString& windowKey, const QString& caption, Key key, const QString& label,
+                 const QString& objectName)
+{
+    Member m = keyMember("", "", key, "", "", "", "", "");
+    m.windowKey = windowKey;
+    m.caption = caption;
+    m.title = QStringLiteral("  ") + caption;
+    m.viewId = reportPermission(windowKey, kReportView);
+    m.exportId = reportPermission(windowKey, kReportExport);
+    m.filterLabel = label;
+    m.objectName = objectName;
+    m.detailKey = windowKey + QStringLiteral("_Det");
+    return m;
+}
+
+void testing::addMember(const Member& m)
+{
+    Q_ASSERT(!MemberOf(m.windowKey));
+    Q_ASSERT(memberRows().size() < memberRows().capacity());
+    memberRows().append(m);
 }
 
 const Member& OrderSummaryMember()

@@ -34,6 +34,7 @@ struct Member {
     QString objectName;   // the summary's name box ("edcs", "edyewuyuan", ...)
     bool sortable = true; // header-click sorting in the summary
     bool longQuickDates = false;
+    bool wideDetail = false; // the detail window opens at 842 x 473 (else 676 x 395)
     bool dates = true;       // the period pickers (the account balances have none)
     bool crossTable = false; // subtotal blocks, no drill-down
     // The detail window ("" for none).
@@ -56,6 +57,19 @@ struct Member {
 };
 
 const QList<Member>& Members();
+
+// A summary keyed by a column of the sales lines, its rights those of its
+// report module in the catalogue (reportPermission of the window key); the
+// detail window is the key with "_Det".
+Member KeyMember(const QString& windowKey, const QString& caption, Key key, const QString& label,
+                 const QString& objectName);
+
+// The seam through which a test adds a member of its own, as a later
+// release would add a row here: call before the windows are registered
+// (RegisterSalesReportWindows), which then opens it by its key.
+namespace testing {
+void addMember(const Member& m);
+} // namespace testing
 
 // The order analysis: its summary (views by customer, by product, open
 // lines) and the members of its two detail windows.

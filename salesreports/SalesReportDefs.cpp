@@ -11,6 +11,9 @@
 #include "SysParas.h"
 #include "WordSearch.h"
 
+#include <QList>
+#include <QPair>
+
 using report::CellKind;
 using report::Column;
 using report::Definition;
@@ -90,13 +93,58 @@ FieldList& sumFields(FieldList& l)
         .footer(QStringLiteral("fqty, famount, flirun"));
 }
 
+// How the sales lines of a key are grouped.
+enum class KeyGrouping {
+    Indexed, // an index led by the key holds the day and the sums: days tested on each row
+    Crew,    // the driver-then-vehicle index (crewSummary)
+};
+
+// A key's facts, one row per `Key`: its column and header, how its sales
+// summary reads the lines, and what its sales detail shows beyond a
+// customer's (the model column's caption, further columns).
+struct KeyFacts {
+    Key key;
+    const char* column;
+    const char* header;
+    KeyGrouping grouping;
+    const char* modelCaption; // the sales detail's fxinghao caption
+    QList<QPair<const char*, const char*>> extraColumns;
+};
+
+const QList<KeyFacts>& keyFacts()
+{
+    static const QList<KeyFacts> facts = {
+        {Key::Customer, "fcs", "客户名称", KeyGrouping::Indexed, "型号", {}},
+        {Key::Salesman, "fyewuyuan", "业务员", KeyGrouping::Indexed, "型号", {}},
+        {Key::Driver, "fsiji", "司机姓名", KeyGrouping::Crew, "型号", {{"fsiji", "司机"}}},
+        {Key::Vehicle,
+         "fchepai",
+         "车牌号码",
+         KeyGrouping::Crew,
+         "产品名称",
+         {{"fsiji", "司机"}, {"fchepai", "车牌号码"}}},
+    };
+    return facts;
+}
+
+const KeyFacts& keyFactsOf(Key key)
+{
+    for (const KeyFacts& f : keyFacts()) {
+        if (f.key == key)
+            return f;
+    }
+    Q_ASSERT(false);
+    return keyFacts().first();
+}
+
 // The driver and vehicle summaries of sales lines. One index led by driver
 // then vehicle, holding the day and the summed columns, serves both: the
 // lines are grouped per driver and vehicle in that index's order, and the
 // vehicle summary then merges those few rows per vehicle, so no line is
 // fetched from the table or sorted.
-Query crewSummary(const QString& k, bool vehicle, const Filters& f)
+Query crewSummary(const QString& k, const Filters& f)
 {
+    const bool vehicle = k != QLatin1String("fsiji");
     SelectBuilder b((vehicle ? QStringLiteral("fsiji, fchepai, ") : QStringLiteral("fsiji, ")) + kSums,
                     QStringLiteral("cqsalebill"));
     periodOfEachRow(b, f);
@@ -128,13 +176,14 @@ Definition keySummary(Key key, Source source)
     l.texts(k);
     sumFields(l).texts(QStringLiteral("fbutton"));
     d.fields = l.fields();
-    if (source == Source::Sales && (key == Key::Driver || key == Key::Vehicle)) {
-        d.query = [k, key](const Filters& f) { return crewSummary(k, key == Key::Vehicle, f); };
+    const KeyGrouping grouping = keyFactsOf(key).grouping;
+    if (source == Source::Sales && grouping == KeyGrouping::Crew) {
+        d.query = [k](const Filters& f) { return crewSummary(k, f); };
         return d;
     }
-    d.query = [k, key, source](const Filters& f) {
+    d.query = [k, grouping, source](const Filters& f) {
         SelectBuilder b(k + QStringLiteral(", ") + kSums, tableOf(source));
-        if ((key == Key::Customer || key == Key::Salesman) && source == Source::Sales)
+        if (grouping == KeyGrouping::Indexed && source == Source::Sales)
             periodOfEachRow(b, f);
         else
             periodOf(b, f);
@@ -159,12 +208,10 @@ QList<Column> saleDetailColumns(Key key)
                        col("finvoiceno", "发票号"),  col("fcontractno", "合同号"),  col("faddress", "送货地址"),
                        col("fmemo", "备注"),         col("fzhidan", "制单"),        col("fjingshou", "经手"),
                        col("fyewuyuan", "业务员")};
-    if (key == Key::Vehicle)
-        c[5].caption = QStringLiteral("产品名称"); // the column still shows the model
-    if (key == Key::Driver || key == Key::Vehicle)
-        c << col("fsiji", "司机");
-    if (key == Key::Vehicle)
-        c << col("fchepai", "车牌号码");
+    const KeyFacts& facts = keyFactsOf(key);
+    c[5].caption = QString::fromUtf8(facts.modelCaption); // the column still shows the model
+    for (const auto& [field, caption] : facts.extraColumns)
+        c << col(field, caption);
     return c;
 }
 
@@ -500,32 +547,12 @@ Definition statement()
 
 QString KeyColumn(Key key)
 {
-    switch (key) {
-    case Key::Customer:
-        return QStringLiteral("fcs");
-    case Key::Salesman:
-        return QStringLiteral("fyewuyuan");
-    case Key::Driver:
-        return QStringLiteral("fsiji");
-    case Key::Vehicle:
-        return QStringLiteral("fchepai");
-    }
-    return {};
+    return QString::fromLatin1(keyFactsOf(key).column);
 }
 
 QString KeyHeader(Key key)
 {
-    switch (key) {
-    case Key::Customer:
-        return QStringLiteral("客户名称");
-    case Key::Salesman:
-        return QStringLiteral("业务员");
-    case Key::Driver:
-        return QStringLiteral("司机姓名");
-    case Key::Vehicle:
-        return QStringLiteral("车牌号码");
-    }
-    return {};
+    return QString::fromUtf8(keyFactsOf(key).header);
 }
 
 namespace {

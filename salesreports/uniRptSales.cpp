@@ -300,7 +300,7 @@ TfrmRptDetail::TfrmRptDetail(const Member& member, QWidget* parent)
     connect(this, &ReportWindow::searchRequested, this, [this] { guarded([this] { sbsearchClick(); }); });
     connect(this, &ReportWindow::rowActivated, this, [this] { guarded([this] { advgridDblClick(); }); });
     LayOutColumns(*advgrid, salesrpt::DetailOf(member).columns, 3);
-    resize(member.key == salesrpt::Key::Vehicle ? 842 : 676, member.key == salesrpt::Key::Vehicle ? 473 : 395);
+    resize(member.wideDetail ? 842 : 676, member.wideDetail ? 473 : 395);
 }
 
 void TfrmRptDetail::showEvent(QShowEvent* e)

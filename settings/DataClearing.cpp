@@ -1,5 +1,6 @@
 #include "DataClearing.h"
 
+#include "BillParas.h"
 #include "Sql.h"
 
 namespace clearing {
@@ -9,6 +10,24 @@ namespace {
 // Bills of a line table dated up to the cut-off: "FDate < :to" with the day
 // after it, so a time of day on the cut-off day still counts.
 const QString kUpTo = QStringLiteral(" WHERE FDate < :to");
+
+// The automatic stock rows of a table's bills up to the cut-off: each of
+// its kinds that moves stock may have written some, marked with the kind's
+// type id and the bill's key (numbering rows, datalayer/BillParas).
+QString automaticRowsOf(const QString& table)
+{
+    QStringList kinds;
+    for (const BillKindDef& k : billKinds()) {
+        if (k.way == StockWay::None || k.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        kinds << QStringLiteral("(fautotypeid = %1 AND fautoid IN (SELECT %2 FROM %3 WHERE %4 AND FDate < :to))")
+                     .arg(k.typeId)
+                     .arg(k.idField, k.table, k.condition);
+    }
+    Q_ASSERT(!kinds.isEmpty());
+    return QStringLiteral("DELETE FROM ") + kStockTable + QStringLiteral(" WHERE ")
+           + kinds.join(QStringLiteral(" OR "));
+}
 
 QStringList statementsOf(Group g)
 {
@@ -25,21 +44,13 @@ QStringList statementsOf(Group g)
         return {QStringLiteral("DELETE FROM cqsaleshoukuan") + kUpTo, QStringLiteral("DELETE FROM cqcgfukuan") + kUpTo};
     case Group::Sales:
         return {QStringLiteral("DELETE FROM cqsalequote") + kUpTo, QStringLiteral("DELETE FROM cqorderbill") + kUpTo,
-                QStringLiteral("DELETE FROM cqstockbill WHERE (fautotypeid = 103 AND fautoid IN "
-                               "(SELECT FInterID FROM cqsalebill WHERE ftype = 1 AND FDate < :to)) "
-                               "OR (fautotypeid = 105 AND fautoid IN "
-                               "(SELECT FInterID FROM cqsalebill WHERE ftype = 2 AND FDate < :to))"),
-                QStringLiteral("DELETE FROM cqsalebill") + kUpTo};
+                automaticRowsOf(QStringLiteral("cqsalebill")), QStringLiteral("DELETE FROM cqsalebill") + kUpTo};
     case Group::IncomeExpense:
         return {QStringLiteral("DELETE FROM piperfinance") + kUpTo, QStringLiteral("DELETE FROM cqcwaccount")};
     case Group::DeliveryTemplates:
         return {QStringLiteral("DELETE FROM cq_doc_template WHERE FGongneng = 103")};
     case Group::Purchases:
-        return {QStringLiteral("DELETE FROM cqstockbill WHERE (fautotypeid = 112 AND fautoid IN "
-                               "(SELECT FInterID FROM cqcgbill WHERE ftype = 1 AND FDate < :to)) "
-                               "OR (fautotypeid = 114 AND fautoid IN "
-                               "(SELECT FInterID FROM cqcgbill WHERE ftype = 2 AND FDate < :to))"),
-                QStringLiteral("DELETE FROM cqcgbill") + kUpTo};
+        return {automaticRowsOf(QStringLiteral("cqcgbill")), QStringLiteral("DELETE FROM cqcgbill") + kUpTo};
     case Group::OperationLog:
         return {QStringLiteral("DELETE FROM piOperation")};
     }

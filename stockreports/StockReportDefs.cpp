@@ -1,5 +1,6 @@
 #include "StockReportDefs.h"
 
+#include "BillParas.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
@@ -73,13 +74,25 @@ report::Query stockMovementQuery(const Filters& f)
         days.insert(p, d);
         return QLatin1Char(':') + p;
     };
+    // The kinds that bring stock in or take it out, as their numbering rows
+    // say: a later kind's rows land in its column as well as in the balances.
+    const auto kinds = [&days](StockWay way) {
+        QStringList names;
+        for (const int ftype : stockFtypes(way)) {
+            const QString p = QStringLiteral("t%1").arg(days.size());
+            days.insert(p, ftype);
+            names << QLatin1Char(':') + p;
+        }
+        return names.isEmpty() ? QStringLiteral("NULL") : names.join(QStringLiteral(", "));
+    };
     const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
-    const auto in = [&] {
-        return QStringLiteral("ftype IN (1, 11) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
+    const auto moved = [&](StockWay way) {
+        const QString ftypes = kinds(way);
+        const QString from = day(f.from);
+        return QStringLiteral("ftype IN (%1) AND FDate >= %2 AND FDate < %3").arg(ftypes, from, day(end));
     };
-    const auto out = [&] {
-        return QStringLiteral("ftype IN (2, 12) AND FDate >= %1 AND FDate < %2").arg(day(f.from), day(end));
-    };
+    const auto in = [&] { return moved(StockWay::In); };
+    const auto out = [&] { return moved(StockWay::Out); };
     const auto given = [](const QString& c, const QString& column, const QString& as) {
         return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
     };
@@ -97,7 +110,7 @@ report::Query stockMovementQuery(const Filters& f)
                << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
                       .arg(s0, sIn, sOut, c + QStringLiteral("1"));
     }
-    SelectBuilder b(sums.join(QStringLiteral(",\n  ")), QStringLiteral("cqstockbill"));
+    SelectBuilder b(sums.join(QStringLiteral(",\n  ")), kStockTable);
     b.where(funclib::notVoid());
     const QString stock = extra(f, "stock");
     // The warehouse is tested on each entry of the item index, never a

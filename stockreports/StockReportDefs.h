@@ -19,8 +19,8 @@ namespace stockrpt {
 
 // One row per item (name, model, specification, unit) that has a row in the
 // warehouse at any date: the balance before the period, what came in
-// (kinds 1, 11) and went out (kinds 2, 12, as the absolute value of the net
-// sum) during it, and the balance at its end. A figure pair stays empty when
+// (every stock kind whose numbering row says in: 1, 11) and went out (those
+// that say out: 2, 12, as the absolute value of the net sum) during it, and the balance at its end. A figure pair stays empty when
 // the item had no row of that sort; the closing pair is always written.
 // skipIdle leaves out the items whose closing quantity and amount are both 0.
 const report::Definition& StockMovement(bool skipIdle);

@@ -1,5 +1,6 @@
 #include "ProfitReportDefs.h"
 
+#include "BillParas.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
@@ -35,17 +36,21 @@ Column col(const char* field, const char* caption, int align = Left, int width =
     return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
 }
 
-// The stock-in kinds of the profit report, by the choice's index.
+// The stock-in kinds of the profit report, by the choice's index: those
+// bringing products in, materials in, or both, as the kinds' numbering rows
+// say (the kinds' own ftype values, not user text).
 QString stockInKinds(int choice)
 {
-    switch (choice) {
-    case 0:
-        return QStringLiteral("ftype = 1");
-    case 1:
-        return QStringLiteral("ftype = 11");
-    default:
-        return QStringLiteral("ftype IN (1, 11)");
+    const Goods goods = choice == 0 ? Goods::Product : choice == 1 ? Goods::Material : Goods::None;
+    QStringList ftypes;
+    for (const BillKindDef& k : billKinds()) {
+        if (k.way == StockWay::In && k.ftype != 0 && k.table.compare(kStockTable, Qt::CaseInsensitive) == 0
+            && (goods == Goods::None || k.goods == goods))
+            ftypes << QString::number(k.ftype);
     }
+    if (ftypes.size() == 1)
+        return QStringLiteral("ftype = ") + ftypes.first();
+    return QStringLiteral("ftype IN (%1)").arg(ftypes.join(QStringLiteral(", ")));
 }
 
 // ---- sales profit

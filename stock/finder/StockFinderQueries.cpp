@@ -5,6 +5,8 @@
 #include "SelectBuilder.h"
 #include "window/FinderRows.h"
 
+#include <map>
+
 using report::Columns;
 using report::Definition;
 using report::FieldList;
@@ -24,7 +26,7 @@ QString extra(const Filters& f, const char* name)
 // The kind's rows of the days, narrowed by warehouse, model and specification.
 SelectBuilder base(const QString& selectList, const Filters& f, int ftype)
 {
-    SelectBuilder b(selectList, QStringLiteral("cqstockbill"));
+    SelectBuilder b(selectList, kStockTable);
     b.where(QStringLiteral("ftype = :ftype"), {{QStringLiteral("ftype"), ftype}});
     b.days(QStringLiteral("FDate"), f.from, f.to);
     b.contains(QStringLiteral("fstock"), extra(f, "stock"));
@@ -34,22 +36,25 @@ SelectBuilder base(const QString& selectList, const Filters& f, int ftype)
 }
 
 // Stock-out kinds store quantities, amounts and pieces negative; the lists
-// show them positive. Prices are never turned.
-bool outward(int ftype)
+// show them positive. Prices are never turned. The kind's registry row says
+// which way it moves stock.
+bool outward(const bills::BillKind& k)
 {
-    return ftype == 2 || ftype == 12;
+    return k.way == StockWay::Out;
 }
 
 const QString kHeader = QStringLiteral("fbillno, FBillStatus, FDate, fstock, fdepartment, fuse, fzhidan, fjingshou, "
                                        "fzbbillno, fmemo");
 
-// A stock kind's ftype is its bill kind: its registry row names the layouts.
-Definition detail(const QString& key, int ftype)
+// A stock kind's registry row names its rows (ftype), its layouts and its way.
+Definition detail(const QString& key, int typeId)
 {
+    const bills::BillKind& k = *bills::registeredKind(typeId);
+    const int ftype = k.ftype;
     Definition d;
     d.key = key;
     d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
-    d.layout = finderLayout(ftype, false);
+    d.layout = finderLayout(typeId, false);
     report::Grouping g;
     g.captionField = QStringLiteral("fstock");
     g.subtotalWhenEmpty = false;
@@ -72,9 +77,9 @@ Definition detail(const QString& key, int ftype)
                    .subtotal(QStringLiteral("famount"), Pattern::Price)
                    .header(kHeader)
                    .fields();
-    const QString figures = outward(ftype) ? QStringLiteral(
+    const QString figures = outward(k) ? QStringLiteral(
                                 "ABS(fqty) AS fqty, fprice, funit, ABS(famount) AS famount, ABS(FJIANQTY) AS FJIANQTY")
-                                           : QStringLiteral("fqty, fprice, funit, famount, FJIANQTY");
+                                       : QStringLiteral("fqty, fprice, funit, famount, FJIANQTY");
     const QString select =
         QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, "
                        "fname, fxinghao, fguige, fcolor, fpack, ")
@@ -85,12 +90,14 @@ Definition detail(const QString& key, int ftype)
     return d;
 }
 
-Definition summary(const QString& key, int ftype)
+Definition summary(const QString& key, int typeId)
 {
+    const bills::BillKind& k = *bills::registeredKind(typeId);
+    const int ftype = k.ftype;
     Definition d;
     d.key = key;
     d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
-    d.layout = finderLayout(ftype, true);
+    d.layout = finderLayout(typeId, true);
     d.needsIdColumn = true;
     d.footerCaptionField = QStringLiteral("fstock");
     d.fields = FieldList()
@@ -104,10 +111,10 @@ Definition summary(const QString& key, int ftype)
     const QString headerColumns = QStringLiteral(
         "FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, fzhidan, "
         "fjingshou, fmemo");
-    const QString sums = outward(ftype) ? QStringLiteral("SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
-                                        : QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount");
+    const QString sums = outward(k) ? QStringLiteral("SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
+                                    : QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount");
     // Stock-in lists show the newest bill first, stock-out lists the oldest.
-    const QString order = outward(ftype) ? QStringLiteral("FInterID") : QStringLiteral("FInterID DESC");
+    const QString order = outward(k) ? QStringLiteral("FInterID") : QStringLiteral("FInterID DESC");
     d.query = [headerColumns, sums, order, ftype](const Filters& f) {
         return base(headerColumns + QStringLiteral(", ") + sums, f, ftype)
             .groupBy(headerColumns)
@@ -117,17 +124,38 @@ Definition summary(const QString& key, int ftype)
     return d;
 }
 
+// Made once per kind and list; a map's entries stay where they are.
+template <typename Make>
+const Definition& kindDefinition(int slot, Make make)
+{
+    static std::map<int, Definition> all;
+    auto it = all.find(slot);
+    if (it == all.end())
+        it = all.emplace(slot, make()).first;
+    return it->second;
+}
+
 } // namespace
 
+const Definition& DetailOf(int typeId, const QString& key)
+{
+    return kindDefinition(typeId * 2, [&] { return detail(key, typeId); });
+}
+
+const Definition& SummaryOf(int typeId, const QString& key)
+{
+    return kindDefinition(typeId * 2 + 1, [&] { return summary(key, typeId); });
+}
+
 // clang-format off
-const Definition& QueryProductInDetail() { static const Definition d = detail(QStringLiteral("QueryProductInDetail"), 1); return d; }
-const Definition& QueryProductInSummary() { static const Definition d = summary(QStringLiteral("QueryProductInSummary"), 1); return d; }
-const Definition& QueryProductOutDetail() { static const Definition d = detail(QStringLiteral("QueryProductOutDetail"), 2); return d; }
-const Definition& QueryProductOutSummary() { static const Definition d = summary(QStringLiteral("QueryProductOutSummary"), 2); return d; }
-const Definition& QueryMaterialInDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialInDetail"), 11); return d; }
-const Definition& QueryMaterialInSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialInSummary"), 11); return d; }
-const Definition& QueryMaterialOutDetail() { static const Definition d = detail(QStringLiteral("QueryMaterialOutDetail"), 12); return d; }
-const Definition& QueryMaterialOutSummary() { static const Definition d = summary(QStringLiteral("QueryMaterialOutSummary"), 12); return d; }
+const Definition& QueryProductInDetail() { return DetailOf(bills::ProductStockIn, QStringLiteral("QueryProductInDetail")); }
+const Definition& QueryProductInSummary() { return SummaryOf(bills::ProductStockIn, QStringLiteral("QueryProductInSummary")); }
+const Definition& QueryProductOutDetail() { return DetailOf(bills::ProductStockOut, QStringLiteral("QueryProductOutDetail")); }
+const Definition& QueryProductOutSummary() { return SummaryOf(bills::ProductStockOut, QStringLiteral("QueryProductOutSummary")); }
+const Definition& QueryMaterialInDetail() { return DetailOf(bills::MaterialStockIn, QStringLiteral("QueryMaterialInDetail")); }
+const Definition& QueryMaterialInSummary() { return SummaryOf(bills::MaterialStockIn, QStringLiteral("QueryMaterialInSummary")); }
+const Definition& QueryMaterialOutDetail() { return DetailOf(bills::MaterialStockOut, QStringLiteral("QueryMaterialOutDetail")); }
+const Definition& QueryMaterialOutSummary() { return SummaryOf(bills::MaterialStockOut, QStringLiteral("QueryMaterialOutSummary")); }
 // clang-format on
 
 QList<FinderKind> finderKinds()

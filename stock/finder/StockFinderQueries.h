@@ -16,6 +16,12 @@
 
 namespace stockfinder {
 
+// The detail and summary lists of any registered stock kind (its registry
+// row names its rows, layouts and way), made once per kind; the first key
+// asked for names the definition.
+const report::Definition& DetailOf(int typeId, const QString& key);
+const report::Definition& SummaryOf(int typeId, const QString& key);
+
 const report::Definition& QueryProductInDetail();
 const report::Definition& QueryProductInSummary();
 const report::Definition& QueryProductOutDetail();

@@ -153,6 +153,41 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }
 
+    // Direction and goods are written once, on the numbering row; what else
+    // says which way a kind moves stock has to agree with them: the signs
+    // its rows are stored with and the stock kind its automatic rows are.
+    void directionAndGoodsAgree()
+    {
+        QStringList faults;
+        int stockKinds = 0;
+        for (const BillKind& k : bills::kindRegistry()) {
+            const BillKindDef* def = ::billKind(k.typeId);
+            if (!def || def->way != k.way || def->goods != k.goods)
+                faults << named(k) + QStringLiteral(": direction or goods not its numbering row's");
+            if (k.table.compare(kStockTable, Qt::CaseInsensitive) == 0) {
+                ++stockKinds;
+                if (k.way == StockWay::None || k.goods == Goods::None)
+                    faults << named(k) + QStringLiteral(": a stock kind without direction or goods");
+                if (k.storedSign != k.stockSign())
+                    faults << named(k) + QStringLiteral(": stored sign %1 for its direction").arg(k.storedSign);
+            }
+            if (k.autoStock.autoTypeId == 0)
+                continue;
+            const BillKind* rows = bills::kindOfRows(kStockTable, k.autoStock.stockFtype);
+            if (!rows)
+                faults << named(k) + QStringLiteral(": its automatic rows are no stock kind's");
+            else if (rows->way != k.way || rows->goods != k.goods)
+                faults << named(k)
+                              + QStringLiteral(": its automatic rows (%1) move other goods or the other way")
+                                    .arg(rows->fixedName);
+        }
+        QCOMPARE(stockKinds, 4);
+        QVERIFY(bills::registeredKind(bills::ProcureReturn)->way == StockWay::Out);
+        QVERIFY(bills::registeredKind(bills::SalesReturn)->way == StockWay::In);
+        QVERIFY(bills::registeredKind(bills::SalesOrder)->way == StockWay::None);
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
     // Every action a kind's windows test is a seeded catalogue item of the
     // kind's module, in the catalogue a new database holds and in the list of
     // ids the windows test.

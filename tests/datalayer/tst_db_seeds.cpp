@@ -3,6 +3,7 @@
 // what is missing and never change or remove a row.
 
 #include "DatabaseUpgrade.h"
+#include "PermissionCatalog.h"
 #include "SeedLayouts.h"
 #include "UpgradeAndSeeds.h"
 #include "TestDb.h"
@@ -252,7 +253,8 @@ void TestSeeds::theButtonsWholeRun()
     // the 22 of the stock-on-hand grid and the 36 of the purchase lines.
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 24 + layouts);
     QCOMPARE(rowsOf(u("销售查单-订单")), 41);
-    QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), 3 + 13);
+    // The upgrade brings the whole catalogue, the audit items among them.
+    QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), int(permissionCatalogue().size()));
     UpgradeDatabaseAndSeeds();
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 24 + layouts);
 }

@@ -2,6 +2,7 @@
 // ("bare") one it adds exactly what is missing, once, also when two machines
 // start together.
 
+#include "BillParas.h"
 #include "DatabaseUpgrade.h"
 #include "DefaultTemplates.h"
 #include "PermissionCatalog.h"
@@ -126,18 +127,27 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     const RowCounts before = rowCounts();
     // 37 upgrade rows, the 36 columns of the order's line layout, the 22 of
     // the stock-on-hand grid and the 36 of the purchase bills' lines.
-    // 80 columns: 73, and the save stamp of the seven bill tables.
-    compareCounts(UpgradeDatabase(), 17, 80, 37 + 36 + 22 + 36, 1, 3);
+    // 80 columns: 73, and the save stamp of the seven bill tables. A file
+    // without a module, right or bill kind gets the whole tree, catalogue
+    // and numbering list a new database holds.
+    const int modules = int(moduleTree().size());
+    const int rights = int(permissionCatalogue().size());
+    const UpgradeCounts c = UpgradeDatabase();
+    compareCounts(c, 17, 80, 37 + 36 + 22 + 36, modules, rights);
+    QCOMPARE(c.billTypes, int(billKinds().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 80);
     QCOMPARE(after.gridRows - before.gridRows, 37 + 36 + 22 + 36);
-    QCOMPARE(after.modules - before.modules, 1);
-    QCOMPARE(after.permissions - before.permissions, 3);
+    QCOMPARE(after.modules - before.modules, modules);
+    QCOMPARE(after.permissions - before.permissions, rights);
+    QCOMPARE(sql::scalar("select count(*) from cqStockBillType").toInt(), int(billKinds().size()));
     for (const UpgradeColumn& u : schema::upgradeColumns())
         QVERIFY2(columnsOf(u.table).contains(u.column.toUpper()), qPrintable(u.table + "." + u.column));
 
-    compareCounts(UpgradeDatabase(), 0, 0, 0, 0, 0);
+    const UpgradeCounts again = UpgradeDatabase();
+    compareCounts(again, 0, 0, 0, 0, 0);
+    QCOMPARE(again.billTypes, 0);
     QCOMPARE(rowCounts(), after);
 }
 
@@ -591,7 +601,8 @@ void TestUpgrade::addedModulesAreTheCataloguesRows()
         if (!rights.contains(id))
             faults << QStringLiteral("right %1 of the added report module: not added").arg(id);
     }
-    QCOMPARE(modules, 1);
+    QCOMPARE(modules, int(moduleTree().size()));
+    QCOMPARE(rights.size(), int(permissionCatalogue().size()));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -600,7 +611,8 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 78, 37 + 36 + 22 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 78, 37 + 36 + 22 + 36, int(moduleTree().size()),
+                  int(permissionCatalogue().size()));
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
 }
@@ -611,7 +623,8 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 80, 37 + 36 + 22 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 16, 80, 37 + 36 + 22 + 36, int(moduleTree().size()),
+                  int(permissionCatalogue().size()));
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
                  .toInt(),
              1);
@@ -627,7 +640,8 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 80, 36 + 36 + 22 + 36, 1, 3);
+    compareCounts(UpgradeDatabase(), 17, 80, 36 + 36 + 22 + 36, int(moduleTree().size()),
+                  int(permissionCatalogue().size()));
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
     QVERIFY(q.next());
@@ -715,7 +729,7 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 80, 73 + 22 + 36, 1, 3);
+    compareCounts(x.total() ? x : y, 17, 80, 73 + 22 + 36, int(moduleTree().size()), int(permissionCatalogue().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.gridRows - before.gridRows, 73 + 22 + 36);

@@ -1,0 +1,339 @@
+// A bill kind and a report added the way a later release adds them, through
+// the seams the lists offer: a product write-off kind (产品报损单, a stock-out
+// of products) and a report module with a sales summary member. Everything
+// that derives from the lists must take them up without another edit: the
+// numbering row and the rights reach a database made before them, the
+// finder shows the kind's figures with the sign of its direction, the
+// movement summary puts its rows in the out column with the balances still
+// adding up, and the report's window and rights come from its two rows.
+// The places a new kind or report still has to be written into are the
+// recipes of bills/README.md and reports/README.md; the last slot checks
+// the parts of them a test can see.
+
+#include "BillKinds.h"
+#include "BillNumbers.h"
+#include "BillParas.h"
+#include "BillStates.h"
+#include "DatabaseUpgrade.h"
+#include "PermissionCatalog.h"
+#include "RegisterWindows.h"
+#include "ReportRunner.h"
+#include "SalesMembers.h"
+#include "Schema.h"
+#include "Sql.h"
+#include "StockFinderQueries.h"
+#include "StockReportDefs.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "WindowRegistry.h"
+
+#include <QFile>
+#include <QHash>
+#include <memory>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+constexpr int kLoss = 3;            // the write-off's type id and ftype
+constexpr int kLossModule = 1304;   // 产品报损
+constexpr int kReportModule = 1356; // the write-off summary's module
+const QString kReportWindow = QStringLiteral("TfrmRptLoss01");
+
+void addTheLaterKindAndReport()
+{
+    cataloguetesting::addModule(kLossModule, 4, "产品报损", {10, 11, 12, 13, 14, 15, 30});
+    cataloguetesting::addModule(kReportModule, 2, "报损业务员汇总表", {10, 13}, "TfrmRptLoss01");
+    const BillKindDef numbering{kLoss,
+                                QStringLiteral("bs"),
+                                QStringLiteral("产品报损单"),
+                                QStringLiteral("BS-"),
+                                QStringLiteral("产品报损单据"),
+                                14,
+                                QStringLiteral("cqstockbill"),
+                                QStringLiteral("FInterID"),
+                                kLoss,
+                                QStringLiteral("ftype=3"),
+                                nullptr,
+                                nullptr,
+                                QStringLiteral("成品仓库"),
+                                StockWay::Out,
+                                Goods::Product};
+    bills::BillKind k = bills::testing::stockKindLike(bills::ProductStockOut, numbering);
+    k.windowKey = QStringLiteral("TfrmLossBill");
+    k.module = kLossModule;
+    bills::testing::registerKind(k);
+    salesrpt::testing::addMember(salesrpt::KeyMember(kReportWindow, QStringLiteral("报损业务员汇总表"),
+                                                     salesrpt::Key::Salesman, QStringLiteral("业务员:"),
+                                                     QStringLiteral("edyewuyuan")));
+}
+
+report::Filters days(const QDate& from, const QDate& to)
+{
+    report::Filters f;
+    f.from = from;
+    f.to = to;
+    return f;
+}
+
+// One stock line as its editor stores it: a stock-out's figures negative.
+void stockLine(int id, int ftype, const QDate& day, double qty, double price)
+{
+    const bills::BillKind* k = bills::kindOfRows(QStringLiteral("cqstockbill"), ftype);
+    QVERIFY(k);
+    const double stored = k->stockSign() * qty;
+    sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, "
+                             "fguige, funit, fstock, fqty, fprice, famount, FJIANQTY, FBillStatus) VALUES (:id, 1, :t, "
+                             ":no, :d, '电线', 'BV', '2.5', '米', '成品仓库', :q, :p, :a, :j, '已审核')"),
+              {{"id", id},
+               {"t", ftype},
+               {"no", QStringLiteral("NO-%1").arg(id)},
+               {"d", day},
+               {"q", stored},
+               {"p", price},
+               {"a", stored * price},
+               {"j", k->stockSign() * 2}});
+}
+
+QString readme(const char* path)
+{
+    QFile f(QStringLiteral(MERLO_SOURCE_DIR "/") + QString::fromLatin1(path));
+    return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestKindRecipe : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        addTheLaterKindAndReport();
+        RegisterBuiltWindows();
+    }
+
+    // A database made before the kind and the report gets their rows from
+    // the upgrade; the rows a user changed or the database already holds
+    // stay as they are, and a second run finds nothing to do.
+    void olderDatabaseGetsTheNewRows()
+    {
+        TestDb db;
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = 3").toInt(), 0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (1304, 1356)").toInt(), 0);
+        sql::exec("UPDATE cqStockBillType SET FPrefix = 'MY-', FCaptionName = '我的出仓单' WHERE FTypeID = 2");
+        sql::exec("DELETE FROM cqStockBillType WHERE FTypeID = 11");
+        sql::exec("UPDATE cq_ModulePermission SET FName = '我的名称' WHERE FPerssionID = 130010");
+
+        const UpgradeCounts c = UpgradeDatabase();
+        QCOMPARE(c.billTypes, 2); // the write-off and the deleted material stock-in
+        QCOMPARE(c.modules, 2);
+        QCOMPARE(c.permissions, 7 + 2);
+
+        QSqlQuery q = sql::exec("SELECT FName, FCaptionName, FPrefix, FBillNoSQL, FTableName, FInterIDFieldByName "
+                                "FROM cqStockBillType WHERE FTypeID = 3");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("产品报损单"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("产品报损单"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("BS-"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("select max(FInterID) from cqstockbill where ftype=3"));
+        QCOMPARE(q.value(4).toString(), QStringLiteral("cqstockbill"));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("FInterID"));
+        QCOMPARE(sql::scalar("SELECT FPrefix FROM cqStockBillType WHERE FTypeID = 11").toString(),
+                 QStringLiteral("CJ-"));
+        QCOMPARE(sql::scalar("SELECT FPrefix FROM cqStockBillType WHERE FTypeID = 2").toString(),
+                 QStringLiteral("MY-"));
+        QCOMPARE(sql::scalar("SELECT FCaptionName FROM cqStockBillType WHERE FTypeID = 2").toString(),
+                 QStringLiteral("我的出仓单"));
+        QCOMPARE(sql::scalar("SELECT FName FROM cq_ModulePermission WHERE FPerssionID = 130010").toString(),
+                 QStringLiteral("我的名称"));
+        // Its default print template, the products' stock form under its name.
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_doc_template WHERE FGongneng = 3").toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = 3").toString(),
+                 QStringLiteral("产品报损单(241x93)"));
+        // The kind's numbers carry its prefix (the style of prefix and serial).
+        const QString style = SysParas.BILLNOSTYLE;
+        SysParas.BILLNOSTYLE = QStringLiteral("4");
+        const QString number = GetNewBillNo(kLoss);
+        SysParas.BILLNOSTYLE = style;
+        QVERIFY2(number.startsWith(QStringLiteral("BS-")), qPrintable(number));
+
+        // Every right of the new modules, as the catalogue names and places them.
+        q = sql::exec("SELECT FPerssionID, FModuleID, FName, FIndex FROM cq_ModulePermission "
+                      "WHERE FModuleID IN (1304, 1356) ORDER BY FPerssionID");
+        QList<PermissionDef> stored;
+        while (q.next())
+            stored.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt()});
+        QList<PermissionDef> expected;
+        for (const PermissionDef& p : permissionCatalogue())
+            if (p.moduleId == kLossModule || p.moduleId == kReportModule)
+                expected << p;
+        QCOMPARE(stored.size(), expected.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored[i].id, expected[i].id);
+            QCOMPARE(stored[i].name, expected[i].name);
+            QCOMPARE(stored[i].index, expected[i].index);
+        }
+        QCOMPARE(expected.first().name, QStringLiteral("产品报损-查看"));
+
+        const UpgradeCounts again = UpgradeDatabase();
+        QCOMPARE(again.total(), 0);
+    }
+
+    // The rights every window tests on the kind come from its module in the
+    // catalogue, and its state commands work on its own rows.
+    void rightsAndStatesFollowTheRows()
+    {
+        using namespace bills::action;
+        for (const int a : {Open, Edit, 12, Print, UnAudit, Void, Audit})
+            QCOMPARE(bills::kindPermission(kLoss, a), kLossModule * 100 + a);
+        QCOMPARE(bills::kindPermission(kLoss, SignBack), 0); // no such item: nobody's by mistake
+        const bills::StateTarget t = bills::stateTargetOf(kLoss);
+        QCOMPARE(t.kind, kLoss);
+        QCOMPARE(t.table, QStringLiteral("cqstockbill"));
+        QCOMPARE(t.kindCondition, QStringLiteral("ftype=3"));
+        QCOMPARE(t.permissionModule, kLossModule);
+        QCOMPARE(bills::billKind(kLoss)->fixedName, QStringLiteral("产品报损单"));
+        QCOMPARE(bills::billKind(kLoss)->finder.layout, QStringLiteral("仓存查单-产品报损单"));
+        QCOMPARE(bills::kindOfRows(QStringLiteral("cqstockbill"), kLoss), bills::billKind(kLoss));
+        QCOMPARE(stockFtypes(StockWay::Out), (QList<int>{2, 12, kLoss}));
+        QCOMPARE(stockFtypes(StockWay::In), (QList<int>{1, 11}));
+    }
+
+    // A finder list shows every stock kind's figures as typed: the
+    // write-off's stored negative figures come back positive, like the
+    // stock-out's, and its stock-in twin's stay as stored.
+    void finderShowsTheKindsFigures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("product stock-in") << int(bills::ProductStockIn) << "4"
+                                          << "40.00";
+        QTest::newRow("product stock-out") << int(bills::ProductStockOut) << "4"
+                                           << "40.00";
+        QTest::newRow("write-off") << kLoss << "4"
+                                   << "40.00";
+    }
+    void finderShowsTheKindsFigures()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, qty);
+        QFETCH(QString, amount);
+        TestDb db;
+        stockLine(1, kind, QDate(2026, 5, 3), 4, 10);
+        stockLine(2, kind == kLoss ? 2 : kLoss, QDate(2026, 5, 3), 9, 10); // another kind's line: not listed
+        const report::Filters f = days(QDate(2026, 5, 1), QDate(2026, 5, 31));
+        const QString key = QStringLiteral("Finder_%1").arg(kind);
+        const report::Table detail = report::Run(stockfinder::DetailOf(kind, key), f, report::Patterns{});
+        QCOMPARE(detail.rows.size(), 2); // the line and the footer
+        QCOMPARE(detail.cell(0, QStringLiteral("fqty")).toDouble(), qty.toDouble());
+        QCOMPARE(detail.cell(0, QStringLiteral("famount")).toDouble(), amount.toDouble());
+        QCOMPARE(detail.cell(0, QStringLiteral("FJIANQTY")).toDouble(), 2.0);
+        QCOMPARE(detail.cell(0, QStringLiteral("fprice")).toDouble(), 10.0);
+        const report::Table summary = report::Run(stockfinder::SummaryOf(kind, key + "_2"), f, report::Patterns{});
+        QCOMPARE(summary.rows.size(), 2);
+        QCOMPARE(summary.cell(0, QStringLiteral("fqty")).toDouble(), qty.toDouble());
+        QCOMPARE(summary.cell(0, QStringLiteral("famount")).toDouble(), amount.toDouble());
+        QCOMPARE(detail.fields.contains(QStringLiteral("fqty")), true);
+    }
+
+    // The movement summary: the write-off's rows are taken out in the out
+    // column, the closing balance is what every row adds up to, and the
+    // next period opens with it.
+    void movementSummaryCountsTheKind()
+    {
+        TestDb db;
+        stockLine(1, bills::ProductStockIn, QDate(2026, 4, 20), 10, 5); // opening 10
+        stockLine(2, kLoss, QDate(2026, 4, 25), 1, 5);                  // opening 10 - 1
+        stockLine(3, bills::ProductStockIn, QDate(2026, 5, 2), 5, 5);   // in 5
+        stockLine(4, kLoss, QDate(2026, 5, 3), 2, 5);                   // out 2
+        stockLine(5, bills::ProductStockOut, QDate(2026, 5, 4), 1, 5);  // out 1
+        stockLine(6, bills::ProductStockIn, QDate(2026, 6, 1), 100, 5); // after the period
+        const auto movement = [](const QDate& from, const QDate& to) {
+            return report::Run(stockrpt::StockMovement(false), days(from, to), report::Patterns{});
+        };
+        const report::Table may = movement(QDate(2026, 5, 1), QDate(2026, 5, 31));
+        QCOMPARE(may.rows.size(), 2);
+        const auto figure = [](const report::Table& t, const char* field) {
+            return t.cell(0, QString::fromLatin1(field)).toDouble();
+        };
+        QCOMPARE(figure(may, "fqty0"), 9.0);
+        QCOMPARE(figure(may, "fqtyin"), 5.0);
+        QCOMPARE(figure(may, "fqtyout"), 3.0);
+        QCOMPARE(figure(may, "fqty1"), 11.0);
+        QCOMPARE(figure(may, "famount0"), 45.0);
+        QCOMPARE(figure(may, "famountout"), 15.0);
+        QCOMPARE(figure(may, "famount1"), 55.0);
+        // Every stored row up to the end of May adds up to the closing figure.
+        QCOMPARE(
+            sql::scalar("SELECT SUM(fqty) FROM cqstockbill WHERE FDate < :d", {{"d", QDate(2026, 6, 1)}}).toDouble(),
+            figure(may, "fqty1"));
+        const report::Table june = movement(QDate(2026, 6, 1), QDate(2026, 6, 30));
+        QCOMPARE(figure(june, "fqty0"), figure(may, "fqty1"));
+        QCOMPARE(figure(june, "famount0"), figure(may, "famount1"));
+    }
+
+    // A report added by its module row (rights) and its member row (window):
+    // the main window's registry opens it by its key, and its rights are
+    // the module's catalogue items.
+    void reportComesFromItsRows()
+    {
+        TestDb db;
+        const int view = reportPermission(kReportWindow, kReportView);
+        const int exported = reportPermission(kReportWindow, kReportExport);
+        QCOMPARE(view, kReportModule * 100 + kReportView);
+        QCOMPARE(exported, kReportModule * 100 + kReportExport);
+        const salesrpt::Member* m = salesrpt::MemberOf(kReportWindow);
+        QVERIFY(m);
+        QCOMPARE(m->viewId, view);
+        QCOMPARE(m->exportId, exported);
+        QCOMPARE(m->detailKey, kReportWindow + QStringLiteral("_Det"));
+        QVERIFY(RegisteredWindowKeys().contains(kReportWindow));
+        QWidget owner;
+        std::unique_ptr<QWidget> w(WindowFactoryFor(kReportWindow)(&owner, {}));
+        QVERIFY(w);
+        QVERIFY2(w->windowTitle().contains(QStringLiteral("报损业务员汇总表")), qPrintable(w->windowTitle()));
+    }
+
+    // The places a new kind is still written into, as the recipe lists
+    // them, hold the kinds the registry has: every kind of a table shared
+    // by kinds has its own index of its latest bill in the schema.
+    void recipePlacesHoldEveryKind()
+    {
+        QStringList faults;
+        const QStringList statements = schema::createStatements(Dialect::SQLite);
+        QHash<QString, int> kindsOfTable;
+        for (const BillKindDef& k : billKinds())
+            ++kindsOfTable[k.table.toLower()];
+        for (const BillKindDef& k : billKinds()) {
+            if (k.typeId == kLoss || kindsOfTable.value(k.table.toLower()) < 2)
+                continue;
+            const QRegularExpression own(QStringLiteral("^CREATE INDEX \\w+ ON %1 \\(%2\\) WHERE ftype = %3$")
+                                             .arg(k.table, k.idField)
+                                             .arg(k.ftype),
+                                         QRegularExpression::CaseInsensitiveOption);
+            if (statements.filter(own).isEmpty())
+                faults << QStringLiteral("%1 (%2): no index of its latest bill (datalayer/Schema.cpp)")
+                              .arg(k.name)
+                              .arg(k.typeId);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QString bills = readme("bills/README.md");
+        const QString reports = readme("reports/README.md");
+        QVERIFY(!bills.isEmpty() && !reports.isEmpty());
+        for (const char* place :
+             {"datalayer/PermissionCatalog", "datalayer/BillParas", "bills/BillKinds", "datalayer/Schema.cpp",
+              "datalayer/SeedBillLayouts.cpp", "datalayer/SeedLayoutLists.cpp", "app/RegisterWindows.cpp",
+              "app/MainDispatch.cpp", "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
+            QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
+        // Gone from the recipes: the lists the upgrade now reads itself.
+        for (const char* gone : {"kAudit", "kModules", "kPermissions", "DatabaseUpgrade.cpp"}) {
+            QVERIFY2(!bills.contains(QString::fromLatin1(gone)), gone);
+            QVERIFY2(!reports.contains(QString::fromLatin1(gone)), gone);
+        }
+    }
+};
+
+QTEST_MAIN(TestKindRecipe)
+#include "tst_db_kindrecipe.moc"
