@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -93,6 +95,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
+    openOnDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     choosePictureFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG格式 (*.PNG *.png)"));
     };

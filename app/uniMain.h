@@ -18,6 +18,7 @@ class QMenu;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QUrl;
 struct DispatchRow;
 class QDate;
 
@@ -77,8 +78,12 @@ public:
     void skinClick(int n);
     // Shows or hides the status bar and keeps the choice for the next start.
     void mshowstautsbarClick();
-    // Opens our help page resource/help.html in the desktop's viewer.
+    // Opens our help page resource/help.html in the desktop's viewer; says
+    // so, naming the file, when the page is missing or cannot be shown.
     void nhelpfileClick();
+    // Hands a page to the desktop's viewer (false: not shown); the desktop
+    // services unless a test puts its own answer here.
+    std::function<bool(const QUrl&)> openOnDesktop;
     // Starts the desktop's calculator (one of a fixed list of programs).
     void ncalcClick();
     // Double-click on the logo or a page picture (administrators): a PNG

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -190,10 +189,14 @@ void TfrmMain::mshowstautsbarClick()
 void TfrmMain::nhelpfileClick()
 {
     const QString page = AppHome::shipped(QStringLiteral("resource/help.html"));
-    if (!QFileInfo(page).isFile())
+    if (!QFileInfo(page).isFile()) {
+        MsgBox::information(this, QStringLiteral("找不到帮助文档：%1").arg(QDir::toNativeSeparators(page)));
         return;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        MsgBox::information(this, QStringLiteral("无法打开帮助文档：%1").arg(QDir::toNativeSeparators(page)));
+    }
+    if (!openOnDesktop || !openOnDesktop(QUrl::fromLocalFile(page)))
+        MsgBox::information(this,
+                            QStringLiteral("无法打开帮助文档：%1\n桌面没有可以显示网页的程序，请用浏览器打开这个文件。")
+                                .arg(QDir::toNativeSeparators(page)));
 }
 
 QStringList CalculatorPrograms()

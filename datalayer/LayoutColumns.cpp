@@ -132,7 +132,7 @@ bool NamesSomething(const QString& field)
         QStringLiteral("finstockno"),  QStringLiteral("fbianma"),     QStringLiteral("fcsbianma"),
         QStringLiteral("fbatchno"),    QStringLiteral("fchepai"),     QStringLiteral("fcsphone"),
         QStringLiteral("fcsfax"),      QStringLiteral("fzhidantime"), QStringLiteral("fdayintime"),
-        QStringLiteral("fxinghao"),    QStringLiteral("fguige"),
+        QStringLiteral("fxinghao"),    QStringLiteral("fguige"),      QStringLiteral("ftiaoma"),
     };
     return names.contains(field, Qt::CaseInsensitive);
 }

@@ -40,8 +40,8 @@ QString SumTexts(const QStringList& cells, const QString& pattern);
 QString CellText(const QVariant& v);
 
 // The stored columns whose texts name a bill, a product or a partner (bill
-// numbers, order and invoice numbers, product codes, models and
-// specifications, customer codes, batch numbers, plates, phones, stamps): a
+// numbers, order and invoice numbers, product codes and bar codes, models
+// and specifications, customer codes, batch numbers, plates, phones, stamps): a
 // part of one reads as another, so they show whole. Case-blind.
 bool NamesSomething(const QString& field);
 

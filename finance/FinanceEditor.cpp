@@ -254,7 +254,7 @@ void FinanceEditor::makeHeaderBoxes(QWidget* form)
     edyewuyuan = combo(form, "edyewuyuan");
     if (m_kind.partner == Partner::None) {
         // The number and the amount are the two boxes a voucher requires.
-        const QString yellow = QStringLiteral("background: rgb(255,255,172);");
+        const QString yellow = QStringLiteral("background: rgb(255,255,172); color: #000000;");
         edBillNo->setStyleSheet(yellow);
         edamount->setStyleSheet(yellow + QStringLiteral(" font-size: 14pt; font-weight: bold;"));
     }

@@ -34,7 +34,8 @@ using finance::OpeningSide;
 namespace {
 
 const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
-const QString kYellow = QStringLiteral("background: rgb(255,255,172);");
+// Dark text of its own: a skin's light text would vanish on the yellow.
+const QString kYellow = QStringLiteral("background: rgb(255,255,172); color: #000000;");
 
 } // namespace
 

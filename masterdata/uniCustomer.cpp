@@ -127,8 +127,11 @@ void TfrmCustomer::sbImportClick()
     if (!allowed(m_setup.editRight))
         return;
     TBases cls;
-    if (!m_list->selectedClass(&cls))
+    if (!m_list->selectedClass(&cls)) {
+        // The records go into one class: without a choice nothing could be imported.
+        MsgBox::information(this, QStringLiteral("请先在左边选择要导入商户资料的商户分类！"));
         return;
+    }
     TfrmImportCustomer dlg(window());
     dlg.l_ClassID = QString::number(cls.FClassID);
     dlg.l_ClassName = cls.FName;

@@ -128,8 +128,11 @@ void TfrmProduct::sbImportClick()
     if (!browser->allowed(kEdit))
         return;
     const std::optional<TBases> cls = browser->selectedClass();
-    if (!cls)
+    if (!cls) {
+        // The products go into one class: without a choice nothing could be imported.
+        MsgBox::information(this, QStringLiteral("请先在左边选择要导入物料资料的物料分类！"));
         return;
+    }
     TfrmImportProduct dlg(window());
     dlg.l_ClassID = QString::number(cls->FClassID);
     dlg.l_ClassName = cls->FName;

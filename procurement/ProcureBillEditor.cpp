@@ -85,7 +85,7 @@ void ProcureBillEditor::extraHeaderControls()
 
     if (QComboBox* cs = ptitle->combo(QStringLiteral("edcs"))) {
         cs->setInsertPolicy(QComboBox::NoInsert);
-        cs->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,255,172); }"));
+        cs->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,255,172); color: #000000; }"));
     }
     if (QLineEdit* no = ptitle->edit(QStringLiteral("edBillNo")))
         no->setStyleSheet(

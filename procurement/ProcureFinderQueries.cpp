@@ -30,8 +30,19 @@ SelectBuilder base(const QString& selectList, const Filters& f, int ftype)
     return b;
 }
 
-// A return's lines are stored negative: the detail shows quantity and amount
-// positive and leaves weight and pieces as stored.
+// The figures a return shows: its lines are stored negative and shown
+// positive, every figure alike, as its editor shows them.
+QString figure(const QString& field, int ftype)
+{
+    return ftype == 1 ? field : QStringLiteral("ABS(%1) AS %1").arg(field);
+}
+
+QString figureSum(const QString& field, int ftype)
+{
+    return ftype == 1 ? QStringLiteral("SUM(%1) AS %1").arg(field) : QStringLiteral("SUM(ABS(%1)) AS %1").arg(field);
+}
+
+// One row per line.
 Definition detail(int ftype)
 {
     Definition d;
@@ -57,12 +68,11 @@ Definition detail(int ftype)
                                           "fyewuyuan, fmemo"))
                    .fields();
     d.query = [ftype](const Filters& f) {
-        const QString qty = ftype == 1 ? QStringLiteral("fqty") : QStringLiteral("ABS(fqty) AS fqty");
-        const QString amount = ftype == 1 ? QStringLiteral("famount") : QStringLiteral("ABS(famount) AS famount");
         return base(QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, finvoiceno, FDate, fcs, fname, "
-                                   "fxinghao, fguige, fcolor, fpack, %1, fweight, fprice, funit, %2, fdescription, "
-                                   "fzhidan, fjingshou, fyewuyuan, fmemo, fbianma, FJIANQTY")
-                        .arg(qty, amount),
+                                   "fxinghao, fguige, fcolor, fpack, %1, %2, fprice, funit, %3, fdescription, "
+                                   "fzhidan, fjingshou, fyewuyuan, fmemo, fbianma, %4")
+                        .arg(figure(QStringLiteral("fqty"), ftype), figure(QStringLiteral("fweight"), ftype),
+                             figure(QStringLiteral("famount"), ftype), figure(QStringLiteral("FJIANQTY"), ftype)),
                     f, ftype)
             .orderBy(QStringLiteral("FInterID DESC, FEntryID ASC"))
             .query();
@@ -70,7 +80,8 @@ Definition detail(int ftype)
     return d;
 }
 
-// A bill's sums over its lines that match the words; a return's keep their sign.
+// A bill's sums over its lines that match the words, a return's positive
+// as its lines are.
 Definition summary(int ftype)
 {
     Definition d;
@@ -90,8 +101,12 @@ Definition summary(int ftype)
     d.query = [ftype](const Filters& f) {
         const QString group = QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, finvoiceno, FDate, fcs, "
                                              "fzhidan, fjingshou, fyewuyuan, fmemo");
-        return base(group + QStringLiteral(", SUM(fqty) AS fqty, SUM(fweight) AS fweight, SUM(famount) AS famount"), f,
-                    ftype)
+        return base(group
+                        + QStringLiteral(", %1, %2, %3")
+                              .arg(figureSum(QStringLiteral("fqty"), ftype),
+                                   figureSum(QStringLiteral("fweight"), ftype),
+                                   figureSum(QStringLiteral("famount"), ftype)),
+                    f, ftype)
             .groupBy(group)
             .orderBy(QStringLiteral("FInterID DESC"))
             .query();

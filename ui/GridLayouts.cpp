@@ -68,6 +68,7 @@ void LoadGridSetting(StringGrid& grid, const QString& layout, int rowCount)
         grid.setColAlignment(c, alignmentOf(rec.falign));
         grid.setColEditor(c, editorFromName(rec.FEDITORTYPE));
         grid.setColReadOnly(c, rec.FReadOnly == 0);
+        grid.setColShowsWhole(c, gridlayouts::NamesSomething(rec.ffieldname));
     }
     grid.endUpdate();
     if (grid.lastDataRow() >= 1 && grid.colCount() > 1)
@@ -146,6 +147,7 @@ void FillGridFromQuery(StringGrid& grid, QSqlQuery& query, const QString& layout
         rec.ftablename = layout;
         grid.setColRecord(c, rec);
         grid.setColAlignment(c, alignmentOf(layoutCols[i].falign));
+        grid.setColShowsWhole(c, gridlayouts::NamesSomething(layoutCols[i].ffieldname));
     }
     grid.setRowCount(std::max(int(rows.size()) + 1, 2));
     for (int r = 1; r <= int(rows.size()); ++r) {

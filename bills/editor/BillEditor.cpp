@@ -242,7 +242,7 @@ void BillEditor::buildBarcodeBar()
     auto* th = new QHBoxLayout(tiaomaBox);
     th->setContentsMargins(0, 0, 0, 0);
     QLabel* tl = plainLabel(tiaomaBox, "ltiaoma", QStringLiteral("条码(F9):"));
-    tl->setStyleSheet(QStringLiteral("background: yellow"));
+    tl->setStyleSheet(QStringLiteral("background: yellow; color: #000000"));
     edtiaoma = new QLineEdit(tiaomaBox);
     edtiaoma->setObjectName(QStringLiteral("edtiaoma"));
     edtiaoma->setToolTip(QStringLiteral("请录入或扫入条码"));

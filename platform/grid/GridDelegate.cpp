@@ -1,5 +1,6 @@
 #include "GridDelegate.h"
 
+#include "Contrast.h"
 #include "FittedText.h"
 
 #include <QApplication>
@@ -183,6 +184,26 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->state &= ~QStyle::State_Selected;
         if (m_model->activeBold)
             option->font.setBold(true);
+    }
+    // The ground the cell is painted on (the selection, the cell's or row's
+    // own colour, the skin's ground) and the text on it: a skin's light text
+    // on a light totals row, or a dark one on a dark selection, would
+    // vanish; such text is drawn black or white instead.
+    const bool selected = option->state & QStyle::State_Selected;
+    const bool alternate = option->features & QStyleOptionViewItem::Alternate;
+    const bool own = option->backgroundBrush.style() != Qt::NoBrush;
+    const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
+    // A cell's own text colour (a mark) keeps its hue, shaded to read.
+    const bool marked = !selected && index.data(Qt::ForegroundRole).isValid();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor ground = selected ? option->palette.color(group, QPalette::Highlight)
+                              : own
+                                  ? option->backgroundBrush.color()
+                                  : option->palette.color(group, alternate ? QPalette::AlternateBase : QPalette::Base);
+        const QColor text = option->palette.color(group, role);
+        const QColor readable = marked ? contrast::ShadedToRead(ground, text) : contrast::ReadableOn(ground, text);
+        if (readable != text)
+            option->palette.setColor(group, role, readable);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "GridDelegate.h"
 
+#include "Contrast.h"
 #include "FittedText.h"
 
 #include <QHeaderView>
@@ -117,7 +118,9 @@ protected:
             const QColor bg = m_model->effectiveColor(col, row);
             if (bg.isValid())
                 p.fillRect(r.adjusted(1, 1, -1, -1), bg);
-            p.setPen(palette().color(QPalette::WindowText));
+            // The skin's text where it reads on the row's colour, else
+            // black or white: a light skin text vanishes on the pink row.
+            p.setPen(contrast::ReadableOn(bg.isValid() ? bg : color, palette().color(QPalette::WindowText)));
             // A sum cut to its head or tail would read as another sum.
             const QRect textRect = GridFooter::textRect(r);
             p.drawText(textRect, int(m_model->effectiveAlignment(col, row)) | Qt::TextSingleLine,

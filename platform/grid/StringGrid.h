@@ -148,7 +148,9 @@ public:
     // The text a data cell shows at its column's width, the same way.
     QString cellShownText(int col, int row) const;
 
-    // --- columns of figures sized to them: after every fill (endUpdate)
+    // --- columns of figures sized to them (every grid, unless switched off:
+    // a bar code, a bill number or a time shows whole wherever it is listed
+    // in a column left at its laid-out width): after every fill (endUpdate)
     // each shown column is widened to its widest figure among the rows
     // written so far (a few figures of each of the longest lengths) and its
     // footer cell, and to every figure of the rows in sight, written first
@@ -250,7 +252,7 @@ private:
     std::function<std::optional<CellEditor>(int, int)> m_editorHook;
     std::function<QStringList(int, int)> m_comboHook;
     bool m_sortOnClick = false;
-    bool m_fitFigures = false;
+    bool m_fitFigures = true;
     // Columns whose figures were found without room, with the pixels the
     // widest of them lacked: widened once painting is done.
     QHash<int, int> m_cutColumns;

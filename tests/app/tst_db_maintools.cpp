@@ -585,24 +585,46 @@ private slots:
         QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
     }
 
-    void helpOpensOurPageInTheDesktopViewer()
+    void helpOpensOurPageOrSaysWhyNot()
     {
         TestDb db;
         TfrmMain w;
         logIn(w, db, QStringLiteral("系统管理员"));
         UrlCatcher viewer;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
-        MsgBoxRecorder boxes;
-        // Without the page nothing happens.
-        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
-        QVERIFY(viewer.opened.isEmpty());
+        const QString page = AppHome::file(QStringLiteral("resource/help.html"));
+        const QString named = QDir::toNativeSeparators(page);
+        {
+            // Without the page nothing is opened, and the user is told which file is missing.
+            MsgBoxRecorder boxes;
+            w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+            QVERIFY(viewer.opened.isEmpty());
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("找不到帮助文档：") + named});
+        }
         QDir().mkpath(AppHome::file(QStringLiteral("resource")));
-        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"),
-                            AppHome::file(QStringLiteral("resource/help.html"))));
-        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(AppHome::file(QStringLiteral("resource/help.html")))});
-        QVERIFY(boxes.shown.empty());
+        QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"), page));
+        {
+            MsgBoxRecorder boxes;
+            w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+            QVERIFY(boxes.shown.empty());
+        }
+        {
+            // A desktop that cannot show the page: said so, in Chinese, with the file to open by hand.
+            QList<QUrl> asked;
+            w.openOnDesktop = [&asked](const QUrl& url) {
+                asked << url;
+                return false;
+            };
+            MsgBoxRecorder boxes;
+            w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+            QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(page)});
+            QCOMPARE(boxes.shown.size(), size_t(1));
+            QVERIFY2(boxes.lastText().startsWith(QStringLiteral("无法打开帮助文档：") + named + QLatin1Char('\n')),
+                     qPrintable(boxes.lastText()));
+            QVERIFY(boxes.lastText().contains(QStringLiteral("请用浏览器打开这个文件")));
+        }
     }
 
     void calculatorStartsAnInstalledProgramOrSaysThereIsNone()

@@ -167,6 +167,7 @@ private slots:
     {
         StringGrid g;
         g.resize(1400, 300);
+        g.setFitFigureColumns(false); // the columns stay as narrow as laid out
         layOut(g, 40);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));

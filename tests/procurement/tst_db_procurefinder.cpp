@@ -1,6 +1,6 @@
 // The purchase finder "查找历史单据(采购)" driven offscreen: opening, the two
 // views with subtotal rows and footer, words matched per line and literally,
-// returns shown with their signs, refusals, and the bill commands.
+// returns shown positive, refusals, and the bill commands.
 
 #include "FinderDriver.h"
 #include "GridLayouts.h"
@@ -106,7 +106,7 @@ private slots:
     void subtotalRowsAndFooter();
     void wordsMatchPerLineAndLiterally_data();
     void wordsMatchPerLineAndLiterally();
-    void returnsKeepTheirSigns();
+    void returnsShowEveryFigurePositive();
     void refusalsAndStyles();
     void billsOpenInTheEditorOfTheirKind();
     void deleteTakesTheBillsOwnAutomaticRows();
@@ -234,7 +234,7 @@ void TestProcureFinder::wordsMatchPerLineAndLiterally()
     QCOMPARE(shown, models);
 }
 
-void TestProcureFinder::returnsKeepTheirSigns()
+void TestProcureFinder::returnsShowEveryFigurePositive()
 {
     addLine({4, 1, 2, QStringLiteral("乙"), QStringLiteral("未审核"), QStringLiteral("铜线"), QStringLiteral("T1"), -5,
              10, -2});
@@ -242,17 +242,20 @@ void TestProcureFinder::returnsKeepTheirSigns()
              10});
     Finder f;
     f.chooseKind(1);
-    // One row per line: quantity and amount positive, weight and pieces as stored.
+    // One row per line: every figure positive, as the return's editor shows
+    // it, so quantity, amount, weight and pieces never disagree in sign.
     QCOMPARE(f.cell("fqty", 1), QStringLiteral("5.00"));
     QCOMPARE(f.cell("famount", 1), QStringLiteral("50.00"));
-    QCOMPARE(f.cell("fweight", 1), QStringLiteral("-2.00"));
-    QCOMPARE(f.cell("FJIANQTY", 1), QStringLiteral("-1"));
+    QCOMPARE(f.cell("fweight", 1), QStringLiteral("2.00"));
+    QCOMPARE(f.cell("FJIANQTY", 1), QStringLiteral("1"));
     QCOMPARE(f.cell("famount", 3), QStringLiteral("60.000"));
-    // One row per bill: the sums keep the stored sign.
+    QCOMPARE(f.grid().cells(f.col("fweight"), f.grid().footerRow()), QStringLiteral("2.000"));
+    // One row per bill: the sums positive too, like its lines.
     SysParas.BILLSHOWSTYLE = QStringLiteral("1");
     f.search(QString());
-    QCOMPARE(f.cell("fqty", 1), QStringLiteral("-6.00"));
-    QCOMPARE(f.cell("famount", 1), QStringLiteral("-60.00"));
+    QCOMPARE(f.cell("fqty", 1), QStringLiteral("6.00"));
+    QCOMPARE(f.cell("famount", 1), QStringLiteral("60.00"));
+    QCOMPARE(f.cell("fweight", 1), QStringLiteral("2.00"));
 }
 
 void TestProcureFinder::refusalsAndStyles()
