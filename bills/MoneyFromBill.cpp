@@ -132,9 +132,18 @@ Result Write(const Request& request)
                   b);
         if (request.alongside)
             request.alongside();
-        t.commit();
-    } catch (const DbError&) {
-        return Result{};
+        t.commit([&] {
+            return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FInterID = :id AND fbillno = :no")
+                                   .arg(f.moneyTable),
+                               {{QStringLiteral("id"), r.id}, {QStringLiteral("no"), r.number}})
+                       .toInt()
+                   > 0;
+        });
+    } catch (const DbError& e) {
+        Result failed;
+        if (e.outcomeUnknown())
+            failed.outcome = Outcome::Unknown;
+        return failed;
     }
     r.outcome = Outcome::Written;
     // Read after the commit: a failure here must not turn a written row into

@@ -58,6 +58,7 @@ enum class Outcome {
     Settled, // nothing is open on it any more
     TooMuch, // the amount exceeds what is open now
     Failed,  // the database refused; nothing was written
+    Unknown, // the connection broke at the commit and the row could not be looked up
 };
 
 struct Result {

@@ -1,6 +1,7 @@
 #include "ReceiptFromBill.h"
 
 #include "MoneyFromBill.h"
+#include "Sql.h"
 
 namespace bills::receipt {
 
@@ -73,6 +74,9 @@ ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QS
     case money::Outcome::TooMuch:
         w.text = TooMuchNow.arg(r.openNow);
         w.focusAmount = true;
+        return w;
+    case money::Outcome::Unknown:
+        w.text = sql::unknownOutcomeText(QStringLiteral("这笔收款"), QStringLiteral("财务查单"));
         return w;
     case money::Outcome::NoBill:
     case money::Outcome::Failed:

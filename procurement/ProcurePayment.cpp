@@ -2,6 +2,7 @@
 
 #include "BillParas.h"
 #include "MoneyFromBill.h"
+#include "Sql.h"
 #include "Permissions.h"
 
 namespace procure::payment {
@@ -58,6 +59,8 @@ Outcome Pay(qint64 interId, const QString& amountText, const QString& style, con
         return refuse(Settled, false);
     case money::Outcome::TooMuch:
         return refuse(TooMuch, true);
+    case money::Outcome::Unknown:
+        return refuse(sql::unknownOutcomeText(QStringLiteral("这笔付款"), QStringLiteral("财务查单")), false);
     case money::Outcome::Failed:
         break;
     }

@@ -7,6 +7,7 @@
 #include "BillParas.h"
 #include "BillStore.h"
 #include "LayoutColumns.h"
+#include "MoneyFromBill.h"
 #include "MsgBox.h"
 #include "PgProxy.h"
 #include "Sql.h"
@@ -263,6 +264,46 @@ private slots:
                                   e.cell(fld::FAMOUNT, 1)}),
                      typed);
         }
+    }
+
+    // Money taken on a delivery note when the COMMIT's answer is lost: the
+    // receipt is looked up by its key and number, never taken twice on a
+    // wrong "failed".
+    void moneyOnABillAfterALostCommit_data()
+    {
+        QTest::addColumn<bool>("arrives");
+        QTest::addColumn<bool>("serverAway");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("the server got the commit") << true << false << int(money::Outcome::Written);
+        QTest::newRow("the commit never arrived") << false << false << int(money::Outcome::Failed);
+        QTest::newRow("the server got it and stays away") << true << true << int(money::Outcome::Unknown);
+    }
+    void moneyOnABillAfterALostCommit()
+    {
+        QFETCH(bool, arrives);
+        QFETCH(bool, serverAway);
+        QFETCH(int, outcome);
+        if (!skipUnlessServer())
+            QSKIP("SQLite has no connection to break between the commit and its answer");
+        ProxiedDb db;
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, famount, "
+                                 "FBillStatus) VALUES (5, 1, 1, 'JG-0001', '甲', 1000, '未审核')"));
+        money::Request q;
+        q.side = money::Side::Receipt;
+        q.billId = 5;
+        q.amount = 400;
+        q.user = SysParas.UserName;
+        db.proxy->cutAt(QStringLiteral("COMMIT"),
+                        arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding, serverAway);
+        const money::Result r = money::Write(q);
+        QVERIFY(db.proxy->hasCut());
+        QCOMPARE(int(r.outcome), outcome);
+        const int stored = arrives ? 1 : 0;
+        QTRY_COMPARE(db.serverCount("SELECT COUNT(*) FROM cqsaleshoukuan WHERE foutstockno = 'JG-0001'"), stored);
+        if (r.outcome == money::Outcome::Written)
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsaleshoukuan WHERE FInterID = :i AND fbillno = :n",
+                                    {{"i", r.id}, {"n", r.number}}),
+                     1);
     }
 };
 
