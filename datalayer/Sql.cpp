@@ -1,6 +1,7 @@
 #include "Sql.h"
 #include "SqlSession.h"
 
+#include "DbFaults.h"
 #include "DbHealth.h"
 #include "NameOrder.h"
 
@@ -49,9 +50,12 @@ QMutex& readOnlyMutex()
 // How many connections are read-only: most runs have none and ask nothing.
 QAtomicInt g_readOnlyCount;
 
-QString refusal(const QString& reason)
+// A write on a connection that can only be read: refused in the words of
+// the reason it was opened or turned read-only for.
+DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QString& statement)
 {
-    return QStringLiteral("数据库只能读取，不能保存：") + reason;
+    return DbError(dbfault::isDamaged(db) ? DbError::Kind::Damaged : DbError::Kind::Storage, dbfault::refusal(reason),
+                   QString(), statement);
 }
 
 // The first word of a statement that changes the database.
@@ -165,6 +169,12 @@ QSqlQuery withOneRetry(const QSqlDatabase& db, const QString& statement, F&& run
 
 DbError::DbError(const QString& message, const QString& statement)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
+{
+}
+
+DbError::DbError(Kind kind, const QString& message, const QString& details, const QString& statement)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message), m_details(details),
+      m_statement(statement)
 {
 }
 
@@ -387,7 +397,7 @@ std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatement
         if (!p->query.prepare(statement)) {
             const QSqlError error = p->query.lastError();
             p->query = QSqlQuery();
-            throw DbError(explainFailure(db, error), statement);
+            throw dbfault::fromEngine(db, error, explainFailure(db, error), statement);
         }
         if (conn.byText.size() >= kMaxStatements) {
             // The least recently used one goes.
@@ -430,7 +440,7 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
                 return runCached(db, statement, binds, false);
         }
         conn->byText.remove(statement);
-        throw DbError(explainFailure(db, e), statement);
+        throw dbfault::fromEngine(db, e, explainFailure(db, e), statement);
     }
     auto* result = new BufferedResult(db.driver(), statement);
     if (result->take(q, d)) {
@@ -529,7 +539,8 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
         if (!lost || !reopen(db)) {
             if (lost)
                 lostConnections().insert(db.connectionName());
-            throw DbError(lost ? lostText() : QStringLiteral("数据库尚未连接。"), statement);
+            throw DbError(lost ? DbError::Kind::Lost : DbError::Kind::Refused,
+                          lost ? lostText() : QStringLiteral("数据库尚未连接。"), QString(), statement);
         }
     }
     if (observer())
@@ -538,7 +549,7 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (g_readOnlyCount.loadRelaxed() > 0 && writes(word)) {
         const QString reason = readOnlyReason(db);
         if (!reason.isEmpty())
-            throw DbError(refusal(reason), statement);
+            throw readOnlyRefusal(db, reason, statement);
     }
     if (cacheable(statement, word, !binds.isEmpty()))
         return runCached(db, statement, binds);
@@ -604,7 +615,7 @@ QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds
     if (!ok) {
         const QSqlError error = q.lastError();
         q.clear();
-        throw DbError(explainFailure(db, error), statement);
+        throw dbfault::fromEngine(db, error, explainFailure(db, error), statement);
     }
     return q;
 }
@@ -625,6 +636,11 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& b
 QVariant scalar(const QString& statement, const Binds& binds)
 {
     return scalar(defaultDb(), statement, binds);
+}
+
+DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
+{
+    return dbfault::fromEngine(db, error, explainFailure(db, error), statement);
 }
 
 int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& binds)
@@ -741,7 +757,7 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
 {
     // A save on a database that can only be read is refused before it starts.
     if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
-        throw DbError(refusal(reason), QString());
+        throw readOnlyRefusal(m_db, reason, QString());
     int& depth = openDepth()[m_db.connectionName()];
     if (depth == 0)
         sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -15,16 +16,35 @@
 
 enum class Dialect { SQLite, PostgreSQL };
 
-// A failed statement. The message is the driver's text; the statement is kept
-// for the caller that wants to show or log it.
+// A failed statement, or a write the program refused. The message is a
+// Chinese sentence for the user that says what happened and what to do; the
+// engine's own text, when there is one, is kept apart in details() (shown
+// behind the message box's details, never in the sentence), as is the
+// statement.
 class DbError : public std::runtime_error {
 public:
+    // Every failure falls into one kind, and each kind has one text
+    // (DbFaults.h words them).
+    enum class Kind {
+        Refused,  // the program's own refusal, worded in the message
+        Storage,  // the disk is full, or the storage cannot be written or read
+        Damaged,  // the database file is damaged
+        Lost,     // the server cannot be reached
+        Database, // any other failed statement
+    };
+
+    // The program's own refusal (Kind::Refused).
     DbError(const QString& message, const QString& statement);
+    DbError(Kind kind, const QString& message, const QString& details, const QString& statement);
     QString message() const { return m_message; }
+    QString details() const { return m_details; }
     QString statement() const { return m_statement; }
+    Kind kind() const { return m_kind; }
 
 private:
+    Kind m_kind = Kind::Refused;
     QString m_message;
+    QString m_details;
     QString m_statement;
 };
 
@@ -82,6 +102,11 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
 // Forgets the statements prepared on `db`'s connection; the data module calls
 // it before it closes a connection.
 void forgetStatements(const QSqlDatabase& db);
+
+// The error a statement that failed outside this helper throws (a statement
+// the caller prepared and ran itself): classified, explained and worded as
+// the helper's own failures are.
+DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement);
 
 // Number of rows a statement changed.
 int execAffected(const QString& statement, const Binds& binds = {});

@@ -7,10 +7,11 @@ namespace {
 
 MsgBoxRecorder* g_recorder = nullptr;
 
-QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QString& text)
+QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QString& text,
+                                 const QString& details = QString())
 {
     if (g_recorder) {
-        g_recorder->shown.push_back({kind, MsgBox::Caption, text});
+        g_recorder->shown.push_back({kind, MsgBox::Caption, text, details});
         if (kind != MsgBox::Kind::Question)
             return QMessageBox::Ok;
         bool yes = false;
@@ -47,6 +48,19 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
     }
     if (kind != MsgBox::Kind::Question)
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+        // Qt words the button itself, and again at every click.
+        for (QAbstractButton* b : box.buttons()) {
+            if (box.buttonRole(b) != QMessageBox::ActionRole)
+                continue;
+            b->setText(QStringLiteral("详细信息"));
+            QObject::connect(b, &QAbstractButton::clicked, b, [b, shown = false]() mutable {
+                shown = !shown;
+                b->setText(shown ? QStringLiteral("隐藏详细信息") : QStringLiteral("详细信息"));
+            });
+        }
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -54,17 +68,17 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
 
 namespace MsgBox {
 
-void information(QWidget* parent, const QString& text)
+void information(QWidget* parent, const QString& text, const QString& details)
 {
-    show(parent, Kind::Information, text);
+    show(parent, Kind::Information, text, details);
 }
-void warning(QWidget* parent, const QString& text)
+void warning(QWidget* parent, const QString& text, const QString& details)
 {
-    show(parent, Kind::Warning, text);
+    show(parent, Kind::Warning, text, details);
 }
-void error(QWidget* parent, const QString& text)
+void error(QWidget* parent, const QString& text, const QString& details)
 {
-    show(parent, Kind::Error, text);
+    show(parent, Kind::Error, text, details);
 }
 bool question(QWidget* parent, const QString& text)
 {
