@@ -1,7 +1,6 @@
 // Times the check for damage a SQLite database gets when the data module
 // opens it, on a large file: the data module's whole open, the check alone
-// with its budget, and SQLite's full quick check beside it, with how far the
-// budget reached.
+// within its budget, and SQLite's full quick check beside it.
 //
 // MERLO_BENCH_DB=file names the database (a copy kept by bench_funclib with
 // MERLO_BENCH_KEEP: 1,000,000 lines); it is copied first and only the copy
@@ -31,18 +30,10 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// SQLite's own quick check, unbounded, counting the progress steps it takes.
-double fullCheck(const QSqlDatabase& db, long* steps, QString* said)
+// SQLite's own quick check, unbounded.
+double fullCheck(const QSqlDatabase& db, QString* said)
 {
     sqlite3* lite = sql::SqliteHandle(db);
-    *steps = 0;
-    sqlite3_progress_handler(
-        lite, 1000,
-        [](void* p) {
-            ++*static_cast<long*>(p);
-            return 0;
-        },
-        steps);
     QElapsedTimer t;
     t.start();
     sqlite3_stmt* stmt = nullptr;
@@ -50,9 +41,7 @@ double fullCheck(const QSqlDatabase& db, long* steps, QString* said)
     if (sqlite3_step(stmt) == SQLITE_ROW)
         *said = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
-    const double ms = t.nsecsElapsed() / 1e6;
-    sqlite3_progress_handler(lite, 0, nullptr, nullptr);
-    return ms;
+    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -74,8 +63,7 @@ int main(int argc, char** argv)
     }
     const int runs = qMax(1,
                           qEnvironmentVariableIntValue("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5);
-    out << "file: " << QFileInfo(path).size() / (1024 * 1024) << " MB, budget " << dbfault::kQuickCheckSteps
-        << " steps of 1000 instructions\n";
+    out << "file: " << QFileInfo(path).size() / (1024 * 1024) << " MB, budget " << dbfault::kQuickCheckMs << " ms\n";
 
     std::vector<double> opens, checks;
     bool finished = false;
@@ -90,7 +78,7 @@ int main(int argc, char** argv)
         }
         opens.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        const QString damage = dbfault::QuickCheck(data.connection(), dbfault::kQuickCheckSteps, &finished);
+        const QString damage = dbfault::QuickCheck(data.connection(), dbfault::kQuickCheckMs, &finished);
         checks.push_back(t.nsecsElapsed() / 1e6);
         if (!damage.isEmpty())
             out << "damage: " << damage << '\n';
@@ -103,11 +91,9 @@ int main(int argc, char** argv)
     TfrmData data;
     if (!data.Open(path))
         return 1;
-    long steps = 0;
     QString said;
-    const double full = fullCheck(data.connection(), &steps, &said);
-    out << "SQLite's full quick check: " << full << " ms, " << steps << " steps (" << said << "); the budget covers "
-        << qMin(100.0, 100.0 * dbfault::kQuickCheckSteps / qMax(1L, steps)) << "% of it\n";
+    const double full = fullCheck(data.connection(), &said);
+    out << "SQLite's full quick check: " << full << " ms (" << said << ")\n";
     data.Close();
     return 0;
 }

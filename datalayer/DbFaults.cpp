@@ -11,6 +11,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace dbfault {
 
 namespace {
@@ -191,27 +196,26 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
     return DbError(kind == DbError::Kind::Lost ? kind : DbError::Kind::Database, ours, details, statement);
 }
 
-QString QuickCheck(const QSqlDatabase& db, int budget, bool* finished)
+QString QuickCheck(const QSqlDatabase& db, int budgetMs, bool* finished)
 {
     if (finished)
         *finished = true;
     sqlite3* lite = sql::SqliteHandle(db);
     if (!lite)
         return QString();
-    struct Steps {
-        int left;
-        bool stopped = false;
-    } steps{budget};
-    sqlite3_progress_handler(
-        lite, 1000,
-        [](void* p) {
-            auto* s = static_cast<Steps*>(p);
-            if (--s->left > 0)
-                return 0;
-            s->stopped = true;
-            return 1;
-        },
-        &steps);
+    // The check of the pages is one step of SQLite's program, which the
+    // progress handler never sees; an interrupt from a watch stops it.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool stopped = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::milliseconds(budgetMs), [&] { return done; })) {
+            stopped = true;
+            sqlite3_interrupt(lite);
+        }
+    });
     QString problem;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(lite, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
@@ -224,16 +228,24 @@ QString QuickCheck(const QSqlDatabase& db, int budget, bool* finished)
                 problem = said;
         }
     }
-    if (problem.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE && !steps.stopped) {
-        const int primary = sqlite3_extended_errcode(lite) & 0xff;
-        // Only damage counts here: a busy or locked file is the login's matter.
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-            problem = QString::fromUtf8(sqlite3_errmsg(lite));
+    const int primary = sqlite3_extended_errcode(lite) & 0xff;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(lite));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
     }
+    cv.notify_one();
+    watch.join();
     sqlite3_finalize(stmt);
-    sqlite3_progress_handler(lite, 0, nullptr, nullptr);
+    // Only damage counts here: a busy or locked file is the login's matter.
+    if (problem.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE
+        && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
+        problem = message;
+    // An interrupt may have stopped the check with a partial account.
+    if (stopped && rc != SQLITE_ROW)
+        problem = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? message : QString();
     if (finished)
-        *finished = !steps.stopped;
+        *finished = !stopped;
     return problem;
 }
 

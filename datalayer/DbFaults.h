@@ -56,13 +56,14 @@ void markUnwritable(const QSqlDatabase& db, const QString& reason);
 using ReadOnlyNotice = void (*)(const QString& text, const QString& details);
 void setReadOnlyNotice(ReadOnlyNotice notice);
 
-// SQLite's quick check of the file behind `db`, stopped after `budget`
-// steps of its program (the progress handler counts a step per thousand
-// instructions): the structure of every table's and index's pages, their
-// cells and the free list, as far as the budget reaches, in the order of
-// the schema. Empty when no damage was found; otherwise SQLite's account.
-// The default budget keeps the check near a second on a large file.
-constexpr int kQuickCheckSteps = 20000;
-QString QuickCheck(const QSqlDatabase& db, int budget = kQuickCheckSteps, bool* finished = nullptr);
+// SQLite's quick check of the file behind `db` (the structure of every
+// table's and index's pages, their cells, the free list, then the rows'
+// NOT NULL columns), stopped when it has run `budgetMs` milliseconds: the
+// check walks the tables and indexes in the order of the schema, so a large
+// file is checked as far as the budget reaches (statements that read the
+// rest later still find damage there). Empty when no damage was found;
+// otherwise SQLite's account. `finished`: the whole file was checked.
+constexpr int kQuickCheckMs = 1000;
+QString QuickCheck(const QSqlDatabase& db, int budgetMs = kQuickCheckMs, bool* finished = nullptr);
 
 } // namespace dbfault

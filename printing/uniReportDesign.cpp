@@ -71,7 +71,7 @@ bool TReportDesignForm::FormShow()
     try {
         myGridppReport.LoadFromFile(l_FilePath + l_FileName);
     } catch (const report::ReportError& e) {
-        MsgBox::warning(this, e.message());
+        MsgBox::warning(this, e.message(), e.details());
         return false;
     }
     m_saved = myGridppReport.templ();

@@ -1074,7 +1074,7 @@ void ReportDesigner::preview()
             runPreview(*m_report, this);
     } catch (const ReportError& e) {
         m_report->setTemplate(posted);
-        MsgBox::warning(this, e.message());
+        MsgBox::warning(this, e.message(), e.details());
         return;
     } catch (...) {
         m_report->setTemplate(posted);

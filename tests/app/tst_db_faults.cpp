@@ -193,8 +193,9 @@ private slots:
         // Our one sentence for a failed statement; the engine's words behind it.
         for (size_t i = shown; i < boxes.shown.size(); ++i) {
             QCOMPARE(boxes.shown[i].text, dbfault::otherDatabaseText());
-            QVERIFY2(boxes.shown[i].details.contains(QLatin1String("no such table")),
-                     qPrintable(boxes.shown[i].details));
+            const QString& details = boxes.shown[i].details;
+            QVERIFY2(details.contains(QLatin1String("cqfriendhint")) || details.contains(QLatin1String("cq_gg_user")),
+                     qPrintable(details));
         }
         // A click on the strip still says it each time.
         w.nextClick(1);
