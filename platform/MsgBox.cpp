@@ -7,6 +7,38 @@ namespace {
 
 MsgBoxRecorder* g_recorder = nullptr;
 
+// Qt adds the details button when the box is shown, and words it again at
+// every click after the click's other slots: ours are said then.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool worded = false;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        if (!worded || m_done)
+            return;
+        m_done = true;
+        for (QAbstractButton* b : buttons()) {
+            if (buttonRole(b) != QMessageBox::ActionRole)
+                continue;
+            b->setText(QStringLiteral("详细信息"));
+            QObject::connect(
+                b, &QAbstractButton::clicked, b,
+                [b, shown = false]() mutable {
+                    shown = !shown;
+                    b->setText(shown ? QStringLiteral("隐藏详细信息") : QStringLiteral("详细信息"));
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+private:
+    bool m_done = false;
+};
+
 QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QString& text,
                                  const QString& details = QString())
 {
@@ -21,7 +53,7 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         }
         return yes ? QMessageBox::Yes : QMessageBox::No;
     }
-    QMessageBox box(parent);
+    Box box(parent);
     box.setWindowTitle(MsgBox::Caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -50,16 +82,7 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     if (!details.isEmpty()) {
         box.setDetailedText(details);
-        // Qt words the button itself, and again at every click.
-        for (QAbstractButton* b : box.buttons()) {
-            if (box.buttonRole(b) != QMessageBox::ActionRole)
-                continue;
-            b->setText(QStringLiteral("详细信息"));
-            QObject::connect(b, &QAbstractButton::clicked, b, [b, shown = false]() mutable {
-                shown = !shown;
-                b->setText(shown ? QStringLiteral("隐藏详细信息") : QStringLiteral("详细信息"));
-            });
-        }
+        box.worded = true;
     }
     return QMessageBox::StandardButton(box.exec());
 }
