@@ -3,7 +3,7 @@
 // reported once, not at every tick (a table that is gone stays gone), and
 // again only after the work has succeeded in between.
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 
 #include <utility>
 
@@ -19,7 +19,7 @@ public:
         } catch (const DbError& e) {
             if (!m_said) {
                 m_said = true;
-                ReportFault(parent, DbFaultText(e));
+                ShowFault(parent, DescribeFault(e));
             }
             return false;
         }

@@ -191,18 +191,19 @@ void TFRMLOGIN::btnLoginClick()
 {
     // A database that cannot be opened or read (missing, damaged, foreign,
     // locked for too long) ends the program with the reason.
-    const auto connectFailed = [this](const QString& reason) {
+    const auto connectFailed = [this](const QString& reason, const QString& details) {
         if (frmData)
             frmData->Close();
-        MsgBox::warning(this, QStringLiteral("连接账套失败！ \n") + reason);
+        MsgBox::warning(this, QStringLiteral("连接账套失败！ \n") + reason, details);
         m_terminate = true;
         LoginOK = false;
         reject();
     };
     const QString location = LoginDatabaseLocation();
     QString error;
-    if (!frmData->Open(location, &error)) {
-        connectFailed(error);
+    QString details;
+    if (!frmData->Open(location, &error, &details)) {
+        connectFailed(error, details);
         return;
     }
 
@@ -212,7 +213,7 @@ void TFRMLOGIN::btnLoginClick()
     try {
         login = Authenticate(name, typed);
     } catch (const DbError& e) {
-        connectFailed(e.message());
+        connectFailed(e.message(), e.details());
         return;
     }
     if (!login.ok) {
@@ -225,7 +226,7 @@ void TFRMLOGIN::btnLoginClick()
     settings::Write(settings::DataUserName, name);
     const QString cannotSave = DatabaseWriteProblem(frmData->connection(), location);
     if (!cannotSave.isEmpty())
-        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"));
+        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), frmData->damage());
     if (frmData->madePrivate())
         MsgBox::information(
             this,

@@ -61,8 +61,11 @@ int initDb(QString target, const QStringList& passwordValues, bool use)
     if (target.isEmpty())
         target = AppHome::defaultDatabase();
     QString message;
-    const CreateResult r = CreateDatabase(target, password, &message);
+    QString details;
+    const CreateResult r = CreateDatabase(target, password, &message, &details);
     (r == CreateResult::Created ? std::cout : std::cerr) << message.toStdString() << std::endl;
+    if (!details.isEmpty())
+        std::cerr << "详细信息：" << details.toStdString() << std::endl;
     switch (r) {
     case CreateResult::Created:
         return use ? useDb(target) : 0;

@@ -1,7 +1,7 @@
 #include "uniMain.h"
 
 #include "Announcements.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "MainDispatch.h"
 #include "WindowRegistry.h"
 #include "Permissions.h"
@@ -356,7 +356,7 @@ QAction* TfrmMain::addTool(QMenu* m, const QString& control, const QString& capt
     a->setObjectName(control);
     m_actions.insert(control, a);
     connect(a, &QAction::triggered, this,
-            [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
+            [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
     return a;
 }
 
@@ -531,7 +531,7 @@ QWidget* TfrmMain::OpenMDIChild(const QString& windowClass)
 void TfrmMain::dispatch(const QString& control)
 {
     // The permission test, the log and the window's own start read the database.
-    catchDbError(this, [&] {
+    RunHandler(this, [&] {
         const DispatchRow* row = dispatchRow(control);
         if (!row)
             return;
@@ -660,7 +660,7 @@ void TfrmMain::showAnnouncement(int page, bool byTimer)
     AnnouncementStep step;
     const auto work = [&] { step = ShowNextAnnouncement(SysParas.UserID.toLongLong(), m_newTag[page]); };
     // The timer's failure is said once; a click says it every time.
-    if (!(byTimer ? m_announcementWork.run(this, work) : catchDbError(this, work)))
+    if (!(byTimer ? m_announcementWork.run(this, work) : RunHandler(this, work)))
         return;
     m_newTag[page] = step.tag;
     m_titles[page]->setText(step.caption);
@@ -718,10 +718,10 @@ bool TfrmMain::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::MouseButtonDblClick) {
         static const char* names[5] = {"10.PNG", "11.PNG", "12.PNG", "13.PNG", "14.PNG"};
         if (o == ilogo)
-            catchDbError(this, [this] { pictureDblClick(ilogo, QStringLiteral("mainlogo.PNG")); });
+            RunHandler(this, [this] { pictureDblClick(ilogo, QStringLiteral("mainlogo.PNG")); });
         for (int i = 0; i < 5; ++i) {
             if (o == AP[i])
-                catchDbError(this, [this, i] { pictureDblClick(AP[i], QString::fromLatin1(names[i])); });
+                RunHandler(this, [this, i] { pictureDblClick(AP[i], QString::fromLatin1(names[i])); });
         }
     }
     if (o == pMain

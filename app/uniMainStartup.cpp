@@ -4,7 +4,8 @@
 
 #include "AppHome.h"
 #include "DatabaseUpgrade.h"
-#include "DbFault.h"
+#include "DbFaults.h"
+#include "HandlerGuard.h"
 #include "DbHealth.h"
 #include "DbMaintenance.h"
 #include "DocFiles.h"
@@ -35,7 +36,7 @@ void showStoredPicture(QLabel* label, const QString& name)
 {
     QPixmap p;
     QByteArray bytes;
-    if (!catchDbError(label->window(), [&] { bytes = LoadPhoto(name); }))
+    if (!RunHandler(label->window(), [&] { bytes = LoadPhoto(name); }))
         return;
     p.loadFromData(bytes);
     if (p.isNull())
@@ -153,7 +154,7 @@ void TfrmMain::TimerFirstTimer()
     TimerFirst->stop();
     if (!HasPermission(AdminOnly))
         return;
-    catchDbError(this, [this] {
+    RunHandler(this, [this] {
         TfrmUSER_FIRST_SETTING dlg(this);
         dlg.exec();
     });
@@ -192,7 +193,10 @@ void TfrmMain::FormClose()
     } catch (const DbError&) {
     }
     const QString folder = SysParas.AUTOBACKUP.trimmed();
-    if (!folder.isEmpty() && QDir(folder).exists()) {
+    // A damaged file is not backed up: its copy would become the newest
+    // backup, the one the user is told to restore from.
+    const bool damaged = frmData && dbfault::isDamaged(frmData->connection());
+    if (!folder.isEmpty() && QDir(folder).exists() && !damaged) {
         try {
             BackupDatabase(folder); // a failed automatic backup does not keep the program open
         } catch (...) {

@@ -5,7 +5,7 @@
 #include "uniMain.h"
 
 #include "AppHome.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DbMaintenance.h"
 #include "MsgBox.h"
 #include "Permissions.h"
@@ -112,7 +112,7 @@ void TfrmMain::nbackupClick()
         MsgBox::error(this, r.error);
         return;
     }
-    catchDbError(this, [] { AddOperationLog(QStringLiteral("数据备份"), QStringLiteral("进入功能")); });
+    RunHandler(this, [] { AddOperationLog(QStringLiteral("数据备份"), QStringLiteral("进入功能")); });
 }
 
 void TfrmMain::nrestoreClick()
@@ -146,7 +146,7 @@ void TfrmMain::nrestoreClick()
         return;
     }
     // Written into the restored database, on the new connection.
-    catchDbError(this, [] { AddOperationLog(QStringLiteral("数据恢复"), QStringLiteral("进入功能")); });
+    RunHandler(this, [] { AddOperationLog(QStringLiteral("数据恢复"), QStringLiteral("进入功能")); });
     MsgBox::information(
         this, QStringLiteral("数据恢复完成。\n恢复前的数据库已另存为：%1\n系统参数在下次启动本程序后重新读取。")
                   .arg(QDir::toNativeSeparators(r.previous)));

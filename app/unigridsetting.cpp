@@ -2,6 +2,7 @@
 
 #include "DialogKeys.h"
 #include "GridSettingRows.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Sql.h"
 #include "grid/StringGrid.h"
@@ -200,7 +201,7 @@ void Tfrmgridsetting::btnsaveClick()
         SaveGridSettingRows(edits);
     } catch (const DbError& e) {
         btnsave->setEnabled(true);
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
         return;
     }
     btnsave->setEnabled(true);

@@ -230,7 +230,7 @@ public:
         if (!full) {
             m_tail = QSqlQuery(sql::defaultDb());
             if (!m_tail.prepare(statement))
-                throw DbError(m_tail.lastError().text(), statement);
+                throw sql::failure(sql::defaultDb(), m_tail.lastError(), statement);
         }
         QSqlQuery& q = full ? *m_full : m_tail;
         int i = 0;
@@ -240,7 +240,7 @@ public:
         }
         m_pending.clear();
         if (!q.exec())
-            throw DbError(q.lastError().text(), statement);
+            throw sql::failure(sql::defaultDb(), q.lastError(), statement);
         q.finish(); // a kept statement holds nothing between saves
     }
 

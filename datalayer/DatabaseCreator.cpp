@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -28,12 +29,17 @@ bool postgresHasTables(const QSqlDatabase& db)
 // Writes the schema and the starting rows into the database at `address`.
 // On PostgreSQL the run holds the seed lock and looks for tables under it,
 // so of two creators on one database the second finds the first one's work.
-CreateResult fill(const QString& address, bool pg, const QString& adminPassword, QString* message)
+// `shownPath` names a SQLite database in the messages (`address` is the
+// private file it is built in).
+CreateResult fill(const QString& address, bool pg, const QString& adminPassword, const QString& shownPath,
+                  QString* message, QString* details)
 {
     const QString name = QStringLiteral("creator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString error;
-    if (!openConnection(name, address, true, &error)) {
-        *message = QStringLiteral("无法连接数据库：%1").arg(error);
+    if (!openConnection(name, address, true, &error, details)) {
+        *message = pg ? error
+                      : QStringLiteral("无法在这个位置建立数据库文件：%1。请确认它所在的文件夹允许写入，磁盘没有满。")
+                            .arg(shownPath);
         return CreateResult::Failed;
     }
     CreateResult result = CreateResult::Created;
@@ -54,6 +60,7 @@ CreateResult fill(const QString& address, bool pg, const QString& adminPassword,
             }
         } catch (const DbError& e) {
             *message = QStringLiteral("创建数据库失败：%1").arg(e.message());
+            *details = e.details();
             result = CreateResult::Failed;
         }
         db.close();
@@ -102,22 +109,33 @@ bool UseDatabase(const QString& target, QString* message)
     return true;
 }
 
-CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message)
+CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message, QString* details)
 {
     QString text;
+    QString said;
+    if (details)
+        details->clear();
+    const auto saidDetails = qScopeGuard([&] {
+        if (details)
+            *details = said;
+    });
     const auto done = [&](CreateResult r, const QString& m) {
         if (message)
             *message = m;
         return r;
     };
     if (isPostgresAddress(target)) {
-        const CreateResult r = fill(target, true, adminPassword, &text);
+        const CreateResult r = fill(target, true, adminPassword, target, &text, &said);
         return done(r, r == CreateResult::Created ? QStringLiteral("已创建新数据库：%1").arg(target) : text);
     }
 
     const QFileInfo fi(target);
     const QString path = fi.absoluteFilePath();
     const QString exists = QStringLiteral("数据库已经存在，没有作任何改动：%1").arg(path);
+    if (fi.isDir())
+        return done(CreateResult::Failed,
+                    QStringLiteral("这是一个文件夹，不是数据库文件：%1。请在它后面加上新数据库的文件名，例如 %2。")
+                        .arg(path, QDir(path).filePath(QStringLiteral("merlo.db"))));
     if (fi.exists() || fi.isSymLink())
         return done(CreateResult::AlreadyExists, exists);
     if (!privatefiles::makeFolder(fi.absolutePath()))
@@ -127,7 +145,7 @@ CreateResult CreateDatabase(const QString& target, const QString& adminPassword,
     // name only when complete and only when no other file has taken it
     // meanwhile: a creator never removes or replaces a file it did not make.
     const QString work = workfile::create(path);
-    CreateResult r = fill(work, false, adminPassword, &text);
+    CreateResult r = fill(work, false, adminPassword, path, &text, &said);
     if (r == CreateResult::Created) {
         bool taken = false;
         QString error;

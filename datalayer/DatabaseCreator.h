@@ -10,7 +10,9 @@ enum class CreateResult { Created, AlreadyExists, Failed };
 // `target` is a SQLite file path or a postgresql:// address. An existing
 // database is never touched. The administrator "系统管理员" gets
 // `adminPassword` (empty by default, as the login's hint expects).
-CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message);
+// `details`, when given, receives the engine's own text of a failure.
+CreateResult CreateDatabase(const QString& target, const QString& adminPassword, QString* message,
+                            QString* details = nullptr);
 
 // Points this machine at the database `target` (a SQLite file or a
 // postgresql:// address): writes [NET] TYPE and [DATA] PATH of the home's

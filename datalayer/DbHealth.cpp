@@ -22,7 +22,7 @@ QString sqliteProblem(const QSqlDatabase& db, const QString& path)
     // that SQLite opened read-only says so here.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE 1 = 0")))
-        return QStringLiteral("数据库不能写入：%1").arg(q.lastError().text());
+        return QStringLiteral("数据库文件不能写入。");
     return QString();
 }
 

@@ -30,10 +30,18 @@ void AddOperationLog(const QString& module, const QString& function, const QStri
     // the login that nothing is saved, and opening a window still works.
     if (!sql::readOnlyReason(sql::defaultDb()).isEmpty())
         return;
-    sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) "
-                             "VALUES (:user, :module, :function, :memo)"),
-              {{QStringLiteral("user"), funclib::text(SysParas.UserName)},
-               {QStringLiteral("module"), funclib::text(module.trimmed())},
-               {QStringLiteral("function"), funclib::text(function.trimmed())},
-               {QStringLiteral("memo"), funclib::text(memo.trimmed())}});
+    try {
+        sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) "
+                                 "VALUES (:user, :module, :function, :memo)"),
+                  {{QStringLiteral("user"), funclib::text(SysParas.UserName)},
+                   {QStringLiteral("module"), funclib::text(module.trimmed())},
+                   {QStringLiteral("function"), funclib::text(function.trimmed())},
+                   {QStringLiteral("memo"), funclib::text(memo.trimmed())}});
+    } catch (const DbError& e) {
+        // The storage failed just now (full, unwritable, damaged): the
+        // database has turned read-only and the user is told; what was
+        // being opened or done goes on without its log row.
+        if (e.kind() != DbError::Kind::Storage && e.kind() != DbError::Kind::Damaged)
+            throw;
+    }
 }

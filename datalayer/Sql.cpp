@@ -1,6 +1,7 @@
 #include "Sql.h"
 #include "SqlSession.h"
 
+#include "DbFaults.h"
 #include "DbHealth.h"
 #include "NameOrder.h"
 #include "PgConnection.h"
@@ -51,9 +52,12 @@ QMutex& readOnlyMutex()
 // How many connections are read-only: most runs have none and ask nothing.
 QAtomicInt g_readOnlyCount;
 
-QString refusal(const QString& reason)
+// A write on a connection that can only be read: refused in the words of
+// the reason it was opened or turned read-only for.
+DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QString& statement)
 {
-    return QStringLiteral("数据库只能读取，不能保存：") + reason;
+    return DbError(dbfault::isDamaged(db) ? DbError::Kind::Damaged : DbError::Kind::Storage, dbfault::refusal(reason),
+                   QString(), statement);
 }
 
 // The first word of a statement that changes the database.
@@ -95,7 +99,7 @@ QString lostInTransactionText()
     return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。");
 }
 
-// The connection that failure() has just opened again: the statement
+// The connection that engineFailure() has just opened again: the statement
 // that failed never reached a live session, so its caller may run it once
 // more when it writes nothing.
 thread_local QString t_reopened;
@@ -114,18 +118,20 @@ bool connectionLost(const QSqlError& error)
 // transaction nothing is tried: the transaction ends with the failure and
 // the next action finds out; the message says in our words that nothing
 // was saved, with the server's after it.
-DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
+DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
 {
     const QString driverText = error.text();
+    const auto engine = [&] { return dbfault::fromEngine(db, error, driverText, statement); };
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
-        return DbError(driverText, statement);
+        return engine();
     const auto lost = [&](const QString& words) {
-        return DbError(words, driverText.trimmed(), statement, DbError::Cause::ConnectionLost);
+        qWarning("%s\n%s", qPrintable(driverText.trimmed()), qPrintable(statement.left(500)));
+        return DbError(DbError::Kind::Lost, words, driverText.trimmed(), statement);
     };
     if (openDepth().value(db.connectionName()) > 0)
-        return connectionLost(error) ? lost(lostInTransactionText()) : DbError(driverText, statement);
+        return connectionLost(error) ? lost(lostInTransactionText()) : engine();
     if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
-        return DbError(driverText, statement);
+        return engine();
     if (reopen(db)) {
         t_reopened = db.connectionName();
         return lost(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。"));
@@ -145,7 +151,7 @@ void reviveIfDead(const QSqlDatabase& db, const QString& statement)
         return;
     if (!reopen(db)) {
         lostConnections().insert(db.connectionName());
-        throw DbError(lostText(), QString(), statement, DbError::Cause::ConnectionLost);
+        throw DbError(DbError::Kind::Lost, lostText(), QString(), statement);
     }
 }
 
@@ -189,11 +195,10 @@ DbError::DbError(const QString& message, const QString& statement)
 {
 }
 
-DbError::DbError(const QString& message, const QString& detail, const QString& statement, Cause cause)
-    : DbError(detail.isEmpty() ? message : message + QLatin1Char('\n') + detail, statement)
+DbError::DbError(Kind kind, const QString& message, const QString& details, const QString& statement)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message), m_details(details),
+      m_statement(statement)
 {
-    m_detail = detail;
-    m_cause = cause;
 }
 
 namespace sql {
@@ -415,7 +420,7 @@ std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatement
         if (!p->query.prepare(statement)) {
             const QSqlError error = p->query.lastError();
             p->query = QSqlQuery();
-            throw failure(db, error, statement);
+            throw engineFailure(db, error, statement);
         }
         if (conn.byText.size() >= kMaxStatements) {
             // The least recently used one goes.
@@ -458,7 +463,7 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
                 return runCached(db, statement, binds, false);
         }
         conn->byText.remove(statement);
-        throw failure(db, e, statement);
+        throw engineFailure(db, e, statement);
     }
     auto* result = new BufferedResult(db.driver(), statement);
     if (result->take(q, d)) {
@@ -555,14 +560,14 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
         // A transaction does not go on in another session: what it wrote
         // went with the lost one.
         if (dialectOf(db) == Dialect::PostgreSQL && ::openDepth().value(db.connectionName()) > 0)
-            throw DbError(lostInTransactionText(), QString(), statement, DbError::Cause::ConnectionLost);
+            throw DbError(DbError::Kind::Lost, lostInTransactionText(), QString(), statement);
         // The PostgreSQL driver closes a connection whose server went away.
         const bool lost = lostConnections().contains(db.connectionName()) || dialectOf(db) == Dialect::PostgreSQL;
         if (!lost || !reopen(db)) {
             if (!lost)
                 throw DbError(QStringLiteral("数据库尚未连接。"), statement);
             lostConnections().insert(db.connectionName());
-            throw DbError(lostText(), QString(), statement, DbError::Cause::ConnectionLost);
+            throw DbError(DbError::Kind::Lost, lostText(), QString(), statement);
         }
     }
     reviveIfDead(db, statement);
@@ -572,7 +577,7 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (g_readOnlyCount.loadRelaxed() > 0 && writes(word)) {
         const QString reason = readOnlyReason(db);
         if (!reason.isEmpty())
-            throw DbError(refusal(reason), statement);
+            throw readOnlyRefusal(db, reason, statement);
     }
     if (cacheable(statement, word, !binds.isEmpty()))
         return runCached(db, statement, binds);
@@ -639,7 +644,7 @@ QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds
     if (!ok) {
         const QSqlError error = q.lastError();
         q.clear();
-        throw failure(db, error, statement);
+        throw engineFailure(db, error, statement);
     }
     return q;
 }
@@ -660,6 +665,11 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& b
 QVariant scalar(const QString& statement, const Binds& binds)
 {
     return scalar(defaultDb(), statement, binds);
+}
+
+DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
+{
+    return engineFailure(db, error, statement);
 }
 
 int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& binds)
@@ -760,7 +770,7 @@ QString saveFailureText(const DbError& e, const QString& nothingSaved, const QSt
         return nothingSaved + e.message();
     if (unknown.isEmpty())
         return e.message();
-    return e.detail().isEmpty() ? unknown : unknown + QLatin1Char('\n') + e.detail();
+    return unknown;
 }
 
 bool isKnownTable(const QString& name)
@@ -795,7 +805,7 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
 {
     // A save on a database that can only be read is refused before it starts.
     if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
-        throw DbError(refusal(reason), QString());
+        throw readOnlyRefusal(m_db, reason, QString());
     int& depth = openDepth()[m_db.connectionName()];
     if (depth == 0)
         sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
@@ -859,8 +869,8 @@ bool sessionEnded(const QSqlDatabase& db, int process)
 void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>& stored, const DbError& lost)
 {
     const auto unknown = [&] {
-        return DbError(sql::unknownOutcomeText(QStringLiteral("本次的修改"), QString()), lost.detail(),
-                       lost.statement(), DbError::Cause::OutcomeUnknown);
+        return DbError(DbError::Kind::Unknown, sql::unknownOutcomeText(QStringLiteral("本次的修改"), QString()),
+                       lost.details(), lost.statement());
     };
     if (!stored)
         throw unknown();
@@ -877,7 +887,7 @@ void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>
         throw unknown();
     }
     if (!found)
-        throw DbError(lostInTransactionText(), lost.detail(), lost.statement(), DbError::Cause::ConnectionLost);
+        throw DbError(DbError::Kind::Lost, lostInTransactionText(), lost.details(), lost.statement());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -15,32 +16,40 @@
 
 enum class Dialect { SQLite, PostgreSQL };
 
-// A failed statement. The message is the driver's text; the statement is kept
-// for the caller that wants to show or log it.
+// A failed statement, or a write the program refused. The message is a
+// Chinese sentence for the user that says what happened and what to do; the
+// engine's own text, when there is one, is kept apart in details() (shown
+// behind the message box's details, never in the sentence), as is the
+// statement.
 class DbError : public std::runtime_error {
 public:
-    // Refused: the database refused the statement. ConnectionLost: the
-    // server went away or the connection broke. OutcomeUnknown: a COMMIT
-    // went out, its answer never came, and whether it was stored could not
-    // be found out (the message says so).
-    enum class Cause { Refused, ConnectionLost, OutcomeUnknown };
+    // Every failure falls into one kind, and each kind has one text
+    // (DbFaults.h words them).
+    enum class Kind {
+        Refused,  // the program's own refusal, worded in the message
+        Storage,  // the disk is full, or the storage cannot be written or read
+        Damaged,  // the database file is damaged
+        Lost,     // the server cannot be reached, or the connection broke
+        Database, // any other failed statement
+        Unknown,  // a COMMIT went out, its answer never came, and whether it
+                  // was stored could not be found out (the message says so)
+    };
 
+    // The program's own refusal (Kind::Refused).
     DbError(const QString& message, const QString& statement);
-    // `message` in our words, the driver's `detail` after it on a line of its own.
-    DbError(const QString& message, const QString& detail, const QString& statement, Cause cause);
+    DbError(Kind kind, const QString& message, const QString& details, const QString& statement);
     QString message() const { return m_message; }
+    QString details() const { return m_details; }
     QString statement() const { return m_statement; }
-    // The driver's text that follows our words in the message, if any.
-    QString detail() const { return m_detail; }
-    Cause cause() const { return m_cause; }
-    bool connectionLost() const { return m_cause != Cause::Refused; }
-    bool outcomeUnknown() const { return m_cause == Cause::OutcomeUnknown; }
+    Kind kind() const { return m_kind; }
+    bool connectionLost() const { return m_kind == Kind::Lost || m_kind == Kind::Unknown; }
+    bool outcomeUnknown() const { return m_kind == Kind::Unknown; }
 
 private:
+    Kind m_kind = Kind::Refused;
     QString m_message;
+    QString m_details;
     QString m_statement;
-    QString m_detail;
-    Cause m_cause = Cause::Refused;
 };
 
 // Values bound to ":name" placeholders; the keys are written without the colon.
@@ -98,6 +107,11 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
 // it before it closes a connection.
 void forgetStatements(const QSqlDatabase& db);
 
+// The error a statement that failed outside this helper throws (a statement
+// the caller prepared and ran itself): classified, explained and worded as
+// the helper's own failures are.
+DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement);
+
 // Number of rows a statement changed.
 int execAffected(const QString& statement, const Binds& binds = {});
 int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& binds = {});
@@ -131,7 +145,7 @@ bool isKnownColumn(const QString& table, const QString& column);
 // What a writer tells when its save failed: `nothingSaved` followed by the
 // reason. When it is not known whether the save was stored
 // (Transaction::commit), no "nothing saved" is said: `unknown` (the
-// helper's own words when empty) with the driver's text after it.
+// helper's own words when empty); the driver's text stays in details().
 QString saveFailureText(const DbError& e, const QString& nothingSaved, const QString& unknown = QString());
 
 // The words of a save whose COMMIT got no answer and whose result could not

@@ -1,5 +1,6 @@
 #include "uniData.h"
 
+#include "DbFaults.h"
 #include "DbHealth.h"
 #include "PrivateFiles.h"
 #include "LogCheckpoints.h"
@@ -34,11 +35,14 @@ bool isPostgresAddress(const QString& connectionString)
            || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error)
+bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error,
+                    QString* details)
 {
-    const auto fail = [&](const QString& msg) {
+    const auto fail = [&](const QString& msg, const QString& driverText = QString()) {
         if (error)
             *error = msg;
+        if (details)
+            *details = driverText;
         if (QSqlDatabase::contains(name))
             QSqlDatabase::removeDatabase(name);
         return false;
@@ -63,16 +67,22 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
         for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
             static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
                                                 QStringLiteral("application_name"), QStringLiteral("host")};
-            if (!allowed.contains(item.first))
+            if (!allowed.contains(item.first)) {
+                db = QSqlDatabase(); // the name is removed below
                 return fail(QStringLiteral("数据库地址中的选项“%1”不受支持。").arg(item.first));
+            }
             if (item.first == QLatin1String("host"))
                 db.setHostName(item.second);
             else
                 options << item.first + QLatin1Char('=') + item.second;
         }
         db.setConnectOptions(options.join(QLatin1Char(';')));
-        if (!db.open())
-            return fail(db.lastError().text());
+        if (!db.open()) {
+            const QString driverText = db.lastError().text();
+            db = QSqlDatabase(); // the name is removed below
+            return fail(QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 PostgreSQL 的密码文件后再试。"),
+                        driverText);
+        }
         sql::setUpSession(db);
         return true;
     }
@@ -88,8 +98,13 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
                        + (createFile ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
-    if (!db.open())
-        return fail(db.lastError().text());
+    if (!db.open()) {
+        const QString driverText = db.lastError().text();
+        db = QSqlDatabase();
+        return fail(
+            QStringLiteral("无法打开数据库文件：%1。请检查这个位置是否存在、能否写入。").arg(file.absoluteFilePath()),
+            driverText);
+    }
     sql::setUpSession(db);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // Write-ahead log: readers never wait for a writer, and a commit costs one
@@ -170,9 +185,68 @@ bool openSqliteReadOnly(const QString& name, const QString& path)
 
 } // namespace
 
-bool TfrmData::Open(const QString& connectionString, QString* error)
+namespace {
+
+// Is the failure to read a SQLite file damage (rather than a lock or storage)?
+bool damagedRead(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+        return false;
+    return dbfault::classify(db, q.lastError()) == DbError::Kind::Damaged;
+}
+
+// Opens a SQLite file as it is, only to read it, and looks for damage, so a
+// damaged file is never written to. Empty when the file cannot be read this
+// way or showed no damage; the connection stays open only for a damaged one.
+// Without a log beside the file it is opened "immutable", which makes no
+// log or shared-memory file either; with a log, read-only with its log. A
+// rollback journal left by a crash is rolled back by the ordinary open
+// first: read past it, half-written pages would look damaged.
+QString firstLook(const QString& name, const QString& path, bool* unreadableDamage, QString* details)
+{
+    *unreadableDamage = false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(file + QStringLiteral("-journal")))
+        return QString();
+    const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
+    QString damage;
+    bool keep = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
+                           + (log ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        if (db.open()) {
+            if (!readable(db)) {
+                // SQLite may not know the file at all ("not a database").
+                if (damagedRead(db)) {
+                    *unreadableDamage = true;
+                    *details = readError(db);
+                }
+            } else {
+                damage = dbfault::QuickCheck(db);
+                keep = !damage.isEmpty();
+                if (keep)
+                    sql::setUpSession(db);
+            }
+        }
+        if (!keep)
+            db.close();
+    }
+    if (!keep)
+        QSqlDatabase::removeDatabase(name);
+    return damage;
+}
+
+} // namespace
+
+bool TfrmData::Open(const QString& connectionString, QString* error, QString* details)
 {
     Close();
+    m_damage.clear();
+    if (details)
+        details->clear();
     // A SQLite file on storage that cannot be written (read-only file,
     // folder or file system, a full disk) is opened for reading, as is a
     // read-only server: the data can be looked at, and every save says why
@@ -182,13 +256,30 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
     m_madePrivate = sqliteFile && privatefiles::tightenDatabase(file.absoluteFilePath());
     QString readOnly = sqliteFile ? SqliteStorageProblem(file.absoluteFilePath()) : QString();
     bool opened = false;
-    if (!readOnly.isEmpty()) {
+    if (sqliteFile) {
+        bool unreadable = false;
+        QString said;
+        m_damage = firstLook(m_name, connectionString, &unreadable, &said);
+        if (unreadable) {
+            if (error)
+                *error = dbfault::damagedReason(false);
+            if (details)
+                *details = said;
+            return false;
+        }
+        if (!m_damage.isEmpty()) {
+            opened = true;
+            readOnly = dbfault::damagedReason();
+            dbfault::markDamaged(connection());
+        }
+    }
+    if (!opened && !readOnly.isEmpty()) {
         opened = openSqliteReadOnly(m_name, connectionString);
         if (!opened)
             readOnly.clear(); // opened as before below; the login says what fails
     }
     if (!opened) {
-        if (!openConnection(m_name, connectionString, false, error))
+        if (!openConnection(m_name, connectionString, false, error, details))
             return false;
         opened = true;
         if (sqliteFile && !readable(connection())) {
@@ -196,14 +287,18 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
             // reading still works on a connection that writes nothing.
             const QString why = readError(connection());
             Close();
-            if (openSqliteReadOnly(m_name, connectionString))
-                readOnly = QStringLiteral("数据库不能写入（%1）。").arg(why);
-            else if (!openConnection(m_name, connectionString, false, error))
+            if (openSqliteReadOnly(m_name, connectionString)) {
+                readOnly = QStringLiteral("数据库不能写入：不能在数据库所在的文件夹建立日志文件，或磁盘已满。");
+                qWarning("%s", qPrintable(why));
+            } else if (!openConnection(m_name, connectionString, false, error, details)) {
                 return false;
+            }
         }
     }
     QSqlDatabase db = connection();
-    if (readOnly.isEmpty() && sqliteFile) {
+    if (!m_damage.isEmpty()) {
+        // markDamaged has set the reason already.
+    } else if (readOnly.isEmpty() && sqliteFile) {
         if (sqlite3* lite = sql::SqliteHandle(db); lite && sqlite3_db_readonly(lite, "main") == 1)
             readOnly = QStringLiteral("数据库文件不允许写入。");
     } else if (readOnly.isEmpty() && sql::dialectOf(db) == Dialect::PostgreSQL) {
@@ -212,7 +307,8 @@ bool TfrmData::Open(const QString& connectionString, QString* error)
             && q.value(0).toString() == QLatin1String("on"))
             readOnly = QStringLiteral("数据库服务器只允许读取。");
     }
-    sql::setReadOnly(db, readOnly);
+    if (m_damage.isEmpty())
+        sql::setReadOnly(db, readOnly);
     // A save does not wait for the log to be copied into the file.
     if (readOnly.isEmpty() && sqliteFile)
         new sql::LogCheckpoints(db, {}, this);

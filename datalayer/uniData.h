@@ -17,7 +17,10 @@ public:
     // Opens the database that `connectionString` names: a SQLite file path,
     // or a "postgresql://user@host:port/database" address whose password
     // comes from libpq's password file. A missing SQLite file is not created.
-    bool Open(const QString& connectionString, QString* error = nullptr);
+    // A SQLite file gets a quick check for damage first (dbfault::QuickCheck);
+    // a damaged one is kept open for reading only and nothing is written into
+    // it. `error` is our sentence; `details` the engine's own text, if any.
+    bool Open(const QString& connectionString, QString* error = nullptr, QString* details = nullptr);
     void Close();
     bool isOpen() const;
 
@@ -28,15 +31,22 @@ public:
     // machine and made it the owner's alone (the login says so once).
     bool madePrivate() const { return m_madePrivate; }
 
+    // SQLite's account of the damage the quick check found at Open(); empty
+    // when it found none.
+    QString damage() const { return m_damage; }
+
 private:
     QString m_name;
     bool m_madePrivate = false;
+    QString m_damage;
 };
 
 // Opens a connection under `name`. With createFile a missing SQLite file is
 // created (only the database creator asks for that). The password of a
 // PostgreSQL address is refused: it belongs in libpq's password file.
-bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error);
+// `error` is our sentence; `details` the driver's own text when it said one.
+bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error,
+                    QString* details = nullptr);
 bool isPostgresAddress(const QString& connectionString);
 
 extern TfrmData* frmData;

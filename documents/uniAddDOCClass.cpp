@@ -1,6 +1,6 @@
 #include "uniAddDOCClass.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DocStore.h"
 #include "MsgBox.h"
 
@@ -34,7 +34,7 @@ TfrmAddDOCClass::TfrmAddDOCClass(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     resize(340, 110);
 
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,7 +1,7 @@
 #include "uniAddDOCClass2.h"
 
 #include "ClassTrees.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DocStore.h"
 #include "MsgBox.h"
 
@@ -56,7 +56,7 @@ TfrmAddDOCClass2::TfrmAddDOCClass2(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     resize(520, 300);
 
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -65,7 +65,7 @@ void TfrmAddDOCClass2::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

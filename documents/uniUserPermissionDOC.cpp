@@ -1,6 +1,6 @@
 #include "uniUserPermissionDOC.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DocStore.h"
 #include "grid/StringGrid.h"
 
@@ -88,7 +88,7 @@ TfrmUserPermissionDOC::TfrmUserPermissionDOC(QWidget* parent) : QDialog(parent)
 
     connect(NONPRICEGRID, &StringGrid::dblClickCell, this, [this](int, int row) { NONPRICEGRIDDblClick(row); });
     connect(ALLEMPLOYEEGRID, &StringGrid::dblClickCell, this, [this](int, int row) { ALLEMPLOYEEGRIDDblClick(row); });
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -97,7 +97,7 @@ void TfrmUserPermissionDOC::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

@@ -1,6 +1,6 @@
 #include "uniadddoc.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DialogKeys.h"
 #include "DocStore.h"
 #include "MsgBox.h"
@@ -68,7 +68,7 @@ Tfrmadddoc::Tfrmadddoc(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     resize(480, 260);
 
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnBrowse, &QToolButton::clicked, this, [this] { btnBrowseClick(); });
     InstallEnterMovesFocus(this);
@@ -79,7 +79,7 @@ void Tfrmadddoc::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

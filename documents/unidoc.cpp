@@ -2,7 +2,7 @@
 #include "unidoc_p.h"
 
 #include "ClassTrees.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DocFiles.h"
 #include "DocStore.h"
 #include "DocViewer.h"
@@ -189,7 +189,7 @@ void Tfrmdoc::layOut()
 void Tfrmdoc::wireHandlers()
 {
     const auto on = [this](auto* sender, auto signal, void (Tfrmdoc::*handler)()) {
-        connect(sender, signal, this, [this, handler] { catchDbError(this, [this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
     };
     on(sbsearch, &QToolButton::clicked, &Tfrmdoc::sbsearchClick);
     on(edsearch, &QLineEdit::returnPressed, &Tfrmdoc::sbsearchClick);
@@ -208,7 +208,7 @@ void Tfrmdoc::wireHandlers()
     on(tvdoc, &QTreeWidget::itemSelectionChanged, &Tfrmdoc::tvdocChange);
     connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
         if (row > 0)
-            catchDbError(this, [this] { advgridDblClick(); });
+            RunHandler(this, [this] { advgridDblClick(); });
     });
     connect(tvdoc, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pm->popup(tvdoc->viewport()->mapToGlobal(at)); });
@@ -226,7 +226,7 @@ void Tfrmdoc::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

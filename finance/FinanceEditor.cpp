@@ -4,7 +4,7 @@
 #include "BannerPicture.h"
 #include "BillKinds.h"
 #include "BillNumbers.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "FinanceLookups.h"
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
@@ -12,7 +12,6 @@
 #include "NameBoxes.h"
 #include "NameOrder.h"
 #include "Permissions.h"
-#include "PrintHandler.h"
 #include "ReportRunner.h"
 #include "SysParas.h"
 #include "WindowRegistry.h"
@@ -396,13 +395,7 @@ void FinanceEditor::buildRecentList(QVBoxLayout* outer)
 
 void FinanceEditor::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const DbError& e) {
-        MsgBox::error(this, DbFaultText(e));
-    } catch (const std::exception& e) {
-        MsgBox::error(this, QString::fromStdString(e.what()));
-    }
+    RunHandler(this, handler);
 }
 
 void FinanceEditor::lookup(void (FinanceEditor::*handler)())
@@ -838,7 +831,7 @@ void FinanceEditor::print(bool preview)
         return;
     }
     bool printed = false;
-    RunPrintHandler(this, [&] {
+    RunHandler(this, [&] {
         Tfrmbillprintselect chooser(this);
         chooser.l_InterID = QString::number(id);
         chooser.l_GongnengID = m_kind.billKind;

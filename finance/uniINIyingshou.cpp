@@ -1,7 +1,7 @@
 #include "uniINIyingshou.h"
 
 #include "BannerPicture.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "FinanceLookups.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
@@ -79,13 +79,7 @@ OpeningDialog::OpeningDialog(OpeningSide side, QWidget* parent) : QDialog(parent
     form->addRow(buttons);
     btnYES->setAutoDefault(false);
     btnNO->setAutoDefault(false);
-    connect(btnYES, &QPushButton::clicked, this, [this] {
-        try {
-            btnYESClick();
-        } catch (const std::exception& e) {
-            MsgBox::error(this, QString::fromStdString(e.what()));
-        }
-    });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
     for (QWidget* w : {static_cast<QWidget*>(edcs), static_cast<QWidget*>(edyewuyuan), static_cast<QWidget*>(edamount),
                        static_cast<QWidget*>(eddate), static_cast<QWidget*>(edmemo)})
@@ -101,7 +95,7 @@ void OpeningDialog::showEvent(QShowEvent* e)
         try {
             FormShow();
         } catch (const DbError& err) {
-            MsgBox::error(this, DbFaultText(err));
+            ShowFault(this, DescribeFault(err));
         }
     }
 }
@@ -234,13 +228,7 @@ TfrmINIyingshou::TfrmINIyingshou(QWidget* parent) : QWidget(parent)
 
 void TfrmINIyingshou::guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const DbError& e) {
-        MsgBox::error(this, DbFaultText(e));
-    } catch (const std::exception& e) {
-        MsgBox::error(this, QString::fromStdString(e.what()));
-    }
+    RunHandler(this, handler);
 }
 
 void TfrmINIyingshou::showEvent(QShowEvent* e)

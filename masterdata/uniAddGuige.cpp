@@ -2,6 +2,7 @@
 
 #include "BoxWidth.h"
 #include "DialogKeys.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "ProductStore.h"
 #include "Settings.h"
@@ -305,7 +306,7 @@ void TfrmAddGuige::FormShow()
             LoadProductPhoto();
         }
     } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
     }
     // "1" (also a missing key) is the short dialog, anything else the tall one.
     setExpanded(settings::Read(settings::FormShowProductExpand) != QLatin1String("1"));
@@ -396,7 +397,7 @@ void TfrmAddGuige::btnYESClick()
             return refuse(u.message, u.column);
         l_ModelID = QString::number(products::SaveProduct(entry, id, l_ClassID.toInt()));
     } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
         return;
     }
     l_IFOK = true;
@@ -451,7 +452,7 @@ void TfrmAddGuige::sbclearphotoClick()
     try {
         products::ClearProductPhoto(l_ModelID.toInt());
     } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
     }
 }
 

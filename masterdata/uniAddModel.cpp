@@ -1,6 +1,7 @@
 #include "uniAddModel.h"
 
 #include "DialogKeys.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "ProductClasses.h"
 #include "ProductTree.h"
@@ -54,7 +55,7 @@ void TfrmAddModel::FormShow()
     try {
         producttree::Load(tvproduct, false);
     } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
     }
     if (l_IFNEW) {
         setWindowTitle(windowTitle() + QStringLiteral(" - 新增"));

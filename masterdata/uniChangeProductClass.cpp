@@ -1,6 +1,7 @@
 #include "uniChangeProductClass.h"
 
 #include "DialogKeys.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "ProductClasses.h"
 #include "ProductStore.h"
@@ -41,7 +42,7 @@ void TfrmChangeProductClass::FormShow()
         lbName->setText(QStringLiteral("资料名称：") + products::ProductDisplayName(l_ItemID.toInt()));
         producttree::Load(tvproduct, true);
     } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
     }
 }
 

@@ -15,15 +15,30 @@ namespace {
 bool g_reporting = false;
 int g_caught = 0;
 
+FaultWordsFunction g_words = nullptr;
+
 } // namespace
 
-void ReportFault(QWidget* parent, const QString& text)
+QString UnexpectedFaultText()
 {
-    qWarning("%s", qPrintable(text));
+    return QStringLiteral("操作没有完成：程序发生了意外的错误。请再试一次；仍然失败时，请把详细信息告诉系统管理员。");
+}
+
+void SetFaultWords(FaultWordsFunction words)
+{
+    g_words = words;
+}
+
+void ReportFault(QWidget* parent, const QString& text, const QString& details)
+{
+    if (details.isEmpty())
+        qWarning("%s", qPrintable(text));
+    else
+        qWarning("%s\n%s", qPrintable(text), qPrintable(details));
     if (g_reporting)
         return;
     g_reporting = true;
-    MsgBox::error(parent, text);
+    MsgBox::error(parent, text, details);
     g_reporting = false;
 }
 
@@ -40,18 +55,26 @@ int GuardedApplication::caughtFaults()
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
-    QString text;
+    QString text = UnexpectedFaultText();
+    QString details;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        text = QStringLiteral("操作没有完成：\n") + QString::fromUtf8(e.what());
     } catch (...) {
-        text = QStringLiteral("操作没有完成：发生了未知的错误。");
+        if (g_words) {
+            g_words(std::current_exception(), &text, &details);
+        } else {
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                details = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+        }
     }
     ++g_caught;
     // Shown after this event is done: a modal box inside a half-delivered
     // event would run the event loop from the middle of a handler.
     QPointer<QWidget> parent = QApplication::activeWindow();
-    QTimer::singleShot(0, this, [parent, text] { ReportFault(parent, text); });
+    QTimer::singleShot(0, this, [parent, text, details] { ReportFault(parent, text, details); });
     return false;
 }

@@ -7,12 +7,26 @@
 #include <QApplication>
 #include <QString>
 
+#include <exception>
+
 class QWidget;
 
 // Shows a fault that stopped an action. Boxes never pile up: while one is
 // open, a further fault is only written to stderr (a timer that fails every
 // few seconds must not bury the user in boxes).
-void ReportFault(QWidget* parent, const QString& text);
+// `details` (the engine's or system's own text) goes behind the box's
+// details button and to stderr with the text.
+void ReportFault(QWidget* parent, const QString& text, const QString& details = QString());
+
+// The one sentence for a fault nobody foresaw (the exception's own words go
+// to the details).
+QString UnexpectedFaultText();
+
+// How the guard words a fault a handler let through: the window layer, which
+// knows the program's errors, sets it once. Without it the text is general
+// and the exception's own words are the details.
+using FaultWordsFunction = void (*)(std::exception_ptr fault, QString* text, QString* details);
+void SetFaultWords(FaultWordsFunction words);
 
 class GuardedApplication : public QApplication {
     Q_OBJECT

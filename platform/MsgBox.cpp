@@ -7,10 +7,43 @@ namespace {
 
 MsgBoxRecorder* g_recorder = nullptr;
 
-QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QString& text)
+// Qt adds the details button when the box is shown, and words it again at
+// every click after the click's other slots: ours are said then.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool worded = false;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        if (!worded || m_done)
+            return;
+        m_done = true;
+        for (QAbstractButton* b : buttons()) {
+            if (buttonRole(b) != QMessageBox::ActionRole)
+                continue;
+            b->setText(QStringLiteral("详细信息"));
+            QObject::connect(
+                b, &QAbstractButton::clicked, b,
+                [b, shown = false]() mutable {
+                    shown = !shown;
+                    b->setText(shown ? QStringLiteral("隐藏详细信息") : QStringLiteral("详细信息"));
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+private:
+    bool m_done = false;
+};
+
+QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QString& text,
+                                 const QString& details = QString())
 {
     if (g_recorder) {
-        g_recorder->shown.push_back({kind, MsgBox::Caption, text});
+        g_recorder->shown.push_back({kind, MsgBox::Caption, text, details});
         if (kind != MsgBox::Kind::Question)
             return QMessageBox::Ok;
         bool yes = false;
@@ -20,7 +53,7 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         }
         return yes ? QMessageBox::Yes : QMessageBox::No;
     }
-    QMessageBox box(parent);
+    Box box(parent);
     box.setWindowTitle(MsgBox::Caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -47,6 +80,10 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
     }
     if (kind != MsgBox::Kind::Question)
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+        box.worded = true;
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -54,17 +91,17 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
 
 namespace MsgBox {
 
-void information(QWidget* parent, const QString& text)
+void information(QWidget* parent, const QString& text, const QString& details)
 {
-    show(parent, Kind::Information, text);
+    show(parent, Kind::Information, text, details);
 }
-void warning(QWidget* parent, const QString& text)
+void warning(QWidget* parent, const QString& text, const QString& details)
 {
-    show(parent, Kind::Warning, text);
+    show(parent, Kind::Warning, text, details);
 }
-void error(QWidget* parent, const QString& text)
+void error(QWidget* parent, const QString& text, const QString& details)
 {
-    show(parent, Kind::Error, text);
+    show(parent, Kind::Error, text, details);
 }
 bool question(QWidget* parent, const QString& text)
 {

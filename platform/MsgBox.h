@@ -18,9 +18,12 @@ inline const QString Caption = QStringLiteral("禾岚科技");
 
 enum class Kind { Information, Question, Warning, Error };
 
-void information(QWidget* parent, const QString& text);
-void warning(QWidget* parent, const QString& text);
-void error(QWidget* parent, const QString& text);
+// `details`, when given, sits behind the box's "详细信息" button: the
+// engine's or the system's own text, for whoever looks into the fault; the
+// text itself is always our sentence.
+void information(QWidget* parent, const QString& text, const QString& details = QString());
+void warning(QWidget* parent, const QString& text, const QString& details = QString());
+void error(QWidget* parent, const QString& text, const QString& details = QString());
 // Yes and No; true only for Yes.
 bool question(QWidget* parent, const QString& text);
 
@@ -34,6 +37,7 @@ public:
         MsgBox::Kind kind;
         QString caption;
         QString text;
+        QString details;
     };
 
     MsgBoxRecorder();
@@ -49,4 +53,5 @@ public:
     QStringList texts() const;
     // The text of the last box, empty when none was shown.
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+    QString lastDetails() const { return shown.empty() ? QString() : shown.back().details; }
 };

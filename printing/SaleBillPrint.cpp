@@ -5,7 +5,7 @@
 #include "Lookups.h"
 #include "MsgBox.h"
 #include "Permissions.h"
-#include "PrintHandler.h"
+#include "HandlerGuard.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "uniBillPrintSelect.h"
@@ -50,7 +50,7 @@ SaleBillPrintResult PrintBill(QWidget* parent, const BillPrintProfile& profile, 
         MsgBox::information(parent, QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
         return result;
     }
-    const bool ok = RunPrintHandler(parent, [&] {
+    const bool ok = RunHandler(parent, [&] {
         if (profile.designatedTemplate && !SysParas.ONLYMODULE.trimmed().isEmpty()) {
             result.printed = directPrint(parent, interId, preview, hooks);
         } else {
@@ -69,7 +69,7 @@ SaleBillPrintResult PrintBill(QWidget* parent, const BillPrintProfile& profile, 
     if (!ok || (!result.printed && !profile.logUnprinted))
         return result;
 
-    RunPrintHandler(parent, [&] {
+    RunHandler(parent, [&] {
         AddOperationLog(profile.logModule.isEmpty() ? BillParas.BillName_ss : profile.logModule, QStringLiteral("打印"),
                         billNo);
         if (profile.printedByTable.isEmpty() || !result.printed)

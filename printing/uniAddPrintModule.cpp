@@ -2,7 +2,7 @@
 
 #include "MsgBox.h"
 #include "Permissions.h"
-#include "PrintHandler.h"
+#include "HandlerGuard.h"
 #include "Sql.h"
 #include "TemplateStore.h"
 
@@ -69,7 +69,7 @@ TfrmAddPrintModule::TfrmAddPrintModule(QWidget* parent) : QDialog(parent)
         if (!path.isEmpty())
             edpath->setText(path);
     });
-    connect(btnYES, &QPushButton::clicked, this, [this] { RunPrintHandler(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -78,7 +78,7 @@ void TfrmAddPrintModule::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        RunPrintHandler(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

@@ -5,7 +5,7 @@
 #include "Lookups.h"
 #include "MsgBox.h"
 #include "Permissions.h"
-#include "PrintHandler.h"
+#include "HandlerGuard.h"
 #include "Settings.h"
 #include "TemplateStore.h"
 #include "grid/StringGrid.h"
@@ -82,14 +82,14 @@ Tfrmbillprintselect::Tfrmbillprintselect(QWidget* parent) : QDialog(parent)
     connect(btnyes, &QPushButton::clicked, this, guarded(&Tfrmbillprintselect::btnyesClick));
     connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
         if (row >= 1)
-            RunPrintHandler(this, [this] { btnyesClick(); });
+            RunHandler(this, [this] { btnyesClick(); });
     });
 }
 
 // A handler run under the print handlers' guard.
 std::function<void()> Tfrmbillprintselect::guarded(void (Tfrmbillprintselect::*h)())
 {
-    return [this, h] { RunPrintHandler(this, [this, h] { (this->*h)(); }); };
+    return [this, h] { RunHandler(this, [this, h] { (this->*h)(); }); };
 }
 
 // The title with the template menus, the designer and the close button.
@@ -188,7 +188,7 @@ void Tfrmbillprintselect::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        RunPrintHandler(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

@@ -1,7 +1,7 @@
 #include "uniPrintEdit.h"
 
 #include "MsgBox.h"
-#include "PrintHandler.h"
+#include "HandlerGuard.h"
 #include "PrintParaStore.h"
 
 #include <QFormLayout>
@@ -43,7 +43,7 @@ TfrmPrintEdit::TfrmPrintEdit(QWidget* parent) : QDialog(parent)
 
     edname->installEventFilter(this);
     edvalue->installEventFilter(this);
-    connect(btnYES, &QPushButton::clicked, this, [this] { RunPrintHandler(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -71,7 +71,7 @@ void TfrmPrintEdit::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        RunPrintHandler(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

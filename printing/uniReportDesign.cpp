@@ -2,7 +2,7 @@
 
 #include "BillPrintData.h"
 #include "MsgBox.h"
-#include "PrintHandler.h"
+#include "HandlerGuard.h"
 #include "PrintParaFields.h"
 #include "reportdesigner/ReportDesigner.h"
 #include "reportengine/ReportError.h"
@@ -47,12 +47,11 @@ TReportDesignForm::TReportDesignForm(QWidget* parent) : QDialog(parent)
     lay->addWidget(myGRDesigner, 1);
     resize(1280, 800);
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { RunPrintHandler(this, [this] { btnSaveClick(); }); });
-    connect(btnSaveClose, &QPushButton::clicked, this,
-            [this] { RunPrintHandler(this, [this] { btnSaveCloseClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnSaveClick(); }); });
+    connect(btnSaveClose, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnSaveCloseClick(); }); });
     // The designer's own save button: the window saves, the designer does not.
     connect(myGRDesigner, &report::ReportDesigner::saveRequested, this,
-            [this] { RunPrintHandler(this, [this] { SaveTemplate(); }); });
+            [this] { RunHandler(this, [this] { SaveTemplate(); }); });
 }
 
 TReportDesignForm::~TReportDesignForm() = default;
@@ -72,7 +71,7 @@ bool TReportDesignForm::FormShow()
     try {
         myGridppReport.LoadFromFile(l_FilePath + l_FileName);
     } catch (const report::ReportError& e) {
-        MsgBox::warning(this, e.message());
+        MsgBox::warning(this, e.message(), e.details());
         return false;
     }
     m_saved = myGridppReport.templ();

@@ -1,7 +1,7 @@
 #include "uniBillInfoEdit.h"
 
 #include "BillTypeStore.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 
@@ -60,7 +60,7 @@ void TfrmBillInfoEdit::showEvent(QShowEvent* event)
 
 void TfrmBillInfoEdit::FormShow()
 {
-    catchDbError(this, [&] {
+    RunHandler(this, [&] {
         const billtypes::BillTypeRow r = billtypes::LoadBillType(TYPEID.trimmed().toInt());
         edcaptionname->setText(r.captionName);
         edprefix->setText(r.prefix);
@@ -72,7 +72,7 @@ void TfrmBillInfoEdit::FormShow()
 void TfrmBillInfoEdit::btnYESClick()
 {
     const int typeId = TYPEID.trimmed().toInt();
-    catchDbError(this, [&] {
+    RunHandler(this, [&] {
         QString focus;
         const QString refusal = billtypes::CheckBillType(typeId, edcaptionname->text(), edprefix->text(), &focus);
         if (!refusal.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "uniClearData.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 
 #include <QDateEdit>
@@ -80,7 +80,7 @@ void TfrmClearData::clearClick(clearing::Group group)
         return;
     QPushButton* b = button(group);
     b->setEnabled(false);
-    catchDbError(this, [&] { clearing::Clear(group, dtpend->date()); });
+    RunHandler(this, [&] { clearing::Clear(group, dtpend->date()); });
     b->setEnabled(true);
 }
 

@@ -1,6 +1,6 @@
 #include "uniSysSetting.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "SysParas.h"
 #include "SysSettingStore.h"
@@ -547,7 +547,7 @@ void TFRMSYSSETTING::showEvent(QShowEvent* event)
 
 void TFRMSYSSETTING::FormShow()
 {
-    catchDbError(this, [&] {
+    RunHandler(this, [&] {
         showLogo();
         LoadPrintParaGrid();
         LoadBillTypeGrid();
@@ -663,7 +663,7 @@ void TFRMSYSSETTING::btnsaveClick()
     QStringList company;
     for (QLineEdit* e : m_company)
         company << e->text().trimmed();
-    if (!catchDbError(this, [&] { syssetting::SaveSettings(values, company); }))
+    if (!RunHandler(this, [&] { syssetting::SaveSettings(values, company); }))
         return;
     l_IFOK = true;
     accept();

@@ -5,7 +5,7 @@
 #include "uniSysSetting.h"
 
 #include "BillTypeStore.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DbMaintenance.h"
 #include "MsgBox.h"
 #include "Pictures.h"
@@ -212,7 +212,7 @@ void TFRMSYSSETTING::sbpntnewClick()
         dlg.l_IFNEW = true;
         dlg.exec();
     }
-    catchDbError(this, [&] { LoadPrintParaGrid(); });
+    RunHandler(this, [&] { LoadPrintParaGrid(); });
 }
 
 void TFRMSYSSETTING::sbpnteditClick()
@@ -229,7 +229,7 @@ void TFRMSYSSETTING::sbpnteditClick()
         dlg.ITEMID = id;
         dlg.exec();
     }
-    catchDbError(this, [&] { LoadPrintParaGrid(); });
+    RunHandler(this, [&] { LoadPrintParaGrid(); });
 }
 
 void TFRMSYSSETTING::sbpntdeleteClick()
@@ -243,7 +243,7 @@ void TFRMSYSSETTING::sbpntdeleteClick()
     const QString name = pntgrid->cells(2, row).trimmed();
     if (!MsgBox::question(this, QStringLiteral("确实要删除打印参数【") + name + QStringLiteral("】吗？")))
         return;
-    catchDbError(this, [&] {
+    RunHandler(this, [&] {
         syssetting::DeletePrintPara(id.toLongLong());
         LoadPrintParaGrid();
     });
@@ -260,7 +260,7 @@ void TFRMSYSSETTING::sbbilleditClick()
         dlg.TYPEID = id;
         dlg.exec();
     }
-    catchDbError(this, [&] { LoadBillTypeGrid(); });
+    RunHandler(this, [&] { LoadBillTypeGrid(); });
 }
 
 void TFRMSYSSETTING::showLogo()

@@ -3,7 +3,7 @@
 #include "BillKinds.h"
 #include "MsgBox.h"
 #include "Permissions.h"
-#include "PrintHandler.h"
+#include "HandlerGuard.h"
 #include "PrintParaFields.h"
 #include "uniBillPrintSelect.h"
 
@@ -34,7 +34,7 @@ bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId
         return false;
     }
     bool printed = false;
-    RunPrintHandler(parent, [&] {
+    RunHandler(parent, [&] {
         Tfrmbillprintselect chooser(parent);
         chooser.l_DATASQL = StockBillDetailQuery(kind);
         if (!chooser.l_DATASQL.isEmpty())
@@ -49,6 +49,6 @@ bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId
         printed = chooser.l_Printed;
     });
     // Logged for preview and print alike, whatever the chooser did.
-    RunPrintHandler(parent, [&] { AddOperationLog(kind.displayNameText(), QStringLiteral("打印"), billNo); });
+    RunHandler(parent, [&] { AddOperationLog(kind.displayNameText(), QStringLiteral("打印"), billNo); });
     return printed;
 }

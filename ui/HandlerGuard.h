@@ -1,20 +1,44 @@
 #pragma once
-// A database error inside a window's handler ends the handler and reaches the
-// user as an error box; it never escapes into the event loop.
+// The one guard of the windows' handlers: a failure inside a handler ends
+// the handler and reaches the user as an error box, never the event loop.
+// Each kind of failure has one text (a full or unwritable disk, a damaged
+// file, a lost server, another database error, anything else); the
+// engine's or system's own words go behind the box's details button.
 
-#include "MsgBox.h"
+#include "GuardedApplication.h"
 #include "Sql.h"
 
+#include <QString>
+
+#include <exception>
 #include <utility>
 
 class QWidget;
 
+// The user's sentence and the details of a failure.
+struct FaultWords {
+    QString text;
+    QString details;
+    bool readOnlyNow = false; // the database can only be read from now on
+};
+
+FaultWords DescribeFault(const DbError& e);
+// Any exception: a database error, a report engine error (worded for the
+// user already) or anything else.
+FaultWords DescribeFault(std::exception_ptr fault);
+
+// Shows a failure that stopped an action (ReportFault: boxes never pile up).
+void ShowFault(QWidget* parent, const FaultWords& words);
+
+// Runs `handler`; false when it failed (already reported to the user).
 template <class F>
-void RunHandler(QWidget* window, F&& handler)
+bool RunHandler(QWidget* window, F&& handler)
 {
     try {
         std::forward<F>(handler)();
-    } catch (const DbError& e) {
-        MsgBox::error(window, e.message());
+        return true;
+    } catch (...) {
+        ShowFault(window, DescribeFault(std::current_exception()));
     }
+    return false;
 }

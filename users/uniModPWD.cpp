@@ -1,6 +1,6 @@
 #include "uniModPWD.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 #include "SysParas.h"
@@ -54,7 +54,7 @@ TfrmModPWD::TfrmModPWD(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     setMinimumWidth(320);
 
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterMovesFocus(this);
 }

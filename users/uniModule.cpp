@@ -1,7 +1,7 @@
 #include "uniModule.h"
 
 #include "ClassTrees.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "PermissionStore.h"
@@ -47,7 +47,7 @@ TfrmModule::TfrmModule(QWidget* parent) : QDialog(parent)
     QPushButton* closePanel = buildGenerator();
     layOut();
 
-    const auto run = [this](void (TfrmModule::*h)()) { catchDbError(this, [this, h] { (this->*h)(); }); };
+    const auto run = [this](void (TfrmModule::*h)()) { RunHandler(this, [this, h] { (this->*h)(); }); };
     connect(tvproduct, &QTreeWidget::currentItemChanged, this, [run] { run(&TfrmModule::tvproductChange); });
     connect(sbedit, &QPushButton::clicked, this, [run] { run(&TfrmModule::sbeditClick); });
     connect(sbexcel, &QPushButton::clicked, this, [run] { run(&TfrmModule::sbexcelClick); });
@@ -146,7 +146,7 @@ void TfrmModule::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

@@ -1,6 +1,6 @@
 #include "uniOperationRecord.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "OperationLogStore.h"
@@ -58,7 +58,7 @@ TfrmOperationRecord::TfrmOperationRecord(QWidget* parent) : QWidget(parent)
     buildControls();
     layOut();
     connectQuickDates();
-    const auto run = [this](auto handler) { catchDbError(this, handler); };
+    const auto run = [this](auto handler) { RunHandler(this, handler); };
     connect(sbsearch, &QPushButton::clicked, this, [this, run] { run([this] { sbsearchClick(); }); });
     connect(sbdelete, &QPushButton::clicked, this, [this, run] { run([this] { sbdeleteClick(); }); });
     connect(sbexcel, &QPushButton::clicked, this, [this, run] { run([this] { sbexcelClick(); }); });
@@ -128,7 +128,7 @@ void TfrmOperationRecord::connectQuickDates()
     const auto item = [this](QAction* a, std::function<QPair<QDate, QDate>(const QDate& today)> range) {
         connect(a, &QAction::triggered, this, [this, range] {
             const QPair<QDate, QDate> r = range(QDate::currentDate());
-            catchDbError(this, [this, r] { quickDate(r.first, r.second); });
+            RunHandler(this, [this, r] { quickDate(r.first, r.second); });
         });
     };
     item(ntoday, [](const QDate& d) { return qMakePair(d, d); });

@@ -1,6 +1,6 @@
 #include "uniPermissionCopy.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "PermissionStore.h"
 
@@ -35,7 +35,7 @@ TfrmPermissionCopy::TfrmPermissionCopy(QWidget* parent) : QDialog(parent)
     v->addWidget(LB, 1);
     v->addLayout(buttons);
     resize(340, 380);
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -44,7 +44,7 @@ void TfrmPermissionCopy::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

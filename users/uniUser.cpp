@@ -1,6 +1,6 @@
 #include "uniUser.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "UserStore.h"
@@ -113,7 +113,7 @@ TfrmUser::TfrmUser(QWidget* parent) : QDialog(parent)
 
 void TfrmUser::guarded(void (TfrmUser::*handler)())
 {
-    catchDbError(this, [this, handler] { (this->*handler)(); });
+    RunHandler(this, [this, handler] { (this->*handler)(); });
 }
 
 void TfrmUser::LoadUsers()

@@ -1,6 +1,6 @@
 #include "uniUserEdit.h"
 
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 #include "UserStore.h"
@@ -66,7 +66,7 @@ TfrmUserEdit::TfrmUserEdit(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     setMinimumWidth(360);
 
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterMovesFocus(this);
 }
@@ -76,7 +76,7 @@ void TfrmUserEdit::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

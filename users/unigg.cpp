@@ -1,7 +1,7 @@
 #include "unigg.h"
 
 #include "AnnouncementStore.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
 #include "PermissionCatalog.h"
@@ -78,7 +78,7 @@ Tfrmgg::Tfrmgg(QWidget* parent) : QWidget(parent)
     v->addLayout(buttons);
     v->addWidget(advgrid, 1);
 
-    const auto run = [this](auto handler) { catchDbError(this, handler); };
+    const auto run = [this](auto handler) { RunHandler(this, handler); };
     connect(sbAddGuige, &QPushButton::clicked, this, [this, run] { run([this] { sbAddGuigeClick(); }); });
     connect(sbdeleteGuige, &QPushButton::clicked, this, [this, run] { run([this] { sbdeleteGuigeClick(); }); });
     connect(sbexcel, &QPushButton::clicked, this, [this, run] { run([this] { sbexcelClick(); }); });

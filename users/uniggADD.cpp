@@ -2,7 +2,7 @@
 
 #include "AnnouncementStore.h"
 #include "CheckListEdit.h"
-#include "DbFault.h"
+#include "HandlerGuard.h"
 #include "DialogKeys.h"
 #include "MsgBox.h"
 
@@ -72,7 +72,7 @@ TfrmggADD::TfrmggADD(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     resize(480, 360);
 
-    connect(btnYES, &QPushButton::clicked, this, [this] { catchDbError(this, [this] { btnYESClick(); }); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { btnYESClick(); }); });
     connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
     InstallEnterMovesFocus(this);
 }
@@ -82,7 +82,7 @@ void TfrmggADD::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        catchDbError(this, [this] { FormShow(); });
+        RunHandler(this, [this] { FormShow(); });
     }
 }
 

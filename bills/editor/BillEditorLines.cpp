@@ -47,7 +47,7 @@ bool BillEditor::quotedLinesRefused()
     try {
         quoted = BillStore::linesQuoted(*m_kind, l_InterID);
     } catch (const DbError& e) {
-        MsgBox::error(this, e.message());
+        ShowFault(this, DescribeFault(e));
         return true;
     }
     if (quoted)

@@ -1,6 +1,7 @@
 #include "BillGrid.h"
 
 #include "GridLayouts.h"
+#include "HandlerGuard.h"
 #include "LayoutColumns.h"
 #include "LineLists.h"
 #include "MsgBox.h"
@@ -51,7 +52,7 @@ BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), 
             return LineListItems(*m_kind, m_settings, fieldOf(col), m_lines.row(row).text(QStringLiteral("FNAME")),
                                  m_lines.row(row).text(QStringLiteral("FXINGHAO")));
         } catch (const DbError& e) {
-            MsgBox::error(this, e.message());
+            ShowFault(this, DescribeFault(e));
             return QStringList();
         }
     });

@@ -2,6 +2,7 @@
 
 #include "BillFields.h"
 #include "BillGrid.h"
+#include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -127,7 +128,7 @@ void RecentPricePanel::ShowRecentPrices(const QString& model, const QString& spe
         l5price->setText(RecentPricesText(q));
     } catch (const DbError& e) {
         if (reportErrors)
-            MsgBox::error(this, e.message());
+            ShowFault(this, DescribeFault(e));
     } catch (const std::exception&) {
     }
     fitToText();

@@ -293,8 +293,11 @@ void ImportWindow::btnImportToAdvGridClick()
     if (!ok) {
         restore.dismiss();
         QApplication::restoreOverrideCursor();
-        MsgBox::information(this,
-                            QStringLiteral("导入过程发生错误，请检查EXCEL文件是否已被删除。\n") + reader.errorText());
+        // The reader says what is wrong with the file (missing, damaged,
+        // too large, encrypted, not a workbook) in a sentence of its own.
+        const QString why = reader.errorText().isEmpty() ? QStringLiteral("EXCEL文件无法读取。") : reader.errorText();
+        MsgBox::warning(this, QStringLiteral("没有导入任何数据：") + why
+                                  + QStringLiteral("\n请检查这个文件，或在EXCEL中另存为新的工作簿后再导入。"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ReportDesigner.h"
 
+#include "GuardedApplication.h"
 #include "MsgBox.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportError.h"
@@ -892,9 +893,9 @@ QAction* ReportDesigner::addTool(const QString& name, const QString& text, std::
         try {
             slot();
         } catch (const ReportError& e) {
-            MsgBox::warning(this, e.message());
+            MsgBox::warning(this, e.message(), e.details());
         } catch (const std::exception& e) {
-            MsgBox::warning(this, QString::fromUtf8(e.what()));
+            MsgBox::warning(this, UnexpectedFaultText(), QString::fromUtf8(e.what()));
         }
     });
     return a;
@@ -1073,7 +1074,7 @@ void ReportDesigner::preview()
             runPreview(*m_report, this);
     } catch (const ReportError& e) {
         m_report->setTemplate(posted);
-        MsgBox::warning(this, e.message());
+        MsgBox::warning(this, e.message(), e.details());
         return;
     } catch (...) {
         m_report->setTemplate(posted);

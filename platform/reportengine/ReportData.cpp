@@ -56,12 +56,13 @@ void ReportData::load()
         throw ReportError(QStringLiteral("打印数据查询失败：数据库连接没有打开。"));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    const QString failed = QStringLiteral("打印数据查询失败：数据库没有回答这个查询，请检查打印模板中的数据查询。");
     if (!q.prepare(m_sql))
-        throw ReportError(QStringLiteral("打印数据查询失败：%1").arg(q.lastError().text()));
+        throw ReportError(failed, q.lastError().text());
     for (auto it = m_binds.cbegin(); it != m_binds.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec())
-        throw ReportError(QStringLiteral("打印数据查询失败：%1").arg(q.lastError().text()));
+        throw ReportError(failed, q.lastError().text());
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     for (int i = 0; i < n; ++i) {

@@ -85,6 +85,8 @@ void ReportPreviewDialog::printClick()
     } catch (const ReportError& e) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("禾岚科技"), e.message(), QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
+        if (!e.details().isEmpty())
+            box.setDetailedText(e.details());
         box.exec();
     }
 }

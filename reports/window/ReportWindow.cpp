@@ -512,10 +512,13 @@ public:
         if (m_told)
             return;
         m_told = true;
-        const QString text = QStringLiteral("读取其余的行失败，请重新搜索。\n") + QString::fromStdString(e.what());
-        QTimer::singleShot(0, m_where.data(), [where = m_where, text] {
+        const QString text = QStringLiteral("读取其余的行失败，请重新搜索。");
+        QString details = QString::fromUtf8(e.what());
+        if (const auto* db = dynamic_cast<const DbError*>(&e))
+            details = db->message() + QLatin1Char('\n') + DescribeFault(*db).details;
+        QTimer::singleShot(0, m_where.data(), [where = m_where, text, details] {
             if (where)
-                MsgBox::warning(where->window(), text);
+                MsgBox::warning(where->window(), text, details);
         });
     }
 
@@ -862,13 +865,7 @@ void ReportWindow::markNotProvided(QAction* a)
 
 void ReportWindow::guarded(const std::function<void()>& handler)
 {
-    try {
-        RunHandler(this, handler);
-    } catch (const std::exception& e) {
-        MsgBox::error(this, QString::fromStdString(e.what()));
-    } catch (...) {
-        MsgBox::error(this, QStringLiteral("操作失败。"));
-    }
+    RunHandler(this, handler);
 }
 
 void ReportWindow::resizeEvent(QResizeEvent* e)

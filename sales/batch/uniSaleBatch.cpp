@@ -7,7 +7,6 @@
 #include "MsgBox.h"
 #include "NumberFormat.h"
 #include "PermissionCatalog.h"
-#include "PrintHandler.h"
 #include "Permissions.h"
 #include "ReportRunner.h"
 #include "ShortDate.h"
@@ -157,8 +156,7 @@ void TfrmSaleBatch::connectHandlers()
     on(sballno, &TfrmSaleBatch::sballnoClick);
     on(sbexcel, &TfrmSaleBatch::sbexcelClick);
     // A report error ends the batch where it happens, like a database error.
-    connect(sbbatchprint, &QPushButton::clicked, this,
-            [this] { RunPrintHandler(this, [this] { sbbatchprintClick(); }); });
+    connect(sbbatchprint, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { sbbatchprintClick(); }); });
     on(sbbatchqianhui, &TfrmSaleBatch::sbbatchqianhuiClick);
     connect(advgrid, &StringGrid::dblClickCell, this, [this](int, int row) {
         if (row > 0)

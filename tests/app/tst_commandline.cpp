@@ -218,6 +218,48 @@ private slots:
         ini = QString::fromUtf8(readAll(other));
         QVERIFY2(ini.contains(QStringLiteral("TYPE=1")) && !ini.contains(made), qPrintable(ini));
     }
+
+    // A place where no database can be made is refused in a Chinese sentence
+    // that says what to do; SQLite's own words follow as details, and no
+    // connection is left behind (Qt would warn of one still in use).
+    void initDbRefusesAPlaceItCannotUse_data()
+    {
+        QTest::addColumn<QString>("target"); // "@" stands for the home folder
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("details");
+        QTest::newRow("no file can be made there")
+            << QStringLiteral("/proc/merlo-new.db")
+            << QStringLiteral(
+                   "无法在这个位置建立数据库文件：/proc/merlo-new.db。请确认它所在的文件夹允许写入，磁盘没有满。")
+            << true;
+        QTest::newRow("a folder") << QStringLiteral("@")
+                                  << QStringLiteral(
+                                         "这是一个文件夹，不是数据库文件：@。请在它后面加上新数据库的文件名，例如 "
+                                         "@/merlo.db。")
+                                  << false;
+    }
+
+    void initDbRefusesAPlaceItCannotUse()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, sentence);
+        QFETCH(bool, details);
+        QTemporaryDir home;
+        target.replace(QLatin1Char('@'), home.path());
+        sentence.replace(QLatin1Char('@'), home.path());
+        const QStringList before = entries(home.path());
+        const Run r = runMerlo(home.path(), {QStringLiteral("--init-db"), target});
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), qPrintable(r.err));
+        QCOMPARE(lines.first(), sentence);
+        QCOMPARE(lines.size(), details ? 2 : 1);
+        if (details)
+            QVERIFY2(lines.at(1).startsWith(QStringLiteral("详细信息：")) && lines.at(1).size() > 5, qPrintable(r.err));
+        QCOMPARE(entries(home.path()), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -4,6 +4,7 @@
 // under the program's own application object and its guard.
 
 #include "DatabaseCreator.h"
+#include "DbFaults.h"
 #include "GuardedTestMain.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
@@ -152,6 +153,11 @@ private slots:
         const QString text = boxes.lastText();
         QVERIFY2(text.startsWith(QStringLiteral("连接账套失败！ \n")), qPrintable(text));
         QVERIFY2(text.size() > QStringLiteral("连接账套失败！ \n").size(), qPrintable(text)); // the reason
+        if (kind == QLatin1String("text")) {
+            // SQLite's "not a database" is ours to say: the file is damaged.
+            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::damagedReason(false));
+            QVERIFY2(boxes.lastDetails().contains(QLatin1String("not a database")), qPrintable(boxes.lastDetails()));
+        }
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
         QVERIFY(!data.isOpen());
         if (QFileInfo(path).isFile()) {
@@ -185,8 +191,13 @@ private slots:
         QCOMPARE(boxes.shown.size(), shown + 2);
         QVERIFY(w.isVisible());
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
-        for (size_t i = shown; i < boxes.shown.size(); ++i)
-            QVERIFY(boxes.shown[i].text.startsWith(QStringLiteral("数据库操作失败：\n")));
+        // Our one sentence for a failed statement; the engine's words behind it.
+        for (size_t i = shown; i < boxes.shown.size(); ++i) {
+            QCOMPARE(boxes.shown[i].text, dbfault::otherDatabaseText());
+            const QString& details = boxes.shown[i].details;
+            QVERIFY2(details.contains(QLatin1String("cqfriendhint")) || details.contains(QLatin1String("cq_gg_user")),
+                     qPrintable(details));
+        }
         // A click on the strip still says it each time.
         w.nextClick(1);
         QCOMPARE(boxes.shown.size(), shown + 3);
@@ -352,10 +363,8 @@ private:
                 t.commit();
                 QFAIL("a save went through with the server gone");
             } catch (const DbError& e) {
-                QVERIFY2(e.message().startsWith(
-                             QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。\n")),
-                         qPrintable(e.message()));
-                QVERIFY2(e.message().size() > 40, qPrintable(e.message())); // the server's reason follows
+                QCOMPARE(e.message(), QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。"));
+                QVERIFY(!e.details().isEmpty()); // the server's reason, apart from our sentence
             }
         }
         QCOMPARE(runScript({QStringLiteral("resume"), dir}), 0);

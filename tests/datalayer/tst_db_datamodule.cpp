@@ -2,6 +2,7 @@
 // processes at once, missing files, errors that leave the connection usable.
 
 #include "DatabaseCreator.h"
+#include "DbFaults.h"
 #include "DbHealth.h"
 #include "TestDb.h"
 #include "uniData.h"
@@ -360,6 +361,41 @@ private slots:
             ro.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("ro"));
+    }
+
+    // A server that turns read-only while the program runs: the refused
+    // write says so in the program's words, with the server's apart, and the
+    // program stays read-only (as at a read-only login) until it is started
+    // again, even once the server takes writes again.
+    void aServerTurningReadOnlyMakesTheProgramReadOnly()
+    {
+        if (!testOnPostgres())
+            QSKIP("SQLite storage failing at run time: tst_storagefaults");
+        TestDb t;
+        const auto writable = qScopeGuard([&] {
+            sql::exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+            sql::setReadOnly(t.db(), QString());
+        });
+        sql::exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        const QString said = QStringLiteral(
+            "数据库只能读取，不能保存：数据库服务器只允许读取。刚才的操作没有完成；程序现在只能查看数据，"
+            "本次所作的任何修改都无法保存。请数据库管理员恢复写入后，重新启动程序。");
+        try {
+            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao) VALUES (902, 'X')"));
+            QFAIL("a write went through on a read-only server");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Storage);
+            QCOMPARE(e.message(), said);
+            QVERIFY2(e.details().contains(QLatin1String("read-only")), qPrintable(e.details()));
+        }
+        sql::exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+        try {
+            Transaction tr;
+            QFAIL("a save began after the server had refused writes");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), said);
+        }
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct WHERE FModelID = 902")).toInt(), 0);
     }
 
     void failedStatementReachesTheCallerAndTheNextOneWorks()

@@ -1,6 +1,7 @@
 // The documents of the store window: adding with the file, downloading it
 // again, replacing it, and showing it in the window from the private
 // staging folder.
+#include "DbFaults.h"
 #include "DocFiles.h"
 #include "DocStore.h"
 #include "DocTestKit.h"
@@ -245,7 +246,9 @@ private slots:
         QTest::mouseClick(w.sbAddGuige, Qt::LeftButton);
         QVERIFY(*ran);
         QVERIFY(stayed);
-        QVERIFY(boxes.lastText().contains(QStringLiteral("refused")));
+        // Our sentence; the engine's words (the trigger's) behind it.
+        QCOMPARE(boxes.lastText(), dbfault::otherDatabaseText());
+        QVERIFY2(boxes.lastDetails().contains(QStringLiteral("refused")), qPrintable(boxes.lastDetails()));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_doc_doc")), 0);
         QCOMPARE(logRows(QStringLiteral("新增文档"), QString()), 0);
     }

@@ -179,6 +179,45 @@ private slots:
         QCOMPARE(kit::logRows().last(), QStringLiteral("商户资料|批量导入商户资料|"));
     }
 
+    // A workbook that cannot be read when its rows are loaded (gone, or no
+    // workbook any more) is refused in a sentence that says why and what to
+    // do, and nothing can be imported.
+    void anUnreadableWorkbookSaysWhy_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("why"); // %1: the file
+        QTest::newRow("removed") << QStringLiteral("remove") << QStringLiteral("无法打开文件 %1。");
+        QTest::newRow("no workbook") << QStringLiteral("text")
+                                     << QStringLiteral("文件 %1 不是EXCEL工作簿（.xls或.xlsx），无法读取。");
+    }
+
+    void anUnreadableWorkbookSaysWhy()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, why);
+        TestDb db;
+        kit::addClass(QStringLiteral("picuslink"), 1, QStringLiteral("华南"));
+        QTemporaryDir dir;
+        const QString path = workbook(dir, QStringLiteral("客户.xlsx"), sheetimport::CustomerTitles(),
+                                      {customer(QStringLiteral("新客户"), QStringLiteral("客户"))});
+        Window<TfrmImportCustomer> win(QStringLiteral("1"), QStringLiteral("华南"));
+        win.w.askFile = [path] { return path; };
+        QTest::mouseClick(win.w.sbselectexcel, Qt::LeftButton);
+        QVERIFY(win.w.cbsheetname->count() > 0);
+        QVERIFY(QFile::remove(path));
+        if (damage == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("商户名称,地址\n上海,浦东\n");
+        }
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToAdvGrid, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("没有导入任何数据：") + why.arg(QDir::toNativeSeparators(path))
+                                          + QStringLiteral("\n请检查这个文件，或在EXCEL中另存为新的工作簿后再导入。")});
+        QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Warning);
+        QVERIFY(!win.w.btnImportToDataBase->isEnabled());
+    }
+
     void aStoredNameIsMarkedAndNothingIsWritten()
     {
         TestDb db;

@@ -121,6 +121,9 @@ void TestDbReportEngine::failedQueryIsReported()
         QFAIL("a failed query printed");
     } catch (const ReportError& e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("打印数据查询失败：")), qPrintable(e.message()));
+        // The engine's words are kept apart from the sentence.
+        QVERIFY2(!e.message().contains(QLatin1String("no_such_view")), qPrintable(e.message()));
+        QVERIFY2(e.details().contains(QLatin1String("no_such_view")), qPrintable(e.details()));
     }
 }
 

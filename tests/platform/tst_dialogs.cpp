@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +66,56 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(icon, QMessageBox::Question);
         QCOMPARE(buttons, 2);
+    }
+
+    // The engine's words sit behind a "详细信息" button, never in the sentence;
+    // the button says what a click does next. A box without details has no
+    // such button.
+    void detailsSitBehindTheirButton()
+    {
+        QString text, detailed, before, after;
+        int buttons = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                text = box->text();
+                detailed = box->detailedText();
+                buttons = int(box->buttons().size());
+                for (QAbstractButton* b : box->buttons()) {
+                    if (box->buttonRole(b) == QMessageBox::ActionRole) {
+                        before = b->text();
+                        b->click();
+                        QCoreApplication::processEvents();
+                        after = b->text();
+                    }
+                }
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        MsgBox::error(nullptr, QStringLiteral("数据库操作失败，操作没有完成。"),
+                      QStringLiteral("database or disk is full Unable to fetch row"));
+        QCOMPARE(text, QStringLiteral("数据库操作失败，操作没有完成。"));
+        QCOMPARE(detailed, QStringLiteral("database or disk is full Unable to fetch row"));
+        QCOMPARE(buttons, 2);
+        QCOMPARE(before, QStringLiteral("详细信息"));
+        QCOMPARE(after, QStringLiteral("隐藏详细信息"));
+
+        buttons = 0;
+        detailed = QStringLiteral("unset");
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    detailed = box->detailedText();
+                    buttons = int(box->buttons().size());
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        MsgBox::warning(nullptr, QStringLiteral("没有详细信息。"));
+        QCOMPARE(detailed, QString());
+        QCOMPARE(buttons, 1);
     }
 
     void enterMovesFocusAndCtrlEnterBreaksLine()

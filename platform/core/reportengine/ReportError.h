@@ -11,11 +11,17 @@ namespace report {
 
 class ReportError : public std::runtime_error {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // `details`: the engine's or driver's own words, kept apart from the sentence.
+    explicit ReportError(const QString& message, const QString& details = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_details(details)
+    {
+    }
     QString message() const { return m_message; }
+    QString details() const { return m_details; }
 
 private:
     QString m_message;
+    QString m_details;
 };
 
 } // namespace report

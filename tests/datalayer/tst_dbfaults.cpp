@@ -1,0 +1,132 @@
+// What a failed statement means: SQLite's result codes and PostgreSQL's
+// SQLSTATEs sorted into the kinds the user is told of, each in its one
+// Chinese sentence with the engine's words kept apart, and the newest
+// automatic backup named by the damaged file's message.
+
+#include "DbFaults.h"
+#include "DbHealth.h"
+#include "SysParas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+Q_DECLARE_METATYPE(DbError::Kind)
+
+class TestDbFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Connections that are never opened: only their driver matters here.
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lite"));
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg"));
+    }
+
+    void failuresFallIntoTheirKinds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<DbError::Kind>("kind");
+        const auto lite = [](int code) { return QString::number(code); };
+        QTest::newRow("disk full") << "lite" << lite(SQLITE_FULL) << DbError::Kind::Storage;
+        QTest::newRow("I/O error, extended") << "lite" << lite(SQLITE_IOERR_WRITE) << DbError::Kind::Storage;
+        QTest::newRow("read-only file") << "lite" << lite(SQLITE_READONLY) << DbError::Kind::Storage;
+        QTest::newRow("malformed") << "lite" << lite(SQLITE_CORRUPT) << DbError::Kind::Damaged;
+        QTest::newRow("not a database") << "lite" << lite(SQLITE_NOTADB) << DbError::Kind::Damaged;
+        QTest::newRow("constraint") << "lite" << lite(SQLITE_CONSTRAINT_UNIQUE) << DbError::Kind::Database;
+        QTest::newRow("busy") << "lite" << lite(SQLITE_BUSY) << DbError::Kind::Database;
+        QTest::newRow("no such table") << "lite" << lite(SQLITE_ERROR) << DbError::Kind::Database;
+        QTest::newRow("server disk full") << "pg"
+                                          << "53100" << DbError::Kind::Storage;
+        QTest::newRow("read-only server") << "pg"
+                                          << "25006" << DbError::Kind::Storage;
+        QTest::newRow("damaged data") << "pg"
+                                      << "XX001" << DbError::Kind::Damaged;
+        QTest::newRow("connection failure") << "pg"
+                                            << "08006" << DbError::Kind::Lost;
+        QTest::newRow("server shut down") << "pg"
+                                          << "57P01" << DbError::Kind::Lost;
+        QTest::newRow("no answer") << "pg"
+                                   << "" << DbError::Kind::Lost;
+        QTest::newRow("unique violation") << "pg"
+                                          << "23505" << DbError::Kind::Database;
+        QTest::newRow("out of memory is no disk") << "pg"
+                                                  << "53200" << DbError::Kind::Database;
+    }
+
+    void failuresFallIntoTheirKinds()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, code);
+        QFETCH(DbError::Kind, kind);
+        const QSqlDatabase db = QSqlDatabase::database(engine, false);
+        QCOMPARE(dbfault::classify(db, QSqlError(QStringLiteral("driver"), QStringLiteral("engine"),
+                                                 QSqlError::StatementError, code)),
+                 kind);
+    }
+
+    // Another failure reaches the user as our sentence; the connection's own
+    // sentence (a lost server) stays, without the engine's words after it,
+    // which go to the details.
+    void theEnginesWordsGoToTheDetails()
+    {
+        const QSqlDatabase pg = QSqlDatabase::database(QStringLiteral("pg"), false);
+        const QSqlError unique(QStringLiteral("QPSQL: Unable to create query"),
+                               QStringLiteral("ERROR:  duplicate key value violates unique constraint"),
+                               QSqlError::StatementError, QStringLiteral("23505"));
+        DbError e = dbfault::fromEngine(pg, unique, unique.text(), QStringLiteral("INSERT INTO t VALUES (1)"));
+        QCOMPARE(e.kind(), DbError::Kind::Database);
+        QCOMPARE(e.message(), dbfault::otherDatabaseText());
+        QCOMPARE(e.details(), unique.text().trimmed());
+        QCOMPARE(e.statement(), QStringLiteral("INSERT INTO t VALUES (1)"));
+
+        const QSqlError gone(QStringLiteral("QPSQL: Unable to create query"),
+                             QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
+                             QStringLiteral("08006"));
+        const QString ours = QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。");
+        e = dbfault::fromEngine(pg, gone, ours + QLatin1Char('\n') + gone.text().trimmed(), QString());
+        QCOMPARE(e.kind(), DbError::Kind::Lost);
+        QCOMPARE(e.message(), ours);
+        QCOMPARE(e.details(), gone.text().trimmed());
+        // Without a sentence of the connection's, a lost server still says so in ours.
+        e = dbfault::fromEngine(pg, gone, gone.text(), QString());
+        QCOMPARE(e.kind(), DbError::Kind::Lost);
+        QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开")), qPrintable(e.message()));
+    }
+
+    // The damaged file's message names the newest automatic backup of the
+    // folder: the newest by its fourteen-digit name, other files ignored.
+    void theNewestBackupIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        QCOMPARE(dbfault::newestBackup(folder), QString());
+        QVERIFY(dbfault::damagedReason().endsWith(QStringLiteral("请用最近的备份恢复数据库。")));
+        for (const char* name : {"20231231235959.mlo", "20240301093000.mlo", "20240102000000.mlo", "zzzz.mlo",
+                                 "20250101000000.mlo.tmp", "202403010930001.mlo"}) {
+            QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString newest = QDir(folder).filePath(QStringLiteral("20240301093000.mlo"));
+        QCOMPARE(dbfault::newestBackup(folder), newest);
+        SysParas.AUTOBACKUP = folder;
+        QCOMPARE(dbfault::damagedReason(),
+                 QStringLiteral("数据库文件已损坏。程序现在只能查看数据，不会再向这个文件写入任何内容。"
+                                "请用最近的备份恢复数据库，最近的备份是：")
+                     + QDir::toNativeSeparators(newest));
+        QCOMPARE(dbfault::damagedReason(false),
+                 QStringLiteral("数据库文件已损坏。程序无法打开它，也没有向它写入任何内容。"
+                                "请用最近的备份恢复数据库，最近的备份是：")
+                     + QDir::toNativeSeparators(newest));
+        SysParas.AUTOBACKUP.clear();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbFaults)
+#include "tst_dbfaults.moc"
