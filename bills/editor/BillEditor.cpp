@@ -115,6 +115,7 @@ BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
     connect(advgrid, &StringGrid::cellValidate, this, &BillEditor::advgridCellValidate);
     connect(advgrid, &StringGrid::ellipsClick, this, &BillEditor::advgridEllipsClick);
     connect(advgrid, &StringGrid::dblClickCell, this, &BillEditor::advgridDblClickCell);
+    advgrid->setLineDoubleClick([this](int row) { return stockPopupApplies(row); });
     connect(ptitle, &BillHeader::edited, this, [this] { m_dirty = true; });
     qApp->installEventFilter(this);
 }
@@ -648,6 +649,16 @@ bool BillEditor::eventFilter(QObject* watched, QEvent* e)
 
 void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
 {
+    // The picker of the product-code cell, without the mouse. Not F4: the
+    // main window's page keys (F4, F6, F12) work over every window.
+    if (BillGrid::isPickerKey(k)) {
+        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0
+            && advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
+            *swallow = true;
+            advgridEllipsClick(advgrid->col(), advgrid->row());
+        }
+        return; // a drop-down cell opens its list on it, and no line is added
+    }
     switch (k->key()) {
     case Qt::Key_F2:
         spnewbillClick();
@@ -660,14 +671,6 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
         return;
     case Qt::Key_F8:
         sbprintbill->click();
-        return;
-    case Qt::Key_F4:
-        // The picker of the product-code cell, without the mouse.
-        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0
-            && advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
-            *swallow = true;
-            advgridEllipsClick(advgrid->col(), advgrid->row());
-        }
         return;
     case Qt::Key_F9:
         if (edtiaoma->isVisibleTo(this) && ptools->isVisibleTo(this))

@@ -112,6 +112,9 @@ public:
     // A data line's stock on hand, modal (the stock query's view right, while
     // EJECTSTOCKINFO is "1").
     void stockPopup(int row);
+    // Whether a double-click on line `row` opens the stock pop-up: allowed,
+    // switched on, and the line names a model or a specification.
+    bool stockPopupApplies(int row) const;
 
     // --- products into lines
     void WMAddProduct(qint32 modelId);
