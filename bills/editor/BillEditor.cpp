@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -635,8 +636,33 @@ bool BillEditor::gridHasFocus() const
     return false;
 }
 
+void BillEditor::focusCameIn(QWidget* w, Qt::FocusReason why)
+{
+    // Elsewhere, or passed on inside this window while it is being hidden.
+    if ((w != this && !isAncestorOf(w)) || !w->isVisible()) {
+        m_focusAway = true;
+        return;
+    }
+    const bool inGrid = advgrid->isAncestorOf(w);
+    // A click or a mnemonic chose the control; a window brought back chose
+    // it for the user (its first control, as if by Tab).
+    const bool chosen = why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason;
+    if (m_focusAway && m_focusInGrid && !inGrid && !chosen) {
+        m_focusAway = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !gridHasFocus())
+                advgrid->view()->setFocus();
+        });
+        return;
+    }
+    m_focusAway = false;
+    m_focusInGrid = inGrid;
+}
+
 bool BillEditor::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn && watched == QApplication::focusWidget())
+        focusCameIn(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(e)->reason());
     if (e->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
         return QWidget::eventFilter(watched, e);
     auto* w = qobject_cast<QWidget*>(watched);

@@ -144,7 +144,8 @@ struct Shell {
     }
     ~Shell() { w.AutoShowTimer->stop(); }
     // A window manager gives the main window back the keyboard when a modal
-    // dialog closes; the offscreen platform has none.
+    // dialog closes; the offscreen platform has none, and may pass the
+    // activation of a window just opened late.
     void dialogClosed()
     {
         w.activateWindow();
@@ -257,6 +258,14 @@ private slots:
         QCOMPARE(s.active(), note);
         QVERIFY(!s.w.navigationPanel()->isVisible());
         QCOMPARE(shownIn(g, code, 1), QStringLiteral("RVV"));
+        // The keyboard is back in the grid: Alt+Down opens the picker on it.
+        QTRY_VERIFY(focused() && g->isAncestorOf(focused()));
+        QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(pickers.shown, 1);
+        QCOMPARE(search, QStringLiteral("RVV"));
+        QCOMPARE(activeWithPicker, note);
+        QCOMPARE(g->cells(code, 1), QStringLiteral("RVV"));
+        s.dialogClosed();
 
         // The "..." button after the detour searches the cell's text; the
         // cell may have stayed open, its button in sight.
@@ -268,7 +277,7 @@ private slots:
         QVERIFY(dots && dots->isVisible());
         QCOMPARE(dots->toolTip(), BillGrid::pickerHint());
         click(dots, dots->rect().center());
-        QCOMPARE(pickers.shown, 1);
+        QCOMPARE(pickers.shown, 2);
         QCOMPARE(search, QStringLiteral("RVV"));
         QCOMPARE(activeWithPicker, note);
         QCOMPARE(g->cells(code, 1), QStringLiteral("RVV"));
@@ -279,7 +288,7 @@ private slots:
         QVERIFY(cellOpen(g));
         QTest::keyClicks(focused(), QStringLiteral("BV"));
         QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
-        QCOMPARE(pickers.shown, 2);
+        QCOMPARE(pickers.shown, 3);
         QCOMPARE(search, QStringLiteral("BV"));
         QCOMPARE(activeWithPicker, note);
         QCOMPARE(s.active(), note);
@@ -291,7 +300,7 @@ private slots:
         g->view()->setFocus();
         g->setCurrentCell(g->column(fld::FQTY), lines);
         QTest::keyClick(g->view(), Qt::Key_Down, Qt::AltModifier);
-        QCOMPARE(pickers.shown, 2);
+        QCOMPARE(pickers.shown, 3);
         QCOMPARE(g->lastDataRow(), lines);
 
         if (other) {
@@ -301,13 +310,14 @@ private slots:
             QCOMPARE(s.active(), first);
             QTest::keyClick(focused() ? focused() : &s.w, Qt::Key_F6);
             QCOMPARE(s.active(), note);
+            QTRY_VERIFY(focused() && g->isAncestorOf(focused()));
             s.boxes.answer(true); // the lines typed are given up
             QTest::keyClick(focused(), Qt::Key_F12);
             QCOMPARE(s.boxes.lastText(), QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"));
             QTRY_COMPARE(s.w.mdiArea()->subWindowList().size(), 1);
             QCOMPARE(s.active(), first);
         }
-        QCOMPARE(pickers.shown, 2);
+        QCOMPARE(pickers.shown, 3);
     }
 
     // A double-click on a line opens the stock pop-up in a new bill too;
@@ -345,6 +355,7 @@ private slots:
             QVERIFY(c > 0 && !g->isColumnHidden(c));
 
         // Typing opens the current cell.
+        s.dialogClosed();
         g->view()->setFocus();
         g->setCurrentCell(model, 1);
         QTest::keyClicks(g->view(), QStringLiteral("B"));
