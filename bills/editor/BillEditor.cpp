@@ -638,8 +638,11 @@ bool BillEditor::gridHasFocus() const
 
 void BillEditor::focusCameIn(QWidget* w, Qt::FocusReason why)
 {
+    // The frame around this window takes the focus itself when the control
+    // that had it is gone (a cell editor closed on leaving).
+    const bool frame = w == parentWidget() && !w->isWindow();
     // Elsewhere, or passed on inside this window while it is being hidden.
-    if ((w != this && !isAncestorOf(w)) || !w->isVisible()) {
+    if ((w != this && !isAncestorOf(w) && !frame) || !w->isVisible()) {
         m_focusAway = true;
         return;
     }
