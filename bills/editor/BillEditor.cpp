@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,6 +118,7 @@ BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
     connect(advgrid, &StringGrid::cellValidate, this, &BillEditor::advgridCellValidate);
     connect(advgrid, &StringGrid::ellipsClick, this, &BillEditor::advgridEllipsClick);
     connect(advgrid, &StringGrid::dblClickCell, this, &BillEditor::advgridDblClickCell);
+    advgrid->setLineDoubleClick([this](int row) { return stockPopupApplies(row); });
     connect(ptitle, &BillHeader::edited, this, [this] { m_dirty = true; });
     qApp->installEventFilter(this);
 }
@@ -639,8 +641,36 @@ bool BillEditor::gridHasFocus() const
     return false;
 }
 
+void BillEditor::focusCameIn(QWidget* w, Qt::FocusReason why)
+{
+    // The frame around this window takes the focus itself when the control
+    // that had it is gone (a cell editor closed on leaving).
+    const bool frame = w == parentWidget() && !w->isWindow();
+    // Elsewhere, or passed on inside this window while it is being hidden.
+    if ((w != this && !isAncestorOf(w) && !frame) || !w->isVisible()) {
+        m_focusAway = true;
+        return;
+    }
+    const bool inGrid = advgrid->isAncestorOf(w);
+    // A click or a mnemonic chose the control; a window brought back chose
+    // it for the user (its first control, as if by Tab).
+    const bool chosen = why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason;
+    if (m_focusAway && m_focusInGrid && !inGrid && !chosen) {
+        m_focusAway = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !gridHasFocus())
+                advgrid->view()->setFocus();
+        });
+        return;
+    }
+    m_focusAway = false;
+    m_focusInGrid = inGrid;
+}
+
 bool BillEditor::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn && watched == QApplication::focusWidget())
+        focusCameIn(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(e)->reason());
     if (e->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
         return QWidget::eventFilter(watched, e);
     auto* w = qobject_cast<QWidget*>(watched);
@@ -653,6 +683,16 @@ bool BillEditor::eventFilter(QObject* watched, QEvent* e)
 
 void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
 {
+    // The picker of the product-code cell, without the mouse. Not F4: the
+    // main window's page keys (F4, F6, F12) work over every window.
+    if (BillGrid::isPickerKey(k)) {
+        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0
+            && advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
+            *swallow = true;
+            advgridEllipsClick(advgrid->col(), advgrid->row());
+        }
+        return; // a drop-down cell opens its list on it, and no line is added
+    }
     switch (k->key()) {
     case Qt::Key_F2:
         spnewbillClick();
@@ -665,14 +705,6 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
         return;
     case Qt::Key_F8:
         sbprintbill->click();
-        return;
-    case Qt::Key_F4:
-        // The picker of the product-code cell, without the mouse.
-        if (gridHasFocus() && b_IfEdit && advgrid->row() > 0
-            && advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
-            *swallow = true;
-            advgridEllipsClick(advgrid->col(), advgrid->row());
-        }
         return;
     case Qt::Key_F9:
         if (edtiaoma->isVisibleTo(this) && ptools->isVisibleTo(this))

@@ -112,6 +112,9 @@ public:
     // A data line's stock on hand, modal (the stock query's view right, while
     // EJECTSTOCKINFO is "1").
     void stockPopup(int row);
+    // Whether a double-click on line `row` opens the stock pop-up: allowed,
+    // switched on, and the line names a model or a specification.
+    bool stockPopupApplies(int row) const;
 
     // --- products into lines
     void WMAddProduct(qint32 modelId);
@@ -191,6 +194,10 @@ protected:
     // The permission test of a command, with the refusal box; true: allowed.
     bool allowed(int action);
     bool gridHasFocus() const;
+    // Focus coming back from another window (the main window's page keys,
+    // a dialog) to a control outside the grid goes back into the grid when
+    // the grid had it before, so its keys work without the mouse.
+    void focusCameIn(QWidget* w, Qt::FocusReason why);
 
 private:
     void buildBanner();
@@ -220,6 +227,8 @@ private:
     QWidget* m_banner = nullptr;
     QWidget* m_bottom = nullptr;
     bool m_shown = false;
+    bool m_focusAway = false;   // the focus is outside this window
+    bool m_focusInGrid = false; // where it was when last inside
     bool m_dirty = false;
     bool m_extrasBuilt = false;
     // The save stamp of the stored bill on screen: a save refuses when the

@@ -160,7 +160,9 @@ void BillEditor::advgridEllipsClick(int col, int row)
     if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
         own->setFocus();
     advgrid->view()->setFocus();
-    // What the clerk began to type in the cell is the picker's search.
+    // What the clerk began to type in the cell is the picker's search, also
+    // when the cell stayed open over a visit to another window.
+    advgrid->endEdit();
     TfrmProductSelect::Open(this, row > 0 ? advgrid->cells(col, row) : QString());
 }
 
@@ -172,17 +174,24 @@ void BillEditor::advgridDblClickCell(int col, int row)
         RunHandler(this, [&] { stockPopup(row); });
 }
 
-void BillEditor::stockPopup(int row)
+bool BillEditor::stockPopupApplies(int row) const
 {
     if (row < 1 || row - 1 >= advgrid->lines().lineCount())
-        return;
+        return false;
     // Opens silently or not at all: no refusal box.
     if (!HasPermission(kStockQuery) || SysParas.EJECTSTOCKINFO.trimmed() != QLatin1String("1"))
+        return false;
+    return !advgrid->lines().text(row - 1, fld::FXINGHAO).trimmed().isEmpty()
+           || !advgrid->lines().text(row - 1, fld::FGUIGE).trimmed().isEmpty();
+}
+
+void BillEditor::stockPopup(int row)
+{
+    // Whatever the mode: in new and edit mode too a double-click is the line's.
+    if (!stockPopupApplies(row))
         return;
     const QString model = advgrid->lines().text(row - 1, fld::FXINGHAO).trimmed();
     const QString spec = advgrid->lines().text(row - 1, fld::FGUIGE).trimmed();
-    if (model.isEmpty() && spec.isEmpty())
-        return;
     // The stock window lives above the editors; it is reached by its key.
     const WindowFactory make = WindowFactoryFor(QStringLiteral("TfrmCPCStock"));
     if (!make)

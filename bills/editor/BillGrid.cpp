@@ -1,5 +1,6 @@
 #include "BillGrid.h"
 
+#include "BillFields.h"
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
 #include "LayoutColumns.h"
@@ -7,9 +8,27 @@
 #include "MsgBox.h"
 #include "Sql.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QTableView>
 
 namespace bills {
+
+namespace {
+const char* kCellOf = "merloBillCell"; // the grid cell a part of an open editor belongs to
+}
+
+bool BillGrid::isPickerKey(const QKeyEvent* k)
+{
+    // Alt with the keypad's arrow as well.
+    return k && k->key() == pickerKey().key()
+           && (k->modifiers() & ~Qt::KeypadModifier) == pickerKey().keyboardModifiers();
+}
+
+QString BillGrid::pickerHint()
+{
+    return QStringLiteral("Alt+↓ 或点“...”：打开产品库，按格中已录入的文字查找产品");
+}
 
 BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), m_kind(&kind), m_lines(*this)
 {
@@ -56,7 +75,17 @@ BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), 
             return QStringList();
         }
     });
+    setCellHintHook([this](int col, int) -> std::optional<QString> {
+        if (isEditable() && fieldOf(col).toUpper() == fld::FBIANMA)
+            return pickerHint();
+        return std::nullopt;
+    });
     connect(this, &StringGrid::columnMoved, this, [this] { m_lines.remap(); });
+    // A click (below) or typing opens a cell at once; a double-click is left
+    // to the line (the stock pop-up), and F2 is the editor's new-bill key.
+    view()->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    connect(this, &StringGrid::editorOpened, this,
+            [this](QWidget* editor, int col, int row) { watchEditor(editor, col, row); });
     // One click opens a cell's editor (and the product code's "..." button),
     // not a second click on the selected cell.
     connect(view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
@@ -65,6 +94,38 @@ BillGrid::BillGrid(const BillKind& kind, QWidget* parent) : StringGrid(parent), 
         if (r >= 1 && r <= lastDataRow() && canEditCell(c, r))
             editCell(c, r);
     });
+}
+
+void BillGrid::watchEditor(QWidget* editor, int col, int row)
+{
+    const bool code = fieldOf(col).toUpper() == fld::FBIANMA;
+    QList<QWidget*> parts = editor->findChildren<QWidget*>();
+    parts.prepend(editor);
+    for (QWidget* w : parts) {
+        if (code)
+            w->setToolTip(pickerHint());
+        // The "..." button keeps its clicks.
+        if (qobject_cast<QAbstractButton*>(w))
+            continue;
+        w->setProperty(kCellOf, QPoint(col, row));
+        w->installEventFilter(this);
+    }
+}
+
+bool BillGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && m_lineDoubleClick) {
+        const QVariant cell = watched->property(kCellOf);
+        if (cell.isValid() && m_lineDoubleClick(cell.toPoint().y())) {
+            const QPoint at = cell.toPoint();
+            endEdit();
+            // After the editor's own event is over: the pop-up is modal.
+            QMetaObject::invokeMethod(
+                this, [this, at] { emit dblClickCell(at.x(), at.y()); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return StringGrid::eventFilter(watched, event);
 }
 
 QString BillGrid::fieldOf(int col) const

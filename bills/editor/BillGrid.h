@@ -11,6 +11,11 @@
 #include "grid/StringGrid.h"
 
 #include <QColor>
+#include <QKeyCombination>
+
+#include <functional>
+
+class QKeyEvent;
 
 namespace bills {
 
@@ -20,6 +25,20 @@ public:
     BillGrid(const BillKind& kind, QWidget* parent = nullptr);
 
     static QColor readOnlyColor() { return QColor(233, 236, 237); } // $EDECE9
+
+    // The key that opens the product picker from the product-code cell:
+    // the editor's own, one the main window's page keys (F4, F6, F12) and
+    // menus leave free.
+    static QKeyCombination pickerKey() { return QKeyCombination(Qt::AltModifier, Qt::Key_Down); }
+    static bool isPickerKey(const QKeyEvent* k);
+    // What the product-code cell tells the mouse resting on it.
+    static QString pickerHint();
+
+    // A double-click on a line belongs to the line (the stock pop-up) when
+    // `takes` says so for the row: the cell's editor, opened by the first
+    // click, is closed keeping its text, and dblClickCell follows. Otherwise
+    // the editor keeps the double-click (a word selected).
+    void setLineDoubleClick(std::function<bool(int row)> takes) { m_lineDoubleClick = std::move(takes); }
 
     void setSettings(const BillSettings& s) { m_settings = s; }
 
@@ -52,8 +71,14 @@ public:
     // name column (4) on.
     int firstEntryColumn() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void watchEditor(QWidget* editor, int col, int row);
+
     const BillKind* m_kind;
+    std::function<bool(int row)> m_lineDoubleClick;
     BillSettings m_settings;
     GridLines m_lines;
 };

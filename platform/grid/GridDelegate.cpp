@@ -37,6 +37,7 @@ public:
         lay->addWidget(button);
         setFocusProxy(edit);
         edit->installEventFilter(this);
+        button->installEventFilter(this);
         QObject::connect(button, &QToolButton::clicked, this, [onButton] { onButton(); });
     }
     QLineEdit* edit;
@@ -45,10 +46,11 @@ public:
 protected:
     // The delegate watches this widget, not the box inside it: the box's
     // focus leaving is passed on, so the typed text is kept and the cell
-    // closes as every other cell does.
+    // closes as every other cell does. So is the button's, which holds the
+    // focus when a window brought back restores it there.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == edit && e->type() == QEvent::FocusOut) {
+        if ((watched == edit || watched == button) && e->type() == QEvent::FocusOut) {
             QFocusEvent out(QEvent::FocusOut, static_cast<QFocusEvent*>(e)->reason());
             QCoreApplication::sendEvent(this, &out);
         }
@@ -115,8 +117,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         w = QStyledItemDelegate::createEditor(parent, option, index);
         break;
     }
-    if (w)
+    if (w) {
         w->setProperty(kKind, int(kind));
+        if (editorMade)
+            editorMade(w, col, row);
+    }
     return w;
 }
 

@@ -16,6 +16,8 @@ public:
     std::function<CellEditor(int col, int row)> editorOf;
     std::function<QStringList(int col, int row)> comboItemsOf;
     std::function<void(int col, int row)> ellipsClicked;
+    // A cell's editor was made (before it is shown).
+    std::function<void(QWidget* editor, int col, int row)> editorMade;
     std::function<QModelIndex()> currentIndex;
     // A figure (or a text of a column read whole) did not fit its cell by
     // `missing` pixels (the grid may widen the column by as much).

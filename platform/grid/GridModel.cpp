@@ -788,11 +788,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         ensureRow(row);
         return text(col, row);
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
         ensureRow(row);
-        if (cellHints && !text(col, row).isEmpty())
-            return text(col, row);
+        const QString shown = cellHints ? text(col, row) : QString();
+        const std::optional<QString> hint = getCellHint && row > 0 ? getCellHint(col, row) : std::nullopt;
+        if (hint && !hint->isEmpty())
+            return shown.isEmpty() ? *hint : shown + QLatin1Char('\n') + *hint;
+        if (!shown.isEmpty())
+            return shown;
         return {};
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(effectiveAlignment(col, row));
     case Qt::BackgroundRole: {

@@ -80,6 +80,9 @@ public:
     std::function<std::optional<QColor>(int col, int row)> getCellColor;
     std::function<std::optional<Qt::Alignment>(int col, int row)> getAlignment;
     std::function<std::optional<bool>(int col, int row)> getCellBold;
+    // The hint of a data cell (what its column is for); with cell hints on,
+    // a cell's text comes first.
+    std::function<std::optional<QString>(int col, int row)> getCellHint;
 
     explicit GridModel(QObject* parent = nullptr);
 

@@ -202,6 +202,10 @@ void StringGrid::setUpDelegate()
         return m_comboHook ? m_comboHook(c, r) : m_model->column(c).comboItems;
     };
     m_delegate->ellipsClicked = [this](int c, int r) { emit ellipsClick(c, r); };
+    m_delegate->editorMade = [this](QWidget* editor, int c, int r) {
+        m_openEditor = editor;
+        emit editorOpened(editor, c, r);
+    };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
     m_delegate->figureCut = [this](int col, int missing) { noteCutFigure(col, missing); };
     m_view->setItemDelegate(m_delegate);
@@ -658,6 +662,16 @@ bool StringGrid::editCell(int col, int row)
     return true;
 }
 
+void StringGrid::endEdit()
+{
+    // A closed editor is hidden until it is deleted.
+    QWidget* editor = m_openEditor.data();
+    if (editor && !editor->isHidden()) {
+        emit m_delegate->commitData(editor);
+        emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void StringGrid::setCanEditCellHook(std::function<std::optional<bool>(int, int)> f)
 {
     m_model->canEditCell = std::move(f);
@@ -681,6 +695,10 @@ void StringGrid::setEditorTypeHook(std::function<std::optional<CellEditor>(int, 
 void StringGrid::setComboItemsHook(std::function<QStringList(int, int)> f)
 {
     m_comboHook = std::move(f);
+}
+void StringGrid::setCellHintHook(std::function<std::optional<QString>(int, int)> f)
+{
+    m_model->getCellHint = std::move(f);
 }
 
 // --- rows

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QWidget>
 
@@ -91,6 +92,10 @@ public:
     bool canEditCell(int col, int row) const;
     CellEditor editorFor(int col, int row) const;
     bool editCell(int col, int row); // opens the editor of a cell as a click would
+    // Ends the open cell edit as leaving the cell does: the typed text is
+    // kept (cellValidate follows). An editor can outlive a detour to
+    // another window, its text not yet in the cell; read the cell after this.
+    void endEdit();
 
     // Hooks in the manner of grid events; std::nullopt leaves the grid's own answer.
     void setCanEditCellHook(std::function<std::optional<bool>(int col, int row)> f);
@@ -102,6 +107,9 @@ public:
     void setEditorTypeHook(std::function<std::optional<CellEditor>(int col, int row)> f);
     // The list of a drop-down cell, asked each time the list opens.
     void setComboItemsHook(std::function<QStringList(int col, int row)> f);
+    // A data cell's hint shown when the mouse rests on it (after its text
+    // when cell hints are on); std::nullopt or empty: none.
+    void setCellHintHook(std::function<std::optional<QString>(int col, int row)> f);
 
     // --- rows
     void insertRows(int row, int count = 1);
@@ -205,9 +213,10 @@ public:
     QRect cellRect(int col, int row) const;
 
 signals:
-    void cellValidate(int col, int row); // the user finished editing a cell
-    void ellipsClick(int col, int row);  // the button of an "edEditBtn" cell
-    void dblClickCell(int col, int row); // row 0: a header cell
+    void cellValidate(int col, int row);                  // the user finished editing a cell
+    void ellipsClick(int col, int row);                   // the button of an "edEditBtn" cell
+    void dblClickCell(int col, int row);                  // row 0: a header cell
+    void editorOpened(QWidget* editor, int col, int row); // a cell's editor, made and about to show
     void currentCellChanged(int col, int row, int oldCol, int oldRow);
     void checkBoxClick(int col, int row, bool checked);
     void columnMoved(int from, int to); // the user dragged a column
@@ -251,6 +260,7 @@ private:
     QList<ColumnSpan> m_footerSpans;
     std::function<std::optional<CellEditor>(int, int)> m_editorHook;
     std::function<QStringList(int, int)> m_comboHook;
+    QPointer<QWidget> m_openEditor; // the last cell editor made
     bool m_sortOnClick = false;
     bool m_fitFigures = true;
     // Columns whose figures were found without room, with the pixels the

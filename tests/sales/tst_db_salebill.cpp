@@ -248,7 +248,8 @@ private slots:
     }
 
     // One click on the product-code cell shows its "..." button; the button,
-    // or F4, opens the picker on the products that match what the cell holds.
+    // or Alt+Down, opens the picker on the products that match what the cell
+    // holds.
     void thePickerOpensOnTheCellText()
     {
         Db db;
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(listed.size(), 2);
         for (const QString& row : listed)
             QVERIFY2(row.contains(QStringLiteral("RVV")), qPrintable(row));
-        // F4 in the cell does the same without the mouse.
+        // Alt+Down in the cell does the same without the mouse.
         e.w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(e.w.get()));
         g->view()->setFocus();
@@ -292,7 +293,7 @@ private slots:
         QVERIFY(g->editCell(code, 2));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BV"));
         answer();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(search, QStringLiteral("BV"));
         QCOMPARE(listed.size(), 1);
     }

@@ -441,8 +441,8 @@ private slots:
         MsgBoxRecorder boxes;
         auto* grid = e.grid();
         grid->setCells(e.col(fld::FXINGHAO), 1, QStringLiteral("BV'%"));
-        // In view mode a double-click reaches the line (in edit mode the
-        // first click already opens the cell's editor).
+        // In view mode; a double-click in new and edit mode, the first click
+        // opening the cell, is driven from the main window elsewhere.
         e.w->SetEditMode(1);
         // A line without model and specification opens nothing.
         const auto doubleClick = [&](int row) {
