@@ -1,6 +1,6 @@
 #pragma once
 // How the runner writes and reads back one cell; shared by the whole read
-// (ReportRunner.cpp) and the paged read (LazyPages.cpp) so both give the
+// (ReportRunner.cpp) and the paged read (PagedRun.cpp, LazyPages.cpp) so both give the
 // same texts and sums.
 
 #include "ReportRunner.h"

@@ -16,9 +16,11 @@
 
 #include "DesignCanvas.h"
 #include "DesignerDocument.h"
+#include "GridPanel.h"
+#include "PageSetupDialog.h"
+#include "ParameterPanel.h"
+#include "PropertyPanel.h"
 
-#include <QDialog>
-#include <QHash>
 #include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
@@ -26,16 +28,8 @@
 #include <functional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QScrollArea;
-class QTableWidget;
 class QTabWidget;
 class QToolBar;
 
@@ -45,148 +39,6 @@ class Report;
 
 // The font names a template may use; they print with the installed CJK fonts.
 const QStringList& DesignerFontFamilies();
-
-// Properties of the one selected control. Every change is one edit.
-class PropertyPanel : public QWidget {
-    Q_OBJECT
-public:
-    PropertyPanel(DesignerDocument* doc, QWidget* parent = nullptr);
-
-    void setFieldNames(const QStringList& fields);
-    // Writes what the editors show into the control (an edit when it differs).
-    void commit();
-    // Do the editors show something the control does not have yet?
-    bool pending() const;
-
-    // Picture file choice (a file dialog; tests replace it). Empty: cancelled.
-    std::function<QString(QWidget*)> choosePictureFile;
-
-    QLabel* kindLabel = nullptr;
-    QLineEdit* edName = nullptr;
-    QDoubleSpinBox* spX = nullptr;
-    QDoubleSpinBox* spY = nullptr;
-    QDoubleSpinBox* spW = nullptr;
-    QDoubleSpinBox* spH = nullptr;
-    QLineEdit* edText = nullptr;
-    QComboBox* cbField = nullptr;
-    QComboBox* cbParameter = nullptr;
-    QComboBox* cbFormat = nullptr;
-    QComboBox* cbFont = nullptr;
-    QDoubleSpinBox* spFontSize = nullptr;
-    QCheckBox* chBold = nullptr;
-    QCheckBox* chItalic = nullptr;
-    QCheckBox* chUnderline = nullptr;
-    QLineEdit* edColor = nullptr;
-    QComboBox* cbAlign = nullptr;
-    QComboBox* cbVAlign = nullptr;
-    QCheckBox* chWrap = nullptr;
-    QCheckBox* chBorder = nullptr;
-    QDoubleSpinBox* spPen = nullptr;
-    QLineEdit* edFill = nullptr;
-    QPushButton* btnPicture = nullptr;
-    QPushButton* btnClearPicture = nullptr;
-
-private:
-    void buildFrame();
-    void createEditors();
-    void layOutEditors();
-    void connectEditors();
-    void load();
-    Control fromEditors() const;
-    void pickPicture();
-    void clearPicture();
-    void pickColor(QLineEdit* target);
-    double keep(double old, const QDoubleSpinBox* s) const;
-
-    DesignerDocument* m_doc;
-    QPushButton* m_btnColor = nullptr; // the colour and fill pickers
-    QPushButton* m_btnFill = nullptr;
-    QHash<const QDoubleSpinBox*, double> m_shown; // what the boxes showed after load
-    QFormLayout* m_form = nullptr;
-    QWidget* m_editors = nullptr;
-    QLabel* m_none = nullptr;
-    bool m_loading = false;
-};
-
-// The detail grid: whether there is one, its columns and its rows.
-class GridPanel : public QWidget {
-    Q_OBJECT
-public:
-    GridPanel(DesignerDocument* doc, QWidget* parent = nullptr);
-
-    void addColumn(const QString& field);
-    void removeColumn();
-    void moveColumn(int by);
-    // The grid as the editors show it, into the template (one edit).
-    void commit();
-
-    // Table columns.
-    enum Col { ColField, ColCaption, ColWidth, ColAlign, ColFormat, ColTotal };
-    QCheckBox* chGrid = nullptr;
-    QTableWidget* table = nullptr;
-    QDoubleSpinBox* spHeader = nullptr;
-    QDoubleSpinBox* spRow = nullptr;
-    QCheckBox* chLines = nullptr;
-    QLineEdit* edTotalCaption = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnRemove = nullptr;
-    QPushButton* btnUp = nullptr;
-    QPushButton* btnDown = nullptr;
-
-private:
-    void load();
-    DesignerDocument* m_doc;
-    double m_shownHeader = 0; // what the boxes showed after load
-    double m_shownRow = 0;
-    bool m_loading = false;
-};
-
-// The template's parameters: name, type, default value, format.
-class ParameterPanel : public QWidget {
-    Q_OBJECT
-public:
-    ParameterPanel(DesignerDocument* doc, QWidget* parent = nullptr);
-
-    void addParameter();
-    void removeParameter();
-    void commit();
-
-    enum Col { ColName, ColType, ColValue, ColFormat };
-    QTableWidget* table = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnRemove = nullptr;
-
-private:
-    void load();
-    DesignerDocument* m_doc;
-    bool m_loading = false;
-};
-
-// Paper (with custom sizes), orientation, margins, printer, title, default
-// font and band heights.
-class PageSetupDialog : public QDialog {
-    Q_OBJECT
-public:
-    PageSetupDialog(const ReportTemplate& t, QWidget* parent = nullptr);
-    // The template with the dialog's values.
-    ReportTemplate result() const;
-
-    QComboBox* cbPaper = nullptr;
-    QDoubleSpinBox* spPaperW = nullptr;
-    QDoubleSpinBox* spPaperH = nullptr;
-    QComboBox* cbOrientation = nullptr;
-    QDoubleSpinBox* spMargin[4] = {}; // left, top, right, bottom
-    QLineEdit* edPrinter = nullptr;
-    QLineEdit* edTitle = nullptr;
-    QComboBox* cbFont = nullptr;
-    QDoubleSpinBox* spFontSize = nullptr;
-    QDoubleSpinBox* spBand[4] = {}; // in kBands order
-
-private:
-    void paperChosen(int index);
-    void showPaper();
-    ReportTemplate m_tmpl;
-};
 
 class ReportDesigner : public QWidget {
     Q_OBJECT

@@ -131,6 +131,8 @@ private slots:
     void selectionByCtrlClickAndRubberBand();
     void alignAndDelete();
     void propertyEditorEdits();
+    void propertyRowsFollowTheKind_data();
+    void propertyRowsFollowTheKind();
     void editorsLeaveControlsAsTheyAre();
     void pictureFromFile();
     void gridEditor();
@@ -505,6 +507,48 @@ void TestReportDesigner::propertyEditorEdits()
     emit p.cbFormat->lineEdit()->editingFinished();
     QCOMPARE(control(BandId::ReportFooter, 0).parameter, QStringLiteral("本单总金额"));
     QCOMPARE(control(BandId::ReportFooter, 0).format, QStringLiteral("￥#,##0.00"));
+}
+
+void TestReportDesigner::propertyRowsFollowTheKind_data()
+{
+    // The editors a control of each kind shows, one letter each: text,
+    // field, parameter, format (r), font, bold (the style row), colour, wrap
+    // (with border), pen, fill (l), picture (i); "." where hidden.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << int(Control::Kind::Text) << "t...fbcwp..";
+    QTest::newRow("field") << int(Control::Kind::Field) << ".d.rfbcwp..";
+    QTest::newRow("parameter") << int(Control::Kind::Parameter) << "..arfbcwp..";
+    QTest::newRow("picture") << int(Control::Kind::Picture) << "..........i";
+    QTest::newRow("line") << int(Control::Kind::Line) << "......c.p..";
+    QTest::newRow("rect") << int(Control::Kind::Rect) << "......c.pl.";
+}
+
+void TestReportDesigner::propertyRowsFollowTheKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    PropertyPanel& p = *m_designer->properties();
+    const QList<QWidget*> editors{p.edText,  p.cbField, p.cbParameter, p.cbFormat, p.cbFont,    p.chBold,
+                                  p.edColor, p.chWrap,  p.spPen,       p.edFill,   p.btnPicture};
+    const QString letters = QStringLiteral("tdarfbcwpli");
+    QCOMPARE(editors.size(), letters.size());
+    // Each kind after one that shows other rows: the rows follow the
+    // selection both ways.
+    for (const Control::Kind first : {Control::Kind::Picture, Control::Kind::Text}) {
+        for (const Control::Kind k : {first, Control::Kind(kind)}) {
+            Control c;
+            c.kind = k;
+            c.name = QStringLiteral("k%1").arg(int(k));
+            c.rect = QRectF(0, 0, 20, 5);
+            doc().setSelection({doc().addControl(BandId::ReportFooter, c)});
+        }
+        QString seen;
+        for (int i = 0; i < editors.size(); ++i)
+            seen += editors[i]->isVisibleTo(&p) ? letters[i] : QLatin1Char('.');
+        QCOMPARE(seen, shown);
+        QVERIFY(p.kindLabel->isVisibleTo(&p));
+    }
 }
 
 void TestReportDesigner::editorsLeaveControlsAsTheyAre()

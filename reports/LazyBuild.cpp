@@ -1,0 +1,269 @@
+// The whole read of a LazyTable: every row of one statement kept as read,
+// the subtotal rows and the footer summed at once.
+
+#include "ReportCells_p.h"
+#include "ReportRunner.h"
+
+#include "FuncLibCommon.h"
+#include "NumberFormat.h"
+
+#include <QSqlRecord>
+
+namespace report {
+
+namespace detail {
+
+// The whole read's rows, stage by stage: each result row's values kept (its
+// texts are written when it is first read), every row written at once
+// where late sums, rows left out or marked cells need the texts, then the
+// last block closed and the subtotal rows and the footer summed.
+class LazyBuild {
+public:
+    LazyBuild(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+        : m_def(def), m_query(query), m_patterns(patterns), m_subtotals(subtotals && def.grouping.has_value()),
+          m_n(int(def.fields.size())), m_table(LazyTable::shapedFor(def, patterns))
+    {
+    }
+    LazyTable result();
+
+private:
+    using Entry = LazyTable::Entry;
+
+    // The stages, in the order result() runs them.
+    void findSources();
+    void readRows();
+    void writeLateSums();
+    void writeRows();
+    void keepRows();
+    void markRows();
+    void closeLastBlock();
+    void sumRows();
+    void writeFooter();
+
+    // The current result row's block key.
+    QString keyOf() const;
+    Entry blankRow(Row::Kind kind) const;
+    // A written row's cells by field name, as keep and marks ask for them.
+    auto cellReader(const Entry& e) const
+    {
+        return [this, &e](const QString& field) {
+            const int at = m_table.fieldIndex(field);
+            return at < 0 ? QString() : e.cells()[at];
+        };
+    }
+
+    const Definition& m_def;
+    QSqlQuery& m_query;
+    const Patterns& m_patterns;
+    bool m_subtotals;
+    const int m_n;
+    LazyTable m_table;
+    // Each selected field's place in the result, found once.
+    QList<int> m_source;
+    int m_voidSource = -1;
+    QList<int> m_keySources;
+    std::vector<FigureSum> m_total; // the footer's sums
+};
+
+LazyTable LazyBuild::result()
+{
+    findSources();
+    readRows();
+    writeLateSums();
+    // Rows the definition leaves out go before anything is summed; those
+    // left are numbered again. Then the marked cells. Both read whole rows.
+    if (m_def.keep || m_def.marks) {
+        writeRows();
+        if (m_def.keep)
+            keepRows();
+        if (m_def.marks)
+            markRows();
+    }
+    closeLastBlock();
+    sumRows();
+    if (m_def.footerRow)
+        writeFooter();
+    return std::move(m_table);
+}
+
+void LazyBuild::findSources()
+{
+    const QSqlRecord rec = m_query.record();
+    m_source = QList<int>(m_n, -1);
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_def.fields[i].compute && !m_def.fields[i].late)
+            m_source[i] = rec.indexOf(m_def.fields[i].name);
+    }
+    m_voidSource = m_def.voidField.isEmpty() ? -1 : rec.indexOf(m_def.voidField);
+    const QStringList keyFields = m_def.grouping && !m_def.grouping->keyFields.isEmpty() ? m_def.grouping->keyFields
+                                                                                         : QStringList{m_def.idField};
+    for (const QString& k : keyFields)
+        m_keySources << rec.indexOf(k);
+}
+
+QString LazyBuild::keyOf() const
+{
+    if (m_keySources.size() == 1)
+        return m_keySources[0] >= 0 ? m_query.value(m_keySources[0]).toString().trimmed() : QString();
+    QString key;
+    for (int i = 0; i < m_keySources.size(); ++i) {
+        if (i > 0)
+            key += kKeySeparator;
+        if (m_keySources[i] >= 0)
+            key += m_query.value(m_keySources[i]).toString().trimmed();
+    }
+    return key;
+}
+
+// Each result row's values kept, its block's subtotal row placed before the
+// next block's first row.
+void LazyBuild::readRows()
+{
+    LazyTable& t = m_table;
+    QString previousKey;
+    bool first = true;
+    const ResultRow row(m_query);
+    while (m_query.next()) {
+        const QString key = keyOf();
+        const bool sameBlock = !first && key == previousKey;
+        if (m_subtotals && !first && !sameBlock)
+            t.m_rows.push_back(blankRow(Row::Kind::Subtotal));
+        Entry e;
+        e.number = int(t.m_rows.size()) + 1;
+        e.values = qsizetype(t.m_values.size());
+        e.continued = m_subtotals && sameBlock;
+        e.uncounted = m_voidSource >= 0 && funclib::isVoidState(m_query.value(m_voidSource));
+        for (int i = 0; i < m_n; ++i) {
+            const Field& f = m_def.fields[i];
+            t.m_values.push_back(f.compute ? f.compute(row)
+                                           : (m_source[i] >= 0 ? m_query.value(m_source[i]) : QVariant()));
+        }
+        if (m_def.rowColour)
+            e.colour = t.colourIndex(m_def.rowColour(row));
+        t.m_rows.push_back(std::move(e));
+        previousKey = key;
+        first = false;
+    }
+}
+
+// A late field that is summed is written on every row now (its sums need
+// it); other rows wait until they are read.
+void LazyBuild::writeLateSums()
+{
+    bool lateSums = false;
+    for (const Field& f : m_def.fields)
+        lateSums = lateSums || (f.late && (f.footer || f.subtotal));
+    if (lateSums)
+        writeRows();
+}
+
+// Every row not written yet written, and the kept values let go.
+void LazyBuild::writeRows()
+{
+    for (Entry& e : m_table.m_rows) {
+        if (e.values >= 0) {
+            e.cells() = m_table.writeRow(e);
+            e.values = -1;
+        }
+    }
+    m_table.m_values.clear();
+}
+
+void LazyBuild::keepRows()
+{
+    LazyTable& t = m_table;
+    std::vector<Entry, RowsAllocator<Entry>> kept;
+    for (Entry& e : t.m_rows) {
+        if (e.kind != Row::Kind::Data || m_def.keep(cellReader(e)))
+            kept.push_back(std::move(e));
+    }
+    t.m_rows = std::move(kept);
+    int number = 0;
+    for (Entry& e : t.m_rows)
+        e.number = e.kind == Row::Kind::Data ? ++number : 0;
+}
+
+void LazyBuild::markRows()
+{
+    for (Entry& e : m_table.m_rows) {
+        if (e.kind != Row::Kind::Data)
+            continue;
+        for (const QString& f : m_def.marks(cellReader(e))) {
+            const int at = m_table.fieldIndex(f);
+            if (at >= 0 && !std::as_const(e).marked().contains(at))
+                e.marked() << at;
+        }
+    }
+}
+
+// The last block's subtotal; with no result at all it stands in the one
+// empty row and carries no sums.
+void LazyBuild::closeLastBlock()
+{
+    if (m_subtotals && m_table.m_rows.empty() && !m_def.grouping->subtotalWhenEmpty)
+        m_subtotals = false;
+    if (m_subtotals)
+        m_table.m_rows.push_back(blankRow(Row::Kind::Subtotal));
+    else if (m_table.m_rows.empty() && m_def.blankWhenEmpty)
+        m_table.m_rows.push_back(blankRow(Row::Kind::Data));
+}
+
+// Subtotals: the displayed cells of each block summed, each sum that is not
+// 0 written with its pattern; the footer: sums over the result rows only.
+void LazyBuild::sumRows()
+{
+    LazyTable& t = m_table;
+    QList<int> summed;
+    for (int i = 0; i < m_n; ++i) {
+        if (m_def.fields[i].footer || (m_subtotals && m_def.fields[i].subtotal))
+            summed << i;
+    }
+    std::vector<double> running(static_cast<size_t>(m_n), 0.0);
+    m_total.assign(static_cast<size_t>(m_n), FigureSum());
+    const Grouping* g = m_subtotals ? &*m_def.grouping : nullptr;
+    const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
+    for (Entry& e : t.m_rows) {
+        if (e.kind == Row::Kind::Data) {
+            if (e.uncounted)
+                continue;
+            for (int i : std::as_const(summed)) {
+                const double v = t.shownNumber(e, i);
+                running[i] += v;
+                m_total[size_t(i)].add(v, e.values < 0 ? -1 : t.sumDecimals(i, t.m_values[size_t(e.values + i)]));
+            }
+            continue;
+        }
+        if (!g)
+            continue;
+        e.colour = t.colourIndex(g->colour);
+        if (captionAt >= 0)
+            e.cells()[captionAt] = g->caption;
+        for (int i = 0; i < m_n; ++i) {
+            if (m_def.fields[i].subtotal && running[i] != 0)
+                e.cells()[i] = FormatNumber(running[i], m_patterns.of(*m_def.fields[i].subtotal));
+            running[i] = 0;
+        }
+    }
+}
+
+void LazyBuild::writeFooter()
+{
+    m_table.appendFooter(m_def, m_total);
+}
+
+LazyBuild::Entry LazyBuild::blankRow(Row::Kind kind) const
+{
+    Entry e;
+    e.kind = kind;
+    e.cells() = QStringList(m_n, QString());
+    return e;
+}
+
+} // namespace detail
+
+LazyTable BuildLazy(const Definition& def, QSqlQuery& query, bool subtotals, const Patterns& patterns)
+{
+    return detail::LazyBuild(def, query, subtotals, patterns).result();
+}
+
+} // namespace report

@@ -1,0 +1,174 @@
+#pragma once
+// The paged run's first pass, stage by stage. It checks that the definition
+// and its statement can be paged, picks the narrow pass's columns, then
+// counts the bills: in runs of the order's leading column, bill by bill by
+// the database, by their lines in any order, or line by line in the list's
+// order (each way falls back to the next where it cannot hold). Last it
+// lays out the rows and writes the footer.
+//
+// What a stage learns is handed on in three values rather than kept on the
+// run: the statement (read once, then only read), the plan (how the bills
+// are counted, narrowed by a way that cannot hold) and the tally (what the
+// counting builds). The stages themselves are in PagedRun.cpp and, the ways
+// of counting, PagedCount.cpp.
+
+#include "ReportCells_p.h"
+#include "ReportRunner.h"
+#include "ResultRow.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace report::detail {
+
+class PagedRun {
+public:
+    PagedRun(const Definition& def, const Filters& filters, const Patterns& patterns, int pageRows)
+        : m_def(def), m_filters(filters), m_patterns(patterns), m_pageRows(pageRows)
+    {
+    }
+    std::optional<LazyTable> result();
+    // After result(): the list's statement found no row.
+    bool foundNothing() const { return m_emptyQuery.has_value(); }
+    // After result() found nothing: the list's statement with conditions no
+    // row meets, the whole read's columns without searching the lines again.
+    Query emptyQuery() const { return *m_emptyQuery; }
+
+private:
+    using Entry = LazyTable::Entry;
+    using Block = LazyTable::Pages::Block;
+
+    // What the list's statement and its select list and order say, and the
+    // narrow pass's columns.
+    struct PagedStatement {
+        Query query;
+        QStringList items;
+        int keyItem = -1;
+        int voidItem = -1;
+        QString orderColumn;
+        bool descending = true;
+        QString orderCollation;
+        bool byKeys = false;
+
+        // The narrow pass: the summed fields and the columns it selects.
+        int n = 0;
+        QList<int> summed;
+        bool whole = false; // reads the whole row
+        SelectParts narrowParts;
+
+        const SelectParts& parts() const { return *query.parts; }
+    };
+
+    // How the bills are counted.
+    struct CountPlan {
+        bool subtotals = false;
+        const Grouping* grouping = nullptr;
+        int leadItem = -1;
+        QStringList billOrder; // byKeys: the order's columns before the line number
+        bool counted = false;
+        bool grouped = false;
+        QStringList runs;
+    };
+
+    // What the counting builds.
+    struct Tally {
+        // A bill counted before its place in the list is known.
+        struct Count {
+            qint64 key;
+            int lines;
+            QColor colour;
+        };
+
+        LazyTable table;
+        LazyTable::Pages pages;
+        std::vector<FigureSum> total;
+        QList<int> source; // per summed field, its column in the narrow pass
+        int voidSource = -1;
+        bool first = true;
+        int rows = 0;          // rows of the table so far, subtotal rows included
+        QList<QColor> colours; // each data row's, in order, when the ordered pass colours rows
+
+        // Led by names in the program's collation: each name the runs counted,
+        // by its tag (none where two names share one).
+        QHash<qint64, QByteArray> runNames;
+
+        // A row's colour is worked out again only when the fields it reads
+        // change (a bill's lines mostly share them).
+        QList<int> colourSources;
+        QVariantList colourValues;
+        QColor lastColour;
+
+        // Bills counted before they are put in order.
+        std::vector<Count> counts;
+        QHash<qint64, qsizetype> countOf;
+        int keyType = QMetaType::UnknownType;
+        QVariantList previousOrder;
+    };
+
+    using Count = Tally::Count;
+
+    // The stages, in the order result() runs them.
+    static bool definitionPages(const Definition& def);
+    std::optional<PagedStatement> readStatement() const;
+    bool chooseNarrowColumns(PagedStatement& st) const;
+    void startTable(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
+    void planCounting(const PagedStatement& st, CountPlan& plan, const Tally& tally) const;
+    bool readRuns(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
+    bool blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery& rq, bool byName) const;
+    void countBills(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
+    SelectParts billSumsStatement(const PagedStatement& st, const CountPlan& plan, const Tally& tally) const;
+    bool sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
+    void countLines(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
+    void orderByStatement(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
+    static void placeCounts(const PagedStatement& st, const CountPlan& plan, Tally& tally);
+    static bool ledByNames(const PagedStatement& st);
+    bool readInOrder(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
+    enum class Lines { Read, Split, Unnamed };
+    Lines readLines(const PagedStatement& st, const CountPlan& plan, Tally& tally, bool byName) const;
+    static bool putBillsInNameOrder(const PagedStatement& st, Tally& tally, const std::vector<QVariant>& tagOf);
+    void layOutRows(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
+    void writeFooter(Tally& tally) const;
+    // The list's statement with conditions no row meets.
+    static Query noRowsQuery(const PagedStatement& st);
+
+    // The fields the row colour reads; none without a row colour (a list
+    // may name them and colour nothing).
+    QStringList colourFields() const { return m_def.rowColour ? m_def.rowColourFields : QStringList(); }
+    // The narrow pass over narrowRun, its sums started afresh.
+    QSqlQuery narrowPass(const PagedStatement& st, Tally& tally, const SelectParts& narrowRun) const;
+    // One narrow row's figures into the footer sums.
+    void addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued) const;
+    // The footer fields summed by the database in a grouped first pass,
+    // each line rounded as its cell shows it, and added into the footer.
+    QStringList shownSumItems(const PagedStatement& st, const Tally& tally) const;
+    static QList<int> shownSumSources(const PagedStatement& st, const QSqlRecord& rec);
+    static void addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at);
+    void findColourSources(Tally& tally, const QSqlQuery& q) const;
+    QColor colourOf(Tally& tally, const ResultRow& row) const;
+    // A whole-number key of one kind throughout.
+    static bool wholeKey(Tally& tally, const QVariant& key, bool firstKey, qint64* k);
+    // Two bills tied in the list's order would have their lines mixed by
+    // line number: such a list is left to the ordered pass.
+    static bool tiedWithPrevious(Tally& tally, const QSqlQuery& row, int from, int width);
+    static Entry subtotalRow(const PagedStatement& st, const CountPlan& plan, Tally& tally);
+    // The blocks and rows a way of counting left half built, dropped for
+    // the next way to start afresh.
+    static void clearBlocks(Tally& tally);
+
+    const Definition& m_def;
+    const Filters& m_filters;
+    const Patterns& m_patterns;
+    const int m_pageRows;
+    std::optional<Query> m_emptyQuery; // result() found nothing
+};
+
+} // namespace report::detail
