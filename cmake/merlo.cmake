@@ -30,6 +30,15 @@ if(MERLO_WERROR)
   list(APPEND MERLO_WARNINGS -Werror)
 endif()
 
+# A build for finding memory faults and undefined behaviour at run time
+# (cmake/README.md says how to run the tests under it). Every target, Qt's
+# precompiled headers included, compiles with the same checks.
+option(MERLO_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(MERLO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # merlo_test_code(<target>)
 # Test code runs with its assertions on (assert and Q_ASSERT), whatever the
 # build type does for the product.
