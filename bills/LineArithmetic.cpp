@@ -29,6 +29,27 @@ double divisorOf(const BillSettings& s)
     return std::isfinite(s.divisor) && s.divisor != 0 ? s.divisor : 1;
 }
 
+// The four derived cells under the kind's formula (TUIDAOSUANFA), before
+// the divisor; none for a formula that is not one of the six.
+std::optional<double> derivedFormula(const double (&f)[4], const BillSettings& s)
+{
+    const auto [a, b, c, d] = f;
+    const QString& t = s.TUIDAOSUANFA;
+    if (t == QLatin1String("0"))
+        return a * b * c * d;
+    if (t == QLatin1String("1"))
+        return a + b + c + d;
+    if (t == QLatin1String("2"))
+        return a - b - c - d;
+    if (t == QLatin1String("3"))
+        return a + b - c - d;
+    if (t == QLatin1String("4"))
+        return a * b + c * d;
+    if (t == QLatin1String("5"))
+        return a * b + c + d;
+    return std::nullopt;
+}
+
 void clear(LineValues& line, std::initializer_list<QString> fields)
 {
     for (const QString& f : fields)
@@ -340,24 +361,10 @@ EditOutcome derived(LineValues& line, const QString& edited, const BillSettings&
             return failed(line, {field});
         f[i] = *v;
     }
-    const auto [a, b, c, d] = f;
-    double x = 0;
-    const QString& t = s.TUIDAOSUANFA;
-    if (t == QLatin1String("0"))
-        x = a * b * c * d;
-    else if (t == QLatin1String("1"))
-        x = a + b + c + d;
-    else if (t == QLatin1String("2"))
-        x = a - b - c - d;
-    else if (t == QLatin1String("3"))
-        x = a + b - c - d;
-    else if (t == QLatin1String("4"))
-        x = a * b + c * d;
-    else if (t == QLatin1String("5"))
-        x = a * b + c + d;
-    else
+    const auto x = derivedFormula(f, s);
+    if (!x)
         return {};
-    const QString qty = cellnum::write(x / divisorOf(s), s.qtyround);
+    const QString qty = cellnum::write(*x / divisorOf(s), s.qtyround);
     line.setText(FQTY, qty);
     line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * *price, s.jineround));
     reformat(line, edited, s.qtyround);
@@ -519,24 +526,10 @@ bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings
             return false;
         f[i] = *v;
     }
-    const auto [a, b, c, d] = f;
-    double x = 0;
-    const QString& t = s.TUIDAOSUANFA;
-    if (t == QLatin1String("0"))
-        x = a * b * c * d;
-    else if (t == QLatin1String("1"))
-        x = a + b + c + d;
-    else if (t == QLatin1String("2"))
-        x = a - b - c - d;
-    else if (t == QLatin1String("3"))
-        x = a + b - c - d;
-    else if (t == QLatin1String("4"))
-        x = a * b + c * d;
-    else if (t == QLatin1String("5"))
-        x = a * b + c + d;
-    else
+    const auto x = derivedFormula(f, s);
+    if (!x)
         return true; // no formula: the quantity stays empty
-    const QString qty = cellnum::write(x / divisorOf(s), s.qtyround);
+    const QString qty = cellnum::write(*x / divisorOf(s), s.qtyround);
     line.setText(FQTY, qty);
     line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * *price, s.jineround));
     return true;

@@ -21,11 +21,29 @@ function(merlo_program_moc target src)
   target_include_directories(${target} PRIVATE ${mocdir})
 endfunction()
 
+# Every program of the tree (product, tests, benches) compiles with the same
+# warnings; with MERLO_WERROR (scripts/build sets it) a warning
+# stops the build.
+option(MERLO_WERROR "Treat compiler warnings as errors" OFF)
+set(MERLO_WARNINGS -Wall -Wextra)
+if(MERLO_WERROR)
+  list(APPEND MERLO_WARNINGS -Werror)
+endif()
+
+# A build for finding memory faults and undefined behaviour at run time
+# (cmake/README.md says how to run the tests under it). Every target, Qt's
+# precompiled headers included, compiles with the same checks.
+option(MERLO_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(MERLO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # merlo_test_code(<target>)
 # Test code runs with its assertions on (assert and Q_ASSERT), whatever the
 # build type does for the product.
 function(merlo_test_code target)
-  target_compile_options(${target} PRIVATE -UNDEBUG)
+  target_compile_options(${target} PRIVATE -UNDEBUG ${MERLO_WARNINGS})
   target_compile_definitions(${target} PRIVATE QT_FORCE_ASSERTS)
   if(NOT target MATCHES "^merlo_pch_")
     merlo_precompiled(${target} test)
@@ -111,11 +129,13 @@ function(merlo_precompile)
       target_link_libraries(${holder} PRIVATE ${qt})
       set_target_properties(${holder} PROPERTIES AUTOMOC OFF)
       if(kind STREQUAL "product")
-        target_compile_options(${holder} PRIVATE -Wall -Wextra)
+        target_compile_options(${holder} PRIVATE ${MERLO_WARNINGS})
         target_precompile_headers(${holder} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/ProductPch.h)
       else()
         if(kind STREQUAL "test")
           merlo_test_code(${holder})
+        else()
+          target_compile_options(${holder} PRIVATE ${MERLO_WARNINGS})
         endif()
         target_precompile_headers(${holder} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/TestPch.h)
       endif()
@@ -224,8 +244,9 @@ function(merlo_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE ${MERLO_WARNINGS})
   merlo_precompiled(${name} product)
+  set_property(GLOBAL APPEND PROPERTY MERLO_LIBRARIES ${name})
 endfunction()
 
 # merlo_tests(<folder-library> [DEPS ...])
@@ -250,5 +271,69 @@ function(merlo_tests lib)
     set_tests_properties(${tname} PROPERTIES LABELS "${labels}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERLO_TEST_BIN=${CMAKE_BINARY_DIR}"
       TIMEOUT 600)
+  endforeach()
+endfunction()
+
+# Each header of a product library compiled alone: one generated file per header that
+# includes it (twice, so a missing include guard shows too), compiled with the
+# library's include paths and definitions and outside the batches. A header
+# that leans on an include some file before it made fails here, though the
+# batched build hides it. Under MERLO_PCH the files take the library's
+# precompiled Qt headers, as every file of the library does, which keeps the
+# check at about a third of its cost; without it each header is compiled
+# bare, so a missing Qt include shows too.
+option(MERLO_HEADER_CHECK "Compile every library header on its own" ON)
+
+function(merlo_check_headers)
+  if(NOT MERLO_HEADER_CHECK)
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY MERLO_LIBRARIES)
+  foreach(lib ${libs})
+    # The product's libraries; the test kits' headers lean on the folders
+    # each test links.
+    get_target_property(kind ${lib} MERLO_PCH_KIND)
+    if(NOT kind STREQUAL "product")
+      continue()
+    endif()
+    get_target_property(srcs ${lib} SOURCES)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    set(units "")
+    foreach(h ${srcs})
+      if(NOT h MATCHES "\\.h$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH h BASE_DIRECTORY ${dir})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
+      string(REGEX REPLACE "\\.h$" ".cpp" unit ${CMAKE_BINARY_DIR}/headercheck/${rel})
+      set(text "#include \"${h}\"\n#include \"${h}\"\n")
+      set(old "")
+      if(EXISTS ${unit})
+        file(READ ${unit} old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${unit} "${text}")
+      endif()
+      list(APPEND units ${unit})
+    endforeach()
+    if(NOT units)
+      continue()
+    endif()
+    set(check merlo_headers_${lib})
+    add_library(${check} OBJECT ${units})
+    _merlo_qt_closure(${lib} qt)
+    target_link_libraries(${check} PRIVATE ${lib} ${qt})
+    target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+    target_compile_options(${check} PRIVATE ${MERLO_WARNINGS})
+    set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTORCC OFF UNITY_BUILD OFF)
+    # The precompiled header of the library's Qt modules, as
+    # merlo_precompile() named it.
+    string(REPLACE "Qt6::" "" mods "${qt}")
+    string(REPLACE ";" "_" mods "${mods}")
+    if(MERLO_PCH AND TARGET merlo_pch_product_${mods})
+      target_precompile_headers(${check} REUSE_FROM merlo_pch_product_${mods})
+      target_compile_options(${check} PRIVATE -Werror=invalid-pch)
+    endif()
   endforeach()
 endfunction()

@@ -55,8 +55,8 @@ struct SaleLine {
     qint64 quoteInter = 0;
     int quoteEntry = 0;
     double price2 = 0;
-    QString contractNo;
-    QString invoiceNo;
+    QString contractNo{};
+    QString invoiceNo{};
 };
 
 inline void addSaleLine(const SaleLine& l)
@@ -92,9 +92,9 @@ struct Money {
     QDate date = QDate(2013, 5, 8);
     double amount = 0;
     QString status = QStringLiteral("未审核");
-    QString account;
-    QString billRef; // foutstockno / finstockno
-    QString contractNo;
+    QString account{};
+    QString billRef{}; // foutstockno / finstockno
+    QString contractNo{};
     bool withStatus = true; // opening rows are written without one
 };
 

@@ -54,7 +54,7 @@ ReportTemplate sample()
     t.pageHeader.controls << line;
     t.hasDetailGrid = true;
     t.detailGrid.columns = {
-        GridColumn{QStringLiteral("品名"), QStringLiteral("品名"), 60},
+        GridColumn{QStringLiteral("品名"), QStringLiteral("品名"), 60, Align::Left, QString()},
         GridColumn{QStringLiteral("金额"), QStringLiteral("金额"), 25, Align::Right, QStringLiteral("#,##0.00"), true}};
     t.reportFooter.height = 8;
     Parameter p;

@@ -25,7 +25,7 @@ struct Note {
     QString status = QStringLiteral("未审核");
     QDate date = QDate(2024, 5, 6);
     double receipt = 0;
-    QString memo;
+    QString memo{};
 };
 
 // One delivery note whose lines have the given amounts: line i is model

@@ -137,7 +137,7 @@ void TestSaleBillPrint::twentyFiveLinesThroughThePrintQueue()
 
     MsgBoxRecorder boxes;
     const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("21"), QStringLiteral("XS-0021"), false,
-                                                {.runChooser = choose(kForm, 0)});
+                                                {.runChooser = choose(kForm, 0), .directOutput = {}});
     QVERIFY2(r.printed, qPrintable(boxes.texts().join('\n')));
     const QString file = waitForPrintedFile(customer);
     QVERIFY2(!file.isEmpty(), "the print queue wrote no PDF of this bill");
@@ -333,10 +333,12 @@ void TestSaleBillPrint::closingTheChooserWritesNothing()
 {
     addNote({.interId = 25}, lineAmounts(2));
     const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("25"), QStringLiteral("XS-0025"), false,
-                                                {.runChooser = [](Tfrmbillprintselect& c) {
-                                                    c.show();
-                                                    c.btnClose->click();
-                                                }});
+                                                {.runChooser =
+                                                     [](Tfrmbillprintselect& c) {
+                                                         c.show();
+                                                         c.btnClose->click();
+                                                     },
+                                                 .directOutput = {}});
     QVERIFY(!r.printed);
     QCOMPARE(logRows(), 0);
     QVERIFY(printedBy(25).isEmpty());
@@ -369,11 +371,11 @@ void TestSaleBillPrint::directPrintOnDesignatedTemplate()
     bool previewed = false;
     MsgBoxRecorder boxes;
     const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("27"), QStringLiteral("XS-0027"), true,
-                                                {.directOutput = [&](BillPrinter& p, bool preview) {
-                                                    previewed = preview;
-                                                    p.report().ExportPdf(pdf);
-                                                    return true;
-                                                }});
+                                                {.runChooser = {}, .directOutput = [&](BillPrinter& p, bool preview) {
+                                                     previewed = preview;
+                                                     p.report().ExportPdf(pdf);
+                                                     return true;
+                                                 }});
     QVERIFY(r.printed);
     QVERIFY(previewed);
     const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
@@ -394,8 +396,9 @@ void TestSaleBillPrint::signedBackBillKeepsItsPrintedBy()
     addNote({.interId = 28, .status = "已签回"}, lineAmounts(1));
     sql::exec(QStringLiteral("update cqsalebill set fdayin = '李四', fdayintime = '2024-01-02 08:00:00'"));
     SysParas.ONLYMODULE = kForm;
-    const SaleBillPrintResult r = PrintSaleBill(nullptr, QStringLiteral("28"), QStringLiteral("XS-0028"), false,
-                                                {.directOutput = [](BillPrinter&, bool) { return true; }});
+    const SaleBillPrintResult r = PrintSaleBill(
+        nullptr, QStringLiteral("28"), QStringLiteral("XS-0028"), false,
+        {.runChooser = {}, .directOutput = [](BillPrinter&, bool) { return true; }});
     QVERIFY(r.printed);
     QVERIFY(!r.printedByWritten);
     QCOMPARE(logRows(), 1);

@@ -30,10 +30,10 @@ struct OrderLineRow {
     QString model = QStringLiteral("BV");
     QString spec = QStringLiteral("2.5");
     double qty = 100;
-    QVariant delivered; // NULL: never recorded
+    QVariant delivered{}; // NULL: never recorded
     double price = 2.5;
     QDate date = QDate::currentDate();
-    QVariant weight;
+    QVariant weight{};
 };
 
 void orderLine(const OrderLineRow& o)

@@ -33,7 +33,7 @@ struct Row {
     int isSave = 0;
     int readOnly = -1;
     int align = -1;
-    QString editor;
+    QString editor{};
 };
 
 void insertLayout(const QString& layout, const QList<Row>& rows)

@@ -46,6 +46,14 @@ void registerKinds()
     }
 }
 
+// The arguments of a window opened on one record.
+WindowArgs recordArgs(qint64 id)
+{
+    WindowArgs a;
+    a.id = id;
+    return a;
+}
+
 } // namespace
 
 class TestWindowRegistry : public QObject {
@@ -114,10 +122,10 @@ void TestWindowRegistry::oneClassTwoKeysTwoChildren()
 
 void TestWindowRegistry::sameKeyActivatesTheFirst()
 {
-    QWidget* a = OpenWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{5});
+    QWidget* a = OpenWindow(QStringLiteral("TestDeliveryNote"), recordArgs(5));
     QWidget* b = OpenWindow(QStringLiteral("TestReturnNote"));
     QCOMPARE(m_area->activeSubWindow()->widget(), b);
-    QWidget* again = OpenWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{9});
+    QWidget* again = OpenWindow(QStringLiteral("TestDeliveryNote"), recordArgs(9));
     QCOMPARE(again, a);
     QCOMPARE(children().size(), 2);
     QCOMPARE(m_area->activeSubWindow()->widget(), a);
@@ -128,8 +136,8 @@ void TestWindowRegistry::sameKeyActivatesTheFirst()
 
 void TestWindowRegistry::furtherWindowIsANewChild()
 {
-    QWidget* a = OpenWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{5});
-    QWidget* b = OpenFurtherWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{6});
+    QWidget* a = OpenWindow(QStringLiteral("TestDeliveryNote"), recordArgs(5));
+    QWidget* b = OpenFurtherWindow(QStringLiteral("TestDeliveryNote"), recordArgs(6));
     QVERIFY(b && b != a);
     QCOMPARE(children(), (QList<QWidget*>{a, b}));
     QCOMPARE(OpenWindowsOf(QStringLiteral("TestDeliveryNote")), (QList<QWidget*>{a, b}));
@@ -176,7 +184,7 @@ void TestWindowRegistry::plainFactoryStillServes()
         owner = o;
         return new QLabel(QStringLiteral("关于"), o);
     });
-    QWidget* w = OpenWindow(QStringLiteral("TestAbout"), WindowArgs{77});
+    QWidget* w = OpenWindow(QStringLiteral("TestAbout"), recordArgs(77));
     QVERIFY(w);
     QCOMPARE(owner, static_cast<QWidget*>(m_main));
     QCOMPARE(WindowKeyOf(w), QStringLiteral("TestAbout"));
@@ -187,19 +195,19 @@ void TestWindowRegistry::unknownKeyOpensNothing()
 {
     QVERIFY(!WindowFactoryFor(QStringLiteral("TfrmNotBuilt")));
     QCOMPARE(OpenWindow(QStringLiteral("TfrmNotBuilt")), static_cast<QWidget*>(nullptr));
-    QCOMPARE(OpenFurtherWindow(QStringLiteral("TfrmNotBuilt"), WindowArgs{1}), static_cast<QWidget*>(nullptr));
+    QCOMPARE(OpenFurtherWindow(QStringLiteral("TfrmNotBuilt"), recordArgs(1)), static_cast<QWidget*>(nullptr));
     QVERIFY(children().isEmpty());
     QCOMPARE(WindowKeyOf(m_main), QString());
 }
 
 void TestWindowRegistry::closedWindowIsOpenedAfresh()
 {
-    QPointer<QWidget> a = OpenWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{1});
+    QPointer<QWidget> a = OpenWindow(QStringLiteral("TestDeliveryNote"), recordArgs(1));
     QVERIFY(a);
     m_area->activeSubWindow()->close();
     QTRY_VERIFY(a.isNull());
     QTRY_VERIFY(children().isEmpty());
-    QWidget* b = OpenWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{2});
+    QWidget* b = OpenWindow(QStringLiteral("TestDeliveryNote"), recordArgs(2));
     QVERIFY(b);
     QCOMPARE(made.size(), 2);
     QCOMPARE(qobject_cast<KindWindow*>(b)->id, qint64(2));
@@ -208,8 +216,8 @@ void TestWindowRegistry::closedWindowIsOpenedAfresh()
 void TestWindowRegistry::withoutAnAreaWindowsAreTopLevel()
 {
     SetWindowArea(nullptr);
-    QPointer<QWidget> a = OpenWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{3});
-    QPointer<QWidget> b = OpenFurtherWindow(QStringLiteral("TestDeliveryNote"), WindowArgs{4});
+    QPointer<QWidget> a = OpenWindow(QStringLiteral("TestDeliveryNote"), recordArgs(3));
+    QPointer<QWidget> b = OpenFurtherWindow(QStringLiteral("TestDeliveryNote"), recordArgs(4));
     QVERIFY(a && b && a != b);
     QVERIFY(a->isWindow() && a->isVisible());
     QCOMPARE(OpenWindow(QStringLiteral("TestDeliveryNote")), a.data());
