@@ -555,7 +555,8 @@ private slots:
         QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
         QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), sale);
         // A finder opens a further one on its bill through the registry alone.
-        QWidget* further = OpenFurtherWindow(QStringLiteral("TestSaleKind"), WindowArgs{4711});
+        QWidget* further = OpenFurtherWindow(QStringLiteral("TestSaleKind"),
+                                             WindowArgs{.id = 4711, .kind = 0, .values = {}});
         QVERIFY(further && further != sale);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 3);
         QCOMPARE(ids, (QList<qint64>{0, 0, 4711}));

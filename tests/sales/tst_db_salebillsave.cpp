@@ -254,7 +254,7 @@ private slots:
         // The window that saved edits and saves again, twice.
         const size_t shown = boxes.shown.size();
         billkit::showActive(*e.w);
-        for (const QString qty : {QStringLiteral("9"), QStringLiteral("10")}) {
+        for (const QString& qty : {QStringLiteral("9"), QStringLiteral("10")}) {
             QTest::mouseClick(e.w->speditbill, Qt::LeftButton);
             e.type(fld::FQTY, 1, qty);
             QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
