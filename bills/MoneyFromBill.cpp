@@ -4,6 +4,7 @@
 #include "BillFields.h"
 #include "BillNumbers.h"
 #include "Lookups.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -63,14 +64,11 @@ double FigureOf(const QString& formatted)
 
 bool ParseAmount(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    const double v = numbertext::Parse(text, &ok);
+    if (ok)
+        *value = v;
+    return ok;
 }
 
 Result Write(const Request& request)

@@ -4,6 +4,7 @@
 #include "FieldList.h"
 #include "Lookups.h"
 #include "MasterListQuery.h"
+#include "NumberText.h"
 #include "Permissions.h"
 #include "SaveStamp.h"
 #include "SelectBuilder.h"
@@ -141,14 +142,11 @@ QString LockText(const QString& state)
 
 bool ParseAmount(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    const double v = numbertext::Parse(text, &ok);
+    if (ok)
+        *value = v;
+    return ok;
 }
 
 SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp)
