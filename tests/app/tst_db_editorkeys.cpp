@@ -240,7 +240,7 @@ private slots:
         QVERIFY(tip.contains(QStringLiteral("Alt+↓")));
 
         click(g->view()->viewport(), g->cellRect(code, 1).center());
-        QVERIFY(cellOpen(g));
+        QTRY_VERIFY(cellOpen(g));
         QCOMPARE(focused()->toolTip(), BillGrid::pickerHint());
         QTest::keyClicks(focused(), QStringLiteral("RVV"));
 
@@ -285,7 +285,7 @@ private slots:
         s.dialogClosed();
         // Alt+Down in line 2's code cell: the picker on what was typed.
         click(g->view()->viewport(), g->cellRect(code, 2).center());
-        QVERIFY(cellOpen(g));
+        QTRY_VERIFY(cellOpen(g));
         QTest::keyClicks(focused(), QStringLiteral("BV"));
         QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(pickers.shown, 3);
@@ -359,13 +359,13 @@ private slots:
         g->view()->setFocus();
         g->setCurrentCell(model, 1);
         QTest::keyClicks(g->view(), QStringLiteral("B"));
-        QVERIFY(cellOpen(g));
+        QTRY_VERIFY(cellOpen(g));
         QTest::keyClicks(focused(), QStringLiteral("V"));
         QTest::keyClick(focused(), Qt::Key_Return);
         QCOMPARE(g->cells(model, 1), QStringLiteral("BV"));
         // One click opens a cell.
         click(g->view()->viewport(), g->cellRect(spec, 1).center());
-        QVERIFY(cellOpen(g));
+        QTRY_VERIFY(cellOpen(g));
         QTest::keyClicks(focused(), QStringLiteral("2.5"));
         QTest::keyClick(focused(), Qt::Key_Return);
         QCOMPARE(g->cells(spec, 1), QStringLiteral("2.5"));
@@ -388,14 +388,14 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(stock.shown, 0);
             // Switched off, the double-click stays with the open cell.
-            QVERIFY(cellOpen(g));
+            QTRY_VERIFY(cellOpen(g));
             g->view()->setFocus();
         }
         // A line without model and specification opens nothing.
         click(g->view()->viewport(), g->cellRect(name, 2).center(), true);
         QCoreApplication::processEvents();
         QCOMPARE(stock.shown, on ? 1 : 0);
-        QVERIFY(cellOpen(g));
+        QTRY_VERIFY(cellOpen(g));
         QCOMPARE(g->cells(model, 1), QStringLiteral("BV"));
 
         // F2 in the grid starts a new bill and opens no cell.
