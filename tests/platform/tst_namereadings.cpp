@@ -3,7 +3,6 @@
 
 #include "NameReadings.h"
 #include "NameSamples.h"
-#include "grid/StringGrid.h"
 
 #include <QCollator>
 #include <QtTest>
@@ -67,31 +66,6 @@ private slots:
             return c.compare(names::SortForm(a), names::SortForm(b)) < 0;
         });
         QCOMPARE(names, expected);
-    }
-
-    void gridSortsByTheNamesReading()
-    {
-        const QStringList expected = testkit::NamesAsRead();
-        StringGrid g;
-        g.setColCount(2);
-        g.setRowCount(int(expected.size()) + 1);
-        // Rows given in code order, which is neither order looked for.
-        QStringList given = expected;
-        std::sort(given.begin(), given.end());
-        for (int r = 0; r < given.size(); ++r)
-            g.setCells(1, r + 1, given[r]);
-        const auto column = [&g] {
-            QStringList texts;
-            for (int r = 1; r < g.rowCount(); ++r)
-                texts << g.cells(1, r);
-            return texts;
-        };
-        g.sortByColumn(1, Qt::AscendingOrder);
-        QCOMPARE(column(), expected);
-        g.sortByColumn(1, Qt::DescendingOrder);
-        QStringList descending = expected;
-        std::reverse(descending.begin(), descending.end());
-        QCOMPARE(column(), descending);
     }
 };
 

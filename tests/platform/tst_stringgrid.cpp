@@ -1,6 +1,7 @@
 // The string grid driven as a user drives it: clicks, typing, dragging a
 // column, clicking header cells; and the cell semantics windows rely on.
 
+#include "NameSamples.h"
 #include "grid/StringGrid.h"
 
 #include <QComboBox>
@@ -384,17 +385,30 @@ private slots:
         QCOMPARE(g.cells(2, 1), QStringLiteral("100"));
     }
 
-    void sortPutsChineseNamesInPinyinOrder()
+    void sortPutsChineseNamesInPinyinOrder_data()
     {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("ascending");
         // Character codes would give 北 (5317), 张 (5F20), 成 (6210), 阿
         // (963F), 陈 (9648); a Chinese reader expects a, bei, chen, cheng, zhang.
         // Numbers still compare as numbers and come before texts.
-        const QStringList given{QStringLiteral("张三电缆"), QStringLiteral("陈记线材"), QStringLiteral("10"),
-                                QStringLiteral("北方电线"), QStringLiteral("阿里五金"), QStringLiteral("9"),
-                                QStringLiteral("成都电缆")};
-        const QStringList ascending{QStringLiteral("9"),        QStringLiteral("10"),       QStringLiteral("阿里五金"),
-                                    QStringLiteral("北方电线"), QStringLiteral("陈记线材"), QStringLiteral("成都电缆"),
-                                    QStringLiteral("张三电缆")};
+        QTest::newRow("names and numbers")
+            << QStringList{QStringLiteral("张三电缆"), QStringLiteral("陈记线材"), QStringLiteral("10"),
+                           QStringLiteral("北方电线"), QStringLiteral("阿里五金"), QStringLiteral("9"),
+                           QStringLiteral("成都电缆")}
+            << QStringList{QStringLiteral("9"),        QStringLiteral("10"),       QStringLiteral("阿里五金"),
+                           QStringLiteral("北方电线"), QStringLiteral("陈记线材"), QStringLiteral("成都电缆"),
+                           QStringLiteral("张三电缆")};
+        // Names with characters of several readings file as they are read
+        // in names (长沙 under C, 厦门 under X); given in code order.
+        QStringList names = testkit::NamesAsRead();
+        std::sort(names.begin(), names.end());
+        QTest::newRow("names as read") << names << testkit::NamesAsRead();
+    }
+    void sortPutsChineseNamesInPinyinOrder()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, ascending);
         StringGrid g;
         g.setColCount(2);
         g.setRowCount(int(given.size()) + 1);
