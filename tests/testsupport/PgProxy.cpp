@@ -154,19 +154,28 @@ private:
             refuse = m_refuseAfter;
             m_head.clear();
         }
-        // Said before the client can hear of it.
-        cut = true;
-        if (refuse)
-            m_listener->close();
-        // The client hears nothing more; the server gets the statement, or
-        // not, and then the end of the connection.
+        // The client hears nothing more: neither socket passes anything on.
         l.client->disconnect(this);
-        l.client->abort();
+        l.server->disconnect(this);
         if (when == PgProxy::Cut::AfterForwarding) {
             l.server->write(message);
             l.server->flush();
+            // A simple query is answered once the server has run it: waiting
+            // for that answer (and dropping it) makes "the server got it"
+            // hold however loaded the machine is, so the client cannot come
+            // back and end the session before the statement reached it.
+            if (message.at(0) == 'Q') {
+                while (l.server->bytesToWrite() > 0 && l.server->waitForBytesWritten(10000)) {
+                }
+                l.server->waitForReadyRead(10000);
+                l.server->readAll();
+            }
         }
-        l.server->disconnect(this);
+        // Said before the client can hear of the cut.
+        cut = true;
+        if (refuse)
+            m_listener->close();
+        l.client->abort();
         l.server->disconnectFromHost();
     }
 

@@ -16,7 +16,7 @@ class PgProxy {
 public:
     enum class Cut {
         BeforeForwarding, // the server never gets the statement
-        AfterForwarding,  // the server gets it whole; the client never hears back
+        AfterForwarding,  // the server gets it whole (a simple query: and has run it); the client never hears back
     };
 
     // Passes connections to the server of `address` ("postgresql://…").
