@@ -1,17 +1,14 @@
 #include "BillStore.h"
+#include "BillSave_p.h"
 
-#include "AutoStock.h"
 #include "BillController.h"
 #include "BillFields.h"
 #include "BillNumbers.h"
 #include "BillParas.h"
 #include "BillStates.h"
 #include "CellNumbers.h"
-#include "DeliveredQty.h"
 #include "Lookups.h"
-#include "OrderQuantities.h"
 #include "Permissions.h"
-#include "Prices.h"
 #include "ProductTexts.h"
 #include "SaveChecks.h"
 #include "SaveStamp.h"
@@ -19,24 +16,13 @@
 #include "Sql.h"
 #include "SysParas.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace bills {
 
 namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// Header columns whose values are not the header's texts.
-const QString kAmountColumn = QStringLiteral("FSelfShoukuanAmount");
-const QString kReceiptDate = QStringLiteral("FSelfShoukuanDate");
-
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // Columns the save writes itself: the header, and the order figures.
 bool isWrittenBySave(const BillKind& kind, const QString& field)
@@ -104,47 +90,6 @@ BillDocument keptDocument(const BillDocument& doc, const QList<BillLine>& kept)
     return d;
 }
 
-struct SavedColumn {
-    QString field;
-    QString caption;
-    char kind;
-};
-
-// SQLite keeps days as "yyyy-MM-dd" texts; the server takes the date itself.
-QVariant dayValue(const QVariant& v, Dialect d)
-{
-    if (d != Dialect::SQLite || v.typeId() != QMetaType::QDate)
-        return v;
-    return v.isNull() ? QVariant(QMetaType::fromType<QString>())
-                      : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-}
-
-// The values of the header columns for every row of the bill, in order;
-// FInterID and FEntryID are set per row.
-QVariantList headerValues(const BillKind& kind, const BillDocument& doc, double amount, const QVariant& receiptDay)
-{
-    QVariantList v;
-    for (const QString& h : BillStore::headerColumns(kind)) {
-        if (sameName(h, fld::FINTERID) || sameName(h, fld::FENTRYID))
-            v << QVariant();
-        else if (sameName(h, QStringLiteral("ftype")))
-            v << kind.ftype;
-        else if (sameName(h, fld::FBILLNO))
-            v << doc.billNo.trimmed();
-        else if (sameName(h, fld::FDATE))
-            v << (doc.date.isValid() ? QVariant(doc.date) : QVariant(QMetaType::fromType<QDate>()));
-        else if (sameName(h, fld::FBILLSTATUS))
-            v << doc.status.trimmed();
-        else if (sameName(h, kAmountColumn))
-            v << amount;
-        else if (sameName(h, kReceiptDate))
-            v << receiptDay;
-        else
-            v << doc.header(h).trimmed();
-    }
-    return v;
-}
-
 QString customerCode(const QString& customer)
 {
     if (customer.trimmed().isEmpty())
@@ -167,13 +112,6 @@ bool numberUsed(const QString& table, const QString& billNo, qint64 otherThan)
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), b).toInt() > 0;
 }
 
-// The stored values a re-save keeps: creation time and who printed when.
-struct Kept {
-    QString createdAt;
-    QString printedBy;
-    QString printedAt;
-};
-
 Kept keptOf(const QString& table, qint64 id)
 {
     Kept k;
@@ -190,103 +128,6 @@ Kept keptOf(const QString& table, qint64 id)
         k.printedAt = q.value(2).toString();
     }
     return k;
-}
-
-// The rows of a bill go in through one prepared statement. On the server
-// each statement carries up to 50 rows: a 200-line bill is four round trips,
-// not two hundred; SQLite, in the same process, is quickest one row at a time.
-class LineInserter {
-public:
-    LineInserter(const BillKind& kind, const QList<SavedColumn>& lineColumns, const QStringList& extra)
-        : m_table(kind.table), m_dialect(sql::dialectOf(sql::defaultDb())), kRows(m_dialect == Dialect::SQLite ? 1 : 50)
-    {
-        m_columns = BillStore::headerColumns(kind);
-        for (const SavedColumn& c : lineColumns)
-            m_columns << c.field;
-        m_columns << extra;
-    }
-
-    void add(const QVariantList& values)
-    {
-        m_pending << values;
-        if (m_pending.size() == kRows)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_pending.isEmpty())
-            return;
-        const bool full = m_pending.size() == kRows;
-        if (full && !m_full) {
-            // The full-size statement is made once and stays prepared on the
-            // connection from save to save: on SQLite it serves every row
-            // (its seventy-odd columns were joined again for each), and the
-            // server parses its thousands of values' places once.
-            m_fullStatement = statementFor(kRows);
-            m_full = sql::prepared(sql::defaultDb(), m_fullStatement);
-        }
-        const QString statement = full ? m_fullStatement : statementFor(int(m_pending.size()));
-        if (!full) {
-            m_tail = QSqlQuery(sql::defaultDb());
-            if (!m_tail.prepare(statement))
-                throw sql::failure(sql::defaultDb(), m_tail.lastError(), statement);
-        }
-        QSqlQuery& q = full ? *m_full : m_tail;
-        int i = 0;
-        for (const QVariantList& row : std::as_const(m_pending)) {
-            for (const QVariant& v : row)
-                q.bindValue(i++, dayValue(v, m_dialect));
-        }
-        m_pending.clear();
-        if (!q.exec())
-            throw sql::failure(sql::defaultDb(), q.lastError(), statement);
-        q.finish(); // a kept statement holds nothing between saves
-    }
-
-private:
-    QString statementFor(int rows) const
-    {
-        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                            + QLatin1Char(')');
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(m_table, m_columns.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
-    }
-
-    QString m_table;
-    Dialect m_dialect;
-    const int kRows;
-    QStringList m_columns;
-    QList<QVariantList> m_pending;
-    std::shared_ptr<QSqlQuery> m_full; // kept with the connection's statements
-    QSqlQuery m_tail;
-    QString m_fullStatement;
-};
-
-// Each line's FOutQty set to its stored FQty, in its column when the
-// layout saves one, else as one more column. False (nothing changed) when
-// the lines leave FQty out: the table's own value for it is not known here.
-bool writeOutQtyWithRows(const QList<SavedColumn>& lineColumns, QStringList& extra, QList<QVariantList>& lineValues)
-{
-    int qty = -1;
-    int out = -1;
-    for (int i = 0; i < lineColumns.size(); ++i) {
-        if (sameName(lineColumns[i].field, QStringLiteral("FQTY")))
-            qty = i;
-        else if (sameName(lineColumns[i].field, QStringLiteral("FOutQty")))
-            out = i;
-    }
-    if (qty < 0 || extra.contains(QStringLiteral("FOutQty"), Qt::CaseInsensitive))
-        return false;
-    if (out < 0) {
-        extra << QStringLiteral("FOutQty");
-        for (QVariantList& v : lineValues)
-            v << v[qty];
-    } else {
-        for (QVariantList& v : lineValues)
-            v[out] = v[qty];
-    }
-    return true;
 }
 
 // The refusal of saving a bill stored in a locked state ("...并保存！").
@@ -426,30 +267,6 @@ QString BillStore::provisionalNumber(const BillKind& kind, const QString& custom
 
 namespace {
 
-// What a save carries from stage to stage: the copy being written (the
-// caller's document takes it only on success), its lines and their values.
-struct SaveWork {
-    SaveWork(const BillKind& kind, const SaveOptions& options, const BillDocument& doc)
-        : kind(kind), options(options), work(doc), isNew(doc.interId <= 0)
-    {
-    }
-
-    const BillKind& kind;
-    const SaveOptions& options;
-    BillDocument work;
-    const bool isNew;
-    QList<SavedColumn> lineColumns; // the saved line columns, in grid order
-    QList<BillLine> kept;           // the rows that are lines
-    double amount = 0;
-    QVariant receiptDay;
-    QList<QVariantList> lineValues; // one list per kept line, in lineColumns' order
-    QDateTime now;
-    Kept stored;                 // what a re-save keeps of the old rows
-    QSet<qint64> orders;         // orders the old rows quoted
-    QSet<qint64> shippedNotes;   // delivery notes the old rows drew from
-    bool outQtyWithRows = false; // the lines' delivered quantity went in with them
-};
-
 Refusal refusal(const QString& text, const QString& field = QString(), bool warning = false)
 {
     return {text, field, warning};
@@ -482,13 +299,6 @@ bool savedWhole(const SaveWork& w)
         b.insert(QStringLiteral("ftype"), w.kind.ftype);
     }
     return savestamp::storedWith(w.kind.table, where, b, w.work.stamp);
-}
-
-// A note that makes its stock rows (the kind has an automatic kind and the
-// user switched it on).
-bool makesStockRows(const BillKind& kind, const SaveOptions& options)
-{
-    return options.autoStock && kind.autoStock.autoTypeId != 0;
 }
 
 // --- check -----------------------------------------------------------------
@@ -598,117 +408,6 @@ Refusal parseValues(SaveWork& w)
     return {};
 }
 
-// --- follow-ups ------------------------------------------------------------
-
-// A step after the rows are written, with what it must read of the old rows
-// before a re-save deletes them.
-struct FollowUp {
-    void (*before)(SaveWork&); // null: reads nothing
-    void (*after)(SaveWork&);
-};
-
-void writeStockRows(SaveWork& w)
-{
-    autostock::Write(w.kind, w.work.interId, w.work.billNo, w.options.autoStockPrice, w.options.userName, w.now.date(),
-                     w.outQtyWithRows);
-}
-
-void readQuotedOrders(SaveWork& w)
-{
-    w.orders = OrdersQuotedBy(w.work.interId);
-}
-
-void updateQuotedOrders(SaveWork& w)
-{
-    w.orders += OrdersQuotedBy(w.work.interId);
-    UpdateOrderOutQty(w.orders);
-}
-
-// The rows were written again without their delivered and open
-// quantities: the notes quoting them give them back.
-void updateOwnDelivered(SaveWork& w)
-{
-    UpdateOrderOutQty(QSet<qint64>{w.work.interId});
-}
-
-void readShippedNotes(SaveWork& w)
-{
-    w.shippedNotes = SaleBillsShippedBy(w.work.interId);
-}
-
-// Every delivery note the bill drew from before the save or draws from
-// now, not only the last line's.
-void updateShippedNotes(SaveWork& w)
-{
-    w.shippedNotes += SaleBillsShippedBy(w.work.interId);
-    for (const qint64 note : std::as_const(w.shippedNotes))
-        UpdateSaleOutQty(note);
-}
-
-// New products, purchase prices and cost prices, line by line.
-void updateProducts(SaveWork& w)
-{
-    const SaveOptions& options = w.options;
-    for (const BillLine& l : w.kept) {
-        if (options.quickProducts)
-            SaveProductQuick(l.trimmed(fld::FBIANMA), l.trimmed(fld::FNAME), l.trimmed(fld::FXINGHAO),
-                             l.trimmed(fld::FGUIGE), l.trimmed(fld::FUNIT));
-        if (options.purchasePrice) {
-            // Every product of the line's model and specification takes
-            // the price; a later line of the same product wins.
-            bool isNumber = false;
-            const double price = savechecks::cellValue(l.text(fld::FPRICE), 'n', &isNumber).toDouble();
-            if (isNumber && price != 0)
-                sql::exec(QStringLiteral("UPDATE cqproduct SET FProcurePrice = :price WHERE %1 AND %2")
-                              .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
-                                   sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
-                          {{QStringLiteral("price"), price},
-                           {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
-                           {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
-        }
-        if (options.keepCost) {
-            bool isNumber = false;
-            const double cost = savechecks::cellValue(l.text(fld::FGRCB), 'n', &isNumber).toDouble();
-            if (isNumber && cost != 0)
-                sql::exec(QStringLiteral("UPDATE cqproduct SET FCBPrice = :cost WHERE %1 AND %2")
-                              .arg(sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("model")),
-                                   sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("spec"))),
-                          {{QStringLiteral("cost"), cost},
-                           {QStringLiteral("model"), l.trimmed(fld::FXINGHAO)},
-                           {QStringLiteral("spec"), l.trimmed(fld::FGUIGE)}});
-        }
-    }
-}
-
-void saveCustomer(SaveWork& w)
-{
-    const BillDocument& work = w.work;
-    SaveCustomerQuick(
-        work.header(fld::FCS).trimmed(), work.header(fld::FCSBIANMA).trimmed(),
-        work.header(QStringLiteral("fcsaddress")).trimmed(), work.header(QStringLiteral("fcsphone")).trimmed(),
-        work.header(QStringLiteral("fcsfax")).trimmed(), work.header(QStringLiteral("fcslinker")).trimmed());
-}
-
-// The follow-ups of a save of the kind, in the order they run: the one place
-// that says which a kind (and the user's switches for it) asks for.
-QList<FollowUp> followUpsOf(const BillKind& kind, const SaveOptions& options)
-{
-    QList<FollowUp> steps;
-    if (makesStockRows(kind, options))
-        steps << FollowUp{nullptr, writeStockRows};
-    if (kind.followUps.orderQuantities)
-        steps << FollowUp{readQuotedOrders, updateQuotedOrders};
-    if (kind.followUps.ownDeliveredQty)
-        steps << FollowUp{nullptr, updateOwnDelivered};
-    if (kind.followUps.shippedQty)
-        steps << FollowUp{readShippedNotes, updateShippedNotes};
-    if (options.quickProducts || options.purchasePrice || options.keepCost)
-        steps << FollowUp{nullptr, updateProducts};
-    if (options.quickCustomer)
-        steps << FollowUp{nullptr, saveCustomer};
-    return steps;
-}
-
 // --- write -----------------------------------------------------------------
 
 // A new bill: its id, number and creation time, drawn inside the transaction.
@@ -756,70 +455,6 @@ Refusal replaceStoredBill(SaveWork& w, Transaction& t, const QList<FollowUp>& fo
     sql::exec(QStringLiteral("DELETE FROM %1 WHERE FInterID = :id").arg(kind.table),
               {{QStringLiteral("id"), work.interId}});
     return {};
-}
-
-// The order figures go in with the rows: what the order asked for, and
-// what was delivered up to and including this note.
-void addOrderFigures(SaveWork& w, QStringList& extra)
-{
-    extra << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
-    const QString orderNo = w.work.header(QStringLiteral("forderno")).trimmed();
-    const OrderFigures figures = ReadOrderFigures(orderNo, w.work.interId, w.options.orderByOwnNumber);
-    bool ok = true;
-    QHash<QString, double> own;
-    QStringList keys;
-    for (const BillLine& l : w.kept) {
-        keys << productKey(l.text(fld::FNAME), l.text(fld::FXINGHAO), l.text(fld::FGUIGE));
-        own[keys.last()] += savechecks::cellValue(l.text(fld::FQTY), 'n', &ok).toDouble();
-    }
-    const QVariant none(QMetaType::fromType<double>());
-    for (qsizetype i = 0; i < w.kept.size(); ++i) {
-        if (orderNo.isEmpty())
-            w.lineValues[i] << none << none;
-        else
-            w.lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0) + own[keys[i]];
-    }
-}
-
-// Every line as a row with the header and a new save stamp; the printing
-// columns a re-save keeps go back.
-void writeRows(SaveWork& w)
-{
-    const BillKind& kind = w.kind;
-    BillDocument& work = w.work;
-    QStringList extra;
-    if (kind.followUps.orderQuantities)
-        addOrderFigures(w, extra);
-
-    // Every row carries the new save stamp.
-    extra << savestamp::Column;
-    work.stamp = savestamp::next(w.now, w.isNew ? QString() : work.stamp);
-    for (QVariantList& v : w.lineValues)
-        v << work.stamp;
-    // A note that makes its stock rows has its lines wholly moved: the
-    // quantity goes in with the rows rather than by rewriting the rows
-    // just written (each rewritten row costs the server a new row version).
-    w.outQtyWithRows = makesStockRows(kind, w.options) && writeOutQtyWithRows(w.lineColumns, extra, w.lineValues);
-
-    QVariantList header = headerValues(kind, work, w.amount, w.receiptDay);
-    LineInserter inserter(kind, w.lineColumns, extra);
-    for (qsizetype i = 0; i < w.kept.size(); ++i) {
-        header[0] = work.interId;
-        header[1] = int(i + 1);
-        inserter.add(header + w.lineValues[i]);
-        w.kept[i].setText(fld::FINTERID, QString::number(work.interId));
-        w.kept[i].setText(fld::FENTRYID, QString::number(i + 1));
-    }
-    inserter.flush();
-    const Kept& stored = w.stored;
-    if (!stored.printedAt.trimmed().isEmpty()) {
-        sql::exec(QStringLiteral("UPDATE %1 SET fdayin = :by, fdayintime = :at WHERE FInterID = :id").arg(kind.table),
-                  {{QStringLiteral("by"), stored.printedBy},
-                   {QStringLiteral("at"), stored.printedAt},
-                   {QStringLiteral("id"), work.interId}});
-        work.setHeader(QStringLiteral("fdayin"), stored.printedBy);
-        work.setHeader(QStringLiteral("fdayintime"), stored.printedAt);
-    }
 }
 
 } // namespace

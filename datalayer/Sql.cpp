@@ -1,4 +1,5 @@
 #include "Sql.h"
+#include "SqlInternal_p.h"
 #include "SqlSession.h"
 
 #include "DbFaults.h"
@@ -6,27 +7,22 @@
 #include "NameOrder.h"
 #include "PgConnection.h"
 
-#include "Schema.h"
 #include "uniData.h"
 #include "ShownSums.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
 #include <QAtomicInt>
-#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlResult>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
-#include <QThread>
 
-#include <memory>
+namespace sql {
 
-namespace {
+// The state of each connection, and a failed statement classified and
+// answered (the connection opened again where the server went away).
 
 // Open transactions per connection name: the next Transaction on a
 // connection that has one becomes a savepoint.
@@ -35,6 +31,8 @@ QHash<QString, int>& openDepth()
     static QHash<QString, int> depth;
     return depth;
 }
+
+namespace {
 
 // Connections opened for reading only, with the reason (see sql::setReadOnly).
 QHash<QString, QString>& readOnlyConnections()
@@ -52,6 +50,8 @@ QMutex& readOnlyMutex()
 // How many connections are read-only: most runs have none and ask nothing.
 QAtomicInt g_readOnlyCount;
 
+} // namespace
+
 // A write on a connection that can only be read: refused in the words of
 // the reason it was opened or turned read-only for.
 DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QString& statement)
@@ -59,6 +59,8 @@ DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QSt
     return DbError(dbfault::isDamaged(db) ? DbError::Kind::Damaged : DbError::Kind::Storage, dbfault::refusal(reason),
                    QString(), statement);
 }
+
+namespace {
 
 // The first word of a statement that changes the database.
 bool writes(const QString& word)
@@ -68,6 +70,8 @@ bool writes(const QString& word)
                                         QStringLiteral("DROP"),    QStringLiteral("VACUUM"), QStringLiteral("REINDEX")};
     return words.contains(word);
 }
+
+} // namespace
 
 // PostgreSQL connections whose server went away and could not be reached
 // again yet; the next statement on them tries to connect first.
@@ -89,15 +93,21 @@ bool reopen(QSqlDatabase db)
     return true;
 }
 
+namespace {
+
 QString lostText()
 {
     return QStringLiteral("与数据库服务器的连接已断开，操作没有完成。服务器恢复后，程序会在下一次操作时自动重新连接。");
 }
 
+} // namespace
+
 QString lostInTransactionText()
 {
     return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。");
 }
+
+namespace {
 
 // The connection that engineFailure() has just opened again: the statement
 // that failed never reached a live session, so its caller may run it once
@@ -111,6 +121,8 @@ bool connectionLost(const QSqlError& error)
     const QString state = error.nativeErrorCode();
     return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
 }
+
+} // namespace
 
 // A statement failed. On PostgreSQL outside a transaction, when the server
 // no longer answers, the connection is opened again (the server may be back
@@ -139,6 +151,8 @@ DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QStr
     lostConnections().insert(db.connectionName());
     return lost(lostText());
 }
+
+namespace {
 
 // Before a statement outside a transaction: a PostgreSQL connection that the
 // server closed while it was idle (a restart, a dropped link) is opened anew
@@ -190,6 +204,8 @@ QSqlQuery withOneRetry(const QSqlDatabase& db, const QString& statement, F&& run
 
 } // namespace
 
+} // namespace sql
+
 DbError::DbError(const QString& message, const QString& statement)
     : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
 {
@@ -215,163 +231,13 @@ Dialect dialectOf(const QSqlDatabase& db)
     return db.driverName() == QLatin1String("QPSQL") ? Dialect::PostgreSQL : Dialect::SQLite;
 }
 
-namespace {
-
 // SQLite keeps dates as text (SqliteBindable).
 QVariant bindable(const QVariant& v, Dialect d)
 {
     return d == Dialect::SQLite ? SqliteBindable(v) : v;
 }
 
-// The rows of one execution of a cached statement, read out at once so that
-// the statement is free (and on SQLite holds no read lock) before the caller
-// sees the first row. A long SQLite result keeps the first rows here and
-// streams the rest from the statement itself, which then leaves the cache.
-class BufferedResult : public QSqlResult {
-public:
-    static constexpr int kBufferedRows = 512;
-
-    BufferedResult(const QSqlDriver* driver, const QString& statement) : QSqlResult(driver)
-    {
-        setQuery(statement);
-        setForwardOnly(true);
-    }
-
-    // Takes what `source` (just executed) returned. True when every row was
-    // read; otherwise `source` must be handed over with adoptRest().
-    // On PostgreSQL every row is read: a result still arriving is dropped by
-    // the driver as soon as another statement runs on the connection. The
-    // last inserted id is asked for on SQLite only: the PostgreSQL driver
-    // would run a statement of its own for it.
-    bool take(QSqlQuery& source, Dialect d)
-    {
-        const bool withLastId = d == Dialect::SQLite && !source.isSelect();
-        const bool readAll = d == Dialect::PostgreSQL;
-        m_affected = source.numRowsAffected();
-        if (withLastId)
-            m_lastId = source.lastInsertId();
-        setSelect(source.isSelect());
-        setActive(true);
-        setAt(QSql::BeforeFirstRow);
-        if (!source.isSelect())
-            return true;
-        m_record = source.record();
-        m_width = m_record.count();
-        while (readAll || m_rows.size() < kBufferedRows) {
-            if (!source.next())
-                return true;
-            m_rows << rowOf(source);
-        }
-        return false;
-    }
-
-    void adoptRest(QSqlQuery&& source) { m_live = std::make_unique<QSqlQuery>(std::move(source)); }
-
-protected:
-    QVariant data(int i) override
-    {
-        const int row = at() - m_first;
-        return row >= 0 && row < m_rows.size() && i >= 0 && i < m_width ? m_rows[row][i] : QVariant();
-    }
-    bool isNull(int i) override { return data(i).isNull(); }
-    bool reset(const QString&) override { return false; }
-    bool fetch(int i) override
-    {
-        if (i < m_first)
-            return false; // the rows before the window have streamed past
-        while (i >= m_first + m_rows.size()) {
-            if (!m_live)
-                return false;
-            if (!m_live->next()) {
-                m_live.reset();
-                return false;
-            }
-            if (m_rows.size() >= kBufferedRows) {
-                m_first += int(m_rows.size());
-                m_rows.clear();
-            }
-            m_rows << rowOf(*m_live);
-        }
-        setAt(i);
-        return true;
-    }
-    bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override
-    {
-        while (fetch(m_first + int(m_rows.size()))) {
-        }
-        return !m_rows.isEmpty() && fetch(m_first + int(m_rows.size()) - 1);
-    }
-    int size() override { return m_live || !isSelect() ? -1 : int(m_rows.size()); }
-    int numRowsAffected() override { return m_affected; }
-    QSqlRecord record() const override { return m_record; }
-    QVariant lastInsertId() const override { return m_lastId; }
-
-private:
-    QVariantList rowOf(const QSqlQuery& q) const
-    {
-        QVariantList row;
-        row.reserve(m_width);
-        for (int c = 0; c < m_width; ++c)
-            row << q.value(c);
-        return row;
-    }
-
-    QSqlRecord m_record;
-    int m_width = 0;
-    QList<QVariantList> m_rows;
-    int m_first = 0; // row number of m_rows[0]
-    int m_affected = -1;
-    QVariant m_lastId;
-    std::unique_ptr<QSqlQuery> m_live;
-};
-
-// The statements prepared on one connection, by their text. A connection is
-// known by its driver object: a reopened connection has a new one, and a
-// driver that goes away takes its statements with it.
-struct Prepared {
-    QSqlQuery query;
-    QSet<QString> names; // every placeholder value ever bound, so none is left stale
-    quint64 used = 0;
-};
-
-struct ConnectionStatements {
-    QHash<QString, std::shared_ptr<Prepared>> byText;
-    quint64 clock = 0;
-};
-
-constexpr int kMaxStatements = 300;
-
-QMutex& cacheMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-QHash<const QSqlDriver*, std::shared_ptr<ConnectionStatements>>& caches()
-{
-    static QHash<const QSqlDriver*, std::shared_ptr<ConnectionStatements>> c;
-    return c;
-}
-
-std::shared_ptr<ConnectionStatements> statementsOf(const QSqlDatabase& db)
-{
-    const QSqlDriver* driver = db.driver();
-    QMutexLocker lock(&cacheMutex());
-    auto it = caches().find(driver);
-    if (it != caches().end())
-        return it.value();
-    auto c = std::make_shared<ConnectionStatements>();
-    caches().insert(driver, c);
-    QObject::connect(driver, &QObject::destroyed, [driver] {
-        std::shared_ptr<ConnectionStatements> gone;
-        {
-            QMutexLocker l(&cacheMutex());
-            gone = caches().take(driver);
-        }
-    });
-    return c;
-}
+namespace {
 
 QString firstWord(const QString& statement)
 {
@@ -409,74 +275,6 @@ bool changesSchema(const QString& word)
     return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP");
 }
 
-// The connection's prepared statement of that text, prepared now when it has none.
-std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatements& conn, const QString& statement)
-{
-    std::shared_ptr<Prepared> p = conn.byText.value(statement);
-    if (!p) {
-        p = std::make_shared<Prepared>();
-        p->query = QSqlQuery(db);
-        p->query.setForwardOnly(true);
-        if (!p->query.prepare(statement)) {
-            const QSqlError error = p->query.lastError();
-            p->query = QSqlQuery();
-            throw engineFailure(db, error, statement);
-        }
-        if (conn.byText.size() >= kMaxStatements) {
-            // The least recently used one goes.
-            auto oldest = conn.byText.begin();
-            for (auto it = conn.byText.begin(); it != conn.byText.end(); ++it) {
-                if (it.value()->used < oldest.value()->used)
-                    oldest = it;
-            }
-            conn.byText.erase(oldest);
-        }
-        conn.byText.insert(statement, p);
-    }
-    p->used = ++conn.clock;
-    return p;
-}
-
-QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool retry = true)
-{
-    const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
-    const std::shared_ptr<Prepared> p = preparedOn(db, *conn, statement);
-    QSqlQuery& q = p->query;
-    const Dialect d = dialectOf(db);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it) {
-        q.bindValue(QLatin1Char(':') + it.key(), bindable(it.value(), d));
-        p->names.insert(it.key());
-    }
-    // A placeholder this call leaves out is NULL, as on a fresh statement.
-    for (const QString& name : std::as_const(p->names)) {
-        if (!binds.contains(name))
-            q.bindValue(QLatin1Char(':') + name, QVariant());
-    }
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        // A plan made before another connection changed a table is not used
-        // again; outside a transaction (which the error has ended) the
-        // statement is planned anew at once.
-        if (e.nativeErrorCode() == QLatin1String("0A000")) {
-            conn->byText.remove(statement);
-            if (retry && ::openDepth().value(db.connectionName()) == 0)
-                return runCached(db, statement, binds, false);
-        }
-        conn->byText.remove(statement);
-        throw engineFailure(db, e, statement);
-    }
-    auto* result = new BufferedResult(db.driver(), statement);
-    if (result->take(q, d)) {
-        q.finish();
-    } else {
-        // A long result: the statement goes with its rows and is prepared
-        // anew next time.
-        conn->byText.remove(statement);
-        result->adoptRest(std::move(q));
-    }
-    return QSqlQuery(result);
-}
-
 std::function<void(const QString&, const Binds&)>& observer()
 {
     static std::function<void(const QString&, const Binds&)> o;
@@ -488,14 +286,6 @@ std::function<void(const QString&, const Binds&)>& observer()
 void setStatementObserver(std::function<void(const QString& statement, const Binds& binds)> o)
 {
     observer() = std::move(o);
-}
-
-std::shared_ptr<QSqlQuery> prepared(const QSqlDatabase& db, const QString& statement)
-{
-    const std::shared_ptr<ConnectionStatements> conn = statementsOf(db);
-    const std::shared_ptr<Prepared> p = preparedOn(db, *conn, statement);
-    // Shares the kept entry: the statement outlives its place in the cache.
-    return std::shared_ptr<QSqlQuery>(p, &p->query);
 }
 
 void setUpSession(const QSqlDatabase& db)
@@ -538,15 +328,6 @@ QString readOnlyReason(const QSqlDatabase& db)
     return readOnlyConnections().value(db.connectionName());
 }
 
-void forgetStatements(const QSqlDatabase& db)
-{
-    std::shared_ptr<ConnectionStatements> gone;
-    {
-        QMutexLocker lock(&cacheMutex());
-        gone = caches().take(db.driver());
-    }
-}
-
 namespace {
 // The statement prepared and run on its own, its rows read from the driver.
 QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool forwardOnly = true);
@@ -559,7 +340,7 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (!db.isOpen()) {
         // A transaction does not go on in another session: what it wrote
         // went with the lost one.
-        if (dialectOf(db) == Dialect::PostgreSQL && ::openDepth().value(db.connectionName()) > 0)
+        if (dialectOf(db) == Dialect::PostgreSQL && openDepth().value(db.connectionName()) > 0)
             throw DbError(DbError::Kind::Lost, lostInTransactionText(), QString(), statement);
         // The PostgreSQL driver closes a connection whose server went away.
         const bool lost = lostConnections().contains(db.connectionName()) || dialectOf(db) == Dialect::PostgreSQL;
@@ -682,78 +463,6 @@ int execAffected(const QString& statement, const Binds& binds)
     return execAffected(defaultDb(), statement, binds);
 }
 
-QString ciEq(const QString& column, const QString& param)
-{
-    return QStringLiteral("UPPER(%1) = UPPER(:%2)").arg(column, param);
-}
-
-QString ciLike(const QString& column, const QString& param)
-{
-    // Statements composed before any connection exists are SQLite's.
-    const bool pg = frmData && dialectOf(frmData->connection()) == Dialect::PostgreSQL;
-    const char* like = pg ? "ILIKE" : "LIKE";
-    return QStringLiteral("%1 %2 :%3 ESCAPE '!'").arg(column, QLatin1String(like), param);
-}
-
-QString dayRange(const QString& column, const QString& param)
-{
-    return QStringLiteral("(%1 >= :%2_from AND %1 < :%2_to)").arg(column, param);
-}
-
-void bindDayRange(Binds& binds, const QString& param, const QDate& from, const QDate& to)
-{
-    binds.insert(param + QStringLiteral("_from"), from);
-    binds.insert(param + QStringLiteral("_to"), to.addDays(1));
-}
-
-void bindDay(Binds& binds, const QString& param, const QDate& day)
-{
-    bindDayRange(binds, param, day, day);
-}
-
-namespace {
-
-// A day stored as "yyyy-MM-dd" text, read without the general parser, which
-// asks the time zone several times a value: a report reads thousands.
-QDate plainDay(const QString& s)
-{
-    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
-        return {};
-    return QDate::fromString(s, Qt::ISODate);
-}
-
-} // namespace
-
-QDate toDate(const QVariant& v)
-{
-    if (v.typeId() == QMetaType::QString) {
-        const QDate day = plainDay(v.toString().trimmed());
-        if (day.isValid())
-            return day;
-    }
-    return toDateTime(v).date();
-}
-
-QDateTime toDateTime(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    const QString s = v.toString().trimmed();
-    if (const QDate day = plainDay(s); day.isValid())
-        return day.startOfDay();
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-                          "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
-}
-
 QString unknownOutcomeText(const QString& what, const QString& where)
 {
     const QString look =
@@ -773,159 +482,4 @@ QString saveFailureText(const DbError& e, const QString& nothingSaved, const QSt
     return unknown;
 }
 
-bool isKnownTable(const QString& name)
-{
-    return schema::table(name) != nullptr;
-}
-
-bool isKnownColumn(const QString& table, const QString& column)
-{
-    const TableDef* t = schema::table(table);
-    if (!t)
-        return false;
-    for (const ColumnDef& c : t->columns) {
-        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace sql
-
-namespace {
-
-QString savepointName(int level)
-{
-    return QStringLiteral("merlo_sp%1").arg(level);
-}
-
-} // namespace
-
-Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
-{
-    // A save on a database that can only be read is refused before it starts.
-    if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
-        throw readOnlyRefusal(m_db, reason, QString());
-    int& depth = openDepth()[m_db.connectionName()];
-    if (depth == 0)
-        sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                                : QStringLiteral("BEGIN"));
-    else
-        sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(depth));
-    m_level = depth;
-    ++depth;
-    if (m_level == 0)
-        m_serverProcess = sql::pgServerProcess(m_db);
-}
-
-Transaction::~Transaction()
-{
-    if (m_open)
-        --openDepth()[m_db.connectionName()];
-    if (m_done)
-        return;
-    try {
-        if (m_level == 0) {
-            sql::exec(m_db, QStringLiteral("ROLLBACK"));
-        } else {
-            sql::exec(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_level));
-            sql::exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
-        }
-    } catch (const DbError&) {
-        // The connection is gone; the server or file has dropped the transaction already.
-    }
-}
-
-namespace {
-
-// Waits until the server process of a lost session has ended, ending it
-// when it still waits for the client: from then on what it did is final.
-// False when that cannot be seen.
-bool sessionEnded(const QSqlDatabase& db, int process)
-{
-    if (process <= 0)
-        return false;
-    const Binds p{{QStringLiteral("p"), process}};
-    // Only a session of our own user: a process number may have been taken
-    // by another session after a restart of the server.
-    sql::exec(db,
-              QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                             "WHERE pid = :p AND pid <> pg_backend_pid() AND usename = current_user"),
-              p);
-    // A process that is committing finishes that first; a few seconds at most.
-    for (int i = 0; i < 100; ++i) {
-        if (!sql::scalar(db,
-                         QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = :p AND pid <> pg_backend_pid()"), p)
-                 .isValid())
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-// The COMMIT of a PostgreSQL transaction went out and no answer came: looks
-// up on a new connection whether the transaction was stored. Returns when it
-// was; throws otherwise.
-void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>& stored, const DbError& lost)
-{
-    const auto unknown = [&] {
-        return DbError(DbError::Kind::Unknown, sql::unknownOutcomeText(QStringLiteral("本次的修改"), QString()),
-                       lost.details(), lost.statement());
-    };
-    if (!stored)
-        throw unknown();
-    if (!reopen(db)) {
-        lostConnections().insert(db.connectionName());
-        throw unknown();
-    }
-    bool found = false;
-    try {
-        if (!sessionEnded(db, process))
-            throw unknown();
-        found = stored();
-    } catch (const DbError&) {
-        throw unknown();
-    }
-    if (!found)
-        throw DbError(DbError::Kind::Lost, lostInTransactionText(), lost.details(), lost.statement());
-}
-
-} // namespace
-
-void Transaction::commit(const std::function<bool()>& stored)
-{
-    if (m_level > 0) {
-        sql::exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
-        m_done = true;
-        return;
-    }
-    try {
-        sql::exec(m_db, QStringLiteral("COMMIT"));
-    } catch (const DbError& e) {
-        if (!e.connectionLost() || sql::dialectOf(m_db) != Dialect::PostgreSQL)
-            throw;
-        // Whatever the lost session did is over; the look-up runs as any
-        // statement outside a transaction.
-        m_done = true;
-        m_open = false;
-        --openDepth()[m_db.connectionName()];
-        findOutLostCommit(m_db, m_serverProcess, stored, e);
-    }
-    m_done = true;
-}
-
-void Transaction::lock(const QString& name)
-{
-    if (sql::dialectOf(m_db) == Dialect::PostgreSQL)
-        sql::exec(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower(:n)))"),
-                  {{QStringLiteral("n"), name}});
-}
-
-qint64 Transaction::nextKey(const QString& table, const QString& column)
-{
-    if (!sql::isKnownColumn(table, column))
-        throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(table, column), QString());
-    lock(table);
-    const QVariant v = sql::scalar(m_db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table));
-    return v.isNull() ? 1 : v.toLongLong() + 1;
-}

@@ -1,0 +1,48 @@
+#pragma once
+// The footer row of a StringGrid, private to the grid's own files.
+
+#include "GridModel.h"
+#include "StringGrid.h"
+
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QPaintEvent;
+class QTableView;
+
+// The footer row, drawn under the view in step with its columns so that it
+// stays in sight however far the rows scroll. Merged cells are drawn as one
+// over their columns while those stand side by side.
+class GridFooter : public QWidget {
+public:
+    GridFooter(QTableView* view, GridModel* model, const QList<StringGrid::ColumnSpan>& spans, QWidget* parent);
+    QColor color{0xF4, 0xC6, 0xD8};
+
+    bool shown(int col) const;
+
+    // The merged cell a column belongs to: its span, when the span's shown
+    // columns stand side by side (no other shown column between them).
+    std::optional<StringGrid::ColumnSpan> spanOf(int col) const;
+
+    // The rectangle a column's cell is drawn in.
+    QRect cellRect(int col) const;
+
+    // The room a cell's text has: the cell less the padding drawCell leaves.
+    static QRect textRect(const QRect& cell) { return cell.adjusted(3, 0, -3, 0); }
+
+    // What a column's cell shows: a merged cell its first column's text.
+    QString shownText(int col) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTableView* m_view;
+    GridModel* m_model;
+    const QList<StringGrid::ColumnSpan>& m_spans;
+};
