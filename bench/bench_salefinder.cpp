@@ -10,6 +10,8 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//   MERLO_BENCH_DB=address          a PostgreSQL database of the program's,
+//                                   filled on the first run and kept
 //   MERLO_BENCH_ALL=1               also the month without words sorted by a
 //                                   header click on 送货数量 and on 金额 (time
 //                                   and memory grown)
@@ -18,6 +20,7 @@
 
 #include "BenchWindow.h"
 #include "GridLayouts.h"
+#include "Permissions.h"
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
 #include "Sql.h"
@@ -25,7 +28,9 @@
 #include "TestDb.h"
 #include "TestUsers.h"
 #include "grid/StringGrid.h"
+#include "uniData.h"
 #include "unisalebillmanagement.h"
+#include "window/ReportWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,6 +123,49 @@ double residentMb()
     return std::max(0L, benchwindow::StatusKib("VmRSS:")) / 1024.0;
 }
 
+// The window's search of a month taken apart: each stage the click runs,
+// in its order, timed on the shown window's own grid. The first page is
+// the difference between a run that reads 300 rows and one that reads a
+// single bill.
+void stages(Tfrmsalebillmanagement& w, const report::Definition& def, const report::Filters& filters)
+{
+    StringGrid& grid = *w.advgrid;
+    const report::Patterns patterns = report::Patterns::fromSysParas();
+    for (int round = 0; round < 3; ++round) {
+        const double load = benchwindow::LoadAverage();
+        QElapsedTimer t;
+        t.start();
+        LoadGridSetting(grid, def.layout, 3);
+        QStringList layoutFields;
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (const TCols* rec = grid.colRecord(c))
+                layoutFields << rec->ffieldname.trimmed();
+        }
+        const qint64 layout = t.restart();
+        (void)report::RunPaged(def, filters, patterns, 1);
+        const qint64 counted = t.restart();
+        auto table = std::make_shared<const report::LazyTable>(report::RunLazy(def, filters, patterns, layoutFields));
+        const qint64 run = t.restart();
+        grid.setFitFigureColumns(false);
+        FillGridLazily(grid, table);
+        const qint64 fill = t.restart();
+        grid.setFitFigureColumns(true);
+        grid.changeColumns([&grid] { grid.widenFigureColumns(); });
+        const qint64 fit = t.restart();
+        grid.view()->viewport()->repaint();
+        grid.view()->horizontalHeader()->viewport()->repaint();
+        grid.view()->verticalHeader()->viewport()->repaint();
+        grid.footerWidget()->repaint();
+        const qint64 paint = t.restart();
+        AddOperationLog(QStringLiteral("销售查单"), QStringLiteral("查询"));
+        const qint64 log = t.restart();
+        std::printf("round %d: stages, layout %lld ms, run %lld ms (count and totals with one bill %lld ms, so the "
+                    "first page %lld ms), model fill %lld ms, column fitting %lld ms, paint %lld ms, log row %lld ms "
+                    "(load %.1f)\n",
+                    round, layout, run, counted, run - counted, fill, fit, paint, log, load);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,12 +183,18 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     QElapsedTimer t;
     t.start();
-    if (!reuse.isEmpty() && QFile::exists(reuse)) {
+    if (!reuse.isEmpty() && (QFile::exists(reuse) || isPostgresAddress(reuse))) {
         qputenv("MERLO_HOME", home.path().toUtf8());
         QString error;
         if (!kept.Open(reuse, &error))
             qFatal("%s", qPrintable(error));
         frmData = &kept;
+        // A PostgreSQL database made for the bench (a copy of the test
+        // template) is filled on its first run and kept as it is.
+        if (sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong() == 0) {
+            generate(notes);
+            std::printf("generated %d notes into %s in %lld ms\n", notes, qPrintable(reuse), t.elapsed());
+        }
         std::printf("reusing %s\n", qPrintable(reuse));
     } else {
         db = std::make_unique<TestDb>();
@@ -212,6 +266,7 @@ int main(int argc, char** argv)
     };
     search(f, "two words");
     search(month, "month without words");
+    stages(w, def, month);
 
     // MERLO_BENCH_GRAB=file.png: a picture of the window after the search.
     if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {

@@ -100,4 +100,10 @@ FieldList& FieldList::reads(const QString& name, const QString& spec)
     return *this;
 }
 
+FieldList& FieldList::sumsAs(const QString& name, const QString& expression)
+{
+    find(name).sumsAs = expression;
+    return *this;
+}
+
 } // namespace report

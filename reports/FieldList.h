@@ -32,6 +32,8 @@ public:
     FieldList& bold(const QString& spec);
     // The result fields a computed field reads (see Field::reads).
     FieldList& reads(const QString& name, const QString& spec);
+    // The computed field's figure in SQL (see Field::sumsAs).
+    FieldList& sumsAs(const QString& name, const QString& expression);
 
     QList<Field> fields() const { return m_fields; }
 

@@ -7,6 +7,7 @@
 
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
+#include "ShownSums.h"
 
 #include <QSet>
 
@@ -180,8 +181,21 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
     const bool perBill = plan.grouped && sumPerBill(st, plan, tally);
     const bool inOrder = perBill && st.byKeys;
     plan.counted = perBill || plan.counted;
-    if (plan.counted && !perBill)
-        countLines(st, plan, tally);
+    if (plan.counted && !perBill) {
+        // Summed apart, the lines are read for their keys (and what the
+        // fields left to them read).
+        QList<int> lineFields;
+        const bool totalled = plan.totalled && sumTotals(st, tally, &lineFields);
+        std::vector<FigureSum> totals;
+        if (totalled)
+            totals = tally.total;
+        countLines(st, plan, tally, totalled ? &lineFields : nullptr);
+        if (totalled) {
+            for (int i : std::as_const(lineFields))
+                totals[size_t(i)] = tally.total[size_t(i)];
+            tally.total = std::move(totals);
+        }
+    }
     if (plan.counted && !inOrder && !st.byKeys) {
         std::sort(tally.counts.begin(), tally.counts.end(),
                   [&st](const Count& a, const Count& b) { return st.descending ? a.key > b.key : a.key < b.key; });
@@ -264,11 +278,104 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
     return perBill;
 }
 
-// The narrow pass in no order: each line counted under its bill's key.
-void PagedRun::countLines(const PagedStatement& st, CountPlan& plan, Tally& tally) const
+bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields) const
+{
+    tally.total.assign(size_t(st.n), FigureSum());
+    lineFields->clear();
+    // A figure shown with its decimals is summed as the cells show it; any
+    // other (a plain figure) is summed by the lines, and only where the list
+    // holds one that is not 0: an empty one sums to 0 unread.
+    QStringList select;
+    QList<int> summedHere;
+    QList<int> looked;
+    QStringList held;
+    QStringList texts;
+    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    for (int i : std::as_const(st.summed)) {
+        const QString figure = sumFigure(st, i);
+        const int decimals = tally.table.sumDecimals(i);
+        if (figure.isEmpty()) {
+            *lineFields << i;
+        } else if (decimals >= 0 && decimals <= sql::kShownSumMaxDecimals) {
+            select << sql::ShownUnitsSum(figure, decimals) + QStringLiteral(" AS merlo_sum%1").arg(i);
+            summedHere << i;
+            // SQLite reads a text's leading digits as a number where the
+            // program reads no number at all: a text among the fields a
+            // figure worked out in SQL reads leaves the sum to the lines.
+            for (const QString& name : m_def.fields[i].compute&& sqlite ? m_def.fields[i].reads : QStringList()) {
+                texts << QStringLiteral("typeof(%1) = 'text'").arg(itemExpression(st.items[findItem(st.items, name)]));
+            }
+        } else {
+            held << QStringLiteral("%1 <> 0").arg(figure);
+            looked << i;
+        }
+    }
+    // One count for them all: mostly none holds a figure, and where one
+    // does, the lines add them all.
+    if (!held.isEmpty())
+        select << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS merlo_held").arg(held.join(QStringLiteral(" OR ")));
+    if (!texts.isEmpty())
+        select
+            << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS merlo_texts").arg(texts.join(QStringLiteral(" OR ")));
+    if (select.isEmpty())
+        return false;
+    SelectParts totals = st.parts();
+    totals.select = select.join(QStringLiteral(", "));
+    totals.orderBy.clear();
+    // Void lines are left out once for every field, not field by field; a
+    // state is read with the blanks around it ignored, as the lines read it.
+    if (st.voidItem >= 0) {
+        const QString notVoid = funclib::stateNotVoid(
+            QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])));
+        totals.where = totals.where.isEmpty() ? notVoid : QStringLiteral("(%1) AND %2").arg(totals.where, notVoid);
+    }
+    try {
+        QSqlQuery q = sql::execWhole(totals.statement(), st.query.binds);
+        const QSqlRecord rec = q.record();
+        if (!q.next() || (!texts.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_texts"))).toLongLong() > 0)) {
+            tally.total.assign(size_t(st.n), FigureSum());
+            lineFields->clear();
+            return false;
+        }
+        for (int i : std::as_const(summedHere)) {
+            const QVariant units = q.value(rec.indexOf(QStringLiteral("merlo_sum%1").arg(i)));
+            if (!units.isNull())
+                tally.total[size_t(i)].addUnits(std::llround(units.toDouble()), tally.table.sumDecimals(i));
+        }
+        if (!looked.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_held"))).toLongLong() > 0)
+            *lineFields << looked;
+        std::sort(lineFields->begin(), lineFields->end());
+        return true;
+    } catch (const DbError&) {
+        // A summed field that is no number there: the lines are read.
+        tally.total.assign(size_t(st.n), FigureSum());
+        lineFields->clear();
+        return false;
+    }
+}
+
+// The narrow pass in no order: each line counted under its bill's key (and
+// its figures summed, unless the footer is summed apart).
+void PagedRun::countLines(const PagedStatement& st, CountPlan& plan, Tally& tally, const QList<int>* lineFields) const
 {
     SelectParts unordered = st.narrowParts;
     unordered.orderBy.clear();
+    if (lineFields) {
+        QStringList names = colourFields();
+        for (int i : *lineFields) {
+            const Field& f = m_def.fields[i];
+            names << (f.compute ? f.reads : QStringList{f.name});
+        }
+        if (!lineFields->isEmpty() && st.voidItem >= 0)
+            names << m_def.voidField;
+        QStringList columns{st.items[st.keyItem]};
+        for (const QString& name : std::as_const(names)) {
+            const int at = findItem(st.items, name);
+            if (at >= 0 && !columns.contains(st.items[at]))
+                columns << st.items[at];
+        }
+        unordered.select = columns.join(QStringLiteral(", "));
+    }
     QSqlQuery nq = narrowPass(st, tally, unordered);
     const ResultRow row(nq);
     const int keySource = nq.record().indexOf(m_def.idField);
@@ -295,7 +402,7 @@ void PagedRun::countLines(const PagedStatement& st, CountPlan& plan, Tally& tall
         if (colour != c.colour)
             plan.counted = false; // lines of one bill in different colours
         ++c.lines;
-        addFigures(st, tally, row, false);
+        addFigures(tally, row, false, lineFields ? *lineFields : st.summed);
     }
 }
 

@@ -218,10 +218,18 @@ void PagedRun::planCounting(const PagedStatement& st, CountPlan& plan, const Tal
     const Dialect dialect = sql::dialectOf(sql::defaultDb());
     bool summable = plan.counted && st.parts().groupBy.isEmpty();
     for (int i : std::as_const(st.summed)) {
-        summable = summable && !m_def.fields[i].compute && findItem(st.items, m_def.fields[i].name) >= 0
-                   && tally.table.sumDecimals(i) >= 0 && tally.table.sumDecimals(i) <= sql::kShownSumMaxDecimals;
+        summable = summable && !sumFigure(st, i).isEmpty() && tally.table.sumDecimals(i) >= 0
+                   && tally.table.sumDecimals(i) <= sql::kShownSumMaxDecimals;
     }
     plan.grouped = summable && !st.query.orderIndexed && dialect == Dialect::PostgreSQL;
+    // Otherwise the database adds up the shown figures of every line in one
+    // statement without grouping them (SQLite would sort every line to group
+    // them), for much less than the driver takes to hand the program each
+    // line's figures; the lines are then read for their keys. Search words
+    // would be matched on every line twice: the few lines they find are
+    // read whole instead.
+    plan.totalled = plan.counted && !plan.grouped && st.parts().groupBy.isEmpty() && !st.summed.isEmpty()
+                    && !st.query.orderIndexed && m_filters.words.trimmed().isEmpty();
     // Runs (below) are grouped by hashing on PostgreSQL; on SQLite only where
     // an index in the list's order gives the lines grouped already.
     const bool runsGrouped = summable
@@ -287,11 +295,11 @@ QSqlQuery PagedRun::narrowPass(const PagedStatement& st, Tally& tally, const Sel
     return nq;
 }
 
-void PagedRun::addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued) const
+void PagedRun::addFigures(Tally& tally, const ResultRow& row, bool continued, const QList<int>& fields) const
 {
-    if (tally.voidSource >= 0 && funclib::isVoidState(row.value(tally.voidSource)))
+    if (fields.isEmpty() || (tally.voidSource >= 0 && funclib::isVoidState(row.value(tally.voidSource))))
         return;
-    for (int i : std::as_const(st.summed)) {
+    for (int i : fields) {
         const Field& f = m_def.fields[i];
         const QVariant value = f.compute ? f.compute(row)
                                          : (tally.source[i] >= 0 ? row.value(tally.source[i]) : QVariant());
@@ -300,12 +308,45 @@ void PagedRun::addFigures(const PagedStatement& st, Tally& tally, const ResultRo
     }
 }
 
-QStringList PagedRun::shownSumItems(const PagedStatement& st, const Tally& tally) const
+QString PagedRun::sumFigure(const PagedStatement& st, int field) const
+{
+    const Field& f = m_def.fields[field];
+    if (!f.compute) {
+        const int at = findItem(st.items, f.name);
+        return at >= 0 ? itemExpression(st.items[at]) : QString();
+    }
+    if (f.sumsAs.isEmpty() || f.reads.isEmpty())
+        return QString();
+    // Each field it reads stands for its item's expression, NULL as 0, in
+    // one pass (an expression may name another field read).
+    QStringList names;
+    QHash<QString, QString> numberOf;
+    for (const QString& name : f.reads) {
+        const int at = findItem(st.items, name);
+        if (at < 0)
+            return QString();
+        names << QRegularExpression::escape(name);
+        numberOf.insert(name.toLower(), QStringLiteral("COALESCE(%1, 0)").arg(itemExpression(st.items[at])));
+    }
+    const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(names.join(QLatin1Char('|'))),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QString figure;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(f.sumsAs); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        figure += f.sumsAs.mid(from, m.capturedStart() - from) + numberOf.value(m.captured(1).toLower());
+        from = m.capturedEnd();
+    }
+    figure += f.sumsAs.mid(from);
+    return QStringLiteral("(%1)").arg(figure);
+}
+
+QStringList PagedRun::shownSumItems(const PagedStatement& st, const Tally& tally, bool voidApart) const
 {
     QStringList l;
     for (int i : std::as_const(st.summed)) {
-        QString figure = itemExpression(st.items[findItem(st.items, m_def.fields[i].name)]);
-        if (st.voidItem >= 0)
+        QString figure = sumFigure(st, i);
+        if (st.voidItem >= 0 && !voidApart)
             figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
                          .arg(funclib::stateNotVoid(itemExpression(st.items[st.voidItem])), figure);
         l << sql::ShownUnitsSum(figure, tally.table.sumDecimals(i)) + QStringLiteral(" AS merlo_sum%1").arg(i);

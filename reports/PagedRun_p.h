@@ -76,6 +76,9 @@ private:
         QStringList billOrder; // byKeys: the order's columns before the line number
         bool counted = false;
         bool grouped = false;
+        // The footer summed by the database in one statement, the lines
+        // read for their keys alone.
+        bool totalled = false;
         QStringList runs;
     };
 
@@ -127,7 +130,16 @@ private:
     void countBills(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
     SelectParts billSumsStatement(const PagedStatement& st, const CountPlan& plan, const Tally& tally) const;
     bool sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
-    void countLines(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
+    // lineFields: the summed fields the lines still add (the others summed
+    // apart), their keys read with only what those fields read; nullptr:
+    // every summed field.
+    void countLines(const PagedStatement& st, CountPlan& plan, Tally& tally,
+                    const QList<int>* lineFields = nullptr) const;
+    // The footer summed by the database over every line that is not void,
+    // in one statement; false where it cannot be (a field no number there).
+    // lineFields: the summed fields it leaves to the lines (a plain figure
+    // that the list holds, a figure worked out in code alone).
+    bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields) const;
     void orderByStatement(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
     static void placeCounts(const PagedStatement& st, const CountPlan& plan, Tally& tally);
     static bool ledByNames(const PagedStatement& st);
@@ -146,10 +158,19 @@ private:
     // The narrow pass over narrowRun, its sums started afresh.
     QSqlQuery narrowPass(const PagedStatement& st, Tally& tally, const SelectParts& narrowRun) const;
     // One narrow row's figures into the footer sums.
-    void addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued) const;
+    void addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued) const
+    {
+        addFigures(tally, row, continued, st.summed);
+    }
+    void addFigures(Tally& tally, const ResultRow& row, bool continued, const QList<int>& fields) const;
     // The footer fields summed by the database in a grouped first pass,
     // each line rounded as its cell shows it, and added into the footer.
-    QStringList shownSumItems(const PagedStatement& st, const Tally& tally) const;
+    // voidApart: the statement leaves void lines out itself.
+    QStringList shownSumItems(const PagedStatement& st, const Tally& tally, bool voidApart = false) const;
+    // What a summed field's figure is in the list's statement: its select
+    // item's expression, or a computed field's SQL over the items it reads;
+    // empty where the database cannot work it out.
+    QString sumFigure(const PagedStatement& st, int field) const;
     static QList<int> shownSumSources(const PagedStatement& st, const QSqlRecord& rec);
     static void addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at);
     void findColourSources(Tally& tally, const QSqlQuery& q) const;

@@ -74,8 +74,10 @@ Definition deliveryDetail()
                                          - q.value(QStringLiteral("FGRCB")).toDouble())
                                         * q.value(QStringLiteral("fqty")).toDouble();
                              })
-                   // Named, so a long list's first pass reads these three, not the whole line.
+                   // Named, so a long list's first pass reads these three, not the whole line,
+                   // and the database sums the margin as the lines show it.
                    .reads(QStringLiteral("flirun"), QStringLiteral("fprice, FGRCB, fqty"))
+                   .sumsAs(QStringLiteral("flirun"), QStringLiteral("(fprice - FGRCB) * fqty"))
                    .formatted(QStringLiteral("FOrderQty, FOrderOutQty, FTDQty{1-4}"), Pattern::Qty)
                    .formatted(QStringLiteral("FZhekouAmount, FAmountBefore"), Pattern::Amount)
                    .plain(QStringLiteral("FJIANQTY, FZhekou, FCQTY{1-10}, fshuilv"))

@@ -238,6 +238,8 @@ private slots:
     void billsChangedAfterTheSearch();
     void voidBillsAreListedButNotSummed_data();
     void voidBillsAreListedButNotSummed();
+    void footerSummedApartIsTheLinesFooter_data();
+    void footerSummedApartIsTheLinesFooter();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -634,6 +636,46 @@ void TestLazyPages::voidBillsAreListedButNotSummed()
     for (const QString& field : summed) {
         QVERIFY(counted[field] != all[field]);
         QCOMPARE(qRound64(t.footer().cells[t.fieldIndex(field)].toDouble() * 100), counted[field]);
+    }
+}
+
+void TestLazyPages::footerSummedApartIsTheLinesFooter_data()
+{
+    // What the lines hold where the database sums the footer of a month
+    // without words apart from them: the plain piece counts (summed by the
+    // lines only where one is there), the states and the margin's figures.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sqliteOnly");
+    QTest::newRow("no piece counts") << QStringLiteral("FJIANQTY = NULL") << false;
+    QTest::newRow("piece counts of 0") << QStringLiteral("FJIANQTY = 0") << false;
+    QTest::newRow("piece counts on void bills only")
+        << QStringLiteral("FJIANQTY = CASE WHEN FBillStatus = '已作废' THEN 3.5 END") << false;
+    QTest::newRow("one piece count") << QStringLiteral("FJIANQTY = CASE WHEN FInterID = 7 THEN -1.25 END") << false;
+    QTest::newRow("void states with blanks around")
+        << QStringLiteral("FBillStatus = CASE WHEN FBillStatus = '已作废' THEN ' 已作废 ' ELSE FBillStatus END")
+        << false;
+    // The program reads no number in a text; SQLite would read its digits.
+    QTest::newRow("a cost stored as text")
+        << QStringLiteral("FGRCB = CASE WHEN FInterID = 7 THEN '12abc' ELSE FGRCB END") << true;
+}
+
+void TestLazyPages::footerSummedApartIsTheLinesFooter()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, sqliteOnly);
+    if (sqliteOnly && testOnPostgres())
+        QSKIP("a figure column of PostgreSQL holds no text");
+    const auto reseed = qScopeGuard([] { seed(240); });
+    sql::exec(QStringLiteral("UPDATE cqsalebill SET ") + change);
+    for (const bool subtotals : {false, true}) {
+        const report::Filters f = june(subtotals);
+        const report::Table whole = report::Run(salefinder::QueryDeliveryDetail(), f, patterns());
+        const std::optional<report::LazyTable> paged = report::RunPaged(salefinder::QueryDeliveryDetail(), f,
+                                                                        patterns(), 5);
+        QVERIFY(paged.has_value());
+        // The footer before any later bill is read, then the whole table.
+        QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
+        QCOMPARE(report::Dump(paged->table(), whole.fields), report::Dump(whole, whole.fields));
     }
 }
 
