@@ -6,6 +6,8 @@
 #include "NameOrder.h"
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
+#include "StockBalance.h"
+#include "WordSearch.h"
 
 #include <QHash>
 
@@ -57,52 +59,92 @@ double cellNumber(const QString& cell)
     return ok ? d : 0.0;
 }
 
+// The sum rounded to 9 decimals, as the stored balance keeps its sums:
+// SQLite rounds a REAL itself, PostgreSQL rounds numerics only.
+QString round9(const QString& expr)
+{
+    return sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL
+               ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
+               : QStringLiteral("ROUND(%1, 9)").arg(expr);
+}
+
 // The statement of the movement report (skipping idle items or not).
 report::Query stockMovementQuery(const Filters& f)
 {
-    // One pass over the rows in the item index's order: each row adds
-    // to three conditional sums per figure (before, in, out), and an
-    // item without a row in the period still gets its row (its
-    // balance). Each sum is NULL when no row meets its condition (the
-    // cell stays empty), else the sum with missing values as 0; the
-    // closing figures are worked out from the grouped sums. Each
-    // placeholder stands once in the statement.
-    Binds days;
-    const QDate end = f.to.addDays(1);
-    const auto day = [&days](const QDate& d) {
-        const QString p = QStringLiteral("t%1").arg(days.size());
-        days.insert(p, d);
+    // The balance before the period is the stored balance of all dates
+    // (cqstockonhand, kept by the stock lines' triggers, void lines left
+    // out, a missing text stored as the empty one) less the rows from the
+    // first day of the period on: those are read off the day index, so the
+    // history before the period is never read row by row. The same rows
+    // give the in and out sums of the period. Each sum is NULL when no row
+    // meets its condition (the cell stays empty): the opening pair when
+    // every counting line of the item lies in or after the period. The
+    // closing figures are worked out from the sums. An item is every item of
+    // the balance, so one with rows only after the period still gets its row.
+    // Each placeholder stands once in the statement.
+    Binds binds;
+    const auto bind = [&binds](const QVariant& v) {
+        const QString p = QStringLiteral("t%1").arg(binds.size());
+        binds.insert(p, v);
         return QLatin1Char(':') + p;
     };
     // The kinds that bring stock in or take it out, as their numbering rows
     // say: a later kind's rows land in its column as well as in the balances.
-    const auto kinds = [&days](StockWay way) {
+    const auto kinds = [&bind](StockWay way) {
         QStringList names;
-        for (const int ftype : stockFtypes(way)) {
-            const QString p = QStringLiteral("t%1").arg(days.size());
-            days.insert(p, ftype);
-            names << QLatin1Char(':') + p;
-        }
+        for (const int ftype : stockFtypes(way))
+            names << bind(ftype);
         return names.isEmpty() ? QStringLiteral("NULL") : names.join(QStringLiteral(", "));
     };
-    const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
+    const QDate end = f.to.addDays(1);
     const auto moved = [&](StockWay way) {
         const QString ftypes = kinds(way);
-        const QString from = day(f.from);
-        return QStringLiteral("ftype IN (%1) AND FDate >= %2 AND FDate < %3").arg(ftypes, from, day(end));
+        return QStringLiteral("ftype IN (%1) AND FDate < %2").arg(ftypes, bind(end));
     };
-    const auto in = [&] { return moved(StockWay::In); };
-    const auto out = [&] { return moved(StockWay::Out); };
     const auto given = [](const QString& c, const QString& column, const QString& as) {
         return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
     };
-    const QString keys = QStringLiteral("fname, fxinghao, fguige, funit");
-    QStringList sums{keys};
-    QStringList select{keys};
+    // The warehouse and the model and specification boxes, on either table.
+    const QString stock = extra(f, "stock");
+    // On the lines the warehouse is tested on each row read off the day
+    // index, never a way into the table: a warehouse holds a share of the
+    // whole history.
+    const auto narrowed = [&](QStringList where, const QString& stockColumn) {
+        if (!stock.isEmpty())
+            where << stockColumn + QStringLiteral(" = ") + bind(stock);
+        for (const char* c : {"xinghao", "guige"}) {
+            const QString text = extra(f, c);
+            if (text.isEmpty())
+                continue;
+            const QString p = QStringLiteral("t%1").arg(binds.size());
+            binds.insert(p, sql::ContainsPattern(text));
+            where << sql::ciLike(QStringLiteral("f") + QString::fromLatin1(c), p);
+        }
+        return where.join(QStringLiteral(" AND "));
+    };
+    const QStringList keyNames{QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige"),
+                               QStringLiteral("funit")};
+    QStringList lateKeys, lateSums, balanceSums, joined, on;
+    for (const QString& k : keyNames) {
+        lateKeys << QStringLiteral("COALESCE(%1, '')").arg(k);
+        on << QStringLiteral("l.%1 = b.%1").arg(k);
+        joined << QStringLiteral("b.") + k;
+    }
+    QStringList lateSelect;
+    for (int i = 0; i < keyNames.size(); ++i)
+        lateSelect << lateKeys[i] + QStringLiteral(" AS ") + keyNames[i];
+    lateSelect << QStringLiteral("COUNT(*) AS nlate");
+    balanceSums << QStringLiteral("SUM(flines) AS nall");
+    QStringList select = keyNames;
     for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
         const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
                       sOut = c + QStringLiteral("_sout");
-        sums << given(before(), c, s0) << given(in(), c, sIn) << given(out(), c, sOut);
+        lateSelect << QStringLiteral("SUM(COALESCE(%1, 0)) AS %1_late").arg(c) << given(moved(StockWay::In), c, sIn)
+                   << given(moved(StockWay::Out), c, sOut);
+        balanceSums << QStringLiteral("SUM(%1) AS %1_all").arg(c);
+        joined << QStringLiteral("CASE WHEN b.nall > COALESCE(l.nlate, 0) THEN %1 END AS %2")
+                      .arg(round9(QStringLiteral("b.%1_all - COALESCE(l.%1_late, 0)").arg(c)), s0)
+               << QStringLiteral("l.") + sIn << QStringLiteral("l.") + sOut;
         select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0")
                << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
                << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
@@ -110,21 +152,23 @@ report::Query stockMovementQuery(const Filters& f)
                << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
                       .arg(s0, sIn, sOut, c + QStringLiteral("1"));
     }
-    SelectBuilder b(sums.join(QStringLiteral(",\n  ")), kStockTable);
-    b.where(funclib::notVoid());
-    const QString stock = extra(f, "stock");
-    // The warehouse is tested on each entry of the item index, never a
-    // way into the table: the whole history is read either way.
-    if (!stock.isEmpty())
-        b.where(report::unindexed(QStringLiteral("fstock")) + QStringLiteral(" = :stock"),
-                {{QStringLiteral("stock"), stock}});
-    itemFilters(b, f);
-    const report::Query grouped = b.groupBy(keys).query();
+    const QString keys = keyNames.join(QStringLiteral(", "));
+    const QString balanceWhere = narrowed({}, QStringLiteral("fstock"));
+    const QString balance = QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %1")
+                                .arg(keys, balanceSums.join(QStringLiteral(", ")), stockbalance::Table(),
+                                     balanceWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + balanceWhere);
+    // A row without a day is never before the period.
+    const QString late = QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4")
+                             .arg(lateSelect.join(QStringLiteral(", ")), kStockTable,
+                                  narrowed({funclib::notVoid(),
+                                            QStringLiteral("(FDate >= %1 OR FDate IS NULL)").arg(bind(f.from))},
+                                           report::unindexed(QStringLiteral("fstock"))),
+                                  lateKeys.join(QStringLiteral(", ")));
     report::Query q;
-    q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                  + grouped.statement + QStringLiteral(") g ORDER BY ") + itemOrder();
-    q.binds = grouped.binds;
-    q.binds.insert(days);
+    q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) b LEFT JOIN (%4) l ON %5) g ORDER BY %6")
+                      .arg(select.join(QStringLiteral(", ")), joined.join(QStringLiteral(", ")), balance, late,
+                           on.join(QStringLiteral(" AND ")), itemOrder());
+    q.binds = binds;
     return q;
 }
 

@@ -125,6 +125,8 @@ private slots:
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
     void commissionRatesAreFoundOnce();
+    void movementReadsNoLineBeforeItsPeriod_data();
+    void movementReadsNoLineBeforeItsPeriod();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -141,8 +143,6 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
         "fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount");
     const QString stock = QStringLiteral("cqstockbill");
     const QString purchase = QStringLiteral("cqcgbill");
-    QTest::newRow("stock movement") << int(Movement) << stock << QStringList{items} << false;
-    QTest::newRow("stock movement, one warehouse") << int(MovementOneStock) << stock << QStringList{items} << false;
     QTest::newRow("product stock-in") << int(ProductIn) << stock << QStringList{items} << true;
     QTest::newRow("material stock-out, merged") << int(MaterialOutMerged) << stock << QStringList{items} << true;
     QTest::newRow("product stock-out, colours, two kinds")
@@ -229,6 +229,48 @@ void TestStockReportIndexes::commissionRatesAreFoundOnce()
     QVERIFY2(!plan.contains(QLatin1String("CORRELATED")), qPrintable(plan));
     QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("\\bSCAN (r|rp)\\b"))), qPrintable(plan));
     QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("\\bSEARCH rp USING INDEX"))), qPrintable(plan));
+}
+
+// The movement summary takes its items and their sums of all dates from the
+// stored balance and reads only the lines from its period's first day on,
+// off the day index: never a line before the period, never every line of a
+// warehouse.
+void TestStockReportIndexes::movementReadsNoLineBeforeItsPeriod_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("every warehouse") << int(Movement);
+    QTest::newRow("one warehouse") << int(MovementOneStock);
+}
+
+void TestStockReportIndexes::movementReadsNoLineBeforeItsPeriod()
+{
+    QFETCH(int, which);
+    const QString days = IndexOn(QStringLiteral("cqstockbill"), QStringLiteral("FDate,ftype,FInterID"));
+    QVERIFY(!days.isEmpty());
+    const report::Query query = definitionOf(which).query(filtersOf(which));
+    const QString plan = planOf(query);
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("\\bcqstockonhand\\b"))), qPrintable(plan));
+    if (testOnPostgres()) {
+        // PostgreSQL weighs the period by its statistics (on a test's few
+        // rows it takes any small index): the statement keeps the first day
+        // a plain bound on the column, open to the day index.
+        QVERIFY2(query.statement.contains(QRegularExpression(QStringLiteral("\\(FDate >= :\\w+ OR FDate IS NULL\\)"))),
+                 qPrintable(query.statement));
+        QVERIFY2(
+            plan.contains(QRegularExpression(QStringLiteral("fdate >= "), QRegularExpression::CaseInsensitiveOption)),
+            qPrintable(plan));
+        return;
+    }
+    bool byDay = false;
+    for (const QString& line : plan.split(QLatin1Char('\n'))) {
+        if (!line.contains(QRegularExpression(QStringLiteral("\\b(SCAN|SEARCH) cqstockbill\\b"))))
+            continue;
+        QVERIFY2(line.contains(
+                     QRegularExpression(QStringLiteral("SEARCH cqstockbill USING INDEX %1 \\(FDate[>=]").arg(days))),
+                 qPrintable(QStringLiteral("the lines are read otherwise than by their day:\n") + plan));
+        byDay = true;
+    }
+    QVERIFY2(byDay, qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestStockReportIndexes)
