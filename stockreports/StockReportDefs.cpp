@@ -68,8 +68,94 @@ QString round9(const QString& expr)
                : QStringLiteral("ROUND(%1, 9)").arg(expr);
 }
 
-// The statement of the movement report (skipping idle items or not).
-report::Query stockMovementQuery(const Filters& f)
+// The movement report from every line of its items in one pass: for a
+// period that begins long ago, when most lines lie in or after it.
+report::Query movementFromLines(const Filters& f)
+{
+    // One pass over the rows in the item index's order: each row adds
+    // to three conditional sums per figure (before, in, out), and an
+    // item without a row in the period still gets its row (its
+    // balance). Each sum is NULL when no row meets its condition (the
+    // cell stays empty), else the sum with missing values as 0; the
+    // closing figures are worked out from the grouped sums. Each
+    // placeholder stands once in the statement.
+    Binds days;
+    const QDate end = f.to.addDays(1);
+    const auto day = [&days](const QDate& d) {
+        const QString p = QStringLiteral("t%1").arg(days.size());
+        days.insert(p, d);
+        return QLatin1Char(':') + p;
+    };
+    // The kinds that bring stock in or take it out, as their numbering rows
+    // say: a later kind's rows land in its column as well as in the balances.
+    const auto kinds = [&days](StockWay way) {
+        QStringList names;
+        for (const int ftype : stockFtypes(way)) {
+            const QString p = QStringLiteral("t%1").arg(days.size());
+            days.insert(p, ftype);
+            names << QLatin1Char(':') + p;
+        }
+        return names.isEmpty() ? QStringLiteral("NULL") : names.join(QStringLiteral(", "));
+    };
+    const auto before = [&] { return QStringLiteral("FDate < %1").arg(day(f.from)); };
+    const auto moved = [&](StockWay way) {
+        const QString ftypes = kinds(way);
+        const QString from = day(f.from);
+        return QStringLiteral("ftype IN (%1) AND FDate >= %2 AND FDate < %3").arg(ftypes, from, day(end));
+    };
+    const auto in = [&] { return moved(StockWay::In); };
+    const auto out = [&] { return moved(StockWay::Out); };
+    const auto given = [](const QString& c, const QString& column, const QString& as) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
+    };
+    const QString keys = QStringLiteral("fname, fxinghao, fguige, funit");
+    QStringList sums{keys};
+    QStringList select{keys};
+    for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+        const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
+                      sOut = c + QStringLiteral("_sout");
+        sums << given(before(), c, s0) << given(in(), c, sIn) << given(out(), c, sOut);
+        select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0")
+               << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
+               << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
+               // The closing balance: opening + in - out.
+               << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
+                      .arg(s0, sIn, sOut, c + QStringLiteral("1"));
+    }
+    SelectBuilder b(sums.join(QStringLiteral(",\n  ")), kStockTable);
+    b.where(funclib::notVoid());
+    const QString stock = extra(f, "stock");
+    // The warehouse is tested on each entry of the item index, never a
+    // way into the table: the whole history is read either way.
+    if (!stock.isEmpty())
+        b.where(report::unindexed(QStringLiteral("fstock")) + QStringLiteral(" = :stock"),
+                {{QStringLiteral("stock"), stock}});
+    itemFilters(b, f);
+    const report::Query grouped = b.groupBy(keys).query();
+    // The lines are grouped as stored, in the item index's order; the few
+    // groups are then merged as the balance keeps items, a missing text and
+    // the empty text as one.
+    QStringList merged, mergedKeys;
+    for (const QString& k : keys.split(QStringLiteral(", "))) {
+        mergedKeys << QStringLiteral("COALESCE(%1, '')").arg(k);
+        merged << mergedKeys.last() + QStringLiteral(" AS ") + k;
+    }
+    for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+        for (const char* part : {"_s0", "_sin", "_sout"})
+            merged << QStringLiteral("SUM(%1%2) AS %1%2").arg(c, QString::fromLatin1(part));
+    }
+    report::Query q;
+    q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) g0 GROUP BY %4) g ORDER BY %5")
+                      .arg(select.join(QStringLiteral(", ")), merged.join(QStringLiteral(", ")), grouped.statement,
+                           mergedKeys.join(QStringLiteral(", ")), itemOrder());
+    q.binds = grouped.binds;
+    q.binds.insert(days);
+    return q;
+}
+
+// The movement report from the stored balance and the lines from the
+// period's first day on.
+report::Query movementFromBalance(const Filters& f)
 {
     // The balance before the period is the stored balance of all dates
     // (cqstockonhand, kept by the stock lines' triggers, void lines left
@@ -203,7 +289,7 @@ Definition stockMovement(bool skipIdle)
                    || cellNumber(cellOf(QStringLiteral("famount1"))) != 0;
         };
     }
-    d.query = stockMovementQuery;
+    d.query = [](const Filters& f) { return StockMovementQuery(f, MovementSource::Choose); };
     return d;
 }
 
@@ -345,6 +431,25 @@ const Definition& cached(int slot, Make make)
 }
 
 } // namespace
+
+report::Query StockMovementQuery(const Filters& f, MovementSource source)
+{
+    if (source == MovementSource::Choose) {
+        // Past this many lines from the first day on (a seventh of a busy
+        // year), reading each off the day index costs more than one pass
+        // over every line in the item index's order. Counted off the day
+        // index, at most that many entries.
+        constexpr int kMostLinesAfter = 100000;
+        const int after = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE FDate >= :f "
+                                                     "LIMIT %2) c")
+                                          .arg(kStockTable)
+                                          .arg(kMostLinesAfter + 1),
+                                      {{QStringLiteral("f"), f.from}})
+                              .toInt();
+        source = after > kMostLinesAfter ? MovementSource::Lines : MovementSource::Balance;
+    }
+    return source == MovementSource::Lines ? movementFromLines(f) : movementFromBalance(f);
+}
 
 const Definition& StockMovement(bool skipIdle)
 {

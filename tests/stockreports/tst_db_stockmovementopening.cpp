@@ -4,7 +4,8 @@
 // stored balance the statement reads them from went through (lines edited,
 // moved across the start date, voided and deleted after they were written).
 // The expected figures are worked out here from the lines read back one by
-// one, for several warehouses, filters and periods.
+// one, for several warehouses, filters and periods; both ways the statement
+// can read them (the balance, or every line) give them.
 #include "BillParas.h"
 #include "StockReportDefs.h"
 #include "Sql.h"
@@ -137,10 +138,12 @@ Table fromLines(const report::Filters& f)
     return t;
 }
 
-// The figures the summary's statement gives, every item kept.
-Table fromReport(const report::Filters& f)
+// The figures the summary's statement gives, every item kept: its own
+// statement, or the one from the given source.
+Table fromReport(const report::Filters& f, std::optional<stockrpt::MovementSource> source = {})
 {
-    const report::Query query = stockrpt::StockMovement(false).query(f);
+    const report::Query query = source ? stockrpt::StockMovementQuery(f, *source)
+                                       : stockrpt::StockMovement(false).query(f);
     QSqlQuery q = sql::exec(query.statement, query.binds);
     const auto figure = [&q](const char* c) {
         const QVariant v = q.value(QString::fromLatin1(c));
@@ -256,6 +259,9 @@ void TestStockMovementOpening::figuresAreTheLines()
     const Table lines = fromLines(f);
     QVERIFY(!lines.isEmpty());
     compareTables(fromReport(f), lines);
+    // A period that begins long ago reads every line instead: the same figures.
+    compareTables(fromReport(f, stockrpt::MovementSource::Balance), lines);
+    compareTables(fromReport(f, stockrpt::MovementSource::Lines), lines);
 }
 
 // Lines written, then changed as saves, voids and deletes change them: a
@@ -281,6 +287,9 @@ void TestStockMovementOpening::openingFollowsEditedLines()
     const Table lines = fromLines(f);
     QVERIFY(!lines.isEmpty());
     compareTables(fromReport(f), lines);
+    // A period that begins long ago reads every line instead: the same figures.
+    compareTables(fromReport(f, stockrpt::MovementSource::Balance), lines);
+    compareTables(fromReport(f, stockrpt::MovementSource::Lines), lines);
 }
 
 QTEST_MAIN(TestStockMovementOpening)

@@ -32,6 +32,8 @@ QString planOf(const report::Query& q)
 enum Report {
     Movement,
     MovementOneStock,
+    MovementLines,
+    MovementLinesOneStock,
     ProductIn,
     MaterialOutMerged,
     ProductOutColour,
@@ -49,6 +51,8 @@ const report::Definition& definitionOf(int which)
     switch (which) {
     case Movement:
     case MovementOneStock:
+    case MovementLines:
+    case MovementLinesOneStock:
         return stockrpt::StockMovement(true);
     case ProductIn:
         return stockrpt::StockFlow(stockrpt::ProductIn);
@@ -76,6 +80,7 @@ report::Filters filtersOf(int which)
     f.to = QDate(2024, 12, 31);
     switch (which) {
     case MovementOneStock:
+    case MovementLinesOneStock:
         f.extra.insert(QStringLiteral("stock"), QStringLiteral("仓库1"));
         break;
     case MaterialOutMerged:
@@ -107,6 +112,15 @@ report::Filters filtersOf(int which)
         break;
     }
     return f;
+}
+
+// The report's statement; the movement summary's over most of its lines
+// (a period that begins long ago) as it reads them then.
+report::Query queryOf(int which)
+{
+    if (which == MovementLines || which == MovementLinesOneStock)
+        return stockrpt::StockMovementQuery(filtersOf(which), stockrpt::MovementSource::Lines);
+    return definitionOf(which).query(filtersOf(which));
 }
 
 } // namespace
@@ -143,6 +157,9 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
         "fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount");
     const QString stock = QStringLiteral("cqstockbill");
     const QString purchase = QStringLiteral("cqcgbill");
+    QTest::newRow("stock movement over most lines") << int(MovementLines) << stock << QStringList{items} << false;
+    QTest::newRow("stock movement over most lines, one warehouse")
+        << int(MovementLinesOneStock) << stock << QStringList{items} << false;
     QTest::newRow("product stock-in") << int(ProductIn) << stock << QStringList{items} << true;
     QTest::newRow("material stock-out, merged") << int(MaterialOutMerged) << stock << QStringList{items} << true;
     QTest::newRow("product stock-out, colours, two kinds")
@@ -175,7 +192,7 @@ void TestStockReportIndexes::summaryReadsACoveringIndex()
         QVERIFY2(!index.isEmpty(), qPrintable(QStringLiteral("no index on ") + columns));
         names << index;
     }
-    const report::Query query = definitionOf(which).query(filtersOf(which));
+    const report::Query query = queryOf(which);
     const QString plan = planOf(query);
     if (testOnPostgres()) {
         if (!period)
