@@ -22,6 +22,7 @@
 #include "Sql.h"
 #include "StockReportDefs.h"
 #include "Schema.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -217,12 +218,12 @@ void movementOpening()
         const report::Query whole = StockMovementQuery(f, MovementSource::Lines);
         const qint64 everyLine = rawStatement(whole.statement, whole.binds);
         const qint64 lists =
-            rawStatement(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM cqstockbill WHERE "
-                                        "fxinghao IS NOT NULL) d ORDER BY %1")
-                             .arg(sql::byName(QStringLiteral("fxinghao"))),
+            rawStatement(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 WHERE "
+                                        "fxinghao IS NOT NULL) d ORDER BY %2")
+                             .arg(stockbalance::Table(), sql::byName(QStringLiteral("fxinghao"))),
                          {})
-            + rawStatement(QStringLiteral("SELECT DISTINCT fguige FROM cqstockbill WHERE fguige IS NOT NULL ORDER BY "
-                                          "fguige"),
+            + rawStatement(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige")
+                               .arg(stockbalance::Table()),
                            {})
             + rawStatement(QStringLiteral("SELECT fname FROM cqstock WHERE fname IS NOT NULL ORDER BY FItemID"), {});
         std::printf("  %s to %s: window %5lld ms (processor %ld ms, %d grid rows, load %.1f); raw statement %5lld ms "
