@@ -1,8 +1,12 @@
 // The stock and purchase reports over a year of data: N stock bills of 10
 // rows each (default 100,000 bills, 1,000,000 rows) over 60 items and three
-// warehouses, N purchase bills of 10 lines, a payment for every fifth bill
-// and 1,000 products with stock levels. For each report: the raw query
-// (statement run, every row read) and the runner (rows formatted, footer);
+// warehouses (the last hundredth of the bills in the days the movement
+// summary opens on: today minus the automatic search days to today), N
+// purchase bills of 10 lines, a payment for every fifth bill and 1,000
+// products with stock levels. For each report: the raw query (statement run,
+// every row read) and the runner (rows formatted, footer); then the movement
+// summary's opening, as the user waits for it (the window made and shown, its
+// lists filled and its first report painted), beside its statements alone;
 // then the windows to their first painted page (goal: under 1 s).
 // Asserts nothing.
 //
@@ -10,11 +14,15 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 
 #include "BenchLoader.h"
+#include "BenchPlans.h"
+#include "BenchWindow.h"
+#include "NameOrder.h"
 #include "ProcureReportDefs.h"
 #include "ReportRunner.h"
 #include "Sql.h"
 #include "StockReportDefs.h"
 #include "Schema.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -45,6 +53,11 @@ void generate(int bills)
     QRandomGenerator rnd(20240501);
     const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
     const QDate first(2024, 1, 1);
+    // The movement summary opens on the days up to today: the last bills
+    // fall in them, so its first report has rows inside its period too.
+    const int recent = bills - bills / 100;
+    const QDate recentFrom = QDate::currentDate().addDays(-SysParas.AutoSearchDay.trimmed().toInt());
+    const int recentDays = int(recentFrom.daysTo(QDate::currentDate())) + 1;
     BenchBulkCache cache;
     Transaction t;
     BenchLoader k("cqstockbill", {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fstock", "FStockPlace",
@@ -58,7 +71,8 @@ void generate(int bills)
     const QString unit = QStringLiteral("米");
     static const int kinds[] = {1, 2, 11, 12};
     for (int n = 1; n <= bills; ++n) {
-        const QDate day = first.addDays(int(qint64(n - 1) * 366 / bills));
+        const QDate day = n > recent ? recentFrom.addDays(int(qint64(n - recent - 1) * recentDays / (bills - recent)))
+                                     : first.addDays(int(qint64(n - 1) * 366 / recent));
         const int ftype = kinds[n % 4];
         const double sign = ftype == 2 || ftype == 12 ? -1 : 1;
         const QString status = statuses[int(rnd.bounded(statuses.size()))];
@@ -129,6 +143,94 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
     app.processEvents();
     std::printf("  %-42s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(),
                 grid->rowCount());
+}
+
+// A statement run and every value of every row read, as the window reads it.
+qint64 rawStatement(const QString& statement, const Binds& binds, int* rowsRead = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = sql::exec(statement, binds);
+    const int fields = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            q.value(i);
+        ++rows;
+    }
+    if (rowsRead)
+        *rowsRead = rows;
+    return t.elapsed();
+}
+
+// 物料收发存汇总表 opened as the user opens it: the window made and shown,
+// which fills its lists and runs its first report on its own period, timed
+// until its list has painted and nothing is left to do.
+benchwindow::Timing openMovement(int* gridRows, report::Filters* shown)
+{
+    benchwindow::PaintCount count;
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t cpu = std::clock();
+    auto* w = new TfrmRptCKCP01;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->advgrid->view()->viewport()->installEventFilter(&count);
+    w->resize(1400, 860);
+    w->show();
+    for (int pass = 0; pass < 10000; ++pass) {
+        QApplication::sendPostedEvents();
+        const bool busy = QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
+        if (count.paints > 0 && !busy && !QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+            break;
+        if (t.elapsed() > 60000)
+            break;
+    }
+    benchwindow::Timing r;
+    r.wallMs = t.elapsed();
+    r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+    r.paints = count.paints;
+    w->advgrid->view()->viewport()->removeEventFilter(&count);
+    *gridRows = w->advgrid->rowCount();
+    *shown = w->filters();
+    shown->extra.insert(QStringLiteral("stock"), QString());
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return r;
+}
+
+// The opening, three times, each beside the statements it runs alone.
+void movementOpening()
+{
+    using namespace stockrpt;
+    std::printf("opening 物料收发存汇总表 (today minus the automatic search days to the month's end)\n");
+    for (int run = 0; run < 3; ++run) {
+        const double load = benchwindow::LoadAverage();
+        int gridRows = 0;
+        report::Filters f;
+        const benchwindow::Timing open = openMovement(&gridRows, &f);
+        const report::Query query = StockMovement(true).query(f);
+        int rows = 0;
+        const qint64 statement = rawStatement(query.statement, query.binds, &rows);
+        if (run == 0)
+            BenchExplain(query.statement, query.binds);
+        // The same figures read from every line, as a period that begins
+        // long ago reads them.
+        const report::Query whole = StockMovementQuery(f, MovementSource::Lines);
+        const qint64 everyLine = rawStatement(whole.statement, whole.binds);
+        const qint64 lists =
+            rawStatement(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 WHERE "
+                                        "fxinghao IS NOT NULL) d ORDER BY %2")
+                             .arg(stockbalance::Table(), sql::byName(QStringLiteral("fxinghao"))),
+                         {})
+            + rawStatement(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige")
+                               .arg(stockbalance::Table()),
+                           {})
+            + rawStatement(QStringLiteral("SELECT fname FROM cqstock WHERE fname IS NOT NULL ORDER BY FItemID"), {});
+        std::printf("  %s to %s: window %5lld ms (processor %ld ms, %d grid rows, load %.1f); raw statement %5lld ms "
+                    "(%d rows), from every line %5lld ms, model, specification and warehouse lists %4lld ms\n",
+                    qPrintable(f.from.toString(Qt::ISODate)), qPrintable(f.to.toString(Qt::ISODate)), open.wallMs,
+                    open.processorMs, gridRows, load, statement, rows, everyLine, lists);
+    }
 }
 
 // A 10-line bill rewritten as a save writes it (its rows deleted and
@@ -268,6 +370,8 @@ int main(int argc, char** argv)
         std::printf("  %-42s builder   %6lld ms (%lld rows)\n", "payable ledger, June", l.elapsed(),
                     qint64(ledger.rows.size()));
     }
+
+    movementOpening();
 
     std::printf("windows\n");
     TfrmRptCKCP01 movement;

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace stockbalance {
 
@@ -313,6 +314,9 @@ const QStringList& SumColumns()
         for (int i = 1; i <= 10; ++i)
             out << QStringLiteral("FCQTY%1").arg(i);
         out << QStringLiteral("FJIANQTY");
+        // The amount: the movement summary's opening balance is this less
+        // the rows of and after its period.
+        out << QStringLiteral("famount");
         return out;
     }();
     return s;
@@ -453,12 +457,33 @@ int AddMissing(const QSqlDatabase& db)
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
     const QSet<QString> tables = catalog::tableNames(db);
-    const QSet<QString> triggers = triggerNames(db);
+    QSet<QString> triggers = triggerNames(db);
     int added = 0;
     const QStringList statements = CreateStatements(d);
     if (!tables.contains(Table())) {
         sql::exec(db, statements.first());
         ++added;
+    } else {
+        // A balance made before a sum was kept gets the column; the
+        // triggers that did not keep it are made again and it is filled
+        // afresh below.
+        const QSqlRecord have = sql::exec(db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 2").arg(Table())).record();
+        bool widened = false;
+        for (const QString& s : SumColumns()) {
+            if (have.indexOf(s) >= 0) // names compare without letter case
+                continue;
+            sql::exec(
+                db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 DOUBLE PRECISION NOT NULL DEFAULT 0").arg(Table(), s));
+            widened = true;
+            ++added;
+        }
+        if (widened) {
+            for (const QString& name : TriggerNames(d)) {
+                if (triggers.remove(name))
+                    sql::exec(db, QStringLiteral("DROP TRIGGER %1%2")
+                                      .arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
+            }
+        }
     }
     // The statistics alone need no fresh balance.
     int statistics = 0;

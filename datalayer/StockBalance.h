@@ -1,7 +1,8 @@
 #pragma once
 // The stored stock balance: cqstockonhand holds one row per distinct item of
 // the stock bill lines (cqstockbill) at the finest grain any stock-on-hand
-// view shows, with the sums those views show, kept by the database itself
+// view shows, with the sums those views show and the amount (for the
+// movement summary's opening balance), kept by the database itself
 // through triggers on cqstockbill. Every writer of stock lines (bill saves,
 // automatic stock rows, voids, deletes, data clearing, imports) keeps it
 // exact without knowing of it.
@@ -61,9 +62,10 @@ QStringList RowTriggerNames();
 int ReplaceRowTriggers(const QSqlDatabase& db);
 
 // For the upgrade, inside its transaction: creates the table when it is
-// missing and every missing trigger; when either was missing, the table is
-// filled from the lines afresh (a table that went without its triggers
-// cannot be trusted). Returns the number of things added: 0 when all was
+// missing and every missing trigger, and a sum column an older balance lacks
+// (its triggers then made again, as they did not keep it); when any was
+// missing, the table is filled from the lines afresh (a table that went
+// without its triggers cannot be trusted). Returns the number of things added: 0 when all was
 // there, so a second run changes nothing.
 int AddMissing(const QSqlDatabase& db);
 

@@ -6,6 +6,8 @@
 #include "NameOrder.h"
 #include "NumberFormat.h"
 #include "SelectBuilder.h"
+#include "StockBalance.h"
+#include "WordSearch.h"
 
 #include <QHash>
 
@@ -57,8 +59,18 @@ double cellNumber(const QString& cell)
     return ok ? d : 0.0;
 }
 
-// The statement of the movement report (skipping idle items or not).
-report::Query stockMovementQuery(const Filters& f)
+// The sum rounded to 9 decimals, as the stored balance keeps its sums:
+// SQLite rounds a REAL itself, PostgreSQL rounds numerics only.
+QString round9(const QString& expr)
+{
+    return sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL
+               ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
+               : QStringLiteral("ROUND(%1, 9)").arg(expr);
+}
+
+// The movement report from every line of its items in one pass: for a
+// period that begins long ago, when most lines lie in or after it.
+report::Query movementFromLines(const Filters& f)
 {
     // One pass over the rows in the item index's order: each row adds
     // to three conditional sums per figure (before, in, out), and an
@@ -120,11 +132,129 @@ report::Query stockMovementQuery(const Filters& f)
                 {{QStringLiteral("stock"), stock}});
     itemFilters(b, f);
     const report::Query grouped = b.groupBy(keys).query();
+    // The lines are grouped as stored, in the item index's order; the few
+    // groups are then merged as the balance keeps items, a missing text and
+    // the empty text as one.
+    QStringList merged, mergedKeys;
+    for (const QString& k : keys.split(QStringLiteral(", "))) {
+        mergedKeys << QStringLiteral("COALESCE(%1, '')").arg(k);
+        merged << mergedKeys.last() + QStringLiteral(" AS ") + k;
+    }
+    for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+        for (const char* part : {"_s0", "_sin", "_sout"})
+            merged << QStringLiteral("SUM(%1%2) AS %1%2").arg(c, QString::fromLatin1(part));
+    }
     report::Query q;
-    q.statement = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                  + grouped.statement + QStringLiteral(") g ORDER BY ") + itemOrder();
+    q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) g0 GROUP BY %4) g ORDER BY %5")
+                      .arg(select.join(QStringLiteral(", ")), merged.join(QStringLiteral(", ")), grouped.statement,
+                           mergedKeys.join(QStringLiteral(", ")), itemOrder());
     q.binds = grouped.binds;
     q.binds.insert(days);
+    return q;
+}
+
+// The movement report from the stored balance and the lines from the
+// period's first day on.
+report::Query movementFromBalance(const Filters& f)
+{
+    // The balance before the period is the stored balance of all dates
+    // (cqstockonhand, kept by the stock lines' triggers, void lines left
+    // out, a missing text stored as the empty one) less the rows from the
+    // first day of the period on: those are read off the day index, so the
+    // history before the period is never read row by row. The same rows
+    // give the in and out sums of the period. Each sum is NULL when no row
+    // meets its condition (the cell stays empty): the opening pair when
+    // every counting line of the item lies in or after the period. The
+    // closing figures are worked out from the sums. An item is every item of
+    // the balance, so one with rows only after the period still gets its row.
+    // Each placeholder stands once in the statement.
+    Binds binds;
+    const auto bind = [&binds](const QVariant& v) {
+        const QString p = QStringLiteral("t%1").arg(binds.size());
+        binds.insert(p, v);
+        return QLatin1Char(':') + p;
+    };
+    // The kinds that bring stock in or take it out, as their numbering rows
+    // say: a later kind's rows land in its column as well as in the balances.
+    const auto kinds = [&bind](StockWay way) {
+        QStringList names;
+        for (const int ftype : stockFtypes(way))
+            names << bind(ftype);
+        return names.isEmpty() ? QStringLiteral("NULL") : names.join(QStringLiteral(", "));
+    };
+    const QDate end = f.to.addDays(1);
+    const auto moved = [&](StockWay way) {
+        const QString ftypes = kinds(way);
+        return QStringLiteral("ftype IN (%1) AND FDate < %2").arg(ftypes, bind(end));
+    };
+    const auto given = [](const QString& c, const QString& column, const QString& as) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
+    };
+    // The warehouse and the model and specification boxes, on either table.
+    const QString stock = extra(f, "stock");
+    // On the lines the warehouse is tested on each row read off the day
+    // index, never a way into the table: a warehouse holds a share of the
+    // whole history.
+    const auto narrowed = [&](QStringList where, const QString& stockColumn) {
+        if (!stock.isEmpty())
+            where << stockColumn + QStringLiteral(" = ") + bind(stock);
+        for (const char* c : {"xinghao", "guige"}) {
+            const QString text = extra(f, c);
+            if (text.isEmpty())
+                continue;
+            const QString p = QStringLiteral("t%1").arg(binds.size());
+            binds.insert(p, sql::ContainsPattern(text));
+            where << sql::ciLike(QStringLiteral("f") + QString::fromLatin1(c), p);
+        }
+        return where.join(QStringLiteral(" AND "));
+    };
+    const QStringList keyNames{QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige"),
+                               QStringLiteral("funit")};
+    QStringList lateKeys, lateSums, balanceSums, joined, on;
+    for (const QString& k : keyNames) {
+        lateKeys << QStringLiteral("COALESCE(%1, '')").arg(k);
+        on << QStringLiteral("l.%1 = b.%1").arg(k);
+        joined << QStringLiteral("b.") + k;
+    }
+    QStringList lateSelect;
+    for (int i = 0; i < keyNames.size(); ++i)
+        lateSelect << lateKeys[i] + QStringLiteral(" AS ") + keyNames[i];
+    lateSelect << QStringLiteral("COUNT(*) AS nlate");
+    balanceSums << QStringLiteral("SUM(flines) AS nall");
+    QStringList select = keyNames;
+    for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
+        const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
+                      sOut = c + QStringLiteral("_sout");
+        lateSelect << QStringLiteral("SUM(COALESCE(%1, 0)) AS %1_late").arg(c) << given(moved(StockWay::In), c, sIn)
+                   << given(moved(StockWay::Out), c, sOut);
+        balanceSums << QStringLiteral("SUM(%1) AS %1_all").arg(c);
+        joined << QStringLiteral("CASE WHEN b.nall > COALESCE(l.nlate, 0) THEN %1 END AS %2")
+                      .arg(round9(QStringLiteral("b.%1_all - COALESCE(l.%1_late, 0)").arg(c)), s0)
+               << QStringLiteral("l.") + sIn << QStringLiteral("l.") + sOut;
+        select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0")
+               << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
+               << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
+               // The closing balance: opening + in - out.
+               << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
+                      .arg(s0, sIn, sOut, c + QStringLiteral("1"));
+    }
+    const QString keys = keyNames.join(QStringLiteral(", "));
+    const QString balanceWhere = narrowed({}, QStringLiteral("fstock"));
+    const QString balance = QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %1")
+                                .arg(keys, balanceSums.join(QStringLiteral(", ")), stockbalance::Table(),
+                                     balanceWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + balanceWhere);
+    // A row without a day is never before the period.
+    const QString late = QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %4")
+                             .arg(lateSelect.join(QStringLiteral(", ")), kStockTable,
+                                  narrowed({funclib::notVoid(),
+                                            QStringLiteral("(FDate >= %1 OR FDate IS NULL)").arg(bind(f.from))},
+                                           report::unindexed(QStringLiteral("fstock"))),
+                                  lateKeys.join(QStringLiteral(", ")));
+    report::Query q;
+    q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) b LEFT JOIN (%4) l ON %5) g ORDER BY %6")
+                      .arg(select.join(QStringLiteral(", ")), joined.join(QStringLiteral(", ")), balance, late,
+                           on.join(QStringLiteral(" AND ")), itemOrder());
+    q.binds = binds;
     return q;
 }
 
@@ -159,7 +289,7 @@ Definition stockMovement(bool skipIdle)
                    || cellNumber(cellOf(QStringLiteral("famount1"))) != 0;
         };
     }
-    d.query = stockMovementQuery;
+    d.query = [](const Filters& f) { return StockMovementQuery(f, MovementSource::Choose); };
     return d;
 }
 
@@ -301,6 +431,25 @@ const Definition& cached(int slot, Make make)
 }
 
 } // namespace
+
+report::Query StockMovementQuery(const Filters& f, MovementSource source)
+{
+    if (source == MovementSource::Choose) {
+        // Past this many lines from the first day on (a seventh of a busy
+        // year), reading each off the day index costs more than one pass
+        // over every line in the item index's order. Counted off the day
+        // index, at most that many entries.
+        constexpr int kMostLinesAfter = 100000;
+        const int after = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE FDate >= :f "
+                                                     "LIMIT %2) c")
+                                          .arg(kStockTable)
+                                          .arg(kMostLinesAfter + 1),
+                                      {{QStringLiteral("f"), f.from}})
+                              .toInt();
+        source = after > kMostLinesAfter ? MovementSource::Lines : MovementSource::Balance;
+    }
+    return source == MovementSource::Lines ? movementFromLines(f) : movementFromBalance(f);
+}
 
 const Definition& StockMovement(bool skipIdle)
 {

@@ -25,6 +25,15 @@ namespace stockrpt {
 // skipIdle leaves out the items whose closing quantity and amount are both 0.
 const report::Definition& StockMovement(bool skipIdle);
 
+// Where the movement report's statement takes the balance before the period
+// from: the stored balance (cqstockonhand) less the lines from the period's
+// first day on, read off the day index; or every line of the items in one
+// pass. Choose (the report's own) takes the balance unless more than a
+// seventh of a busy year's lines lie from the first day on. Both give the
+// same figures, a missing text and the empty text counted as one item.
+enum class MovementSource { Choose, Balance, Lines };
+report::Query StockMovementQuery(const report::Filters& f, MovementSource source);
+
 // The stock bill kinds of the four statistics.
 enum StockKind : int { ProductIn = 1, ProductOut = 2, MaterialIn = 11, MaterialOut = 12 };
 

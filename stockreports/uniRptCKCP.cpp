@@ -5,6 +5,7 @@
 #include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "Sql.h"
+#include "StockBalance.h"
 #include "SysParas.h"
 #include "WindowRegistry.h"
 #include "grid/GridBands.h"
@@ -125,6 +126,10 @@ void TfrmRptStock::showEvent(QShowEvent* e)
 
 void TfrmRptStock::fillItemLists()
 {
+    // The reports of stock lines list the models and specifications of the
+    // stored balance (one row per item, a missing text stored as the empty
+    // one), not of every line: PostgreSQL reads a whole table for a
+    // DISTINCT, on a busy shop's lines as long again as the report.
     // Column and table names from this file's own lists.
     fillBox(edxinghao, QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 "
                                       "WHERE fxinghao IS NOT NULL) d ORDER BY %2")
@@ -174,7 +179,7 @@ void TfrmRptStock::defaultPeriod()
 
 TfrmRptCKCP01::TfrmRptCKCP01(QWidget* parent)
     : TfrmRptStock(stockOptions(QStringLiteral("物料收发存汇总表"), QStringLiteral(" 物料收发存汇总表")),
-                   QStringLiteral("cqstockbill"), QStringLiteral("产品名称:"), parent)
+                   stockbalance::Table(), QStringLiteral("产品名称:"), parent)
 {
     setObjectName(QStringLiteral("frmRptCKCP01"));
     QHBoxLayout* row = filterRow();
@@ -222,7 +227,7 @@ void TfrmRptCKCP01::sbexcelClick()
 TfrmRptCKCP02::TfrmRptCKCP02(StockKind kind, QWidget* parent)
     : TfrmRptStock(stockOptions(QString::fromUtf8(flowOf(kind).caption),
                                 QStringLiteral(" ") + QString::fromUtf8(flowOf(kind).caption)),
-                   QStringLiteral("cqstockbill"), QString::fromUtf8(flowOf(kind).modelLabel), parent),
+                   stockbalance::Table(), QString::fromUtf8(flowOf(kind).modelLabel), parent),
       m_kind(kind)
 {
     setObjectName(QStringLiteral("frm") + QString::fromLatin1(flowOf(kind).key).mid(4));

@@ -133,6 +133,10 @@ QStringList selectedColumns(const QStringList& group)
     // which the driver hands over without reading a number (most items have
     // none).
     for (const QString& c : stockbalance::SumColumns()) {
+        // The stored amount serves the movement summary; stock on hand
+        // prices its quantities itself.
+        if (c.compare(QLatin1String("famount"), Qt::CaseInsensitive) == 0)
+            continue;
         selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
                          ? QStringLiteral("SUM(%1) AS %1")
                          : QStringLiteral("NULLIF(SUM(%1), 0) AS %1"))

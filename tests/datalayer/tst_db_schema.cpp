@@ -87,7 +87,7 @@ _tmpCPABC: fxinghao fguige fqty1 famount1 fqty2 famount2 fqty3 famount3
 rptsale10: fxinghao fguige funit fsaleqty fsaleamount fstockqty fstockamount flirun
 cqsalequote: FInterID FDate
 cqstockbillWJ: FInterID FDate
-cqstockonhand: fxinghao fguige fname funit fbatchno fstock fstockplace fcolor fpack fqty FCQTY{1-10} FJIANQTY flines
+cqstockonhand: fxinghao fguige fname funit fbatchno fstock fstockplace fcolor fpack fqty FCQTY{1-10} FJIANQTY famount flines
 merlo_mends: fname
 )";
 

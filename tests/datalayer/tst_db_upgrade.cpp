@@ -100,6 +100,7 @@ private slots:
     void balanceTriggersBecomePerStatement_data();
     void balanceTriggersBecomePerStatement();
     void balanceTriggersMixedByTwoCopiesAreMended();
+    void balanceGainsTheAmount();
     void failingRunLeavesNothingHalfDone();
     void twoMachinesStartingTogether();
     void orderLayoutOnlyWhereItIsMissing_data();
@@ -492,6 +493,50 @@ void TestUpgrade::balanceTriggersMixedByTwoCopiesAreMended()
     QCOMPARE(balanceOf("BV"), linesOf("BV"));
     QCOMPARE(balanceOf("RV"), linesOf("RV"));
     QCOMPARE(blankRows(), 0);
+    QCOMPARE(UpgradeDatabase().total(), 0);
+}
+
+// A balance made before it kept the amount: the column comes, the triggers
+// that did not keep it are made again (whatever their bodies) and it is
+// filled from the lines; the amount follows every write from then on.
+void TestUpgrade::balanceGainsTheAmount()
+{
+    TestDb db(TestDb::Kind::Created);
+    const Dialect d = sql::dialectOf(db.db());
+    const bool pg = d == Dialect::PostgreSQL;
+    sql::exec("insert into cqstockbill (FInterID, FEntryID, fxinghao, fqty, famount) values "
+              "(1, 1, 'BV', 10, 50), (1, 2, 'BV', 4, 20.5), (1, 3, 'RV', 2, 7)");
+    const QStringList names = stockbalance::TriggerNames(d);
+    for (const QString& name : names)
+        sql::exec(QStringLiteral("DROP TRIGGER %1%2").arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
+    sql::exec("ALTER TABLE cqstockonhand DROP COLUMN famount");
+    // The older triggers by their names, standing for bodies without the amount.
+    if (pg)
+        sql::exec("CREATE FUNCTION merlo_test_older() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NULL; "
+                  "END $f$");
+    for (const QString& name : names) {
+        const QString event = name.endsWith("truncate") ? "TRUNCATE" : "INSERT";
+        sql::exec(pg ? QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON cqstockbill FOR EACH STATEMENT "
+                                      "EXECUTE FUNCTION merlo_test_older()")
+                           .arg(name, event)
+                     : QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON cqstockbill BEGIN SELECT 1; END").arg(name));
+    }
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.stockBalance, 1 + int(names.size()));
+    const auto amountOf = [](const char* model) {
+        return sql::scalar("select famount from cqstockonhand where fxinghao = :m", {{"m", model}}).toDouble();
+    };
+    QCOMPARE(amountOf("BV"), 70.5);
+    QCOMPARE(amountOf("RV"), 7.0);
+    QCOMPARE(balanceOf("BV"), 14.0);
+
+    sql::exec("insert into cqstockbill (FInterID, FEntryID, fxinghao, fqty, famount) values (2, 1, 'BV', 1, 3)");
+    sql::exec("update cqstockbill set famount = 9 where FInterID = 1 and FEntryID = 3");
+    sql::exec("delete from cqstockbill where FInterID = 1 and FEntryID = 1");
+    QCOMPARE(amountOf("BV"), 23.5);
+    QCOMPARE(amountOf("RV"), 9.0);
+    QCOMPARE(balanceOf("BV"), linesOf("BV"));
     QCOMPARE(UpgradeDatabase().total(), 0);
 }
 

@@ -32,6 +32,8 @@ QString planOf(const report::Query& q)
 enum Report {
     Movement,
     MovementOneStock,
+    MovementLines,
+    MovementLinesOneStock,
     ProductIn,
     MaterialOutMerged,
     ProductOutColour,
@@ -49,6 +51,8 @@ const report::Definition& definitionOf(int which)
     switch (which) {
     case Movement:
     case MovementOneStock:
+    case MovementLines:
+    case MovementLinesOneStock:
         return stockrpt::StockMovement(true);
     case ProductIn:
         return stockrpt::StockFlow(stockrpt::ProductIn);
@@ -76,6 +80,7 @@ report::Filters filtersOf(int which)
     f.to = QDate(2024, 12, 31);
     switch (which) {
     case MovementOneStock:
+    case MovementLinesOneStock:
         f.extra.insert(QStringLiteral("stock"), QStringLiteral("仓库1"));
         break;
     case MaterialOutMerged:
@@ -109,6 +114,15 @@ report::Filters filtersOf(int which)
     return f;
 }
 
+// The report's statement; the movement summary's over most of its lines
+// (a period that begins long ago) as it reads them then.
+report::Query queryOf(int which)
+{
+    if (which == MovementLines || which == MovementLinesOneStock)
+        return stockrpt::StockMovementQuery(filtersOf(which), stockrpt::MovementSource::Lines);
+    return definitionOf(which).query(filtersOf(which));
+}
+
 } // namespace
 
 class TestStockReportIndexes : public QObject {
@@ -125,6 +139,8 @@ private slots:
     void summaryReadsACoveringIndex_data();
     void summaryReadsACoveringIndex();
     void commissionRatesAreFoundOnce();
+    void movementReadsNoLineBeforeItsPeriod_data();
+    void movementReadsNoLineBeforeItsPeriod();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -141,8 +157,9 @@ void TestStockReportIndexes::summaryReadsACoveringIndex_data()
         "fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount");
     const QString stock = QStringLiteral("cqstockbill");
     const QString purchase = QStringLiteral("cqcgbill");
-    QTest::newRow("stock movement") << int(Movement) << stock << QStringList{items} << false;
-    QTest::newRow("stock movement, one warehouse") << int(MovementOneStock) << stock << QStringList{items} << false;
+    QTest::newRow("stock movement over most lines") << int(MovementLines) << stock << QStringList{items} << false;
+    QTest::newRow("stock movement over most lines, one warehouse")
+        << int(MovementLinesOneStock) << stock << QStringList{items} << false;
     QTest::newRow("product stock-in") << int(ProductIn) << stock << QStringList{items} << true;
     QTest::newRow("material stock-out, merged") << int(MaterialOutMerged) << stock << QStringList{items} << true;
     QTest::newRow("product stock-out, colours, two kinds")
@@ -175,7 +192,7 @@ void TestStockReportIndexes::summaryReadsACoveringIndex()
         QVERIFY2(!index.isEmpty(), qPrintable(QStringLiteral("no index on ") + columns));
         names << index;
     }
-    const report::Query query = definitionOf(which).query(filtersOf(which));
+    const report::Query query = queryOf(which);
     const QString plan = planOf(query);
     if (testOnPostgres()) {
         if (!period)
@@ -229,6 +246,48 @@ void TestStockReportIndexes::commissionRatesAreFoundOnce()
     QVERIFY2(!plan.contains(QLatin1String("CORRELATED")), qPrintable(plan));
     QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("\\bSCAN (r|rp)\\b"))), qPrintable(plan));
     QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("\\bSEARCH rp USING INDEX"))), qPrintable(plan));
+}
+
+// The movement summary takes its items and their sums of all dates from the
+// stored balance and reads only the lines from its period's first day on,
+// off the day index: never a line before the period, never every line of a
+// warehouse.
+void TestStockReportIndexes::movementReadsNoLineBeforeItsPeriod_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("every warehouse") << int(Movement);
+    QTest::newRow("one warehouse") << int(MovementOneStock);
+}
+
+void TestStockReportIndexes::movementReadsNoLineBeforeItsPeriod()
+{
+    QFETCH(int, which);
+    const QString days = IndexOn(QStringLiteral("cqstockbill"), QStringLiteral("FDate,ftype,FInterID"));
+    QVERIFY(!days.isEmpty());
+    const report::Query query = definitionOf(which).query(filtersOf(which));
+    const QString plan = planOf(query);
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("\\bcqstockonhand\\b"))), qPrintable(plan));
+    if (testOnPostgres()) {
+        // PostgreSQL weighs the period by its statistics (on a test's few
+        // rows it takes any small index): the statement keeps the first day
+        // a plain bound on the column, open to the day index.
+        QVERIFY2(query.statement.contains(QRegularExpression(QStringLiteral("\\(FDate >= :\\w+ OR FDate IS NULL\\)"))),
+                 qPrintable(query.statement));
+        QVERIFY2(
+            plan.contains(QRegularExpression(QStringLiteral("fdate >= "), QRegularExpression::CaseInsensitiveOption)),
+            qPrintable(plan));
+        return;
+    }
+    bool byDay = false;
+    for (const QString& line : plan.split(QLatin1Char('\n'))) {
+        if (!line.contains(QRegularExpression(QStringLiteral("\\b(SCAN|SEARCH) cqstockbill\\b"))))
+            continue;
+        QVERIFY2(line.contains(
+                     QRegularExpression(QStringLiteral("SEARCH cqstockbill USING INDEX %1 \\(FDate[>=]").arg(days))),
+                 qPrintable(QStringLiteral("the lines are read otherwise than by their day:\n") + plan));
+        byDay = true;
+    }
+    QVERIFY2(byDay, qPrintable(plan));
 }
 
 QTEST_GUILESS_MAIN(TestStockReportIndexes)
