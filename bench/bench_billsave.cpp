@@ -73,17 +73,26 @@ constexpr int kRuns = 11;
 
 QTextStream out(stdout);
 
+// The bench's orders come after the highest order a kept database holds
+// (another bench's among them), so their ids and numbers never meet.
+int orderBase = 0;
+
+QString orderNo(int order)
+{
+    return QStringLiteral("XD-%1").arg(orderBase + order, 6, 10, QLatin1Char('0'));
+}
+
 void addOrders()
 {
+    orderBase = sql::scalar(QStringLiteral("SELECT COALESCE(MAX(FInterID), 0) FROM cqorderbill")).toInt();
     Transaction t;
     {
         BenchLoader o("cqorderbill", {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "fname", "fxinghao", "fguige",
                                       "fqty", "FOutQty", "FNoOutQty", "FBillStatus"});
         for (int n = 1; n <= kOrders; ++n)
             for (int e = 1; e <= kOrderLines; ++e)
-                o.add({n, e, QStringLiteral("XD-%1").arg(n, 6, 10, QLatin1Char('0')), "2025-01-01",
-                       QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 1000.0,
-                       0.0, 1000.0, "已审核"});
+                o.add({orderBase + n, e, orderNo(n), "2025-01-01", QStringLiteral("客户%1").arg(n % 100), "电线",
+                       QStringLiteral("型号%1").arg(e), "2.5", 1000.0, 0.0, 1000.0, "已审核"});
     }
     t.commit();
 }
@@ -105,7 +114,7 @@ void generate()
             for (int e = 1; e <= kNoteLines; ++e) {
                 s.add({n, e, 1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')), day,
                        QStringLiteral("客户%1").arg(n % 100), "电线", QStringLiteral("型号%1").arg(e), "2.5", 2.0, 3.0,
-                       6.0, "已审核", QStringLiteral("XD-%1").arg(order, 6, 10, QLatin1Char('0')), order, e});
+                       6.0, "已审核", orderNo(order), orderBase + order, e});
                 k.add({n, e, 2, QStringLiteral("CC-%1").arg(n, 7, 10, QLatin1Char('0')), day,
                        QStringLiteral("型号%1").arg(e), "2.5", -2.0, "已审核", 103, n, n, e, "销售出库"});
             }
@@ -147,9 +156,9 @@ bills::BillDocument bigNote(int first = 1)
         lines.append({QStringLiteral("型号%1").arg(1 + i % kOrderLines), "2.5", QString::number(1 + i % 7), "3.5",
                       QString::number((1 + i % 7) * 3.5, 'f', 2), "电线", "0.5", QStringLiteral("第%1行").arg(i)});
     bills::BillDocument d = billkit::note(QStringLiteral("客户1"), lines);
-    d.setHeader("forderno", QStringLiteral("XD-%1").arg(first, 6, 10, QLatin1Char('0')));
+    d.setHeader("forderno", orderNo(first));
     for (int i = 0; i < kLines; ++i) {
-        d.lines()[i].setText("FQuoteInterID", QString::number(first + i / kOrderLines));
+        d.lines()[i].setText("FQuoteInterID", QString::number(orderBase + first + i / kOrderLines));
         d.lines()[i].setText("FQuoteEntryID", QString::number(1 + i % kOrderLines));
     }
     return d;

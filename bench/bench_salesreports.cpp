@@ -21,6 +21,7 @@
 //   BENCH_CACHE_KIB=n               another SQLite page cache than the program's own (SQLite's default: 2000)
 
 #include "BenchLoader.h"
+#include "BenchSalesData.h"
 #include "BenchWindow.h"
 #include "BenchPlans.h"
 #include "DatabaseUpgrade.h"
@@ -57,65 +58,6 @@
 using namespace salesrpt;
 
 namespace {
-
-void generate(int notes)
-{
-    QRandomGenerator rnd(20240501);
-    const QStringList models = {"BV", "BVR", "RVV", "YJV", "KVV", "RVVP", "BVVB", "VV22"};
-    const QStringList specs = {"1.5", "2.5", "4", "6", "10", "3*2.5", "3*4+1*2.5", "4*16"};
-    const QStringList statuses = {"未审核", "已审核", "已签回", "已作废"};
-    const QDate first(2024, 1, 1);
-    Transaction t;
-    BenchBulkCache cache;
-    BenchLoader q(QStringLiteral("cqsalebill"),
-                  {"FInterID", "FEntryID", "ftype", "fbillno", "FDate", "fcs", "fyewuyuan", "fsiji", "fchepai",
-                   "FBillStatus", "fname", "fxinghao", "fguige", "funit", "fqty", "fprice", "famount", "FGRCB",
-                   "fdescription"});
-    BenchLoader r(QStringLiteral("cqsaleshoukuan"),
-                  {"FInterID", "fdate", "fbillno", "fcs", "ftype", "FBillStatus", "famount"});
-    BenchLoader o(QStringLiteral("cqorderbill"),
-                  {"FInterID", "FEntryID", "fbillno", "FDate", "fcs", "FBillStatus", "fname", "fxinghao", "fguige",
-                   "funit", "fqty", "fprice", "famount", "FGRCB", "FOutQty"});
-    for (int n = 1; n <= notes; ++n) {
-        const int customer = int(rnd.bounded(500));
-        const QDate day = first.addDays(int(qint64(n - 1) * 366 / notes));
-        const QString cs = QStringLiteral("客户%1线缆公司").arg(customer);
-        const int ftype = n % 20 == 0 ? 2 : 1;
-        const QString status = statuses[int(rnd.bounded(statuses.size()))];
-        const QString billNo = QStringLiteral("SS%1").arg(n, 8, 10, QLatin1Char('0'));
-        double total = 0;
-        for (int e = 1; e <= 10; ++e) {
-            const double qty = (1 + rnd.bounded(500)) * (ftype == 2 ? -1 : 1);
-            const double price = 0.5 + rnd.bounded(2000) / 100.0;
-            total += qty * price;
-            q.add({n, e, ftype, billNo, day, cs, QStringLiteral("业务员%1").arg(customer % 12),
-                   QStringLiteral("司机%1").arg(customer % 20),
-                   QStringLiteral("粤A%1").arg(customer % 30, 5, 10, QLatin1Char('0')), status, QStringLiteral("电线"),
-                   models[int(rnd.bounded(models.size()))], specs[int(rnd.bounded(specs.size()))], QStringLiteral("米"),
-                   qty, price, qty * price, price * 0.8, e == 1 ? QVariant(QStringLiteral("红")) : QVariant()});
-        }
-        if (n % 5 == 0)
-            r.add({n / 5, day, QStringLiteral("SK%1").arg(n / 5), cs, 1, QStringLiteral("未审核"), total / 2});
-        if (n % 10 == 0) {
-            for (int e = 1; e <= 10; ++e) {
-                const double qty = 10 + rnd.bounded(100);
-                o.add({n / 10, e, QStringLiteral("DD%1").arg(n / 10), day, cs, QStringLiteral("未审核"),
-                       QStringLiteral("电线"), models[int(rnd.bounded(models.size()))],
-                       specs[int(rnd.bounded(specs.size()))], QStringLiteral("米"), qty, 5.0, qty * 5, 4.0,
-                       e % 3 == 0 ? QVariant() : QVariant(qty / 2)});
-            }
-        }
-    }
-    q.flush();
-    r.flush();
-    o.flush();
-    t.commit();
-    // PostgreSQL: what its autovacuum does a minute after a bulk load (the
-    // rows' hint bits and the visibility map set), so the first measurement
-    // does not pay for the load.
-    sql::exec(sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
-                                                                      : QStringLiteral("ANALYZE"));
-}
 
 // MERLO_BENCH_ONLY=text: only the measurements whose label holds the text.
 bool wanted(const char* what)
@@ -267,7 +209,7 @@ int main(int argc, char** argv)
         std::printf("reusing %s\n", qPrintable(reuse));
     } else {
         db = std::make_unique<TestDb>();
-        generate(notes);
+        benchsales::Generate(notes);
         std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
                     testOnPostgres() ? "PostgreSQL" : "SQLite");
         const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");

@@ -5,6 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rowarrays {
 
@@ -52,6 +55,13 @@ void release(void* p, std::size_t bytes) noexcept
     }
 #endif
     ::operator delete(p);
+}
+
+void returnFreedPages() noexcept
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace rowarrays

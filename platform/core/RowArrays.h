@@ -12,6 +12,11 @@ namespace rowarrays {
 
 void* allocate(std::size_t bytes);
 void release(void* p, std::size_t bytes) noexcept;
+// Hands the heap's free pages back to the system. The allocator keeps what a
+// long list freed (the last result, a statement's rows read and copied) for
+// later use, in pieces the next list of the same size cannot reuse whole, so
+// each search of a long list would otherwise leave the process larger.
+void returnFreedPages() noexcept;
 
 } // namespace rowarrays
 

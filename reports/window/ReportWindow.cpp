@@ -8,6 +8,7 @@
 #include "HandlerGuard.h"
 #include "MsgBox.h"
 #include "Permissions.h"
+#include "RowArrays.h"
 #include "grid/GridFit.h"
 #include "grid/StringGrid.h"
 
@@ -287,12 +288,18 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
                 layoutFields << rec->ffieldname.trimmed();
         }
     }
+    // The grid let go of the last search's rows as it was laid out; the
+    // window lets go of them too before the new run, so a search repeated
+    // never holds two results at once.
+    m_table = report::Table();
+    m_lazy.reset();
     auto table = std::make_shared<const report::LazyTable>(
         report::RunLazy(*def, filters, report::Patterns::fromSysParas(), layoutFields));
-    m_table = report::Table();
     m_lazy = table;
     fillGrid(g, std::move(table));
     ApplyHeaderBands(g, def->headerBands);
+    // The last result and the run's own reading are freed by now.
+    rowarrays::returnFreedPages();
 }
 
 void ApplyHeaderBands(StringGrid& grid, const QList<report::ColumnBand>& bands)
@@ -385,6 +392,7 @@ void ReportWindow::showTable(const QList<report::Column>& columns, const report:
     m_lazy.reset();
     m_table = table;
     fillGrid(g, m_table);
+    rowarrays::returnFreedPages(); // the last result is freed by now
 }
 
 int ReportWindow::currentPage() const
