@@ -32,7 +32,7 @@ DispatchRow reportRow(QString c, int page, bool side, QString cap, QString cls, 
 DispatchRow bill(QString c, int page, bool side, QString cap, int typeId, QString logged = {})
 {
     const bills::BillKind& k = *bills::registeredKind(typeId);
-    return mdi(c, page, side, cap, k.windowKey, k.permission(bills::action::Open), kEnter, logged);
+    return mdi(c, page, side, cap, k.windowKey, k.permission(bills::action::View), kEnter, logged);
 }
 
 // Page 0: system maintenance

@@ -74,6 +74,7 @@ BillKind deliveryNote()
     k.hasDefaultCustomer = true;
     k.foldingHeader = true;
     k.signBack = true;
+    k.salesmanRight = true;
     k.copyCommands = true;
     k.layoutCommands = true;
     k.math = LineMath::Discounted;
@@ -128,6 +129,7 @@ BillKind salesOrder()
     k.hasDefaultCustomer = true;
     k.foldingHeader = false;
     k.signBack = false;
+    k.salesmanRight = true;
     k.copyCommands = false;
     k.layoutCommands = true;
     k.math = LineMath::Simple;
@@ -185,6 +187,7 @@ BillKind salesReturn()
     k.hasDefaultCustomer = true;
     k.foldingHeader = false;
     k.signBack = false;
+    k.salesmanRight = true;
     k.copyCommands = false;
     k.layoutCommands = false;
     k.math = LineMath::Returned;

@@ -7,6 +7,7 @@
 
 #include "BillParas.h"
 #include "BillSettings.h"
+#include "PermissionCatalog.h"
 #include "ProductLookup.h"
 #include "SysParas.h"
 
@@ -133,7 +134,7 @@ struct BillKind {
     bool printsOwnRow = false;
     QString lineLayout;    // picxGridsetting layout of the line grid
     QString captionLayout; // header-caption layout; empty: fixed captions
-    int module = 0;        // permission module (module::DeliveryNote: ids module * 100 + action)
+    int module = 0;        // permission module (module::DeliveryNote); its rights: permission()
     QString TBillParas::*displayName = nullptr;
     StockWay way = StockWay::None;       // which way its rows move stock (from the numbering row)
     Goods goods = Goods::None;           // products or materials (from the numbering row)
@@ -144,6 +145,9 @@ struct BillKind {
     bool hasDefaultCustomer = false;
     bool foldingHeader = false;
     bool signBack = false;
+    // The salesman box (edyewuyuan) takes a change only with the module's
+    // right::Salesman (sales bills); false: it follows the edit mode.
+    bool salesmanRight = false;
     bool copyCommands = false;  // "复制上一格" / "复制上一行" and the grid's own menu
     bool layoutCommands = true; // "表格属性设置", header double click
     // The totals read "数量:", "金额:", "重量:", "大写:" (false: "合计数量:",
@@ -201,26 +205,17 @@ struct BillKind {
     // Unsaved edits are given up only after a question (new bill, close).
     bool asksBeforeDiscard = true;
 
-    qint32 permission(int action) const { return module * 100 + action; }
+    // The catalogue item of an action of the kind's module; AdminOnly for
+    // one the catalogue does not hold.
+    qint32 permission(int action) const { return permissionOf(module, action); }
     // -1: the rows' figures are stored negative (a stock-out).
     int stockSign() const { return way == StockWay::Out ? -1 : 1; }
     QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
     bool storedNegatedField(const QString& field) const { return storedNegated.contains(field, Qt::CaseInsensitive); }
 };
 
-// Actions of a module's permission ids (module * 100 + action).
-namespace action {
-inline constexpr int Open = 10;
-inline constexpr int Edit = 11;  // edit, save, new, copy, row commands
-inline constexpr int Print = 13; // print and export
-inline constexpr int UnAudit = 14;
-inline constexpr int Void = 15;
-inline constexpr int SignBack = 16;
-inline constexpr int Receipt = 17;
-inline constexpr int SeeAll = 18; // every user's bills, not only one's own
-inline constexpr int Salesman = 20;
-inline constexpr int Audit = 30;
-} // namespace action
+// The actions of a kind's module are the catalogue's (right::View, ...).
+namespace action = ::right;
 
 // Every bill kind, in type-id order: the line kinds and the one-row
 // finance kinds. The data layer's numbering rows (BillKindDef) hold the

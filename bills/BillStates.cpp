@@ -20,7 +20,7 @@ QList<StateCommandDef> makeCommands()
 {
     return {
         {StateCommand::Audit,
-         30,
+         right::Audit,
          kAudited,
          QStringLiteral("审核"),
          QString(),
@@ -29,7 +29,7 @@ QList<StateCommandDef> makeCommands()
           {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能审核！请先执行反审操作！")},
           {kVoid, QStringLiteral("本单已经作废，不能审核！")}}},
         {StateCommand::SignBack,
-         16,
+         right::SignBack,
          kSignedBack,
          QStringLiteral("签回"),
          QString(),
@@ -37,7 +37,7 @@ QList<StateCommandDef> makeCommands()
          {{kSignedBack, QStringLiteral("本单已经在【已签回】，无须再次签回！")},
           {kVoid, QStringLiteral("本单在【已作废】状态，不能签回！")}}},
         {StateCommand::UnAudit,
-         14,
+         right::UnAudit,
          kOpen,
          QStringLiteral("反审"),
          QStringLiteral("确实要要将本单反审到【未审核】状态吗？"),
@@ -45,7 +45,7 @@ QList<StateCommandDef> makeCommands()
          {{kVoid, QStringLiteral("本单已经作废，不能反审！")},
           {kOpen, QStringLiteral("本单还在【未审核】状态，不能反审！")}}},
         {StateCommand::Void,
-         15,
+         right::Void,
          kVoid,
          QStringLiteral("作废"),
          QStringLiteral("确实要要将本单设置为【已作废】状态吗？"),
@@ -54,7 +54,7 @@ QList<StateCommandDef> makeCommands()
           {kSignedBack, QStringLiteral("本单已在【已签回】状态，不能作废！请先执行反审操作！")},
           {kVoid, QStringLiteral("本单已经作废，不能再次作废！")}}},
         {StateCommand::Delete,
-         12,
+         right::Delete,
          QString(),
          QStringLiteral("删除"),
          QString(),
@@ -185,7 +185,7 @@ StateCheck check(const StateTarget& target, StateCommand command, qint64 interId
     const StateCommandDef& def = stateCommand(command);
     if (target.kind == 0 || (command == StateCommand::SignBack && !target.signBack))
         return c; // not a command of this kind: nothing to say
-    if (!HasPermission(target.permissionModule * 100 + def.action)) {
+    if (!HasPermission(permissionOf(target.permissionModule, def.action))) {
         c.refusal = NoPermission;
         return c;
     }

@@ -19,7 +19,7 @@ enum class StateCommand { Audit, SignBack, UnAudit, Void, Delete };
 
 struct StateCommandDef {
     StateCommand command;
-    int action;                             // permission: the kind's module * 100 + action
+    int action;                             // permission: the action of the kind's module (right::)
     QString to;                             // the new FBillStatus; empty for delete
     QString logWord;                        // function text of the operation-log row
     QString question;                       // asked before running; empty: none (delete builds its own)

@@ -3,6 +3,7 @@
 #include "BillFields.h"
 #include "CellNumbers.h"
 #include "Lookups.h"
+#include "NumberText.h"
 #include "StockArithmetic.h"
 
 #include <cmath>
@@ -335,7 +336,7 @@ EditOutcome colours(LineValues& line, const BillSettings& s)
             if (const auto bad = terms())
                 return failed(line, {*bad});
             line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
-            line.setText(FQTY, cellnum::write(sum * pack.toDouble(), s.qtyround));
+            line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
         }
     }
     if (line.trimmed(FQTY).isEmpty())
@@ -491,7 +492,7 @@ EditOutcome quantityFromSpecification(LineValues& line, const BillSettings& s)
     for (const QString& part : parts) {
         if (!IsNumeric(part))
             return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
-        product *= part.trimmed().toDouble();
+        product *= numbertext::Parse(part);
     }
     const double q = product / divisorOf(s);
     if (!std::isfinite(q))
@@ -551,7 +552,7 @@ bool colourQuantities(LineValues& line, const BillSettings& s)
         const QString pack = line.trimmed(FPACK);
         if (IsNumeric(pack)) {
             line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
-            line.setText(FQTY, cellnum::write(sum * pack.toDouble(), s.qtyround));
+            line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
         }
     }
     return amount(line, s);

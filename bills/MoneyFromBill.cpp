@@ -57,9 +57,7 @@ QString Open(Side side, const QString& billNo)
 
 double FigureOf(const QString& formatted)
 {
-    QString t = formatted.trimmed();
-    t.remove(QLatin1Char(','));
-    return t.toDouble();
+    return numbertext::Parse(formatted);
 }
 
 bool ParseAmount(const QString& text, double* value)

@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "NumberFormat.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -10,10 +11,10 @@ namespace bills {
 
 namespace {
 
-double number(QString t)
+// A shown price; anything that is no number counts 0.
+double number(const QString& t)
 {
-    t.remove(QLatin1Char(','));
-    return t.trimmed().toDouble();
+    return numbertext::Parse(t);
 }
 
 } // namespace

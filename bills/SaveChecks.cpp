@@ -1,6 +1,7 @@
 #include "SaveChecks.h"
 
 #include "BillFields.h"
+#include "NumberText.h"
 
 #include <QDate>
 
@@ -13,16 +14,10 @@ namespace {
 // A cell's number: trimmed, every "," removed; an empty cell is `empty`.
 bool number(const QString& text, double* value, bool* empty)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    *empty = t.isEmpty();
-    if (*empty) {
-        *value = 0;
-        return true;
-    }
     bool ok = false;
-    *value = t.toDouble(&ok);
-    return ok && std::isfinite(*value);
+    *value = numbertext::Parse(text, &ok);
+    *empty = !ok && QString(text).remove(QLatin1Char(',')).trimmed().isEmpty();
+    return ok || *empty;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "BillFields.h"
 #include "CellNumbers.h"
 #include "Lookups.h"
+#include "NumberText.h"
 
 namespace bills::stockmath {
 
@@ -127,7 +128,7 @@ EditOutcome colours(LineValues& line, const BillSettings& s)
         const QString pack = line.trimmed(FPACK);
         if (IsNumeric(pack)) {
             line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
-            line.setText(FQTY, cellnum::write(sum * pack.toDouble(), s.qtyround));
+            line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
         }
     }
     if (line.trimmed(FQTY).isEmpty())

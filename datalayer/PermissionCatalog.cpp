@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,22 +25,27 @@ constexpr int kModuleIcon = 29;
 
 QList<ModuleActions>& modules()
 {
-    static const QList<int> master = {10, 11, 12, 13};
-    static const QList<int> report = {10, 13};
-    static const QList<int> bill = {10, 11, 12, 13, 14, 15, 30};
+    using namespace right;
+    static const QList<int> master = {View, Edit, Delete, Export};
+    static const QList<int> report = {View, Export};
+    static const QList<int> bill = {View, Edit, Delete, Export, UnAudit, Void, Audit};
+    static const QList<int> salesBill = {View, Edit, Delete, Export, UnAudit, Void, Salesman, Audit};
     static QList<ModuleActions> m = {
         {module::Products, 1, "物料资料", master},
         {module::Partners, 1, "商户资料", master},
         {module::Staff, 1, "职员资料", master},
         {module::FinanceSettings, 1, "财务设置", master},
         {module::Assistant, 1, "辅助设置", master},
-        {module::Notices, 1, "公告管理", {10, 11, 12}},
+        {module::Notices, 1, "公告管理", {View, Edit, Delete}},
         {module::Documents, 1, "文档管理", master},
 
-        {module::SalesOrder, 2, "销售订单", {10, 11, 12, 13, 14, 15, 20, 30}},
-        {module::DeliveryNote, 2, "销售送货", {10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 30}},
-        {module::SalesReturn, 2, "销售退货", {10, 11, 12, 13, 14, 15, 20, 30}},
-        {module::SaleReceipt, 2, "销售收款", {10, 11, 12, 13, 14, 15, 20, 30}},
+        {module::SalesOrder, 2, "销售订单", salesBill},
+        {module::DeliveryNote,
+         2,
+         "销售送货",
+         {View, Edit, Delete, Export, UnAudit, Void, SignBack, Receipt, SeeAll, Salesman, Audit}},
+        {module::SalesReturn, 2, "销售退货", salesBill},
+        {module::SaleReceipt, 2, "销售收款", salesBill},
         {1105, 2, "对账单", report, "TfrmRptSale11"},
         {1150, 2, "客户销售汇总明细表", report, "TfrmRptSale01"},
         {1151, 2, "产品销售汇总明细表", report, "TfrmRptSale02"},
@@ -55,7 +61,7 @@ QList<ModuleActions>& modules()
         {1162, 2, "司机送货汇总明细表", report, "TfrmRptSale21"},
         {1163, 2, "车号送货汇总明细表", report, "TfrmRptSale23"},
 
-        {module::ProcureIn, 3, "采购入库", {10, 11, 12, 13, 14, 15, 17, 30}},
+        {module::ProcureIn, 3, "采购入库", {View, Edit, Delete, Export, UnAudit, Void, Receipt, Audit}},
         {module::ProcureReturn, 3, "采购退货", bill},
         {module::SupplierPayment, 3, "采购付款", bill},
         {1250, 3, "供应商供货统计表", report, "TfrmRptProcure01"},
@@ -66,7 +72,7 @@ QList<ModuleActions>& modules()
         {module::ProductStockOut, 4, "产品出仓", bill},
         {module::MaterialStockIn, 4, "材料进库", bill},
         {module::MaterialStockOut, 4, "材料出库", bill},
-        {module::StockQuery, 4, "存货查询", {10, 20}},
+        {module::StockQuery, 4, "存货查询", {View, StockValues}},
         {1350, 4, "物料收发存汇总表", report, "TfrmRptCKCP01"},
         {1351, 4, "产品进仓统计报表", report, "TfrmRptCKCP02"},
         {1352, 4, "产品出仓统计报表", report, "TfrmRptCKCP03"},
@@ -109,9 +115,9 @@ CatalogueLists deriveCatalogue()
         std::sort(actions.begin(), actions.end());
         int index = 0;
         for (int a : actions) {
-            d.items.append(
-                {m.id * 100 + a, m.id, QString::fromUtf8(m.name) + QLatin1Char('-') + actionName(m.id, a), ++index});
-            d.ids.insert(m.id * 100 + a);
+            const int id = int(permissionItemId(m.id, a));
+            d.items.append({id, m.id, QString::fromUtf8(m.name) + QLatin1Char('-') + actionName(m.id, a), ++index});
+            d.ids.insert(id);
         }
     }
     return d;
@@ -139,27 +145,27 @@ void addModule(int id, int parentId, const char* name, const QList<int>& actions
 QString actionName(int moduleId, int action)
 {
     switch (action) {
-    case 10:
+    case right::View:
         return QStringLiteral("查看");
-    case 11:
+    case right::Edit:
         return QStringLiteral("编辑");
-    case 12:
+    case right::Delete:
         return QStringLiteral("删除");
-    case 13:
+    case right::Export:
         return QStringLiteral("打印(导出)");
-    case 14:
+    case right::UnAudit:
         return QStringLiteral("反审");
-    case 15:
+    case right::Void:
         return QStringLiteral("作废");
-    case 16:
+    case right::SignBack:
         return QStringLiteral("签回");
-    case 17:
+    case right::Receipt:
         return moduleId / 100 == 12 ? QStringLiteral("允许付款") : QStringLiteral("允许收款");
-    case 18:
+    case right::SeeAll:
         return QStringLiteral("查看所有用户单据");
-    case 20:
+    case right::Salesman: // right::StockValues
         return moduleId == module::StockQuery ? QStringLiteral("查看存货金额") : QStringLiteral("允许更改业务员");
-    case 30:
+    case right::Audit:
         return QStringLiteral("审核");
     }
     return QString::number(action);
@@ -174,10 +180,17 @@ int reportPermission(const QString& windowClass, int action)
     return 0;
 }
 
+qint64 permissionItemId(int moduleId, int action)
+{
+    return qint64(moduleId) * 100 + action;
+}
+
 int permissionOf(int moduleId, int action)
 {
-    const int id = moduleId * 100 + action;
-    return action >= 0 && action < 100 && catalogueLists().ids.contains(id) ? id : AdminOnly;
+    const qint64 id = permissionItemId(moduleId, action);
+    const bool held = action >= 0 && action < 100 && id > 0 && id <= std::numeric_limits<int>::max()
+                      && catalogueLists().ids.contains(int(id));
+    return held ? int(id) : AdminOnly;
 }
 
 const QList<ModuleDef>& moduleTree()

@@ -29,10 +29,6 @@ const QList<PermissionDef>& permissionCatalogue();
 // ("查看", "编辑", ... "审核").
 QString actionName(int moduleId, int action);
 
-// The actions of a report module: view and print (export).
-inline constexpr int kReportView = 10;
-inline constexpr int kReportExport = 13;
-
 // The modules by name: each number is written here once. A bill kind's row
 // (bills/BillKinds) names its module; a report module is found by its
 // window (reportPermission()).
@@ -61,22 +57,38 @@ inline constexpr int StockQuery = 1307;
 inline constexpr int OpeningBalances = 1702;
 } // namespace module
 
-// The actions of the master-data modules (查看, 编辑, 删除, 打印(导出)) and
-// the stock query's value columns.
+// The actions of a module, the last two digits of its permission ids: the
+// one place their numbers are written. A module holds the ones its windows
+// test (permissionOf() says which).
 namespace right {
-inline constexpr int View = 10;
-inline constexpr int Edit = 11;
-inline constexpr int Delete = 12;
-inline constexpr int Export = 13;
-inline constexpr int StockValues = 20;
-inline constexpr int Audit = 30; // every bill module's 审核
+inline constexpr int View = 10;        // 查看: open an editor, search a finder, show a report
+inline constexpr int Edit = 11;        // 编辑: new, save, rows, pickers
+inline constexpr int Delete = 12;      // 删除
+inline constexpr int Export = 13;      // 打印(导出)
+inline constexpr int UnAudit = 14;     // 反审
+inline constexpr int Void = 15;        // 作废
+inline constexpr int SignBack = 16;    // 签回 (delivery notes)
+inline constexpr int Receipt = 17;     // 允许收款 / 允许付款 from the bill
+inline constexpr int SeeAll = 18;      // 查看所有用户单据: every user's bills, not only one's own
+inline constexpr int Salesman = 20;    // 允许更改业务员 (sales bills)
+inline constexpr int StockValues = 20; // 查看存货金额 (the stock query's value columns)
+inline constexpr int Audit = 30;       // every bill module's 审核
 } // namespace right
+
+// The actions of a report module: view and print (export).
+inline constexpr int kReportView = right::View;
+inline constexpr int kReportExport = right::Export;
 
 // The permission id of an action of a module when the catalogue holds that
 // item; AdminOnly (0) otherwise, so a right the catalogue does not know is
 // granted to nobody by mistake. Every right a window tests is asked here (or
 // through reportPermission() and a bill kind's module).
 int permissionOf(int moduleId, int action);
+
+// The id an item of a module's action is stored under, whether or not the
+// catalogue holds it: for writing items (the catalogue, the item generator
+// of the module window). A right is never tested by it: ask permissionOf().
+qint64 permissionItemId(int moduleId, int action);
 
 // The seam through which a test adds a module of its own, as a later release
 // would: the tree, the catalogue, the rights handed out and the upgrade take

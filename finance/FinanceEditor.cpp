@@ -554,7 +554,7 @@ void FinanceEditor::FormShow()
     eddate->setDate(QDate::currentDate());
     fillPickLists(true);
     // Only the receipt guards its salesman box.
-    edyewuyuan->setEnabled(m_kind.partner != Partner::Customer || HasPermission(m_kind.permission(Salesman)));
+    edyewuyuan->setEnabled(m_kind.partner != Partner::Customer || HasPermission(m_kind.permission(right::Salesman)));
     edzhidan->setEditText(SysParas.UserName);
     GetBillStatus();
     applyQuickDate(report::QuickDate::Month);
@@ -701,7 +701,7 @@ void FinanceEditor::pfpDblClick()
 
 void FinanceEditor::spnewbillClick()
 {
-    if (!permitted(NewSave))
+    if (!permitted(right::Edit))
         return;
     l_InterID = QStringLiteral("0");
     edBillNo->setText(GetNewBillNo(m_kind.billKind, QString()));
@@ -731,7 +731,7 @@ void FinanceEditor::spnewbillClick()
 
 void FinanceEditor::spsavebillClick()
 {
-    if (!permitted(NewSave))
+    if (!permitted(right::Edit))
         return;
     if (!SaveBill())
         return;
@@ -823,7 +823,7 @@ void FinanceEditor::sbprintbillClick()
 
 void FinanceEditor::print(bool preview)
 {
-    if (!permitted(PrintExport))
+    if (!permitted(right::Export))
         return;
     const qint64 id = l_InterID.toLongLong();
     if (id == 0) {
@@ -854,7 +854,7 @@ void FinanceEditor::print(bool preview)
 
 void FinanceEditor::nexcelClick()
 {
-    if (!permitted(PrintExport))
+    if (!permitted(right::Export))
         return;
     advgrid->setEnabled(false);
     const auto enable = qScopeGuard([this] { advgrid->setEnabled(true); });

@@ -6,6 +6,7 @@
 // columns written, the sign of the amount, the texts the editor shows.
 
 #include "BillParas.h"
+#include "PermissionCatalog.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,7 @@ struct FinanceKind {
     QString table;                  // cqsaleshoukuan, cqcgfukuan, piperfinance
     QString keyColumn;              // FInterID or FItemID
     int ftype;                      // the rows of the kind in its table
-    int module;                     // permission ids are module * 100 + action
+    int module;                     // permission module; its rights: permission()
     QString windowKey;              // the registry key of its editor
     QString caption;                // the window's caption
     QString TBillParas::*nameField; // the display name (title, log module, export sheet)
@@ -44,20 +45,10 @@ struct FinanceKind {
     int width;            // client width at creation
 
     QString billName() const { return BillParas.*nameField; }
-    // The permission of an action (10 view, 11 new/save, 12 delete, 13 print
-    // and export, 14 un-audit, 15 void, 20 salesman, 30 audit).
-    int permission(int action) const { return module * 100 + action; }
-};
-
-enum Action {
-    View = 10,
-    NewSave = 11,
-    Delete = 12,
-    PrintExport = 13,
-    UnAudit = 14,
-    Void = 15,
-    Salesman = 20,
-    Audit = 30
+    // The catalogue item of an action (right::Edit for new and save,
+    // right::Export for print and export, ...); AdminOnly for one the
+    // catalogue does not hold.
+    int permission(int action) const { return permissionOf(module, action); }
 };
 
 const FinanceKind& SaleReceipt();     // 104

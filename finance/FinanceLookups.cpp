@@ -2,6 +2,7 @@
 
 #include "Balances.h"
 #include "Lookups.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -12,9 +13,7 @@ namespace {
 
 double number(const QString& formatted)
 {
-    QString t = formatted.trimmed();
-    t.remove(QLatin1Char(','));
-    return t.toDouble();
+    return numbertext::Parse(formatted);
 }
 
 QString billTable(Partner side)

@@ -1,6 +1,7 @@
 #include "ProductStore.h"
 
 #include "Lookups.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 #include <QSet>
@@ -54,7 +55,7 @@ QVariant bound(const QString& column, const QString& text)
     if (IsNumberColumn(column)) {
         if (text.isEmpty())
             return QVariant(QMetaType::fromType<double>());
-        return text.toDouble();
+        return numbertext::Parse(text);
     }
     return text.isNull() ? QStringLiteral("") : text;
 }

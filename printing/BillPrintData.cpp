@@ -3,6 +3,7 @@
 #include "AmountWords.h"
 #include "Balances.h"
 #include "Lookups.h"
+#include "NumberText.h"
 #include "reportengine/Report.h"
 
 #include <QDate>
@@ -13,9 +14,7 @@ namespace {
 
 double amountOf(const QString& text)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    return t.isEmpty() ? 0.0 : t.toDouble();
+    return numbertext::Parse(text);
 }
 
 struct ViewSet {

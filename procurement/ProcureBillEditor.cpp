@@ -25,7 +25,7 @@ namespace {
 bool printProcureBill(QWidget* parent, const BillKind& k, qint64 interId, const QString& billNo, bool preview,
                       const std::function<void(Tfrmbillprintselect&)>& run)
 {
-    if (!HasPermission(k.permission(action::Print))) {
+    if (!HasPermission(k.permission(action::Export))) {
         MsgBox::information(parent, NoPermission);
         return false;
     }

@@ -16,7 +16,7 @@ BillPrintProfile orderPrinting()
 {
     BillPrintProfile p;
     p.gongneng = bills::SalesOrder;
-    p.permission = bills::kindPermission(bills::SalesOrder, bills::action::Print);
+    p.permission = bills::kindPermission(bills::SalesOrder, bills::action::Export);
     p.logModule = BillParas.BillName_sd;
     p.printedByTable.clear();
     p.designatedTemplate = false;

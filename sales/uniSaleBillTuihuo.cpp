@@ -19,7 +19,7 @@ namespace {
 bool printReturn(QWidget* parent, qint64 interId, const QString& billNo, bool preview,
                  const std::function<void(Tfrmbillprintselect&)>& run)
 {
-    if (!HasPermission(bills::billKind(bills::SalesReturn)->permission(bills::action::Print))) {
+    if (!HasPermission(bills::billKind(bills::SalesReturn)->permission(bills::action::Export))) {
         MsgBox::information(parent, bills::NoPermission);
         return false;
     }

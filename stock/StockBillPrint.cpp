@@ -25,7 +25,7 @@ QString StockBillDetailQuery(const bills::BillKind& kind)
 bool PrintStockBill(QWidget* parent, const bills::BillKind& kind, qint64 interId, const QString& billNo, bool preview,
                     const StockBillPrintHooks& hooks)
 {
-    if (!HasPermission(kind.permission(bills::action::Print))) {
+    if (!HasPermission(kind.permission(bills::action::Export))) {
         MsgBox::information(parent, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
         return false;
     }

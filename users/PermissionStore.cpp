@@ -1,5 +1,6 @@
 #include "PermissionStore.h"
 
+#include "PermissionCatalog.h"
 #include "Permissions.h"
 #include "Sql.h"
 
@@ -94,11 +95,13 @@ int GenerateModuleItems(int moduleId, const QString& moduleName, const QList<Gen
     int written = 0;
     for (const GeneratorAction& a : actions) {
         const QString name = a.name.trimmed();
-        if (!a.ticked || a.action < 10 || a.action > 18)
+        if (!a.ticked || a.action < right::View || a.action > right::SeeAll)
             continue;
-        if (a.action >= 14 && name.isEmpty())
+        if (a.action >= right::UnAudit && name.isEmpty())
             continue;
-        const qint64 id = qint64(moduleId) * 100 + a.action;
+        // The admin may make items the program's catalogue does not hold
+        // (for a module of the tree, or an action beyond its own).
+        const qint64 id = permissionItemId(moduleId, a.action);
         if (id == AdminOnly)
             continue;
         sql::exec(QStringLiteral("INSERT INTO cq_ModulePermission (FPerssionID, FModuleID, FName, FIndex) "
@@ -106,7 +109,7 @@ int GenerateModuleItems(int moduleId, const QString& moduleName, const QList<Gen
                   {{QStringLiteral("id"), id},
                    {QStringLiteral("m"), moduleId},
                    {QStringLiteral("name"), moduleName + QLatin1Char('-') + name},
-                   {QStringLiteral("idx"), a.action - 9}});
+                   {QStringLiteral("idx"), a.action - right::View + 1}});
         ++written;
     }
     t.commit();

@@ -4,6 +4,7 @@
 #include "HandlerGuard.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "PermissionCatalog.h"
 #include "PermissionStore.h"
 #include "Permissions.h"
 #include "grid/StringGrid.h"
@@ -101,9 +102,9 @@ QPushButton* TfrmModule::buildGenerator()
     auto* g = new QGridLayout(pqxgn);
     for (int i = 0; i < 9; ++i) {
         P[i] = new QCheckBox(QString::fromUtf8(kActions[i].caption));
-        P[i]->setObjectName(QStringLiteral("P%1").arg(10 + i));
+        P[i]->setObjectName(QStringLiteral("P%1").arg(right::View + i));
         edP[i] = new QLineEdit(QString::fromUtf8(kActions[i].startName));
-        edP[i]->setObjectName(QStringLiteral("edP%1").arg(10 + i));
+        edP[i]->setObjectName(QStringLiteral("edP%1").arg(right::View + i));
         // Two pairs a line keep the panel low beside the grid.
         g->addWidget(P[i], i / 2, (i % 2) * 2);
         g->addWidget(edP[i], i / 2, (i % 2) * 2 + 1);
@@ -262,7 +263,7 @@ void TfrmModule::Button1Click()
     const TBases b = classtrees::BasesOf(node);
     QList<users::GeneratorAction> actions;
     for (int i = 0; i < 9; ++i)
-        actions << users::GeneratorAction{10 + i, P[i]->isChecked(), edP[i]->text()};
+        actions << users::GeneratorAction{right::View + i, P[i]->isChecked(), edP[i]->text()};
     users::GenerateModuleItems(b.FClassID, b.FName, actions);
     MsgBox::information(this, QStringLiteral("权限子项生成成功。"));
     showmodulepermission({b.FClassID});

@@ -393,7 +393,7 @@ void BillEditor::FormShow()
     }
     fillLists();
     if (QWidget* salesman = ptitle->control(QStringLiteral("edyewuyuan")))
-        salesman->setEnabled(m_controller->may(action::Salesman));
+        salesman->setEnabled(!m_kind->salesmanRight || m_controller->may(action::Salesman));
     pdaxieparent->setVisible(s.showWords);
     pweightparent->setVisible(s.showWeight);
     ptools->setVisible(s.barcode);
@@ -508,7 +508,7 @@ void BillEditor::SetEditMode(int mode)
     const bool edit = mode == 0;
     ptitle->setEditable(edit);
     if (QWidget* salesman = ptitle->control(QStringLiteral("edyewuyuan")))
-        salesman->setEnabled(edit && m_controller->may(action::Salesman));
+        salesman->setEnabled(edit && (!m_kind->salesmanRight || m_controller->may(action::Salesman)));
     // Without the edit permission the barcode box never takes text.
     edtiaoma->setReadOnly(!edit || !m_controller->may(action::Edit));
     advgrid->setEditable(edit);

@@ -98,7 +98,7 @@ void BillEditor::mni2Click()
 
 void BillEditor::nexcelClick()
 {
-    if (!allowed(action::Print))
+    if (!allowed(action::Export))
         return;
     advgrid->setEnabled(false);
     try {

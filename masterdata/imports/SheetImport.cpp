@@ -1,6 +1,7 @@
 #include "SheetImport.h"
 
 #include "Lookups.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -81,7 +82,7 @@ const QList<PriceColumn>& priceColumns()
 
 QVariant numberOf(const QString& text)
 {
-    return IsNumeric(text) ? QVariant(text.trimmed().toDouble()) : QVariant();
+    return IsNumeric(text) ? QVariant(numbertext::Parse(text)) : QVariant();
 }
 
 void report(const Progress& progress, int done, int total)
@@ -120,7 +121,7 @@ QString figureProblem(const QString& text, bool signedAllowed)
 {
     if (!IsNumeric(text))
         return QStringLiteral("不是数字");
-    const double v = text.trimmed().toDouble();
+    const double v = numbertext::Parse(text);
     if (!signedAllowed && v < 0)
         return QStringLiteral("不能是负数");
     if (std::fabs(v) >= 1e12)

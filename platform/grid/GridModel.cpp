@@ -1,6 +1,7 @@
 #include "GridModel.h"
 
 #include "NameReadings.h"
+#include "NumberText.h"
 
 #include <QCollator>
 #include <QFont>
@@ -553,12 +554,8 @@ namespace {
 // Numbers compare as numbers ("9" before "10"), other texts by the locale.
 bool parseSortNumber(const QString& s, double* v)
 {
-    QString t = s.trimmed();
-    if (t.isEmpty())
-        return false;
-    t.remove(QLatin1Char(','));
     bool ok = false;
-    *v = t.toDouble(&ok);
+    *v = numbertext::Parse(s, &ok);
     return ok;
 }
 

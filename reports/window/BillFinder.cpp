@@ -103,7 +103,7 @@ int BillFinder::showStyle()
 
 bool BillFinder::permitted(int action)
 {
-    if (HasPermission(kindRow().module * 100 + action))
+    if (HasPermission(permissionOf(kindRow().module, action)))
         return true;
     MsgBox::information(this, kRefused);
     return false;
@@ -161,7 +161,7 @@ void BillFinder::runStateCommand(bills::StateCommand command)
         id = QString();
     if (id->isEmpty()) {
         // A subtotal, footer or empty row: only the permission speaks.
-        if (!HasPermission(target.permissionModule * 100 + bills::stateCommand(command).action))
+        if (!HasPermission(permissionOf(target.permissionModule, bills::stateCommand(command).action)))
             MsgBox::information(this, bills::NoPermission);
         return;
     }
@@ -312,7 +312,7 @@ void BillFinder::sbdeleteClick()
 void BillFinder::sbexcelClick()
 {
     const QString caption = edtype->currentText();
-    exportGrid(kindRow().module * 100 + Export, caption + QStringLiteral("单据列表"), caption,
+    exportGrid(permissionOf(kindRow().module, Export), caption + QStringLiteral("单据列表"), caption,
                QStringLiteral("单据查询界面导出查询结果"));
 }
 

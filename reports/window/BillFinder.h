@@ -10,6 +10,7 @@
 // one kind for a bill of another.
 
 #include "BillStates.h"
+#include "PermissionCatalog.h"
 #include "ReportDef.h"
 #include "window/ReportWindow.h"
 
@@ -23,7 +24,7 @@ struct FinderKind {
     QString caption;    // the kind box's text
     QString table;      // where the bill's rows live
     int ftype = 0;      // the rows' ftype in a table shared by kinds; 0: the table is the kind's own
-    int module = 0;     // permission ids are module * 100 + action
+    int module = 0;     // permission module; its rights are asked through permissionOf()
     QString editorKey;  // the window that opens a bill of the kind
     int billKind = 0;   // the kind its state commands work by
     QString layouts[2]; // by BILLSHOWSTYLE "0" / "1"
@@ -54,8 +55,11 @@ public:
         bool rightWithoutBill = false;
     };
 
-    // Permission actions: module * 100 + action.
-    enum Action { Search = 10, New = 11, Delete = 12, Export = 13, UnAudit = 14, Void = 15, SignBack = 16, Audit = 30 };
+    // The finder's names of its kinds' actions (the catalogue's right::).
+    static constexpr int Search = right::View;
+    static constexpr int New = right::Edit;
+    static constexpr int Export = right::Export;
+    static constexpr int SignBack = right::SignBack;
 
     explicit BillFinder(const Setup& setup, QWidget* parent = nullptr);
 

@@ -315,7 +315,7 @@ void TfrmSaleBatch::advgridDblClick()
     const QString id = advgrid->cells(ColInterId, r).trimmed();
     if (id.isEmpty())
         return;
-    if (!HasPermission(noteRight(bills::action::Open))) {
+    if (!HasPermission(noteRight(bills::action::View))) {
         MsgBox::information(this, kRefused);
         return;
     }
@@ -342,7 +342,7 @@ void TfrmSaleBatch::sbexcelClick()
 
 void TfrmSaleBatch::sbbatchprintClick()
 {
-    if (!HasPermission(noteRight(bills::action::Print))) {
+    if (!HasPermission(noteRight(bills::action::Export))) {
         MsgBox::information(this, kRefused);
         return;
     }

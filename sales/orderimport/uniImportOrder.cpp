@@ -27,7 +27,7 @@ SourceLinePicker::Setup orderSetup()
     s.openCol = ColOpen;
     s.unitCol = ColUnit;
     s.exportSheet = QStringLiteral("未送货的订单-列表");
-    s.exportPermission = bills::kindPermission(bills::DeliveryNote, bills::action::Print);
+    s.exportPermission = bills::kindPermission(bills::DeliveryNote, bills::action::Export);
     s.exportLogged = true;
     return s;
 }

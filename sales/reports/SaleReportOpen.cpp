@@ -17,7 +17,7 @@ bool openIn(QWidget* parent, const bills::BillKind* kind, const QString& id)
         MsgBox::information(parent, kNotProvided);
         return false;
     }
-    if (!HasPermission(kind->permission(bills::action::Open))) {
+    if (!HasPermission(kind->permission(bills::action::View))) {
         MsgBox::information(parent, QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
         return false;
     }

@@ -185,7 +185,7 @@ private slots:
     void rightsAndStatesFollowTheRows()
     {
         using namespace bills::action;
-        for (const int a : {Open, Edit, 12, Print, UnAudit, Void, Audit})
+        for (const int a : {View, Edit, Delete, Export, UnAudit, Void, Audit})
             QCOMPARE(bills::kindPermission(kLoss, a), kLossModule * 100 + a);
         QCOMPARE(bills::kindPermission(kLoss, SignBack), 0); // no such item: nobody's by mistake
         const bills::StateTarget t = bills::stateTargetOf(kLoss);

@@ -35,7 +35,7 @@ QString named(const BillKind& k)
 QList<int> actionsOf(const BillKind& k)
 {
     using namespace bills::action;
-    QList<int> a{Open, Edit, 12, Print, UnAudit, Void, Audit};
+    QList<int> a{View, Edit, Delete, Export, UnAudit, Void, Audit};
     if (k.signBack)
         a << SignBack;
     return a;
@@ -244,13 +244,13 @@ private slots:
                 if (openedClass(r) != k.windowKey || !r.clicks.isEmpty())
                     continue;
                 ++rows;
-                if (r.permission != k.permission(bills::action::Open))
+                if (r.permission != k.permission(bills::action::View))
                     faults << named(k)
                                   + QStringLiteral(
                                         ": dispatch row %1 (app/MainDispatch.cpp) asks %2, the kind's module gives %3")
                                         .arg(r.control)
                                         .arg(r.permission)
-                                        .arg(k.permission(bills::action::Open));
+                                        .arg(k.permission(bills::action::View));
             }
             if (rows == 0)
                 faults << named(k)

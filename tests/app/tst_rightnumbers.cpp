@@ -4,9 +4,14 @@
 // catalogue (a window names the module and the action instead).
 
 #include "BillKinds.h"
+#include "BillStates.h"
+#include "FinanceKinds.h"
 #include "MainDispatch.h"
 #include "PermissionCatalog.h"
 #include "Permissions.h"
+#include "ProcureFinderQueries.h"
+#include "SaleFinderQueries.h"
+#include "StockFinderQueries.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -33,6 +38,39 @@ bool isProgramCode(const QString& rel)
         if (rel.startsWith(QLatin1String(skipped)))
             return false;
     return rel.endsWith(QLatin1String(".cpp")) || rel.endsWith(QLatin1String(".h"));
+}
+
+// The program's code files, by their path from the source folder.
+QStringList programFiles()
+{
+    QStringList out;
+    QDirIterator it(kSource, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = QDir(kSource).relativeFilePath(it.next());
+        if (isProgramCode(rel))
+            out << rel;
+    }
+    out.sort();
+    return out;
+}
+
+// What a right is asked for: "销售送货 (1102) 审核".
+QString asked(const QString& who, int module, int action)
+{
+    return QStringLiteral("%1 (%2) %3").arg(who).arg(module).arg(actionName(module, action));
+}
+
+// The state commands a kind's bills take, with the actions they ask of its
+// module: sign-back only where the kind signs bills back.
+QList<int> stateActions(int billKind)
+{
+    const bills::StateTarget t = bills::stateTargetOf(billKind);
+    QList<int> out;
+    for (const bills::StateCommandDef& d : bills::stateCommands()) {
+        if (d.command != bills::StateCommand::SignBack || t.signBack)
+            out << d.action;
+    }
+    return out;
 }
 
 // A line without its comment; a "//" inside a string ends the line early,
@@ -65,6 +103,9 @@ private slots:
         QTest::newRow("no module") << 1999 << right::View << int(AdminOnly);
         QTest::newRow("action past two digits") << 1102 << 110 << int(AdminOnly);
         QTest::newRow("negative action") << 1103 << -90 << int(AdminOnly);
+        // 1073742926 * 100 + 13 is 110213 past 32 bits: a module beyond the
+        // ids never lands on another module's item.
+        QTest::newRow("module past the ids") << 1073742926 << right::Export << int(AdminOnly);
     }
 
     void catalogueHandsOutOnlyItsItems()
@@ -83,9 +124,94 @@ private slots:
         QCOMPARE(bills::kindPermission(bills::SaleReceiptBill, bills::action::Edit), 110411);
         QCOMPARE(bills::kindPermission(bills::ProcureIn, bills::action::Receipt), 120217);
         QCOMPARE(bills::kindPermission(bills::SalesReturn, bills::action::SignBack), int(AdminOnly));
-        QCOMPARE(bills::kindPermission(99, bills::action::Open), int(AdminOnly));
+        QCOMPARE(bills::kindPermission(99, bills::action::View), int(AdminOnly));
         QCOMPARE(reportPermission(QStringLiteral("TfrmRptSale01"), kReportExport), 115013);
         QCOMPARE(reportPermission(QStringLiteral("TfrmRptSale01"), right::Edit), int(AdminOnly));
+    }
+
+    // Every right the editors, the finders and the state commands ask of a
+    // kind is an item of its module: a kind or an action added without its
+    // catalogue item would otherwise be open to administrators only.
+    void everyRightAKindAsksIsACatalogueItem()
+    {
+        using namespace right;
+        QStringList faults;
+        int checked = 0;
+        const auto need = [&](const QString& who, int module, int action) {
+            ++checked;
+            if (permissionOf(module, action) == AdminOnly)
+                faults << asked(who, module, action);
+        };
+        for (const bills::BillKind& k : bills::kindRegistry()) {
+            const QString who = k.fixedName;
+            QVERIFY2(k.module > 0, qPrintable(who));
+            // Opening (main window, finders' search), new and save, print and export.
+            for (int a : {View, Edit, Export})
+                need(who, k.module, a);
+            QCOMPARE(bills::stateTargetOf(k.typeId).permissionModule, k.module);
+            for (int a : stateActions(k.typeId))
+                need(who + QStringLiteral(" state"), k.module, a);
+            if (k.salesmanRight)
+                need(who, k.module, Salesman);
+            bool salesmanBox = false;
+            for (const bills::HeaderField& f : k.header)
+                salesmanBox = salesmanBox || f.control == QLatin1String("edyewuyuan");
+            // Only a kind with the box guards it.
+            QVERIFY2(!k.salesmanRight || salesmanBox, qPrintable(who));
+        }
+        // The delivery note takes receipts and lists every user's bills; the
+        // purchase bill pays from the bill; the payment and receipt bills save.
+        need(QStringLiteral("送货单"), bills::registeredKind(bills::DeliveryNote)->module, Receipt);
+        need(QStringLiteral("送货单"), bills::registeredKind(bills::DeliveryNote)->module, SeeAll);
+        need(QStringLiteral("采购单"), bills::registeredKind(bills::ProcureIn)->module, Receipt);
+
+        for (const finance::FinanceKind* k : finance::financeKinds()) {
+            const QString who = k->caption;
+            QCOMPARE(k->module, bills::registeredKind(k->billKind)->module);
+            for (int a : {View, Edit, Export})
+                QVERIFY2(k->permission(a) != AdminOnly, qPrintable(asked(who, k->module, a)));
+            // Only the receipt guards its salesman box.
+            if (k->partner == finance::Partner::Customer)
+                QVERIFY2(k->permission(Salesman) != AdminOnly, qPrintable(asked(who, k->module, Salesman)));
+        }
+
+        QList<FinderKind> finders = salefinder::finderKinds();
+        finders << procurefinder::finderKinds() << stockfinder::finderKinds();
+        QVERIFY(finders.size() >= 9);
+        for (const FinderKind& f : finders) {
+            const QString who = QStringLiteral("查单 ") + f.caption;
+            for (int a : {BillFinder::Search, BillFinder::New, BillFinder::Export})
+                need(who, f.module, a);
+            QCOMPARE(bills::stateTargetOf(f.billKind).permissionModule, f.module);
+            for (int a : stateActions(f.billKind))
+                need(who, f.module, a);
+        }
+        QVERIFY(checked > 100);
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("no catalogue item: ") + faults.join(QStringLiteral(", "))));
+    }
+
+    // A right is never made from its module and action by hand outside the
+    // catalogue: permissionOf() is the one way, so an unknown right goes to
+    // nobody instead of to whoever holds a stray item.
+    void noRightComposedOutsideTheCatalogue()
+    {
+        const QRegularExpression composed(QStringLiteral("\\*\\s*100\\s*\\+"));
+        QStringList faults;
+        const QStringList files = programFiles();
+        QVERIFY(files.size() > 100);
+        for (const QString& rel : files) {
+            if (rel.startsWith(QLatin1String("datalayer/PermissionCatalog.")))
+                continue;
+            QFile f(kSource + QLatin1Char('/') + rel);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(rel));
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                if (codeOf(lines[i]).contains(composed))
+                    faults << QStringLiteral("%1:%2: %3").arg(rel).arg(i + 1).arg(lines[i].trimmed());
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Each button of the main window that asks a right asks a catalogue item.

@@ -193,6 +193,27 @@ private slots:
         QCOMPARE(e.w->l_InterID, qint64(0));
     }
 
+    // The purchase bills know no salesman right: the box follows the mode
+    // for a user who holds only opening and editing, as for the administrator.
+    void theSalesmanFollowsTheMode()
+    {
+        Db db;
+        storedBill();
+        testusers::loginUser({120210, 120211});
+        Editor e(25);
+        QWidget* salesman = e.w->ptitle->control(QStringLiteral("edyewuyuan"));
+        QVERIFY(salesman);
+        QVERIFY(!salesman->isEnabled());
+        QTest::mouseClick(e.w->speditbill, Qt::LeftButton);
+        QVERIFY(e.w->b_IfEdit);
+        QVERIFY(salesman->isEnabled());
+        e.setHeader(QStringLiteral("edyewuyuan"), QStringLiteral("小李"));
+        QCOMPARE(e.w->header(QStringLiteral("fyewuyuan")), QStringLiteral("小李"));
+        // A new bill opens in edit mode with the box open too.
+        Editor fresh;
+        QVERIFY(fresh.w->ptitle->control(QStringLiteral("edyewuyuan"))->isEnabled());
+    }
+
     void lockedBillsRefuseEditing()
     {
         Db db;
