@@ -44,6 +44,12 @@ endif()
 # build type does for the product.
 function(merlo_test_code target)
   target_compile_options(${target} PRIVATE -UNDEBUG ${MERLO_WARNINGS})
+  # Under the sanitizers, test code compiles at -O1: their checks make -O2
+  # several times slower to compile, and the tests are most of the files.
+  # The product keeps the build type's optimisation.
+  if(MERLO_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_FORCE_ASSERTS)
   if(NOT target MATCHES "^merlo_pch_")
     merlo_precompiled(${target} test)
@@ -269,8 +275,12 @@ function(merlo_tests lib)
       list(APPEND labels db)
     endif()
     set_tests_properties(${tname} PROPERTIES LABELS "${labels}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERLO_TEST_BIN=${CMAKE_BINARY_DIR}"
-      TIMEOUT 600)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERLO_TEST_BIN=${CMAKE_BINARY_DIR}")
+    # Under the sanitizers a test runs several times slower: its limit is
+    # then ctest's --timeout, given with the run (cmake/README.md).
+    if(NOT MERLO_SANITIZE)
+      set_tests_properties(${tname} PROPERTIES TIMEOUT 600)
+    endif()
   endforeach()
 endfunction()
 
