@@ -47,6 +47,22 @@ inline void Show(QWidget& window)
     QApplication::processEvents();
 }
 
+// Handles events until `count` has seen a paint and a pass finds nothing
+// left to do: posted update requests paint on the next pass, and deferred
+// work (a column widened after a cut figure was seen) paints again. A minute
+// at the most, timed by `t`.
+inline void Settle(const PaintCount& count, const QElapsedTimer& t)
+{
+    for (int pass = 0; pass < 10000; ++pass) {
+        QApplication::sendPostedEvents();
+        const bool busy = QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
+        if (count.paints > 0 && !busy && !QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+            break;
+        if (t.elapsed() > 60000)
+            break;
+    }
+}
+
 // Runs `action` (a click) and handles events until `painted` has painted at
 // least once and the event queue is empty.
 inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
@@ -57,17 +73,7 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
     t.start();
     const std::clock_t cpu = std::clock();
     action();
-    // Posted update requests paint on the next pass; deferred work (a column
-    // widened after a cut figure was seen) paints again. Stop when a pass
-    // finds nothing to do after the first paint.
-    for (int pass = 0; pass < 10000; ++pass) {
-        QApplication::sendPostedEvents();
-        const bool busy = QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
-        if (count.paints > 0 && !busy && !QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
-            break;
-        if (t.elapsed() > 60000)
-            break;
-    }
+    Settle(count, t);
     Timing r;
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);

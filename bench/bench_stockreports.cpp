@@ -177,14 +177,7 @@ benchwindow::Timing openMovement(int* gridRows, report::Filters* shown)
     w->advgrid->view()->viewport()->installEventFilter(&count);
     w->resize(1400, 860);
     w->show();
-    for (int pass = 0; pass < 10000; ++pass) {
-        QApplication::sendPostedEvents();
-        const bool busy = QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
-        if (count.paints > 0 && !busy && !QApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
-            break;
-        if (t.elapsed() > 60000)
-            break;
-    }
+    benchwindow::Settle(count, t);
     benchwindow::Timing r;
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
