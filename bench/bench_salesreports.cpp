@@ -191,33 +191,7 @@ int main(int argc, char** argv)
     const int rounds = qEnvironmentVariableIsSet("MERLO_BENCH_ROUNDS")
                            ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS")
                            : 2;
-    QElapsedTimer t;
-    t.start();
-    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
-    std::unique_ptr<TestDb> db;
-    TfrmData kept;
-    QTemporaryDir home;
-    const bool pgReuse = reuse.startsWith(QLatin1String("postgresql://"));
-    if (!reuse.isEmpty() && (pgReuse || QFile::exists(reuse))) {
-        qputenv("MERLO_HOME", home.path().toUtf8());
-        QString error;
-        if (!kept.Open(reuse, &error))
-            qFatal("%s", qPrintable(error));
-        frmData = &kept;
-        // A kept copy gains the indexes added since it was made.
-        UpgradeDatabase();
-        std::printf("reusing %s\n", qPrintable(reuse));
-    } else {
-        db = std::make_unique<TestDb>();
-        benchsales::Generate(notes);
-        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                    testOnPostgres() ? "PostgreSQL" : "SQLite");
-        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
-        if (!keep.isEmpty() && !testOnPostgres())
-            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
-        if (!keep.isEmpty() && testOnPostgres())
-            std::printf("keeping %s\n", qPrintable(db->address()));
-    }
+    const benchsales::Database database(notes);
     testusers::loginAdmin();
     if (sql::dialectOf(sql::defaultDb()) == Dialect::SQLite && !qEnvironmentVariableIsEmpty("BENCH_CACHE_KIB")) {
         sql::exec(QStringLiteral("PRAGMA cache_size = -%1").arg(qEnvironmentVariableIntValue("BENCH_CACHE_KIB")));
@@ -350,7 +324,5 @@ int main(int argc, char** argv)
         indexCosts(notes, QStringLiteral("fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,"
                                          "FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore"));
     }
-    if (testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
-        (void)db.release(); // the database stays for MERLO_BENCH_DB
     return 0;
 }

@@ -83,31 +83,7 @@ int main(int argc, char** argv)
                              : 10;
     const QString key = qEnvironmentVariableIsEmpty("MERLO_BENCH_WINDOW") ? QStringLiteral("TfrmRptSale03")
                                                                           : qEnvironmentVariable("MERLO_BENCH_WINDOW");
-    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
-    std::unique_ptr<TestDb> db;
-    TfrmData kept;
-    QTemporaryDir home;
-    QElapsedTimer t;
-    t.start();
-    if (!reuse.isEmpty() && (reuse.startsWith(QLatin1String("postgresql://")) || QFile::exists(reuse))) {
-        qputenv("MERLO_HOME", home.path().toUtf8());
-        QString error;
-        if (!kept.Open(reuse, &error))
-            qFatal("%s", qPrintable(error));
-        frmData = &kept;
-        UpgradeDatabase();
-        std::printf("reusing %s\n", qPrintable(reuse));
-    } else {
-        db = std::make_unique<TestDb>();
-        benchsales::Generate(notes);
-        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                    testOnPostgres() ? "PostgreSQL" : "SQLite");
-        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
-        if (!keep.isEmpty() && !testOnPostgres())
-            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
-        if (!keep.isEmpty() && testOnPostgres())
-            std::printf("keeping %s\n", qPrintable(db->address()));
-    }
+    const benchsales::Database database(notes);
     testusers::loginAdmin();
     const salesrpt::Member* member = salesrpt::MemberOf(key);
     if (!member)
@@ -158,7 +134,5 @@ int main(int argc, char** argv)
         if (n == 1 || n == searches)
             print("raw statement", n, now(), QStringLiteral("  %1 ms, %2 rows").arg(q.elapsed()).arg(rows));
     }
-    if (testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
-        (void)db.release(); // the database stays for MERLO_BENCH_DB
     return 0;
 }
