@@ -4,21 +4,17 @@
 // orders of 10 lines. Ids run from 1 upward in each table.
 #pragma once
 
+#include "BenchKeptDb.h"
 #include "BenchLoader.h"
-#include "DatabaseUpgrade.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "uniData.h"
 
 #include <QDate>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 
 namespace benchsales {
 
@@ -81,53 +77,16 @@ inline void Generate(int notes)
                                                                       : QStringLiteral("ANALYZE"));
 }
 
-// The year of sales a bench runs on: the database MERLO_BENCH_DB names (a
-// SQLite file kept by MERLO_BENCH_KEEP, or a PostgreSQL address), brought up
-// to date as the program opens it, or a new test database with `notes` notes
-// generated. With MERLO_BENCH_KEEP a generated SQLite database is copied
-// there, and a generated PostgreSQL one outlives the bench.
-class Database {
+// The year of sales, generated or kept (BenchKeptDb.h).
+class Database : public benchkept::Database {
 public:
     explicit Database(int notes)
+        : benchkept::Database(QStringLiteral("cqsalebill"), [notes] {
+              Generate(notes);
+              std::printf("%d notes (%d lines)\n", notes, notes * 10);
+          })
     {
-        QElapsedTimer t;
-        t.start();
-        const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
-        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
-        if (!reuse.isEmpty() && (reuse.startsWith(QLatin1String("postgresql://")) || QFile::exists(reuse))) {
-            qputenv("MERLO_HOME", m_home.path().toUtf8());
-            QString error;
-            if (!m_kept.Open(reuse, &error))
-                qFatal("%s", qPrintable(error));
-            frmData = &m_kept;
-            // A kept copy gains the indexes added since it was made.
-            UpgradeDatabase();
-            std::printf("reusing %s\n", qPrintable(reuse));
-            return;
-        }
-        m_db = std::make_unique<TestDb>();
-        Generate(notes);
-        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                    testOnPostgres() ? "PostgreSQL" : "SQLite");
-        if (!keep.isEmpty() && !testOnPostgres())
-            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
-        if (!keep.isEmpty() && testOnPostgres())
-            std::printf("keeping %s\n", qPrintable(m_db->address()));
     }
-
-    ~Database()
-    {
-        if (m_db && testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
-            (void)m_db.release(); // the database stays for MERLO_BENCH_DB
-    }
-
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-private:
-    QTemporaryDir m_home;
-    TfrmData m_kept;
-    std::unique_ptr<TestDb> m_db;
 };
 
 } // namespace benchsales

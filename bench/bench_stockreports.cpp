@@ -12,7 +12,11 @@
 //
 //   bench_stockreports [bills]      a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
+//   MERLO_BENCH_KEEP=file           keep the generated database (BenchKeptDb.h)
+//   MERLO_BENCH_DB=file|address     run on a kept one; the index costs at the
+//                                   end rewrite one bill of it
 
+#include "BenchKeptDb.h"
 #include "BenchLoader.h"
 #include "BenchPlans.h"
 #include "BenchWindow.h"
@@ -311,12 +315,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int bills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
-    QElapsedTimer t;
-    t.start();
-    TestDb db;
-    generate(bills);
-    std::printf("generated %d stock bills and %d purchase bills (%d rows each) in %lld ms on %s\n", bills, bills,
-                bills * 10, t.elapsed(), testOnPostgres() ? "PostgreSQL" : "SQLite");
+    const benchkept::Database database(QStringLiteral("cqstockbill"), [bills] {
+        generate(bills);
+        std::printf("%d stock bills and %d purchase bills (%d rows each)\n", bills, bills, bills * 10);
+    });
     testusers::loginAdmin();
 
     using namespace stockrpt;
