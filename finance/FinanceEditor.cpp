@@ -121,7 +121,10 @@ FinanceEditor::FinanceEditor(const FinanceKind& kind, qint64 id, QWidget* parent
     setMinimumWidth(794);
 }
 
-FinanceEditor::~FinanceEditor() = default;
+FinanceEditor::~FinanceEditor()
+{
+    DisconnectChildren(this);
+}
 
 void FinanceEditor::buildForm()
 {

@@ -74,3 +74,9 @@ void ShowFault(QWidget* parent, const FaultWords& words)
         g_readOnlyUntold = false;
     ReportFault(parent, words.text, words.details);
 }
+
+void DisconnectChildren(QWidget* window)
+{
+    for (QObject* child : window->findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, window, nullptr);
+}

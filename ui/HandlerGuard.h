@@ -42,3 +42,10 @@ bool RunHandler(QWidget* window, F&& handler)
     }
     return false;
 }
+
+// Called first in a window's destructor. A shown window that is destroyed
+// is closed by QWidget's destructor, after the window's own has run: the
+// focus leaving a box then emits the box's signals, whose handlers would
+// run on a half-destroyed window. Cuts every connection from the window's
+// children to the window.
+void DisconnectChildren(QWidget* window);

@@ -125,6 +125,7 @@ BillEditor::BillEditor(const BillKind& kind, QWidget* parent)
 
 BillEditor::~BillEditor()
 {
+    DisconnectChildren(this);
     qApp->removeEventFilter(this);
 }
 

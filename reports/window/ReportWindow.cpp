@@ -149,7 +149,10 @@ StringGrid* ReportWindow::makeGrid(QWidget* parent)
     return grid;
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow()
+{
+    DisconnectChildren(this);
+}
 
 QHBoxLayout* ReportWindow::buildFilterPanel()
 {

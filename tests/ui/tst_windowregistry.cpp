@@ -2,9 +2,12 @@
 // the same key again activates the first, a further window is a new child,
 // and a factory receives its arguments.
 
+#include "HandlerGuard.h"
 #include "WindowRegistry.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,6 +49,27 @@ void registerKinds()
     }
 }
 
+// A window whose box reports leaving it, as the editors' name boxes look a
+// name up when the focus leaves them.
+int teardownCalls = 0;
+class BoxWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BoxWindow(bool cut) : cut(cut)
+    {
+        auto* box = new QLineEdit(this);
+        (new QVBoxLayout(this))->addWidget(box);
+        connect(box, &QLineEdit::editingFinished, this, [] { ++teardownCalls; });
+        box->setFocus();
+    }
+    ~BoxWindow() override
+    {
+        if (cut)
+            DisconnectChildren(this);
+    }
+    bool cut;
+};
+
 // The arguments of a window opened on one record.
 WindowArgs recordArgs(qint64 id)
 {
@@ -70,6 +94,8 @@ private slots:
     void unknownKeyOpensNothing();
     void closedWindowIsOpenedAfresh();
     void withoutAnAreaWindowsAreTopLevel();
+    void destroyedShownWindowRunsNoHandler_data();
+    void destroyedShownWindowRunsNoHandler();
 
 private:
     QMainWindow* m_main = nullptr;
@@ -226,6 +252,32 @@ void TestWindowRegistry::withoutAnAreaWindowsAreTopLevel()
     a->close();
     b->close();
     QTRY_VERIFY(a.isNull() && b.isNull());
+}
+
+// A shown, active window destroyed with the focus in a box: QWidget's
+// destructor closes it after the window's own destructor, and the box's
+// signal would run the handler on a half-destroyed window.
+void TestWindowRegistry::destroyedShownWindowRunsNoHandler_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("connections left") << false << 1;
+    QTest::newRow("cut first") << true << 0;
+}
+
+void TestWindowRegistry::destroyedShownWindowRunsNoHandler()
+{
+    QFETCH(bool, cut);
+    QFETCH(int, calls);
+    auto* w = new BoxWindow(cut);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_VERIFY(w->focusWidget() && w->focusWidget()->hasFocus());
+    QTest::keyClicks(w->focusWidget(), QStringLiteral("A001"));
+    teardownCalls = 0;
+    delete w;
+    QCOMPARE(teardownCalls, calls);
 }
 
 QTEST_MAIN(TestWindowRegistry)
