@@ -18,6 +18,7 @@
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 //   MERLO_BENCH_WINDOW=1            the window's searches only (for a profile)
 
+#include "BenchPlans.h"
 #include "BenchWindow.h"
 #include "GridLayouts.h"
 #include "Permissions.h"
@@ -127,10 +128,50 @@ double residentMb()
 // in its order, timed on the shown window's own grid. The first page is
 // the difference between a run that reads 300 rows and one that reads a
 // single bill.
+// The statements the search runs before it paints (the first pass: the
+// footer summed with every bill's lines counted, or the lines read for their
+// keys, then the first page's bills), each run raw beside the stages: every
+// row read, every column of it.
+void firstPassStatements(const report::Definition& def, const report::Filters& filters)
+{
+    struct Ran {
+        QString statement;
+        Binds binds;
+    };
+    std::vector<Ran> ran;
+    sql::setStatementObserver([&ran](const QString& statement, const Binds& binds) {
+        ran.push_back({statement, binds});
+    });
+    (void)report::RunPaged(def, filters, report::Patterns::fromSysParas(), 300);
+    sql::setStatementObserver(nullptr);
+    for (const Ran& r : ran) {
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            const std::clock_t cpu = std::clock();
+            QSqlQuery q = sql::execStreaming(r.statement, r.binds);
+            const int columns = q.record().count();
+            int rows = 0;
+            while (q.next()) {
+                for (int i = 0; i < columns; ++i)
+                    q.value(i);
+                ++rows;
+            }
+            std::printf("  raw first-pass statement %lld ms (processor %ld ms, %d rows of %d columns, load %.1f): "
+                        "%s\n",
+                        t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), rows, columns,
+                        benchwindow::LoadAverage(), qPrintable(r.statement.left(round == 0 ? 160 : 60)));
+        }
+        BenchExplain(r.statement, r.binds);
+    }
+}
+
 void stages(Tfrmsalebillmanagement& w, const report::Definition& def, const report::Filters& filters)
 {
     StringGrid& grid = *w.advgrid;
     const report::Patterns patterns = report::Patterns::fromSysParas();
+    std::printf("the month's search, the statements of its first pass raw:\n");
+    firstPassStatements(def, filters);
     for (int round = 0; round < 3; ++round) {
         const double load = benchwindow::LoadAverage();
         QElapsedTimer t;

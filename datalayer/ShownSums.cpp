@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 namespace sql {
 
@@ -43,7 +46,80 @@ void shownUnits(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, std::llround(units));
 }
 
+// merlo_bill_lines(key): each bill's count of lines, one pair of 64-bit
+// whole numbers (the key, its lines) per bill in the order the bills are
+// first met, as a blob; NULL over no line, and where a key is no whole
+// number (the caller then counts the lines itself).
+struct BillLines {
+    std::vector<qint64> pairs;
+    std::unordered_map<qint64, size_t> at;
+    size_t last = 0; // the pair of the line before: a bill's lines mostly come together
+    bool uncounted = false;
+};
+
+BillLines* billLinesOf(sqlite3_context* ctx, bool make)
+{
+    auto** state = static_cast<BillLines**>(sqlite3_aggregate_context(ctx, make ? int(sizeof(BillLines*)) : 0));
+    if (!state)
+        return nullptr;
+    if (!*state && make)
+        *state = new BillLines;
+    return *state;
+}
+
+void billLinesStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    BillLines* b = billLinesOf(ctx, true);
+    if (!b) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (b->uncounted)
+        return;
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+        b->uncounted = true;
+        b->pairs.clear();
+        b->at.clear();
+        return;
+    }
+    const qint64 key = sqlite3_value_int64(argv[0]);
+    if (!b->pairs.empty() && b->pairs[b->last] == key) {
+        ++b->pairs[b->last + 1];
+        return;
+    }
+    const auto [it, added] = b->at.try_emplace(key, b->pairs.size());
+    if (added) {
+        b->pairs.push_back(key);
+        b->pairs.push_back(0);
+    }
+    b->last = it->second;
+    ++b->pairs[b->last + 1];
+}
+
+void billLinesFinal(sqlite3_context* ctx)
+{
+    BillLines* b = billLinesOf(ctx, false);
+    if (!b || b->uncounted) {
+        sqlite3_result_null(ctx);
+        delete b;
+        return;
+    }
+    sqlite3_result_blob64(ctx, b->pairs.data(), sqlite3_uint64(b->pairs.size() * sizeof(qint64)), SQLITE_TRANSIENT);
+    delete b;
+}
+
 } // namespace
+
+std::vector<BillLineCount> BillLineCounts(const QByteArray& blob)
+{
+    std::vector<BillLineCount> counts(size_t(blob.size()) / (2 * sizeof(qint64)));
+    for (size_t i = 0; i < counts.size(); ++i) {
+        qint64 pair[2];
+        std::memcpy(pair, blob.constData() + i * sizeof(pair), sizeof(pair));
+        counts[i] = {pair[0], pair[1]};
+    }
+    return counts;
+}
 
 QString ShownUnitsSum(const QString& expression, int decimals)
 {
@@ -75,6 +151,13 @@ void AddShownUnitsFunction(sqlite3* db)
     if (db)
         sqlite3_create_function_v2(db, "merlo_shown_units", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, shownUnits, nullptr, nullptr, nullptr);
+}
+
+void AddBillLinesFunction(sqlite3* db)
+{
+    if (db)
+        sqlite3_create_function_v2(db, kBillLinesFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, nullptr, billLinesStep, billLinesFinal, nullptr);
 }
 
 } // namespace sql

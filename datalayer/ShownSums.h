@@ -5,7 +5,10 @@
 // decimal, so the server's sum is exactly what the program adds up from the
 // same rows, in any order.
 
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 struct sqlite3;
 
@@ -25,5 +28,18 @@ QString ShownUnitsSum(const QString& expression, int decimals);
 // ShownUnitsSum sums there: the figure rounded by ShownFigure itself, in
 // whole units. Every connection the program opens gets it (setUpSession).
 void AddShownUnitsFunction(sqlite3* db);
+
+// SQLite's aggregate counting each bill's lines in the statement that sums
+// the footer, so the lines need not be read again for their keys:
+// merlo_bill_lines(key) gives a blob that BillLineCounts reads back, the
+// bills in the order first met; NULL over no line and where a key is no
+// whole number. Every SQLite connection the program opens gets it.
+inline constexpr char kBillLinesFunction[] = "merlo_bill_lines";
+struct BillLineCount {
+    qint64 key;
+    qint64 lines;
+};
+std::vector<BillLineCount> BillLineCounts(const QByteArray& blob);
+void AddBillLinesFunction(sqlite3* db);
 
 } // namespace sql

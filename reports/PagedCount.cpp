@@ -182,14 +182,23 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
     const bool inOrder = perBill && st.byKeys;
     plan.counted = perBill || plan.counted;
     if (plan.counted && !perBill) {
-        // Summed apart, the lines are read for their keys (and what the
-        // fields left to them read).
+        // Summed apart, each bill's lines are counted by the database (one
+        // row, or one row per bill), where no colour tells lines apart and
+        // no field the footer leaves to the lines holds a figure; otherwise
+        // the lines are read for their keys (and what the fields left to
+        // them read). The driver hands the program every line slowly.
         QList<int> lineFields;
         const bool totalled = plan.totalled && sumTotals(st, tally, &lineFields);
         std::vector<FigureSum> totals;
         if (totalled)
             totals = tally.total;
-        countLines(st, plan, tally, totalled ? &lineFields : nullptr);
+        const bool linesCounted = totalled && lineFields.isEmpty() && colourFields().isEmpty()
+                                  && countPerBill(st, tally);
+        if (!linesCounted) {
+            tally.counts.clear();
+            tally.countOf.clear();
+            countLines(st, plan, tally, totalled ? &lineFields : nullptr);
+        }
         if (totalled) {
             for (int i : std::as_const(lineFields))
                 totals[size_t(i)] = tally.total[size_t(i)];
@@ -352,6 +361,47 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         lineFields->clear();
         return false;
     }
+}
+
+bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
+{
+    SelectParts bills = st.parts();
+    bills.orderBy.clear();
+    const QString key = itemExpression(st.items[st.keyItem]);
+    if (sql::dialectOf(sql::defaultDb()) == Dialect::SQLite) {
+        // SQLite would sort every line to group them: one row instead, from
+        // a function of the program's own, which an index holding the key
+        // and the conditions' columns serves alone.
+        bills.select = QStringLiteral("%1(%2) AS merlo_bills, COUNT(*) AS merlo_lines")
+                           .arg(QLatin1String(sql::kBillLinesFunction), key);
+        QSqlQuery q = sql::execWhole(bills.statement(), st.query.binds);
+        if (!q.next())
+            return false;
+        const QVariant counted = q.value(0);
+        if (counted.isNull())
+            return q.value(1).toLongLong() == 0; // no line, or a key that is no whole number
+        tally.keyType = QMetaType::LongLong;
+        for (const sql::BillLineCount& c : sql::BillLineCounts(counted.toByteArray())) {
+            tally.countOf.insert(c.key, qsizetype(tally.counts.size()));
+            tally.counts.push_back({c.key, int(c.lines), QColor()});
+        }
+        return true;
+    }
+    // PostgreSQL groups them by hashing.
+    bills.select = QStringLiteral("%1, COUNT(*) AS merlo_lines").arg(st.items[st.keyItem]);
+    bills.groupBy = key;
+    QSqlQuery bq = sql::execStreaming(bills.statement(), st.query.binds);
+    while (bq.next()) {
+        qint64 k = 0;
+        if (!wholeKey(tally, bq.value(0), tally.counts.empty(), &k)) {
+            tally.counts.clear();
+            tally.countOf.clear();
+            return false;
+        }
+        tally.countOf.insert(k, qsizetype(tally.counts.size()));
+        tally.counts.push_back({k, bq.value(1).toInt(), QColor()});
+    }
+    return true;
 }
 
 // The narrow pass in no order: each line counted under its bill's key (and

@@ -109,6 +109,58 @@ private slots:
                                                         .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2))));
     }
 
+    // SQLite's count of each bill's lines beside the footer's sums: every
+    // key once, in the order first met, with all its lines wherever they
+    // lie among the others'; nothing over no line, nor where a key is no
+    // whole number (the lines are then counted by the program).
+    void billLines_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("no line") << QString() << QString();
+        QTest::newRow("one bill") << QStringLiteral("7,7,7") << QStringLiteral("7:3");
+        QTest::newRow("bills together") << QStringLiteral("3,3,1,2,2,2") << QStringLiteral("3:2 1:1 2:3");
+        QTest::newRow("a bill's lines apart") << QStringLiteral("5,9,5,9,9,4,5") << QStringLiteral("5:3 9:3 4:1");
+        QTest::newRow("keys beyond 32 bits and below 0")
+            << QStringLiteral("9000000000,-2,9000000000,0") << QStringLiteral("9000000000:2 -2:1 0:1");
+    }
+    void billLines()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, counts);
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        int order = 0;
+        for (const QString& key : keys.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (:k, :x)"),
+                      {{QStringLiteral("k"), key.toLongLong()}, {QStringLiteral("x"), ++order}});
+        // The lines in their order of insertion, as a scan gives them.
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT %1(k) FROM (SELECT k FROM figures ORDER BY x LIMIT -1)")
+                                    .arg(QLatin1String(sql::kBillLinesFunction)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).isNull(), keys.isEmpty());
+        QStringList got;
+        for (const sql::BillLineCount& c : sql::BillLineCounts(q.value(0).toByteArray()))
+            got << QStringLiteral("%1:%2").arg(c.key).arg(c.lines);
+        QCOMPARE(got.join(QLatin1Char(' ')), counts);
+    }
+
+    void billLinesTakeWholeNumberKeysOnly()
+    {
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (4, 1), (4, 2), (5, 3)"));
+        // The second line's key a text, a fraction, none.
+        for (const char* other : {"'12'", "1.5", "NULL"}) {
+            QSqlQuery q = sql::exec(QStringLiteral("SELECT %1(CASE WHEN x = 2 THEN %2 ELSE k END) FROM figures")
+                                        .arg(QLatin1String(sql::kBillLinesFunction), QLatin1String(other)));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).isNull(), other);
+        }
+    }
+
 private:
     std::unique_ptr<TestDb> m_db;
 };
