@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace report::detail {
 
@@ -299,6 +300,13 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
     QList<int> looked;
     QStringList held;
     QStringList texts;
+    // SQLite: every figure and test handed to one function, one step per
+    // line (kinds: one letter per value), where a SUM per figure would cost
+    // a call and a step each.
+    QByteArray kinds;
+    QStringList values;
+    QStringList heldValues;
+    QStringList textValues;
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     for (int i : std::as_const(st.summed)) {
         const QString figure = sumFigure(st, i);
@@ -307,15 +315,20 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
             *lineFields << i;
         } else if (decimals >= 0 && decimals <= sql::kShownSumMaxDecimals) {
             select << sql::ShownUnitsSum(figure, decimals) + QStringLiteral(" AS merlo_sum%1").arg(i);
+            kinds += char('0' + decimals);
+            values << figure;
             summedHere << i;
             // SQLite reads a text's leading digits as a number where the
             // program reads no number at all: a text among the fields a
             // figure worked out in SQL reads leaves the sum to the lines.
             for (const QString& name : m_def.fields[i].compute&& sqlite ? m_def.fields[i].reads : QStringList()) {
-                texts << QStringLiteral("typeof(%1) = 'text'").arg(itemExpression(st.items[findItem(st.items, name)]));
+                const QString read = itemExpression(st.items[findItem(st.items, name)]);
+                texts << QStringLiteral("typeof(%1) = 'text'").arg(read);
+                textValues << read;
             }
         } else {
             held << QStringLiteral("%1 <> 0").arg(figure);
+            heldValues << figure;
             looked << i;
         }
     }
@@ -330,6 +343,12 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         return false;
     SelectParts totals = st.parts();
     totals.select = select.join(QStringLiteral(", "));
+    if (sqlite) {
+        kinds += QByteArray(heldValues.size(), 'h') + QByteArray(textValues.size(), 't');
+        totals.select = QStringLiteral("%1('%2', %3) AS merlo_footer")
+                            .arg(QLatin1String(sql::kFooterSumsFunction), QString::fromLatin1(kinds),
+                                 (values + heldValues + textValues).join(QStringLiteral(", ")));
+    }
     totals.orderBy.clear();
     // Void lines are left out once for every field, not field by field; a
     // state is read with the blanks around it ignored, as the lines read it.
@@ -340,18 +359,43 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
     }
     try {
         QSqlQuery q = sql::execWhole(totals.statement(), st.query.binds);
-        const QSqlRecord rec = q.record();
-        if (!q.next() || (!texts.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_texts"))).toLongLong() > 0)) {
-            tally.total.assign(size_t(st.n), FigureSum());
+        if (!q.next())
+            return false;
+        // Per summed figure its units (none where no line holds one), then
+        // whether a line holds a plain figure, whether a read is a text.
+        std::vector<std::optional<qint64>> units;
+        bool holds = false;
+        bool textRead = false;
+        if (sqlite) {
+            const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray());
+            for (qsizetype v = 0; v < kinds.size() && size_t(v) < sums.size(); ++v) {
+                if (v < values.size())
+                    units.push_back(sums[size_t(v)].lines > 0 ? std::optional(sums[size_t(v)].units) : std::nullopt);
+                else if (v < values.size() + heldValues.size())
+                    holds = holds || sums[size_t(v)].lines > 0;
+                else
+                    textRead = textRead || sums[size_t(v)].lines > 0;
+            }
+            units.resize(size_t(values.size()));
+        } else {
+            const QSqlRecord rec = q.record();
+            for (int i : std::as_const(summedHere)) {
+                const QVariant u = q.value(rec.indexOf(QStringLiteral("merlo_sum%1").arg(i)));
+                units.push_back(u.isNull() ? std::nullopt : std::optional(std::llround(u.toDouble())));
+            }
+            holds = !held.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_held"))).toLongLong() > 0;
+            textRead = !texts.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_texts"))).toLongLong() > 0;
+        }
+        if (textRead) {
             lineFields->clear();
             return false;
         }
-        for (int i : std::as_const(summedHere)) {
-            const QVariant units = q.value(rec.indexOf(QStringLiteral("merlo_sum%1").arg(i)));
-            if (!units.isNull())
-                tally.total[size_t(i)].addUnits(std::llround(units.toDouble()), tally.table.sumDecimals(i));
+        for (qsizetype at = 0; at < summedHere.size(); ++at) {
+            if (units[size_t(at)])
+                tally.total[size_t(summedHere[at])].addUnits(*units[size_t(at)],
+                                                             tally.table.sumDecimals(summedHere[at]));
         }
-        if (!looked.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_held"))).toLongLong() > 0)
+        if (holds)
             *lineFields << looked;
         std::sort(lineFields->begin(), lineFields->end());
         return true;

@@ -109,6 +109,53 @@ private slots:
                                                         .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2))));
     }
 
+    // SQLite's footer in one step per line gives what a SUM of shown units
+    // per figure and a count per test give: the figures as their cells show
+    // them (none where no line holds one), the lines holding a plain figure
+    // other than 0 (a text counts), the lines where a value is a text.
+    void footerSumsAsTheSums()
+    {
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        const QList<QVariant> xs = {1.005, 2.675, -2.675,       0.125, QVariant(),
+                                    0,     0.0,   99999999.995, 7,     QStringLiteral("1x")};
+        int k = 0;
+        for (const QVariant& x : xs)
+            sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (:k, :x)"),
+                      {{QStringLiteral("k"), ++k}, {QStringLiteral("x"), x}});
+        const QString numbers = QStringLiteral("typeof(x) <> 'text'");
+        const QString nothing = QStringLiteral("CASE WHEN k < 0 THEN x END");
+        QSqlQuery q = sql::exec(
+            QStringLiteral(
+                "SELECT %1('23h0t', CASE WHEN %2 THEN x END, CASE WHEN %2 THEN -x END, x, %3, x), "
+                "%4, %5, COUNT(CASE WHEN x <> 0 THEN 1 END), COUNT(%3), COUNT(CASE WHEN typeof(x) = 'text' THEN 1 END) "
+                "FROM figures")
+                .arg(QLatin1String(sql::kFooterSumsFunction), numbers, nothing,
+                     sql::ShownUnitsSum(QStringLiteral("CASE WHEN %1 THEN x END").arg(numbers), 2),
+                     sql::ShownUnitsSum(QStringLiteral("CASE WHEN %1 THEN -x END").arg(numbers), 3)));
+        QVERIFY(q.next());
+        const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray());
+        QCOMPARE(int(sums.size()), 5);
+        QCOMPARE(sums[0].units, q.value(1).toLongLong());
+        QCOMPARE(sums[0].lines, 8);
+        QCOMPARE(sums[1].units, q.value(2).toLongLong());
+        QCOMPARE(sums[2].lines, q.value(3).toLongLong());
+        QCOMPARE(sums[3].lines, q.value(4).toLongLong());
+        QCOMPARE(sums[3].lines, 0);
+        QCOMPARE(sums[4].lines, q.value(5).toLongLong());
+        QCOMPARE(sums[4].lines, 1);
+        // A text among the figures fails it, as it fails the SUM.
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            sql::exec(QStringLiteral("SELECT %1('2', x) FROM figures").arg(QLatin1String(sql::kFooterSumsFunction))));
+        // Over no line, nothing.
+        q = sql::exec(
+            QStringLiteral("SELECT %1('2', x) FROM figures WHERE k < 0").arg(QLatin1String(sql::kFooterSumsFunction)));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+    }
+
     // SQLite's count of each bill's lines beside the footer's sums: every
     // key once, in the order first met, with all its lines wherever they
     // lie among the others'; nothing over no line, nor where a key is no

@@ -10,6 +10,7 @@
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
 #include "SelectBuilder.h"
+#include "ShownSums.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -699,6 +700,7 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
         QStringList lineReads;
         sql::setStatementObserver([&lineReads](const QString& statement, const Binds&) {
             if (!statement.contains(QLatin1String("SUM(")) && !statement.contains(QLatin1String("COUNT("))
+                && !statement.contains(QLatin1String(sql::kFooterSumsFunction))
                 && !statement.contains(QLatin1String(":page_")))
                 lineReads << statement;
         });
