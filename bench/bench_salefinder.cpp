@@ -3,8 +3,10 @@
 // month, then the month without words. Prints the raw query (statement run
 // and every row read), the runner (rows formatted, subtotals, footer) and the
 // window's search: the window shown, 搜索 clicked, timed until the list has
-// painted (goal: under 300 ms), with the machine's load beside. Asserts
-// nothing.
+// painted (goal: under 300 ms), with the machine's load beside; then the
+// month's search taken apart: the statements its first pass runs, each raw
+// (run, every row and column read; MERLO_BENCH_EXPLAIN=1 adds its plan),
+// and its stages. Asserts nothing.
 //
 //   bench_salefinder [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
@@ -16,7 +18,8 @@
 //                                   header click on 送货数量 and on 金额 (time
 //                                   and memory grown)
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
-//   MERLO_BENCH_WINDOW=1            the window's searches only (for a profile)
+//   MERLO_BENCH_WINDOW=1            the window's searches and the month taken
+//                                   apart only, no raw query of the whole list
 
 #include "BenchPlans.h"
 #include "BenchWindow.h"
