@@ -3,8 +3,10 @@
 // month, then the month without words. Prints the raw query (statement run
 // and every row read), the runner (rows formatted, subtotals, footer) and the
 // window's search: the window shown, 搜索 clicked, timed until the list has
-// painted (goal: under 300 ms), with the machine's load beside. Asserts
-// nothing.
+// painted (goal: under 300 ms), with the machine's load beside; then the
+// month's search taken apart: the statements its first pass runs, each raw
+// (run, every row and column read; MERLO_BENCH_EXPLAIN=1 adds its plan),
+// and its stages. Asserts nothing.
 //
 //   bench_salefinder [notes]        a small count for trying changes
 //   MERLO_TEST_PG=...               the same on PostgreSQL
@@ -16,8 +18,10 @@
 //                                   header click on 送货数量 and on 金额 (time
 //                                   and memory grown)
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
-//   MERLO_BENCH_WINDOW=1            the window's searches only (for a profile)
+//   MERLO_BENCH_WINDOW=1            the window's searches and the month taken
+//                                   apart only, no raw query of the whole list
 
+#include "BenchPlans.h"
 #include "BenchWindow.h"
 #include "GridLayouts.h"
 #include "Permissions.h"
@@ -127,10 +131,50 @@ double residentMb()
 // in its order, timed on the shown window's own grid. The first page is
 // the difference between a run that reads 300 rows and one that reads a
 // single bill.
+// The statements the search runs before it paints (the first pass: the
+// footer summed with every bill's lines counted, or the lines read for their
+// keys, then the first page's bills), each run raw beside the stages: every
+// row read, every column of it.
+void firstPassStatements(const report::Definition& def, const report::Filters& filters)
+{
+    struct Ran {
+        QString statement;
+        Binds binds;
+    };
+    std::vector<Ran> ran;
+    sql::setStatementObserver([&ran](const QString& statement, const Binds& binds) {
+        ran.push_back({statement, binds});
+    });
+    (void)report::RunPaged(def, filters, report::Patterns::fromSysParas(), 300);
+    sql::setStatementObserver(nullptr);
+    for (const Ran& r : ran) {
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            const std::clock_t cpu = std::clock();
+            QSqlQuery q = sql::execStreaming(r.statement, r.binds);
+            const int columns = q.record().count();
+            int rows = 0;
+            while (q.next()) {
+                for (int i = 0; i < columns; ++i)
+                    q.value(i);
+                ++rows;
+            }
+            std::printf("  raw first-pass statement %lld ms (processor %ld ms, %d rows of %d columns, load %.1f): "
+                        "%s\n",
+                        t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), rows, columns,
+                        benchwindow::LoadAverage(), qPrintable(r.statement.left(round == 0 ? 160 : 60)));
+        }
+        BenchExplain(r.statement, r.binds);
+    }
+}
+
 void stages(Tfrmsalebillmanagement& w, const report::Definition& def, const report::Filters& filters)
 {
     StringGrid& grid = *w.advgrid;
     const report::Patterns patterns = report::Patterns::fromSysParas();
+    std::printf("the month's search, the statements of its first pass raw:\n");
+    firstPassStatements(def, filters);
     for (int round = 0; round < 3; ++round) {
         const double load = benchwindow::LoadAverage();
         QElapsedTimer t;

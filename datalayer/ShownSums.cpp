@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 namespace sql {
 
@@ -43,7 +46,166 @@ void shownUnits(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int64(ctx, std::llround(units));
 }
 
+// merlo_footer_sums(kinds, value, ...): a footer's sums in one step per
+// line, where a SUM of merlo_shown_units per figure would take one call
+// and one step each. `kinds` has one letter per value: a digit is a figure
+// shown with that many decimals, summed as merlo_shown_units sums it (a
+// text or a figure too large is an error); 'h' counts the lines where a
+// plain figure holds something other than 0 (as `value <> 0` does); 't'
+// counts the lines where a value is a text. Gives a blob of one pair of
+// 64-bit whole numbers per value: the lines counted (for a figure, those
+// that hold one) and, for a figure, its sum in whole units; NULL over no line.
+struct FooterSums {
+    QByteArray kinds;
+    std::vector<qint64> pairs;
+};
+
+void footerSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** state = static_cast<FooterSums**>(sqlite3_aggregate_context(ctx, int(sizeof(FooterSums*))));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*state) {
+        const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        QByteArray k(kinds ? kinds : "");
+        bool known = argc >= 1 && k.size() == argc - 1;
+        for (char c : std::as_const(k))
+            known = known && ((c >= '0' && c <= char('0' + kShownSumMaxDecimals)) || c == 'h' || c == 't');
+        if (!known) {
+            sqlite3_result_error(ctx, "merlo_footer_sums: one kind per value", -1);
+            return;
+        }
+        *state = new FooterSums{std::move(k), std::vector<qint64>(size_t(argc - 1) * 2, 0)};
+    }
+    FooterSums& f = **state;
+    for (int i = 1; i < argc; ++i) {
+        const char kind = f.kinds[i - 1];
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL)
+            continue;
+        qint64* pair = &f.pairs[size_t(i - 1) * 2];
+        if (kind == 't') {
+            pair[0] += type == SQLITE_TEXT;
+        } else if (kind == 'h') {
+            // Numbers compare as numbers; a text or a blob is never 0.
+            pair[0] += type == SQLITE_INTEGER ? sqlite3_value_int64(argv[i]) != 0
+                       : type == SQLITE_FLOAT ? sqlite3_value_double(argv[i]) != 0
+                                              : 1;
+        } else {
+            if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+                sqlite3_result_error(ctx, "merlo_footer_sums: not a figure", -1);
+                return;
+            }
+            const int decimals = kind - '0';
+            const double units = ShownFigure(sqlite3_value_double(argv[i]), decimals) * double(kPowers[decimals]);
+            if (!(std::fabs(units) < 1e14) || __builtin_add_overflow(pair[1], std::llround(units), &pair[1])) {
+                sqlite3_result_error(ctx, "merlo_footer_sums: too large", -1);
+                return;
+            }
+            ++pair[0];
+        }
+    }
+}
+
+void footerSumsFinal(sqlite3_context* ctx)
+{
+    auto** state = static_cast<FooterSums**>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !*state) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const FooterSums* f = *state;
+    sqlite3_result_blob64(ctx, f->pairs.data(), sqlite3_uint64(f->pairs.size() * sizeof(qint64)), SQLITE_TRANSIENT);
+    delete f;
+}
+
+// merlo_bill_lines(key): each bill's count of lines, one pair of 64-bit
+// whole numbers (the key, its lines) per bill in the order the bills are
+// first met, as a blob; NULL over no line, and where a key is no whole
+// number (the caller then counts the lines itself).
+struct BillLines {
+    std::vector<qint64> pairs;
+    std::unordered_map<qint64, size_t> at;
+    size_t last = 0; // the pair of the line before: a bill's lines mostly come together
+    bool uncounted = false;
+};
+
+BillLines* billLinesOf(sqlite3_context* ctx, bool make)
+{
+    auto** state = static_cast<BillLines**>(sqlite3_aggregate_context(ctx, make ? int(sizeof(BillLines*)) : 0));
+    if (!state)
+        return nullptr;
+    if (!*state && make)
+        *state = new BillLines;
+    return *state;
+}
+
+void billLinesStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    BillLines* b = billLinesOf(ctx, true);
+    if (!b) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (b->uncounted)
+        return;
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+        b->uncounted = true;
+        b->pairs.clear();
+        b->at.clear();
+        return;
+    }
+    const qint64 key = sqlite3_value_int64(argv[0]);
+    if (!b->pairs.empty() && b->pairs[b->last] == key) {
+        ++b->pairs[b->last + 1];
+        return;
+    }
+    const auto [it, added] = b->at.try_emplace(key, b->pairs.size());
+    if (added) {
+        b->pairs.push_back(key);
+        b->pairs.push_back(0);
+    }
+    b->last = it->second;
+    ++b->pairs[b->last + 1];
+}
+
+void billLinesFinal(sqlite3_context* ctx)
+{
+    BillLines* b = billLinesOf(ctx, false);
+    if (!b || b->uncounted) {
+        sqlite3_result_null(ctx);
+        delete b;
+        return;
+    }
+    sqlite3_result_blob64(ctx, b->pairs.data(), sqlite3_uint64(b->pairs.size() * sizeof(qint64)), SQLITE_TRANSIENT);
+    delete b;
+}
+
 } // namespace
+
+std::vector<FooterSum> FooterSums(const QByteArray& blob)
+{
+    std::vector<FooterSum> sums(size_t(blob.size()) / (2 * sizeof(qint64)));
+    for (size_t i = 0; i < sums.size(); ++i) {
+        qint64 pair[2];
+        std::memcpy(pair, blob.constData() + i * sizeof(pair), sizeof(pair));
+        sums[i] = {pair[0], pair[1]};
+    }
+    return sums;
+}
+
+std::vector<BillLineCount> BillLineCounts(const QByteArray& blob)
+{
+    std::vector<BillLineCount> counts(size_t(blob.size()) / (2 * sizeof(qint64)));
+    for (size_t i = 0; i < counts.size(); ++i) {
+        qint64 pair[2];
+        std::memcpy(pair, blob.constData() + i * sizeof(pair), sizeof(pair));
+        counts[i] = {pair[0], pair[1]};
+    }
+    return counts;
+}
 
 QString ShownUnitsSum(const QString& expression, int decimals)
 {
@@ -75,6 +237,16 @@ void AddShownUnitsFunction(sqlite3* db)
     if (db)
         sqlite3_create_function_v2(db, "merlo_shown_units", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, shownUnits, nullptr, nullptr, nullptr);
+}
+
+void AddBillLinesFunction(sqlite3* db)
+{
+    if (db)
+        sqlite3_create_function_v2(db, kFooterSumsFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, nullptr, footerSumsStep, footerSumsFinal, nullptr);
+    if (db)
+        sqlite3_create_function_v2(db, kBillLinesFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, nullptr, billLinesStep, billLinesFinal, nullptr);
 }
 
 } // namespace sql

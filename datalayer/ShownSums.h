@@ -5,7 +5,10 @@
 // decimal, so the server's sum is exactly what the program adds up from the
 // same rows, in any order.
 
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 struct sqlite3;
 
@@ -25,5 +28,34 @@ QString ShownUnitsSum(const QString& expression, int decimals);
 // ShownUnitsSum sums there: the figure rounded by ShownFigure itself, in
 // whole units. Every connection the program opens gets it (setUpSession).
 void AddShownUnitsFunction(sqlite3* db);
+
+// SQLite's aggregate giving a footer's sums in one step per line:
+// merlo_footer_sums(kinds, value, ...), kinds one letter per value (a digit:
+// a figure shown with that many decimals, summed as ShownUnitsSum sums it;
+// 'h': the lines where a plain figure holds something other than 0; 't':
+// the lines where a value is a text). FooterSums reads its blob back: per
+// value the lines counted (for a figure, those that hold one) and a
+// figure's sum in whole units. A text or a figure too large among the
+// figures fails the statement.
+inline constexpr char kFooterSumsFunction[] = "merlo_footer_sums";
+struct FooterSum {
+    qint64 lines;
+    qint64 units;
+};
+std::vector<FooterSum> FooterSums(const QByteArray& blob);
+
+// SQLite's aggregate counting each bill's lines in one row (grouping them,
+// SQLite would sort every line), so the lines need not be read for their
+// keys: merlo_bill_lines(key) gives a blob that BillLineCounts reads back, the
+// bills in the order first met; NULL over no line and where a key is no
+// whole number. Every SQLite connection the program opens gets it, and
+// merlo_footer_sums with it.
+inline constexpr char kBillLinesFunction[] = "merlo_bill_lines";
+struct BillLineCount {
+    qint64 key;
+    qint64 lines;
+};
+std::vector<BillLineCount> BillLineCounts(const QByteArray& blob);
+void AddBillLinesFunction(sqlite3* db);
 
 } // namespace sql

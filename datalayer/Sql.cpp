@@ -294,6 +294,7 @@ void setUpSession(const QSqlDatabase& db)
         if (sqlite3* lite = SqliteHandle(db)) {
             AddWordFunction(lite);
             AddShownUnitsFunction(lite);
+            AddBillLinesFunction(lite);
             AddNameCollation(lite);
         }
         return;

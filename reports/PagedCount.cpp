@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace report::detail {
 
@@ -182,14 +183,23 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
     const bool inOrder = perBill && st.byKeys;
     plan.counted = perBill || plan.counted;
     if (plan.counted && !perBill) {
-        // Summed apart, the lines are read for their keys (and what the
-        // fields left to them read).
+        // Summed apart, each bill's lines are counted by the database (one
+        // row, or one row per bill), where no colour tells lines apart and
+        // no field the footer leaves to the lines holds a figure; otherwise
+        // the lines are read for their keys (and what the fields left to
+        // them read). The driver hands the program every line slowly.
         QList<int> lineFields;
         const bool totalled = plan.totalled && sumTotals(st, tally, &lineFields);
         std::vector<FigureSum> totals;
         if (totalled)
             totals = tally.total;
-        countLines(st, plan, tally, totalled ? &lineFields : nullptr);
+        const bool linesCounted = totalled && lineFields.isEmpty() && colourFields().isEmpty()
+                                  && countPerBill(st, tally);
+        if (!linesCounted) {
+            tally.counts.clear();
+            tally.countOf.clear();
+            countLines(st, plan, tally, totalled ? &lineFields : nullptr);
+        }
         if (totalled) {
             for (int i : std::as_const(lineFields))
                 totals[size_t(i)] = tally.total[size_t(i)];
@@ -290,6 +300,13 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
     QList<int> looked;
     QStringList held;
     QStringList texts;
+    // SQLite: every figure and test handed to one function, one step per
+    // line (kinds: one letter per value), where a SUM per figure would cost
+    // a call and a step each.
+    QByteArray kinds;
+    QStringList values;
+    QStringList heldValues;
+    QStringList textValues;
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     for (int i : std::as_const(st.summed)) {
         const QString figure = sumFigure(st, i);
@@ -298,15 +315,20 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
             *lineFields << i;
         } else if (decimals >= 0 && decimals <= sql::kShownSumMaxDecimals) {
             select << sql::ShownUnitsSum(figure, decimals) + QStringLiteral(" AS merlo_sum%1").arg(i);
+            kinds += char('0' + decimals);
+            values << figure;
             summedHere << i;
             // SQLite reads a text's leading digits as a number where the
             // program reads no number at all: a text among the fields a
             // figure worked out in SQL reads leaves the sum to the lines.
             for (const QString& name : m_def.fields[i].compute&& sqlite ? m_def.fields[i].reads : QStringList()) {
-                texts << QStringLiteral("typeof(%1) = 'text'").arg(itemExpression(st.items[findItem(st.items, name)]));
+                const QString read = itemExpression(st.items[findItem(st.items, name)]);
+                texts << QStringLiteral("typeof(%1) = 'text'").arg(read);
+                textValues << read;
             }
         } else {
             held << QStringLiteral("%1 <> 0").arg(figure);
+            heldValues << figure;
             looked << i;
         }
     }
@@ -321,6 +343,12 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         return false;
     SelectParts totals = st.parts();
     totals.select = select.join(QStringLiteral(", "));
+    if (sqlite) {
+        kinds += QByteArray(heldValues.size(), 'h') + QByteArray(textValues.size(), 't');
+        totals.select = QStringLiteral("%1('%2', %3) AS merlo_footer")
+                            .arg(QLatin1String(sql::kFooterSumsFunction), QString::fromLatin1(kinds),
+                                 (values + heldValues + textValues).join(QStringLiteral(", ")));
+    }
     totals.orderBy.clear();
     // Void lines are left out once for every field, not field by field; a
     // state is read with the blanks around it ignored, as the lines read it.
@@ -331,18 +359,43 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
     }
     try {
         QSqlQuery q = sql::execWhole(totals.statement(), st.query.binds);
-        const QSqlRecord rec = q.record();
-        if (!q.next() || (!texts.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_texts"))).toLongLong() > 0)) {
-            tally.total.assign(size_t(st.n), FigureSum());
+        if (!q.next())
+            return false;
+        // Per summed figure its units (none where no line holds one), then
+        // whether a line holds a plain figure, whether a read is a text.
+        std::vector<std::optional<qint64>> units;
+        bool holds = false;
+        bool textRead = false;
+        if (sqlite) {
+            const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray());
+            for (qsizetype v = 0; v < kinds.size() && size_t(v) < sums.size(); ++v) {
+                if (v < values.size())
+                    units.push_back(sums[size_t(v)].lines > 0 ? std::optional(sums[size_t(v)].units) : std::nullopt);
+                else if (v < values.size() + heldValues.size())
+                    holds = holds || sums[size_t(v)].lines > 0;
+                else
+                    textRead = textRead || sums[size_t(v)].lines > 0;
+            }
+            units.resize(size_t(values.size()));
+        } else {
+            const QSqlRecord rec = q.record();
+            for (int i : std::as_const(summedHere)) {
+                const QVariant u = q.value(rec.indexOf(QStringLiteral("merlo_sum%1").arg(i)));
+                units.push_back(u.isNull() ? std::nullopt : std::optional(std::llround(u.toDouble())));
+            }
+            holds = !held.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_held"))).toLongLong() > 0;
+            textRead = !texts.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_texts"))).toLongLong() > 0;
+        }
+        if (textRead) {
             lineFields->clear();
             return false;
         }
-        for (int i : std::as_const(summedHere)) {
-            const QVariant units = q.value(rec.indexOf(QStringLiteral("merlo_sum%1").arg(i)));
-            if (!units.isNull())
-                tally.total[size_t(i)].addUnits(std::llround(units.toDouble()), tally.table.sumDecimals(i));
+        for (qsizetype at = 0; at < summedHere.size(); ++at) {
+            if (units[size_t(at)])
+                tally.total[size_t(summedHere[at])].addUnits(*units[size_t(at)],
+                                                             tally.table.sumDecimals(summedHere[at]));
         }
-        if (!looked.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_held"))).toLongLong() > 0)
+        if (holds)
             *lineFields << looked;
         std::sort(lineFields->begin(), lineFields->end());
         return true;
@@ -352,6 +405,47 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         lineFields->clear();
         return false;
     }
+}
+
+bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
+{
+    SelectParts bills = st.parts();
+    bills.orderBy.clear();
+    const QString key = itemExpression(st.items[st.keyItem]);
+    if (sql::dialectOf(sql::defaultDb()) == Dialect::SQLite) {
+        // SQLite would sort every line to group them: one row instead, from
+        // a function of the program's own, which an index holding the key
+        // and the conditions' columns serves alone.
+        bills.select = QStringLiteral("%1(%2) AS merlo_bills, COUNT(*) AS merlo_lines")
+                           .arg(QLatin1String(sql::kBillLinesFunction), key);
+        QSqlQuery q = sql::execWhole(bills.statement(), st.query.binds);
+        if (!q.next())
+            return false;
+        const QVariant counted = q.value(0);
+        if (counted.isNull())
+            return q.value(1).toLongLong() == 0; // no line, or a key that is no whole number
+        tally.keyType = QMetaType::LongLong;
+        for (const sql::BillLineCount& c : sql::BillLineCounts(counted.toByteArray())) {
+            tally.countOf.insert(c.key, qsizetype(tally.counts.size()));
+            tally.counts.push_back({c.key, int(c.lines), QColor()});
+        }
+        return true;
+    }
+    // PostgreSQL groups them by hashing.
+    bills.select = QStringLiteral("%1, COUNT(*) AS merlo_lines").arg(st.items[st.keyItem]);
+    bills.groupBy = key;
+    QSqlQuery bq = sql::execStreaming(bills.statement(), st.query.binds);
+    while (bq.next()) {
+        qint64 k = 0;
+        if (!wholeKey(tally, bq.value(0), tally.counts.empty(), &k)) {
+            tally.counts.clear();
+            tally.countOf.clear();
+            return false;
+        }
+        tally.countOf.insert(k, qsizetype(tally.counts.size()));
+        tally.counts.push_back({k, bq.value(1).toInt(), QColor()});
+    }
+    return true;
 }
 
 // The narrow pass in no order: each line counted under its bill's key (and

@@ -140,6 +140,9 @@ private:
     // lineFields: the summed fields it leaves to the lines (a plain figure
     // that the list holds, a figure worked out in code alone).
     bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields) const;
+    // Every bill's lines (void ones too) counted by the database into the
+    // tally's counts; false for a key that is no whole number.
+    bool countPerBill(const PagedStatement& st, Tally& tally) const;
     void orderByStatement(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
     static void placeCounts(const PagedStatement& st, const CountPlan& plan, Tally& tally);
     static bool ledByNames(const PagedStatement& st);

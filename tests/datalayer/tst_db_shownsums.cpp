@@ -109,6 +109,105 @@ private slots:
                                                         .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2))));
     }
 
+    // SQLite's footer in one step per line gives what a SUM of shown units
+    // per figure and a count per test give: the figures as their cells show
+    // them (none where no line holds one), the lines holding a plain figure
+    // other than 0 (a text counts), the lines where a value is a text.
+    void footerSumsAsTheSums()
+    {
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        const QList<QVariant> xs = {1.005, 2.675, -2.675,       0.125, QVariant(),
+                                    0,     0.0,   99999999.995, 7,     QStringLiteral("1x")};
+        int k = 0;
+        for (const QVariant& x : xs)
+            sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (:k, :x)"),
+                      {{QStringLiteral("k"), ++k}, {QStringLiteral("x"), x}});
+        const QString numbers = QStringLiteral("typeof(x) <> 'text'");
+        const QString nothing = QStringLiteral("CASE WHEN k < 0 THEN x END");
+        QSqlQuery q = sql::exec(
+            QStringLiteral(
+                "SELECT %1('23h0t', CASE WHEN %2 THEN x END, CASE WHEN %2 THEN -x END, x, %3, x), "
+                "%4, %5, COUNT(CASE WHEN x <> 0 THEN 1 END), COUNT(%3), COUNT(CASE WHEN typeof(x) = 'text' THEN 1 END) "
+                "FROM figures")
+                .arg(QLatin1String(sql::kFooterSumsFunction), numbers, nothing,
+                     sql::ShownUnitsSum(QStringLiteral("CASE WHEN %1 THEN x END").arg(numbers), 2),
+                     sql::ShownUnitsSum(QStringLiteral("CASE WHEN %1 THEN -x END").arg(numbers), 3)));
+        QVERIFY(q.next());
+        const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray());
+        QCOMPARE(int(sums.size()), 5);
+        QCOMPARE(sums[0].units, q.value(1).toLongLong());
+        QCOMPARE(sums[0].lines, 8);
+        QCOMPARE(sums[1].units, q.value(2).toLongLong());
+        QCOMPARE(sums[2].lines, q.value(3).toLongLong());
+        QCOMPARE(sums[3].lines, q.value(4).toLongLong());
+        QCOMPARE(sums[3].lines, 0);
+        QCOMPARE(sums[4].lines, q.value(5).toLongLong());
+        QCOMPARE(sums[4].lines, 1);
+        // A text among the figures fails it, as it fails the SUM.
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            sql::exec(QStringLiteral("SELECT %1('2', x) FROM figures").arg(QLatin1String(sql::kFooterSumsFunction))));
+        // Over no line, nothing.
+        q = sql::exec(
+            QStringLiteral("SELECT %1('2', x) FROM figures WHERE k < 0").arg(QLatin1String(sql::kFooterSumsFunction)));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+    }
+
+    // SQLite's count of each bill's lines beside the footer's sums: every
+    // key once, in the order first met, with all its lines wherever they
+    // lie among the others'; nothing over no line, nor where a key is no
+    // whole number (the lines are then counted by the program).
+    void billLines_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("no line") << QString() << QString();
+        QTest::newRow("one bill") << QStringLiteral("7,7,7") << QStringLiteral("7:3");
+        QTest::newRow("bills together") << QStringLiteral("3,3,1,2,2,2") << QStringLiteral("3:2 1:1 2:3");
+        QTest::newRow("a bill's lines apart") << QStringLiteral("5,9,5,9,9,4,5") << QStringLiteral("5:3 9:3 4:1");
+        QTest::newRow("keys beyond 32 bits and below 0")
+            << QStringLiteral("9000000000,-2,9000000000,0") << QStringLiteral("9000000000:2 -2:1 0:1");
+    }
+    void billLines()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, counts);
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        int order = 0;
+        for (const QString& key : keys.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (:k, :x)"),
+                      {{QStringLiteral("k"), key.toLongLong()}, {QStringLiteral("x"), ++order}});
+        // The lines in their order of insertion, as a scan gives them.
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT %1(k) FROM (SELECT k FROM figures ORDER BY x LIMIT -1)")
+                                    .arg(QLatin1String(sql::kBillLinesFunction)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).isNull(), keys.isEmpty());
+        QStringList got;
+        for (const sql::BillLineCount& c : sql::BillLineCounts(q.value(0).toByteArray()))
+            got << QStringLiteral("%1:%2").arg(c.key).arg(c.lines);
+        QCOMPARE(got.join(QLatin1Char(' ')), counts);
+    }
+
+    void billLinesTakeWholeNumberKeysOnly()
+    {
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        sql::exec(QStringLiteral("DELETE FROM figures"));
+        sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (4, 1), (4, 2), (5, 3)"));
+        // The second line's key a text, a fraction, none.
+        for (const char* other : {"'12'", "1.5", "NULL"}) {
+            QSqlQuery q = sql::exec(QStringLiteral("SELECT %1(CASE WHEN x = 2 THEN %2 ELSE k END) FROM figures")
+                                        .arg(QLatin1String(sql::kBillLinesFunction), QLatin1String(other)));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).isNull(), other);
+        }
+    }
+
 private:
     std::unique_ptr<TestDb> m_db;
 };

@@ -10,6 +10,7 @@
 #include "ReportRunner.h"
 #include "SaleFinderQueries.h"
 #include "SelectBuilder.h"
+#include "ShownSums.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -644,25 +645,49 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter_data()
     // What the lines hold where the database sums the footer of a month
     // without words apart from them: the plain piece counts (summed by the
     // lines only where one is there), the states and the margin's figures.
+    // Where no line holds a piece count, the database counts each bill's
+    // lines too and no line is read for its key (linesOnce).
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("sqliteOnly");
-    QTest::newRow("no piece counts") << QStringLiteral("FJIANQTY = NULL") << false;
-    QTest::newRow("piece counts of 0") << QStringLiteral("FJIANQTY = 0") << false;
+    QTest::addColumn<int>("pageRows");
+    QTest::addColumn<bool>("linesOnce");
+    QTest::newRow("no piece counts") << QStringLiteral("FJIANQTY = NULL") << false << 5 << true;
+    QTest::newRow("piece counts of 0") << QStringLiteral("FJIANQTY = 0") << false << 5 << true;
     QTest::newRow("piece counts on void bills only")
-        << QStringLiteral("FJIANQTY = CASE WHEN FBillStatus = '已作废' THEN 3.5 END") << false;
-    QTest::newRow("one piece count") << QStringLiteral("FJIANQTY = CASE WHEN FInterID = 7 THEN -1.25 END") << false;
+        << QStringLiteral("FJIANQTY = CASE WHEN FBillStatus = '已作废' THEN 3.5 END") << false << 5 << true;
+    QTest::newRow("one piece count") << QStringLiteral("FJIANQTY = CASE WHEN FInterID = 7 THEN -1.25 END") << false << 5
+                                     << false;
     QTest::newRow("void states with blanks around")
         << QStringLiteral("FBillStatus = CASE WHEN FBillStatus = '已作废' THEN ' 已作废 ' ELSE FBillStatus END")
-        << false;
+        << false << 5 << false;
+    QTest::newRow("void states with blanks around, no piece counts")
+        << QStringLiteral("FJIANQTY = NULL, "
+                          "FBillStatus = CASE WHEN FBillStatus = '已作废' THEN ' 已作废 ' ELSE FBillStatus END")
+        << false << 3 << true;
+    // Bills of void lines alone: counted, summed nowhere.
+    QTest::newRow("every line void") << QStringLiteral("FJIANQTY = NULL, FBillStatus = '已作废'") << false << 4 << true;
+    QTest::newRow("no state") << QStringLiteral("FJIANQTY = NULL, FBillStatus = NULL") << false << 5 << true;
+    // Every other line of a bill on the month's last day: a bill's lines
+    // come apart among the others' in the days' order; pages of two rows
+    // end inside bills.
+    QTest::newRow("a bill's lines on days apart")
+        << QStringLiteral("FJIANQTY = NULL, FDate = CASE WHEN FEntryID % 2 = 0 THEN (SELECT MAX(b.FDate) FROM "
+                          "cqsalebill b) ELSE FDate END")
+        << false << 2 << true;
     // The program reads no number in a text; SQLite would read its digits.
     QTest::newRow("a cost stored as text")
-        << QStringLiteral("FGRCB = CASE WHEN FInterID = 7 THEN '12abc' ELSE FGRCB END") << true;
+        << QStringLiteral("FGRCB = CASE WHEN FInterID = 7 THEN '12abc' ELSE FGRCB END") << true << 5 << false;
+    QTest::newRow("a cost stored as text, no piece counts")
+        << QStringLiteral("FJIANQTY = NULL, FGRCB = CASE WHEN FInterID = 7 THEN '12abc' ELSE FGRCB END") << true << 5
+        << false;
 }
 
 void TestLazyPages::footerSummedApartIsTheLinesFooter()
 {
     QFETCH(QString, change);
     QFETCH(bool, sqliteOnly);
+    QFETCH(int, pageRows);
+    QFETCH(bool, linesOnce);
     if (sqliteOnly && testOnPostgres())
         QSKIP("a figure column of PostgreSQL holds no text");
     const auto reseed = qScopeGuard([] { seed(240); });
@@ -670,9 +695,20 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
     for (const bool subtotals : {false, true}) {
         const report::Filters f = june(subtotals);
         const report::Table whole = report::Run(salefinder::QueryDeliveryDetail(), f, patterns());
+        // The statements of the first pass: one reading the lines one by one
+        // (no sum, no count, no page of bills) reads them for their keys.
+        QStringList lineReads;
+        sql::setStatementObserver([&lineReads](const QString& statement, const Binds&) {
+            if (!statement.contains(QLatin1String("SUM(")) && !statement.contains(QLatin1String("COUNT("))
+                && !statement.contains(QLatin1String(sql::kFooterSumsFunction))
+                && !statement.contains(QLatin1String(":page_")))
+                lineReads << statement;
+        });
         const std::optional<report::LazyTable> paged = report::RunPaged(salefinder::QueryDeliveryDetail(), f,
-                                                                        patterns(), 5);
+                                                                        patterns(), pageRows);
+        sql::setStatementObserver(nullptr);
         QVERIFY(paged.has_value());
+        QCOMPARE(lineReads.isEmpty(), linesOnce);
         // The footer before any later bill is read, then the whole table.
         QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
         QCOMPARE(report::Dump(paged->table(), whole.fields), report::Dump(whole, whole.fields));
