@@ -68,7 +68,7 @@ void footerSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return;
     }
     if (!*state) {
-        const auto* kinds = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const auto* kinds = argc >= 1 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[0])) : nullptr;
         QByteArray k(kinds ? kinds : "");
         bool known = argc >= 1 && k.size() == argc - 1;
         for (char c : std::as_const(k))

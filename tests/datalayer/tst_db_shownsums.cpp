@@ -149,6 +149,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             DbError,
             sql::exec(QStringLiteral("SELECT %1('2', x) FROM figures").arg(QLatin1String(sql::kFooterSumsFunction))));
+        // Kinds that do not match the values, or no argument at all, fail it.
+        for (const char* args : {"", "'22', x", "'x', x"})
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     sql::exec(QStringLiteral("SELECT %1(%2) FROM figures")
+                                                   .arg(QLatin1String(sql::kFooterSumsFunction), QLatin1String(args))));
         // Over no line, nothing.
         q = sql::exec(
             QStringLiteral("SELECT %1('2', x) FROM figures WHERE k < 0").arg(QLatin1String(sql::kFooterSumsFunction)));
