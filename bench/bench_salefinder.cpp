@@ -21,6 +21,7 @@
 //   MERLO_BENCH_WINDOW=1            the window's searches and the month taken
 //                                   apart only, no raw query of the whole list
 
+#include "BenchKeptDb.h"
 #include "BenchPlans.h"
 #include "BenchWindow.h"
 #include "GridLayouts.h"
@@ -42,9 +43,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -219,37 +218,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int notes = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
 
-    // MERLO_BENCH_DB: a SQLite file kept by an earlier run (MERLO_BENCH_KEEP),
-    // opened as it is instead of generating again.
-    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
-    std::unique_ptr<TestDb> db;
-    TfrmData kept;
-    QTemporaryDir home;
-    QElapsedTimer t;
-    t.start();
-    if (!reuse.isEmpty() && (QFile::exists(reuse) || isPostgresAddress(reuse))) {
-        qputenv("MERLO_HOME", home.path().toUtf8());
-        QString error;
-        if (!kept.Open(reuse, &error))
-            qFatal("%s", qPrintable(error));
-        frmData = &kept;
-        // A PostgreSQL database made for the bench (a copy of the test
-        // template) is filled on its first run and kept as it is.
-        if (sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toLongLong() == 0) {
-            generate(notes);
-            std::printf("generated %d notes into %s in %lld ms\n", notes, qPrintable(reuse), t.elapsed());
-        }
-        std::printf("reusing %s\n", qPrintable(reuse));
-    } else {
-        db = std::make_unique<TestDb>();
+    const benchkept::Database database(QStringLiteral("cqsalebill"), [notes] {
         generate(notes);
-        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                    testOnPostgres() ? "PostgreSQL" : "SQLite");
-        // A copy of the SQLite database to study plans with the sqlite3 shell.
-        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
-        if (!keep.isEmpty() && !testOnPostgres())
-            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
-    }
+        std::printf("%d notes (%d lines)\n", notes, notes * 10);
+    });
+    QElapsedTimer t;
     testusers::loginAdmin();
     SysParas.BILLSHOWSTYLE = QStringLiteral("0");
 

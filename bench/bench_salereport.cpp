@@ -18,8 +18,8 @@
 //   MERLO_BENCH_ROUNDS=n            rounds per measurement (default 2)
 //   MERLO_BENCH_GRAB=prefix         pictures of page 0, the summary and a statement
 
+#include "BenchKeptDb.h"
 #include "BenchPlans.h"
-#include "DatabaseUpgrade.h"
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
 #include "Sql.h"
@@ -33,13 +33,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
@@ -222,32 +220,10 @@ int main(int argc, char** argv)
                            ? qEnvironmentVariableIntValue("MERLO_BENCH_ROUNDS")
                            : 2;
 
-    const QString reuse = qEnvironmentVariable("MERLO_BENCH_DB");
-    std::unique_ptr<TestDb> db;
-    TfrmData kept;
-    QTemporaryDir home;
-    QElapsedTimer t;
-    t.start();
-    if (!reuse.isEmpty() && (reuse.startsWith(QLatin1String("postgresql://")) || QFile::exists(reuse))) {
-        qputenv("MERLO_HOME", home.path().toUtf8());
-        QString error;
-        if (!kept.Open(reuse, &error))
-            qFatal("%s", qPrintable(error));
-        frmData = &kept;
-        // A kept copy gains the indexes added since it was made.
-        UpgradeDatabase();
-        std::printf("reusing %s\n", qPrintable(reuse));
-    } else {
-        db = std::make_unique<TestDb>();
+    const benchkept::Database database(QStringLiteral("cqsalebill"), [notes] {
         generate(notes);
-        std::printf("generated %d notes (%d lines) in %lld ms on %s\n", notes, notes * 10, t.elapsed(),
-                    testOnPostgres() ? "PostgreSQL" : "SQLite");
-        const QString keep = qEnvironmentVariable("MERLO_BENCH_KEEP");
-        if (!keep.isEmpty() && !testOnPostgres())
-            sql::exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), keep}});
-        if (!keep.isEmpty() && testOnPostgres())
-            std::printf("keeping %s\n", qPrintable(db->address()));
-    }
+        std::printf("%d notes (%d lines)\n", notes, notes * 10);
+    });
     testusers::loginAdmin();
 
     report::Filters month;
@@ -329,7 +305,5 @@ int main(int argc, char** argv)
         s->grab().save(grab + QStringLiteral("-statement.png"));
         delete s;
     }
-    if (testOnPostgres() && !qEnvironmentVariableIsEmpty("MERLO_BENCH_KEEP"))
-        (void)db.release(); // the database stays for MERLO_BENCH_DB
     return 0;
 }

@@ -114,12 +114,12 @@ void generate(int bills)
     sql::exec(QStringLiteral("ANALYZE"));
 }
 
-void raw(const char* what, const report::Definition& def, const report::Filters& f)
+// A statement run and every value of every row read, as the window reads it.
+qint64 rawStatement(const QString& statement, const Binds& binds, int* rowsRead = nullptr)
 {
     QElapsedTimer t;
     t.start();
-    const report::Query query = def.query(f);
-    QSqlQuery q = sql::exec(query.statement, query.binds);
+    QSqlQuery q = sql::exec(statement, binds);
     const int fields = q.record().count();
     int rows = 0;
     while (q.next()) {
@@ -127,7 +127,17 @@ void raw(const char* what, const report::Definition& def, const report::Filters&
             q.value(i);
         ++rows;
     }
-    std::printf("  %-42s raw query %6lld ms (%d rows)\n", what, t.elapsed(), rows);
+    if (rowsRead)
+        *rowsRead = rows;
+    return t.elapsed();
+}
+
+void raw(const char* what, const report::Definition& def, const report::Filters& f)
+{
+    const report::Query query = def.query(f);
+    int rows = 0;
+    const qint64 ms = rawStatement(query.statement, query.binds, &rows);
+    std::printf("  %-42s raw query %6lld ms (%d rows)\n", what, ms, rows);
 }
 
 void runner(const char* what, const report::Definition& def, const report::Filters& f)
@@ -147,24 +157,6 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
     app.processEvents();
     std::printf("  %-42s window    %6lld ms (%d grid rows) to first painted page\n", what, t.elapsed(),
                 grid->rowCount());
-}
-
-// A statement run and every value of every row read, as the window reads it.
-qint64 rawStatement(const QString& statement, const Binds& binds, int* rowsRead = nullptr)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = sql::exec(statement, binds);
-    const int fields = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            q.value(i);
-        ++rows;
-    }
-    if (rowsRead)
-        *rowsRead = rows;
-    return t.elapsed();
 }
 
 // 物料收发存汇总表 opened as the user opens it: the window made and shown,
