@@ -22,6 +22,7 @@
 #include "DatabaseUpgrade.h"
 #include "SalesMembers.h"
 #include "Sql.h"
+#include "SqliteConnection.h"
 #include "TestDb.h"
 #include "TestUsers.h"
 #include "grid/StringGrid.h"
@@ -64,8 +65,14 @@ void print(const char* what, int n, const Memory& m, const QString& extra = {})
     const bool lite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
     std::printf("  %-22s %2d  RSS %6.1f MiB  heap in use %6.1f MiB  heap held %6.1f MiB", what, n, m.rssKib / 1024.0,
                 m.heapInUse / 1048576.0, m.heapHeld / 1048576.0);
-    if (lite)
-        std::printf("  SQLite %5.1f MiB", sqlite3_memory_used() / 1048576.0);
+    // The program counts no SQLite allocation (ConfigureSqlite); the page
+    // cache of its connection is most of what SQLite holds.
+    int cacheUsed = 0;
+    int highest = 0;
+    if (lite
+        && sqlite3_db_status(sql::SqliteHandle(sql::defaultDb()), SQLITE_DBSTATUS_CACHE_USED, &cacheUsed, &highest, 0)
+               == SQLITE_OK)
+        std::printf("  SQLite page cache %5.1f MiB", cacheUsed / 1048576.0);
     std::printf("%s\n", qPrintable(extra));
     std::fflush(stdout);
 }

@@ -1,4 +1,5 @@
 #include "DbMaintenance.h"
+#include "SqliteConnection.h"
 
 #include "AppHome.h"
 #include "PgTools.h"
@@ -45,6 +46,7 @@ public:
     }
     bool open(const QString& path, int flags, QString* error)
     {
+        sql::ConfigureSqlite();
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
             *error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -50,32 +51,102 @@ bool bindValue(sqlite3_stmt* st, int at, const QVariant& value)
     }
 }
 
-// One helper: its own read-only connection, the statement over its share
-// of the days, the rowids it found. False on any failure.
-bool findShare(const QByteArray& file, const QByteArray& statement, const Binds& binds, std::vector<qint64>* out)
+// A read-only connection of a helper's own to the file, with the program's
+// functions; null when it cannot be had.
+sqlite3* openReader(const QByteArray& file)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return false;
+        return nullptr;
     }
     // A reader of a write-ahead log waits only while a writer resets it.
     sqlite3_busy_timeout(db, 2000);
-    AddWordFunction(db);
+    AddProgramFunctions(db);
+    return db;
+}
+
+// The statement prepared with every parameter bound by its name; null on
+// any failure.
+sqlite3_stmt* prepareBound(sqlite3* db, const QByteArray& statement, const Binds& binds)
+{
     sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, statement.constData(), int(statement.size()), &st, nullptr) == SQLITE_OK;
-    for (int i = 1; ok && i <= sqlite3_bind_parameter_count(st); ++i) {
+    if (sqlite3_prepare_v2(db, statement.constData(), int(statement.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
         const char* name = sqlite3_bind_parameter_name(st, i);
         const auto it = name ? binds.constFind(QString::fromUtf8(name + 1)) : binds.cend();
-        ok = it != binds.cend() && bindValue(st, i, *it);
+        if (it == binds.cend() || !bindValue(st, i, *it)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
     }
+    return st;
+}
+
+// One helper: its own read-only connection, the statement over its share
+// of the days, the rowids it found. False on any failure.
+bool findShare(const QByteArray& file, const QByteArray& statement, const Binds& binds, std::vector<qint64>* out)
+{
+    sqlite3* db = openReader(file);
+    sqlite3_stmt* st = db ? prepareBound(db, statement, binds) : nullptr;
     int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW)
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW)
         out->push_back(sqlite3_column_int64(st, 0));
-    ok = ok && rc == SQLITE_DONE;
+    const bool ok = st && rc == SQLITE_DONE;
     sqlite3_finalize(st);
     sqlite3_close(db);
     return ok;
+}
+
+// One helper: the statement's one row over its share of the rows, its
+// first column as a blob. False on any failure (an error the statement
+// raises too).
+bool readShare(const QByteArray& file, const QByteArray& statement, const Binds& binds, QByteArray* out)
+{
+    sqlite3* db = openReader(file);
+    sqlite3_stmt* st = db ? prepareBound(db, statement, binds) : nullptr;
+    bool ok = st && sqlite3_step(st) == SQLITE_ROW;
+    if (ok) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, 0));
+        *out = QByteArray(data, data ? sqlite3_column_bytes(st, 0) : 0);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+// db's file, where other connections see what db sees: not in memory, no
+// transaction open on db (its rows are its own until the commit).
+std::optional<QByteArray> sharedFile(const QSqlDatabase& db)
+{
+    sqlite3* lite = dialectOf(db) == Dialect::SQLite ? SqliteHandle(db) : nullptr;
+    if (!lite || sqlite3_get_autocommit(lite) == 0)
+        return std::nullopt;
+    const char* name = sqlite3_db_filename(lite, "main");
+    if (!name || !*name)
+        return std::nullopt;
+    return QByteArray(name);
+}
+
+// Runs work(i) for i in 0..count-1, one thread each; a thread that cannot be
+// had leaves its share undone.
+template <typename Work>
+void runShares(int count, const Work& work)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(count));
+    try {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&work, i] { work(i); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the shares not started stay failed.
+    }
+    for (std::thread& t : threads)
+        t.join();
 }
 
 } // namespace
@@ -85,18 +156,12 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
     if (!search.from.isValid() || !search.to.isValid() || search.to < search.from
         || !isKnownColumn(search.table, search.dayColumn))
         return std::nullopt;
-    sqlite3* lite = dialectOf(db) == Dialect::SQLite ? SqliteHandle(db) : nullptr;
-    // Rows the connection wrote in its open transaction are its own until
-    // the commit: other connections would not see them.
-    if (!lite || sqlite3_get_autocommit(lite) == 0)
+    const std::optional<QByteArray> file = sharedFile(db);
+    if (!file)
         return std::nullopt;
-    const char* name = sqlite3_db_filename(lite, "main");
-    if (!name || !*name)
-        return std::nullopt; // in memory, or a temporary database
-    const QByteArray file(name);
 
     const qint64 days = search.from.daysTo(search.to) + 1;
-    const int shares = int(std::min<qint64>(days, std::clamp(QThread::idealThreadCount(), 1, kMostConnections)));
+    const int shares = int(std::min<qint64>(days, ReadShares()));
     QString condition = dayRange(search.dayColumn, QStringLiteral("merlo_share"));
     if (!search.condition.isEmpty())
         condition = QStringLiteral("(%1)\n  AND %2").arg(search.condition, condition);
@@ -114,18 +179,10 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
         bindDayRange(s.binds, QStringLiteral("merlo_share"), search.from.addDays(days * i / shares),
                      search.from.addDays(days * (i + 1) / shares - 1));
     }
-    {
-        std::vector<std::thread> threads;
-        threads.reserve(size_t(shares));
-        try {
-            for (Share& s : work)
-                threads.emplace_back([&file, &statement, &s] { s.ok = findShare(file, statement, s.binds, &s.rows); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the shares not started stay failed.
-        }
-        for (std::thread& t : threads)
-            t.join();
-    }
+    runShares(shares, [&](int i) {
+        Share& s = work[size_t(i)];
+        s.ok = findShare(*file, statement, s.binds, &s.rows);
+    });
     std::vector<qint64> rows;
     for (Share& s : work) {
         if (!s.ok)
@@ -133,6 +190,44 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
         rows.insert(rows.end(), s.rows.begin(), s.rows.end());
     }
     return rows;
+}
+
+int ReadShares()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, kMostConnections);
+}
+
+QString RowShare()
+{
+    // "+": the rowid only tells the shares apart; the statement's own
+    // conditions still choose how its rows are found.
+    return QStringLiteral("+rowid BETWEEN :merlo_share_from AND :merlo_share_to");
+}
+
+std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement, const Binds& binds,
+                                                        const std::vector<qint64>& splits, const QSqlDatabase& db)
+{
+    const std::optional<QByteArray> file = sharedFile(db);
+    if (!file || splits.empty() || !std::is_sorted(splits.begin(), splits.end()))
+        return std::nullopt;
+    const QByteArray text = statement.toUtf8();
+    const int shares = int(splits.size()) + 1;
+    std::vector<QByteArray> blobs(static_cast<size_t>(shares));
+    std::vector<Binds> shareBinds(static_cast<size_t>(shares), binds);
+    for (int i = 0; i < shares; ++i) {
+        Binds& b = shareBinds[size_t(i)];
+        b.insert(QStringLiteral("merlo_share_from"),
+                 i == 0 ? std::numeric_limits<qint64>::min() : splits[size_t(i - 1)]);
+        b.insert(QStringLiteral("merlo_share_to"),
+                 i == shares - 1 ? std::numeric_limits<qint64>::max() : splits[size_t(i)] - 1);
+        observeStatement(statement, b);
+    }
+    std::vector<char> done(size_t(shares), 0);
+    runShares(shares,
+              [&](int i) { done[size_t(i)] = readShare(*file, text, shareBinds[size_t(i)], &blobs[size_t(i)]); });
+    if (std::find(done.begin(), done.end(), 0) != done.end())
+        return std::nullopt;
+    return blobs;
 }
 
 QString rowIdIn(const QString& param)

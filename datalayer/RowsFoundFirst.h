@@ -32,6 +32,21 @@ struct RowSearch {
 // days, or any helper connection failing.
 std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const QSqlDatabase& db = defaultDb());
 
+// A statement of one row (a sum over many lines, say) shared out by rows:
+// read connections to db's SQLite file run it at once, each over its share
+// of a table's rows, the share's condition (RowShare) among the statement's
+// conditions. splits: the rowids each share after the first starts at, in
+// order (merlo_row_splits gives them); the shares cover every rowid. The
+// first column of each share's row (a blob; NULL as an empty one), or
+// nothing where that cannot give what db would: as FindRowsAtOnce, and
+// where any share fails (an error the statement raises too: db then runs
+// it and raises it).
+int ReadShares(); // how many read connections work at once here
+QString RowShare();
+std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement, const Binds& binds,
+                                                        const std::vector<qint64>& splits,
+                                                        const QSqlDatabase& db = defaultDb());
+
 // "rowid IN (...)" over the rows found, read from one bound text (a JSON
 // list, which SQLite reads as a table): the statement stays the same text
 // whatever the number of rows.

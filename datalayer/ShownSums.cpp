@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -183,7 +184,65 @@ void billLinesFinal(sqlite3_context* ctx)
     delete b;
 }
 
+// merlo_row_splits(rowid, shares): every rowid kept, then the ones at each
+// share's start picked out.
+struct RowSplitState {
+    std::vector<qint64> rows;
+    int shares = 0;
+    bool unsplit = false;
+};
+
+void rowSplitsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** state = static_cast<RowSplitState**>(sqlite3_aggregate_context(ctx, int(sizeof(RowSplitState*))));
+    if (!state) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*state)
+        *state = new RowSplitState{{}, argc == 2 ? sqlite3_value_int(argv[1]) : 0, false};
+    RowSplitState& r = **state;
+    if (r.unsplit)
+        return;
+    if (argc != 2 || r.shares < 2 || sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+        r.unsplit = true;
+        r.rows.clear();
+        return;
+    }
+    r.rows.push_back(sqlite3_value_int64(argv[0]));
+}
+
+void rowSplitsFinal(sqlite3_context* ctx)
+{
+    auto** state = static_cast<RowSplitState**>(sqlite3_aggregate_context(ctx, 0));
+    RowSplitState* r = state ? *state : nullptr;
+    if (!r || r->unsplit || r->rows.size() < size_t(r->shares)) {
+        sqlite3_result_null(ctx);
+        delete r;
+        return;
+    }
+    // Each share's first rowid in place, the rows before it left in no order.
+    std::vector<qint64> splits;
+    auto from = r->rows.begin();
+    for (int i = 1; i < r->shares; ++i) {
+        const auto at = r->rows.begin() + qsizetype(r->rows.size() * size_t(i) / size_t(r->shares));
+        std::nth_element(from, at, r->rows.end());
+        splits.push_back(*at);
+        from = at;
+    }
+    sqlite3_result_blob64(ctx, splits.data(), sqlite3_uint64(splits.size() * sizeof(qint64)), SQLITE_TRANSIENT);
+    delete r;
+}
+
 } // namespace
+
+std::vector<qint64> RowSplits(const QByteArray& blob)
+{
+    std::vector<qint64> splits(size_t(blob.size()) / sizeof(qint64));
+    if (!splits.empty())
+        std::memcpy(splits.data(), blob.constData(), splits.size() * sizeof(qint64));
+    return splits;
+}
 
 std::vector<FooterSum> FooterSums(const QByteArray& blob)
 {
@@ -244,6 +303,9 @@ void AddBillLinesFunction(sqlite3* db)
     if (db)
         sqlite3_create_function_v2(db, kFooterSumsFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, nullptr, footerSumsStep, footerSumsFinal, nullptr);
+    if (db)
+        sqlite3_create_function_v2(db, kRowSplitsFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, nullptr, rowSplitsStep, rowSplitsFinal, nullptr);
     if (db)
         sqlite3_create_function_v2(db, kBillLinesFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, nullptr, billLinesStep, billLinesFinal, nullptr);

@@ -58,4 +58,12 @@ struct BillLineCount {
 std::vector<BillLineCount> BillLineCounts(const QByteArray& blob);
 void AddBillLinesFunction(sqlite3* db);
 
+// SQLite's aggregate splitting rows into equal shares by rowid, for readers
+// working at once (ReadSharesAtOnce): merlo_row_splits(rowid, shares) gives
+// the shares - 1 rowids each share after the first starts at, as a blob
+// that RowSplits reads back; NULL over fewer rows than shares. Registered
+// with merlo_bill_lines.
+inline constexpr char kRowSplitsFunction[] = "merlo_row_splits";
+std::vector<qint64> RowSplits(const QByteArray& blob);
+
 } // namespace sql

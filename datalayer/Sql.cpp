@@ -288,15 +288,26 @@ void setStatementObserver(std::function<void(const QString& statement, const Bin
     observer() = std::move(o);
 }
 
+void observeStatement(const QString& statement, const Binds& binds)
+{
+    if (observer())
+        observer()(statement, binds);
+}
+
+void AddProgramFunctions(sqlite3* db)
+{
+    if (!db)
+        return;
+    AddWordFunction(db);
+    AddShownUnitsFunction(db);
+    AddBillLinesFunction(db);
+    AddNameCollation(db);
+}
+
 void setUpSession(const QSqlDatabase& db)
 {
     if (dialectOf(db) != Dialect::PostgreSQL) {
-        if (sqlite3* lite = SqliteHandle(db)) {
-            AddWordFunction(lite);
-            AddShownUnitsFunction(lite);
-            AddBillLinesFunction(lite);
-            AddNameCollation(lite);
-        }
+        AddProgramFunctions(SqliteHandle(db));
         return;
     }
     // Plain texts compare as written; the program's own case-blind tests use UPPER().

@@ -102,6 +102,9 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& b
 // Sees every statement the helper runs, with its values, before it runs
 // (benchmarks replay them on the bare connection). An empty function stops it.
 void setStatementObserver(std::function<void(const QString& statement, const Binds& binds)> observer);
+// Shows the observer a statement run on a read connection of the program's
+// own for the default one (ReadSharesAtOnce).
+void observeStatement(const QString& statement, const Binds& binds);
 
 // Forgets the statements prepared on `db`'s connection; the data module calls
 // it before it closes a connection.

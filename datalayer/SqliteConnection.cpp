@@ -4,7 +4,20 @@
 #include <QDateTime>
 #include <QSqlDriver>
 
+#include <sqlite3.h>
+
 namespace sql {
+
+void ConfigureSqlite()
+{
+    // Once, on the thread that opens the first connection: sqlite3_config
+    // must not run while another thread uses SQLite.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
 
 sqlite3* SqliteHandle(const QSqlDatabase& db)
 {

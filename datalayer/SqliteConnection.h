@@ -18,4 +18,13 @@ sqlite3* SqliteHandle(const QSqlDatabase& db);
 // right), a NULL one as a NULL text; anything else as it is.
 QVariant SqliteBindable(const QVariant& v);
 
+// Sets SQLite up for the process before its first connection opens (later
+// it changes nothing): SQLite then counts no allocation under its one global
+// lock, which made read connections working at once wait on each other.
+void ConfigureSqlite();
+
+// The program's own functions and collation on a SQLite connection: every
+// connection it opens gets them, its read helpers too.
+void AddProgramFunctions(sqlite3* db);
+
 } // namespace sql

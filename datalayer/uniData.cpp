@@ -93,6 +93,7 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     // A device, a pipe or a folder is no database (and a pipe would block the open).
     if (file.exists() && !file.isFile())
         return fail(QStringLiteral("不是数据库文件：%1").arg(file.absoluteFilePath()));
+    sql::ConfigureSqlite();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // The URI form lets "mode=rw" refuse to create a missing file.
     db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
@@ -169,6 +170,7 @@ bool openSqliteReadOnly(const QString& name, const QString& path)
     const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     for (const QString& mode : {QStringLiteral("?mode=ro"), QStringLiteral("?mode=ro&immutable=1")}) {
         {
+            sql::ConfigureSqlite();
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(uri + mode);
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
@@ -213,6 +215,7 @@ QString firstLook(const QString& name, const QString& path, bool* unreadableDama
     QString damage;
     bool keep = false;
     {
+        sql::ConfigureSqlite();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
                            + (log ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1")));

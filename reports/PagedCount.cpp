@@ -7,6 +7,7 @@
 
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
+#include "RowsFoundFirst.h"
 #include "ShownSums.h"
 
 #include <QSet>
@@ -48,6 +49,39 @@ void putInNameOrder(std::vector<Named>& items, bool descending)
         std::stable_sort(items.begin(), items.end(), [&](const Named& a, const Named& b) { return before(b, a); });
     else
         std::stable_sort(items.begin(), items.end(), before);
+}
+
+// The footer's sums over many lines, shared out among several read
+// connections by rows (each runs the statement over its share at once) and
+// added up; nothing where they cannot be (the caller's connection then runs
+// the statement, and raises what it raises).
+std::optional<std::vector<sql::FooterSum>> sharedFooterSums(const SelectParts& totals, const Binds& binds,
+                                                            const std::vector<qint64>& splits)
+{
+    if (splits.empty() || !sql::isKnownTable(totals.from.trimmed()))
+        return std::nullopt; // a join or a view: no one rowid to share out by
+    SelectParts share = totals;
+    share.where = share.where.isEmpty() ? sql::RowShare()
+                                        : QStringLiteral("(%1) AND %2").arg(share.where, sql::RowShare());
+    const std::optional<std::vector<QByteArray>> blobs = sql::ReadSharesAtOnce(share.statement(), binds, splits);
+    if (!blobs)
+        return std::nullopt;
+    std::vector<sql::FooterSum> sums;
+    for (const QByteArray& blob : *blobs) {
+        const std::vector<sql::FooterSum> part = sql::FooterSums(blob);
+        if (part.empty())
+            continue; // no line in this share
+        if (sums.empty())
+            sums.assign(part.size(), sql::FooterSum{0, 0});
+        if (part.size() != sums.size())
+            return std::nullopt;
+        for (size_t i = 0; i < sums.size(); ++i) {
+            if (__builtin_add_overflow(sums[i].lines, part[i].lines, &sums[i].lines)
+                || __builtin_add_overflow(sums[i].units, part[i].units, &sums[i].units))
+                return std::nullopt;
+        }
+    }
+    return sums;
 }
 
 } // namespace
@@ -187,14 +221,19 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
         // row, or one row per bill), where no colour tells lines apart and
         // no field the footer leaves to the lines holds a figure; otherwise
         // the lines are read for their keys (and what the fields left to
-        // them read). The driver hands the program every line slowly.
+        // them read). The driver hands the program every line slowly. The
+        // count comes first: how many lines there are tells whether the
+        // footer is worth sharing out among several connections.
+        bool linesCounted = plan.totalled && colourFields().isEmpty() && countPerBill(st, tally);
+        qint64 lines = 0;
+        for (const Count& c : tally.counts)
+            lines += linesCounted ? c.lines : 0;
         QList<int> lineFields;
-        const bool totalled = plan.totalled && sumTotals(st, tally, &lineFields);
+        const bool totalled = plan.totalled && sumTotals(st, tally, &lineFields, lines);
         std::vector<FigureSum> totals;
         if (totalled)
             totals = tally.total;
-        const bool linesCounted = totalled && lineFields.isEmpty() && colourFields().isEmpty()
-                                  && countPerBill(st, tally);
+        linesCounted = linesCounted && totalled && lineFields.isEmpty();
         if (!linesCounted) {
             tally.counts.clear();
             tally.countOf.clear();
@@ -288,7 +327,21 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
     return perBill;
 }
 
-bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields) const
+namespace {
+qint64 g_sharedFooterLines = 20000;
+} // namespace
+
+qint64 SharedFooterLines()
+{
+    return g_sharedFooterLines;
+}
+
+void SetSharedFooterLines(qint64 lines)
+{
+    g_sharedFooterLines = lines;
+}
+
+bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields, qint64 lines) const
 {
     tally.total.assign(size_t(st.n), FigureSum());
     lineFields->clear();
@@ -358,16 +411,23 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         totals.where = totals.where.isEmpty() ? notVoid : QStringLiteral("(%1) AND %2").arg(totals.where, notVoid);
     }
     try {
-        QSqlQuery q = sql::execWhole(totals.statement(), st.query.binds);
-        if (!q.next())
-            return false;
         // Per summed figure its units (none where no line holds one), then
         // whether a line holds a plain figure, whether a read is a text.
         std::vector<std::optional<qint64>> units;
         bool holds = false;
         bool textRead = false;
+        std::optional<std::vector<sql::FooterSum>> shared;
+        if (sqlite && lines >= SharedFooterLines())
+            shared = sharedFooterSums(totals, st.query.binds, tally.rowSplits);
+        QSqlQuery q;
+        if (!shared) {
+            q = sql::execWhole(totals.statement(), st.query.binds);
+            if (!q.next())
+                return false;
+        }
         if (sqlite) {
-            const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray());
+            const std::vector<sql::FooterSum> sums = shared ? *std::move(shared)
+                                                            : sql::FooterSums(q.value(0).toByteArray());
             for (qsizetype v = 0; v < kinds.size() && size_t(v) < sums.size(); ++v) {
                 if (v < values.size())
                     units.push_back(sums[size_t(v)].lines > 0 ? std::optional(sums[size_t(v)].units) : std::nullopt);
@@ -418,9 +478,17 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         // and the conditions' columns serves alone.
         bills.select = QStringLiteral("%1(%2) AS merlo_bills, COUNT(*) AS merlo_lines")
                            .arg(QLatin1String(sql::kBillLinesFunction), key);
+        // Where the footer may be shared out by rows, where they split.
+        const bool splittable = sql::ReadShares() > 1 && sql::isKnownTable(bills.from.trimmed());
+        if (splittable)
+            bills.select += QStringLiteral(", %1(rowid, %2) AS merlo_splits")
+                                .arg(QLatin1String(sql::kRowSplitsFunction))
+                                .arg(sql::ReadShares());
         QSqlQuery q = sql::execWhole(bills.statement(), st.query.binds);
         if (!q.next())
             return false;
+        if (splittable)
+            tally.rowSplits = sql::RowSplits(q.value(2).toByteArray());
         const QVariant counted = q.value(0);
         if (counted.isNull())
             return q.value(1).toLongLong() == 0; // no line, or a key that is no whole number

@@ -113,6 +113,9 @@ private:
         // Bills counted before they are put in order.
         std::vector<Count> counts;
         QHash<qint64, qsizetype> countOf;
+        // Where the bills were counted on SQLite: the rowids splitting the
+        // lines into equal shares (sql::RowSplits), for the footer's shares.
+        std::vector<qint64> rowSplits;
         int keyType = QMetaType::UnknownType;
         QVariantList previousOrder;
     };
@@ -138,8 +141,9 @@ private:
     // The footer summed by the database over every line that is not void,
     // in one statement; false where it cannot be (a field no number there).
     // lineFields: the summed fields it leaves to the lines (a plain figure
-    // that the list holds, a figure worked out in code alone).
-    bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields) const;
+    // that the list holds, a figure worked out in code alone). lines: how
+    // many lines the statement finds, where counted (0: not known).
+    bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields, qint64 lines = 0) const;
     // Every bill's lines (void ones too) counted by the database into the
     // tally's counts; false for a key that is no whole number.
     bool countPerBill(const PagedStatement& st, Tally& tally) const;

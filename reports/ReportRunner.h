@@ -313,6 +313,10 @@ namespace detail {
 // RunLazy's paged run: where the list's statement finds nothing, the whole
 // read's empty table, without running the statement over the lines again.
 std::optional<LazyTable> RunPagedOrEmpty(const Definition& def, const Filters& filters, const Patterns& patterns);
+// From how many lines on a paged run's footer is summed on SQLite by several
+// read connections at once (each over a share of the rows); tests lower it.
+qint64 SharedFooterLines();
+void SetSharedFooterLines(qint64 lines);
 } // namespace detail
 
 // A figure as its cell shows it, read back: the value rounded to the

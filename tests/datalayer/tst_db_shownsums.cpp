@@ -5,11 +5,13 @@
 // sum, so the caller adds the lines itself.
 
 #include "NumberFormat.h"
+#include "RowsFoundFirst.h"
 #include "ShownSums.h"
 #include "Sql.h"
 #include "TestDb.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cmath>
@@ -211,6 +213,102 @@ private slots:
             QVERIFY(q.next());
             QVERIFY2(q.value(0).isNull(), other);
         }
+    }
+
+    // Rows split into equal shares by rowid: each share after the first
+    // starts at the rowid its place in the sorted rowids gives; nothing
+    // over fewer rows than shares, nor for a rowid that is no whole number.
+    void rowSplits_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("shares");
+        QTest::addColumn<QString>("splits");
+        QTest::newRow("ten rows in three") << QStringLiteral("10,1,7,4,2,9,3,8,6,5") << 3 << QStringLiteral("4 7");
+        QTest::newRow("four in four") << QStringLiteral("40,-3,9000000000,0") << 4 << QStringLiteral("0 40 9000000000");
+        QTest::newRow("fewer rows than shares") << QStringLiteral("1,2") << 3 << QString();
+        QTest::newRow("one share") << QStringLiteral("1,2,3") << 1 << QString();
+        QTest::newRow("a row no whole number") << QStringLiteral("1,2.5,3,4") << 2 << QString();
+    }
+    void rowSplits()
+    {
+        QFETCH(QString, rows);
+        QFETCH(int, shares);
+        QFETCH(QString, splits);
+        if (testOnPostgres())
+            QSKIP("a function of SQLite connections");
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT %1(value, :n) FROM json_each(:rows)").arg(QLatin1String(sql::kRowSplitsFunction)),
+            {{QStringLiteral("n"), shares}, {QStringLiteral("rows"), '[' + rows + ']'}});
+        QVERIFY(q.next());
+        QStringList got;
+        for (qint64 at : sql::RowSplits(q.value(0).toByteArray()))
+            got << QString::number(at);
+        QCOMPARE(q.value(0).isNull(), splits.isEmpty());
+        QCOMPARE(got.join(QLatin1Char(' ')), splits);
+    }
+
+    // A footer shared out among read connections by rows adds up to the
+    // footer one connection sums; where one cannot see what the program's
+    // connection sees (a transaction open) or a share fails (a text among
+    // the figures), nothing, and the caller sums it itself.
+    void footerSharedOutByRows()
+    {
+        if (testOnPostgres())
+            QSKIP("read connections to a SQLite file");
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill"));
+        {
+            Transaction t;
+            for (int i = 1; i <= 41; ++i)
+                sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fqty, FJIANQTY) "
+                                         "VALUES (:b, :e, :t, :q, :j)"),
+                          {{QStringLiteral("b"), i / 4},
+                           {QStringLiteral("e"), i % 4},
+                           {QStringLiteral("t"), i % 5 == 0 ? 2 : 1},
+                           {QStringLiteral("q"), i % 7 == 0 ? QVariant() : QVariant(i * 1.005)},
+                           {QStringLiteral("j"), i == 30 ? QVariant(2) : QVariant()}});
+            t.commit();
+        }
+        const auto cleanUp = qScopeGuard([] { sql::exec(QStringLiteral("DELETE FROM cqsalebill")); });
+        const QString footer = QStringLiteral("SELECT %1('2h', fqty, FJIANQTY) FROM cqsalebill WHERE ftype = :t")
+                                   .arg(QLatin1String(sql::kFooterSumsFunction));
+        const Binds binds{{QStringLiteral("t"), 1}};
+        QSqlQuery q = sql::exec(footer, binds);
+        QVERIFY(q.next());
+        const std::vector<sql::FooterSum> whole = sql::FooterSums(q.value(0).toByteArray());
+        QCOMPARE(int(whole.size()), 2);
+        const QString shared = footer + QStringLiteral(" AND ") + sql::RowShare();
+        for (int shares = 2; shares <= 5; ++shares) {
+            q = sql::exec(QStringLiteral("SELECT %1(rowid, :n) FROM cqsalebill WHERE ftype = :t")
+                              .arg(QLatin1String(sql::kRowSplitsFunction)),
+                          {{QStringLiteral("n"), shares}, {QStringLiteral("t"), 1}});
+            QVERIFY(q.next());
+            const std::vector<qint64> splits = sql::RowSplits(q.value(0).toByteArray());
+            QCOMPARE(int(splits.size()), shares - 1);
+            const std::optional<std::vector<QByteArray>> blobs = sql::ReadSharesAtOnce(shared, binds, splits);
+            QVERIFY(blobs.has_value());
+            QCOMPARE(int(blobs->size()), shares);
+            std::vector<sql::FooterSum> added(2, sql::FooterSum{0, 0});
+            for (const QByteArray& blob : *blobs) {
+                const std::vector<sql::FooterSum> part = sql::FooterSums(blob);
+                QCOMPARE(int(part.size()), 2);
+                for (size_t i = 0; i < added.size(); ++i)
+                    added[i] = {added[i].lines + part[i].lines, added[i].units + part[i].units};
+            }
+            for (size_t i = 0; i < added.size(); ++i) {
+                QCOMPARE(added[i].lines, whole[i].lines);
+                QCOMPARE(added[i].units, whole[i].units);
+            }
+        }
+        const std::vector<qint64> halves{20};
+        QVERIFY(sql::ReadSharesAtOnce(shared, binds, halves).has_value());
+        {
+            Transaction t;
+            sql::exec(QStringLiteral("UPDATE cqsalebill SET fqty = 1 WHERE FInterID = 3"));
+            QVERIFY(!sql::ReadSharesAtOnce(shared, binds, halves).has_value());
+        }
+        sql::exec(QStringLiteral("UPDATE cqsalebill SET fqty = '3kg' WHERE FInterID = 9"));
+        QVERIFY(!sql::ReadSharesAtOnce(shared, binds, halves).has_value());
+        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(footer, binds));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "ProcureFinderQueries.h"
 #include "PagedReads.h"
 #include "ReportRunner.h"
+#include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
 #include "SelectBuilder.h"
 #include "ShownSums.h"
@@ -691,27 +692,41 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
     if (sqliteOnly && testOnPostgres())
         QSKIP("a figure column of PostgreSQL holds no text");
     const auto reseed = qScopeGuard([] { seed(240); });
+    const qint64 sharedFrom = report::detail::SharedFooterLines();
+    const auto unshare = qScopeGuard([sharedFrom] { report::detail::SetSharedFooterLines(sharedFrom); });
     sql::exec(QStringLiteral("UPDATE cqsalebill SET ") + change);
+    // On a SQLite file a long month's footer is summed by several read
+    // connections at once, each over a share of the lines: so here from
+    // the first line on, beside the one statement of a short month.
+    const bool sharesHere = !testOnPostgres() && sql::ReadShares() > 1;
     for (const bool subtotals : {false, true}) {
         const report::Filters f = june(subtotals);
         const report::Table whole = report::Run(salefinder::QueryDeliveryDetail(), f, patterns());
-        // The statements of the first pass: one reading the lines one by one
-        // (no sum, no count, no page of bills) reads them for their keys.
-        QStringList lineReads;
-        sql::setStatementObserver([&lineReads](const QString& statement, const Binds&) {
-            if (!statement.contains(QLatin1String("SUM(")) && !statement.contains(QLatin1String("COUNT("))
-                && !statement.contains(QLatin1String(sql::kFooterSumsFunction))
-                && !statement.contains(QLatin1String(":page_")))
-                lineReads << statement;
-        });
-        const std::optional<report::LazyTable> paged = report::RunPaged(salefinder::QueryDeliveryDetail(), f,
-                                                                        patterns(), pageRows);
-        sql::setStatementObserver(nullptr);
-        QVERIFY(paged.has_value());
-        QCOMPARE(lineReads.isEmpty(), linesOnce);
-        // The footer before any later bill is read, then the whole table.
-        QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
-        QCOMPARE(report::Dump(paged->table(), whole.fields), report::Dump(whole, whole.fields));
+        for (const bool shared : {false, true}) {
+            report::detail::SetSharedFooterLines(shared ? 1 : sharedFrom);
+            // The statements of the first pass: one reading the lines one by
+            // one (no sum, no count, no page of bills) reads them for their
+            // keys; a share's names its rows.
+            QStringList lineReads;
+            int shareReads = 0;
+            sql::setStatementObserver([&lineReads, &shareReads](const QString& statement, const Binds&) {
+                if (statement.contains(QLatin1String("merlo_share_from")))
+                    ++shareReads;
+                else if (!statement.contains(QLatin1String("SUM(")) && !statement.contains(QLatin1String("COUNT("))
+                         && !statement.contains(QLatin1String(sql::kFooterSumsFunction))
+                         && !statement.contains(QLatin1String(":page_")))
+                    lineReads << statement;
+            });
+            const std::optional<report::LazyTable> paged = report::RunPaged(salefinder::QueryDeliveryDetail(), f,
+                                                                            patterns(), pageRows);
+            sql::setStatementObserver(nullptr);
+            QVERIFY(paged.has_value());
+            QCOMPARE(lineReads.isEmpty(), linesOnce);
+            QCOMPARE(shareReads, shared && sharesHere ? sql::ReadShares() : 0);
+            // The footer before any later bill is read, then the whole table.
+            QCOMPARE(paged->cells(paged->rowCount() - 1), whole.footer().cells);
+            QCOMPARE(report::Dump(paged->table(), whole.fields), report::Dump(whole, whole.fields));
+        }
     }
 }
 
