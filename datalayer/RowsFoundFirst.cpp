@@ -1,8 +1,12 @@
 #include "RowsFoundFirst.h"
 
+#include "SqlInternal_p.h"
+#include "SqlSession.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
+#include <QAtomicInt>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -228,6 +232,50 @@ std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement
     if (std::find(done.begin(), done.end(), 0) != done.end())
         return std::nullopt;
     return blobs;
+}
+
+RowAside::RowAside(const QString& statement, const Binds& binds, const QSqlDatabase& db)
+{
+    if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen() || openDepth().value(db.connectionName()) > 0)
+        return;
+    observeStatement(statement, binds);
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("merlo_aside%1").arg(counter.fetchAndAddRelaxed(1));
+    try {
+        m_thread = std::thread([this, source = db.connectionName(), name, statement, binds] {
+            {
+                // Made, used and closed on this thread, as Qt wants of a connection.
+                QSqlDatabase aside = QSqlDatabase::cloneDatabase(source, name);
+                if (aside.open()) {
+                    setUpSession(aside);
+                    QSqlQuery q(aside);
+                    q.setForwardOnly(true);
+                    bool ok = q.prepare(statement);
+                    for (auto it = binds.cbegin(); ok && it != binds.cend(); ++it)
+                        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+                    if (ok && q.exec() && q.next())
+                        m_row = q.record();
+                }
+                aside.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller reads it itself.
+    }
+}
+
+RowAside::~RowAside()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::optional<QSqlRecord> RowAside::row()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_row;
 }
 
 QString rowIdIn(const QString& param)

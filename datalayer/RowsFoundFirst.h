@@ -9,9 +9,11 @@
 #include "Sql.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace sql {
@@ -46,6 +48,27 @@ QString RowShare();
 std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement, const Binds& binds,
                                                         const std::vector<qint64>& splits,
                                                         const QSqlDatabase& db = defaultDb());
+
+// A statement of one row run aside on PostgreSQL: on a connection of its
+// own (db's settings) and a thread of its own, while the caller runs other
+// statements on db; the server works on both at once. Not where db has a
+// transaction open (its rows are its own) nor on SQLite (ReadSharesAtOnce).
+class RowAside {
+public:
+    explicit RowAside(const QString& statement, const Binds& binds, const QSqlDatabase& db = defaultDb());
+    ~RowAside(); // waits for it
+    RowAside(const RowAside&) = delete;
+    RowAside& operator=(const RowAside&) = delete;
+
+    // The row with its fields named, once read; nothing where it could not
+    // be read aside (the caller then runs the statement on db, and raises
+    // what it raises).
+    std::optional<QSqlRecord> row();
+
+private:
+    std::thread m_thread;
+    std::optional<QSqlRecord> m_row;
+};
 
 // "rowid IN (...)" over the rows found, read from one bound text (a JSON
 // list, which SQLite reads as a table): the statement stays the same text

@@ -319,6 +319,10 @@ void setUpSession(const QSqlDatabase& db)
     // expressions, which takes longer (a tenth of a second and more) than
     // the compiled code saves on a million lines.
     QSqlQuery(db).exec(QStringLiteral("SET jit TO off"));
+    // A month's lines are read through the days' index: from 64 kB of it on
+    // (not 512 kB), the planner weighs two helper processes, which halves a
+    // long list's footer; a short read still costs too little to start them.
+    QSqlQuery(db).exec(QStringLiteral("SET min_parallel_index_scan_size TO '64kB'"));
 }
 
 void setReadOnly(const QSqlDatabase& db, const QString& reason)

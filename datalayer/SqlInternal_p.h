@@ -1,6 +1,6 @@
 #pragma once
 // The SQL helper's own parts that its files share (Sql.cpp, SqlStatements.cpp,
-// SqlTransaction.cpp); nothing outside the helper calls them.
+// SqlTransaction.cpp, RowsFoundFirst.cpp); nothing outside the helper calls them.
 
 #include "Sql.h"
 

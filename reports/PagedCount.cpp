@@ -222,14 +222,12 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
         // no field the footer leaves to the lines holds a figure; otherwise
         // the lines are read for their keys (and what the fields left to
         // them read). The driver hands the program every line slowly. The
-        // count comes first: how many lines there are tells whether the
-        // footer is worth sharing out among several connections.
-        bool linesCounted = plan.totalled && colourFields().isEmpty() && countPerBill(st, tally);
-        qint64 lines = 0;
-        for (const Count& c : tally.counts)
-            lines += linesCounted ? c.lines : 0;
+        // bills are counted while the footer is summed.
+        bool linesCounted = false;
+        const std::function<void()> count = [&] { linesCounted = countPerBill(st, tally); };
         QList<int> lineFields;
-        const bool totalled = plan.totalled && sumTotals(st, tally, &lineFields, lines);
+        const bool totalled = plan.totalled
+                              && sumTotals(st, tally, &lineFields, colourFields().isEmpty() ? count : nullptr);
         std::vector<FigureSum> totals;
         if (totalled)
             totals = tally.total;
@@ -341,7 +339,8 @@ void SetSharedFooterLines(qint64 lines)
     g_sharedFooterLines = lines;
 }
 
-bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields, qint64 lines) const
+bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
+                         const std::function<void()>& meanwhile) const
 {
     tally.total.assign(size_t(st.n), FigureSum());
     lineFields->clear();
@@ -410,6 +409,15 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
             QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])));
         totals.where = totals.where.isEmpty() ? notVoid : QStringLiteral("(%1) AND %2").arg(totals.where, notVoid);
     }
+    // PostgreSQL sums on a connection of its own while the program's counts.
+    std::optional<sql::RowAside> aside;
+    if (!sqlite && meanwhile)
+        aside.emplace(totals.statement(), st.query.binds);
+    if (meanwhile)
+        meanwhile();
+    qint64 lines = 0;
+    for (const Count& c : tally.counts)
+        lines += c.lines;
     try {
         // Per summed figure its units (none where no line holds one), then
         // whether a line holds a plain figure, whether a read is a text.
@@ -419,15 +427,16 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         std::optional<std::vector<sql::FooterSum>> shared;
         if (sqlite && lines >= SharedFooterLines())
             shared = sharedFooterSums(totals, st.query.binds, tally.rowSplits);
-        QSqlQuery q;
-        if (!shared) {
-            q = sql::execWhole(totals.statement(), st.query.binds);
+        std::optional<QSqlRecord> row = aside ? aside->row() : std::nullopt;
+        if (!shared && !row) {
+            QSqlQuery q = sql::execWhole(totals.statement(), st.query.binds);
             if (!q.next())
                 return false;
+            row = q.record();
         }
         if (sqlite) {
             const std::vector<sql::FooterSum> sums = shared ? *std::move(shared)
-                                                            : sql::FooterSums(q.value(0).toByteArray());
+                                                            : sql::FooterSums(row->value(0).toByteArray());
             for (qsizetype v = 0; v < kinds.size() && size_t(v) < sums.size(); ++v) {
                 if (v < values.size())
                     units.push_back(sums[size_t(v)].lines > 0 ? std::optional(sums[size_t(v)].units) : std::nullopt);
@@ -438,13 +447,12 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
             }
             units.resize(size_t(values.size()));
         } else {
-            const QSqlRecord rec = q.record();
             for (int i : std::as_const(summedHere)) {
-                const QVariant u = q.value(rec.indexOf(QStringLiteral("merlo_sum%1").arg(i)));
+                const QVariant u = row->value(QStringLiteral("merlo_sum%1").arg(i));
                 units.push_back(u.isNull() ? std::nullopt : std::optional(std::llround(u.toDouble())));
             }
-            holds = !held.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_held"))).toLongLong() > 0;
-            textRead = !texts.isEmpty() && q.value(rec.indexOf(QStringLiteral("merlo_texts"))).toLongLong() > 0;
+            holds = !held.isEmpty() && row->value(QStringLiteral("merlo_held")).toLongLong() > 0;
+            textRead = !texts.isEmpty() && row->value(QStringLiteral("merlo_texts")).toLongLong() > 0;
         }
         if (textRead) {
             lineFields->clear();

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -141,9 +142,13 @@ private:
     // The footer summed by the database over every line that is not void,
     // in one statement; false where it cannot be (a field no number there).
     // lineFields: the summed fields it leaves to the lines (a plain figure
-    // that the list holds, a figure worked out in code alone). lines: how
-    // many lines the statement finds, where counted (0: not known).
-    bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields, qint64 lines = 0) const;
+    // that the list holds, a figure worked out in code alone). meanwhile:
+    // what the caller has counted while the footer is summed (the bills'
+    // lines), run once the statement is known (not where no figure is summed
+    // there): on PostgreSQL at once with it, on SQLite first, since how many
+    // lines it counts tells whether the footer is shared out by rows.
+    bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
+                   const std::function<void()>& meanwhile = {}) const;
     // Every bill's lines (void ones too) counted by the database into the
     // tally's counts; false for a key that is no whole number.
     bool countPerBill(const PagedStatement& st, Tally& tally) const;

@@ -311,6 +311,46 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(footer, binds));
     }
 
+    // On PostgreSQL a footer's row is read aside, on a connection of its
+    // own, while the program's connection goes on: the same row as the
+    // program's connection reads; nothing where that connection has a
+    // transaction open or the statement fails (the caller then reads it),
+    // nor on SQLite.
+    void rowReadAside()
+    {
+        sql::exec(QStringLiteral("DELETE FROM cqsalebill"));
+        const auto cleanUp = qScopeGuard([] { sql::exec(QStringLiteral("DELETE FROM cqsalebill")); });
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, FDate, fqty) VALUES "
+                                 "(1, 1, 1, '2024-06-03', 2.5), (1, 2, 1, '2024-06-04', 1.25), "
+                                 "(2, 1, 1, '2024-07-01', 9), (3, 1, 2, '2024-06-05', 4)"));
+        const QString statement = QStringLiteral(
+            "SELECT SUM(fqty) AS merlo_sum0, COUNT(*) AS merlo_lines FROM cqsalebill "
+            "WHERE ftype = :t AND FDate >= :from AND FDate < :to");
+        const Binds binds{{QStringLiteral("t"), 1},
+                          {QStringLiteral("from"), QDate(2024, 6, 1)},
+                          {QStringLiteral("to"), QDate(2024, 7, 1)}};
+        std::optional<QSqlRecord> row = sql::RowAside(statement, binds).row();
+        if (!testOnPostgres()) {
+            QVERIFY(!row.has_value());
+            return;
+        }
+        QVERIFY(row.has_value());
+        QCOMPARE(row->value(QStringLiteral("merlo_sum0")).toDouble(), 3.75);
+        QCOMPARE(row->value(QStringLiteral("merlo_lines")).toInt(), 2);
+        {
+            Transaction t;
+            sql::exec(QStringLiteral("UPDATE cqsalebill SET fqty = 1 WHERE FInterID = 1"));
+            QVERIFY(!sql::RowAside(statement, binds).row().has_value());
+        }
+        QVERIFY(!sql::RowAside(statement + QStringLiteral(" AND no_such_column = 1"), binds).row().has_value());
+        // Read while the program's connection runs its own statement.
+        sql::RowAside aside(statement, binds);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), 4);
+        row = aside.row();
+        QVERIFY(row.has_value());
+        QCOMPARE(row->value(QStringLiteral("merlo_lines")).toInt(), 2);
+    }
+
 private:
     std::unique_ptr<TestDb> m_db;
 };
