@@ -9,6 +9,8 @@
 #include "ProgramIcon.h"
 #include "Password.h"
 #include "PgProxy.h"
+#include "ReportRunner.h"
+#include "RowsFoundFirst.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -16,11 +18,14 @@
 #include "RegisterWindows.h"
 #include "WindowRegistry.h"
 #include "uniMain.h"
+#include "GridLayouts.h"
+#include "grid/StringGrid.h"
 #include "uniOrderBill.h"
 #include "uniProcureBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
 #include "uniSaleReport.h"
+#include "finder/unisalebillmanagement.h"
 #include "uniUSER_FIRST_SETTING.h"
 #include "onhand/uniquerystock.h"
 
@@ -32,6 +37,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -84,6 +90,16 @@ void logIn(TfrmMain& w, const QString& user, const QString& password, bool first
     QTRY_VERIFY(w.windowTitle().contains(user));
     if (!firstRun)
         w.TimerFirst->stop();
+}
+
+template <class W>
+W* opened(TfrmMain& w)
+{
+    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
+        if (auto* found = qobject_cast<W*>(s->widget()))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -474,6 +490,80 @@ private slots:
         QCOMPARE(logRows(QStringLiteral("存货查询")), 2);
         // The window searched once, as it appeared.
         QCOMPARE(logRows(QStringLiteral("仓库存货查询")), 1);
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
+    }
+
+    // 销售查单 opened from the main window beside an open delivery note: a
+    // long list's footer, summed on SQLite by read connections at once over
+    // shares of the lines and on PostgreSQL on a connection of its own while
+    // the bills are counted, is what the lines listed add up to, void notes
+    // left out; paging on through the list keeps it.
+    void theFindersFooterOfALongList()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        const QDate today = QDate::currentDate();
+        double amount = 0;
+        {
+            Transaction t;
+            for (int n = 1; n <= 60; ++n) {
+                for (int e = 1; e <= 2; ++e) {
+                    const double qty = n + e * 0.125;
+                    const bool isVoid = n % 5 == 0;
+                    sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, "
+                                             "FBillStatus, fname, fqty, fprice, famount) "
+                                             "VALUES (:i, :e, 1, :no, :d, '甲公司', :s, '电线', :q, 2, :a)"),
+                              {{QStringLiteral("i"), n},
+                               {QStringLiteral("e"), e},
+                               {QStringLiteral("no"), QStringLiteral("SS-%1").arg(n)},
+                               {QStringLiteral("d"), today},
+                               {QStringLiteral("s"), isVoid ? QStringLiteral("已作废") : QStringLiteral("已审核")},
+                               {QStringLiteral("q"), qty},
+                               {QStringLiteral("a"), qty * 2}});
+                    amount += isVoid ? 0 : qty * 2;
+                }
+            }
+            t.commit();
+        }
+        const qint64 sharedFrom = report::detail::SharedFooterLines();
+        const auto unshare = qScopeGuard([sharedFrom] { report::detail::SetSharedFooterLines(sharedFrom); });
+        report::detail::SetSharedFooterLines(1);
+
+        w.dispatch(QStringLiteral("x1"));
+        QVERIFY(opened<TfrmSaleBill>(w));
+        w.dispatch(QStringLiteral("x4"));
+        auto* finder = opened<Tfrmsalebillmanagement>(w);
+        QVERIFY(finder);
+        int apart = 0;
+        sql::setStatementObserver([&apart](const QString& statement, const Binds& binds) {
+            // A share names its rows; the footer read aside runs once, with
+            // the bills counted beside it on the program's connection.
+            apart += binds.contains(QStringLiteral("merlo_share_from"))
+                     || (statement.contains(QLatin1String("merlo_sum"))
+                         && !statement.contains(QLatin1String("GROUP BY")));
+        });
+        const auto unwatch = qScopeGuard([] { sql::setStatementObserver({}); });
+        QTest::mouseClick(finder->sbsearch, Qt::LeftButton);
+        sql::setStatementObserver({});
+        const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+        QCOMPARE(apart, sqlite ? (sql::ReadShares() > 1 ? sql::ReadShares() : 0) : 1);
+        StringGrid& grid = *finder->advgrid;
+        const int famount = GetColIndex(grid, QStringLiteral("famount"));
+        const int fcs = GetColIndex(grid, QStringLiteral("fcs"));
+        QCOMPARE(grid.rowCount(), 1 + 120 + 1);
+        QCOMPARE(grid.cells(fcs, grid.rowCount() - 1), QStringLiteral("所有合计"));
+        QCOMPARE(grid.cells(famount, grid.rowCount() - 1), QString::number(amount, 'f', 3));
+        // Scrolled to the end, the last line read (the newest notes come
+        // first: the first note's second line): the footer stands.
+        grid.view()->scrollToBottom();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.cells(famount, grid.rowCount() - 2), QStringLiteral("2.50"));
+        QCOMPARE(grid.cells(famount, grid.rowCount() - 1), QString::number(amount, 'f', 3));
         QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
         w.mdiArea()->closeAllSubWindows();
     }
