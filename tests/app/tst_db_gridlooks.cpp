@@ -12,6 +12,7 @@
 #include "GuardedTestMain.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "OpenedWindow.h"
 #include "PaintedContrast.h"
 #include "ProductBrowser.h"
 #include "ProductQueries.h"
@@ -73,17 +74,6 @@ void addProducts()
               {{QStringLiteral("code"), kCode}, {QStringLiteral("bar"), kBarcode}});
 }
 
-// The MDI child of class T the main window holds.
-template <typename T>
-T* child(TfrmMain& w)
-{
-    for (QMdiSubWindow* sw : w.mdiArea()->subWindowList()) {
-        if (auto* t = qobject_cast<T*>(sw->widget()))
-            return t;
-    }
-    return nullptr;
-}
-
 // The column of a row that holds `text` (0: none).
 int columnHolding(const StringGrid& g, int row, const QString& text)
 {
@@ -136,7 +126,7 @@ private slots:
         logIn(w, db);
         w.agbClick(0);
         QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton);
-        auto* list = child<TfrmProduct>(w);
+        auto* list = testkit::OpenedWindow<TfrmProduct>(w);
         QVERIFY(list);
         StringGrid& g = *list->browser->advgrid;
         QTRY_COMPARE(g.cells(columnHolding(g, 1, kBarcode), 1), kBarcode);
@@ -153,7 +143,7 @@ private slots:
         // The picker of a delivery note opened beside it, its grid at its own laid-out widths.
         w.agbClick(1);
         QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
-        auto* bill = child<TfrmSaleBill>(w);
+        auto* bill = testkit::OpenedWindow<TfrmSaleBill>(w);
         QVERIFY(bill);
         bool picked = false;
         testkit::onModal<TfrmProductSelect>([&picked, layout](TfrmProductSelect* d) {
@@ -185,7 +175,7 @@ private slots:
         QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton); // another window open
         w.agbClick(0);
         QTest::mouseClick(w.button(QStringLiteral("j10")), Qt::LeftButton);
-        auto* docs = child<Tfrmdoc>(w);
+        auto* docs = testkit::OpenedWindow<Tfrmdoc>(w);
         QVERIFY(docs);
         StringGrid& g = *docs->advgrid;
         QTRY_COMPARE(g.cells(3, 1), QStringLiteral("购销合同"));
@@ -212,7 +202,7 @@ private slots:
         QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton); // another window open
         w.agbClick(4);
         QTest::mouseClick(w.button(QStringLiteral("c5")), Qt::LeftButton);
-        auto* finder = child<TfrmProcureManagement>(w);
+        auto* finder = testkit::OpenedWindow<TfrmProcureManagement>(w);
         QVERIFY(finder);
         finder->window()->resize(1000, 600);
         StringGrid& g = *finder->advgrid;

@@ -2,6 +2,7 @@
 // permission test and the log, the start counter, announcements, the close.
 
 #include "AppHome.h"
+#include "OpenedWindow.h"
 #include "SingleInstance.h"
 #include "MainDispatch.h"
 #include "GuardedTestMain.h"
@@ -90,16 +91,6 @@ void logIn(TfrmMain& w, const QString& user, const QString& password, bool first
     QTRY_VERIFY(w.windowTitle().contains(user));
     if (!firstRun)
         w.TimerFirst->stop();
-}
-
-template <class W>
-W* opened(TfrmMain& w)
-{
-    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
-        if (auto* found = qobject_cast<W*>(s->widget()))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -535,9 +526,9 @@ private slots:
         report::detail::SetSharedFooterLines(1);
 
         w.dispatch(QStringLiteral("x1"));
-        QVERIFY(opened<TfrmSaleBill>(w));
+        QVERIFY(testkit::OpenedWindow<TfrmSaleBill>(w));
         w.dispatch(QStringLiteral("x4"));
-        auto* finder = opened<Tfrmsalebillmanagement>(w);
+        auto* finder = testkit::OpenedWindow<Tfrmsalebillmanagement>(w);
         QVERIFY(finder);
         int apart = 0;
         sql::setStatementObserver([&apart](const QString& statement, const Binds& binds) {

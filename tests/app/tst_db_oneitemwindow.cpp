@@ -9,6 +9,7 @@
 #include "GridLayouts.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "OpenedWindow.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -55,16 +56,6 @@ void logIn(TfrmMain& w, const TestDb& db)
     w.AutoShowTimer->stop();
 }
 
-template <typename W>
-W* openedWindow(TfrmMain& w)
-{
-    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
-        if (auto* c = qobject_cast<W*>(s->widget()))
-            return c;
-    }
-    return nullptr;
-}
-
 // "name/model/spec/warehouse=qty" of every data row of the stock query.
 QStringList stockRows(const StringGrid& g)
 {
@@ -98,7 +89,7 @@ private slots:
         QToolButton* x1 = w.button(QStringLiteral("x1"));
         QVERIFY(x1 && x1->isEnabled());
         QTest::mouseClick(x1, Qt::LeftButton);
-        auto* note = openedWindow<TfrmSaleBill>(w);
+        auto* note = testkit::OpenedWindow<TfrmSaleBill>(w);
         QVERIFY(note);
         QTRY_VERIFY(note->isActiveWindow());
         note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
@@ -169,7 +160,7 @@ private slots:
         QToolButton* cpc3 = w.button(QStringLiteral("cpc3"));
         QVERIFY(cpc3 && cpc3->isEnabled());
         QTest::mouseClick(cpc3, Qt::LeftButton);
-        auto* query = openedWindow<Tfrmquerystock>(w);
+        auto* query = testkit::OpenedWindow<Tfrmquerystock>(w);
         QVERIFY(query);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
         QTRY_COMPARE(stockRows(*query->panel->advgrid),

@@ -15,6 +15,7 @@
 #include "MainDispatch.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "OpenedWindow.h"
 #include "RegisterWindows.h"
 #include "StorageFaults.h"
 #include "SysParas.h"
@@ -55,16 +56,6 @@ void logIn(TfrmMain& w)
     QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("系统管理员")));
     w.AutoShowTimer->stop();
     w.TimerFirst->stop();
-}
-
-template <class W>
-W* opened(TfrmMain& w)
-{
-    for (QMdiSubWindow* s : w.mdiArea()->subWindowList()) {
-        if (auto* found = qobject_cast<W*>(s->widget()))
-            return found;
-    }
-    return nullptr;
 }
 
 QByteArray hashOf(const QString& path)
@@ -177,7 +168,7 @@ private slots:
             storagefaults::FailingWrites failing(code);
 
             w.dispatch(QStringLiteral("x1"));
-            TfrmSaleBill* note = opened<TfrmSaleBill>(w);
+            TfrmSaleBill* note = testkit::OpenedWindow<TfrmSaleBill>(w);
             QVERIFY(note);
             QVERIFY(note->b_IfEdit);
             // Said once, after the window opened, with SQLite's words behind it.
@@ -208,7 +199,7 @@ private slots:
             }
             // Lists still open and search.
             w.dispatch(QStringLiteral("x4"));
-            auto* finder = opened<Tfrmsalebillmanagement>(w);
+            auto* finder = testkit::OpenedWindow<Tfrmsalebillmanagement>(w);
             QVERIFY(finder);
             QTest::mouseClick(finder->sbsearch, Qt::LeftButton);
             QCoreApplication::processEvents();
@@ -262,7 +253,7 @@ private slots:
 
             const size_t shown = boxes.shown.size();
             w.dispatch(QStringLiteral("x4"));
-            auto* finder = opened<Tfrmsalebillmanagement>(w);
+            auto* finder = testkit::OpenedWindow<Tfrmsalebillmanagement>(w);
             QVERIFY(finder);
             QTest::mouseClick(finder->sbsearch, Qt::LeftButton);
             QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "FinanceTestKit.h"
 #include "GuardedTestMain.h"
 #include "MsgBox.h"
+#include "OpenedWindow.h"
 #include "RegisterWindows.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -66,16 +67,6 @@ void typeLogin(TFRMLOGIN* d)
     d->edUser->setEditText(QStringLiteral("系统管理员"));
     d->edPassword->clear();
     QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-}
-
-template <class W>
-W* openedWindow(TfrmMain& w)
-{
-    for (QMdiSubWindow* sw : w.mdiArea()->subWindowList()) {
-        if (auto* e = qobject_cast<W*>(sw->widget()))
-            return e;
-    }
-    return nullptr;
 }
 
 // The name put into the box through the clipboard, as a clerk pastes it
@@ -174,7 +165,7 @@ private:
     {
         m_main->agbClick(3);
         QTest::mouseClick(m_main->button(QString::fromLatin1(control)), Qt::LeftButton);
-        return openedWindow<W>(*m_main);
+        return testkit::OpenedWindow<W>(*m_main);
     }
 
     std::unique_ptr<TestDb> m_db;
