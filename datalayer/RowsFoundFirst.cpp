@@ -212,7 +212,10 @@ std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement
                                                         const std::vector<qint64>& splits, const QSqlDatabase& db)
 {
     const std::optional<QByteArray> file = sharedFile(db);
-    if (!file || splits.empty() || !std::is_sorted(splits.begin(), splits.end()))
+    // A share ends one before the next one's first rowid, so none starts at
+    // the least rowid there is.
+    if (!file || splits.empty() || !std::is_sorted(splits.begin(), splits.end())
+        || splits.front() == std::numeric_limits<qint64>::min())
         return std::nullopt;
     const QByteArray text = statement.toUtf8();
     const int shares = int(splits.size()) + 1;
