@@ -16,8 +16,9 @@
 //   MERLO_BENCH_DB=file|address     run on a kept one; the index costs at the
 //                                   end rewrite one bill of it
 //   MERLO_BENCH_OPENING=1           the movement summary's opening alone
-//   MERLO_BENCH_OPENINGS=n          then n more openings, nothing beside
-//                                   them (for a profiler)
+//   MERLO_BENCH_OPENINGS=n          then n more openings, each beside its
+//                                   raw statement: the least and middle
+//                                   figures (and a run for a profiler)
 
 #include "BenchKeptDb.h"
 #include "BenchLoader.h"
@@ -483,11 +484,29 @@ int main(int argc, char** argv)
     }
 
     movementOpening();
-    for (int n = qEnvironmentVariableIntValue("MERLO_BENCH_OPENINGS"); n > 0; --n) {
-        int gridRows = 0;
-        report::Filters f;
-        Timeline line;
-        (void)openMovement(&gridRows, &f, &line);
+    if (const int n = qEnvironmentVariableIntValue("MERLO_BENCH_OPENINGS"); n > 0) {
+        // Each opening beside its raw statement, the least and the middle
+        // figure of each: a shared machine's noise only ever adds.
+        QList<double> window, processor, statement;
+        const double load = benchwindow::LoadAverage();
+        for (int i = 0; i < n; ++i) {
+            int gridRows = 0;
+            report::Filters f;
+            Timeline line;
+            const benchwindow::Timing open = openMovement(&gridRows, &f, &line);
+            window << double(open.wallMs);
+            processor << double(open.processorMs);
+            const report::Query query = stockrpt::StockMovement(true).query(f);
+            statement << double(rawStatement(query.statement, query.binds));
+        }
+        for (QList<double>* l : {&window, &processor, &statement})
+            std::sort(l->begin(), l->end());
+        std::printf("%d openings (load %.1f before, %.1f after): window least %.0f ms, middle %.0f ms (processor "
+                    "%.0f, %.0f ms); raw statement least %.0f ms, middle %.0f ms; window / statement %.2f (least), "
+                    "%.2f (middle)\n",
+                    n, load, benchwindow::LoadAverage(), window.first(), window[n / 2], processor.first(),
+                    processor[n / 2], statement.first(), statement[n / 2], window.first() / statement.first(),
+                    window[n / 2] / statement[n / 2]);
     }
     if (openingOnly)
         return 0;
