@@ -202,10 +202,9 @@ public:
         --m_depth;
         const qint64 took = g_events->clock.nsecsElapsed() - from;
         if (took >= 1000000)
-            g_events->marks.append({from / 1000, QStringLiteral("event %1 to %2 took %3 ms")
-                                                     .arg(type)
-                                                     .arg(who)
-                                                     .arg(took / 1e6, 0, 'f', 1)});
+            g_events->marks.append(
+                {from / 1000,
+                 QStringLiteral("event %1 to %2 took %3 ms").arg(type).arg(who).arg(took / 1e6, 0, 'f', 1)});
         return done;
     }
 

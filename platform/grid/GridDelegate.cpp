@@ -250,8 +250,8 @@ int GridDelegate::textRoom(const QStyleOptionViewItem& option, bool keep) const
             return r.room;
     }
     const int r = room();
-    m_rooms.append({style, w, option.rect.size(), option.state, option.features, option.direction,
-                    option.viewItemPosition, r});
+    m_rooms.append(
+        {style, w, option.rect.size(), option.state, option.features, option.direction, option.viewItemPosition, r});
     return r;
 }
 
@@ -268,8 +268,8 @@ int GridDelegate::fitText(QStyleOptionViewItem& option, int col, bool keepRoom) 
     const QString shown = fittedtext::Fit(option.text, option.font, room, option.textElideMode, whole);
     // How much room the figure lacked, so its column widens by exactly that
     // (measuring a few rows of the column again may miss this one).
-    const int missing =
-        shown != option.text && (whole || fittedtext::IsFigure(option.text)) ? std::max(1, width - room) : 0;
+    const int missing = shown != option.text && (whole || fittedtext::IsFigure(option.text)) ? std::max(1, width - room)
+                                                                                             : 0;
     option.text = shown;
     return missing;
 }
