@@ -37,6 +37,8 @@ public:
     // sight): paint() and missingRoom() work the room of one cell shape out
     // once in it, not once for every cell.
     void beginPass() const;
+    // fittedtext::TextWidth(), each text measured once per font.
+    int textWidth(const QString& text, const QFont& font) const;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -65,8 +67,6 @@ private:
     // The width the style leaves the option's text; within a pass, kept for
     // cells whose room does not depend on their text.
     int textRoom(const QStyleOptionViewItem& option, bool keep) const;
-    // fittedtext::TextWidth(), each text measured once per font.
-    int textWidth(const QString& text, const QFont& font) const;
     // The cell's option without the colours worked out to read on its ground.
     void initTextOption(QStyleOptionViewItem* option, const QModelIndex& index) const;
 

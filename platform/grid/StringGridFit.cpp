@@ -140,7 +140,7 @@ void StringGrid::widenFigureColumns(int only)
             if (!isFigure(t))
                 continue;
             const QFont& font = m_model->effectiveBold(c, r) ? boldFont : plainFont;
-            need = std::max(need, fittedtext::TextWidth(t, font) + padding);
+            need = std::max(need, m_delegate->textWidth(t, font) + padding);
         }
         if (need > column.width)
             setColWidth(c, need);
