@@ -15,12 +15,17 @@
 //   MERLO_BENCH_KEEP=file           keep the generated database (BenchKeptDb.h)
 //   MERLO_BENCH_DB=file|address     run on a kept one; the index costs at the
 //                                   end rewrite one bill of it
+//   MERLO_BENCH_OPENING=1           the movement summary's opening alone
+//   MERLO_BENCH_OPENINGS=n          then n more openings, each beside its
+//                                   raw statement: the least and middle
+//                                   figures (and a run for a profiler)
 
 #include "BenchKeptDb.h"
 #include "BenchLoader.h"
 #include "BenchPlans.h"
 #include "BenchWindow.h"
 #include "NameOrder.h"
+#include "Permissions.h"
 #include "ProcureReportDefs.h"
 #include "ReportRunner.h"
 #include "Sql.h"
@@ -159,25 +164,104 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
                 grid->rowCount());
 }
 
+// What the opening did, in its order: each statement as it starts, each paint
+// of the grid as it starts, the window made, show() returned and the end.
+struct Timeline {
+    QElapsedTimer clock;
+    QList<QPair<qint64, QString>> marks;
+    void mark(const QString& what) { marks.append({clock.nsecsElapsed() / 1000, what}); }
+    // "what at ms (+ms since the mark before)", one line each.
+    void print() const
+    {
+        auto sorted = marks;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        qint64 before = 0;
+        for (const auto& [us, what] : sorted) {
+            std::printf("      %7.1f ms (+%6.1f) %s\n", us / 1000.0, (us - before) / 1000.0, qPrintable(what));
+            before = us;
+        }
+    }
+};
+
+// The application, telling the timeline of each event whose handling took a
+// millisecond or more (outermost deliveries only).
+Timeline* g_events = nullptr;
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        if (!g_events || m_depth > 0)
+            return QApplication::notify(receiver, e);
+        const int type = int(e->type());
+        const QString who = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ')
+                            + receiver->objectName();
+        const qint64 from = g_events->clock.nsecsElapsed();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, e);
+        --m_depth;
+        const qint64 took = g_events->clock.nsecsElapsed() - from;
+        if (took >= 1000000)
+            g_events->marks.append(
+                {from / 1000,
+                 QStringLiteral("event %1 to %2 took %3 ms").arg(type).arg(who).arg(took / 1e6, 0, 'f', 1)});
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+class PaintMarks : public QObject {
+public:
+    PaintMarks(Timeline& line, QString what) : m_line(line), m_what(std::move(what)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            m_line.mark(m_what);
+        return false;
+    }
+
+private:
+    Timeline& m_line;
+    QString m_what;
+};
+
 // 物料收发存汇总表 opened as the user opens it: the window made and shown,
 // which fills its lists and runs its first report on its own period, timed
 // until its list has painted and nothing is left to do.
-benchwindow::Timing openMovement(int* gridRows, report::Filters* shown)
+benchwindow::Timing openMovement(int* gridRows, report::Filters* shown, Timeline* line)
 {
     benchwindow::PaintCount count;
     QElapsedTimer t;
     t.start();
+    line->clock.start();
+    sql::setStatementObserver([line](const QString& statement, const Binds&) {
+        line->mark(QStringLiteral("statement ") + statement.simplified().left(70));
+    });
     const std::clock_t cpu = std::clock();
     auto* w = new TfrmRptCKCP01;
+    line->mark(QStringLiteral("window made"));
+    PaintMarks window(*line, QStringLiteral("window paint"));
+    PaintMarks grid(*line, QStringLiteral("grid paint"));
     w->setAttribute(Qt::WA_DeleteOnClose);
+    w->installEventFilter(&window);
     w->advgrid->view()->viewport()->installEventFilter(&count);
+    w->advgrid->view()->viewport()->installEventFilter(&grid);
     w->resize(1400, 860);
     w->show();
+    line->mark(QStringLiteral("show() returned (lists filled, report run, grid filled)"));
+    g_events = line;
     benchwindow::Settle(count, t);
+    g_events = nullptr;
     benchwindow::Timing r;
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
     r.paints = count.paints;
+    line->mark(QStringLiteral("settled"));
+    sql::setStatementObserver(nullptr);
+    w->removeEventFilter(&window);
+    w->advgrid->view()->viewport()->removeEventFilter(&grid);
     w->advgrid->view()->viewport()->removeEventFilter(&count);
     *gridRows = w->advgrid->rowCount();
     *shown = w->filters();
@@ -185,6 +269,40 @@ benchwindow::Timing openMovement(int* gridRows, report::Filters* shown)
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return r;
+}
+
+// The first report's search on an open window taken apart: the run (its
+// statements, the rows formatted), the grid laid out with its header bands,
+// the rows written (the columns of figures sized to the rows in sight as
+// the update ends), the window painted and the log row, each timed alone.
+void movementStages(const report::Filters& f)
+{
+    using namespace stockrpt;
+    TfrmRptCKCP01 w;
+    benchwindow::Show(w);
+    StringGrid& grid = *w.advgrid;
+    const report::Definition& def = StockMovement(true);
+    for (int round = 0; round < 3; ++round) {
+        const double load = benchwindow::LoadAverage();
+        QElapsedTimer t;
+        t.start();
+        (void)StockMovementQuery(f, MovementSource::Choose);
+        const qint64 choose = t.restart();
+        const report::Table table = report::Run(def, f, report::Patterns::fromSysParas());
+        const qint64 run = t.restart();
+        LayOutColumns(grid, def.columns, 3);
+        ApplyHeaderBands(grid, def.headerBands);
+        const qint64 layout = t.restart();
+        FillGridFromTable(grid, table);
+        const qint64 fill = t.restart();
+        w.repaint();
+        const qint64 paint = t.restart();
+        AddOperationLog(QStringLiteral("物料收发存汇总表"), QStringLiteral("查询"), QStringLiteral("报表查询"));
+        const qint64 log = t.restart();
+        std::printf("  stages: run %lld ms (the count choosing the way %lld ms), layout with header bands %lld ms, "
+                    "rows written and columns sized %lld ms, window paint %lld ms, log row %lld ms (load %.1f)\n",
+                    run, choose, layout, fill, paint, log, load);
+    }
 }
 
 // The opening, three times, each beside the statements it runs alone.
@@ -196,7 +314,8 @@ void movementOpening()
         const double load = benchwindow::LoadAverage();
         int gridRows = 0;
         report::Filters f;
-        const benchwindow::Timing open = openMovement(&gridRows, &f);
+        Timeline line;
+        const benchwindow::Timing open = openMovement(&gridRows, &f, &line);
         const report::Query query = StockMovement(true).query(f);
         int rows = 0;
         const qint64 statement = rawStatement(query.statement, query.binds, &rows);
@@ -215,10 +334,14 @@ void movementOpening()
                                .arg(stockbalance::Table()),
                            {})
             + rawStatement(QStringLiteral("SELECT fname FROM cqstock WHERE fname IS NOT NULL ORDER BY FItemID"), {});
-        std::printf("  %s to %s: window %5lld ms (processor %ld ms, %d grid rows, load %.1f); raw statement %5lld ms "
-                    "(%d rows), from every line %5lld ms, model, specification and warehouse lists %4lld ms\n",
+        std::printf("  %s to %s: window %5lld ms (processor %ld ms, %d grid rows, %d grid paints, load %.1f); raw "
+                    "statement %5lld ms (%d rows), from every line %5lld ms, model, specification and warehouse lists "
+                    "%4lld ms\n",
                     qPrintable(f.from.toString(Qt::ISODate)), qPrintable(f.to.toString(Qt::ISODate)), open.wallMs,
-                    open.processorMs, gridRows, load, statement, rows, everyLine, lists);
+                    open.processorMs, gridRows, open.paints, load, statement, rows, everyLine, lists);
+        line.print();
+        if (run == 2)
+            movementStages(f);
     }
 }
 
@@ -304,7 +427,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int bills = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const benchkept::Database database(QStringLiteral("cqstockbill"), [bills] {
@@ -344,7 +467,8 @@ int main(int argc, char** argv)
         {"material purchase detail, year, BV 2.5", &procrpt::MaterialPurchaseDetail(), product},
         {"payables at year end", &procrpt::Payables(), year},
     };
-    for (int round = 0; round < 2; ++round) {
+    const bool openingOnly = !qEnvironmentVariableIsEmpty("MERLO_BENCH_OPENING");
+    for (int round = 0; round < (openingOnly ? 0 : 2); ++round) {
         std::printf("round %d\n", round);
         for (const Case& c : cases) {
             raw(c.what, *c.def, c.filters);
@@ -359,6 +483,32 @@ int main(int argc, char** argv)
     }
 
     movementOpening();
+    if (const int n = qEnvironmentVariableIntValue("MERLO_BENCH_OPENINGS"); n > 0) {
+        // Each opening beside its raw statement, the least and the middle
+        // figure of each: a shared machine's noise only ever adds.
+        QList<double> window, processor, statement;
+        const double load = benchwindow::LoadAverage();
+        for (int i = 0; i < n; ++i) {
+            int gridRows = 0;
+            report::Filters f;
+            Timeline line;
+            const benchwindow::Timing open = openMovement(&gridRows, &f, &line);
+            window << double(open.wallMs);
+            processor << double(open.processorMs);
+            const report::Query query = stockrpt::StockMovement(true).query(f);
+            statement << double(rawStatement(query.statement, query.binds));
+        }
+        for (QList<double>* l : {&window, &processor, &statement})
+            std::sort(l->begin(), l->end());
+        std::printf("%d openings (load %.1f before, %.1f after): window least %.0f ms, middle %.0f ms (processor "
+                    "%.0f, %.0f ms); raw statement least %.0f ms, middle %.0f ms; window / statement %.2f (least), "
+                    "%.2f (middle)\n",
+                    n, load, benchwindow::LoadAverage(), window.first(), window[n / 2], processor.first(),
+                    processor[n / 2], statement.first(), statement[n / 2], window.first() / statement.first(),
+                    window[n / 2] / statement[n / 2]);
+    }
+    if (openingOnly)
+        return 0;
 
     std::printf("windows\n");
     TfrmRptCKCP01 movement;

@@ -159,8 +159,7 @@ report::Filters TfrmRptStock::itemFilters() const
 
 void TfrmRptStock::showStock(const report::Definition& def, const report::Filters& f)
 {
-    showTable(def.columns, report::Run(def, f, report::Patterns::fromSysParas()));
-    ApplyHeaderBands(*advgrid, def.headerBands);
+    showTable(def.columns, def.headerBands, report::Run(def, f, report::Patterns::fromSysParas()));
 }
 
 void TfrmRptStock::exportTo(int permission)

@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const char* kKind = "merloEditorKind";
@@ -181,7 +183,7 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     editor->setGeometry(option.rect);
 }
 
-void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void GridDelegate::initTextOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     if (m_model->activeColor.isValid() && currentIndex && currentIndex() == index) {
@@ -190,6 +192,11 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         if (m_model->activeBold)
             option->font.setBold(true);
     }
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    initTextOption(option, index);
     // The ground the cell is painted on (the selection, the cell's or row's
     // own colour, the skin's ground) and the text on it: a skin's light text
     // on a light totals row, or a dark one on a dark selection, would
@@ -212,34 +219,94 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
     }
 }
 
-int GridDelegate::fitText(QStyleOptionViewItem& option, int col) const
+void GridDelegate::beginPass() const
 {
-    if (option.text.isEmpty() || !(option.features & QStyleOptionViewItem::HasDisplay))
-        return 0;
+    m_rooms.clear();
+}
+
+int GridDelegate::textRoom(const QStyleOptionViewItem& option, bool keep) const
+{
     const QWidget* w = option.widget;
     const QStyle* style = w ? w->style() : QApplication::style();
     // The room the style's own text drawing leaves: the text rectangle less
     // its margin on either side.
-    const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    const int room = r.width() - 2 * margin;
+    const auto room = [&] {
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &option, w);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return r.width() - 2 * margin;
+    };
+    // A cell without a check box or a picture whose text may take the whole
+    // cell (as a table draws it) gets the same rectangle for any text: the
+    // style lays the text out only to size it, which costs more than the
+    // rest of the fitting. Its state and place stay in the key, as a style
+    // sheet may pad a selected or a first cell otherwise.
+    if (!keep || !option.showDecorationSelected
+        || (option.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)))
+        return room();
+    for (const Room& r : m_rooms) {
+        if (r.style == style && r.widget == w && r.size == option.rect.size() && r.state == option.state
+            && r.features == option.features && r.direction == option.direction
+            && r.position == option.viewItemPosition)
+            return r.room;
+    }
+    const int r = room();
+    m_rooms.append(
+        {style, w, option.rect.size(), option.state, option.features, option.direction, option.viewItemPosition, r});
+    return r;
+}
+
+int GridDelegate::fitText(QStyleOptionViewItem& option, int col, bool keepRoom) const
+{
+    if (option.text.isEmpty() || !(option.features & QStyleOptionViewItem::HasDisplay))
+        return 0;
+    const int room = textRoom(option, keepRoom);
+    // A text that fits shows whole (what fittedtext::Fit() finds first).
+    const int width = textWidth(option.text, option.font);
+    if (width <= room)
+        return 0;
     const bool whole = col >= 0 && col < m_model->gridCols() && m_model->column(col).whole;
     const QString shown = fittedtext::Fit(option.text, option.font, room, option.textElideMode, whole);
     // How much room the figure lacked, so its column widens by exactly that
     // (measuring a few rows of the column again may miss this one).
-    const int missing = shown != option.text && (whole || fittedtext::IsFigure(option.text))
-                            ? std::max(1, fittedtext::TextWidth(option.text, option.font) - room)
-                            : 0;
+    const int missing = shown != option.text && (whole || fittedtext::IsFigure(option.text)) ? std::max(1, width - room)
+                                                                                             : 0;
     option.text = shown;
     return missing;
 }
 
+int GridDelegate::textWidth(const QString& text, const QFont& font) const
+{
+    // The grid measures the cells in sight as it fills them and again as it
+    // paints them, and paints them again on every scroll: each text is
+    // measured once per font (the plain and the bold one, mostly).
+    constexpr qsizetype kMostFonts = 4;
+    constexpr qsizetype kMostTexts = 8192;
+    auto at = std::find_if(m_widths.begin(), m_widths.end(), [&font](const auto& f) { return f.first == font; });
+    if (at == m_widths.end()) {
+        if (m_widths.size() >= kMostFonts)
+            m_widths.removeFirst();
+        m_widths.append({font, {}});
+        at = m_widths.end() - 1;
+    }
+    QHash<QString, int>& widths = at->second;
+    if (const auto known = widths.constFind(text); known != widths.cend())
+        return *known;
+    if (widths.size() >= kMostTexts)
+        widths.clear();
+    const int width = fittedtext::TextWidth(text, font);
+    widths.insert(text, width);
+    return width;
+}
+
 QStyleOptionViewItem GridDelegate::fittedOption(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                                int* missing) const
+                                                int* missing, Use use) const
 {
     QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    const int lacked = fitText(opt, index.column());
+    if (use == Use::Measure)
+        initTextOption(&opt, index);
+    else
+        initStyleOption(&opt, index);
+    const int lacked = fitText(opt, index.column(), use != Use::Alone);
     if (missing)
         *missing = lacked;
     return opt;
@@ -248,7 +315,7 @@ QStyleOptionViewItem GridDelegate::fittedOption(const QStyleOptionViewItem& opti
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     int missing = 0;
-    const QStyleOptionViewItem opt = fittedOption(option, index, &missing);
+    const QStyleOptionViewItem opt = fittedOption(option, index, &missing, Use::Paint);
     if (missing > 0 && figureCut)
         figureCut(index.column(), missing);
     const QWidget* w = opt.widget;
@@ -258,13 +325,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 QString GridDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return fittedOption(option, index).text;
+    return fittedOption(option, index, nullptr, Use::Alone).text;
 }
 
 int GridDelegate::missingRoom(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     int missing = 0;
-    fittedOption(option, index, &missing);
+    fittedOption(option, index, &missing, Use::Measure);
     return missing;
 }
 

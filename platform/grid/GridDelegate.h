@@ -4,6 +4,9 @@
 
 #include "GridModel.h"
 
+#include <QFont>
+#include <QHash>
+#include <QList>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -30,6 +33,12 @@ public:
     // The pixels a cell of option.rect lacks to show its figure whole, as
     // paint() would find them (0: whole, or no figure).
     int missingRoom(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // A pass over many cells begins (a paint, the grid measuring the rows in
+    // sight): paint() and missingRoom() work the room of one cell shape out
+    // once in it, not once for every cell.
+    void beginPass() const;
+    // fittedtext::TextWidth(), each text measured once per font.
+    int textWidth(const QString& text, const QFont& font) const;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -46,11 +55,32 @@ private:
     // Fits the option's text into its text rectangle; the pixels a figure
     // (or any text of a column read whole) lost to "###" lacked, 0 when it
     // shows whole or is no figure.
-    int fitText(QStyleOptionViewItem& option, int col) const;
+    // keepRoom: within a pass (textRoom()).
+    int fitText(QStyleOptionViewItem& option, int col, bool keepRoom) const;
+    // What a cell's option is made for: a paint of the pass, a measure of
+    // the pass (its text alone: no colours), or a cell alone.
+    enum class Use { Paint, Measure, Alone };
     // The cell's option as paint() draws it: styled, its text fitted;
     // `missing` gets what fitText() found lacking.
-    QStyleOptionViewItem fittedOption(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                      int* missing = nullptr) const;
+    QStyleOptionViewItem fittedOption(const QStyleOptionViewItem& option, const QModelIndex& index, int* missing,
+                                      Use use) const;
+    // The width the style leaves the option's text; within a pass, kept for
+    // cells whose room does not depend on their text.
+    int textRoom(const QStyleOptionViewItem& option, bool keep) const;
+    // The cell's option without the colours worked out to read on its ground.
+    void initTextOption(QStyleOptionViewItem* option, const QModelIndex& index) const;
 
     GridModel* m_model;
+    struct Room {
+        const QStyle* style;
+        const QWidget* widget;
+        QSize size;
+        QStyle::State state;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        Qt::LayoutDirection direction;
+        QStyleOptionViewItem::ViewItemPosition position;
+        int room;
+    };
+    mutable QList<Room> m_rooms; // this pass's
+    mutable QList<QPair<QFont, QHash<QString, int>>> m_widths;
 };

@@ -457,6 +457,8 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
     // The rows the view is about to paint, told to the filler before it is
     // asked for them one by one, and measured before they are drawn (rows
     // a sort brought into sight).
+    if (event->type() == QEvent::Paint && watched == m_view->viewport())
+        m_delegate->beginPass();
     if (event->type() == QEvent::Paint && watched == m_view->viewport()
         && (m_model->pendingRows() > 0 || m_fitFigures)) {
         const QRect r = static_cast<QPaintEvent*>(event)->rect();

@@ -63,6 +63,8 @@ QStyleOptionViewItem StringGrid::cellOption(int col, int row) const
     opt.widget = m_view;
     opt.font = m_view->font();
     opt.textElideMode = m_view->textElideMode();
+    // As the table draws its cells: the text may take the whole cell.
+    opt.showDecorationSelected = true;
     // The table draws a cell inside its grid line.
     const int line = m_view->showGrid() ? 1 : 0;
     opt.rect = QRect(0, 0, m_view->columnWidth(col) - line, m_view->rowHeight(GridModel::toModelRow(row)) - line);
@@ -138,7 +140,7 @@ void StringGrid::widenFigureColumns(int only)
             if (!isFigure(t))
                 continue;
             const QFont& font = m_model->effectiveBold(c, r) ? boldFont : plainFont;
-            need = std::max(need, fittedtext::TextWidth(t, font) + padding);
+            need = std::max(need, m_delegate->textWidth(t, font) + padding);
         }
         if (need > column.width)
             setColWidth(c, need);
@@ -187,6 +189,7 @@ void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol
     if (firstRow > lastRow)
         return;
     m_model->fillRows(firstRow, lastRow);
+    m_delegate->beginPass();
     firstCol = std::max(firstCol, 1);
     lastCol = std::min(lastCol, colCount() - 1);
     bool widened = false;

@@ -276,11 +276,13 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
     // never holds two results at once.
     m_table = report::Table();
     m_lazy.reset();
+    // The bands change the header's height: laid on first, the rows in
+    // sight are sized once, at the height they are shown.
+    ApplyHeaderBands(g, def->headerBands);
     auto table = std::make_shared<const report::LazyTable>(
         report::RunLazy(*def, filters, report::Patterns::fromSysParas(), layoutFields));
     m_lazy = table;
     fillGrid(g, std::move(table));
-    ApplyHeaderBands(g, def->headerBands);
     // The last result and the run's own reading are freed by now.
     rowarrays::returnFreedPages();
 }
@@ -311,8 +313,15 @@ QString ReportWindow::lastRowNumber(int row) const
 
 void ReportWindow::showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid)
 {
+    showTable(columns, {}, table, grid);
+}
+
+void ReportWindow::showTable(const QList<report::Column>& columns, const QList<report::ColumnBand>& bands,
+                             const report::Table& table, StringGrid* grid)
+{
     StringGrid& g = grid ? *grid : *advgrid;
     LayOutColumns(g, columns, 3);
+    ApplyHeaderBands(g, bands);
     m_lazy.reset();
     m_table = table;
     fillGrid(g, m_table);

@@ -91,6 +91,10 @@ public:
     // a table: what the statements and the statistics pages show.
     // grid: one of the pages' grids; nullptr the grid shown.
     void showTable(const QList<report::Column>& columns, const report::Table& table, StringGrid* grid = nullptr);
+    // The same under a second header row of bands, laid on before the rows
+    // so the grid sizes its columns once, at the height it shows them.
+    void showTable(const QList<report::Column>& columns, const QList<report::ColumnBand>& bands,
+                   const report::Table& table, StringGrid* grid = nullptr);
 
     // --- pages (Options::pages)
     int pageCount() const { return int(m_grids.size()); }

@@ -161,6 +161,59 @@ private slots:
         QCOMPARE(g.colWidth(1), room);
     }
 
+    // A figure that fits its column is measured again once it is drawn in
+    // another font or with less room in its cell: the column widens and the
+    // figure shows whole, however often it was measured and painted before.
+    void aFigureIsMeasuredAgainInAnotherFontOrRoom_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("made bold") << QStringLiteral("bold");
+        QTest::newRow("cells padded by a style sheet") << QStringLiteral("padded");
+    }
+
+    void aFigureIsMeasuredAgainInAnotherFontOrRoom()
+    {
+        QFETCH(QString, change);
+        StringGrid g;
+        g.resize(600, 200);
+        // The sheet is changed later, not set: the view keeps its style.
+        if (change == QLatin1String("padded"))
+            g.view()->setStyleSheet(QStringLiteral("QTableView::item { padding: 0px; }"));
+        g.beginUpdate();
+        g.setColCount(3);
+        g.setRowCount(3);
+        g.setCells(1, 1, QStringLiteral("88,888.88"));
+        g.setCells(1, 2, QStringLiteral("88,888.88"));
+        g.setCells(2, 1, QStringLiteral("名称"));
+        g.endUpdate();
+        const QString f = g.cells(1, 1);
+        int room = 0;
+        for (int width = 10; width < 200 && room == 0; ++width) {
+            g.setColWidth(1, width);
+            if (g.cellShownText(1, 1) == f)
+                room = width;
+        }
+        QVERIFY(room > 0);
+        g.setFitFigureColumns(true);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        // Measured and painted a few times at its own width: it fits.
+        for (int i = 0; i < 3; ++i)
+            g.view()->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(g.colWidth(1), room);
+        QCOMPARE(g.cellShownText(1, 1), f);
+
+        if (change == QLatin1String("bold"))
+            g.setCellFontStyle(1, 1, true, false, QColor());
+        else
+            g.view()->setStyleSheet(QStringLiteral("QTableView::item { padding: 0px 9px; }"));
+        g.view()->viewport()->update();
+        QTRY_COMPARE(g.cellShownText(1, 1), f);
+        QVERIFY2(g.colWidth(1) > room, qPrintable(QString::number(g.colWidth(1))));
+        QCOMPARE(g.cellShownText(1, 2), f);
+    }
+
     // The footer and the data cells as painted in columns too narrow for
     // them: whole or "###", never the head or tail of a figure.
     void narrowColumnsShowMarksNotParts()
