@@ -60,6 +60,18 @@ private:
     int& m_paints;
 };
 
+// The least width of column 1 that shows cell (1, 1) whole (0: none up to
+// 200 pixels); the column is left at that width.
+int leastWidthShowing(StringGrid& g, const QString& text)
+{
+    for (int width = 10; width < 200; ++width) {
+        g.setColWidth(1, width);
+        if (g.cellShownText(1, 1) == text)
+            return width;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestGridFigures : public QObject {
@@ -144,12 +156,7 @@ private slots:
         g.setCells(1, 1, QStringLiteral("99999.99"));
         g.endUpdate();
         const QString f = g.cells(1, 1);
-        int room = 0;
-        for (int width = 10; width < 200 && room == 0; ++width) {
-            g.setColWidth(1, width);
-            if (g.cellShownText(1, 1) == f)
-                room = width;
-        }
+        const int room = leastWidthShowing(g, f);
         QVERIFY(room > 0);
         g.setColWidth(1, room - 1);
         QCOMPARE(g.cellShownText(1, 1), fittedtext::NoRoomMark());
@@ -187,12 +194,7 @@ private slots:
         g.setCells(2, 1, QStringLiteral("名称"));
         g.endUpdate();
         const QString f = g.cells(1, 1);
-        int room = 0;
-        for (int width = 10; width < 200 && room == 0; ++width) {
-            g.setColWidth(1, width);
-            if (g.cellShownText(1, 1) == f)
-                room = width;
-        }
+        const int room = leastWidthShowing(g, f);
         QVERIFY(room > 0);
         g.setFitFigureColumns(true);
         g.show();
