@@ -236,34 +236,40 @@ void rowSplitsFinal(sqlite3_context* ctx)
 
 } // namespace
 
+namespace {
+
+// A blob of the aggregates above read back: whole 64-bit numbers in the
+// machine's order, N to a value of T ({first, second} for two).
+template <typename T, size_t N>
+std::vector<T> blobValues(const QByteArray& blob)
+{
+    std::vector<T> values(size_t(blob.size()) / (N * sizeof(qint64)));
+    for (size_t i = 0; i < values.size(); ++i) {
+        qint64 v[N];
+        std::memcpy(v, blob.constData() + i * sizeof(v), sizeof(v));
+        if constexpr (N == 1)
+            values[i] = v[0];
+        else
+            values[i] = {v[0], v[1]};
+    }
+    return values;
+}
+
+} // namespace
+
 std::vector<qint64> RowSplits(const QByteArray& blob)
 {
-    std::vector<qint64> splits(size_t(blob.size()) / sizeof(qint64));
-    if (!splits.empty())
-        std::memcpy(splits.data(), blob.constData(), splits.size() * sizeof(qint64));
-    return splits;
+    return blobValues<qint64, 1>(blob);
 }
 
 std::vector<FooterSum> FooterSums(const QByteArray& blob)
 {
-    std::vector<FooterSum> sums(size_t(blob.size()) / (2 * sizeof(qint64)));
-    for (size_t i = 0; i < sums.size(); ++i) {
-        qint64 pair[2];
-        std::memcpy(pair, blob.constData() + i * sizeof(pair), sizeof(pair));
-        sums[i] = {pair[0], pair[1]};
-    }
-    return sums;
+    return blobValues<FooterSum, 2>(blob);
 }
 
 std::vector<BillLineCount> BillLineCounts(const QByteArray& blob)
 {
-    std::vector<BillLineCount> counts(size_t(blob.size()) / (2 * sizeof(qint64)));
-    for (size_t i = 0; i < counts.size(); ++i) {
-        qint64 pair[2];
-        std::memcpy(pair, blob.constData() + i * sizeof(pair), sizeof(pair));
-        counts[i] = {pair[0], pair[1]};
-    }
-    return counts;
+    return blobValues<BillLineCount, 2>(blob);
 }
 
 QString ShownUnitsSum(const QString& expression, int decimals)
