@@ -212,6 +212,22 @@ StateCheck check(const StateTarget& target, StateCommand command, qint64 interId
     return c;
 }
 
+std::optional<StateResult> CheckAskAndRun(const StateTarget& target, StateCommand command, qint64 interId,
+                                          const std::function<void(const QString&)>& say,
+                                          const std::function<bool(const QString&)>& ask,
+                                          const std::optional<QString>& billNo)
+{
+    const StateCheck c = check(target, command, interId);
+    if (!c.allowed) {
+        if (!c.refusal.isEmpty())
+            say(c.refusal);
+        return std::nullopt;
+    }
+    if (!c.question.isEmpty() && !ask(c.question))
+        return std::nullopt;
+    return run(target, command, interId, billNo.value_or(c.billNo));
+}
+
 StateResult run(const StateTarget& target, StateCommand command, qint64 interId, const QString& billNo)
 {
     StateResult r;

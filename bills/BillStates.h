@@ -13,6 +13,9 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace bills {
 
 enum class StateCommand { Audit, SignBack, UnAudit, Void, Delete };
@@ -85,6 +88,15 @@ StateCheck check(const StateTarget& target, StateCommand command, qint64 interId
 // (or delete), the automatic stock rows, the order refresh and the log row,
 // all or nothing. A database error is returned as a refusal text.
 StateResult run(const StateTarget& target, StateCommand command, qint64 interId, const QString& billNo);
+
+// What every window's state command does first: check(), its refusal told
+// through `say` (a silent one not), its question put through `ask`, then
+// run() with billNo (none: the stored number). The run's result, or nothing
+// where the check refused or the answer was No.
+std::optional<StateResult> CheckAskAndRun(const StateTarget& target, StateCommand command, qint64 interId,
+                                          const std::function<void(const QString&)>& say,
+                                          const std::function<bool(const QString&)>& ask,
+                                          const std::optional<QString>& billNo = std::nullopt);
 
 // The stored state of a bill (trimmed; empty when it has no row).
 QString storedState(const QString& table, qint64 interId);

@@ -99,18 +99,14 @@ void FinanceEditor::runState(bills::StateCommand command)
 {
     const bills::StateTarget target = bills::stateTargetOf(m_kind.billKind);
     const qint64 id = l_InterID.toLongLong();
-    const bills::StateCheck c = bills::check(target, command, id);
-    if (!c.allowed) {
-        if (!c.refusal.isEmpty())
-            MsgBox::information(this, c.refusal);
+    const std::optional<bills::StateResult> r = bills::CheckAskAndRun(
+        target, command, id, [this](const QString& text) { MsgBox::information(this, text); },
+        [this](const QString& question) { return MsgBox::question(this, question); });
+    if (!r)
         return;
-    }
-    if (!c.question.isEmpty() && !MsgBox::question(this, c.question))
-        return;
-    const bills::StateResult r = bills::run(target, command, id, c.billNo);
-    if (!r.done) {
-        if (!r.refusal.isEmpty())
-            MsgBox::information(this, r.refusal);
+    if (!r->done) {
+        if (!r->refusal.isEmpty())
+            MsgBox::information(this, r->refusal);
         return;
     }
     if (command == bills::StateCommand::Audit)

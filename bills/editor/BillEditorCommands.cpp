@@ -146,20 +146,16 @@ void BillEditor::spsavebillClick()
 void BillEditor::runStateCommand(StateCommand command)
 {
     const StateTarget target = stateTargetOf(m_kind->typeId);
-    const StateCheck c = check(target, command, l_InterID);
-    if (!c.allowed) {
-        if (!c.refusal.isEmpty())
-            MsgBox::information(this, c.refusal);
+    const std::optional<StateResult> r = CheckAskAndRun(
+        target, command, l_InterID, [this](const QString& text) { MsgBox::information(this, text); },
+        [this](const QString& question) { return MsgBox::question(this, question); }, ptitle->value(fld::FBILLNO));
+    if (!r)
+        return;
+    if (!r->done) {
+        MsgBox::information(this, r->refusal);
         return;
     }
-    if (!c.question.isEmpty() && !MsgBox::question(this, c.question))
-        return;
-    const StateResult r = run(target, command, l_InterID, ptitle->value(fld::FBILLNO));
-    if (!r.done) {
-        MsgBox::information(this, r.refusal);
-        return;
-    }
-    lBillStatus->setText(r.newState);
+    lBillStatus->setText(r->newState);
     if (command == StateCommand::Audit) {
         SetEditMode(1);
         MsgBox::information(this, QStringLiteral("本单已被成功审核！"));

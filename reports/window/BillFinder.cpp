@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
-
 // A state that changed meanwhile is refused like at the first reading; a
 // database failure (nothing changed) is a warning the user must heed.
 void showRunRefusal(QWidget* parent, const bills::StateTarget& target, bills::StateCommand command,
@@ -105,7 +103,7 @@ bool BillFinder::permitted(int action)
 {
     if (HasPermission(permissionOf(kindRow().module, action)))
         return true;
-    MsgBox::information(this, kRefused);
+    MsgBox::information(this, bills::NoPermission);
     return false;
 }
 
@@ -165,22 +163,17 @@ void BillFinder::runStateCommand(bills::StateCommand command)
             MsgBox::information(this, bills::NoPermission);
         return;
     }
-    const qint64 interId = id->toLongLong();
-    const bills::StateCheck c = bills::check(target, command, interId);
-    if (!c.allowed) {
-        if (!c.refusal.isEmpty())
-            MsgBox::information(this, c.refusal);
+    const std::optional<bills::StateResult> r = bills::CheckAskAndRun(
+        target, command, id->toLongLong(), [this](const QString& text) { MsgBox::information(this, text); },
+        [this](const QString& question) { return MsgBox::question(this, question); });
+    if (!r)
         return;
-    }
-    if (!c.question.isEmpty() && !MsgBox::question(this, c.question))
-        return;
-    const bills::StateResult r = bills::run(target, command, interId, c.billNo);
-    if (!r.done) {
-        showRunRefusal(this, target, command, r.refusal);
+    if (!r->done) {
+        showRunRefusal(this, target, command, r->refusal);
         return;
     }
     if (m_setup.showsNewState)
-        setSelectedCell(QStringLiteral("FBillStatus"), r.newState);
+        setSelectedCell(QStringLiteral("FBillStatus"), r->newState);
 }
 
 void BillFinder::showEmptyList()
@@ -324,7 +317,7 @@ void BillFinder::sbmoreClick()
 void BillFinder::ngridsettingClick()
 {
     if (!HasPermission(AdminOnly)) {
-        MsgBox::information(this, kRefused);
+        MsgBox::information(this, bills::NoPermission);
         return;
     }
     const int style = showStyle();
