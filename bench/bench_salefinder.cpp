@@ -27,8 +27,10 @@
 #include "GridLayouts.h"
 #include "Permissions.h"
 #include "ReportRunner.h"
+#include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
 #include "Sql.h"
+#include "SqlSession.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -209,6 +211,48 @@ void stages(Tfrmsalebillmanagement& w, const report::Definition& def, const repo
     }
 }
 
+// What a search pays to read one state of the database: the snapshot begun
+// and ended (on SQLite with its read connections pinned, as many as the
+// machine has cores free); on PostgreSQL a statement read aside on the
+// connection kept for it, beside a connection made afresh, which every
+// search paid before one was kept.
+void snapshotCost()
+{
+    const bool pg = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
+    for (int round = 0; round < 3; ++round) {
+        const double load = benchwindow::LoadAverage();
+        QElapsedTimer t;
+        t.start();
+        int pinned = 0;
+        {
+            sql::ReadSnapshot snapshot(pg ? 0 : sql::ReadShares());
+            pinned = snapshot.readers();
+            if (pg)
+                (void)snapshot.exported();
+        }
+        const qint64 held = t.nsecsElapsed() / 1000;
+        t.restart();
+        (void)sql::RowAside(QStringLiteral("SELECT 1 AS one"), {}).row();
+        const qint64 aside = t.nsecsElapsed() / 1000;
+        qint64 fresh = 0;
+        if (pg) {
+            t.restart();
+            {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(sql::defaultDb().connectionName(),
+                                                             QStringLiteral("bench_fresh"));
+                if (c.open())
+                    sql::setUpSession(c);
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("bench_fresh"));
+            fresh = t.nsecsElapsed() / 1000;
+        }
+        std::printf("round %d: snapshot begun and ended %lld us (%d read connections pinned); a row read aside %lld "
+                    "us; a connection made afresh %lld us (load %.1f)\n",
+                    round, held, pinned, aside, fresh, load);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -284,6 +328,7 @@ int main(int argc, char** argv)
     search(f, "two words");
     search(month, "month without words");
     stages(w, def, month);
+    snapshotCost();
 
     // MERLO_BENCH_GRAB=file.png: a picture of the window after the search.
     if (qEnvironmentVariableIsSet("MERLO_BENCH_GRAB")) {

@@ -5,14 +5,19 @@
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
-#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -105,13 +110,12 @@ bool findShare(const QByteArray& file, const QByteArray& statement, const Binds&
     return ok;
 }
 
-// One helper: the statement's one row over its share of the rows, its
-// first column as a blob. False on any failure (an error the statement
+// One pinned reader: the statement's one row over its share of the rows,
+// its first column as a blob. False on any failure (an error the statement
 // raises too).
-bool readShare(const QByteArray& file, const QByteArray& statement, const Binds& binds, QByteArray* out)
+bool readShare(sqlite3* db, const QByteArray& statement, const Binds& binds, QByteArray* out)
 {
-    sqlite3* db = openReader(file);
-    sqlite3_stmt* st = db ? prepareBound(db, statement, binds) : nullptr;
+    sqlite3_stmt* st = prepareBound(db, statement, binds);
     bool ok = st && sqlite3_step(st) == SQLITE_ROW;
     if (ok) {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(st, 0));
@@ -119,8 +123,38 @@ bool readShare(const QByteArray& file, const QByteArray& statement, const Binds&
         ok = sqlite3_step(st) == SQLITE_DONE;
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return ok;
+}
+
+// The count of commits a connection has seen come from others (each read
+// transaction it starts looks); -1 where it cannot be read.
+sqlite3_int64 dataVersion(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+// A read transaction started on db: it reads the state of the last commit
+// from here on, until it ends.
+bool beginRead(sqlite3* db)
+{
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (dataVersion(db) >= 0)
+        return true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void closeReaders(std::vector<sqlite3*>& readers)
+{
+    for (sqlite3* r : readers)
+        sqlite3_close_v2(r); // a read transaction ends with its connection
+    readers.clear();
 }
 
 // db's file, where other connections see what db sees: not in memory, no
@@ -196,9 +230,28 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
     return rows;
 }
 
+namespace {
+int g_readShares = 0; // fixed by SetReadShares; 0: the machine's free cores
+} // namespace
+
 int ReadShares()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, kMostConnections);
+    if (g_readShares > 0)
+        return g_readShares;
+    int cores = QThread::idealThreadCount();
+#ifdef Q_OS_UNIX
+    // What other work runs keeps its cores: connections beside it would
+    // only wait for them (and make the caller wait for the slowest).
+    double load = 0;
+    if (getloadavg(&load, 1) == 1)
+        cores -= int(load);
+#endif
+    return std::clamp(cores, 1, kMostConnections);
+}
+
+void SetReadShares(int shares)
+{
+    g_readShares = std::max(0, shares);
 }
 
 QString RowShare()
@@ -208,17 +261,103 @@ QString RowShare()
     return QStringLiteral("+rowid BETWEEN :merlo_share_from AND :merlo_share_to");
 }
 
+namespace {
+
+// A statement of the snapshot's own (its transaction, its savepoints), run
+// on db past the statement observer: it reads no rows of the list.
+bool runOwn(const QSqlDatabase& db, const QString& statement, QVariant* value = nullptr)
+{
+    QSqlQuery q(db);
+    if (!q.exec(statement))
+        return false;
+    if (value && q.next())
+        *value = q.value(0);
+    return true;
+}
+
+} // namespace
+
 std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement, const Binds& binds,
                                                         const std::vector<qint64>& splits, const QSqlDatabase& db)
 {
-    const std::optional<QByteArray> file = sharedFile(db);
+    if (!sharedFile(db))
+        return std::nullopt;
+    const ReadSnapshot snapshot(int(splits.size()) + 1, db);
+    return snapshot.readShares(statement, binds, splits);
+}
+
+ReadSnapshot::ReadSnapshot(int readers, const QSqlDatabase& db) : m_db(db)
+{
+    if (!db.isOpen() || openDepth().value(db.connectionName()) > 0)
+        return;
+    if (dialectOf(db) == Dialect::PostgreSQL) {
+        m_held = runOwn(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        return;
+    }
+    sqlite3* lite = SqliteHandle(db);
+    if (!lite || sqlite3_get_autocommit(lite) == 0)
+        return;
+    std::vector<sqlite3*> pinned;
+    const std::optional<QByteArray> file = readers > 1 ? sharedFile(db) : std::nullopt;
+    for (int i = 0; file && i < readers; ++i) {
+        sqlite3* r = openReader(*file);
+        if (!r)
+            break;
+        pinned.push_back(r);
+    }
+    if (int(pinned.size()) < readers)
+        closeReaders(pinned);
+    // Every reader starts its read transaction after db's, the first one
+    // last: its count of commits seen, the same before db's start as after
+    // the others', says that none came in between, so all read one state.
+    const sqlite3_int64 before = pinned.empty() ? -1 : dataVersion(pinned.front());
+    if (!beginRead(lite)) {
+        closeReaders(pinned);
+        return;
+    }
+    m_held = true;
+    bool same = before >= 0;
+    for (size_t i = 1; same && i < pinned.size(); ++i)
+        same = beginRead(pinned[i]);
+    same = same && sqlite3_exec(pinned.front(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+           && dataVersion(pinned.front()) == before;
+    if (same)
+        m_readers = std::move(pinned);
+    else
+        closeReaders(pinned);
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    end();
+}
+
+void ReadSnapshot::end()
+{
+    closeReaders(m_readers);
+    if (!m_held)
+        return;
+    m_held = false;
+    if (sqlite3* lite = dialectOf(m_db) == Dialect::SQLite ? SqliteHandle(m_db) : nullptr) {
+        // A read transaction ends as it is, statements still pending or not.
+        if (sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    // A connection gone has taken the transaction with it.
+    runOwn(m_db, QStringLiteral("COMMIT"));
+}
+
+std::optional<std::vector<QByteArray>> ReadSnapshot::readShares(const QString& statement, const Binds& binds,
+                                                                const std::vector<qint64>& splits) const
+{
     // A share ends one before the next one's first rowid, so none starts at
     // the least rowid there is.
-    if (!file || splits.empty() || !std::is_sorted(splits.begin(), splits.end())
+    const int shares = int(splits.size()) + 1;
+    if (shares != readers() || shares < 2 || !std::is_sorted(splits.begin(), splits.end())
         || splits.front() == std::numeric_limits<qint64>::min())
         return std::nullopt;
     const QByteArray text = statement.toUtf8();
-    const int shares = int(splits.size()) + 1;
     std::vector<QByteArray> blobs(static_cast<size_t>(shares));
     std::vector<Binds> shareBinds(static_cast<size_t>(shares), binds);
     for (int i = 0; i < shares; ++i) {
@@ -230,55 +369,281 @@ std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement
         observeStatement(statement, b);
     }
     std::vector<char> done(size_t(shares), 0);
-    runShares(shares,
-              [&](int i) { done[size_t(i)] = readShare(*file, text, shareBinds[size_t(i)], &blobs[size_t(i)]); });
+    runShares(shares, [&](int i) {
+        done[size_t(i)] = readShare(m_readers[size_t(i)], text, shareBinds[size_t(i)], &blobs[size_t(i)]);
+    });
     if (std::find(done.begin(), done.end(), 0) != done.end())
         return std::nullopt;
     return blobs;
 }
 
+QString ReadSnapshot::exported()
+{
+    QVariant name;
+    if (m_held && m_exported.isEmpty() && dialectOf(m_db) == Dialect::PostgreSQL
+        && runOwn(m_db, QStringLiteral("SELECT pg_export_snapshot()"), &name))
+        m_exported = name.toString();
+    return m_exported;
+}
+
+void ReadSnapshot::attempt(const std::function<void()>& work)
+{
+    if (!m_held || dialectOf(m_db) != Dialect::PostgreSQL) {
+        work();
+        return;
+    }
+    if (!runOwn(m_db, QStringLiteral("SAVEPOINT merlo_attempt"))) {
+        work();
+        return;
+    }
+    try {
+        work();
+    } catch (const DbError&) {
+        runOwn(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT merlo_attempt"));
+        runOwn(m_db, QStringLiteral("RELEASE SAVEPOINT merlo_attempt"));
+        throw;
+    }
+    runOwn(m_db, QStringLiteral("RELEASE SAVEPOINT merlo_attempt"));
+}
+
+namespace {
+
+// The connection kept aside for the program's PostgreSQL connection, made,
+// used and closed on a thread of its own (Qt wants a connection used on the
+// thread that made it): a statement read aside pays for a connection (TCP,
+// authentication, the session's settings) once, not on every search.
+class KeptAside {
+public:
+    using Work = std::function<std::optional<QSqlRecord>(QSqlDatabase&)>;
+
+    static KeptAside& instance()
+    {
+        static KeptAside kept;
+        return kept;
+    }
+
+    ~KeptAside()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Runs work on the connection kept for source (made first where there
+    // is none, or where it was made for another); nothing where it cannot
+    // be had.
+    std::future<std::optional<QSqlRecord>> run(const QSqlDatabase& source, Work work)
+    {
+        auto done = std::make_shared<std::promise<std::optional<QSqlRecord>>>();
+        std::future<std::optional<QSqlRecord>> row = done->get_future();
+        const QString key = keyOf(source);
+        const QString name = source.connectionName();
+        if (!post([this, done, key, name, work = std::move(work)] {
+                QSqlDatabase aside = connectionFor(key, name);
+                std::optional<QSqlRecord> r = aside.isOpen() ? work(aside) : std::nullopt;
+                // A connection that no longer answers is made again for the
+                // next search.
+                if (!r && aside.isOpen() && !QSqlQuery(aside).exec(QStringLiteral("SELECT 1")))
+                    close();
+                done->set_value(std::move(r));
+            }))
+            done->set_value(std::nullopt);
+        return row;
+    }
+
+    // The connection kept for source closed, before this returns.
+    void forget(const QSqlDatabase& source)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_key.isEmpty() || m_key != keyOf(source) || std::this_thread::get_id() == m_thread.get_id())
+                return;
+        }
+        std::promise<void> closed;
+        std::future<void> waited = closed.get_future();
+        if (!post([this, &closed] {
+                close();
+                closed.set_value();
+            }))
+            return;
+        waited.wait();
+    }
+
+private:
+    static QString keyOf(const QSqlDatabase& db)
+    {
+        return QStringList{db.connectionName(), db.hostName(), QString::number(db.port()), db.databaseName(),
+                           db.userName(), db.connectOptions()}
+            .join(QChar(0x1f));
+    }
+
+    bool post(std::function<void()> job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping)
+                return false;
+            if (!m_thread.joinable()) {
+                try {
+                    m_thread = std::thread([this] { loop(); });
+                } catch (const std::system_error&) {
+                    return false; // no thread to be had: the caller reads it itself
+                }
+            }
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    void loop()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty()) {
+                    lock.unlock();
+                    close();
+                    return;
+                }
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    // On the thread only.
+    QSqlDatabase connectionFor(const QString& key, const QString& source)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_key == key && QSqlDatabase::contains(kName)) {
+                QSqlDatabase kept = QSqlDatabase::database(kName, false);
+                if (kept.isOpen())
+                    return kept;
+            }
+        }
+        close();
+        {
+            QSqlDatabase aside = QSqlDatabase::cloneDatabase(source, kName);
+            if (aside.open()) {
+                try {
+                    setUpSession(aside);
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_key = key;
+                    return aside;
+                } catch (const DbError&) {
+                    aside.close();
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(kName);
+        return QSqlDatabase();
+    }
+
+    void close()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_key.clear();
+        }
+        if (!QSqlDatabase::contains(kName))
+            return;
+        {
+            QSqlDatabase kept = QSqlDatabase::database(kName, false);
+            forgetStatements(kept);
+            kept.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+
+    static inline const QString kName = QStringLiteral("merlo_aside");
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::thread m_thread;
+    bool m_stopping = false;
+    QString m_key; // the connection it is kept for; empty: none open
+};
+
+// A snapshot's name as the server wrote it (hex digits and dashes), and
+// nothing else, goes into SET TRANSACTION SNAPSHOT.
+bool snapshotName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    return form.match(name).hasMatch();
+}
+
+} // namespace
+
 RowAside::RowAside(const QString& statement, const Binds& binds, const QSqlDatabase& db)
 {
-    if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen() || openDepth().value(db.connectionName()) > 0)
+    if (openDepth().value(db.connectionName()) == 0)
+        start(statement, binds, db, QString());
+}
+
+RowAside::RowAside(const QString& statement, const Binds& binds, ReadSnapshot& snapshot)
+{
+    if (!snapshot.held()) {
+        if (openDepth().value(snapshot.db().connectionName()) == 0)
+            start(statement, binds, snapshot.db(), QString());
+        return;
+    }
+    if (dialectOf(snapshot.db()) != Dialect::PostgreSQL)
+        return;
+    const QString name = snapshot.exported();
+    if (snapshotName(name))
+        start(statement, binds, snapshot.db(), name);
+}
+
+void RowAside::start(const QString& statement, const Binds& binds, const QSqlDatabase& db, const QString& snapshot)
+{
+    if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen())
         return;
     observeStatement(statement, binds);
-    static QAtomicInt counter;
-    const QString name = QStringLiteral("merlo_aside%1").arg(counter.fetchAndAddRelaxed(1));
-    try {
-        m_thread = std::thread([this, source = db.connectionName(), name, statement, binds] {
-            {
-                // Made, used and closed on this thread, as Qt wants of a connection.
-                QSqlDatabase aside = QSqlDatabase::cloneDatabase(source, name);
-                if (aside.open()) {
-                    setUpSession(aside);
-                    QSqlQuery q(aside);
-                    q.setForwardOnly(true);
-                    bool ok = q.prepare(statement);
-                    for (auto it = binds.cbegin(); ok && it != binds.cend(); ++it)
-                        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-                    if (ok && q.exec() && q.next())
-                        m_row = q.record();
-                }
-                aside.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the caller reads it itself.
-    }
+    m_row = KeptAside::instance().run(db, [statement, binds, snapshot](QSqlDatabase& aside) {
+        std::optional<QSqlRecord> row;
+        QSqlQuery q(aside);
+        q.setForwardOnly(true);
+        // The snapshot is set before the transaction's first statement.
+        bool ok = snapshot.isEmpty()
+                  || (q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"))
+                      && q.exec(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot)));
+        ok = ok && q.prepare(statement);
+        for (auto it = binds.cbegin(); ok && it != binds.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (ok && q.exec() && q.next())
+            row = q.record();
+        if (!snapshot.isEmpty()) {
+            QSqlQuery end(aside);
+            end.exec(QStringLiteral("ROLLBACK"));
+        }
+        return row;
+    });
 }
 
 RowAside::~RowAside()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_row.valid())
+        m_row.wait();
 }
 
 std::optional<QSqlRecord> RowAside::row()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    return m_row;
+    return m_row.valid() ? m_row.get() : std::nullopt;
+}
+
+void ForgetAside(const QSqlDatabase& db)
+{
+    if (dialectOf(db) == Dialect::PostgreSQL)
+        KeptAside::instance().forget(db);
 }
 
 QString rowIdIn(const QString& param)

@@ -12,9 +12,12 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <functional>
+#include <future>
 #include <optional>
-#include <thread>
 #include <vector>
+
+struct sqlite3;
 
 namespace sql {
 
@@ -34,28 +37,76 @@ struct RowSearch {
 // days, or any helper connection failing.
 std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const QSqlDatabase& db = defaultDb());
 
-// A statement of one row (a sum over many lines, say) shared out by rows:
-// read connections to db's SQLite file run it at once, each over its share
-// of a table's rows, the share's condition (RowShare) among the statement's
-// conditions. splits: the rowids each share after the first starts at, in
-// order (merlo_row_splits gives them); the shares cover every rowid. The
-// first column of each share's row (a blob; NULL as an empty one), or
-// nothing where that cannot give what db would: as FindRowsAtOnce, and
-// where any share fails (an error the statement raises too: db then runs
-// it and raises it).
-int ReadShares(); // how many read connections work at once here
+// One state of the database for the statements of a list's first pass
+// (its bills' count, its footer, its first page), from here to the end of
+// the scope: a read-only transaction on db, REPEATABLE READ on PostgreSQL
+// (a statement read aside shares it, RowAside). On SQLite, with `readers`
+// of 2 or more, that many read connections of its own to the file start
+// their read transactions with db's, pinned to the same state: no commit
+// came between the first and the last of them (a commit between leaves
+// none pinned, and db sums alone). Holds nothing where db has a transaction
+// open already (the state it reads is its own) or is closed.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(int readers = 0, const QSqlDatabase& db = defaultDb());
+    ~ReadSnapshot(); // ends the read transaction
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+    bool held() const { return m_held; }
+    const QSqlDatabase& db() const { return m_db; }
+    // SQLite: the read connections pinned to it.
+    int readers() const { return int(m_readers.size()); }
+    // A statement of one row (a sum over many lines, say) shared out by rows
+    // among the pinned readers, each over its share of a table's rows at
+    // once, the share's condition (RowShare) among the statement's
+    // conditions. splits: the rowids each share after the first starts at,
+    // in order (merlo_row_splits gives them), one fewer than the readers.
+    // The first column of each share's row (a blob; NULL as an empty one),
+    // or nothing where that cannot be had (the caller then runs it on db,
+    // and raises what it raises).
+    std::optional<std::vector<QByteArray>> readShares(const QString& statement, const Binds& binds,
+                                                      const std::vector<qint64>& splits) const;
+    // PostgreSQL: its name for another session (SET TRANSACTION SNAPSHOT),
+    // asked of the server once; empty where it holds none.
+    QString exported();
+    // Runs work, which may fail (a figure that is no number there): on
+    // PostgreSQL inside a savepoint, so that after the failure the same
+    // state is read on. Raises what work raises.
+    void attempt(const std::function<void()>& work);
+
+private:
+    void end();
+
+    QSqlDatabase m_db;
+    bool m_held = false;
+    std::vector<sqlite3*> m_readers;
+    QString m_exported;
+};
+
+// How many read connections work at once here: the cores the machine has
+// free (its processors less the load of the last minute), at least 1 (none
+// beside the caller's), at most a few. SetReadShares(n) fixes it (0: the
+// machine's again).
+int ReadShares();
+void SetReadShares(int shares);
 QString RowShare();
+// ReadSnapshot::readShares on a snapshot of its own (no transaction open
+// on db, which is a file).
 std::optional<std::vector<QByteArray>> ReadSharesAtOnce(const QString& statement, const Binds& binds,
                                                         const std::vector<qint64>& splits,
                                                         const QSqlDatabase& db = defaultDb());
 
-// A statement of one row run aside on PostgreSQL: on a connection of its
-// own (db's settings) and a thread of its own, while the caller runs other
-// statements on db; the server works on both at once. Not where db has a
-// transaction open (its rows are its own) nor on SQLite (ReadSharesAtOnce).
+// A statement of one row run aside on PostgreSQL, on a connection kept for
+// db (db's settings, made on a thread of its own the first time, closed
+// with db) while the caller runs other statements on db; the server works
+// on both at once. Given a snapshot it reads the snapshot's state; without,
+// not where db has a transaction open (its rows are its own). Nothing on
+// SQLite (ReadSnapshot::readShares).
 class RowAside {
 public:
     explicit RowAside(const QString& statement, const Binds& binds, const QSqlDatabase& db = defaultDb());
+    RowAside(const QString& statement, const Binds& binds, ReadSnapshot& snapshot);
     ~RowAside(); // waits for it
     RowAside(const RowAside&) = delete;
     RowAside& operator=(const RowAside&) = delete;
@@ -66,9 +117,13 @@ public:
     std::optional<QSqlRecord> row();
 
 private:
-    std::thread m_thread;
-    std::optional<QSqlRecord> m_row;
+    void start(const QString& statement, const Binds& binds, const QSqlDatabase& db, const QString& snapshot);
+
+    std::future<std::optional<QSqlRecord>> m_row;
 };
+
+// The connection kept aside for db closed (db closes or opens anew).
+void ForgetAside(const QSqlDatabase& db);
 
 // "rowid IN (...)" over the rows found, read from one bound text (a JSON
 // list, which SQLite reads as a table): the statement stays the same text

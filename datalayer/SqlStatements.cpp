@@ -1,6 +1,7 @@
 // The statements the helper keeps prepared per connection, and the rows of a
 // run read out before the caller sees them (see sql::exec).
 #include "Sql.h"
+#include "RowsFoundFirst.h"
 #include "SqlInternal_p.h"
 
 #include <QHash>
@@ -252,6 +253,8 @@ void forgetStatements(const QSqlDatabase& db)
         QMutexLocker lock(&cacheMutex());
         gone = caches().take(db.driver());
     }
+    // The connection kept aside for it goes with it.
+    ForgetAside(db);
 }
 
 } // namespace sql

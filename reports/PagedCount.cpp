@@ -51,19 +51,19 @@ void putInNameOrder(std::vector<Named>& items, bool descending)
         std::stable_sort(items.begin(), items.end(), before);
 }
 
-// The footer's sums over many lines, shared out among several read
-// connections by rows (each runs the statement over its share at once) and
-// added up; nothing where they cannot be (the caller's connection then runs
+// The footer's sums over many lines, shared out among the read connections
+// pinned to the snapshot by rows (each runs the statement over its share at
+// once) and added up; nothing where they cannot be (the caller's connection then runs
 // the statement, and raises what it raises).
-std::optional<std::vector<sql::FooterSum>> sharedFooterSums(const SelectParts& totals, const Binds& binds,
-                                                            const std::vector<qint64>& splits)
+std::optional<std::vector<sql::FooterSum>> sharedFooterSums(const sql::ReadSnapshot& snapshot, const SelectParts& totals,
+                                                            const Binds& binds, const std::vector<qint64>& splits)
 {
     if (splits.empty() || !sql::isKnownTable(totals.from.trimmed()))
         return std::nullopt; // a join or a view: no one rowid to share out by
     SelectParts share = totals;
     share.where = share.where.isEmpty() ? sql::RowShare()
                                         : QStringLiteral("(%1) AND %2").arg(share.where, sql::RowShare());
-    const std::optional<std::vector<QByteArray>> blobs = sql::ReadSharesAtOnce(share.statement(), binds, splits);
+    const std::optional<std::vector<QByteArray>> blobs = snapshot.readShares(share.statement(), binds, splits);
     if (!blobs)
         return std::nullopt;
     std::vector<sql::FooterSum> sums;
@@ -116,8 +116,10 @@ bool PagedRun::readRuns(const PagedStatement& st, const CountPlan& plan, Tally& 
     tally.total.assign(size_t(st.n), FigureSum());
     bool inRuns = true;
     try {
-        QSqlQuery rq = sql::execWhole(runParts.statement(), st.query.binds);
-        inRuns = blocksFromRuns(st, tally, rq, byName);
+        m_snapshot->attempt([&] {
+            QSqlQuery rq = sql::execWhole(runParts.statement(), st.query.binds);
+            inRuns = blocksFromRuns(st, tally, rq, byName);
+        });
     } catch (const DbError&) {
         inRuns = false; // a summed field that is no number there: bill by bill
     }
@@ -294,26 +296,28 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
     tally.total.assign(size_t(st.n), FigureSum());
     bool perBill = true;
     try {
-        QSqlQuery bq = sql::execWhole(bills.statement(), st.query.binds);
-        const ResultRow billRow(bq);
-        const QSqlRecord rec = bq.record();
-        const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
-        findColourSources(tally, bq);
-        const QList<int> sumAt = shownSumSources(st, rec);
-        while (perBill && bq.next()) {
-            qint64 k = 0;
-            // A bill met twice has lines that differ in the order or the
-            // colour; a tie mixes two bills' lines.
-            if (!wholeKey(tally, bq.value(0), tally.counts.empty(), &k) || tally.countOf.contains(k)
-                || (st.byKeys && tiedWithPrevious(tally, bq, 1, orderWidth))) {
-                perBill = false;
-                break;
+        m_snapshot->attempt([&] {
+            QSqlQuery bq = sql::execWhole(bills.statement(), st.query.binds);
+            const ResultRow billRow(bq);
+            const QSqlRecord rec = bq.record();
+            const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
+            findColourSources(tally, bq);
+            const QList<int> sumAt = shownSumSources(st, rec);
+            while (perBill && bq.next()) {
+                qint64 k = 0;
+                // A bill met twice has lines that differ in the order or the
+                // colour; a tie mixes two bills' lines.
+                if (!wholeKey(tally, bq.value(0), tally.counts.empty(), &k) || tally.countOf.contains(k)
+                    || (st.byKeys && tiedWithPrevious(tally, bq, 1, orderWidth))) {
+                    perBill = false;
+                    break;
+                }
+                tally.countOf.insert(k, qsizetype(tally.counts.size()));
+                tally.counts.push_back(
+                    {k, bq.value(linesAt).toInt(), m_def.rowColour ? colourOf(tally, billRow) : QColor()});
+                addShownSums(st, tally, bq, sumAt);
             }
-            tally.countOf.insert(k, qsizetype(tally.counts.size()));
-            tally.counts.push_back(
-                {k, bq.value(linesAt).toInt(), m_def.rowColour ? colourOf(tally, billRow) : QColor()});
-            addShownSums(st, tally, bq, sumAt);
-        }
+        });
     } catch (const DbError&) {
         perBill = false; // a summed field that is no number there: the lines are read
     }
@@ -339,23 +343,19 @@ void SetSharedFooterLines(qint64 lines)
     g_sharedFooterLines = lines;
 }
 
-bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
-                         const std::function<void()>& meanwhile) const
+std::optional<PagedRun::FooterStatement> PagedRun::footerStatement(const PagedStatement& st, const Tally& tally,
+                                                                   QList<int>* lineFields) const
 {
-    tally.total.assign(size_t(st.n), FigureSum());
-    lineFields->clear();
     // A figure shown with its decimals is summed as the cells show it; any
     // other (a plain figure) is summed by the lines, and only where the list
     // holds one that is not 0: an empty one sums to 0 unread.
+    FooterStatement fs;
     QStringList select;
-    QList<int> summedHere;
-    QList<int> looked;
     QStringList held;
     QStringList texts;
     // SQLite: every figure and test handed to one function, one step per
     // line (kinds: one letter per value), where a SUM per figure would cost
     // a call and a step each.
-    QByteArray kinds;
     QStringList values;
     QStringList heldValues;
     QStringList textValues;
@@ -367,9 +367,9 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
             *lineFields << i;
         } else if (decimals >= 0 && decimals <= sql::kShownSumMaxDecimals) {
             select << sql::ShownUnitsSum(figure, decimals) + QStringLiteral(" AS merlo_sum%1").arg(i);
-            kinds += char('0' + decimals);
+            fs.kinds += char('0' + decimals);
             values << figure;
-            summedHere << i;
+            fs.summedHere << i;
             // SQLite reads a text's leading digits as a number where the
             // program reads no number at all: a text among the fields a
             // figure worked out in SQL reads leaves the sum to the lines.
@@ -381,7 +381,7 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         } else {
             held << QStringLiteral("%1 <> 0").arg(figure);
             heldValues << figure;
-            looked << i;
+            fs.looked << i;
         }
     }
     // One count for them all: mostly none holds a figure, and where one
@@ -392,79 +392,117 @@ bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lin
         select
             << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS merlo_texts").arg(texts.join(QStringLiteral(" OR ")));
     if (select.isEmpty())
-        return false;
-    SelectParts totals = st.parts();
-    totals.select = select.join(QStringLiteral(", "));
+        return std::nullopt;
+    fs.held = !held.isEmpty();
+    fs.texts = !texts.isEmpty();
+    fs.values = int(values.size());
+    fs.heldValues = int(heldValues.size());
+    fs.totals = st.parts();
+    fs.totals.select = select.join(QStringLiteral(", "));
     if (sqlite) {
-        kinds += QByteArray(heldValues.size(), 'h') + QByteArray(textValues.size(), 't');
-        totals.select = QStringLiteral("%1('%2', %3) AS merlo_footer")
-                            .arg(QLatin1String(sql::kFooterSumsFunction), QString::fromLatin1(kinds),
-                                 (values + heldValues + textValues).join(QStringLiteral(", ")));
+        fs.kinds += QByteArray(heldValues.size(), 'h') + QByteArray(textValues.size(), 't');
+        fs.totals.select = QStringLiteral("%1('%2', %3) AS merlo_footer")
+                               .arg(QLatin1String(sql::kFooterSumsFunction), QString::fromLatin1(fs.kinds),
+                                    (values + heldValues + textValues).join(QStringLiteral(", ")));
     }
-    totals.orderBy.clear();
+    fs.totals.orderBy.clear();
     // Void lines are left out once for every field, not field by field; a
     // state is read with the blanks around it ignored, as the lines read it.
     if (st.voidItem >= 0) {
         const QString notVoid = funclib::stateNotVoid(
             QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])));
-        totals.where = totals.where.isEmpty() ? notVoid : QStringLiteral("(%1) AND %2").arg(totals.where, notVoid);
+        fs.totals.where =
+            fs.totals.where.isEmpty() ? notVoid : QStringLiteral("(%1) AND %2").arg(fs.totals.where, notVoid);
     }
-    // PostgreSQL sums on a connection of its own while the program's counts.
+    return fs;
+}
+
+std::optional<PagedRun::FooterRow> PagedRun::readFooter(const PagedStatement& st, const Tally& tally,
+                                                        const FooterStatement& fs,
+                                                        const std::function<void()>& meanwhile) const
+{
+    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    // PostgreSQL sums on a connection of its own while the program's counts,
+    // in the same snapshot.
     std::optional<sql::RowAside> aside;
     if (!sqlite && meanwhile)
-        aside.emplace(totals.statement(), st.query.binds);
+        aside.emplace(fs.totals.statement(), st.query.binds, *m_snapshot);
     if (meanwhile)
         meanwhile();
+    // SQLite: a long list's footer shared out among the read connections
+    // pinned to the snapshot, one share each.
     qint64 lines = 0;
     for (const Count& c : tally.counts)
         lines += c.lines;
-    try {
-        // Per summed figure its units (none where no line holds one), then
-        // whether a line holds a plain figure, whether a read is a text.
-        std::vector<std::optional<qint64>> units;
-        bool holds = false;
-        bool textRead = false;
-        std::optional<std::vector<sql::FooterSum>> shared;
-        if (sqlite && lines >= SharedFooterLines())
-            shared = sharedFooterSums(totals, st.query.binds, tally.rowSplits);
-        std::optional<QSqlRecord> row = aside ? aside->row() : std::nullopt;
-        if (!shared && !row) {
-            QSqlQuery q = sql::execWhole(totals.statement(), st.query.binds);
-            if (!q.next())
-                return false;
+    if (sqlite && lines >= SharedFooterLines()) {
+        if (std::optional<std::vector<sql::FooterSum>> sums = sharedFooterSums(*m_snapshot, fs.totals, st.query.binds,
+                                                                               tally.rowSplits))
+            return footerOfSums(fs, *sums);
+    }
+    if (std::optional<QSqlRecord> row = aside ? aside->row() : std::nullopt)
+        return footerOfRecord(fs, *row);
+    std::optional<QSqlRecord> row;
+    m_snapshot->attempt([&] {
+        QSqlQuery q = sql::execWhole(fs.totals.statement(), st.query.binds);
+        if (q.next())
             row = q.record();
-        }
-        if (sqlite) {
-            const std::vector<sql::FooterSum> sums = shared ? *std::move(shared)
-                                                            : sql::FooterSums(row->value(0).toByteArray());
-            for (qsizetype v = 0; v < kinds.size() && size_t(v) < sums.size(); ++v) {
-                if (v < values.size())
-                    units.push_back(sums[size_t(v)].lines > 0 ? std::optional(sums[size_t(v)].units) : std::nullopt);
-                else if (v < values.size() + heldValues.size())
-                    holds = holds || sums[size_t(v)].lines > 0;
-                else
-                    textRead = textRead || sums[size_t(v)].lines > 0;
-            }
-            units.resize(size_t(values.size()));
-        } else {
-            for (int i : std::as_const(summedHere)) {
-                const QVariant u = row->value(QStringLiteral("merlo_sum%1").arg(i));
-                units.push_back(u.isNull() ? std::nullopt : std::optional(std::llround(u.toDouble())));
-            }
-            holds = !held.isEmpty() && row->value(QStringLiteral("merlo_held")).toLongLong() > 0;
-            textRead = !texts.isEmpty() && row->value(QStringLiteral("merlo_texts")).toLongLong() > 0;
-        }
-        if (textRead) {
+    });
+    if (!row)
+        return std::nullopt;
+    return sqlite ? footerOfSums(fs, sql::FooterSums(row->value(0).toByteArray())) : footerOfRecord(fs, *row);
+}
+
+PagedRun::FooterRow PagedRun::footerOfSums(const FooterStatement& fs, const std::vector<sql::FooterSum>& sums)
+{
+    FooterRow r;
+    for (qsizetype v = 0; v < fs.kinds.size() && size_t(v) < sums.size(); ++v) {
+        const sql::FooterSum& s = sums[size_t(v)];
+        if (v < fs.values)
+            r.units.push_back(s.lines > 0 ? std::optional(s.units) : std::nullopt);
+        else if (v < fs.values + fs.heldValues)
+            r.holds = r.holds || s.lines > 0;
+        else
+            r.textRead = r.textRead || s.lines > 0;
+    }
+    r.units.resize(size_t(fs.values));
+    return r;
+}
+
+PagedRun::FooterRow PagedRun::footerOfRecord(const FooterStatement& fs, const QSqlRecord& row)
+{
+    FooterRow r;
+    for (int i : std::as_const(fs.summedHere)) {
+        const QVariant u = row.value(QStringLiteral("merlo_sum%1").arg(i));
+        r.units.push_back(u.isNull() ? std::nullopt : std::optional(std::llround(u.toDouble())));
+    }
+    r.holds = fs.held && row.value(QStringLiteral("merlo_held")).toLongLong() > 0;
+    r.textRead = fs.texts && row.value(QStringLiteral("merlo_texts")).toLongLong() > 0;
+    return r;
+}
+
+bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
+                         const std::function<void()>& meanwhile) const
+{
+    tally.total.assign(size_t(st.n), FigureSum());
+    lineFields->clear();
+    const std::optional<FooterStatement> fs = footerStatement(st, tally, lineFields);
+    if (!fs)
+        return false;
+    try {
+        const std::optional<FooterRow> row = readFooter(st, tally, *fs, meanwhile);
+        if (!row)
+            return false;
+        if (row->textRead) {
             lineFields->clear();
             return false;
         }
-        for (qsizetype at = 0; at < summedHere.size(); ++at) {
-            if (units[size_t(at)])
-                tally.total[size_t(summedHere[at])].addUnits(*units[size_t(at)],
-                                                             tally.table.sumDecimals(summedHere[at]));
+        for (qsizetype at = 0; at < fs->summedHere.size(); ++at) {
+            const int field = fs->summedHere[at];
+            if (const std::optional<qint64>& units = row->units[size_t(at)])
+                tally.total[size_t(field)].addUnits(*units, tally.table.sumDecimals(field));
         }
-        if (holds)
-            *lineFields << looked;
+        if (row->holds)
+            *lineFields << fs->looked;
         std::sort(lineFields->begin(), lineFields->end());
         return true;
     } catch (const DbError&) {
@@ -487,11 +525,11 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         bills.select = QStringLiteral("%1(%2) AS merlo_bills, COUNT(*) AS merlo_lines")
                            .arg(QLatin1String(sql::kBillLinesFunction), key);
         // Where the footer may be shared out by rows, where they split.
-        const bool splittable = sql::ReadShares() > 1 && sql::isKnownTable(bills.from.trimmed());
+        const bool splittable = m_snapshot->readers() > 1 && sql::isKnownTable(bills.from.trimmed());
         if (splittable)
             bills.select += QStringLiteral(", %1(rowid, %2) AS merlo_splits")
                                 .arg(QLatin1String(sql::kRowSplitsFunction))
-                                .arg(sql::ReadShares());
+                                .arg(m_snapshot->readers());
         QSqlQuery q = sql::execWhole(bills.statement(), st.query.binds);
         if (!q.next())
             return false;

@@ -10,6 +10,7 @@
 #include "ShownSums.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,12 @@ std::optional<LazyTable> PagedRun::result()
     Tally tally;
     startTable(*st, plan, tally);
     planCounting(*st, plan, tally);
+    // One state of the database from the count to the first page; on SQLite
+    // a footer that may be shared out gets its readers pinned to it.
+    const bool mayShare = plan.totalled && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite
+                          && sql::isKnownTable(st->parts().from.trimmed());
+    m_snapshot = std::make_unique<sql::ReadSnapshot>(mayShare ? sql::ReadShares() : 0);
+    const auto done = qScopeGuard([this] { m_snapshot.reset(); });
     const bool inRuns = !plan.runs.isEmpty() && readRuns(*st, plan, tally);
     if (!inRuns && (plan.counted || plan.grouped))
         countBills(*st, plan, tally);

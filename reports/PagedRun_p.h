@@ -6,6 +6,8 @@
 // order (each way falls back to the next where it cannot hold). Last it
 // lays out the rows and writes the footer.
 //
+// Every statement of the first pass reads one state of the database (a
+// read snapshot, its readers pinned to it where the footer is shared out).
 // What a stage learns is handed on in three values rather than kept on the
 // run: the statement (read once, then only read), the plan (how the bills
 // are counted, narrowed by a way that cannot hold) and the tally (what the
@@ -15,6 +17,8 @@
 #include "ReportCells_p.h"
 #include "ReportRunner.h"
 #include "ResultRow.h"
+#include "RowsFoundFirst.h"
+#include "ShownSums.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -26,6 +30,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -123,6 +128,29 @@ private:
 
     using Count = Tally::Count;
 
+    // The footer's one statement (sumTotals) and what its row holds.
+    struct FooterStatement {
+        SelectParts totals;
+        QList<int> summedHere; // summed as the cells show them, in the row's order
+        QList<int> looked;     // plain figures, left to the lines where one holds a figure
+        bool held = false;     // the row tells whether a line holds a plain figure
+        bool texts = false;    // the row tells whether a figure reads a text (SQLite)
+        // SQLite: one letter per value handed to the footer's function: the
+        // summed figures' decimals (values of them), then 'h' per plain
+        // figure (heldValues), then 't' per text test.
+        QByteArray kinds;
+        int values = 0;
+        int heldValues = 0;
+    };
+    // The footer's row as read: per summed figure its units (none where no
+    // line holds one), whether a line holds a plain figure, whether a
+    // figure read a text.
+    struct FooterRow {
+        std::vector<std::optional<qint64>> units;
+        bool holds = false;
+        bool textRead = false;
+    };
+
     // The stages, in the order result() runs them.
     static bool definitionPages(const Definition& def);
     std::optional<PagedStatement> readStatement() const;
@@ -149,6 +177,17 @@ private:
     // lines it counts tells whether the footer is shared out by rows.
     bool sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
                    const std::function<void()>& meanwhile = {}) const;
+    // Its stages: the statement (nothing where no figure is summed there;
+    // lineFields gets the fields no number there stands for), the way it
+    // is run (aside on PostgreSQL while meanwhile runs, in shares on SQLite
+    // for a long list, else on the program's connection; raises what the
+    // statement raises), and the two shapes of its row read.
+    std::optional<FooterStatement> footerStatement(const PagedStatement& st, const Tally& tally,
+                                                   QList<int>* lineFields) const;
+    std::optional<FooterRow> readFooter(const PagedStatement& st, const Tally& tally, const FooterStatement& fs,
+                                        const std::function<void()>& meanwhile) const;
+    static FooterRow footerOfSums(const FooterStatement& fs, const std::vector<sql::FooterSum>& sums);
+    static FooterRow footerOfRecord(const FooterStatement& fs, const QSqlRecord& row);
     // Every bill's lines (void ones too) counted by the database into the
     // tally's counts; false for a key that is no whole number.
     bool countPerBill(const PagedStatement& st, Tally& tally) const;
@@ -202,6 +241,9 @@ private:
     const Patterns& m_patterns;
     const int m_pageRows;
     std::optional<Query> m_emptyQuery; // result() found nothing
+    // The one state of the database the first pass reads (the count, the
+    // footer, the first page), while result() runs.
+    std::unique_ptr<sql::ReadSnapshot> m_snapshot;
 };
 
 } // namespace report::detail

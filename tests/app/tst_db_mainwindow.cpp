@@ -524,6 +524,8 @@ private slots:
         const qint64 sharedFrom = report::detail::SharedFooterLines();
         const auto unshare = qScopeGuard([sharedFrom] { report::detail::SetSharedFooterLines(sharedFrom); });
         report::detail::SetSharedFooterLines(1);
+        const auto byTheMachine = qScopeGuard([] { sql::SetReadShares(0); });
+        sql::SetReadShares(3);
 
         w.dispatch(QStringLiteral("x1"));
         QVERIFY(testkit::OpenedWindow<TfrmSaleBill>(w));
@@ -542,7 +544,7 @@ private slots:
         QTest::mouseClick(finder->sbsearch, Qt::LeftButton);
         sql::setStatementObserver({});
         const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-        QCOMPARE(apart, sqlite ? (sql::ReadShares() > 1 ? sql::ReadShares() : 0) : 1);
+        QCOMPARE(apart, sqlite ? 3 : 1);
         StringGrid& grid = *finder->advgrid;
         const int famount = GetColIndex(grid, QStringLiteral("famount"));
         const int fcs = GetColIndex(grid, QStringLiteral("fcs"));

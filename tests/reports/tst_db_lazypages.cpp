@@ -697,8 +697,11 @@ void TestLazyPages::footerSummedApartIsTheLinesFooter()
     sql::exec(QStringLiteral("UPDATE cqsalebill SET ") + change);
     // On a SQLite file a long month's footer is summed by several read
     // connections at once, each over a share of the lines: so here from
-    // the first line on, beside the one statement of a short month.
-    const bool sharesHere = !testOnPostgres() && sql::ReadShares() > 1;
+    // the first line on, beside the one statement of a short month, three
+    // connections whatever the machine's load.
+    const auto byTheMachine = qScopeGuard([] { sql::SetReadShares(0); });
+    sql::SetReadShares(3);
+    const bool sharesHere = !testOnPostgres();
     for (const bool subtotals : {false, true}) {
         const report::Filters f = june(subtotals);
         const report::Table whole = report::Run(salefinder::QueryDeliveryDetail(), f, patterns());
