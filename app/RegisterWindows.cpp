@@ -3,6 +3,8 @@
 
 #include "GridSettingOpener.h"
 #include "UNIABOUT.h"
+#include "AppHome.h"
+#include "uniHelp.h"
 #include "uniAssistant.h"
 #include "uniCustomer.h"
 #include "uniCwset.h"
@@ -45,10 +47,13 @@
 
 namespace {
 
-// The about box and the master-data windows.
+// The about box, the help page and the master-data windows.
 void registerMasterDataWindows()
 {
     RegisterWindow(QStringLiteral("TFRMABOUT"), [](QWidget* owner) { return new TFRMABOUT(owner); });
+    RegisterWindow(QStringLiteral("TfrmHelp"), [](QWidget* owner) {
+        return new TfrmHelp(AppHome::shipped(QStringLiteral("resource/help.html")), owner);
+    });
     RegisterWindow(QStringLiteral("TfrmProduct"), [](QWidget* owner) { return new TfrmProduct(owner); });
     RegisterWindow(QStringLiteral("TfrmCustomer"), [](QWidget* owner) { return new TfrmCustomer(owner); });
     RegisterWindow(QStringLiteral("TfrmLinker"), [](QWidget* owner) { return new TfrmLinker(owner); });

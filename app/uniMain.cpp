@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -95,7 +94,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     buildMenus();
     chooseBackupFile = [this](bool save, const QString& proposed) { return AskBackupFile(this, save, proposed); };
-    openOnDesktop = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     choosePictureFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("PNG格式 (*.PNG *.png)"));
     };

@@ -78,12 +78,9 @@ public:
     void skinClick(int n);
     // Shows or hides the status bar and keeps the choice for the next start.
     void mshowstautsbarClick();
-    // Opens our help page resource/help.html in the desktop's viewer; says
-    // so, naming the file, when the page is missing or cannot be shown.
+    // Shows our help page resource/help.html in a window of the program
+    // ("TfrmHelp"); names the file when it is missing.
     void nhelpfileClick();
-    // Hands a page to the desktop's viewer (false: not shown); the desktop
-    // services unless a test puts its own answer here.
-    std::function<bool(const QUrl&)> openOnDesktop;
     // Starts the desktop's calculator (one of a fixed list of programs).
     void ncalcClick();
     // Double-click on the logo or a page picture (administrators): a PNG
@@ -172,7 +169,9 @@ private:
     void countStart();
     void showPictures();
 
+    // The exit question, then each open window's own close.
     bool FormCloseQuery();
+    bool closeChildWindows();
     void FormClose();
     void FormDestroy();
     void endProgram();

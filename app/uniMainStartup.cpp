@@ -24,6 +24,8 @@
 #include <QDate>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QStatusBar>
@@ -182,7 +184,21 @@ void TfrmMain::endProgram()
 
 bool TfrmMain::FormCloseQuery()
 {
-    return MsgBox::question(this, QStringLiteral("确实要退出【") + SysParas.SimpName + QStringLiteral("】吗？"));
+    return MsgBox::question(this, QStringLiteral("确实要退出【") + SysParas.SimpName + QStringLiteral("】吗？"))
+           && closeChildWindows();
+}
+
+bool TfrmMain::closeChildWindows()
+{
+    // Each window closes as its own close would, in front while it does: a
+    // bill with unsaved changes asks its own question, and one kept open
+    // keeps the program running with it.
+    for (QMdiSubWindow* sw : childWindows()) {
+        m_mdi->setActiveSubWindow(sw);
+        if (!sw->close())
+            return false;
+    }
+    return true;
 }
 
 void TfrmMain::FormClose()

@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "ShortDate.h"
 #include "SmallFile.h"
+#include "WindowRegistry.h"
 #include "uniData.h"
 
 #include <QApplication>
@@ -193,10 +194,7 @@ void TfrmMain::nhelpfileClick()
         MsgBox::information(this, QStringLiteral("找不到帮助文档：%1").arg(QDir::toNativeSeparators(page)));
         return;
     }
-    if (!openOnDesktop || !openOnDesktop(QUrl::fromLocalFile(page)))
-        MsgBox::information(this,
-                            QStringLiteral("无法打开帮助文档：%1\n桌面没有可以显示网页的程序，请用浏览器打开这个文件。")
-                                .arg(QDir::toNativeSeparators(page)));
+    OpenWindow(QStringLiteral("TfrmHelp"));
 }
 
 QStringList CalculatorPrograms()

@@ -13,6 +13,7 @@
 #include "SaveChecks.h"
 #include "SaveStamp.h"
 #include "Schema.h"
+#include "PgConnection.h"
 #include "Sql.h"
 #include "SysParas.h"
 
@@ -288,17 +289,23 @@ Refusal failedSaveRefusal(const BillKind& kind, const DbError& e)
     return refusal(sql::saveFailureText(e, QStringLiteral("保存失败，单据没有任何改动："), unknown), QString(), true);
 }
 
+// Whether a bill of the kind is stored under `interId` with `stamp`.
+bool storedWithStamp(const BillKind& kind, qint64 interId, const QString& stamp)
+{
+    QString where = QStringLiteral("FInterID = :id");
+    Binds b{{QStringLiteral("id"), interId}};
+    if (kind.ftype != 0) {
+        where += QStringLiteral(" AND ftype = :ftype");
+        b.insert(QStringLiteral("ftype"), kind.ftype);
+    }
+    return savestamp::storedWith(kind.table, where, b, stamp);
+}
+
 // Whether the bill `w` wrote is stored: its rows under its key with the
 // stamp of this save.
 bool savedWhole(const SaveWork& w)
 {
-    QString where = QStringLiteral("FInterID = :id");
-    Binds b{{QStringLiteral("id"), w.work.interId}};
-    if (w.kind.ftype != 0) {
-        where += QStringLiteral(" AND ftype = :ftype");
-        b.insert(QStringLiteral("ftype"), w.kind.ftype);
-    }
-    return savestamp::storedWith(w.kind.table, where, b, w.work.stamp);
+    return storedWithStamp(w.kind, w.work.interId, w.work.stamp);
 }
 
 // --- check -----------------------------------------------------------------
@@ -479,8 +486,10 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     // Write and follow up, in one transaction.
     const QList<FollowUp> followUps = followUpsOf(kind, options);
     w.now = QDateTime::currentDateTime();
+    int process = 0;
     try {
         Transaction t;
+        process = sql::pgServerProcess(t.db());
         if (refused(w.isNew ? placeNewBill(w, t) : replaceStoredBill(w, t, followUps)))
             return out;
         writeRows(w);
@@ -490,6 +499,8 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
         t.commit([&w] { return savedWhole(w); });
     } catch (const DbError& e) {
         refused(failedSaveRefusal(kind, e));
+        if (e.outcomeUnknown())
+            out.lost = savestamp::LostSave{w.work.interId, w.work.billNo, w.work.stamp, process, w.isNew};
         return out;
     }
 
@@ -500,6 +511,11 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     w.work.lines() = w.kept;
     doc = w.work;
     return out;
+}
+
+savestamp::LostState BillStore::lookUpLostSave(const BillKind& kind, const savestamp::LostSave& lost)
+{
+    return savestamp::lookUp(lost, [&] { return storedWithStamp(kind, lost.id, lost.stamp); });
 }
 
 Refusal BillStore::copyBill(const BillKind& kind, BillDocument& doc, const QString& user, const QDateTime& now)

@@ -15,6 +15,7 @@
 #include "BillDocument.h"
 #include "BillKinds.h"
 #include "BillPersistence.h"
+#include "SaveStamp.h"
 #include "BillSettings.h"
 
 #include "grid/TCols.h"
@@ -50,6 +51,9 @@ struct SaveOutcome {
     Refusal refusal;
     bool firstSave = false; // b_IfFirstSave
     QString hint;           // BillName + "保存成功。" when savehint is "1"
+    // Set when the COMMIT got no answer and the bill could not be looked up:
+    // what the save wrote, for the editor to look up before saving again.
+    std::optional<savestamp::LostSave> lost;
 };
 
 struct LoadOutcome {
@@ -90,6 +94,10 @@ public:
     // stamp, lines renumbered without the empty rows); on refusal it is untouched.
     static SaveOutcome saveBill(const BillKind& kind, BillDocument& doc, const GridColumns& columns,
                                 const SaveOptions& options, bool editing = true);
+
+    // Whether a save of `kind` whose answer was lost (SaveOutcome::lost)
+    // stored the bill: its rows under its key with that save's stamp.
+    static savestamp::LostState lookUpLostSave(const BillKind& kind, const savestamp::LostSave& lost);
 
     // The bill on screen as a new bill: id 0, "未审核", made now by `user`,
     // today's date, not printed, a new provisional number; lines (and their

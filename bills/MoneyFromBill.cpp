@@ -5,6 +5,7 @@
 #include "BillNumbers.h"
 #include "Lookups.h"
 #include "NumberText.h"
+#include "PgConnection.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -34,6 +35,15 @@ const SideFacts& factsOf(Side side)
         QStringLiteral("cqcgbill"),        QStringLiteral("cqcgfukuan"), QStringLiteral("finstockno"), 113, false,
         QStringLiteral("由采购入库单生成")};
     return side == Side::Receipt ? receipt : payment;
+}
+
+// Whether the money row `id` numbered `number` is stored.
+bool rowStored(const SideFacts& f, qint64 id, const QString& number)
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FInterID = :id AND fbillno = :no").arg(f.moneyTable),
+                       {{QStringLiteral("id"), id}, {QStringLiteral("no"), number}})
+               .toInt()
+           > 0;
 }
 
 } // namespace
@@ -78,8 +88,10 @@ Result Write(const Request& request)
         return r;
     }
     QString billNo;
+    int process = 0;
     try {
         Transaction t;
+        process = sql::pgServerProcess(t.db());
         // Saves, state commands and rows like this one of the money table
         // wait here: the open amount read below is the one the row is
         // written against.
@@ -128,17 +140,13 @@ Result Write(const Request& request)
                   b);
         if (request.alongside)
             request.alongside();
-        t.commit([&] {
-            return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FInterID = :id AND fbillno = :no")
-                                   .arg(f.moneyTable),
-                               {{QStringLiteral("id"), r.id}, {QStringLiteral("no"), r.number}})
-                       .toInt()
-                   > 0;
-        });
+        t.commit([&] { return rowStored(f, r.id, r.number); });
     } catch (const DbError& e) {
         Result failed;
-        if (e.outcomeUnknown())
+        if (e.outcomeUnknown()) {
             failed.outcome = Outcome::Unknown;
+            failed.lost = savestamp::LostSave{r.id, r.number, QString(), process, true};
+        }
         return failed;
     }
     r.outcome = Outcome::Written;
@@ -150,6 +158,11 @@ Result Write(const Request& request)
         r.openAfter.clear();
     }
     return r;
+}
+
+savestamp::LostState LookUpLost(Side side, const savestamp::LostSave& lost)
+{
+    return savestamp::lookUp(lost, [&] { return rowStored(factsOf(side), lost.id, lost.billNo); });
 }
 
 } // namespace bills::money

@@ -9,6 +9,8 @@
 // remainder as it is at that moment and two machines never both take the
 // same remainder.
 
+#include "SaveStamp.h"
+
 #include <QDate>
 #include <QString>
 
@@ -63,6 +65,9 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::Failed;
+    // Unknown: the row the lost COMMIT carried, for the window to look up
+    // before it takes money again (LookUpLost).
+    std::optional<savestamp::LostSave> lost;
     QString openNow;   // the open amount read under the lock, in the pattern
     QString openAfter; // after a written row, in the pattern
     qint64 id = 0;     // the written row's key
@@ -75,5 +80,9 @@ struct Result {
 // "未审核", ftype 1 and the trimmed style. Anything but Written leaves no
 // row.
 Result Write(const Request& request);
+
+// Whether the row of a write whose answer was lost (Result::lost) is stored:
+// its key with its number.
+savestamp::LostState LookUpLost(Side side, const savestamp::LostSave& lost);
 
 } // namespace bills::money

@@ -77,6 +77,7 @@ ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QS
         return w;
     case money::Outcome::Unknown:
         w.text = sql::unknownOutcomeText(QStringLiteral("这笔收款"), QStringLiteral("财务查单"));
+        w.lost = r.lost;
         return w;
     case money::Outcome::NoBill:
     case money::Outcome::Failed:
@@ -84,6 +85,25 @@ ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QS
     }
     w.text = Failed;
     return w;
+}
+
+LostReceipt LookUpLostReceipt(const savestamp::LostSave& lost)
+{
+    LostReceipt r;
+    switch (money::LookUpLost(money::Side::Receipt, lost)) {
+    case savestamp::LostState::Stored:
+        r.settled = true;
+        r.done = true;
+        r.text = savestamp::lostFoundText(QStringLiteral("这笔收款"), lost.billNo);
+        break;
+    case savestamp::LostState::NotKnown:
+        r.settled = true;
+        r.text = savestamp::lostUnknownText(QStringLiteral("这笔收款"));
+        break;
+    case savestamp::LostState::NotStored:
+        break;
+    }
+    return r;
 }
 
 PromptDecision DecidePrompt(const QString& mode, const QString& amountText, const QString& billNo, bool mayReceive,

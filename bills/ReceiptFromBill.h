@@ -6,8 +6,12 @@
 // from unsaved edits on screen), against the open balance read again under
 // the receipt table's lock.
 
+#include "SaveStamp.h"
+
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace bills {
 
@@ -28,6 +32,9 @@ struct ReceiptWritten {
     bool focusAmount = false; // a refused amount: put the cursor back into the amount box
     qint64 receiptId = 0;
     QString receiptNo;
+    // The COMMIT got no answer and the receipt could not be looked up: what
+    // it wrote, for LookUpLostReceipt before money is taken again.
+    std::optional<savestamp::LostSave> lost;
 };
 
 namespace receipt {
@@ -70,6 +77,16 @@ ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText);
 // failure leaves no row.
 ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QString& style, const QString& user,
                             const QDate& today = QDate::currentDate());
+
+// Before money is taken again on a note: a receipt of it whose answer was
+// lost is looked up. Stored (`text` the word that it was, `done`), not
+// known (`text` says so) or not stored (nothing to say: take it as now).
+struct LostReceipt {
+    bool settled = false; // true: nothing more to do this time
+    bool done = false;    // the lost receipt was stored
+    QString text;
+};
+LostReceipt LookUpLostReceipt(const savestamp::LostSave& lost);
 
 // What a save offers (AUTOHINTSKOUKUAN "1" or "2"): nothing, the refusal
 // text for a user without the right to receive money, or the question.

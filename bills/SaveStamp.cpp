@@ -1,6 +1,7 @@
 #include "SaveStamp.h"
 
 #include "Lookups.h"
+#include "PgConnection.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -34,6 +35,30 @@ bool storedWith(const QString& table, const QString& where, const Binds& binds, 
     return sql::scalar(
                QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = :save_stamp LIMIT 1").arg(table, where, Column), b)
         .isValid();
+}
+
+LostState lookUp(const LostSave& lost, const std::function<bool()>& stored)
+{
+    try {
+        if (!sql::lostSessionEnded(sql::defaultDb(), lost.process))
+            return LostState::NotKnown;
+        return stored() ? LostState::Stored : LostState::NotStored;
+    } catch (const DbError&) {
+        return LostState::NotKnown;
+    }
+}
+
+QString lostFoundText(const QString& what, const QString& billNo)
+{
+    return QStringLiteral("上次保存时与数据库服务器的连接断开了，但%1当时已经保存，单号为【%2】；为免重复，这次没有再保存。")
+        .arg(what, billNo);
+}
+
+QString lostUnknownText(const QString& what)
+{
+    return QStringLiteral("仍然不知道上次保存时%1是否已经保存：还连不上数据库服务器。为免重复，这次没有保存；"
+                          "请在服务器恢复后再保存。")
+        .arg(what);
 }
 
 } // namespace bills::savestamp

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace bills::savestamp {
 
 inline const QString Column = QStringLiteral("FSaveTime");
@@ -34,5 +36,28 @@ QString refusal(const QString& table, const QString& where, const Binds& binds, 
 // (Transaction::commit). A stamp is never written twice, so the rows carry
 // it only when that very save was stored.
 bool storedWith(const QString& table, const QString& where, const Binds& binds, const QString& stamp);
+
+// A save whose COMMIT got no answer and that could not be looked up then:
+// what it wrote. Its window keeps it and looks it up before it saves
+// again, so that one bill (or one receipt) is never stored twice.
+struct LostSave {
+    qint64 id = 0;  // the key it wrote
+    QString billNo; // the number it wrote
+    QString stamp;  // the save stamp it wrote ("" where rows carry none)
+    int process = 0; // the server session that sent the COMMIT
+    bool firstSave = false;
+};
+
+enum class LostState { Stored, NotStored, NotKnown };
+
+// The look-up of a lost save: once its session has ended (LostSave::process),
+// `stored` (the writer's look-up by key and stamp or number) decides;
+// NotKnown while the server cannot be reached or the session not seen ended.
+LostState lookUp(const LostSave& lost, const std::function<bool()>& stored);
+
+// "上次保存…已经保存…": the lost save of `what` ("这张单据") was stored under `billNo`.
+QString lostFoundText(const QString& what, const QString& billNo);
+// The lost save still cannot be looked up: nothing is saved this time.
+QString lostUnknownText(const QString& what);
 
 } // namespace bills::savestamp

@@ -17,4 +17,11 @@ bool pgConnectionDead(const QSqlDatabase& db);
 // The server process of the PostgreSQL connection, 0 when there is none.
 int pgServerProcess(const QSqlDatabase& db);
 
+// Whether the server session `process` of a lost connection has ended (it
+// is ended when it still waits for its client), so that what it did is
+// final and can be looked up; false when that cannot be seen. Always true
+// on SQLite, whose commits end with their call. Throws DbError when the
+// server cannot be reached.
+bool lostSessionEnded(const QSqlDatabase& db, int process);
+
 } // namespace sql

@@ -79,6 +79,15 @@ bool sessionEnded(const QSqlDatabase& db, int process)
     return false;
 }
 
+} // namespace
+
+bool sql::lostSessionEnded(const QSqlDatabase& db, int process)
+{
+    return sql::dialectOf(db) != Dialect::PostgreSQL || sessionEnded(db, process);
+}
+
+namespace {
+
 // The COMMIT of a PostgreSQL transaction went out and no answer came: looks
 // up on a new connection whether the transaction was stored. Returns when it
 // was; throws otherwise.

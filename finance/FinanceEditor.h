@@ -127,6 +127,10 @@ private:
     void runState(bills::StateCommand command);
     void print(bool preview);
     bool SaveBill();
+    // Before a save: a lost save of this window is looked up. Stored: the
+    // window shows that bill and says so (Stored); not known: said, nothing
+    // saved (NotKnown); NotStored: the save goes on.
+    bills::savestamp::LostState settleLostSave();
     void LoadBill();
     void afterSaveLookups();
     // "此客户欠款" / "此供方欠款": the current balance of the partner in the
@@ -142,6 +146,8 @@ private:
     bool m_inLookup = false;
     QString m_lookedUpPartner; // the partner name the panels and lists were last filled for
     QString m_stamp;           // the save stamp of the stored bill on screen (FinanceStore's Save)
+    // A save of this window whose answer was lost, looked up before the next save.
+    std::optional<bills::savestamp::LostSave> m_lostSave;
 };
 
 } // namespace finance

@@ -35,6 +35,7 @@ void FinanceEditor::spnewbillClick()
 {
     if (!permitted(right::Edit))
         return;
+    m_lostSave.reset();
     l_InterID = QStringLiteral("0");
     edBillNo->setText(GetNewBillNo(m_kind.billKind, QString()));
     setTitle(true);
@@ -76,7 +77,16 @@ bool FinanceEditor::SaveBill()
     // The customer box left for the save button fills salesman and code first.
     if (m_kind.partner != Partner::None && edcs->currentText().trimmed() != m_lookedUpPartner)
         edcsExit();
+    switch (settleLostSave()) {
+    case bills::savestamp::LostState::Stored:
+        return true;
+    case bills::savestamp::LostState::NotKnown:
+        return false;
+    case bills::savestamp::LostState::NotStored:
+        break;
+    }
     const SaveResult r = Save(m_kind, l_InterID.toLongLong(), values(), m_stamp);
+    m_lostSave = r.lost;
     if (!r.saved) {
         if (r.failed)
             MsgBox::warning(this, r.refusal);
@@ -93,6 +103,29 @@ bool FinanceEditor::SaveBill()
     if (SysParas.savehint.trimmed() == QLatin1String("1"))
         MsgBox::information(this, m_kind.billName() + QStringLiteral("保存成功。"));
     return true;
+}
+
+bills::savestamp::LostState FinanceEditor::settleLostSave()
+{
+    using bills::savestamp::LostState;
+    if (!m_lostSave)
+        return LostState::NotStored;
+    const LostState found = LookUpLostSave(m_kind, *m_lostSave);
+    if (found == LostState::NotKnown) {
+        MsgBox::warning(this, bills::savestamp::lostUnknownText(QStringLiteral("这张单据")));
+        return found;
+    }
+    const bills::savestamp::LostSave lost = *m_lostSave;
+    m_lostSave.reset();
+    if (found == LostState::Stored) {
+        // The window shows the stored bill as after that save.
+        l_InterID = QString::number(lost.id);
+        LoadBill();
+        edBillNo->setText(lost.billNo);
+        setTitle(false);
+        MsgBox::information(this, bills::savestamp::lostFoundText(QStringLiteral("这张单据"), lost.billNo));
+    }
+    return found;
 }
 
 void FinanceEditor::runState(bills::StateCommand command)

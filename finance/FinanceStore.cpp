@@ -8,6 +8,7 @@
 #include "Permissions.h"
 #include "SaveStamp.h"
 #include "SelectBuilder.h"
+#include "PgConnection.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -127,6 +128,13 @@ void insertRow(const FinanceKind& kind, const RowFacts& row, const Values& value
               binds);
 }
 
+// Whether the kind's bill `id` is stored with `stamp`.
+bool storedWithStamp(const FinanceKind& kind, qint64 id, const QString& stamp)
+{
+    return bills::savestamp::storedWith(kind.table, QStringLiteral("%1 = :id AND ftype = :ftype").arg(kind.keyColumn),
+                                        {{QStringLiteral("id"), id}, {QStringLiteral("ftype"), kind.ftype}}, stamp);
+}
+
 } // namespace
 
 QString LockText(const QString& state)
@@ -155,13 +163,18 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
     if (std::optional<SaveResult> refused = checkSave(kind, id, values, stamp, &amount))
         return *refused;
     SaveResult r;
+    const bool isNew = id == 0;
+    QString billNo;
+    QString newStamp;
+    int process = 0;
     try {
         Transaction t;
+        process = sql::pgServerProcess(t.db());
         // State commands and saves of the same table hold this lock:
         // between the reading below and the insert nobody deletes, saves,
         // audits or voids the bill.
         t.lock(kind.table);
-        QString billNo = values.value(QStringLiteral("fbillno")).trimmed();
+        billNo = values.value(QStringLiteral("fbillno")).trimmed();
         if (id != 0) {
             const QString stored = storedRefusal(kind, id, stamp);
             if (!stored.isEmpty())
@@ -171,14 +184,10 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
             id = t.nextKey(kind.table, kind.keyColumn);
             billNo = GetNewBillNo(kind.billKind, QString());
         }
-        const QString newStamp = bills::savestamp::next(QDateTime::currentDateTime(), stamp);
+        newStamp = bills::savestamp::next(QDateTime::currentDateTime(), stamp);
         insertRow(kind, {id, billNo, amount, newStamp}, values);
         AddOperationLog(kind.billName(), QStringLiteral("保存"), billNo);
-        t.commit([&] {
-            return bills::savestamp::storedWith(
-                kind.table, QStringLiteral("%1 = :id AND ftype = :ftype").arg(kind.keyColumn),
-                {{QStringLiteral("id"), id}, {QStringLiteral("ftype"), kind.ftype}}, newStamp);
-        });
+        t.commit([&] { return storedWithStamp(kind, id, newStamp); });
         r.saved = true;
         r.id = id;
         r.billNo = billNo;
@@ -189,8 +198,15 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
         r.refusal = sql::saveFailureText(
             e, QStringLiteral("保存失败，本单没有任何改动："),
             sql::unknownOutcomeText(QStringLiteral("这张单据"), QStringLiteral("财务查单")));
+        if (e.outcomeUnknown())
+            r.lost = bills::savestamp::LostSave{id, billNo, newStamp, process, isNew};
     }
     return r;
+}
+
+bills::savestamp::LostState LookUpLostSave(const FinanceKind& kind, const bills::savestamp::LostSave& lost)
+{
+    return bills::savestamp::lookUp(lost, [&] { return storedWithStamp(kind, lost.id, lost.stamp); });
 }
 
 Loaded Load(const FinanceKind& kind, qint64 id)

@@ -8,10 +8,13 @@
 
 #include "FinanceKinds.h"
 #include "ReportDef.h"
+#include "SaveStamp.h"
 
 #include <QDate>
 #include <QMap>
 #include <QString>
+
+#include <optional>
 
 namespace finance {
 
@@ -27,6 +30,9 @@ struct SaveResult {
     qint64 id = 0;       // the bill's key after the save
     QString billNo;      // its number after the save
     QString stamp;       // its save stamp after the save
+    // Set when the COMMIT got no answer and the bill could not be looked up:
+    // what the save wrote, for the editor to look up before saving again.
+    std::optional<bills::savestamp::LostSave> lost;
 };
 
 // id 0: a new bill (key and a fresh number of the kind are taken inside the
@@ -35,6 +41,9 @@ struct SaveResult {
 // deleted or saved elsewhere meanwhile is refused. Texts are trimmed; the
 // amount loses its ","; the expense voucher stores minus its absolute value.
 SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp = QString());
+
+// Whether a save whose answer was lost (SaveResult::lost) stored the bill.
+bills::savestamp::LostState LookUpLostSave(const FinanceKind& kind, const bills::savestamp::LostSave& lost);
 
 // The lock texts of a stored state; empty when the state allows a save.
 QString LockText(const QString& state);

@@ -185,6 +185,7 @@ void TfrmSaleBill::extraEditMode(bool edit)
 
 void TfrmSaleBill::extraNewBill()
 {
+    m_lostReceipt.reset();
     if (pkuan)
         pkuan->reset();
 }
@@ -207,6 +208,19 @@ void TfrmSaleBill::edweiDblClick()
 
 void TfrmSaleBill::SaveShoukuanFromBill(qint64 interId)
 {
+    if (m_lostReceipt && m_lostReceiptBill == interId) {
+        const bills::receipt::LostReceipt lost = bills::receipt::LookUpLostReceipt(*m_lostReceipt);
+        if (lost.settled) {
+            if (lost.done) {
+                m_lostReceipt.reset();
+                MsgBox::information(this, lost.text);
+            } else {
+                MsgBox::warning(this, lost.text);
+            }
+            return;
+        }
+    }
+    m_lostReceipt.reset();
     const bills::ReceiptCheck c = bills::receipt::CheckReceipt(interId, pkuan->amount());
     if (!c.refusal.isEmpty()) {
         MsgBox::information(this, c.refusal);
@@ -219,6 +233,8 @@ void TfrmSaleBill::SaveShoukuanFromBill(qint64 interId)
         return;
     }
     const bills::ReceiptWritten w = bills::receipt::WriteReceipt(interId, c, pkuan->style(), SysParas.UserName);
+    m_lostReceipt = w.lost;
+    m_lostReceiptBill = interId;
     MsgBox::information(this, w.text);
     if (w.focusAmount)
         pkuan->edwei->setFocus();

@@ -8,6 +8,7 @@
 #include "BillEditor.h"
 
 #include <functional>
+#include <optional>
 
 class TfrmImportOrder;
 namespace bills {
@@ -56,4 +57,10 @@ protected:
     void extraFromDocument(const bills::BillDocument& d) override;
     void extraEditMode(bool edit) override;
     void extraNewBill() override;
+
+private:
+    // A receipt on note m_lostReceiptBill whose answer was lost: looked up
+    // before money is taken on that note again.
+    std::optional<bills::savestamp::LostSave> m_lostReceipt;
+    qint64 m_lostReceiptBill = 0;
 };

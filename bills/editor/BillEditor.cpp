@@ -526,6 +526,7 @@ void BillEditor::spnewbillClick()
         && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
                                        + m_kind->displayNameText() + QStringLiteral("吗？")))
         return;
+    m_lostSave.reset();
     l_InterID = 0;
     SetEditMode(0);
     if (QWidget* cs = ptitle->control(QStringLiteral("fcs")))

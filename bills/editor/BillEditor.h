@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -219,6 +220,9 @@ private:
     // refusal box; true when refused.
     bool quotedLinesRefused();
     void printBill(bool preview);
+    // Before a save: a lost save of this window is looked up; stored, the
+    // window shows that bill as saved and says so. True: the save goes on.
+    bool settleLostSave();
 
     const BillKind* m_kind;
     std::unique_ptr<ProductLookup> m_products;
@@ -234,6 +238,9 @@ private:
     // The save stamp of the stored bill on screen: a save refuses when the
     // stored rows hold another one (saved or deleted elsewhere meanwhile).
     QString m_stamp;
+    // A save of this window whose answer was lost; looked up before the
+    // next save (settleLostSave).
+    std::optional<savestamp::LostSave> m_lostSave;
 };
 
 } // namespace bills

@@ -119,9 +119,12 @@ void BillEditor::spsavebillClick()
     // its input before anything is read.
     if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
         own->setFocus();
+    if (!settleLostSave())
+        return;
     BillDocument doc = documentFromWindow();
     const SaveOutcome r = BillStore::saveBill(*m_kind, doc, gridColumns(*advgrid), m_store->options());
     if (!r.saved) {
+        m_lostSave = r.lost;
         if (r.refusal.warning)
             MsgBox::warning(this, r.refusal.text);
         else
@@ -141,6 +144,35 @@ void BillEditor::spsavebillClick()
     afterSave();
     if (SysParas.AutoNewBill.trimmed() == QLatin1String("1"))
         spnewbillClick();
+}
+
+bool BillEditor::settleLostSave()
+{
+    if (!m_lostSave)
+        return true;
+    switch (BillStore::lookUpLostSave(*m_kind, *m_lostSave)) {
+    case savestamp::LostState::NotKnown:
+        MsgBox::warning(this, savestamp::lostUnknownText(QStringLiteral("这张单据")));
+        return false;
+    case savestamp::LostState::NotStored:
+        m_lostSave.reset();
+        return true;
+    case savestamp::LostState::Stored:
+        break;
+    }
+    // The bill was stored: the window shows it as after that save, and what
+    // is typed on screen is that bill, so nothing is saved again.
+    const savestamp::LostSave lost = *m_lostSave;
+    m_lostSave.reset();
+    l_InterID = lost.id;
+    LoadBill();
+    if (l_InterID == 0)
+        return false;
+    b_IfFirstSave = lost.firstSave;
+    m_dirty = false;
+    SetEditMode(1);
+    MsgBox::information(this, savestamp::lostFoundText(QStringLiteral("这张单据"), ptitle->value(fld::FBILLNO)));
+    return false;
 }
 
 void BillEditor::runStateCommand(StateCommand command)
@@ -189,7 +221,8 @@ void BillEditor::ncopyClick()
         MsgBox::warning(this, r.text);
         return;
     }
-    // A new bill: no state to test before edit mode.
+    // A new bill: no state to test before edit mode, no lost save of its own.
+    m_lostSave.reset();
     l_InterID = 0;
     SetEditMode(0);
     pResult->setText(m_controller->title(QStringLiteral("新增")));

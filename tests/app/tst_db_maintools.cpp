@@ -12,7 +12,9 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "UNILOGIN.h"
+#include "uniHelp.h"
 #include "uniMain.h"
+#include "WindowRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QSqlDatabase>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -585,46 +588,92 @@ private slots:
         QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
     }
 
-    void helpOpensOurPageOrSaysWhyNot()
+    void helpShowsOurPageInAWindowOfItsOwn()
     {
         TestDb db;
         TfrmMain w;
         logIn(w, db, QStringLiteral("系统管理员"));
-        UrlCatcher viewer;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+        // Nothing may reach a program of the desktop.
+        UrlCatcher desktop;
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
+        const auto unset = qScopeGuard([] {
+            for (const char* scheme : {"file", "http", "https"})
+                QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        });
         const QString page = AppHome::file(QStringLiteral("resource/help.html"));
-        const QString named = QDir::toNativeSeparators(page);
         {
             // Without the page nothing is opened, and the user is told which file is missing.
             MsgBoxRecorder boxes;
             w.menuItem(QStringLiteral("nhelpfile"))->trigger();
-            QVERIFY(viewer.opened.isEmpty());
-            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("找不到帮助文档：") + named});
+            QVERIFY(OpenWindowsOf(QStringLiteral("TfrmHelp")).isEmpty());
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("找不到帮助文档：") + QDir::toNativeSeparators(page)});
         }
         QDir().mkpath(AppHome::file(QStringLiteral("resource")));
         QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"), page));
-        {
-            MsgBoxRecorder boxes;
-            w.menuItem(QStringLiteral("nhelpfile"))->trigger();
-            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-            QCOMPARE(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(page)});
-            QVERIFY(boxes.shown.empty());
-        }
-        {
-            // A desktop that cannot show the page: said so, in Chinese, with the file to open by hand.
-            QList<QUrl> asked;
-            w.openOnDesktop = [&asked](const QUrl& url) {
-                asked << url;
-                return false;
-            };
-            MsgBoxRecorder boxes;
-            w.menuItem(QStringLiteral("nhelpfile"))->trigger();
-            QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(page)});
-            QCOMPARE(boxes.shown.size(), size_t(1));
-            QVERIFY2(boxes.lastText().startsWith(QStringLiteral("无法打开帮助文档：") + named + QLatin1Char('\n')),
-                     qPrintable(boxes.lastText()));
-            QVERIFY(boxes.lastText().contains(QStringLiteral("请用浏览器打开这个文件")));
-        }
+        const auto removePage = qScopeGuard([&page] { QFile::remove(page); });
+        MsgBoxRecorder boxes;
+        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+        QCOMPARE(OpenWindowsOf(QStringLiteral("TfrmHelp")).size(), 1);
+        auto* help = qobject_cast<TfrmHelp*>(OpenWindowsOf(QStringLiteral("TfrmHelp")).first());
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        const QString shown = help->browser->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("每天的工作")) && shown.contains(QStringLiteral("数据备份与恢复")),
+                 qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("<h2>"))); // read as HTML, not shown as its source
+        QVERIFY(boxes.shown.empty());
+        // A second 帮助文档 brings the same window to the front.
+        w.menuItem(QStringLiteral("nhelpfile"))->trigger();
+        QCOMPARE(OpenWindowsOf(QStringLiteral("TfrmHelp")).size(), 1);
+        QVERIFY(desktop.opened.isEmpty());
+    }
+
+    // The links of a help page, taken by the keyboard as a user would: one
+    // to a page of the help folder is followed inside the window, one to
+    // the outside is named and never opened.
+    void helpFollowsItsOwnLinksOnly()
+    {
+        QTemporaryDir dir;
+        const auto write = [&dir](const QString& name, const QString& body) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + body
+                     + QStringLiteral("</body></html>"))
+                        .toUtf8());
+        };
+        write(QStringLiteral("help.html"), QStringLiteral("<p>首页</p><p><a href=\"more.html\">更多说明</a></p>"
+                                                          "<p><a href=\"https://example.invalid/x\">外部</a></p>"));
+        write(QStringLiteral("more.html"), QStringLiteral("<p>第二页的内容</p>"));
+        UrlCatcher desktop;
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
+        const auto unset = qScopeGuard([] {
+            for (const char* scheme : {"file", "http", "https"})
+                QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        });
+        TfrmHelp help(dir.filePath(QStringLiteral("help.html")));
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QVERIFY(help.browser->toPlainText().contains(QStringLiteral("首页")));
+        const auto followLink = [&help](int n) {
+            help.browser->setFocus();
+            QTextCursor c = help.browser->textCursor();
+            c.movePosition(QTextCursor::Start);
+            help.browser->setTextCursor(c);
+            for (int i = 0; i < n; ++i)
+                QTest::keyClick(help.browser, Qt::Key_Tab);
+            QTest::keyClick(help.browser, Qt::Key_Return);
+        };
+        followLink(2);
+        QVERIFY(help.browser->toPlainText().contains(QStringLiteral("首页")));
+        QVERIFY(help.lnote->isVisible());
+        QVERIFY2(help.lnote->text().contains(QStringLiteral("https://example.invalid/x")), qPrintable(help.lnote->text()));
+        followLink(1);
+        QVERIFY2(help.browser->toPlainText().contains(QStringLiteral("第二页的内容")),
+                 qPrintable(help.browser->toPlainText()));
+        QVERIFY(!help.lnote->isVisible());
+        QVERIFY(desktop.opened.isEmpty());
     }
 
     void calculatorStartsAnInstalledProgramOrSaysThereIsNone()

@@ -14,9 +14,13 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
+#include "ReceiptFromBill.h"
+#include "SaveStamp.h"
+#include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -121,6 +125,27 @@ bool skipUnlessServer()
     return testOnPostgres();
 }
 
+// The server process of a session that has ended (PostgreSQL; 0 on SQLite,
+// where no session outlives its commit).
+int endedSession(const TestDb& db)
+{
+    if (!testOnPostgres())
+        return 0;
+    const QString name = QStringLiteral("ended-session");
+    int pid = 0;
+    {
+        QString error;
+        if (!openConnection(name, db.address(), false, &error))
+            return 0;
+        QSqlDatabase c = QSqlDatabase::database(name, false);
+        pid = sql::scalar(c, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        sql::forgetStatements(c);
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return pid;
+}
+
 } // namespace
 
 class TestLostCommit : public QObject {
@@ -217,6 +242,35 @@ private slots:
         }
     }
 
+    // The look-up of a lost save finds that very save only: the kind's
+    // rows under its key with its stamp; a session not seen ended tells nothing.
+    void aLostSaveIsFoundByItsKeyAndStamp()
+    {
+        TestDb db;
+        LoadSysParas();
+        testusers::loginAdmin();
+        LoadBillTypes();
+        SysParas.savepanduan = QStringLiteral("1");
+        sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (901, '退货仓')");
+        BillDocument d = returned({{"BV", "5", "12"}});
+        const SaveOutcome out = save(d);
+        QVERIFY2(out.saved, qPrintable(out.refusal.text));
+        QVERIFY(!out.lost);
+        const int ended = endedSession(db);
+        using savestamp::LostState;
+        const auto look = [&](const BillKind& kind, qint64 id, const QString& stamp, int process) {
+            return BillStore::lookUpLostSave(kind, savestamp::LostSave{id, d.billNo, stamp, process, true});
+        };
+        QCOMPARE(look(returnKind(), d.interId, d.stamp, ended), LostState::Stored);
+        QCOMPARE(look(returnKind(), d.interId, savestamp::next(QDateTime::currentDateTime(), d.stamp), ended),
+                 LostState::NotStored);
+        QCOMPARE(look(returnKind(), d.interId + 1, d.stamp, ended), LostState::NotStored);
+        // The delivery note shares the table: a return is not a note.
+        QCOMPARE(look(*bills::billKind(DeliveryNote), d.interId, d.stamp, ended), LostState::NotStored);
+        if (testOnPostgres())
+            QCOMPARE(look(returnKind(), d.interId, d.stamp, 0), LostState::NotKnown);
+    }
+
     // The editor after a COMMIT whose answer was lost: it shows the stored
     // bill when the server had it, and keeps the lines with a plain word
     // when nobody can tell.
@@ -277,6 +331,8 @@ private slots:
         QTest::newRow("the server got the commit") << true << false << int(money::Outcome::Written);
         QTest::newRow("the commit never arrived") << false << false << int(money::Outcome::Failed);
         QTest::newRow("the server got it and stays away") << true << true << int(money::Outcome::Unknown);
+        QTest::newRow("the commit never arrived and the server stays away")
+            << false << true << int(money::Outcome::Unknown);
     }
     void moneyOnABillAfterALostCommit()
     {
@@ -304,6 +360,90 @@ private slots:
             QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsaleshoukuan WHERE FInterID = :i AND fbillno = :n",
                                     {{"i", r.id}, {"n", r.number}}),
                      1);
+        QCOMPARE(r.lost.has_value(), r.outcome == money::Outcome::Unknown);
+        if (!r.lost)
+            return;
+        // The window keeps the row it sent and looks it up before taking
+        // money again: while the server is away nobody can tell; once it is
+        // back, a stored receipt is named and not taken twice.
+        const receipt::LostReceipt away = receipt::LookUpLostReceipt(*r.lost);
+        QVERIFY(away.settled && !away.done);
+        QVERIFY2(away.text.startsWith(QStringLiteral("仍然不知道")), qPrintable(away.text));
+        QVERIFY(db.proxy->comeBack());
+        const receipt::LostReceipt back = receipt::LookUpLostReceipt(*r.lost);
+        QCOMPARE(back.settled, arrives);
+        QCOMPARE(back.done, arrives);
+        if (arrives)
+            QVERIFY2(back.text.contains(QStringLiteral("【%1】").arg(r.lost->billNo)), qPrintable(back.text));
+        QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsaleshoukuan WHERE foutstockno = 'JG-0001'"), stored);
+    }
+
+    // The delivery note after an unknown save: the next 保存 looks the lost
+    // save up first. Stored: the note is shown as saved (its number, 查看)
+    // with a word that it was, and nothing is stored again; not stored: it is
+    // saved as any note. While the server is still away it is not saved.
+    void theNextSaveLooksUpTheLostOne_data()
+    {
+        QTest::addColumn<bool>("arrives"); // the server got the COMMIT
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void theNextSaveLooksUpTheLostOne()
+    {
+        QFETCH(bool, arrives);
+        if (!skipUnlessServer())
+            QSKIP("SQLite has no connection to break between the commit and its answer");
+        ProxiedDb db;
+        SysParas.savehint = QStringLiteral("1");
+        billkit::Editor<TfrmSaleBill> e(0, billkit::OpeningErrors::Allowed);
+        e.w->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("甲公司"));
+        e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+        e.type(fld::FQTY, 1, QStringLiteral("100"));
+        e.type(fld::FPRICE, 1, QStringLiteral("2"));
+        const QString notes = QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill");
+
+        db.proxy->cutAt(QStringLiteral("COMMIT"),
+                        arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding, true);
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY(db.proxy->hasCut());
+        QVERIFY2(boxes.lastText().contains(kUnknown), qPrintable(boxes.texts().join('\n')));
+        QTRY_COMPARE(db.serverCount(notes), arrives ? 1 : 0);
+
+        // Still away: nobody can tell, so nothing is saved.
+        boxes.shown.clear();
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{savestamp::lostUnknownText(QStringLiteral("这张单据"))});
+        QVERIFY(e.w->b_IfEdit);
+        QCOMPARE(e.w->l_InterID, qint64(0));
+
+        QVERIFY(db.proxy->comeBack());
+        boxes.shown.clear();
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(db.serverCount(notes), 1);
+        QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill"), 1);
+        const qint64 stored = db.serverCount("SELECT MAX(FInterID) FROM cqsalebill");
+        QCOMPARE(e.w->l_InterID, stored);
+        const QString number = e.w->ptitle->value(fld::FBILLNO);
+        QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE fbillno = :n", {{"n", number}}), 1);
+        if (arrives) {
+            QCOMPARE(boxes.texts(), QStringList{savestamp::lostFoundText(QStringLiteral("这张单据"), number)});
+            QVERIFY(!e.w->b_IfEdit);
+            QVERIFY2(e.w->pResult->text().endsWith(QStringLiteral("查看")), qPrintable(e.w->pResult->text()));
+            QVERIFY(!e.w->isDirty());
+        } else {
+            QVERIFY2(boxes.texts().contains(bills::billKind(DeliveryNote)->displayNameText() + QStringLiteral("保存成功。")),
+                     qPrintable(boxes.texts().join('\n')));
+        }
+        QCOMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+        // A save after it is an ordinary re-save of that note.
+        e.w->speditbillClick();
+        e.type(fld::FQTY, 1, QStringLiteral("90"));
+        boxes.shown.clear();
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QCOMPARE(db.serverCount(notes), 1);
+        QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND fqty = 90", {{"i", stored}}),
+                 1);
     }
 };
 

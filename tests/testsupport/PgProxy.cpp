@@ -47,7 +47,8 @@ public:
         m_listener = new QTcpServer(this);
         m_listener->listen(QHostAddress::LocalHost, 0);
         connect(m_listener, &QTcpServer::newConnection, this, [this] { accept(); });
-        return m_listener->serverPort();
+        m_port0 = m_listener->serverPort();
+        return m_port0;
     }
 
     void arm(const QByteArray& head, PgProxy::Cut when, bool refuseAfter)
@@ -56,6 +57,12 @@ public:
         m_head = head;
         m_when = when;
         m_refuseAfter = refuseAfter;
+    }
+
+    bool listenAgain()
+    {
+        const quint16 port = m_port0;
+        return m_listener->isListening() || m_listener->listen(QHostAddress::LocalHost, port);
     }
 
     void dropAll()
@@ -182,6 +189,7 @@ private:
     QString m_host;
     quint16 m_port;
     QTcpServer* m_listener = nullptr;
+    quint16 m_port0 = 0; // the port the proxy listens on, kept over a refusal
     std::list<Link> m_links; // stable addresses for the sockets' handlers
     QMutex m_mutex;
     QByteArray m_head;
@@ -231,4 +239,12 @@ void PgProxy::dropAll()
 {
     QMetaObject::invokeMethod(
         m_worker, [this] { m_worker->dropAll(); }, Qt::BlockingQueuedConnection);
+}
+
+bool PgProxy::comeBack()
+{
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        m_worker, [this, &ok] { ok = m_worker->listenAgain(); }, Qt::BlockingQueuedConnection);
+    return ok;
 }

@@ -36,6 +36,9 @@ public:
     bool hasCut() const;
     // Ends every connection at once, as a link dropped while idle.
     void dropAll();
+    // Takes connections again on the same port after a cut that refused
+    // them: the server is back. False when the port could not be had.
+    bool comeBack();
 
 private:
     QThread m_thread;
