@@ -39,9 +39,6 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
 // The lock texts of a stored state; empty when the state allows a save.
 QString LockText(const QString& state);
 
-// The amount as typed: trimmed, every "," removed, a finite number.
-bool ParseAmount(const QString& text, double* value);
-
 struct Loaded {
     bool found = false;
     Values values; // every column of kind.columns except the key; famount as the editor shows it
