@@ -105,6 +105,8 @@ QString GetFieldNameList(const QSqlQuery& query)
 
 bool IsNumeric(const QString& text)
 {
+    if (text.contains(QLatin1Char(',')))
+        return false;
     bool ok = false;
     numbertext::Parse(text, &ok);
     return ok;

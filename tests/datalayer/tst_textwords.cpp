@@ -34,8 +34,7 @@ void TestTextWords::isNumeric_data()
     QTest::newRow("empty") << "" << false;
     QTest::newRow("blanks only") << "   " << false;
     QTest::newRow("letters") << "abc" << false;
-    // A cell's commas are removed, as every number reader does.
-    QTest::newRow("grouping comma") << "1,234.5" << true;
+    QTest::newRow("grouping comma") << "1,234.5" << false;
     QTest::newRow("not a number word") << "nan" << false;
     QTest::newRow("infinity word") << "inf" << false;
     QTest::newRow("two points") << "1.2.3" << false;

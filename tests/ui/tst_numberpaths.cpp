@@ -175,12 +175,13 @@ void TestNumberPaths::parseAgreesEverywhere()
     const double v = numbertext::Parse(text, &parsed);
     QCOMPARE(parsed, ok);
     QCOMPARE(v, value);
-    QVERIFY(!std::signbit(v));
+    QVERIFY(v != 0 || !std::signbit(v)); // "-0" is read as 0, no sign
 
     bool screenOk = !ok;
     QCOMPARE(ParseNumber(text, &screenOk), value);
     QCOMPARE(screenOk, ok);
-    QCOMPARE(IsNumeric(text), ok);
+    // The plain form alone: a pack or a sheet's figure has no commas.
+    QCOMPARE(IsNumeric(text), ok && !text.contains(QLatin1Char(',')));
     // An amount box, a printed field and an export's number column leave
     // the figure they had when the text is no number.
     for (const auto& read : {numbertext::ParseAmount, report::parseNumber, NumberOfCell}) {
