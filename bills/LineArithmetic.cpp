@@ -51,6 +51,38 @@ std::optional<double> derivedFormula(const double (&f)[4], const BillSettings& s
     return std::nullopt;
 }
 
+// The derived quantity of both arithmetics: the four derived cells read
+// (a blank one is 1 under the product formula, except the edited cell, and
+// 0 otherwise), the kind's formula over the divisor written to FQTY and
+// the quantity as written times `price` to FAMOUNT. `bad` names the first
+// cell that is not a number (nothing written then); `written` is false
+// for a formula that is not one of the six (the quantity stays empty).
+struct Derived {
+    std::optional<QString> bad;
+    bool written = false;
+};
+
+Derived derive(LineValues& line, const QString& edited, double price, const BillSettings& s)
+{
+    const bool product = s.TUIDAOSUANFA == QLatin1String("0");
+    double f[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString field = derivedQty(i + 1);
+        const bool isEdited = field.compare(edited, Qt::CaseInsensitive) == 0;
+        const auto v = num(line, field, product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault);
+        if (!v)
+            return {field};
+        f[i] = *v;
+    }
+    const auto x = derivedFormula(f, s);
+    if (!x)
+        return {};
+    const QString qty = cellnum::write(*x / divisorOf(s), s.qtyround);
+    line.setText(FQTY, qty);
+    line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * price, s.jineround));
+    return {std::nullopt, true};
+}
+
 void clear(LineValues& line, std::initializer_list<QString> fields)
 {
     for (const QString& f : fields)
@@ -316,28 +348,12 @@ EditOutcome colours(LineValues& line, const BillSettings& s)
     const auto price = num(line, FPRICE);
     if (!price)
         return failed(line, {FPRICE});
-    double sum = 0;
-    const auto terms = [&]() -> std::optional<QString> {
-        for (int i = 1; i <= 10; ++i) {
-            const auto v = num(line, colourQty(i));
-            if (!v)
-                return colourQty(i);
-            sum += *v;
-        }
-        return std::nullopt;
-    };
-    if (s.AUTOCALQTY == QLatin1String("0")) {
-        if (const auto bad = terms())
+    // The order reads the colour cells only when their sum is written.
+    const bool summed = s.AUTOCALQTY == QLatin1String("0")
+                        || (s.AUTOCALQTY == QLatin1String("1") && IsNumeric(line.trimmed(FPACK)));
+    if (summed) {
+        if (const auto bad = step::colourSum(line, s))
             return failed(line, {*bad});
-        line.setText(FQTY, cellnum::write(sum, s.qtyround));
-    } else if (s.AUTOCALQTY == QLatin1String("1")) {
-        const QString pack = line.trimmed(FPACK);
-        if (IsNumeric(pack)) {
-            if (const auto bad = terms())
-                return failed(line, {*bad});
-            line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
-            line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
-        }
     }
     if (line.trimmed(FQTY).isEmpty())
         line.setText(FQTY, QStringLiteral("0"));
@@ -352,23 +368,11 @@ EditOutcome derived(LineValues& line, const QString& edited, const BillSettings&
     const auto price = num(line, FPRICE);
     if (!price)
         return failed(line, {FPRICE});
-    const bool product = s.TUIDAOSUANFA == QLatin1String("0");
-    double f[4];
-    for (int i = 0; i < 4; ++i) {
-        const QString field = derivedQty(i + 1);
-        const bool isEdited = field.compare(edited, Qt::CaseInsensitive) == 0;
-        const auto v = num(line, field, product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault);
-        if (!v)
-            return failed(line, {field});
-        f[i] = *v;
-    }
-    const auto x = derivedFormula(f, s);
-    if (!x)
-        return {};
-    const QString qty = cellnum::write(*x / divisorOf(s), s.qtyround);
-    line.setText(FQTY, qty);
-    line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * *price, s.jineround));
-    reformat(line, edited, s.qtyround);
+    const Derived d = derive(line, edited, *price, s);
+    if (d.bad)
+        return failed(line, {*d.bad});
+    if (d.written)
+        reformat(line, edited, s.qtyround);
     return {};
 }
 
@@ -516,34 +520,16 @@ bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings
     const auto price = num(line, FPRICE);
     if (!price)
         return false;
-    const bool product = s.TUIDAOSUANFA == QLatin1String("0");
-    double f[4];
-    for (int i = 0; i < 4; ++i) {
-        const QString field = derivedQty(i + 1);
-        const bool isEdited = field.compare(edited, Qt::CaseInsensitive) == 0;
-        const QString def = product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault;
-        const auto v = num(line, field, def);
-        if (!v)
-            return false;
-        f[i] = *v;
-    }
-    const auto x = derivedFormula(f, s);
-    if (!x)
-        return true; // no formula: the quantity stays empty
-    const QString qty = cellnum::write(*x / divisorOf(s), s.qtyround);
-    line.setText(FQTY, qty);
-    line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * *price, s.jineround));
-    return true;
+    return !derive(line, edited, *price, s).bad;
 }
 
-bool colourQuantities(LineValues& line, const BillSettings& s)
+std::optional<QString> colourSum(LineValues& line, const BillSettings& s)
 {
-    clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY});
     double sum = 0;
     for (int i = 1; i <= 10; ++i) {
         const auto v = num(line, colourQty(i));
         if (!v)
-            return false;
+            return colourQty(i);
         sum += *v;
     }
     if (s.AUTOCALQTY == QLatin1String("0")) {
@@ -555,7 +541,13 @@ bool colourQuantities(LineValues& line, const BillSettings& s)
             line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
         }
     }
-    return amount(line, s);
+    return std::nullopt;
+}
+
+bool colourQuantities(LineValues& line, const BillSettings& s)
+{
+    clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY});
+    return !colourSum(line, s) && amount(line, s);
 }
 
 } // namespace step

@@ -50,6 +50,10 @@ EditOutcome quantityFromSpecification(LineValues& line, const BillSettings& s);
 bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings& s);
 // FQTY (and FJIANQTY) from the colour quantities.
 bool colourQuantities(LineValues& line, const BillSettings& s);
+// The ten colour quantities summed into FQTY, or by the pack (AUTOCALQTY
+// "1" and a pack that is a number) into FJIANQTY with FQTY the sum times
+// the pack; the first colour cell that is not a number, nothing written then.
+std::optional<QString> colourSum(LineValues& line, const BillSettings& s);
 
 } // namespace step
 

@@ -2,6 +2,7 @@
 
 #include "Balances.h"
 #include "BillFields.h"
+#include "BillKinds.h"
 #include "BillNumbers.h"
 #include "Lookups.h"
 #include "NumberText.h"
@@ -28,12 +29,18 @@ struct SideFacts {
 
 const SideFacts& factsOf(Side side)
 {
-    static const SideFacts receipt{
-        QStringLiteral("cqsalebill"),  QStringLiteral("cqsaleshoukuan"), QStringLiteral("foutstockno"), 104, true,
-        QStringLiteral("由送货单生成")};
-    static const SideFacts payment{
-        QStringLiteral("cqcgbill"),        QStringLiteral("cqcgfukuan"), QStringLiteral("finstockno"), 113, false,
-        QStringLiteral("由采购入库单生成")};
+    static const SideFacts receipt{QStringLiteral("cqsalebill"),
+                                   QStringLiteral("cqsaleshoukuan"),
+                                   QStringLiteral("foutstockno"),
+                                   SaleReceiptBill,
+                                   true,
+                                   QStringLiteral("由送货单生成")};
+    static const SideFacts payment{QStringLiteral("cqcgbill"),
+                                   QStringLiteral("cqcgfukuan"),
+                                   QStringLiteral("finstockno"),
+                                   SupplierPaymentBill,
+                                   false,
+                                   QStringLiteral("由采购入库单生成")};
     return side == Side::Receipt ? receipt : payment;
 }
 
@@ -68,15 +75,6 @@ QString Open(Side side, const QString& billNo)
 double FigureOf(const QString& formatted)
 {
     return numbertext::Parse(formatted);
-}
-
-bool ParseAmount(const QString& text, double* value)
-{
-    bool ok = false;
-    const double v = numbertext::Parse(text, &ok);
-    if (ok)
-        *value = v;
-    return ok;
 }
 
 Result Write(const Request& request)

@@ -34,10 +34,6 @@ QString Open(Side side, const QString& billNo);
 // 100.40 compares as 100, as the user sees it.
 double FigureOf(const QString& formatted);
 
-// An amount box read as these rows read it: trimmed, "," removed; false
-// when it is empty or not a finite number.
-bool ParseAmount(const QString& text, double* value);
-
 struct Request {
     Side side = Side::Receipt;
     qint64 billId = 0;

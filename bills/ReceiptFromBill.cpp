@@ -1,6 +1,7 @@
 #include "ReceiptFromBill.h"
 
 #include "MoneyFromBill.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 namespace bills::receipt {
@@ -15,11 +16,6 @@ QString OpenBalance(const QString& billNo)
     return money::Open(money::Side::Receipt, billNo);
 }
 
-bool ParseAmount(const QString& text, double* value)
-{
-    return money::ParseAmount(text, value);
-}
-
 ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText)
 {
     ReceiptCheck c;
@@ -32,7 +28,7 @@ ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText)
         return refuse(NotSaved, false);
     if (amountText.trimmed().isEmpty())
         return refuse(NoAmount, true);
-    if (!ParseAmount(amountText, &c.amount))
+    if (!numbertext::ParseAmount(amountText, &c.amount))
         return refuse(BadAmount, true);
     if (!(c.amount > 0))
         return refuse(NotPositive, true);

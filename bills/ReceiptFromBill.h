@@ -59,10 +59,6 @@ QString StoredBillNo(qint64 interId);
 // the non-void receipts naming it, in the amount pattern ("0" for no number).
 QString OpenBalance(const QString& billNo);
 
-// The amount box read as the receipt reads it: trimmed, "," removed; false
-// when it is empty or not a number.
-bool ParseAmount(const QString& text, double* value);
-
 // The checks of a receipt of `amountText` on the stored note `interId`
 // (0: not saved).
 ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText);

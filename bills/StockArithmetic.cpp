@@ -3,7 +3,6 @@
 #include "BillFields.h"
 #include "CellNumbers.h"
 #include "Lookups.h"
-#include "NumberText.h"
 
 namespace bills::stockmath {
 
@@ -115,22 +114,8 @@ EditOutcome colours(LineValues& line, const BillSettings& s)
 {
     line.setText(FAMOUNT, QString());
     line.setText(FQTY, QString());
-    double sum = 0;
-    for (int i = 1; i <= 10; ++i) {
-        const auto v = cellnum::read(line.text(colourQty(i)));
-        if (!v)
-            return notANumber(line.text(colourQty(i)));
-        sum += *v;
-    }
-    if (s.AUTOCALQTY == QLatin1String("0")) {
-        line.setText(FQTY, cellnum::write(sum, s.qtyround));
-    } else if (s.AUTOCALQTY == QLatin1String("1")) {
-        const QString pack = line.trimmed(FPACK);
-        if (IsNumeric(pack)) {
-            line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
-            line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
-        }
-    }
+    if (const auto bad = step::colourSum(line, s))
+        return notANumber(line.text(*bad));
     if (line.trimmed(FQTY).isEmpty())
         line.setText(FQTY, QStringLiteral("0"));
     return amount(line, s);

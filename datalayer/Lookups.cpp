@@ -1,5 +1,7 @@
 #include "Lookups.h"
 
+#include "NumberText.h"
+
 #include <QDateTime>
 #include <QSqlRecord>
 
@@ -103,17 +105,10 @@ QString GetFieldNameList(const QSqlQuery& query)
 
 bool IsNumeric(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.contains(QLatin1Char(',')))
         return false;
-    // Only the plain forms: QString::toDouble would also take "inf" and "nan".
-    for (const QChar c : t) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-')
-            && c != QLatin1Char('.') && c != QLatin1Char('e') && c != QLatin1Char('E'))
-            return false;
-    }
     bool ok = false;
-    t.toDouble(&ok);
+    numbertext::Parse(text, &ok);
     return ok;
 }
 

@@ -41,8 +41,9 @@ int GetRecordCountOf(const QString& table, const QString& field, const QString& 
 // The field names of a query's result, joined by ",".
 QString GetFieldNameList(const QSqlQuery& query);
 
-// True when the text, blanks trimmed, is a floating-point number: optional
-// sign, digits, "." and an optional exponent. No grouping commas; "" is false.
+// True when the text is a plain number as numbertext::Parse reads it
+// (blanks trimmed; never "inf" or "nan"), without grouping commas: a pack,
+// a specification's part or a sheet's figure is written plain. "" is false.
 bool IsNumeric(const QString& text);
 
 // Cuts at every separator: "" gives no piece, two separators in a row give an

@@ -24,13 +24,6 @@ int run(const QSqlDatabase& db, F body)
     return n;
 }
 
-int runLayout(const QSqlDatabase& db, const char* name)
-{
-    const SeedLayout* l = seedLayout(QString::fromUtf8(name));
-    Q_ASSERT(l);
-    return run(db, [&] { return seed::layout(db, *l); });
-}
-
 bool exists(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
     return sql::scalar(db, statement, binds).toLongLong() > 0;
@@ -158,94 +151,6 @@ int SeedGridLayout(const QString& name, const QSqlDatabase& db)
 int SeedSaleBillHeaderTexts(const QSqlDatabase& db)
 {
     return run(db, [&] { return seed::headerTexts(db); });
-}
-int SeedGridSaleBillQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售查单-送货单");
-}
-int SeedGridSaleBillQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售查单-送货单2");
-}
-int SeedGridSaleReturnQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售查单-退货单");
-}
-int SeedGridSaleReturnQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售查单-退货单2");
-}
-int SeedGridOrderQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售查单-订单");
-}
-int SeedGridOrderQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售查单-订单2");
-}
-int SeedGridProductOutQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-产品出仓单");
-}
-int SeedGridProductOutQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-产品出仓单2");
-}
-int SeedGridProductInQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-产品进仓单");
-}
-int SeedGridProductInQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-产品进仓单2");
-}
-int SeedGridMaterialOutQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-材料出库单");
-}
-int SeedGridMaterialOutQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-材料出库单2");
-}
-int SeedGridMaterialInQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-材料进库单");
-}
-int SeedGridMaterialInQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "仓存查单-材料进库单2");
-}
-int SeedGridProcureInQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "采购查单-采购入库单");
-}
-int SeedGridProcureInQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "采购查单-采购入库单2");
-}
-int SeedGridProcureReturnQuery(const QSqlDatabase& db)
-{
-    return runLayout(db, "采购查单-采购退货单");
-}
-int SeedGridProcureReturnQuery2(const QSqlDatabase& db)
-{
-    return runLayout(db, "采购查单-采购退货单2");
-}
-int SeedGridSaleStatement(const QSqlDatabase& db)
-{
-    return runLayout(db, "销售对账单");
-}
-int SeedGridSaleReceipts(const QSqlDatabase& db)
-{
-    return runLayout(db, "cqsaleshoukuan");
-}
-int SeedGridSupplierPayments(const QSqlDatabase& db)
-{
-    return runLayout(db, "cqcgfukuan");
-}
-int SeedGridVouchers(const QSqlDatabase& db)
-{
-    return runLayout(db, "piperfinance");
 }
 int SeedAuditPermissions(const QSqlDatabase& db)
 {

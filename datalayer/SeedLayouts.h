@@ -32,28 +32,6 @@ const SeedLayout* seedLayout(const QString& name);
 int SeedSaleBillHeaderTexts(const QSqlDatabase& db = sql::defaultDb());
 // One layout of seedLayouts() by its name (0 for a name not in the list).
 int SeedGridLayout(const QString& name, const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSaleBillQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSaleBillQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSaleReturnQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSaleReturnQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridOrderQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridOrderQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProductOutQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProductOutQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProductInQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProductInQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridMaterialOutQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridMaterialOutQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridMaterialInQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridMaterialInQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProcureInQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProcureInQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProcureReturnQuery(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridProcureReturnQuery2(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSaleStatement(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSaleReceipts(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridSupplierPayments(const QSqlDatabase& db = sql::defaultDb());
-int SeedGridVouchers(const QSqlDatabase& db = sql::defaultDb());
 int SeedAuditPermissions(const QSqlDatabase& db = sql::defaultDb());
 
 // The pieces that the upgrade and the database creator share; they run

@@ -68,7 +68,7 @@ std::optional<SaveResult> checkSave(const FinanceKind& kind, qint64 id, const Va
         return refuse(QStringLiteral("必须输入【%1】！").arg(kind.numberWord), QStringLiteral("fbillno"));
     if (value(QStringLiteral("famount")).isEmpty())
         return refuse(QStringLiteral("必须输入【%1】！").arg(kind.amountWord), QStringLiteral("famount"));
-    if (!ParseAmount(value(QStringLiteral("famount")), amount))
+    if (!numbertext::ParseAmount(value(QStringLiteral("famount")), amount))
         return refuse(QStringLiteral("【%1】输入有误！").arg(kind.amountWord), QStringLiteral("famount"));
     if (kind.negate)
         *amount = -std::fabs(*amount);
@@ -146,15 +146,6 @@ QString LockText(const QString& state)
     if (state == QStringLiteral("已作废"))
         return QStringLiteral("本单在【已作废】状态，不能再次编辑并保存！");
     return QString();
-}
-
-bool ParseAmount(const QString& text, double* value)
-{
-    bool ok = false;
-    const double v = numbertext::Parse(text, &ok);
-    if (ok)
-        *value = v;
-    return ok;
 }
 
 SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const QString& stamp)

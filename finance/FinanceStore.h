@@ -48,9 +48,6 @@ bills::savestamp::LostState LookUpLostSave(const FinanceKind& kind, const bills:
 // The lock texts of a stored state; empty when the state allows a save.
 QString LockText(const QString& state);
 
-// The amount as typed: trimmed, every "," removed, a finite number.
-bool ParseAmount(const QString& text, double* value);
-
 struct Loaded {
     bool found = false;
     Values values; // every column of kind.columns except the key; famount as the editor shows it

@@ -2,11 +2,10 @@
 
 #include "FieldList.h"
 #include "Lookups.h"
+#include "NumberText.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
-
-#include <cmath>
 
 namespace finance {
 
@@ -84,10 +83,8 @@ OpeningSaveResult SaveOpening(OpeningSide side, qint64 id, const QString& name, 
                                                   : QStringLiteral("必须输入【供方名称】！");
         return r;
     }
-    // Unlike the editors, the dialog takes the number as typed: "1,000" is refused.
-    bool ok = false;
-    const double amount = amountText.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount)) {
+    double amount = 0;
+    if (!numbertext::ParseAmount(amountText, &amount)) {
         r.refusal = QStringLiteral("【初始余额】输入有误！");
         r.focusAmount = true;
         return r;

@@ -2,6 +2,7 @@
 
 #include "BillParas.h"
 #include "MoneyFromBill.h"
+#include "NumberText.h"
 #include "Sql.h"
 #include "Permissions.h"
 
@@ -32,7 +33,7 @@ Outcome Pay(qint64 interId, const QString& amountText, const QString& style, con
     if (amountText.trimmed().isEmpty())
         return refuse(NoAmount, true);
     double amount = 0;
-    if (!money::ParseAmount(amountText, &amount))
+    if (!numbertext::ParseAmount(amountText, &amount))
         return refuse(BadAmount, true);
     if (!(amount > 0))
         return refuse(NotPositive, true);

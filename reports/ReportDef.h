@@ -108,6 +108,23 @@ struct Column {
     int width = 80;
 };
 
+inline constexpr int Left = -1;
+inline constexpr int Centre = 0;
+inline constexpr int Right = 1;
+
+// A column of a definition's table: the field's name in Latin-1, its
+// caption in UTF-8.
+inline Column col(const char* field, const char* caption, int align = Left, int width = 80)
+{
+    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
+}
+
+// A hidden column: the block key or an id the code reads.
+inline Column hidden(const char* field, const char* caption)
+{
+    return col(field, caption, Left, 0);
+}
+
 // Neighbouring columns drawn as one cell, from the column that shows the
 // first field to the one that shows the last (a footer's label across two
 // columns). The text of the first field's cell fills the merged cell.

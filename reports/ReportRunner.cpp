@@ -133,9 +133,13 @@ double number(const QVariant& v)
 {
     if (v.isNull())
         return 0;
+    // A text (a typed figure a column keeps) is read as the screen reads it:
+    // QVariant would take "inf" and refuse "1,000".
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+        return ParseNumber(v.toString());
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? d : ParseNumber(v.toString());
+    return ok && std::isfinite(d) ? d : 0.0;
 }
 
 QString cellText(const Field& f, const QVariant& v, const Patterns& patterns)

@@ -15,31 +15,22 @@
 #include <QPair>
 
 using report::CellKind;
+using report::Centre;
+using report::col;
 using report::Column;
 using report::Definition;
 using report::FieldList;
 using report::Filters;
+using report::hidden;
+using report::Left;
 using report::Pattern;
 using report::Query;
+using report::Right;
 using report::SelectBuilder;
 
 namespace salesrpt {
 
 namespace {
-
-constexpr int Left = -1;
-constexpr int Centre = 0;
-constexpr int Right = 1;
-
-Column col(const char* field, const char* caption, int align = Left, int width = 80)
-{
-    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
-}
-
-Column hidden(const char* field, const char* caption)
-{
-    return col(field, caption, Left, 0);
-}
 
 QString tableOf(Source s)
 {

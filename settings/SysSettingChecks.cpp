@@ -9,15 +9,25 @@ namespace syssetting {
 
 namespace {
 
-// The texts are read as the machine's plain numbers: no thousands
-// separators, nothing around them.
+// A number as every reader takes it (numbertext::Parse: "1,000" is 1000,
+// "inf" is none).
 bool isNumber(const QString& t, double* v = nullptr)
 {
     bool ok = false;
-    const double d = t.toDouble(&ok);
+    const double d = numbertext::Parse(t, &ok);
     if (v)
         *v = d;
-    return ok && !t.isEmpty();
+    return ok;
+}
+
+// A number box's text is saved without its commas: the bill numbers and
+// the line cells read the setting as a plain figure.
+bool numberBox(QString& t)
+{
+    if (!isNumber(t))
+        return false;
+    t.remove(QLatin1Char(','));
+    return true;
 }
 
 // The spin-backed counts are whole numbers; a fraction would be replaced
@@ -67,7 +77,7 @@ std::optional<Refusal> CheckSettings(Entries& e)
         return refuse("流水编号位数必须大于2，请更正!", Tab::BillNumbers, "edBILLNODECIMAL");
 
     e.beginBillNo = filled(e.beginBillNo, "0");
-    if (!isNumber(e.beginBillNo))
+    if (!numberBox(e.beginBillNo))
         return refuse("起始单号设置错误，必须输入数字!", Tab::BillNumbers, "edBEGINBILLNO");
     if (e.beginBillNo != QLatin1String("0") && !BeginBillNoFits(e.beginBillNo, digits))
         return refuse("起始单号设置过大，请重新设置!", Tab::BillNumbers, "edBEGINBILLNO");
@@ -79,11 +89,11 @@ std::optional<Refusal> CheckSettings(Entries& e)
         return refuse("条码最少位数必须大于3，请更正!", Tab::Basic, "edtiaomaqty");
 
     e.defaultShuilv = e.defaultShuilv.trimmed();
-    if (!e.defaultShuilv.isEmpty() && !isNumber(e.defaultShuilv))
+    if (!e.defaultShuilv.isEmpty() && !numberBox(e.defaultShuilv))
         return refuse("默认税率输入错误，请更正!", Tab::Basic, "edDEFAULTSHUILV");
 
     e.tiaomaQty = e.tiaomaQty.trimmed();
-    if (!e.tiaomaQty.isEmpty() && !isNumber(e.tiaomaQty))
+    if (!e.tiaomaQty.isEmpty() && !numberBox(e.tiaomaQty))
         return refuse("“条码开单自动输入数量”输入错误，请更正!", Tab::Basic, "edTIAOMAINPUTQTY");
 
     e.backupFolder = e.backupFolder.trimmed();
@@ -95,7 +105,7 @@ std::optional<Refusal> CheckSettings(Entries& e)
         if (e.guigeSeparator.isEmpty())
             return refuse("根据规格推导计算数量时，必须输入数字间的分隔符号!", Tab::Billing, "edGuigeToQtyFG");
         e.guigeDivisor = filled(e.guigeDivisor, "1");
-        if (!isNumber(e.guigeDivisor))
+        if (!numberBox(e.guigeDivisor))
             return refuse("分母参数设置错误，必须输入数字!", Tab::Billing, "edGuigeToQtyFM");
     }
     // Saved also when the rule is off, so turning it on later starts sound.

@@ -11,25 +11,20 @@
 
 #include <QHash>
 
+using report::Centre;
+using report::col;
 using report::Column;
 using report::Definition;
 using report::FieldList;
 using report::Filters;
+using report::Left;
 using report::Pattern;
+using report::Right;
 using report::SelectBuilder;
 
 namespace stockrpt {
 
 namespace {
-
-constexpr int Left = -1;
-constexpr int Centre = 0;
-constexpr int Right = 1;
-
-Column col(const char* field, const char* caption, int align, int width)
-{
-    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
-}
 
 QString extra(const Filters& f, const char* name)
 {

@@ -214,12 +214,27 @@ double Parse(const QString& text, bool* ok)
 {
     QString t = text.trimmed();
     t.remove(QLatin1Char(','));
-    bool good = false;
-    const double v = t.isEmpty() ? 0.0 : t.toDouble(&good);
+    // QString::toDouble alone would take "inf", "nan" and "infinity".
+    const auto plain = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('+')
+               || c == QLatin1Char('-') || c == QLatin1Char('e') || c == QLatin1Char('E');
+    };
+    bool good = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), plain);
+    double v = good ? t.toDouble(&good) : 0.0;
     good = good && std::isfinite(v);
     if (ok)
         *ok = good;
-    return good ? v : 0.0;
+    // + 0.0 turns -0 into 0: a stored or shown "-0" helps no one.
+    return good ? v + 0.0 : 0.0;
+}
+
+bool ParseAmount(const QString& text, double* value)
+{
+    bool ok = false;
+    const double v = Parse(text, &ok);
+    if (ok)
+        *value = v;
+    return ok;
 }
 
 } // namespace numbertext

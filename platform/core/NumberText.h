@@ -29,9 +29,18 @@ double RoundHalfAway(double value, int decimals);
 // RoundHalfAway must give (it takes a shorter way where no digit can differ).
 double RoundHalfAwayByDigits(double value, int decimals);
 
-// Reads a typed or stored number: blanks trimmed, "," removed. ok is false
-// (and the result 0) for an empty text, anything that is not a number, and
-// infinity or NaN: such a text never reaches a sum or SQL as a number.
+// Reads a typed, shown or stored number; every reader of a number text in
+// the program comes here, so a box, a cell and a report parameter agree.
+// Blanks around it are trimmed and every "," removed ("1,000" is 1000);
+// what is left is a sign, ASCII digits with at most one point, and an
+// exponent ("1e3" is 1000: long figures are stored that way). "-0" reads
+// as 0. ok is false (and the result 0) for an empty text, anything else,
+// and for "inf", "nan" or a figure too large for a double: such a text
+// never reaches a sum or SQL as a number.
 double Parse(const QString& text, bool* ok = nullptr);
+
+// An amount box: Parse into `value`, left untouched when the text is not a
+// number (the money rows, the vouchers and the opening balances).
+bool ParseAmount(const QString& text, double* value);
 
 } // namespace numbertext

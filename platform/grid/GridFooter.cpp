@@ -1,4 +1,4 @@
-#include "GridFooter_p.h"
+#include "GridFooter.h"
 
 #include "Contrast.h"
 #include "FittedText.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <climits>
 
-GridFooter::GridFooter(QTableView* view, GridModel* model, const QList<StringGrid::ColumnSpan>& spans, QWidget* parent)
+GridFooter::GridFooter(QTableView* view, GridModel* model, const QList<GridColumnSpan>& spans, QWidget* parent)
     : QWidget(parent), m_view(view), m_model(model), m_spans(spans)
 {
     setObjectName(QStringLiteral("gridFooter"));
@@ -25,10 +25,10 @@ bool GridFooter::shown(int col) const
     return col > 0 && col < m_model->gridCols() && !hh->isSectionHidden(col) && hh->sectionSize(col) > 0;
 }
 
-std::optional<StringGrid::ColumnSpan> GridFooter::spanOf(int col) const
+std::optional<GridColumnSpan> GridFooter::spanOf(int col) const
 {
     const QHeaderView* hh = m_view->horizontalHeader();
-    for (const StringGrid::ColumnSpan& s : m_spans) {
+    for (const GridColumnSpan& s : m_spans) {
         if (col < s.first || col > s.second)
             continue;
         int lo = INT_MAX, hi = INT_MIN, count = 0;
@@ -108,7 +108,7 @@ void GridFooter::paintEvent(QPaintEvent*)
     if (vh->isVisible())
         drawCell(0, QRect(vh->geometry().left(), 0, vh->width(), height()));
     p.setClipRect(QRect(left, 0, m_view->viewport()->width(), height()));
-    QList<StringGrid::ColumnSpan> drawn;
+    QList<GridColumnSpan> drawn;
     for (int c = 1; c < m_model->gridCols(); ++c) {
         if (!shown(c))
             continue;
@@ -123,53 +123,4 @@ void GridFooter::paintEvent(QPaintEvent*)
         drawn << *span;
         drawCell(span->first, cellRect(c));
     }
-}
-
-// --- footer
-
-void StringGrid::setFloatingFooter(bool on)
-{
-    m_model->setFooter(on);
-    m_footer->setVisible(on);
-    m_footer->update();
-}
-
-bool StringGrid::hasFloatingFooter() const
-{
-    return m_model->footer();
-}
-int StringGrid::footerRow() const
-{
-    return m_model->footerRow();
-}
-
-void StringGrid::setFooterColor(const QColor& c)
-{
-    m_footer->color = c;
-    m_footer->update();
-}
-
-void StringGrid::setFooterSpans(const QList<ColumnSpan>& spans)
-{
-    m_footerSpans.clear();
-    for (const ColumnSpan& s : spans) {
-        if (s.first > 0 && s.first < s.second)
-            m_footerSpans << s;
-    }
-    m_footer->update();
-}
-
-QRect StringGrid::footerCellRect(int col) const
-{
-    return m_footer->cellRect(col);
-}
-
-QWidget* StringGrid::footerWidget() const
-{
-    return m_footer;
-}
-
-QString StringGrid::footerShownText(int col) const
-{
-    return m_footer->shownText(col);
 }

@@ -1,7 +1,7 @@
 #include "StringGrid.h"
 
 #include "GridDelegate.h"
-#include "GridFooter_p.h"
+#include "GridFooter.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -546,4 +546,53 @@ void StringGrid::setCellHints(bool on)
 QRect StringGrid::cellRect(int col, int row) const
 {
     return m_view->visualRect(m_model->index(GridModel::toModelRow(row), col));
+}
+
+// --- footer
+
+void StringGrid::setFloatingFooter(bool on)
+{
+    m_model->setFooter(on);
+    m_footer->setVisible(on);
+    m_footer->update();
+}
+
+bool StringGrid::hasFloatingFooter() const
+{
+    return m_model->footer();
+}
+int StringGrid::footerRow() const
+{
+    return m_model->footerRow();
+}
+
+void StringGrid::setFooterColor(const QColor& c)
+{
+    m_footer->color = c;
+    m_footer->update();
+}
+
+void StringGrid::setFooterSpans(const QList<ColumnSpan>& spans)
+{
+    m_footerSpans.clear();
+    for (const ColumnSpan& s : spans) {
+        if (s.first > 0 && s.first < s.second)
+            m_footerSpans << s;
+    }
+    m_footer->update();
+}
+
+QRect StringGrid::footerCellRect(int col) const
+{
+    return m_footer->cellRect(col);
+}
+
+QWidget* StringGrid::footerWidget() const
+{
+    return m_footer;
+}
+
+QString StringGrid::footerShownText(int col) const
+{
+    return m_footer->shownText(col);
 }

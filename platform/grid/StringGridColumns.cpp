@@ -3,7 +3,7 @@
 // sorting by a header click, and the column settings applied to the view.
 #include "StringGrid.h"
 
-#include "GridFooter_p.h"
+#include "GridFooter.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>

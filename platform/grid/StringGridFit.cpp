@@ -3,7 +3,7 @@
 #include "StringGrid.h"
 
 #include "GridDelegate.h"
-#include "GridFooter_p.h"
+#include "GridFooter.h"
 
 #include "FittedText.h"
 

@@ -1,6 +1,7 @@
 #include "GridPanel.h"
 
 #include "DesignerEditors_p.h"
+#include "NumberText.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -145,7 +146,7 @@ void GridPanel::commit()
         col.caption = text(ColCaption);
         // The cell shows the width rounded; unchanged text keeps the exact width.
         bool ok = false;
-        const double w = text(ColWidth).toDouble(&ok);
+        const double w = numbertext::Parse(text(ColWidth), &ok);
         if (ok && w > 0 && text(ColWidth) != QString::number(col.width))
             col.width = w;
         col.align = alignFromText(text(ColAlign));

@@ -1,6 +1,7 @@
 #include "ParameterPanel.h"
 
 #include "DesignerEditors_p.h"
+#include "NumberText.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -79,11 +80,7 @@ void ParameterPanel::commit()
         seen << p.name.toUpper();
         p.type = text(ColType).contains(QStringLiteral("数")) ? Parameter::Type::Number : Parameter::Type::Text;
         if (p.type == Parameter::Type::Number) {
-            QString v = text(ColValue);
-            v.remove(QLatin1Char(','));
-            bool ok = false;
-            const double n = v.toDouble(&ok);
-            p.value = ok ? n : 0.0;
+            p.value = numbertext::Parse(text(ColValue)); // 0 for no number
         } else {
             p.value = table->item(r, ColValue) ? table->item(r, ColValue)->text() : QString();
         }

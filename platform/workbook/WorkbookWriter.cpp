@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include "NumberText.h"
 #include "XlsxWriterLib.h"
 
 #include <cmath>
@@ -89,16 +89,7 @@ bool IsPlainNumberText(const QString& text)
 
 bool NumberOfCell(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const double d = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    *value = d;
-    return true;
+    return numbertext::ParseAmount(text, value);
 }
 
 namespace {
@@ -218,7 +209,7 @@ private:
             case ColumnKind::Auto:
                 asNumber = m_sheet.numbersAsNumbers && IsPlainNumberText(text);
                 if (asNumber)
-                    number = text.toDouble();
+                    number = numbertext::Parse(text);
                 break;
             }
         }

@@ -14,32 +14,22 @@
 #include "SysParas.h"
 
 using report::CellKind;
+using report::Centre;
+using report::col;
 using report::Column;
 using report::Definition;
 using report::FieldList;
 using report::Filters;
+using report::hidden;
+using report::Left;
 using report::Pattern;
 using report::Query;
+using report::Right;
 using report::SelectBuilder;
 
 namespace salereport {
 
 namespace {
-
-constexpr int Left = -1;
-constexpr int Centre = 0;
-constexpr int Right = 1;
-
-Column col(const char* field, const char* caption, int align = Left, int width = 80)
-{
-    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
-}
-
-// A hidden column: the block key or an id the code reads.
-Column hidden(const char* field, const char* caption)
-{
-    return col(field, caption, Left, 0);
-}
 
 // The typed text as a LIKE value that matches it anywhere, "%", "_" and "!"
 // taken literally.

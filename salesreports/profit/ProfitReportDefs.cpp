@@ -13,28 +13,21 @@
 #include <QHash>
 #include <QPair>
 
-#include <cmath>
-
+using report::Centre;
+using report::col;
 using report::Column;
 using report::Definition;
 using report::FieldList;
 using report::Filters;
+using report::Left;
 using report::Pattern;
 using report::Query;
+using report::Right;
 using report::SelectBuilder;
 
 namespace salesrpt {
 
 namespace {
-
-constexpr int Left = -1;
-constexpr int Centre = 0;
-constexpr int Right = 1;
-
-Column col(const char* field, const char* caption, int align = Left, int width = 80)
-{
-    return Column{QString::fromLatin1(field), QString::fromUtf8(caption), align, width};
-}
 
 // The stock-in kinds of the profit report, by the choice's index: those
 // bringing products in, materials in, or both, as the kinds' numbering rows
@@ -404,9 +397,11 @@ const Definition& cached(int slot, Make make)
 
 double CommissionRate(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    // A rate is a fraction and has no thousands: "0,05" is a decimal comma
+    // typed by mistake, counted 0 rather than read as 5.
+    if (text.contains(QLatin1Char(',')))
+        return 0.0;
+    return ParseNumber(text); // 0 for no number
 }
 
 AbcThresholds ReadAbcThresholds(const QString& a, const QString& b, const QString& c)

@@ -8,35 +8,15 @@
 #include "BillTotals.h"
 #include "FakeProducts.h"
 #include "LineArithmetic.h"
+#include "LineCases.h"
 
 #include <QtTest>
 
 using namespace bills;
+using linecases::pairs;
+using linecases::settingsFrom;
 
 namespace {
-
-QList<QPair<QString, QString>> pairs(const QString& text)
-{
-    QList<QPair<QString, QString>> out;
-    for (const QString& item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        out.append({item.left(eq), item.mid(eq + 1)});
-    }
-    return out;
-}
-
-BillSettings plain()
-{
-    BillSettings s;
-    s.AutoFillPrice = QStringLiteral("0");
-    s.PRICEZHEKOU = QStringLiteral("0");
-    s.CBPRICEFROM = QStringLiteral("0");
-    s.AUTOCALQTY = QStringLiteral("0");
-    s.TUIDAOSUANFA = QStringLiteral("0");
-    s.GuigeToQty = QStringLiteral("0");
-    s.GuigeToQtyFG = QStringLiteral("*");
-    return s;
-}
 
 test::FakeProducts master()
 {
@@ -58,7 +38,7 @@ test::FakeProducts master()
 // factor (PRICEZHEKOU "0"), or with it ("1").
 BillSettings priced(const QString& factor)
 {
-    BillSettings s = plain();
+    BillSettings s = settingsFrom(QString());
     s.AutoFillPrice = QStringLiteral("1");
     s.PRICEZHEKOU = factor;
     return s;
@@ -127,7 +107,7 @@ private slots:
         for (const auto& [k, v] : pairs(before))
             line.setText(k, v);
         test::FakeProducts m = master();
-        CellEdited(line, edited, plain(), m, QString(), bills::billKind(SalesReturn)->math);
+        CellEdited(line, edited, settingsFrom(QString()), m, QString(), bills::billKind(SalesReturn)->math);
         for (const auto& [k, v] : pairs(after))
             QCOMPARE(line.text(k), v);
     }

@@ -10,40 +10,26 @@
 
 #include <QtTest>
 
+#include <iterator>
+
 namespace {
 
-using Seed = int (*)(const QSqlDatabase&);
-
+// Every layout the button seeds, with the rows it adds to an empty table.
 struct Procedure {
     const char* layout;
-    Seed seed;
     int columns;
 };
 
 // In the order the settings window runs them.
 const Procedure kProcedures[] = {
-    {"销售查单-送货单", SeedGridSaleBillQuery, 84},
-    {"销售查单-送货单2", SeedGridSaleBillQuery2, 39},
-    {"销售查单-退货单", SeedGridSaleReturnQuery, 22},
-    {"销售查单-退货单2", SeedGridSaleReturnQuery2, 11},
-    {"销售查单-订单", SeedGridOrderQuery, 37},
-    {"销售查单-订单2", SeedGridOrderQuery2, 14},
-    {"仓存查单-产品出仓单", SeedGridProductOutQuery, 25},
-    {"仓存查单-产品出仓单2", SeedGridProductOutQuery2, 13},
-    {"仓存查单-产品进仓单", SeedGridProductInQuery, 25},
-    {"仓存查单-产品进仓单2", SeedGridProductInQuery2, 13},
-    {"仓存查单-材料出库单", SeedGridMaterialOutQuery, 25},
-    {"仓存查单-材料出库单2", SeedGridMaterialOutQuery2, 13},
-    {"仓存查单-材料进库单", SeedGridMaterialInQuery, 25},
-    {"仓存查单-材料进库单2", SeedGridMaterialInQuery2, 13},
-    {"采购查单-采购入库单", SeedGridProcureInQuery, 21},
-    {"采购查单-采购入库单2", SeedGridProcureInQuery2, 13},
-    {"采购查单-采购退货单", SeedGridProcureReturnQuery, 21},
-    {"采购查单-采购退货单2", SeedGridProcureReturnQuery2, 13},
-    {"销售对账单", SeedGridSaleStatement, 72},
-    {"cqsaleshoukuan", SeedGridSaleReceipts, 15},
-    {"cqcgfukuan", SeedGridSupplierPayments, 14},
-    {"piperfinance", SeedGridVouchers, 11},
+    {"销售查单-送货单", 84},      {"销售查单-送货单2", 39},     {"销售查单-退货单", 22},
+    {"销售查单-退货单2", 11},     {"销售查单-订单", 37},        {"销售查单-订单2", 14},
+    {"仓存查单-产品出仓单", 25},  {"仓存查单-产品出仓单2", 13}, {"仓存查单-产品进仓单", 25},
+    {"仓存查单-产品进仓单2", 13}, {"仓存查单-材料出库单", 25},  {"仓存查单-材料出库单2", 13},
+    {"仓存查单-材料进库单", 25},  {"仓存查单-材料进库单2", 13}, {"采购查单-采购入库单", 21},
+    {"采购查单-采购入库单2", 13}, {"采购查单-采购退货单", 21},  {"采购查单-采购退货单2", 13},
+    {"销售对账单", 72},           {"cqsaleshoukuan", 15},       {"cqcgfukuan", 14},
+    {"piperfinance", 11},
 };
 
 int rowsOf(const QString& layout)
@@ -76,9 +62,13 @@ void TestSeeds::layoutsFillAnEmptyTable()
 {
     TestDb db(TestDb::Kind::Bare);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 0);
+    // The table names every seeded layout, in the order the button runs them.
+    QCOMPARE(seedLayouts().size(), qsizetype(std::size(kProcedures)));
+    for (qsizetype i = 0; i < seedLayouts().size(); ++i)
+        QCOMPARE(seedLayouts()[i].name, u(kProcedures[i].layout));
     int total = 0;
     for (const Procedure& p : kProcedures) {
-        QCOMPARE(p.seed(db.db()), p.columns);
+        QCOMPARE(SeedGridLayout(u(p.layout), db.db()), p.columns);
         QCOMPARE(rowsOf(u(p.layout)), p.columns);
         total += p.columns;
     }
@@ -86,15 +76,15 @@ void TestSeeds::layoutsFillAnEmptyTable()
     QCOMPARE(rowsOf(u("销售对账单")), 72);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), total);
     for (const Procedure& p : kProcedures)
-        QCOMPARE(p.seed(db.db()), 0);
+        QCOMPARE(SeedGridLayout(u(p.layout), db.db()), 0);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), total);
 }
 
 void TestSeeds::layoutRowsCarryTheirValues()
 {
     TestDb db(TestDb::Kind::Bare);
-    SeedGridSaleBillQuery();
-    SeedGridSaleReturnQuery();
+    SeedGridLayout(u("销售查单-送货单"));
+    SeedGridLayout(u("销售查单-退货单"));
     struct Row {
         const char* layout;
         const char* field;
@@ -134,7 +124,7 @@ void TestSeeds::newDatabaseNeedsNoSeed()
     const int permissions = sql::scalar("select count(*) from cq_ModulePermission").toInt();
     QCOMPARE(SeedSaleBillHeaderTexts(), 0);
     for (const Procedure& p : kProcedures)
-        QCOMPARE(p.seed(db.db()), 0);
+        QCOMPARE(SeedGridLayout(u(p.layout), db.db()), 0);
     QCOMPARE(SeedAuditPermissions(), 0);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), rows);
     QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), permissions);
@@ -147,7 +137,7 @@ void TestSeeds::userChangesSurvive()
     sql::exec(
         "update picxGridsetting set fshowname = :c, fwidth = 120, findex = 2 where ftablename = :t and ffieldname = :f",
         {{"c", u("客户")}, {"t", key["t"]}, {"f", key["f"]}});
-    QCOMPARE(SeedGridSaleBillQuery(), 0);
+    QCOMPARE(SeedGridLayout(u("销售查单-送货单")), 0);
     QSqlQuery q = sql::exec(
         "select fshowname, fwidth, findex, FStr1 from picxGridsetting where ftablename = :t and ffieldname = :f", key);
     QVERIFY(q.next());
@@ -164,7 +154,7 @@ void TestSeeds::deletedRowReturns()
     sql::exec("delete from picxGridsetting where ftablename = :t and ffieldname in ('fqty', 'fdayin')",
               {{"t", u("销售对账单")}});
     QCOMPARE(rowsOf(u("销售对账单")), 70);
-    QCOMPARE(SeedGridSaleStatement(), 2);
+    QCOMPARE(SeedGridLayout(u("销售对账单")), 2);
     QSqlQuery q = sql::exec(
         "select fshowname, fwidth, FCOLID from picxGridsetting where ftablename = :t and ffieldname = 'fdayin'",
         {{"t", u("销售对账单")}});
@@ -178,11 +168,11 @@ void TestSeeds::deletedRowReturns()
 void TestSeeds::twinLayoutsAreSeparate()
 {
     TestDb db(TestDb::Kind::Bare);
-    QCOMPARE(SeedGridSaleBillQuery(), 84);
+    QCOMPARE(SeedGridLayout(u("销售查单-送货单")), 84);
     QCOMPARE(rowsOf(u("销售查单-送货单2")), 0);
-    QCOMPARE(SeedGridSaleBillQuery2(), 39);
+    QCOMPARE(SeedGridLayout(u("销售查单-送货单2")), 39);
     sql::exec("delete from picxGridsetting where ftablename = :t", {{"t", u("仓存查单-产品进仓单2")}});
-    QCOMPARE(SeedGridProductInQuery(), 25);
+    QCOMPARE(SeedGridLayout(u("仓存查单-产品进仓单")), 25);
     QCOMPARE(rowsOf(u("仓存查单-产品进仓单2")), 0);
     QCOMPARE(rowsOf(u("仓存查单-产品出仓单")), 0);
 }

@@ -35,6 +35,7 @@ void TestTextWords::isNumeric_data()
     QTest::newRow("blanks only") << "   " << false;
     QTest::newRow("letters") << "abc" << false;
     QTest::newRow("grouping comma") << "1,234.5" << false;
+    QTest::newRow("not a number word") << "nan" << false;
     QTest::newRow("infinity word") << "inf" << false;
     QTest::newRow("two points") << "1.2.3" << false;
     QTest::newRow("full-width digits") << "１２" << false;

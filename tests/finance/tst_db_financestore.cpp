@@ -818,9 +818,12 @@ void TestFinanceStore::openingAmountTexts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("separator") << 0 << "甲"
-                               << "1,000"
-                               << "【初始余额】输入有误！";
+    QTest::newRow("infinity") << 0 << "甲"
+                              << "inf"
+                              << "【初始余额】输入有误！";
+    QTest::newRow("not a number") << 1 << "乙"
+                                  << "nan"
+                                  << "【初始余额】输入有误！";
     QTest::newRow("empty amount") << 0 << "甲"
                                   << ""
                                   << "【初始余额】输入有误！";

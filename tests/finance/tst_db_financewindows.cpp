@@ -554,7 +554,8 @@ void TestFinanceWindows::openingsAddedInTheDialog()
     QCOMPARE(g.colWidth(1), 0);
     QCOMPARE(g.cells(4, g.footerRow()), QStringLiteral("0.00"));
     const double before = GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate::currentDate()).toDouble();
-    QString typed = QStringLiteral("1,000");
+    // "inf" is no amount; "1,000" is the 1000 the editors read it as.
+    QString typed = QStringLiteral("inf");
     w.runDialog = [&](finance::OpeningDialog& d) {
         d.show();
         d.edcs->setEditText(QStringLiteral("甲"));
@@ -564,7 +565,7 @@ void TestFinanceWindows::openingsAddedInTheDialog()
     w.spnewbillClick();
     QCOMPARE(boxes.lastText(), QStringLiteral("【初始余额】输入有误！"));
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan"), QStringLiteral("ftype = 2")), 0);
-    typed = QStringLiteral("1000");
+    typed = QStringLiteral("1,000");
     w.spnewbillClick();
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan"), QStringLiteral("ftype = 2")), 1);
     QCOMPARE(g.cells(2, 1), QStringLiteral("甲"));

@@ -9,50 +9,16 @@
 #include "BillKinds.h"
 #include "FakeProducts.h"
 #include "LineArithmetic.h"
+#include "LineCases.h"
 #include "ProductToLine.h"
 
 #include <QtTest>
 
 using namespace bills;
+using linecases::pairs;
+using linecases::settingsFrom;
 
 namespace {
-
-QList<QPair<QString, QString>> pairs(const QString& text)
-{
-    QList<QPair<QString, QString>> out;
-    for (const QString& item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        out.append({item.left(eq), item.mid(eq + 1)});
-    }
-    return out;
-}
-
-BillSettings settingsFrom(const QString& text)
-{
-    BillSettings s;
-    s.AutoFillPrice = QStringLiteral("0");
-    s.AutoGetJH = QStringLiteral("0");
-    s.AUTOCALQTY = QStringLiteral("0");
-    s.GuigeToQty = QStringLiteral("0");
-    s.GuigeToQtyFG = QStringLiteral("*");
-    for (const auto& [k, v] : pairs(text)) {
-        if (k == QLatin1String("AutoFillPrice"))
-            s.AutoFillPrice = v;
-        else if (k == QLatin1String("AutoGetJH"))
-            s.AutoGetJH = v;
-        else if (k == QLatin1String("AUTOCALQTY"))
-            s.AUTOCALQTY = v;
-        else if (k == QLatin1String("GuigeToQty"))
-            s.GuigeToQty = v;
-        else if (k == QLatin1String("priceround"))
-            s.priceround = v;
-        else if (k == QLatin1String("TIAOMAINPUTQTY"))
-            s.TIAOMAINPUTQTY = v;
-        else
-            qFatal("unknown setting %s", qPrintable(k));
-    }
-    return s;
-}
 
 ProductRow product(qint32 id, const QString& code, const QString& model, const QString& spec, const QString& purchase,
                    const QString& weight)

@@ -109,6 +109,15 @@ private slots:
         QTest::newRow("tax text") << "defaultShuilv"
                                   << "13%"
                                   << "默认税率输入错误，请更正!" << b << "edDEFAULTSHUILV";
+        QTest::newRow("tax infinity") << "defaultShuilv"
+                                      << "inf"
+                                      << "默认税率输入错误，请更正!" << b << "edDEFAULTSHUILV";
+        QTest::newRow("barcode qty nan") << "tiaomaQty"
+                                         << "nan"
+                                         << "“条码开单自动输入数量”输入错误，请更正!" << b << "edTIAOMAINPUTQTY";
+        QTest::newRow("start grouped") << "beginBillNo"
+                                       << "1,000"
+                                       << "" << b << "";
         QTest::newRow("barcode qty text") << "tiaomaQty"
                                           << "十"
                                           << "“条码开单自动输入数量”输入错误，请更正!" << b << "edTIAOMAINPUTQTY";
@@ -136,6 +145,20 @@ private slots:
         QCOMPARE(r->message, message);
         QCOMPARE(r->tab, tab);
         QCOMPARE(r->control, control);
+    }
+
+    // A number box is read as every number is ("1,000" is 1000) and saved
+    // without its commas, for the readers of plain figures.
+    void numberBoxesAreSavedWithoutCommas()
+    {
+        Entries e = good();
+        e.beginBillNo = QStringLiteral("1,000");
+        e.tiaomaQty = QStringLiteral(" 1,500 ");
+        e.defaultShuilv = QStringLiteral("0.13");
+        QVERIFY(!syssetting::CheckSettings(e));
+        QCOMPARE(e.beginBillNo, QStringLiteral("1000"));
+        QCOMPARE(e.tiaomaQty, QStringLiteral("1500"));
+        QCOMPARE(e.defaultShuilv, QStringLiteral("0.13"));
     }
 
     void emptyEntriesTakeTheirDefaults()

@@ -1,17 +1,22 @@
 // One table of numbers through every path that shows them: the platform
 // formatter itself, the screen (cell patterns and a grid footer) and the
 // report engine (a printed parameter). A printed total and the same total
-// on the screen must read alike.
+// on the screen must read alike, and every reader of a number text reads
+// the same figure.
 
 #include "GridLayouts.h"
+#include "Lookups.h"
 #include "NumberFormat.h"
 #include "NumberText.h"
 #include "SysParas.h"
 #include "grid/StringGrid.h"
 #include "reportengine/NumberPattern.h"
 #include "reportengine/ReportDocument.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -40,8 +45,8 @@ class TestNumberPaths : public QObject {
 private slots:
     void cases_data();
     void cases();
-    void parseAgreesOnBothPaths_data();
-    void parseAgreesOnBothPaths();
+    void parseAgreesEverywhere_data();
+    void parseAgreesEverywhere();
 };
 
 void TestNumberPaths::cases_data()
@@ -126,32 +131,69 @@ void TestNumberPaths::cases()
     QCOMPARE(footer, text);
 }
 
-void TestNumberPaths::parseAgreesOnBothPaths_data()
+// What the one reader takes, and every reader of a typed or shown number
+// coming to its answer: a cell, an amount box, a printed field, a report
+// parameter and an export's number column. Blanks around, "," anywhere, a
+// sign, a point and an exponent; never "inf" or "nan".
+void TestNumberPaths::parseAgreesEverywhere_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
-    QTest::newRow("grouped") << " 12,345.60 " << true << 12345.6;
+    QTest::newRow("grouped thousands") << "1,000" << true << 1000.0;
+    QTest::newRow("grouped with blanks") << " 12,345.60 " << true << 12345.6;
+    QTest::newRow("blanks around") << " 1.5 " << true << 1.5;
     QTest::newRow("negative") << "-3" << true << -3.0;
-    QTest::newRow("exponent") << "1e15" << true << 1e15;
+    QTest::newRow("minus zero is zero") << "-0" << true << 0.0;
+    QTest::newRow("exponent") << "1e3" << true << 1000.0;
+    QTest::newRow("large exponent") << "1e15" << true << 1e15;
+    QTest::newRow("negative exponent") << "2.5E-2" << true << 0.025;
+    QTest::newRow("plus sign") << "+7" << true << 7.0;
+    QTest::newRow("no leading digit") << ".5" << true << 0.5;
+    QTest::newRow("leading zeros") << "007" << true << 7.0;
+    QTest::newRow("infinity is no number") << "inf" << false << 0.0;
+    QTest::newRow("negative infinity") << "-inf" << false << 0.0;
+    QTest::newRow("infinity spelt out") << "Infinity" << false << 0.0;
+    QTest::newRow("NaN is no number") << "nan" << false << 0.0;
+    QTest::newRow("too large") << "1e999" << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blanks") << "   " << false << 0.0;
-    QTest::newRow("infinity is no number") << "inf" << false << 0.0;
-    QTest::newRow("NaN is no number") << "nan" << false << 0.0;
+    QTest::newRow("blank inside") << "1 000" << false << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("unit after") << "12元" << false << 0.0;
+    QTest::newRow("full-width digits") << "１２" << false << 0.0;
 }
 
-void TestNumberPaths::parseAgreesOnBothPaths()
+void TestNumberPaths::parseAgreesEverywhere()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(double, value);
+    bool parsed = !ok;
+    const double v = numbertext::Parse(text, &parsed);
+    QCOMPARE(parsed, ok);
+    QCOMPARE(v, value);
+    QVERIFY(v != 0 || !std::signbit(v)); // "-0" is read as 0, no sign
+
     bool screenOk = !ok;
     QCOMPARE(ParseNumber(text, &screenOk), value);
     QCOMPARE(screenOk, ok);
-    double printed = -1;
-    QCOMPARE(report::parseNumber(text, &printed), ok);
-    QCOMPARE(printed, ok ? value : -1.0);
+    // The plain form alone: a pack or a sheet's figure has no commas.
+    QCOMPARE(IsNumeric(text), ok && !text.contains(QLatin1Char(',')));
+    // An amount box, a printed field and an export's number column leave
+    // the figure they had when the text is no number.
+    for (const auto& read : {numbertext::ParseAmount, report::parseNumber, NumberOfCell}) {
+        double figure = -1;
+        QCOMPARE(read(text, &figure), ok);
+        QCOMPARE(figure, ok ? value : -1.0);
+    }
+    // A number parameter shows the figure; any other text stays text.
+    report::Parameter p;
+    p.type = report::Parameter::Type::Number;
+    p.setText(text);
+    QCOMPARE(p.value, ok ? QVariant(value) : QVariant(text));
 }
 
 QTEST_MAIN(TestNumberPaths)

@@ -2,6 +2,8 @@
 
 #include "reportengine/ReportError.h"
 
+#include "NumberText.h"
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -300,10 +302,8 @@ bool Control::loadPictureFromFile(const QString& path)
 
 void Parameter::setText(const QString& text)
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
     bool ok = false;
-    const double n = t.toDouble(&ok);
+    const double n = numbertext::Parse(text, &ok);
     if (type == Type::Number && ok)
         value = n;
     else
