@@ -13,6 +13,7 @@
 #include "BenchWindow.h"
 #include "DatabaseUpgrade.h"
 #include "LoginUsers.h"
+#include "MsgBox.h"
 #include "Password.h"
 #include "RegisterWindows.h"
 #include "Settings.h"
@@ -73,6 +74,8 @@ int child(const QString& database)
     settings::Write(settings::NetType, QStringLiteral("0"));
     settings::Write(settings::DataPath, database);
     RegisterBuiltWindows();
+    // A box would wait for a click: each is answered and named at the end.
+    MsgBoxRecorder boxes;
     TfrmData data;
     QElapsedTimer t;
     Paints paints(t);
@@ -111,6 +114,8 @@ int child(const QString& database)
     qApp->exec();
     qApp->removeEventFilter(&paints);
     const long processor = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+    for (const QString& text : boxes.texts())
+        std::printf("box: %s\n", qPrintable(text));
     if (!LoginOK) {
         std::printf("the login failed\n");
         return 1;

@@ -139,6 +139,12 @@ PgSession pgSession(const QSqlDatabase& db)
     return s;
 }
 
+PgSession pgKnownSession(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&sessionsMutex());
+    return knownSessions().value(db.connectionName()).session;
+}
+
 void forgetPgSession(const QSqlDatabase& db)
 {
     QMutexLocker lock(&sessionsMutex());

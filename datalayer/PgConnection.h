@@ -33,6 +33,9 @@ struct PgSession {
 // The session of the connection; its start is read once per session (a
 // new or reopened connection reads it again). Unknown when it cannot be read.
 PgSession pgSession(const QSqlDatabase& db);
+// What pgSession() last read of the connection, without asking the server
+// (whose session may be lost by now); unknown when nothing was read.
+PgSession pgKnownSession(const QSqlDatabase& db);
 // Forgets what pgSession() read: the connection has a new session.
 void forgetPgSession(const QSqlDatabase& db);
 

@@ -105,7 +105,7 @@ void Transaction::commit(const std::function<bool()>& stored)
         --sql::openDepth()[m_db.connectionName()];
         // The session as it was read at BEGIN (kept until the connection
         // is opened anew); a session not read then cannot be told apart.
-        sql::PgSession session = sql::pgSession(m_db);
+        sql::PgSession session = sql::pgKnownSession(m_db);
         if (session.process != m_serverProcess)
             session = {};
         findOutLostCommit(m_db, session, stored, e);
