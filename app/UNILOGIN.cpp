@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "DbHealth.h"
 #include "IniFile.h"
+#include "LoginWait.h"
 #include "LoginUsers.h"
 #include "MsgBox.h"
 #include "Password.h"
@@ -187,11 +188,42 @@ void TFRMLOGIN::FormShow()
     edPassword->setFocus();
 }
 
+namespace {
+
+// The busy cursor of a login, as long as it lives (a child of the dialog,
+// found by its name: it ends with the dialog at the latest).
+const QString kBusyCursor = QStringLiteral("merloLoginBusyCursor");
+
+class BusyCursor : public QObject {
+public:
+    explicit BusyCursor(QObject* parent) : QObject(parent)
+    {
+        setObjectName(kBusyCursor);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor() override { QApplication::restoreOverrideCursor(); }
+};
+
+void showBusy(TFRMLOGIN* login)
+{
+    if (!login->findChild<QObject*>(kBusyCursor, Qt::FindDirectChildrenOnly))
+        new BusyCursor(login);
+}
+
+} // namespace
+
+void EndLoginWait(TFRMLOGIN* login)
+{
+    if (login)
+        delete login->findChild<QObject*>(kBusyCursor, Qt::FindDirectChildrenOnly);
+}
+
 void TFRMLOGIN::btnLoginClick()
 {
     // A database that cannot be opened or read (missing, damaged, foreign,
     // locked for too long) ends the program with the reason.
     const auto connectFailed = [this](const QString& reason, const QString& details) {
+        EndLoginWait(this);
         if (frmData)
             frmData->Close();
         MsgBox::warning(this, QStringLiteral("连接账套失败！ \n") + reason, details);
@@ -199,12 +231,18 @@ void TFRMLOGIN::btnLoginClick()
         LoginOK = false;
         reject();
     };
+    // From Return to the main window the clerk sees the program at work.
+    showBusy(this);
     const QString location = LoginDatabaseLocation();
-    QString error;
-    QString details;
-    if (!frmData->Open(location, &error, &details)) {
-        connectFailed(error, details);
-        return;
+    // The database the dialog opened to list its users is the one logged
+    // into: opened once, its check and its notices paid once.
+    if (!frmData->isOpen() || ConnectionString != location) {
+        QString error;
+        QString details;
+        if (!frmData->Open(location, &error, &details)) {
+            connectFailed(error, details);
+            return;
+        }
     }
 
     const QString name = edUser->currentText().trimmed();
@@ -217,6 +255,7 @@ void TFRMLOGIN::btnLoginClick()
         return;
     }
     if (!login.ok) {
+        EndLoginWait(this);
         MsgBox::error(this, QStringLiteral(" 用户名或密码不正确！"));
         edUser->setFocus();
         return;
@@ -225,6 +264,9 @@ void TFRMLOGIN::btnLoginClick()
     LoginOK = true;
     settings::Write(settings::DataUserName, name);
     const QString cannotSave = DatabaseWriteProblem(frmData->connection(), location);
+    // A box waits for the clerk: the busy cursor is not shown over it.
+    if (!cannotSave.isEmpty() || frmData->madePrivate())
+        EndLoginWait(this);
     if (!cannotSave.isEmpty())
         MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), frmData->damage());
     if (frmData->madePrivate())

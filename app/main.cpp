@@ -17,6 +17,7 @@
 #include "uniMain.h"
 #include "QtChinese.h"
 #include "SingleInstance.h"
+#include "SqliteLibrary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -168,6 +169,10 @@ int runWithoutWindows(int& argc, char* argv[], const CommandLine& line, const QS
         std::cout << "merlo " << MERLO_VERSION << "\n";
         return 0;
     }
+    if (const QString problem = sql::SqliteLibraryProblem(); !problem.isEmpty()) {
+        std::cerr << problem.toStdString() << std::endl;
+        return 1;
+    }
     if (parser.isSet(line.useDb))
         return useDb(parser.value(line.useDb));
     return initDb(parser.positionalArguments().value(0), parser.values(line.adminPassword), parser.isSet(line.use));
@@ -184,6 +189,10 @@ int runProgram(int& argc, char* argv[])
     }
     GuardedApplication app(argc, argv);
     InstallQtChinese(app);
+    if (const QString problem = sql::SqliteLibraryProblem(); !problem.isEmpty()) {
+        MsgBox::error(nullptr, problem);
+        return 1;
+    }
     // One instance per user and installation: a second start raises the
     // running window and ends before any window of its own is made. When no
     // guard can be set up, the program starts without one and says so.

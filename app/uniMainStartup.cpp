@@ -6,6 +6,8 @@
 #include "DatabaseUpgrade.h"
 #include "DbFaults.h"
 #include "HandlerGuard.h"
+#include "LateCheck.h"
+#include "LoginWait.h"
 #include "DbHealth.h"
 #include "DbMaintenance.h"
 #include "DocFiles.h"
@@ -68,6 +70,13 @@ void TfrmMain::FormShow()
     if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly)
         && sql::readOnlyReason(frmData->connection()).isEmpty())
         TimerFirst->start();
+    EndLoginWait(m_login);
+    // What the open could not check of a large file is checked now, while
+    // the clerk works; once the window has painted.
+    QTimer::singleShot(0, frmData, [] {
+        if (frmData)
+            dbfault::checkTheRestLater(*frmData);
+    });
 }
 
 bool TfrmMain::openSession()
@@ -98,7 +107,9 @@ bool TfrmMain::openSession()
         if (sql::readOnlyReason(frmData->connection()).isEmpty())
             UpgradeDatabase();
         LoadSysParas();
+        dbfault::rememberBackupFolder(SysParas.AUTOBACKUP);
     } catch (const DbError& e) {
+        EndLoginWait(m_login);
         MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
         endProgram();
         return false;

@@ -1,12 +1,16 @@
 // Times the check for damage a SQLite database gets when the data module
 // opens it, on a large file: the data module's whole open, the check alone
-// within its budget, and SQLite's full quick check beside it.
+// within the open's budget, the whole check in the background as it runs
+// after the login (dbfault::LateCheck), and SQLite's full quick check on the
+// program's thread beside it; the machine's load beside each.
 //
 // MERLO_BENCH_DB=file names the database (a copy kept by bench_funclib with
 // MERLO_BENCH_KEEP: 1,000,000 lines); it is copied first and only the copy
 // is opened. BENCH_RUNS (default 5) opens it that many times. Not a test.
 
+#include "BenchWindow.h"
 #include "DbFaults.h"
+#include "LateCheck.h"
 #include "SqliteConnection.h"
 #include "uniData.h"
 
@@ -16,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -63,7 +68,8 @@ int main(int argc, char** argv)
     }
     const int runs = qMax(1,
                           qEnvironmentVariableIntValue("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5);
-    out << "file: " << QFileInfo(path).size() / (1024 * 1024) << " MB, budget " << dbfault::kQuickCheckMs << " ms\n";
+    const int budget = dbfault::openCheckBudget(QFileInfo(path).size());
+    out << "file: " << QFileInfo(path).size() / (1024 * 1024) << " MB, the open's budget " << budget << " ms\n";
 
     std::vector<double> opens, checks;
     bool finished = false;
@@ -78,10 +84,21 @@ int main(int argc, char** argv)
         }
         opens.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        const QString damage = dbfault::QuickCheck(data.connection(), dbfault::kQuickCheckMs, &finished);
+        const QString damage = dbfault::QuickCheck(data.connection(), budget, &finished);
         checks.push_back(t.nsecsElapsed() / 1e6);
         if (!damage.isEmpty())
             out << "damage: " << damage << '\n';
+        const double load = benchwindow::LoadAverage();
+        t.restart();
+        {
+            dbfault::LateCheck late(path, nullptr);
+            QString found;
+            QObject::connect(&late, &dbfault::LateCheck::damageFound, [&found](const QString& a) { found = a; });
+            while (late.running())
+                QThread::msleep(1);
+            out << "the whole check in the background: " << t.nsecsElapsed() / 1e6 << " ms (load " << load << ")"
+                << (found.isEmpty() ? QString() : QStringLiteral(", damage: ") + found) << '\n';
+        }
         data.Close();
     }
     out << "data module open (with its check), median of " << runs << ": " << median(opens) << " ms\n";
@@ -93,7 +110,8 @@ int main(int argc, char** argv)
         return 1;
     QString said;
     const double full = fullCheck(data.connection(), &said);
-    out << "SQLite's full quick check: " << full << " ms (" << said << ")\n";
+    out << "SQLite's full quick check on the program's thread: " << full << " ms (" << said << "), load "
+        << benchwindow::LoadAverage() << '\n';
     data.Close();
     return 0;
 }

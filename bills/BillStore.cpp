@@ -486,10 +486,10 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     // Write and follow up, in one transaction.
     const QList<FollowUp> followUps = followUpsOf(kind, options);
     w.now = QDateTime::currentDateTime();
-    int process = 0;
+    sql::PgSession session;
     try {
         Transaction t;
-        process = sql::pgServerProcess(t.db());
+        session = sql::pgKnownSession(t.db());
         if (refused(w.isNew ? placeNewBill(w, t) : replaceStoredBill(w, t, followUps)))
             return out;
         writeRows(w);
@@ -500,7 +500,7 @@ SaveOutcome BillStore::saveBill(const BillKind& kind, BillDocument& doc, const G
     } catch (const DbError& e) {
         refused(failedSaveRefusal(kind, e));
         if (e.outcomeUnknown())
-            out.lost = savestamp::LostSave{w.work.interId, w.work.billNo, w.work.stamp, process, w.isNew};
+            out.lost = savestamp::LostSave{w.work.interId, w.work.billNo, w.work.stamp, session, w.isNew};
         return out;
     }
 

@@ -86,10 +86,10 @@ Result Write(const Request& request)
         return r;
     }
     QString billNo;
-    int process = 0;
+    sql::PgSession session;
     try {
         Transaction t;
-        process = sql::pgServerProcess(t.db());
+        session = sql::pgKnownSession(t.db());
         // Saves, state commands and rows like this one of the money table
         // wait here: the open amount read below is the one the row is
         // written against.
@@ -143,7 +143,7 @@ Result Write(const Request& request)
         Result failed;
         if (e.outcomeUnknown()) {
             failed.outcome = Outcome::Unknown;
-            failed.lost = savestamp::LostSave{r.id, r.number, QString(), process, true};
+            failed.lost = savestamp::LostSave{r.id, r.number, QString(), session, true};
         }
         return failed;
     }

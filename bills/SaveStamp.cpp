@@ -40,7 +40,7 @@ bool storedWith(const QString& table, const QString& where, const Binds& binds, 
 LostState lookUp(const LostSave& lost, const std::function<bool()>& stored)
 {
     try {
-        if (!sql::lostSessionEnded(sql::defaultDb(), lost.process))
+        if (!sql::lostSessionEnded(sql::defaultDb(), lost.session))
             return LostState::NotKnown;
         return stored() ? LostState::Stored : LostState::NotStored;
     } catch (const DbError&) {

@@ -9,6 +9,7 @@
 // meanwhile, another stamp that someone else saved it meanwhile. Either way
 // the re-save is refused and writes nothing.
 
+#include "PgConnection.h"
 #include "Sql.h"
 
 #include <QDateTime>
@@ -44,13 +45,13 @@ struct LostSave {
     qint64 id = 0;  // the key it wrote
     QString billNo; // the number it wrote
     QString stamp;  // the save stamp it wrote ("" where rows carry none)
-    int process = 0; // the server session that sent the COMMIT
+    sql::PgSession session; // the server session that sent the COMMIT
     bool firstSave = false;
 };
 
 enum class LostState { Stored, NotStored, NotKnown };
 
-// The look-up of a lost save: once its session has ended (LostSave::process),
+// The look-up of a lost save: once its session has ended (LostSave::session),
 // `stored` (the writer's look-up by key and stamp or number) decides;
 // NotKnown while the server cannot be reached or the session not seen ended.
 LostState lookUp(const LostSave& lost, const std::function<bool()>& stored);

@@ -1,6 +1,8 @@
 #include "DbFaults.h"
 
+#include "AppHome.h"
 #include "DbHealth.h"
+#include "Settings.h"
 #include "SqliteConnection.h"
 #include "SysParas.h"
 #include "uniData.h"
@@ -19,6 +21,11 @@
 namespace dbfault {
 
 namespace {
+
+// The automatic backup's folder as the database last named it, in
+// setting.ini: the damaged file's message names the newest backup even when
+// the file cannot be read.
+const SettingKey kBackupFolder{QStringLiteral("DATA"), QStringLiteral("BACKUPFOLDER"), QString()};
 
 // The fixed start of the damaged file's reason: a connection whose
 // read-only reason starts with it was found damaged.
@@ -89,16 +96,43 @@ QString storageReason(const QSqlDatabase& db, const QSqlError& error)
     }
 }
 
-QString damagedReason(bool opened)
+namespace {
+
+QString restoreFromBackup()
 {
     const QString backup = newestBackup();
-    const QString restore =
-        backup.isEmpty()
-            ? QStringLiteral("请用最近的备份恢复数据库。")
-            : QStringLiteral("请用最近的备份恢复数据库，最近的备份是：%1").arg(QDir::toNativeSeparators(backup));
+    return backup.isEmpty()
+               ? QStringLiteral("请用最近的备份恢复数据库。")
+               : QStringLiteral("请用最近的备份恢复数据库，最近的备份是：%1").arg(QDir::toNativeSeparators(backup));
+}
+
+} // namespace
+
+QString damagedReason(bool opened, const QString& logCopy)
+{
+    const QString log =
+        logCopy.isEmpty()
+            ? QString()
+            : QStringLiteral("它的日志文件已损坏，其中最后保存的内容读不出来；日志文件的副本保存在：%1。")
+                  .arg(QDir::toNativeSeparators(logCopy));
     if (!opened)
-        return kDamaged + QStringLiteral("程序无法打开它，也没有向它写入任何内容。") + restore;
-    return kDamaged + QStringLiteral("程序现在只能查看数据，不会再向这个文件写入任何内容。") + restore;
+        return kDamaged + log + QStringLiteral("程序无法打开它，也没有向它写入任何内容。") + restoreFromBackup();
+    return kDamaged + log + QStringLiteral("程序现在只能查看数据，不会再向这个文件写入任何内容。")
+           + restoreFromBackup();
+}
+
+QString emptyFileReason(const QString& path)
+{
+    return QStringLiteral("数据库文件是空的（0 字节），里面没有任何数据：%1。程序没有向它写入任何内容。")
+               .arg(QDir::toNativeSeparators(path))
+           + restoreFromBackup();
+}
+
+QString notADatabaseReason(const QString& path)
+{
+    return QStringLiteral("这个文件不是本程序的数据库文件，或者已经损坏：%1。程序没有向它写入任何内容。请检查设置的数据库位置；")
+               .arg(QDir::toNativeSeparators(path))
+           + restoreFromBackup();
 }
 
 QString otherDatabaseText()
@@ -111,6 +145,8 @@ QString newestBackup(const QString& folder)
     QString where = folder.trimmed();
     if (where.isEmpty())
         where = SysParas.AUTOBACKUP.trimmed();
+    if (where.isEmpty())
+        where = settings::Read(kBackupFolder).trimmed();
     if (where.isEmpty() && frmData && frmData->isOpen()) {
         // Before the parameters are loaded (at the login). Read bare: the
         // file may be the damaged one.
@@ -121,7 +157,7 @@ QString newestBackup(const QString& folder)
             where = q.value(0).toString().trimmed();
     }
     if (where.isEmpty())
-        return QString();
+        where = AppHome::file(QStringLiteral("backup"));
     const QDir dir(where);
     static const QRegularExpression name(QStringLiteral("^\\d{14}\\.mlo$"));
     const QStringList files = dir.entryList({QStringLiteral("*.mlo")}, QDir::Files, QDir::Name);
@@ -132,7 +168,14 @@ QString newestBackup(const QString& folder)
     return QString();
 }
 
-void markDamaged(const QSqlDatabase& db)
+void rememberBackupFolder(const QString& folder)
+{
+    const QString where = folder.trimmed();
+    if (!where.isEmpty() && settings::Read(kBackupFolder) != where)
+        settings::Write(kBackupFolder, where);
+}
+
+void markDamaged(const QSqlDatabase& db, const QString& reason)
 {
     if (isDamaged(db))
         return;
@@ -141,7 +184,7 @@ void markDamaged(const QSqlDatabase& db)
         sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_wal_autocheckpoint(lite, 0);
     }
-    sql::setReadOnly(db, damagedReason());
+    sql::setReadOnly(db, reason.isEmpty() ? damagedReason() : reason);
 }
 
 bool isDamaged(const QSqlDatabase& db)
@@ -164,6 +207,12 @@ ReadOnlyNotice g_notice = nullptr;
 void setReadOnlyNotice(ReadOnlyNotice notice)
 {
     g_notice = notice;
+}
+
+void tellReadOnly(const QString& text, const QString& details)
+{
+    if (g_notice)
+        g_notice(text, details);
 }
 
 DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString& explained, const QString& statement)
@@ -196,6 +245,22 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
     return DbError(kind == DbError::Kind::Lost ? kind : DbError::Kind::Database, ours, details, statement);
 }
 
+namespace {
+int g_openBudget = -1;
+} // namespace
+
+int openCheckBudget(qint64 fileBytes)
+{
+    if (g_openBudget >= 0)
+        return g_openBudget;
+    return fileBytes > kOpenCheckBytes ? 0 : kQuickCheckMs;
+}
+
+void setOpenCheckBudget(int ms)
+{
+    g_openBudget = ms;
+}
+
 QString QuickCheck(const QSqlDatabase& db, int budgetMs, bool* finished)
 {
     if (finished)
@@ -203,6 +268,11 @@ QString QuickCheck(const QSqlDatabase& db, int budgetMs, bool* finished)
     sqlite3* lite = sql::SqliteHandle(db);
     if (!lite)
         return QString();
+    if (budgetMs <= 0) {
+        if (finished)
+            *finished = false;
+        return QString();
+    }
     // The check of the pages is one step of SQLite's program, which the
     // progress handler never sees; an interrupt from a watch stops it.
     std::mutex m;

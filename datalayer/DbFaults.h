@@ -32,18 +32,28 @@ QString storageReason(const QSqlDatabase& db, const QSqlError& error);
 // "The file is damaged, restore it from a backup", naming the newest backup
 // when one is known (the automatic backup's folder). `opened`: the program
 // goes on with the file for reading; otherwise it cannot open it at all.
-QString damagedReason(bool opened = true);
+// `logCopy`: the damage is in the write-ahead log, whose copy is kept there.
+QString damagedReason(bool opened = true, const QString& logCopy = QString());
+// A database file of no bytes, or a file that is not a SQLite database at
+// all: what it is, and the newest backup to restore.
+QString emptyFileReason(const QString& path);
+QString notADatabaseReason(const QString& path);
 QString otherDatabaseText();
 
 // The newest automatic backup (…/yyyyMMddHHmmss.mlo) in `folder`; empty
-// when there is none. With an empty folder, the folder of the system
-// parameter "退出时自动备份数据库" (read from the open database when the
-// parameters are not loaded yet).
+// when there is none. With an empty folder: the folder of the system
+// parameter "退出时自动备份数据库", else the one setting.ini remembers of it
+// (the database may be the damaged one), else read from the open database,
+// else the home's own backup/ folder.
 QString newestBackup(const QString& folder = QString());
+// Keeps the automatic backup's folder in setting.ini, for the day the
+// database itself cannot be read.
+void rememberBackupFolder(const QString& folder);
 
 // The connection was found damaged: it takes no more writes (the refusal
-// names the damage), and closing it does not copy its log into the file.
-void markDamaged(const QSqlDatabase& db);
+// names the damage: `reason`, damagedReason() when empty), and closing it
+// does not copy its log into the file.
+void markDamaged(const QSqlDatabase& db, const QString& reason = QString());
 bool isDamaged(const QSqlDatabase& db);
 
 // Turns the connection read-only after a storage failure, with `reason`.
@@ -55,6 +65,9 @@ void markUnwritable(const QSqlDatabase& db, const QString& reason);
 // log row) and was passed over.
 using ReadOnlyNotice = void (*)(const QString& text, const QString& details);
 void setReadOnlyNotice(ReadOnlyNotice notice);
+// Tells it of a connection turned read-only outside any statement (damage
+// found by the check that goes on after the login).
+void tellReadOnly(const QString& text, const QString& details);
 
 // SQLite's quick check of the file behind `db` (the structure of every
 // table's and index's pages, their cells, the free list, then the rows'
@@ -63,7 +76,16 @@ void setReadOnlyNotice(ReadOnlyNotice notice);
 // file is checked as far as the budget reaches (statements that read the
 // rest later still find damage there). Empty when no damage was found;
 // otherwise SQLite's account. `finished`: the whole file was checked.
+// A budget of 0 or less checks nothing and reports the check unfinished.
 constexpr int kQuickCheckMs = 1000;
 QString QuickCheck(const QSqlDatabase& db, int budgetMs = kQuickCheckMs, bool* finished = nullptr);
+
+// How long the open may check a file before the login: kQuickCheckMs, and
+// nothing on a file larger than kOpenCheckBytes (a second could not cover it;
+// its check goes on in the background after the main window shows).
+// Tests set another budget to stand for a check that is slow.
+constexpr qint64 kOpenCheckBytes = 64ll << 20;
+int openCheckBudget(qint64 fileBytes);
+void setOpenCheckBudget(int ms); // negative: the rule above again
 
 } // namespace dbfault

@@ -312,6 +312,7 @@ void setUpSession(const QSqlDatabase& db)
         AddProgramFunctions(SqliteHandle(db));
         return;
     }
+    forgetPgSession(db);
     // Plain texts compare as written; the program's own case-blind tests use UPPER().
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
     QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));

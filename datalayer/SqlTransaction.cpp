@@ -6,7 +6,6 @@
 #include "DbHealth.h"
 #include "PgConnection.h"
 
-#include <QThread>
 
 namespace {
 
@@ -30,8 +29,11 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
         sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(depth));
     m_level = depth;
     ++depth;
-    if (m_level == 0)
-        m_serverProcess = sql::pgServerProcess(m_db);
+    // After BEGIN: the session that runs the transaction (a connection found
+    // closed was opened anew by it). Read once per session; only a lost
+    // connection makes the read fail, and that ends the transaction anyway.
+    if (m_level == 0 && sql::dialectOf(m_db) == Dialect::PostgreSQL)
+        m_serverProcess = sql::pgSession(m_db).process;
 }
 
 Transaction::~Transaction()
@@ -54,44 +56,11 @@ Transaction::~Transaction()
 
 namespace {
 
-// Waits until the server process of a lost session has ended, ending it
-// when it still waits for the client: from then on what it did is final.
-// False when that cannot be seen.
-bool sessionEnded(const QSqlDatabase& db, int process)
-{
-    if (process <= 0)
-        return false;
-    const Binds p{{QStringLiteral("p"), process}};
-    // Only a session of our own user: a process number may have been taken
-    // by another session after a restart of the server.
-    sql::exec(db,
-              QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                             "WHERE pid = :p AND pid <> pg_backend_pid() AND usename = current_user"),
-              p);
-    // A process that is committing finishes that first; a few seconds at most.
-    for (int i = 0; i < 100; ++i) {
-        if (!sql::scalar(db,
-                         QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = :p AND pid <> pg_backend_pid()"), p)
-                 .isValid())
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-} // namespace
-
-bool sql::lostSessionEnded(const QSqlDatabase& db, int process)
-{
-    return sql::dialectOf(db) != Dialect::PostgreSQL || sessionEnded(db, process);
-}
-
-namespace {
-
 // The COMMIT of a PostgreSQL transaction went out and no answer came: looks
 // up on a new connection whether the transaction was stored. Returns when it
 // was; throws otherwise.
-void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>& stored, const DbError& lost)
+void findOutLostCommit(QSqlDatabase db, const sql::PgSession& session, const std::function<bool()>& stored,
+                       const DbError& lost)
 {
     const auto unknown = [&] {
         return DbError(DbError::Kind::Unknown, sql::unknownOutcomeText(QStringLiteral("本次的修改"), QString()),
@@ -105,7 +74,7 @@ void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>
     }
     bool found = false;
     try {
-        if (!sessionEnded(db, process))
+        if (!sql::endLostSession(db, session))
             throw unknown();
         found = stored();
     } catch (const DbError&) {
@@ -116,6 +85,11 @@ void findOutLostCommit(QSqlDatabase db, int process, const std::function<bool()>
 }
 
 } // namespace
+
+bool sql::lostSessionEnded(const QSqlDatabase& db, const PgSession& lost)
+{
+    return sql::dialectOf(db) != Dialect::PostgreSQL || sql::endLostSession(db, lost);
+}
 
 void Transaction::commit(const std::function<bool()>& stored)
 {
@@ -134,7 +108,12 @@ void Transaction::commit(const std::function<bool()>& stored)
         m_done = true;
         m_open = false;
         --sql::openDepth()[m_db.connectionName()];
-        findOutLostCommit(m_db, m_serverProcess, stored, e);
+        // The session as it was read at BEGIN (kept until the connection
+        // is opened anew); a session not read then cannot be told apart.
+        sql::PgSession session = sql::pgKnownSession(m_db);
+        if (session.process != m_serverProcess)
+            session = {};
+        findOutLostCommit(m_db, session, stored, e);
     }
     m_done = true;
 }

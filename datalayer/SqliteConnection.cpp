@@ -1,4 +1,5 @@
 #include "SqliteConnection.h"
+#include "SqliteLibrary.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -6,7 +7,52 @@
 
 #include <sqlite3.h>
 
+#include <dlfcn.h>
+
 namespace sql {
+
+namespace {
+
+QString libraryOf(const void* address)
+{
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fname)
+        return QStringLiteral("?");
+    return QString::fromLocal8Bit(info.dli_fname);
+}
+
+} // namespace
+
+QString SqliteLibraryProblem()
+{
+    const void* ours = dlsym(RTLD_DEFAULT, "sqlite3_libversion");
+    const void* theirs = nullptr;
+    QString driver = QStringLiteral("?");
+    const QString name = QStringLiteral("merlo-sqlite-library");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open() && db.driver()) {
+            // The driver's object is made by its plug-in: the plug-in's own
+            // symbol search names the SQLite it calls.
+            Dl_info info{};
+            if (dladdr(*reinterpret_cast<void* const*>(db.driver()), &info) && info.dli_fname) {
+                driver = QString::fromLocal8Bit(info.dli_fname);
+                if (void* plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD)) {
+                    theirs = dlsym(plugin, "sqlite3_libversion");
+                    dlclose(plugin);
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (ours && ours == theirs)
+        return QString();
+    return QStringLiteral("程序使用的 SQLite 库（%1）与 Qt 的 SQLite 驱动（%2）使用的不是同一个库。"
+                          "两个 SQLite 库同时读写一个数据库文件会损坏它，程序不能启动。请重新安装程序。")
+        .arg(libraryOf(ours), theirs ? libraryOf(theirs) : driver);
+}
 
 void ConfigureSqlite()
 {

@@ -3,11 +3,16 @@
 #include "DbFaults.h"
 #include "DbHealth.h"
 #include "PrivateFiles.h"
+#include "LateCheck.h"
+#include "PgConnection.h"
 #include "LogCheckpoints.h"
 #include "SqlSession.h"
 #include "SqliteConnection.h"
+#include "WalLog.h"
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -15,6 +20,27 @@
 #include <QUrlQuery>
 
 #include <sqlite3.h>
+
+namespace {
+
+// What the open left of a file's check, per data module: whether the rest
+// is to be checked in the background, and the check doing it.
+struct CheckState {
+    bool left = false;  // the open's check stopped before the end of the file
+    bool later = false; // dbfault::checkTheRestLater was asked
+    QPointer<dbfault::LateCheck> check;
+    QString damage;     // what it found
+};
+
+QHash<const TfrmData*, CheckState>& checkStates()
+{
+    static QHash<const TfrmData*, CheckState> states;
+    return states;
+}
+
+void startLateCheck(TfrmData& data);
+
+} // namespace
 
 TfrmData* frmData = nullptr;
 QString DatabasePath;
@@ -63,6 +89,11 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
         db.setDatabaseName(url.path().mid(1));
         db.setUserName(url.userName());
         QStringList options;
+        QList<QPair<QString, QString>> settings{{QStringLiteral("host"), db.hostName()},
+                                                {QStringLiteral("dbname"), db.databaseName()},
+                                                {QStringLiteral("user"), db.userName()}};
+        if (url.port() > 0)
+            settings.append({QStringLiteral("port"), QString::number(url.port())});
         const QUrlQuery query(url);
         for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
             static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
@@ -75,12 +106,27 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
                 db.setHostName(item.second);
             else
                 options << item.first + QLatin1Char('=') + item.second;
+            if (item.first == QLatin1String("host"))
+                settings[0].second = item.second;
+            else
+                settings.append(item);
+        }
+        // A password file others can read is not handed to libpq, which
+        // would pass it over with a warning on the terminal; the refusal
+        // below says what is wrong with it.
+        if (sql::pgPasswordFileTooOpen()) {
+            const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
+            options << QStringLiteral("passfile=") + none;
+            settings.append({QStringLiteral("passfile"), none});
         }
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open()) {
             const QString driverText = db.lastError().text();
             db = QSqlDatabase(); // the name is removed below
-            return fail(QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 PostgreSQL 的密码文件后再试。"),
+            const QString why = sql::pgWhyNotConnected(settings);
+            return fail(why.isEmpty() ? QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 "
+                                                       "PostgreSQL 的密码文件后再试。")
+                                      : why,
                         driverText);
         }
         sql::setUpSession(db);
@@ -140,6 +186,7 @@ TfrmData::TfrmData(QObject* parent) : QObject(parent)
 TfrmData::~TfrmData()
 {
     Close();
+    checkStates().remove(this);
     if (frmData == this)
         frmData = nullptr;
 }
@@ -198,21 +245,47 @@ bool damagedRead(const QSqlDatabase& db)
     return dbfault::classify(db, q.lastError()) == DbError::Kind::Damaged;
 }
 
-// Opens a SQLite file as it is, only to read it, and looks for damage, so a
-// damaged file is never written to. Empty when the file cannot be read this
-// way or showed no damage; the connection stays open only for a damaged one.
-// Without a log beside the file it is opened "immutable", which makes no
-// log or shared-memory file either; with a log, read-only with its log. A
-// rollback journal left by a crash is rolled back by the ordinary open
-// first: read past it, half-written pages would look damaged.
-QString firstLook(const QString& name, const QString& path, bool* unreadableDamage, QString* details)
+// Lets an ordinary open deal with a rollback journal left beside the file
+// (a hot one is rolled back; an empty or finished one is passed over), so
+// the check that follows reads the file as SQLite will use it. False when
+// the file cannot be opened for writing this way.
+bool settleJournal(const QString& name, const QString& file)
 {
-    *unreadableDamage = false;
+    bool settled = false;
+    {
+        sql::ConfigureSqlite();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+        settled = db.open() && (readable(db) || damagedRead(db));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return settled;
+}
+
+struct FirstLook {
+    QString damage;        // SQLite's account of what it found
+    bool unreadable = false; // the file cannot be read at all
+    bool foreign = false;  // a SQLite file that holds no data of this program
+    bool finished = true;  // the whole file was checked
+    QString details;
+};
+
+// Opens a SQLite file as it is, only to read it, and looks for damage, so a
+// damaged file is never written to; the connection stays open only for a
+// damaged one. Without a log beside the file it is opened "immutable",
+// which makes no log or shared-memory file either; with a log, read-only
+// with its log. A rollback journal is dealt with by an ordinary open first:
+// read past a hot one, half-written pages would look damaged. The check
+// runs within openCheckBudget(); what it cannot cover is left to LateCheck.
+FirstLook firstLook(const QString& name, const QString& path)
+{
+    FirstLook look;
     const QString file = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo::exists(file + QStringLiteral("-journal")))
-        return QString();
+    if (QFileInfo::exists(file + QStringLiteral("-journal")) && !settleJournal(name, file))
+        return look;
     const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
-    QString damage;
     bool keep = false;
     {
         sql::ConfigureSqlite();
@@ -224,14 +297,22 @@ QString firstLook(const QString& name, const QString& path, bool* unreadableDama
             if (!readable(db)) {
                 // SQLite may not know the file at all ("not a database").
                 if (damagedRead(db)) {
-                    *unreadableDamage = true;
-                    *details = readError(db);
+                    look.unreadable = true;
+                    look.details = readError(db);
                 }
             } else {
-                damage = dbfault::QuickCheck(db);
-                keep = !damage.isEmpty();
-                if (keep)
-                    sql::setUpSession(db);
+                QSqlQuery ours(db);
+                look.foreign = !ours.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                         "AND name = 'cq_user'"))
+                               || !ours.next();
+                ours.finish();
+                if (!look.foreign) {
+                    look.damage = dbfault::QuickCheck(db, dbfault::openCheckBudget(QFileInfo(file).size()),
+                                                      &look.finished);
+                    keep = !look.damage.isEmpty();
+                    if (keep)
+                        sql::setUpSession(db);
+                }
             }
         }
         if (!keep)
@@ -239,7 +320,7 @@ QString firstLook(const QString& name, const QString& path, bool* unreadableDama
     }
     if (!keep)
         QSqlDatabase::removeDatabase(name);
-    return damage;
+    return look;
 }
 
 } // namespace
@@ -256,20 +337,44 @@ bool TfrmData::Open(const QString& connectionString, QString* error, QString* de
     // it cannot be made (sql::readOnlyReason, DbHealth.h).
     const QFileInfo file(connectionString);
     const bool sqliteFile = !isPostgresAddress(connectionString) && file.isFile();
+    const auto refuse = [&](const QString& why, const QString& said = QString()) {
+        if (error)
+            *error = why;
+        if (details)
+            *details = said;
+        return false;
+    };
+    if (sqliteFile && file.size() == 0)
+        return refuse(dbfault::emptyFileReason(file.absoluteFilePath()));
     m_madePrivate = sqliteFile && privatefiles::tightenDatabase(file.absoluteFilePath());
     QString readOnly = sqliteFile ? SqliteStorageProblem(file.absoluteFilePath()) : QString();
     bool opened = false;
+    CheckState& state = checkStates()[this];
+    state.left = false;
     if (sqliteFile) {
-        bool unreadable = false;
-        QString said;
-        m_damage = firstLook(m_name, connectionString, &unreadable, &said);
-        if (unreadable) {
-            if (error)
-                *error = dbfault::damagedReason(false);
-            if (details)
-                *details = said;
-            return false;
+        // The log is kept aside before anything can copy it into the file.
+        wallog::Scan log;
+        QString logCopy;
+        if (wallog::copyAndScan(file.absoluteFilePath(), &log, &logCopy) && log.damaged()) {
+            m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 later commits are lost")
+                           .arg(log.readable + 1)
+                           .arg(log.frames)
+                           .arg(log.lostCommits);
+            if (!openSqliteReadOnly(m_name, connectionString))
+                return refuse(dbfault::damagedReason(false, logCopy), m_damage);
+            dbfault::markDamaged(connection(), dbfault::damagedReason(true, logCopy));
+            opened = true;
+            readOnly = sql::readOnlyReason(connection());
         }
+    }
+    if (sqliteFile && !opened) {
+        const FirstLook look = firstLook(m_name, connectionString);
+        if (look.unreadable)
+            return refuse(dbfault::notADatabaseReason(file.absoluteFilePath()), look.details);
+        if (look.foreign)
+            return refuse(dbfault::notADatabaseReason(file.absoluteFilePath()));
+        m_damage = look.damage;
+        state.left = !look.finished;
         if (!m_damage.isEmpty()) {
             opened = true;
             readOnly = dbfault::damagedReason();
@@ -324,11 +429,71 @@ bool TfrmData::Open(const QString& connectionString, QString* error, QString* de
         DatabasePath = fi.absoluteFilePath();
         DataFolder = fi.absolutePath() + QLatin1Char('/');
     }
+    if (state.left && state.later)
+        startLateCheck(*this);
     return true;
 }
 
+namespace {
+
+// The damage the check after the login found: the connection takes no more
+// writes, its log is copied into the file no more (not even at close), and
+// the user is told as of a failed statement.
+void damageFoundLate(TfrmData& data, const QString& account)
+{
+    QSqlDatabase db = data.connection();
+    if (!data.isOpen() || dbfault::isDamaged(db))
+        return;
+    checkStates()[&data].damage = account;
+    qDeleteAll(data.findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
+    sql::setReadOnly(db, QString());
+    dbfault::markDamaged(db);
+    qWarning("%s", qPrintable(account));
+    dbfault::tellReadOnly(dbfault::refusal(sql::readOnlyReason(db)), account);
+}
+
+void startLateCheck(TfrmData& data)
+{
+    CheckState& state = checkStates()[&data];
+    state.left = false;
+    delete state.check;
+    state.check = new dbfault::LateCheck(DatabasePath, &data);
+    // Delivered through the check itself: a check stopped by Close() says nothing.
+    QObject::connect(state.check, &dbfault::LateCheck::damageFound, state.check,
+                     [&data](const QString& account) { damageFoundLate(data, account); });
+}
+
+} // namespace
+
+namespace dbfault {
+
+void checkTheRestLater(TfrmData& data)
+{
+    CheckState& state = checkStates()[&data];
+    state.later = true;
+    if (state.left && data.isOpen())
+        startLateCheck(data);
+}
+
+bool stillChecking(const TfrmData& data)
+{
+    const CheckState state = checkStates().value(&data);
+    return state.check && state.check->running();
+}
+
+QString lateDamage(const TfrmData& data)
+{
+    return checkStates().value(&data).damage;
+}
+
+} // namespace dbfault
+
 void TfrmData::Close()
 {
+    if (const auto found = checkStates().find(this); found != checkStates().end()) {
+        delete found->check;
+        found->damage.clear();
+    }
     if (!QSqlDatabase::contains(m_name))
         return;
     // Before the connection goes: it holds the connection's handle.

@@ -157,10 +157,10 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
     const bool isNew = id == 0;
     QString billNo;
     QString newStamp;
-    int process = 0;
+    sql::PgSession session;
     try {
         Transaction t;
-        process = sql::pgServerProcess(t.db());
+        session = sql::pgKnownSession(t.db());
         // State commands and saves of the same table hold this lock:
         // between the reading below and the insert nobody deletes, saves,
         // audits or voids the bill.
@@ -190,7 +190,7 @@ SaveResult Save(const FinanceKind& kind, qint64 id, const Values& values, const 
             e, QStringLiteral("保存失败，本单没有任何改动："),
             sql::unknownOutcomeText(QStringLiteral("这张单据"), QStringLiteral("财务查单")));
         if (e.outcomeUnknown())
-            r.lost = bills::savestamp::LostSave{id, billNo, newStamp, process, isNew};
+            r.lost = bills::savestamp::LostSave{id, billNo, newStamp, session, isNew};
     }
     return r;
 }

@@ -1,6 +1,7 @@
 #include "HandlerGuard.h"
 
 #include "DbFaults.h"
+#include "MsgBoxShown.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
@@ -26,11 +27,15 @@ void noticeReadOnly(const QString& text, const QString& details)
     g_readOnlyUntold = true;
     if (!QCoreApplication::instance())
         return;
-    // Said after the action, unless the action's own box says it first.
-    QTimer::singleShot(0, QCoreApplication::instance(), [text, details] {
+    // Said after the action, unless the action's own box says it first (a
+    // refused save words its refusal with it: one box, not two).
+    const quint64 mark = MsgBox::shownCount();
+    QTimer::singleShot(0, QCoreApplication::instance(), [text, details, mark] {
         if (!g_readOnlyUntold)
             return;
         g_readOnlyUntold = false;
+        if (MsgBox::saidSince(mark, text))
+            return;
         ReportFault(QApplication::activeWindow(), text, details);
     });
 }

@@ -154,10 +154,14 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("连接账套失败！ \n")), qPrintable(text));
         QVERIFY2(text.size() > QStringLiteral("连接账套失败！ \n").size(), qPrintable(text)); // the reason
         if (kind == QLatin1String("text")) {
-            // SQLite's "not a database" is ours to say: the file is damaged.
-            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::damagedReason(false));
+            // SQLite's "not a database" is ours to say: no database, or a damaged one.
+            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::notADatabaseReason(path));
             QVERIFY2(boxes.lastDetails().contains(QLatin1String("not a database")), qPrintable(boxes.lastDetails()));
         }
+        if (kind == QLatin1String("foreign"))
+            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::notADatabaseReason(path));
+        if (kind == QLatin1String("empty"))
+            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::emptyFileReason(path));
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
         QVERIFY(!data.isOpen());
         if (QFileInfo(path).isFile()) {
@@ -165,6 +169,35 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), before);
         }
+    }
+
+    // A database file other users could read is made private at the login
+    // that finds it so, and that login says it once (the dialog's listing of
+    // the users opened it first); the next login has nothing to say.
+    void theLoginSaysOnceThatTheFileWasMadePrivate()
+    {
+        if (testOnPostgres())
+            QSKIP("the server keeps its own files");
+        TestDb db;
+        db.data().Close();
+        const QString path = db.address();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        pointLoginAt(path);
+        const QString notice =
+            QStringLiteral("数据库文件原来本机的其他用户也能读取，现已改为只有本用户可以读写：%1").arg(path);
+        for (int login = 0; login < 2; ++login) {
+            MsgBoxRecorder boxes;
+            TfrmMain w;
+            logIn(w);
+            QCOMPARE(boxes.texts().count(notice), login == 0 ? 1 : 0);
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+            boxes.answer(true);
+            w.close();
+            LoginOK = false;
+        }
+        frmData = &db.data();
     }
 
     // The tip and announcement timers with their tables gone: each says so

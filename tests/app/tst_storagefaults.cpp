@@ -11,6 +11,7 @@
 #include "BillFields.h"
 #include "DbHealth.h"
 #include "DbFaults.h"
+#include "LateCheck.h"
 #include "GuardedTestMain.h"
 #include "MainDispatch.h"
 #include "ModalDialogs.h"
@@ -34,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -105,6 +107,49 @@ void damageTheMiddle(const QString& path)
     random.fillRange(reinterpret_cast<quint32*>(junk.data()), junk.size() / 4);
     QVERIFY(f.seek(at));
     QCOMPARE(f.write(junk), qint64(junk.size()));
+}
+
+// `commits` saves written into the log, which is then left beside the file
+// as a program ended without copying it would leave it.
+void writeLog(const QString& path, int commits)
+{
+    sqlite3* lite = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &lite, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(lite, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    for (int i = 0; i < commits; ++i) {
+        const QByteArray insert =
+            QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (%1, 'c%1')").arg(i + 1).toUtf8();
+        QCOMPARE(sqlite3_exec(lite, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(lite);
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+}
+
+// The log's page size and frames.
+qint64 logFrameSize(const QString& path)
+{
+    QFile f(path + QStringLiteral("-wal"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(32);
+    const auto* d = reinterpret_cast<const uchar*>(head.constData());
+    return 24 + ((qint64(d[8]) << 24) | (qint64(d[9]) << 16) | (qint64(d[10]) << 8) | d[11]);
+}
+
+// Bytes overwritten in the page of the log's frame `frame`.
+void damageLogFrame(const QString& path, qint64 frame)
+{
+    QFile f(path + QStringLiteral("-wal"));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(32 + frame * logFrameSize(path) + 24 + 200));
+    QCOMPARE(f.write(QByteArray(64, char(0x5a))), qint64(64));
+}
+
+int colors(const QSqlDatabase& db)
+{
+    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cqcolor")).toInt();
 }
 
 } // namespace
@@ -273,6 +318,146 @@ private slots:
         db.data().Close();
         QCOMPARE(storedState(db.address()), before);
         QCOMPARE(QDir(backups.path()).entryList(QDir::Files), backupsBefore);
+    }
+
+    // Damage wherever it lies is found and said as at the login, the newest
+    // backup named: beside an empty journal; in the log (its copy named, the
+    // file and the log left as they were); beyond what the open's check
+    // covers (a check that stands for a slow one), found after the main
+    // window shows, which then turns read-only with the same words.
+    void damageIsFoundWhereverItLies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty journal beside") << QStringLiteral("journal");
+        QTest::newRow("damaged log") << QStringLiteral("log");
+        QTest::newRow("beyond the open's check") << QStringLiteral("late");
+    }
+    void damageIsFoundWhereverItLies()
+    {
+        QFETCH(QString, kind);
+        TestDb db;
+        QTemporaryDir backups;
+        QFile backup(backups.filePath(QStringLiteral("20240301093000.mlo")));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.close();
+        fill(db, backups.path());
+        const QString path = db.address();
+        if (kind == QLatin1String("log")) {
+            writeLog(path, 200);
+            const qint64 frames = (QFileInfo(path + QStringLiteral("-wal")).size() - 32) / logFrameSize(path);
+            damageLogFrame(path, frames / 2);
+        } else {
+            damageTheMiddle(path);
+        }
+        if (kind == QLatin1String("journal")) {
+            QFile journal(path + QStringLiteral("-journal"));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+        }
+        if (kind == QLatin1String("late"))
+            dbfault::setOpenCheckBudget(0);
+        const auto budget = qScopeGuard([] { dbfault::setOpenCheckBudget(-1); });
+        const QByteArray before = storedState(path);
+        MsgBoxRecorder boxes;
+        {
+            TfrmMain w;
+            logIn(w);
+            const QString refusal = QStringLiteral("数据库只能读取，不能保存：");
+            QString reason;
+            if (kind == QLatin1String("late")) {
+                QTRY_VERIFY(dbfault::isDamaged(frmData->connection()));
+                reason = sql::readOnlyReason(frmData->connection());
+                QTRY_VERIFY(!boxes.shown.empty());
+                QCOMPARE(boxes.shown.size(), size_t(1));
+                QCOMPARE(boxes.shown[0].text, refusal + reason);
+                QVERIFY(!dbfault::lateDamage(*frmData).isEmpty());
+                QCOMPARE(boxes.shown[0].details, dbfault::lateDamage(*frmData));
+            } else {
+                QVERIFY(!boxes.shown.empty());
+                reason = sql::readOnlyReason(frmData->connection());
+                QCOMPARE(boxes.shown[0].text, reason + QStringLiteral("\n本次所作的任何修改都无法保存。"));
+                QVERIFY(!boxes.shown[0].details.isEmpty());
+            }
+            QVERIFY(dbfault::isDamaged(frmData->connection()));
+            QVERIFY2(reason.endsWith(QStringLiteral("最近的备份是：") + QDir::toNativeSeparators(backup.fileName())),
+                     qPrintable(reason));
+            if (kind == QLatin1String("log")) {
+                const QStringList copies =
+                    QDir(QFileInfo(path).absolutePath())
+                        .entryList({QFileInfo(path).fileName() + QStringLiteral("-wal.*")}, QDir::Files);
+                QCOMPARE(copies.size(), 1);
+                const QString copy = QFileInfo(path).absoluteDir().filePath(copies[0]);
+                QVERIFY2(reason.contains(QDir::toNativeSeparators(copy)), qPrintable(reason));
+                QCOMPARE(hashOf(copy), hashOf(path + QStringLiteral("-wal")));
+                // SQLite reads the log up to the damage: the saves before it.
+                const int readable = colors(frmData->connection());
+                QVERIFY2(readable > 0 && readable < 200, qPrintable(QString::number(readable)));
+            }
+            try {
+                Transaction t;
+                QFAIL("a transaction began on a damaged file");
+            } catch (const DbError& e) {
+                QCOMPARE(e.message(), refusal + reason);
+            }
+            boxes.answer(true);
+            w.close();
+        }
+        db.data().Close();
+        if (kind != QLatin1String("late"))
+            QCOMPARE(storedState(path), before);
+    }
+
+    // A log whose last save was cut off by a crash (its last frame half
+    // written) is no damage: the saves before it are read, nothing is said.
+    void aLogCutOffByACrashIsTakenAsItIs()
+    {
+        TestDb db;
+        QTemporaryDir backups;
+        fill(db, backups.path());
+        const QString path = db.address();
+        writeLog(path, 20);
+        QFile log(path + QStringLiteral("-wal"));
+        QVERIFY(log.resize(log.size() - logFrameSize(path) / 2));
+        MsgBoxRecorder boxes;
+        {
+            TfrmMain w;
+            logIn(w);
+            QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+            QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
+            QCOMPARE(colors(frmData->connection()), 19);
+            boxes.answer(true);
+            w.close();
+        }
+        QStringList copies = QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*-wal.*")}, QDir::Files);
+        QVERIFY2(copies.isEmpty(), qPrintable(copies.join(QLatin1Char(' '))));
+    }
+
+    // A save refused on a full disk is one box, with the save's own words.
+    void aRefusedSaveIsOneBox()
+    {
+        TestDb db;
+        QTemporaryDir backups;
+        fill(db, backups.path());
+        MsgBoxRecorder boxes;
+        {
+            TfrmMain w;
+            logIn(w);
+            w.dispatch(QStringLiteral("x1"));
+            TfrmSaleBill* note = testkit::OpenedWindow<TfrmSaleBill>(w);
+            QVERIFY(note);
+            QCoreApplication::processEvents();
+            QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+            note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
+            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FXINGHAO), 1, QStringLiteral("BV"));
+            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FQTY), 1, QStringLiteral("5"));
+            storagefaults::FailingWrites failing(SQLITE_FULL);
+            QTest::mouseClick(note->spsavebill, Qt::LeftButton);
+            QTest::qWait(50);
+            QCoreApplication::processEvents();
+            QCOMPARE(boxes.texts(), QStringList({QStringLiteral("保存失败，单据没有任何改动：")
+                                                 + dbfault::refusal(sql::readOnlyReason(frmData->connection()))}));
+            boxes.answer(true);
+            w.close();
+        }
     }
 
     // Damage met later, by any statement (here a read of the damaged pages

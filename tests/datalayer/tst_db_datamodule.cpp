@@ -9,11 +9,21 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QThread>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QUuid>
 #include <QtTest>
 
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
+#include <functional>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +72,54 @@ QByteArray fileHash(const QString& path)
 QString merloBinary()
 {
     return qEnvironmentVariable("MERLO_TEST_BIN") + QStringLiteral("/app/merlo");
+}
+
+QString serverScript()
+{
+    return QStringLiteral(MERLO_FIXTURES) + QStringLiteral("/../../scripts/pg-test-server");
+}
+
+int runServerScript(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(serverScript(), args);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (out)
+        *out = p.readAllStandardOutput().trimmed();
+    return p.exitCode();
+}
+
+// A loopback port nothing listens on.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Runs `work` with the process's standard error going to a file; what was written there.
+QByteArray stderrOf(const std::function<void()>& work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "no temporary file";
+    fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    work();
+    fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 } // namespace
@@ -341,6 +399,64 @@ private slots:
         QVERIFY(!t.data().madePrivate());
     }
 
+    // A connection the server refuses says which of four causes it is, in
+    // Chinese, the driver's English behind the details and nothing on the
+    // terminal (libpq warns there of a password file others can read).
+    void postgresRefusalsSayWhichCause_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("right password") << "right" << 0600 << true << QString();
+        QTest::newRow("password file missing") << "" << 0600 << true << QStringLiteral("找不到 PostgreSQL 的密码文件");
+        QTest::newRow("wrong password") << "wrong" << 0600 << true << QStringLiteral("密码不正确");
+        QTest::newRow("password file readable by others")
+            << "right" << 0644 << true << QStringLiteral("本机的其他用户也能读取");
+        QTest::newRow("server unreachable") << "right" << 0600 << false << QStringLiteral("数据库服务器没有响应");
+    }
+    void postgresRefusalsSayWhichCause()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, mode);
+        QFETCH(bool, reachable);
+        QFETCH(QString, said);
+        if (!testOnPostgres())
+            QSKIP("PostgreSQL's connection: the PostgreSQL run");
+        const QString address = passwordServer();
+        QVERIFY(!address.isEmpty());
+        QTemporaryDir dir;
+        const QString passwords = dir.filePath(QStringLiteral("pgpass"));
+        if (!file.isEmpty()) {
+            QFile f(passwords);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("127.0.0.1:*:*:clerk:%1\n").arg(file).toUtf8());
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(passwords).constData(), mode_t(mode)), 0);
+        }
+        const QByteArray before = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", passwords.toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("PGPASSFILE", before); });
+        QUrl url(address);
+        if (!reachable)
+            url.setPort(closedPort());
+        TfrmData data;
+        QString error;
+        QString details;
+        bool opened = false;
+        const QByteArray terminal = stderrOf([&] { opened = data.Open(url.toString(), &error, &details); });
+        QVERIFY2(!terminal.contains("password file"), terminal.constData());
+        if (said.isEmpty()) {
+            QVERIFY2(opened, qPrintable(error));
+            data.Close();
+            return;
+        }
+        QVERIFY(!opened);
+        QVERIFY2(error.contains(said), qPrintable(error));
+        QVERIFY(!details.isEmpty());
+        QVERIFY2(!error.contains(QLatin1String("password")), qPrintable(error));
+    }
+
     void readOnlyDatabaseIsNoticed()
     {
         TestDb t;
@@ -438,6 +554,63 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  tr.nextKey(QStringLiteral("cqunit"), QStringLiteral("FItemID) FROM cq_user --")));
     }
+    void cleanupTestCase()
+    {
+        if (!m_serverDir.isEmpty())
+            runServerScript({QStringLiteral("stop"), m_serverDir});
+    }
+
+private:
+    // A server of this test alone that asks the role "clerk" for its
+    // password ("right"); started at the first use.
+    QString passwordServer()
+    {
+        if (!m_serverAddress.isEmpty() || !QFileInfo(serverScript()).isExecutable())
+            return m_serverAddress;
+        // directly in the temporary folder: the server may run as another user
+        m_serverDir = QDir::tempPath() + QStringLiteral("/merlo-passwords-pg-")
+                      + QUuid::createUuid().toString(QUuid::Id128);
+        QByteArray maintenance;
+        if (runServerScript({QStringLiteral("start"), m_serverDir}, &maintenance) != 0)
+            return QString();
+        QFile hba(m_serverDir + QStringLiteral("/data/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadWrite))
+            return QString();
+        const QByteArray rules = hba.readAll();
+        hba.seek(0);
+        hba.write("host all clerk 127.0.0.1/32 scram-sha-256\n" + rules);
+        hba.close();
+        const QString admin = QStringLiteral("passwords-admin");
+        {
+            if (!openConnection(admin, QString::fromUtf8(maintenance), false, nullptr))
+                return QString();
+            QSqlDatabase db = QSqlDatabase::database(admin, false);
+            sql::exec(db, QStringLiteral("CREATE ROLE clerk LOGIN PASSWORD 'right'"));
+            sql::exec(db, QStringLiteral("SELECT pg_reload_conf()"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(admin);
+        QUrl url(QString::fromUtf8(maintenance));
+        url.setUserName(QStringLiteral("clerk"));
+        // The server reads its rules again in a moment: until a connection
+        // without a password is refused.
+        const QByteArray before = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", QByteArray("/nonexistent/pgpass"));
+        for (int i = 0; i < 100; ++i) {
+            const QString probe = QStringLiteral("passwords-probe");
+            const bool trusted = openConnection(probe, url.toString(), false, nullptr);
+            QSqlDatabase::removeDatabase(probe);
+            if (!trusted)
+                break;
+            QThread::msleep(50);
+        }
+        qputenv("PGPASSFILE", before);
+        m_serverAddress = url.toString();
+        return m_serverAddress;
+    }
+
+    QString m_serverDir;
+    QString m_serverAddress;
 };
 
 int main(int argc, char** argv)

@@ -5,7 +5,9 @@
 #include "PgProxy.h"
 #include "Sql.h"
 #include "TestDb.h"
+#include "uniData.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <functional>
@@ -78,6 +80,45 @@ private slots:
         const int process = sql::pgServerProcess(db.db());
         QVERIFY(process > 0);
         QVERIFY(process != lostProcess);
+    }
+
+    // The look-up after a lost COMMIT ends the lost session only: a session
+    // that has its number since the server restarted (stood in for by one
+    // whose start differs) is left working, and counts as "the lost one is
+    // gone".
+    void aLostSessionIsEndedByNumberAndStart_data()
+    {
+        QTest::addColumn<bool>("sameStart");
+        QTest::newRow("the lost session itself") << true;
+        QTest::newRow("another session under its number") << false;
+    }
+    void aLostSessionIsEndedByNumberAndStart()
+    {
+        QFETCH(bool, sameStart);
+        if (!testOnPostgres())
+            QSKIP("SQLite has no server sessions");
+        TestDb db;
+        const QString name = QStringLiteral("other-clerk");
+        QVERIFY(openConnection(name, db.address(), false, nullptr));
+        const auto drop = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
+        {
+            QSqlDatabase other = QSqlDatabase::database(name, false);
+            const sql::PgSession session = sql::pgSession(other);
+            QVERIFY(session.known());
+            QCOMPARE(sql::pgSession(other).startedUs, session.startedUs); // read once, kept
+            sql::PgSession lost = session;
+            if (!sameStart)
+                lost.startedUs -= 1000000; // the lost one started a second earlier
+            QVERIFY(sql::endLostSession(db.db(), lost));
+            const bool alive = sql::scalar(db.db(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"),
+                                           {{QStringLiteral("p"), session.process}})
+                                   .toInt()
+                               == 1;
+            QCOMPARE(alive, !sameStart);
+            if (!sameStart)
+                QCOMPARE(sql::scalar(other, QStringLiteral("SELECT 1")).toInt(), 1);
+            other.close();
+        }
     }
 };
 

@@ -5,10 +5,12 @@
 
 #include "DbFaults.h"
 #include "DbHealth.h"
+#include "Settings.h"
 #include "SysParas.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -23,6 +25,9 @@ class TestDbFaults : public QObject {
 private slots:
     void initTestCase()
     {
+        // setting.ini and the home's own backup folder are this test's alone.
+        QVERIFY(m_home.isValid());
+        qputenv("MERLO_HOME", m_home.path().toUtf8());
         // Connections that are never opened: only their driver matters here.
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lite"));
         QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg"));
@@ -126,6 +131,46 @@ private slots:
                      + QDir::toNativeSeparators(newest));
         SysParas.AUTOBACKUP.clear();
     }
+
+    // The folder comes from the loaded parameters, else from setting.ini
+    // (the damaged database itself may be unreadable), else the home's own
+    // backup folder: a refusal of a damaged file names the newest backup
+    // wherever it is known.
+    void theBackupFolderIsFoundWithoutTheDatabase_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("system parameter") << QStringLiteral("parameter");
+        QTest::newRow("setting.ini") << QStringLiteral("ini");
+        QTest::newRow("the home's backup folder") << QStringLiteral("home");
+    }
+    void theBackupFolderIsFoundWithoutTheDatabase()
+    {
+        QFETCH(QString, source);
+        QTemporaryDir other;
+        const QString folder = source == QLatin1String("home") ? m_home.filePath(QStringLiteral("backup")) : other.path();
+        QVERIFY(QDir().mkpath(folder));
+        QFile f(QDir(folder).filePath(QStringLiteral("20240301093000.mlo")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const auto reset = qScopeGuard([&] {
+            SysParas.AUTOBACKUP.clear();
+            settings::Write({QStringLiteral("DATA"), QStringLiteral("BACKUPFOLDER"), QString()}, QString());
+            QFile::remove(f.fileName());
+        });
+        if (source == QLatin1String("parameter"))
+            SysParas.AUTOBACKUP = folder;
+        else if (source == QLatin1String("ini"))
+            dbfault::rememberBackupFolder(folder);
+        QCOMPARE(dbfault::newestBackup(), f.fileName());
+        QVERIFY2(dbfault::emptyFileReason(QStringLiteral("/x/merlo.db"))
+                     .endsWith(QStringLiteral("最近的备份是：") + QDir::toNativeSeparators(f.fileName())),
+                 qPrintable(dbfault::emptyFileReason(QStringLiteral("/x/merlo.db"))));
+        QVERIFY(dbfault::damagedReason(false, QStringLiteral("/x/merlo.db-wal.1"))
+                    .contains(QStringLiteral("日志文件的副本保存在：/x/merlo.db-wal.1。")));
+    }
+
+private:
+    QTemporaryDir m_home;
 };
 
 QTEST_GUILESS_MAIN(TestDbFaults)
