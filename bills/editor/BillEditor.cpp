@@ -721,7 +721,9 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
     case Qt::Key_F9:
         if (edtiaoma->isVisibleTo(this) && ptools->isVisibleTo(this)) {
             *swallow = true;
-            edtiaoma->setFocus(); // ends a cell edit in progress
+            // The clerk's own choice, as a click is: never sent back into
+            // the grid (focusCameIn). Ends a cell edit in progress.
+            edtiaoma->setFocus(Qt::ShortcutFocusReason);
         }
         return;
     case Qt::Key_Down:

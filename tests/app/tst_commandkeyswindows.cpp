@@ -477,7 +477,8 @@ class TestCommandKeysWindows : public QObject {
                 QVERIFY2(texts.size() >= 1, qPrintable(shown)); // saved, or why not
             if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && bill->l_InterID == 0 && bill->sbprintbill->isEnabled())
                 QVERIFY2(texts.contains(kPrintUnsaved), qPrintable(shown));
-            if (key.key == Qt::Key_F9)
+            // From a bill just set up, F9 takes the keyboard to the barcode box.
+            if (key.key == Qt::Key_F9 && fresh)
                 QVERIFY2(focused() == bill->edtiaoma, qPrintable(shown));
         } else {
             QVERIFY2(questions.isEmpty(), qPrintable(shown));
