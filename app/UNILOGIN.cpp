@@ -3,8 +3,9 @@
 #include "AppHome.h"
 #include "DbHealth.h"
 #include "IniFile.h"
-#include "LoginWait.h"
+#include "KeyCommands.h"
 #include "LoginUsers.h"
+#include "LoginWait.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "Settings.h"
@@ -296,10 +297,9 @@ bool TFRMLOGIN::eventFilter(QObject* o, QEvent* e)
                 edPassword->setFocus();
                 return true;
             }
-            if (o == edPassword) {
-                btnLogin->click();
-                return true;
-            }
+            // The login closes this window or shows a box: after the key.
+            if (o == edPassword)
+                return RunAfterEvent(e, this, [this] { btnLogin->click(); });
         }
     }
     return QDialog::eventFilter(o, e);

@@ -6,6 +6,7 @@
 
 #include "BannerPicture.h"
 #include "FinanceLookups.h"
+#include "KeyCommands.h"
 #include "NameBoxes.h"
 #include "NameOrder.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -151,7 +153,13 @@ void FinanceEditor::buildShortcuts()
     for (const auto& k : keys) {
         auto* s = new QShortcut(QKeySequence(k.key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         const auto h = k.handler;
-        connect(s, &QShortcut::activated, this, [this, h] { guarded([this, h] { (this->*h)(); }); });
+        const int key = k.key;
+        // After the key's delivery: the command's question or refusal box
+        // must not run inside it (KeyCommands.h).
+        connect(s, &QShortcut::activated, this, [this, h, key] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            RunAfterEvent(&press, this, [this, h] { guarded([this, h] { (this->*h)(); }); });
+        });
     }
 }
 

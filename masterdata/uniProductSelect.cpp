@@ -2,6 +2,7 @@
 
 #include "ProductBrowser.h"
 #include "ProductEvents.h"
+#include "KeyCommands.h"
 #include "grid/StringGrid.h"
 
 #include <QKeyEvent>
@@ -102,10 +103,10 @@ bool TfrmProductSelect::eventFilter(QObject* watched, QEvent* event)
             ChooseProduct();
             return true;
         }
-        if (ke->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
+        // Closing runs after the key's delivery, which would go on to the
+        // closed window's grid.
+        if (ke->key() == Qt::Key_Escape)
+            return RunAfterEvent(event, this, [this] { close(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #include "DialogKeys.h"
 
+#include "KeyCommands.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -93,5 +95,9 @@ void InstallEscCloses(QWidget* window)
 {
     auto* sc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     sc->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(sc, &QShortcut::activated, window, [window] { window->close(); });
+    // Closing (and the question a window may ask first) runs after the key.
+    QObject::connect(sc, &QShortcut::activated, window, [window] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        RunAfterEvent(&esc, window, [window] { window->close(); });
+    });
 }

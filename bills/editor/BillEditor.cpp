@@ -3,6 +3,7 @@
 #include "BannerPicture.h"
 #include "BillFields.h"
 #include "HandlerGuard.h"
+#include "KeyCommands.h"
 #include "Lookups.h"
 #include "MsgBox.h"
 #include "NameBoxes.h"
@@ -685,37 +686,55 @@ bool BillEditor::eventFilter(QObject* watched, QEvent* e)
 
 void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
 {
+    // A command runs after the key's delivery (RunAfterEvent): its question,
+    // refusal or new bill closes the cell editor the key is addressed to,
+    // which would be gone when the key went on to it. Keys that move the
+    // focus or the current cell are swallowed and run at once: their
+    // typing after them must land where they moved, and they close no
+    // window and keep no cell editor.
+    const auto later = [&](std::function<void()> command) {
+        *swallow = RunAfterEvent(k, this, [this, command = std::move(command)] { RunHandler(this, command); });
+    };
     // The picker of the product-code cell, without the mouse. Not F4: the
     // main window's page keys (F4, F6, F12) work over every window.
     if (BillGrid::isPickerKey(k)) {
         if (gridHasFocus() && b_IfEdit && advgrid->row() > 0
             && advgrid->fieldOf(advgrid->col()).toUpper() == fld::FBIANMA) {
-            *swallow = true;
-            advgridEllipsClick(advgrid->col(), advgrid->row());
+            const int col = advgrid->col();
+            const int row = advgrid->row();
+            later([this, col, row] { advgridEllipsClick(col, row); });
         }
         return; // a drop-down cell opens its list on it, and no line is added
     }
     switch (k->key()) {
     case Qt::Key_F2:
-        spnewbillClick();
+        later([this] { spnewbillClick(); });
         return;
     case Qt::Key_F3:
-        spsavebill->click();
+        later([this] { spsavebill->click(); });
         return;
     case Qt::Key_F7:
-        sppreviewbill->click();
+        later([this] { sppreviewbill->click(); });
         return;
     case Qt::Key_F8:
-        sbprintbill->click();
+        later([this] { sbprintbill->click(); });
         return;
     case Qt::Key_F9:
-        if (edtiaoma->isVisibleTo(this) && ptools->isVisibleTo(this))
-            edtiaoma->setFocus();
+        if (edtiaoma->isVisibleTo(this) && ptools->isVisibleTo(this)) {
+            *swallow = true;
+            // The clerk's own choice, as a click is: never sent back into
+            // the grid (focusCameIn). Ends a cell edit in progress.
+            edtiaoma->setFocus(Qt::ShortcutFocusReason);
+        }
         return;
     case Qt::Key_Down:
         if (gridHasFocus() && b_IfEdit && advgrid->row() == advgrid->lastDataRow()) {
+            *swallow = true;
+            const int col = advgrid->col();
+            const int row = advgrid->row();
             advgrid->view()->setFocus(); // ends a cell edit in progress
             advgrid->addLine();
+            advgrid->setCurrentCell(col, row + 1);
         }
         return;
     case Qt::Key_Return:
@@ -737,10 +756,8 @@ void BillEditor::keyPreview(QObject* receiver, QKeyEvent* k, bool* swallow)
     }
     // "{" starts a new bill; the character itself is dropped, so the new
     // bill does not begin with a "{" typed into whatever box had the focus.
-    if (k->text() == QLatin1String("{")) {
-        *swallow = true;
-        spnewbillClick();
-    }
+    if (k->text() == QLatin1String("{"))
+        later([this] { spnewbillClick(); });
 }
 
 } // namespace bills

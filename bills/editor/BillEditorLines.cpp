@@ -8,6 +8,7 @@
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "HandlerGuard.h"
+#include "KeyCommands.h"
 #include "LineArithmetic.h"
 #include "MsgBox.h"
 #include "PermissionCatalog.h"
@@ -142,12 +143,20 @@ void BillEditor::advgridCellValidate(int col, int row)
         const EditOutcome out = CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
                                            ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math,
                                            m_kind->stockPrices);
-        if (!out.warning.isEmpty())
-            MsgBox::warning(this, out.warning);
-        if (!out.error.isEmpty() && m_kind->reportConversionErrors)
-            MsgBox::error(this, out.error);
         if (out.totals)
             RefreshTotals();
+        // The box after the event that ended the edit (a key, the focus
+        // leaving): shown inside it, it would close and delete the cell's
+        // editor while Qt is still delivering that event to it.
+        const QString warning = out.warning;
+        const QString error = m_kind->reportConversionErrors ? out.error : QString();
+        if (!warning.isEmpty() || !error.isEmpty())
+            RunAfterEvent(nullptr, this, [this, warning, error] {
+                if (!warning.isEmpty())
+                    MsgBox::warning(this, warning);
+                if (!error.isEmpty())
+                    MsgBox::error(this, error);
+            });
     });
 }
 

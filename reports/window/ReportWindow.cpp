@@ -4,6 +4,7 @@
 
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
+#include "KeyCommands.h"
 #include "RowArrays.h"
 #include "grid/StringGrid.h"
 
@@ -425,10 +426,9 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dtpto && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            requestSearch();
-            return true;
-        }
+        // The search may show a box: after the key (KeyCommands.h).
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return RunAfterEvent(event, this, [this] { requestSearch(); });
     }
     if (watched == aptitle && event->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { changeBannerPicture(); });

@@ -261,6 +261,7 @@ private slots:
         // The keyboard is back in the grid: Alt+Down opens the picker on it.
         QTRY_VERIFY(focused() && g->isAncestorOf(focused()));
         QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
         QCOMPARE(pickers.shown, 1);
         QCOMPARE(search, QStringLiteral("RVV"));
         QCOMPARE(activeWithPicker, note);
@@ -288,6 +289,7 @@ private slots:
         QTRY_VERIFY(cellOpen(g));
         QTest::keyClicks(focused(), QStringLiteral("BV"));
         QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
         QCOMPARE(pickers.shown, 3);
         QCOMPARE(search, QStringLiteral("BV"));
         QCOMPARE(activeWithPicker, note);
@@ -300,6 +302,7 @@ private slots:
         g->view()->setFocus();
         g->setCurrentCell(g->column(fld::FQTY), lines);
         QTest::keyClick(g->view(), Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
         QCOMPARE(pickers.shown, 3);
         QCOMPARE(g->lastDataRow(), lines);
 
@@ -403,6 +406,7 @@ private slots:
         g->view()->setFocus();
         g->setCurrentCell(model, 1);
         QTest::keyClick(g->view(), Qt::Key_F2);
+        QCoreApplication::processEvents();
         QVERIFY(g->cells(model, 1).isEmpty());
         QVERIFY(bill->pResult->text().endsWith(QStringLiteral(" - 新增")));
         QVERIFY(!cellOpen(g));

@@ -162,6 +162,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::processEvents();
         QVERIFY(!w.isVisible());
     }
 

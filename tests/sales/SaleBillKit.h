@@ -76,6 +76,8 @@ struct Editor {
         QWidget* f = QApplication::focusWidget();
         QVERIFY(f);
         QTest::keyClick(f, Qt::Key(key));
+        // A command key's command runs once the key's delivery is over.
+        QCoreApplication::processEvents();
     }
     bills::BillGrid* grid() const { return w->advgrid; }
     int col(const QString& field) const { return w->advgrid->column(field); }

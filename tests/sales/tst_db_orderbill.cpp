@@ -814,6 +814,7 @@ private slots:
         MsgBoxRecorder boxes;
         e.w->advgrid->view()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        QCoreApplication::processEvents();
         QCOMPARE(boxes.lastText(), QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
         QCOMPARE(chooserRuns, 0);
 

@@ -294,6 +294,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BV"));
         answer();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QCoreApplication::processEvents();
         QCOMPARE(search, QStringLiteral("BV"));
         QCOMPARE(listed.size(), 1);
     }
@@ -602,18 +603,21 @@ private slots:
         QLineEdit* memo = e.w->ptitle->edit(QStringLiteral("edmemo"));
         memo->setFocus();
         QTest::keyClick(memo, '{');
+        QCoreApplication::processEvents();
         QCOMPARE(boxes.shown.size(), size_t(1));
         QVERIFY(boxes.shown.front().kind == MsgBox::Kind::Question);
         QCOMPARE(e.cell(bills::fld::FNAME, 1), QStringLiteral("BV"));
         boxes.answer(true);
         memo->setFocus();
         QTest::keyClick(memo, '{');
+        QCoreApplication::processEvents();
         QVERIFY(e.cell(bills::fld::FNAME, 1).isEmpty());
         QCOMPARE(e.w->pResult->text(), QStringLiteral(" 送货单 - 新增"));
         QCOMPARE(e.w->lBillStatus->text(), QStringLiteral("未审核"));
         // A clean bill starts anew without a question.
         memo->setFocus();
         QTest::keyClick(memo, '{');
+        QCoreApplication::processEvents();
         QCOMPARE(boxes.shown.size(), size_t(2));
     }
 

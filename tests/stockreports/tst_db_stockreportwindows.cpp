@@ -233,6 +233,7 @@ void TestStockReportWindows::enterInToDateSearches()
     const int before = logRows(w.ptitle->text().trimmed(), QStringLiteral("查询"));
     w.setDates(QDate(2024, 4, 1), QDate(2024, 4, 30));
     QTest::keyClick(w.dtpto, Qt::Key_Return);
+    QCoreApplication::processEvents();
     QCOMPARE(logRows(w.ptitle->text().trimmed(), QStringLiteral("查询")), before + 1);
     QCOMPARE(columnOf(*w.advgrid, "fxinghao"), (QStringList{"BV", "合计"}));
 }

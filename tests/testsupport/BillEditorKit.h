@@ -39,6 +39,8 @@ void typeIntoCell(Grid& grid, int col, int row, const QString& text)
         line->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // A box the edit brings up shows once the key's delivery is over.
+    QCoreApplication::processEvents();
 }
 
 // Whether a control can be seen and clicked in its window: the window's

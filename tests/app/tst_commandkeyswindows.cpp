@@ -1,0 +1,570 @@
+// The command keys of every line-grid bill editor and every finance editor,
+// pressed as the screen delivers them (through the main window, to whatever
+// has the focus) while a line cell's editor is open (a text, a number and a
+// drop-down column), in the barcode box after a scan and in a header box,
+// with another window open; every box they bring up answered by Enter, Esc
+// and a click on each of its buttons. The program lives and the bill is what
+// the answer says. Beside the table, a seeded walk of random steps over every
+// editor (MERLO_KEYS_SEED replays one, MERLO_KEYS_STEPS makes it longer;
+// bench/commandkeys-walk runs it with other seeds).
+
+#include "BillEditor.h"
+#include "BillFields.h"
+#include "BillGrid.h"
+#include "FinanceEditor.h"
+#include "GuardedTestMain.h"
+#include "MsgBox.h"
+#include "RegisterWindows.h"
+#include "Settings.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "uniMain.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "ModalDialogs.h"
+
+#include <memory>
+
+namespace {
+
+namespace fld = bills::fld;
+using bills::BillEditor;
+using bills::BillGrid;
+using finance::FinanceEditor;
+
+const QString kCode = QStringLiteral("S0101");
+const QString kBarcode = QStringLiteral("6900000000017");
+const QString kNewBillQuestion = QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张");
+const QString kPrintUnsaved = QStringLiteral("单据保存后才能进行打印操作，请先保存单据!");
+
+// The editors the main window opens: its page and button.
+struct Opener {
+    const char* name;
+    int page;
+    const char* button;
+    bool lines; // a line-grid bill; else a finance bill
+};
+const Opener kEditors[] = {
+    {"送货单", 1, "x1", true},    {"销售订单", 1, "x3", true},  {"销售退货", 1, "x2", true},
+    {"产品进仓", 2, "cpc1", true}, {"产品出仓", 2, "cpc2", true}, {"材料进库", 2, "cpc5", true},
+    {"材料出库", 2, "cpc6", true}, {"采购进库", 4, "c3", true},   {"采购退货", 4, "c4", true},
+    {"支出单", 3, "f2", false},    {"收入单", 3, "f1", false},    {"销售收款", 3, "f3", false},
+    {"采购付款", 3, "f5", false},
+};
+constexpr int kEditorCount = int(std::size(kEditors));
+
+enum class Place { TextCell, NumberCell, DropDownCell, BarcodeBox, HeaderBox };
+const QList<Place> kLinePlaces{Place::TextCell, Place::NumberCell, Place::DropDownCell, Place::BarcodeBox,
+                               Place::HeaderBox};
+// A finance bill has no lines: a text, a number and a drop-down box of its
+// header stand for the cells.
+const QList<Place> kFinancePlaces{Place::TextCell, Place::NumberCell, Place::HeaderBox};
+
+const char* placeName(Place p)
+{
+    switch (p) {
+    case Place::TextCell:
+        return "text";
+    case Place::NumberCell:
+        return "number";
+    case Place::DropDownCell:
+        return "drop-down";
+    case Place::BarcodeBox:
+        return "barcode box after a scan";
+    case Place::HeaderBox:
+        return "header box";
+    }
+    return "";
+}
+
+struct Key {
+    const char* name;
+    int key;
+    char text; // the character the key types, 0 none
+};
+const Key kKeys[] = {{"F2", Qt::Key_F2, 0},         {"F3", Qt::Key_F3, 0},          {"F7", Qt::Key_F7, 0},
+                     {"F8", Qt::Key_F8, 0},         {"F9", Qt::Key_F9, 0},          {"{", Qt::Key_BraceLeft, '{'},
+                     {"Return", Qt::Key_Return, 0}, {"Delete", Qt::Key_Delete, 0}, {"Esc", Qt::Key_Escape, 0}};
+constexpr int kKeyCount = int(std::size(kKeys));
+
+// How a clerk answers a box: Enter, Esc, or a click on 是 (OK where the box
+// has only that) or on 否 (OK likewise).
+enum class Answer { Enter, Esc, ClickYes, ClickNo };
+const Answer kAnswers[] = {Answer::Enter, Answer::Esc, Answer::ClickYes, Answer::ClickNo};
+const char* answerName(Answer a)
+{
+    switch (a) {
+    case Answer::Enter:
+        return "Enter";
+    case Answer::Esc:
+        return "Esc";
+    case Answer::ClickYes:
+        return "click 是";
+    case Answer::ClickNo:
+        return "click 否";
+    }
+    return "";
+}
+
+// Answers every box that comes up while it lives, the one way given; any
+// other modal window (the print chooser of a saved bill) is closed by Esc.
+class Answerer : public QObject {
+public:
+    explicit Answerer(Answer way) : m_way(way)
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start();
+    }
+    QStringList texts;     // the boxes' texts, in order
+    QStringList questions; // the texts of those with 是 and 否
+    QStringList dialogs;   // other modal windows, by class
+    bool yesClicked = false;
+
+private:
+    void look()
+    {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == m_last || !m->isVisible())
+            return;
+        m_last = m;
+        if (auto* box = qobject_cast<QMessageBox*>(m)) {
+            texts << box->text();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* no = box->button(QMessageBox::No);
+            if (yes && no)
+                questions << box->text();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            switch (m_way) {
+            case Answer::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Answer::Esc:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Answer::ClickYes:
+                yesClicked = yesClicked || yes;
+                QTest::mouseClick(yes ? yes : ok, Qt::LeftButton);
+                break;
+            case Answer::ClickNo:
+                QTest::mouseClick(no ? no : ok, Qt::LeftButton);
+                break;
+            }
+            return;
+        }
+        dialogs << QString::fromLatin1(m->metaObject()->className());
+        QTest::keyClick(m, Qt::Key_Escape);
+        if (auto* d = qobject_cast<QDialog*>(m); d && d->isVisible())
+            d->reject();
+    }
+
+    Answer m_way;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+bool cellOpen(BillGrid* g)
+{
+    QWidget* f = focused();
+    return f && f != g->view()->viewport() && g->view()->viewport()->isAncestorOf(f);
+}
+
+// The lines of a bill that hold a product code.
+int codedLines(BillEditor* b)
+{
+    int n = 0;
+    for (int r = 1; r <= b->advgrid->lastDataRow(); ++r)
+        n += !b->advgrid->cells(b->advgrid->column(fld::FBIANMA), r).trimmed().isEmpty();
+    return n;
+}
+
+// The main window logged in as its administrator with another window open
+// (the customers), barcode entry on, one product with a code and a barcode.
+struct Shell {
+    TestDb db;
+    std::unique_ptr<TfrmMain> w;
+    QWidget* other = nullptr;
+
+    void start()
+    {
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '1' WHERE fname = :n"),
+                  {{QStringLiteral("n"), QStringLiteral("启用条码功能")}});
+        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, "
+                                 "FUnit, FHide, FIndex) VALUES (1, 1, :c, '电线', 'BV', '2.5', :b, '米', 0, 1)"),
+                  {{QStringLiteral("c"), kCode}, {QStringLiteral("b"), kBarcode}});
+        w = std::make_unique<TfrmMain>();
+        testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
+            d->edUser->setEditText(QStringLiteral("系统管理员"));
+            d->edPassword->clear();
+            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+        });
+        w->show();
+        QTRY_VERIFY(LoginOK);
+        w->TimerFirst->stop();
+        w->AutoShowTimer->stop();
+        activate();
+        w->agbClick(0);
+        QTest::mouseClick(w->button(QStringLiteral("j2")), Qt::LeftButton);
+        other = active();
+        QVERIFY(other);
+    }
+    void stop()
+    {
+        if (!w)
+            return;
+        w->AutoShowTimer->stop();
+        // Closing asks nothing of the bills left open.
+        MsgBoxRecorder quiet;
+        for (int i = 0; i < 4; ++i)
+            quiet.answer(true);
+        w->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        w.reset();
+    }
+    // A window manager gives the main window the keyboard back when a box
+    // closes; the offscreen platform has none.
+    void activate()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    QWidget* active() const
+    {
+        QMdiSubWindow* sw = w->mdiArea()->activeSubWindow();
+        return sw ? sw->widget() : nullptr;
+    }
+    QWidget* open(const Opener& o)
+    {
+        w->agbClick(o.page);
+        QTest::mouseClick(w->button(QString::fromLatin1(o.button)), Qt::LeftButton);
+        return active();
+    }
+};
+
+// What a step did, for its message.
+QString stepName(const Opener& o, Place place, const Key& key, Answer answer)
+{
+    return QStringLiteral("%1, %2, key %3, answered by %4")
+        .arg(QString::fromUtf8(o.name), QString::fromLatin1(placeName(place)), QString::fromLatin1(key.name),
+             QString::fromUtf8(answerName(answer)));
+}
+
+// Waits until no box is up and nothing queued is left to run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(10);
+    }
+}
+
+} // namespace
+
+class TestCommandKeysWindows : public QObject {
+    Q_OBJECT
+    Shell s;
+
+    // A column of line 1 whose open editor is of the place's kind.
+    int columnFor(BillEditor* b, Place place)
+    {
+        BillGrid* g = b->advgrid;
+        for (int c = 1; c < g->colCount(); ++c) {
+            if (!g->isEntryColumn(c) || g->fieldOf(c).toUpper() == fld::FBIANMA)
+                continue;
+            const CellEditor e = g->editorFor(c, 1);
+            const bool drop = e == CellEditor::ComboEdit || e == CellEditor::ComboList;
+            const bool number = e == CellEditor::Float || e == CellEditor::PositiveInt;
+            // A specification is read for quantities: its own warning is no command's.
+            const bool text = e == CellEditor::Default && g->fieldOf(c).toUpper() != fld::FGUIGE;
+            const bool name = g->fieldOf(c).toUpper() == fld::FNAME;
+            if ((place == Place::DropDownCell && drop && !name) || (place == Place::NumberCell && number)
+                || (place == Place::TextCell && text))
+                return c;
+        }
+        // The name is typed (its list only offers what was typed before).
+        if (place == Place::TextCell && g->isEntryColumn(g->column(fld::FNAME)))
+            return g->column(fld::FNAME);
+        return -1;
+    }
+
+    // A new bill of `b` with one line typed by its code, not saved.
+    void freshLine(BillEditor* b)
+    {
+        MsgBoxRecorder quiet;
+        quiet.answer(true);
+        b->spnewbillClick();
+        BillGrid* g = b->advgrid;
+        const int code = g->column(fld::FBIANMA);
+        QVERIFY(code > 0);
+        g->view()->setFocus();
+        g->setCurrentCell(code, 1);
+        QVERIFY(g->editCell(code, 1));
+        QTRY_VERIFY(cellOpen(g));
+        QTest::keyClicks(focused(), kCode);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QTest::qWait(1);
+        QCOMPARE(codedLines(b), 1);
+    }
+
+    // Puts the focus where the step presses its key; false when the editor
+    // has no such place (the step is left out).
+    bool placeFocus(BillEditor* b, Place place)
+    {
+        BillGrid* g = b->advgrid;
+        switch (place) {
+        case Place::TextCell:
+        case Place::NumberCell:
+        case Place::DropDownCell: {
+            const int c = columnFor(b, place);
+            if (c < 0)
+                return false;
+            g->view()->setFocus();
+            g->setCurrentCell(c, 1);
+            if (!g->editCell(c, 1))
+                return false;
+            if (!QTest::qWaitFor([g] { return cellOpen(g); }))
+                return false;
+            // An edit in progress.
+            if (auto* e = qobject_cast<QLineEdit*>(focused()))
+                QTest::keyClicks(e, place == Place::NumberCell ? QStringLiteral("5") : QStringLiteral("x"));
+            return true;
+        }
+        case Place::BarcodeBox: {
+            if (!b->edtiaoma->isVisible())
+                return false;
+            b->edtiaoma->setFocus();
+            const int before = codedLines(b);
+            QTest::keyClicks(b->edtiaoma, kBarcode); // the scan adds the product
+            return QTest::qWaitFor([&] { return codedLines(b) == before + 1; }) && focused() == b->edtiaoma;
+        }
+        case Place::HeaderBox:
+            for (QWidget* c : b->ptitle->findChildren<QWidget*>()) {
+                auto* line = qobject_cast<QLineEdit*>(c);
+                auto* combo = qobject_cast<QComboBox*>(c);
+                // A box of its own, not the edit inside a combo or date box.
+                if (line && (line->isReadOnly() || qobject_cast<QComboBox*>(line->parentWidget())
+                             || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
+                    continue;
+                if ((line || (combo && combo->isEditable())) && c->isVisible() && c->isEnabled()
+                    && (c->focusPolicy() & Qt::TabFocus)) {
+                    c->setFocus();
+                    return focused() && (focused() == c || c->isAncestorOf(focused()));
+                }
+            }
+            return false;
+        }
+        return false;
+    }
+
+    bool placeFocus(FinanceEditor* f, Place place)
+    {
+        QWidget* c = place == Place::TextCell     ? static_cast<QWidget*>(f->edmemo)
+                     : place == Place::NumberCell ? static_cast<QWidget*>(f->edamount)
+                                                  : static_cast<QWidget*>(f->edstyle);
+        if (!c || !c->isVisible() || !c->isEnabled())
+            return false;
+        c->setFocus();
+        return focused() && (focused() == c || c->isAncestorOf(focused()));
+    }
+
+    // One step: the focus at `place` of the editor, `key` pressed, every box
+    // answered `answer`; checks what the answer says of the bill.
+    void step(int editor, Place place, int keyIndex, Answer answer, bool fresh, bool* placed = nullptr)
+    {
+        const Opener& o = kEditors[editor];
+        const Key& key = kKeys[keyIndex];
+        const QString name = stepName(o, place, key, answer);
+        QWidget* window = s.open(o);
+        QVERIFY2(window && window != s.other, qPrintable(name));
+        QCOMPARE(s.w->mdiArea()->subWindowList().size() >= 2, true);
+        auto* bill = qobject_cast<BillEditor*>(window);
+        auto* money = qobject_cast<FinanceEditor*>(window);
+        QVERIFY2(o.lines ? bill != nullptr : money != nullptr, qPrintable(name));
+
+        int linesBefore = 0;
+        bool asks = false;
+        QString amountBefore;
+        if (bill) {
+            if (fresh || codedLines(bill) == 0 || !bill->b_IfEdit)
+                freshLine(bill);
+            if (QTest::currentTestFailed())
+                return;
+            if (!placeFocus(bill, place))
+                return; // no such place in this editor
+            linesBefore = codedLines(bill);
+            asks = bill->b_IfEdit && bill->isDirty() && bill->controller().kind().asksBeforeDiscard;
+        } else {
+            if (fresh || money->edamount->text().isEmpty()) {
+                MsgBoxRecorder quiet;
+                money->spnewbillClick();
+                money->edamount->setFocus();
+                QTest::keyClicks(money->edamount, QStringLiteral("100"));
+            }
+            if (!placeFocus(money, place))
+                return;
+            amountBefore = money->edamount->text();
+        }
+        if (placed)
+            *placed = true;
+        QVERIFY2(QApplication::activeWindow() == s.w.get(), qPrintable(name));
+        QPointer<QWidget> target = focused();
+        QVERIFY2(target, qPrintable(name));
+
+        std::unique_ptr<Answerer> answers = std::make_unique<Answerer>(answer);
+        // As the screen delivers it: to the focus widget of the active window.
+        if (key.text)
+            QTest::keyClick(s.w->windowHandle(), key.text);
+        else
+            QTest::keyClick(s.w->windowHandle(), Qt::Key(key.key));
+        settle();
+        const QStringList texts = answers->texts;
+        const QStringList questions = answers->questions;
+        const bool yes = answers->yesClicked;
+        answers.reset();
+        if (!texts.isEmpty() || QApplication::activeWindow() != s.w.get())
+            s.activate();
+        const QString shown = name + QStringLiteral(" | boxes: ") + texts.join(QStringLiteral(" / "));
+
+        // The window lives and is still the one in front.
+        QCOMPARE(s.active(), window);
+        if (bill) {
+            const bool newBill = key.key == Qt::Key_F2 || key.key == Qt::Key_BraceLeft;
+            if (newBill) {
+                if (asks) {
+                    QVERIFY2(questions.size() == 1 && questions.first().startsWith(kNewBillQuestion),
+                             qPrintable(shown));
+                    QVERIFY2(codedLines(bill) == (yes ? 0 : linesBefore), qPrintable(shown));
+                } else {
+                    QVERIFY2(questions.isEmpty(), qPrintable(shown));
+                    QVERIFY2(codedLines(bill) == 0, qPrintable(shown));
+                }
+                if (codedLines(bill) == 0)
+                    QVERIFY2(bill->b_IfEdit && bill->l_InterID == 0, qPrintable(shown));
+                // The "{" starts the bill and is typed nowhere.
+                if (target)
+                    if (auto* e = qobject_cast<QLineEdit*>(target.data()))
+                        QVERIFY2(!e->text().contains(QLatin1Char('{')), qPrintable(shown));
+                return;
+            }
+            // No other key gives up the lines.
+            QVERIFY2(codedLines(bill) == linesBefore, qPrintable(shown));
+            QVERIFY2(questions.isEmpty(), qPrintable(shown));
+            if (key.key == Qt::Key_F3)
+                QVERIFY2(texts.size() >= 1, qPrintable(shown)); // saved, or why not
+            if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && bill->l_InterID == 0 && bill->sbprintbill->isEnabled())
+                QVERIFY2(texts.contains(kPrintUnsaved), qPrintable(shown));
+            // From a bill just set up, F9 takes the keyboard to the barcode box.
+            if (key.key == Qt::Key_F9 && fresh)
+                QVERIFY2(focused() == bill->edtiaoma, qPrintable(shown));
+        } else {
+            QVERIFY2(questions.isEmpty(), qPrintable(shown));
+            if (key.key == Qt::Key_F2) {
+                QVERIFY2(money->edamount->text().isEmpty(), qPrintable(shown));
+                return;
+            }
+            if (key.key == Qt::Key_F3)
+                QVERIFY2(texts.size() >= 1, qPrintable(shown));
+            if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && money->l_InterID == QLatin1String("0"))
+                QVERIFY2(texts.contains(kPrintUnsaved), qPrintable(shown));
+            // Delete or a character in the amount box edit it, nothing else does.
+            if (!((key.key == Qt::Key_Delete || key.text) && place == Place::NumberCell))
+                QVERIFY2(money->edamount->text() == amountBefore, qPrintable(shown));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterBuiltWindows();
+        LoginOK = false;
+        SysParas = TSysParas();
+        s.start();
+    }
+    void cleanupTestCase() { s.stop(); }
+
+    // Every editor and command key; each place of the editor in turn, the
+    // boxes of each answered another way, so every way answers each key.
+    void commandKeysInEveryPlace_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("key");
+        for (int e = 0; e < kEditorCount; ++e)
+            for (int k = 0; k < kKeyCount; ++k)
+                QTest::addRow("%s, %s", kEditors[e].name, kKeys[k].name) << e << k;
+    }
+    void commandKeysInEveryPlace()
+    {
+        QFETCH(int, editor);
+        QFETCH(int, key);
+        const QList<Place>& places = kEditors[editor].lines ? kLinePlaces : kFinancePlaces;
+        // The questions (F2, "{") are answered all four ways in every place.
+        const bool question = kKeys[key].key == Qt::Key_F2 || kKeys[key].key == Qt::Key_BraceLeft;
+        for (int p = 0; p < places.size(); ++p) {
+            for (int a = 0; a < int(std::size(kAnswers)); ++a) {
+                if (!question && a != (p + key) % int(std::size(kAnswers)))
+                    continue;
+                bool placed = false;
+                step(editor, places[p], key, kAnswers[a], true, &placed);
+                if (QTest::currentTestFailed())
+                    return;
+                // Every editor has each place: none is left out unseen.
+                QVERIFY2(placed, qPrintable(stepName(kEditors[editor], places[p], kKeys[key], kAnswers[a])));
+            }
+        }
+    }
+
+    // A seeded walk: at each step an editor, a place, a command key and an
+    // answer, the bill carried on from the step before.
+    void randomSteps()
+    {
+        bool ok = false;
+        quint32 seed = qEnvironmentVariable("MERLO_KEYS_SEED").toUInt(&ok);
+        if (!ok)
+            seed = quint32(QDateTime::currentMSecsSinceEpoch());
+        int steps = qEnvironmentVariable("MERLO_KEYS_STEPS").toInt(&ok);
+        if (!ok || steps <= 0)
+            steps = 200;
+        qInfo("MERLO_KEYS_SEED=%u MERLO_KEYS_STEPS=%d replays this walk", seed, steps);
+        QRandomGenerator random(seed);
+        for (int i = 0; i < steps; ++i) {
+            const int editor = int(random.bounded(kEditorCount));
+            const QList<Place>& places = kEditors[editor].lines ? kLinePlaces : kFinancePlaces;
+            const Place place = places.at(int(random.bounded(places.size())));
+            const int key = int(random.bounded(kKeyCount));
+            const Answer answer = kAnswers[random.bounded(int(std::size(kAnswers)))];
+            step(editor, place, key, answer, random.bounded(4) == 0);
+            if (QTest::currentTestFailed()) {
+                qWarning("step %d of seed %u: %s", i + 1, seed,
+                         qPrintable(stepName(kEditors[editor], place, kKeys[key], answer)));
+                return;
+            }
+        }
+    }
+};
+
+MERLO_GUARDED_TEST_MAIN(TestCommandKeysWindows)
+#include "tst_commandkeyswindows.moc"
