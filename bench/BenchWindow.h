@@ -3,7 +3,11 @@
 // nothing is left to do (deferred column widening, layout, a second paint).
 // A window that is never shown paints nothing, so a bench that only calls
 // the handler of a hidden window times the query and misses the window.
+// Beside it, the first sign of life: when the busy pointer was up, seen as
+// the search sent its first statement (before any wait on the database).
 #pragma once
+
+#include "Sql.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -12,6 +16,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
@@ -35,6 +40,10 @@ struct Timing {
     qint64 wallMs = 0;
     long processorMs = 0;
     int paints = 0;
+    // At the first statement: its time from the click, and whether the busy
+    // pointer showed by then (-1: no statement).
+    double firstStatementMs = -1;
+    bool busyByThen = false;
 };
 
 // Shows the window (at the size a user's screen gives it) once, before any
@@ -70,11 +79,20 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
     PaintCount count;
     painted->installEventFilter(&count);
     QElapsedTimer t;
+    Timing r;
+    // Statements of the helper threads (a footer's shares) are left aside.
+    sql::setStatementObserver([&r, &t](const QString&, const Binds&) {
+        if (r.firstStatementMs >= 0 || QThread::currentThread() != QApplication::instance()->thread())
+            return;
+        r.firstStatementMs = double(t.nsecsElapsed()) / 1e6;
+        const QCursor* pointer = QApplication::overrideCursor();
+        r.busyByThen = pointer && pointer->shape() == Qt::WaitCursor;
+    });
     t.start();
     const std::clock_t cpu = std::clock();
     action();
     Settle(count, t);
-    Timing r;
+    sql::setStatementObserver(nullptr);
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
     r.paints = count.paints;

@@ -3,7 +3,8 @@
 // and N/10 orders of 10 lines. For each report: the raw query (statement
 // run, every row read) and the runner (rows formatted, blocks, footer);
 // then the windows: shown, 搜索 clicked, timed until the list has painted
-// (goal: under 1 s), with the machine's load beside.
+// (goal: under 1 s), with the machine's load beside, and whether the busy
+// pointer was up when the search sent its first statement.
 // The statement of account over a year of lines is too long to write
 // whole: its runner line shows the lazy run only. Last, what the driver and
 // vehicle index and the statement's order index cost a 10-line save (label
@@ -111,8 +112,10 @@ void timed(const char* what, QWidget& window, StringGrid* grid, const std::funct
         benchwindow::Show(window);
     const double load = benchwindow::LoadAverage();
     const benchwindow::Timing r = benchwindow::ToPainted(grid->view()->viewport(), action);
-    std::printf("  %-40s window    %6lld ms (processor %ld ms, %d paints, %d grid rows, load %.1f) to painted\n", what,
-                r.wallMs, r.processorMs, r.paints, grid->rowCount(), load);
+    std::printf("  %-40s window    %6lld ms (processor %ld ms, %d paints, %d grid rows, load %.1f) to painted; "
+                "first statement at %.1f ms, busy pointer %s\n",
+                what, r.wallMs, r.processorMs, r.paints, grid->rowCount(), load, r.firstStatementMs,
+                r.busyByThen ? "up" : "not up");
 }
 
 void clicked(const char* what, ReportWindow& window)

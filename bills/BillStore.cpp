@@ -359,8 +359,8 @@ Refusal takeLines(SaveWork& w, const GridColumns& columns)
     }
     if (w.kept.isEmpty())
         return refusal(QStringLiteral("必须在表格至少录入一个产品！"));
-    // A line of a known product is stored with the product's own name, model
-    // and specification, however it was entered.
+    // A line of a known product is stored with the product's own model and
+    // specification, and its name where the clerk left the name empty.
     try {
         TakeProductTexts(w.kept);
     } catch (const DbError& e) {

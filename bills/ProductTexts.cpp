@@ -25,7 +25,10 @@ void TakeProductTexts(QList<BillLine>& lines)
             it = found.insert(typed, itemtexts::ProductTexts(typed.first, typed.second));
         if (!*it)
             continue;
-        l.setText(fld::FNAME, (*it)->name);
+        // The clerk's own name stays: only a line left without one takes
+        // the product's.
+        if (l.trimmed(fld::FNAME).isEmpty())
+            l.setText(fld::FNAME, (*it)->name);
         l.setText(fld::FXINGHAO, (*it)->model);
         l.setText(fld::FGUIGE, (*it)->spec);
     }

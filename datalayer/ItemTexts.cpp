@@ -46,13 +46,15 @@ int emptyBlankTexts(const QSqlDatabase& db)
 }
 
 // Every line of `table` whose model and specification match a product but
-// whose name, model or specification are stored otherwise takes the
-// product's own texts.
+// are stored otherwise takes the product's own model and specification, and
+// a line without a name (NULL or blank) the product's name. A stored name is
+// never rewritten: the clerk typed it, and a printed bill shows it.
 int takeProductTexts(const QSqlDatabase& db, const QString& table)
 {
     struct Stored {
         QVariant model, spec, name;
         OwnTexts own;
+        bool fillName = false;
     };
     QList<Stored> stored;
     {
@@ -74,8 +76,8 @@ int takeProductTexts(const QSqlDatabase& db, const QString& table)
                 {FieldText(q.value(3)).trimmed(), FieldText(q.value(4)).trimmed(), FieldText(q.value(5)).trimmed()}};
             if (s.model.toString().trimmed().isEmpty())
                 continue;
-            if (s.spec.isNull() || s.name.isNull() || s.model.toString() != s.own.model
-                || s.spec.toString() != s.own.spec || s.name.toString() != s.own.name)
+            s.fillName = s.name.toString().trimmed().isEmpty() && (s.name.isNull() || s.name.toString() != s.own.name);
+            if (s.spec.isNull() || s.model.toString() != s.own.model || s.spec.toString() != s.own.spec || s.fillName)
                 stored << s;
         }
     }
@@ -88,16 +90,16 @@ int takeProductTexts(const QSqlDatabase& db, const QString& table)
     };
     int changed = 0;
     for (const Stored& s : std::as_const(stored)) {
-        Binds b{{QStringLiteral("own_n"), s.own.name},
-                {QStringLiteral("own_m"), s.own.model},
-                {QStringLiteral("own_s"), s.own.spec},
-                {QStringLiteral("m"), s.model}};
+        Binds b{{QStringLiteral("own_m"), s.own.model}, {QStringLiteral("own_s"), s.own.spec}, {QStringLiteral("m"), s.model}};
+        QString set = QStringLiteral("fxinghao = :own_m, fguige = :own_s");
+        if (s.fillName) {
+            set += QStringLiteral(", fname = :own_n");
+            b.insert(QStringLiteral("own_n"), s.own.name);
+        }
         const QString spec = matching(QStringLiteral("fguige"), s.spec, QStringLiteral("s"), b);
         const QString name = matching(QStringLiteral("fname"), s.name, QStringLiteral("n"), b);
         changed += sql::exec(db,
-                             QStringLiteral("UPDATE %1 SET fname = :own_n, fxinghao = :own_m, fguige = :own_s "
-                                            "WHERE fxinghao = :m AND %2 AND %3")
-                                 .arg(table, spec, name),
+                             QStringLiteral("UPDATE %1 SET %2 WHERE fxinghao = :m AND %3 AND %4").arg(table, set, spec, name),
                              b)
                        .numRowsAffected();
     }
@@ -108,7 +110,8 @@ int takeProductTexts(const QSqlDatabase& db, const QString& table)
 
 QString MendName()
 {
-    // "item-texts" was the mend before it took the product's name too.
+    // "item-texts" was the mend before it filled empty names too; a database
+    // mended by it is mended again for them.
     return QStringLiteral("item-names");
 }
 

@@ -113,13 +113,17 @@ void nameTag(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // `expression` in its sort form on the server: the phrase stand-ins by
-// replace() in their order, then the characters' by one translate(). The
-// texts are the program's own constants.
+// replace() in their order, a first character's by regexp_replace() anchored
+// at the start, then the characters' by one translate(). The texts are the
+// program's own constants.
 QString pgSortForm(const QString& expression)
 {
     QString form = expression;
     for (const names::Reading& r : names::PhraseReadings())
         form = QStringLiteral("replace(%1, '%2', '%3')")
+                   .arg(form, QString::fromUtf16(r.written), QString::fromUtf16(r.read));
+    for (const names::Reading& r : names::InitialReadings())
+        form = QStringLiteral("regexp_replace(%1, '^%2', '%3')")
                    .arg(form, QString::fromUtf16(r.written), QString::fromUtf16(r.read));
     QString from, to;
     for (const names::Reading& r : names::CharacterReadings()) {

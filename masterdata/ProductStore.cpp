@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "NumberText.h"
+#include "ProductFigures.h"
 #include "Sql.h"
 
 #include <QSet>
@@ -30,24 +31,26 @@ const QStringList& numberColumns()
 
 struct NumberCheck {
     const char* column;
-    const char* message;
+    const char* message; // not a number
+    const char* title;   // the box, as a fault past that names it
+    bool mayBeNegative;  // the stock limits (-1: no limit) and the pieces
 };
 
 // The boxes whose text must be a number, in the order they are tested.
 const NumberCheck kNumberChecks[] = {
-    {"FWeight", "【重量】输入错误！"},
-    {"FJIANQTY", "【件数】输入错误！"},
-    {"FFactoryPrice", "【厂价】输入错误！"},
-    {"FSalePrice1", "【销售价1】输入错误！"},
-    {"FSalePrice2", "【销售价2】输入错误！"},
-    {"FSalePrice3", "【销售价3】输入错误！"},
-    {"FSalePrice4", "【销售价4】输入错误！"},
-    {"FSalePrice5", "【销售价5】输入错误！"},
-    {"FProcurePrice", "【采购进货价】输入错误！"},
-    {"FStockPrice", "【存货价格】输入错误！"},
-    {"FCBPrice", "【销售成本价】输入错误！"},
-    {"FMinStock", "【最小库存】输入错误！"},
-    {"FMaxStock", "【最大库存】输入错误！"},
+    {"FWeight", "【重量】输入错误！", "重量", false},
+    {"FJIANQTY", "【件数】输入错误！", "件数", true},
+    {"FFactoryPrice", "【厂价】输入错误！", "出厂价", false},
+    {"FSalePrice1", "【销售价1】输入错误！", "销售价1", false},
+    {"FSalePrice2", "【销售价2】输入错误！", "销售价2", false},
+    {"FSalePrice3", "【销售价3】输入错误！", "销售价3", false},
+    {"FSalePrice4", "【销售价4】输入错误！", "销售价4", false},
+    {"FSalePrice5", "【销售价5】输入错误！", "销售价5", false},
+    {"FProcurePrice", "【采购进货价】输入错误！", "采购进货价", false},
+    {"FStockPrice", "【存货价格】输入错误！", "存货价格", false},
+    {"FCBPrice", "【销售成本价】输入错误！", "销售成本价", false},
+    {"FMinStock", "【最小库存】输入错误！", "最小库存", true},
+    {"FMaxStock", "【最大库存】输入错误！", "最大库存", true},
 };
 
 QVariant bound(const QString& column, const QString& text)
@@ -96,8 +99,15 @@ Refusal CheckEntry(ProductEntry& entry)
     for (const NumberCheck& c : kNumberChecks) {
         const QString column = QString::fromLatin1(c.column);
         const QString text = entry.value(column);
-        if (!text.isEmpty() && !IsNumeric(text))
+        if (text.isEmpty())
+            continue;
+        // The import's check: a price below zero or past 12 digits is
+        // refused here too, named as the import names it.
+        const FigureFault fault = CheckFigure(text, c.mayBeNegative);
+        if (fault == FigureFault::NotNumber)
             return {QString::fromUtf8(c.message), column};
+        if (fault != FigureFault::None)
+            return {QStringLiteral("【%1】%2！").arg(QString::fromUtf8(c.title), FigureFaultText(fault)), column};
     }
     return {};
 }

@@ -32,7 +32,9 @@ struct Refusal {
 };
 
 // The entry checks before any lookup: model or specification, unit, then the
-// numbers in the editor's order. A blank pieces value becomes "0" in the
+// numbers in the editor's order, each by the imports' figure check
+// (ProductFigures): no number, a price or weight below zero, or past 12
+// digits before the point is refused. A blank pieces value becomes "0" in the
 // entry first (the editor shows it), even when a later check refuses.
 Refusal CheckEntry(ProductEntry& entry);
 

@@ -1,7 +1,9 @@
 #include "MsgBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 
@@ -84,6 +86,15 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         box.setDetailedText(details);
         box.worded = true;
     }
+    // A box that a busy action stops to show (a search saying why it found
+    // nothing) takes its answer under the ordinary pointer.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restore = qScopeGuard([busy] {
+        if (busy)
+            QApplication::restoreOverrideCursor();
+    });
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -12,7 +12,6 @@
 #include "grid/StringGrid.h"
 #include "uniBillPrintSelect.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -102,12 +101,9 @@ void TfrmRptSale11::FormShow()
 
 void TfrmRptSale11::sbsearchClick()
 {
+    // The window shows the busy pointer over the run.
     sbsearch->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([this] {
-        QApplication::restoreOverrideCursor();
-        sbsearch->setEnabled(true);
-    });
+    const auto restore = qScopeGuard([this] { sbsearch->setEnabled(true); });
     FillStatement(filters());
     AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("生成对账单"));
 }

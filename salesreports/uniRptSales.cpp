@@ -18,7 +18,6 @@
 #include "grid/StringGrid.h"
 #include "WordSearch.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
@@ -216,12 +215,9 @@ report::Filters TfrmRptSummary::currentFilters() const
 
 void TfrmRptSummary::sbsearchClick()
 {
+    // The window shows the busy pointer over the run.
     sbsearch->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([this] {
-        QApplication::restoreOverrideCursor();
-        sbsearch->setEnabled(true);
-    });
+    const auto restore = qScopeGuard([this] { sbsearch->setEnabled(true); });
     FillReport();
     AddOperationLog(ptitle->text(), QStringLiteral("查询"), QStringLiteral("报表查询"));
 }

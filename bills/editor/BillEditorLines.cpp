@@ -230,6 +230,11 @@ void BillEditor::WMAddProduct(qint32 modelId)
     // A product chosen meanwhile never reaches a bill that is only viewed.
     if (!b_IfEdit)
         return;
+    // A cell editor still open (under the picker, or over a scan) ends
+    // first, keeping what was typed there: were it to end after the fill, its
+    // text (the picker's search in the code cell) would overwrite the
+    // product's code.
+    advgrid->endEdit();
     const int line = TargetLine(advgrid->lines());
     FillLineFromProduct(advgrid->lines().line(line), m_products->byId(modelId), m_controller->settings(), *m_products,
                         ptitle->value(QStringLiteral("fcs")).trimmed(), *m_kind);

@@ -232,6 +232,9 @@ void ImportWindow::FormShow()
     else
         for (int c = 0; c < m_profile.hints.size(); ++c)
             advgrid->setCells(c + 1, 1, m_profile.hints[c]);
+    // As in the template workbook: the titles on row 1, the hints on row 2.
+    if (!m_profile.hints.isEmpty())
+        advgrid->setCells(0, 1, QStringLiteral("2"));
     fitColumns(*advgrid);
     fitColumns(*exportgrid);
 }
@@ -283,6 +286,10 @@ void ImportWindow::btnImportToAdvGridClick()
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 advgrid->setCells(c, r, rows[r][c]);
+        // The row-number column shows, and the checks name, each row as the
+        // workbook numbers it; deleting rows keeps every row's number.
+        for (int r = 1; r < rows.size(); ++r)
+            advgrid->setCells(0, r, QString::number(reader.firstRowNumber() + r));
         advgrid->setColReadOnly(0, true);
         advgrid->endUpdate();
         btnImportToDataBase->setEnabled(true);
@@ -339,8 +346,15 @@ void ImportWindow::btnImportToDataBaseClick()
     const sheetimport::Rows rows = dataRows();
     const sheetimport::Outcome out = write(rows, [this](int done, int total) { showProgress(done, total); });
     advgrid->beginUpdate();
-    for (const sheetimport::CellMark& m : out.marks)
-        advgrid->setCellColor(m.col, m.row, sheetimport::ColorOf(m.mark));
+    // A cell marked white loses its own colour and shows its row's, so a
+    // row marked blue is blue in every cell not marked otherwise.
+    for (const sheetimport::CellMark& m : out.marks) {
+        if (m.col == sheetimport::kWholeRow)
+            advgrid->setRowColor(m.row, sheetimport::ColorOf(m.mark));
+        else
+            advgrid->setCellColor(m.col, m.row,
+                                  m.mark == sheetimport::Mark::White ? QColor() : sheetimport::ColorOf(m.mark));
+    }
     advgrid->endUpdate();
     PB->hide();
     if (out.kind == sheetimport::Outcome::Refused)

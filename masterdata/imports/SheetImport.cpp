@@ -2,13 +2,12 @@
 
 #include "Lookups.h"
 #include "NumberText.h"
+#include "ProductFigures.h"
 #include "Sql.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-
-#include <cmath>
 
 namespace sheetimport {
 
@@ -91,14 +90,23 @@ void report(const Progress& progress, int done, int total)
         progress(done, total);
 }
 
-// Data rows as the window counts them (the first row under the titles is
-// 第1行), a long list cut short.
-QString rowList(const QList<int>& rows)
+// The workbook's number of data row `i`: the row-number cell's, where the
+// window wrote it on loading the sheet, else the number the row has under
+// titles on the workbook's first row (data row 0 is row 2).
+int sheetRow(const Rows& rows, int i)
+{
+    bool ok = false;
+    const int n = rows.value(i).value(0).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : i + 2;
+}
+
+// Data rows as the workbook numbers them, a long list cut short.
+QString rowList(const Rows& sheet, const QList<int>& rows)
 {
     constexpr int kShown = 10;
     QStringList shown;
     for (int i = 0; i < rows.size() && i < kShown; ++i)
-        shown << QString::number(rows[i] + 1);
+        shown << QString::number(sheetRow(sheet, rows[i]));
     QString text = QStringLiteral("第") + shown.join(QStringLiteral("、")) + QStringLiteral("行");
     if (rows.size() > kShown)
         text += QStringLiteral("等%1行").arg(rows.size());
@@ -106,44 +114,38 @@ QString rowList(const QList<int>& rows)
 }
 
 // "第2、5行：商户名称为空（红色标注）" for the rows given, else nothing.
-QString rowsLine(const QList<int>& rows, const QString& cause, Mark mark)
+QString rowsLine(const Rows& sheet, const QList<int>& rows, const QString& cause, Mark mark)
 {
     if (rows.isEmpty())
         return {};
-    return QStringLiteral("\n") + rowList(rows) + QStringLiteral("：") + cause
+    return QStringLiteral("\n") + rowList(sheet, rows) + QStringLiteral("：") + cause
            + (mark == Mark::Red ? QStringLiteral("（红色标注）") : QStringLiteral("（蓝色标注）"));
 }
 
-// A figure a price, weight or stock column can hold: not below zero where
-// `signedAllowed` is false, and at most 12 digits before the point (the
-// columns' room, and far past any real price). The cause, or "" when sane.
+// A figure a price, weight or stock column can hold, by the check the
+// product editor makes too. The cause, or "" when sane.
 QString figureProblem(const QString& text, bool signedAllowed)
 {
-    if (!IsNumeric(text))
-        return QStringLiteral("不是数字");
-    const double v = numbertext::Parse(text);
-    if (!signedAllowed && v < 0)
-        return QStringLiteral("不能是负数");
-    if (std::fabs(v) >= 1e12)
-        return QStringLiteral("数字太大（整数部分超过12位）");
-    return {};
+    return products::FigureFaultText(products::CheckFigure(text, signedAllowed));
 }
 
 // Figure problems of the cells of a sheet, one line each, a long list cut
 // short.
 class FigureLines {
 public:
+    explicit FigureLines(const Rows& sheet) : m_sheet(sheet) {}
     void add(int row, const QString& title, const QString& cause)
     {
         ++m_count;
         if (m_count <= kShown)
-            m_text += QStringLiteral("\n第%1行【%2】：%3").arg(row + 1).arg(title, cause);
+            m_text += QStringLiteral("\n第%1行【%2】：%3").arg(sheetRow(m_sheet, row)).arg(title, cause);
     }
     bool isEmpty() const { return m_count == 0; }
     QString text() const { return m_count > kShown ? m_text + QStringLiteral("\n……共%1处").arg(m_count) : m_text; }
 
 private:
     static constexpr int kShown = 20;
+    const Rows& m_sheet;
     int m_count = 0;
     QString m_text;
 };
@@ -250,7 +252,7 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
             m = Mark::Blue;
             twice << i;
         }
-        out.marks << CellMark{1, i + 1, m};
+        out.marks << CellMark{kWholeRow, i + 1, Mark::White} << CellMark{1, i + 1, m};
         report(progress, i + 1, n);
     }
     if (!empty.isEmpty() || !stored.isEmpty() || !twice.isEmpty()) {
@@ -259,9 +261,9 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
         out.message = !repeated         ? QStringLiteral("商户名称不能为空，请检查！")
                       : empty.isEmpty() ? QStringLiteral("商户名称有重复，请检查！")
                                         : QStringLiteral("商户名称为空或有重复，请检查！");
-        out.message += rowsLine(empty, QStringLiteral("商户名称为空"), Mark::Red)
-                       + rowsLine(stored, QStringLiteral("该商户已经存在"), Mark::Blue)
-                       + rowsLine(twice, QStringLiteral("商户名称在表格中重复"), Mark::Blue);
+        out.message += rowsLine(rows, empty, QStringLiteral("商户名称为空"), Mark::Red)
+                       + rowsLine(rows, stored, QStringLiteral("该商户已经存在"), Mark::Blue)
+                       + rowsLine(rows, twice, QStringLiteral("商户名称在表格中重复"), Mark::Blue);
         return out;
     }
     QList<int> badType;
@@ -276,7 +278,7 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
     if (!badType.isEmpty()) {
         out.kind = Outcome::Refused;
         out.message = QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！")
-                      + rowsLine(badType, QStringLiteral("商户类型为空或不对"), Mark::Blue);
+                      + rowsLine(rows, badType, QStringLiteral("商户类型为空或不对"), Mark::Blue);
         return out;
     }
     try {
@@ -344,18 +346,18 @@ void markProductKeys(const Rows& rows, Outcome& out, QStringList& headers, QStri
             m = Mark::Blue;
             twice << i;
         }
-        out.marks << CellMark{0, i + 1, m};
-        const Mark keyCells = m == Mark::Red ? Mark::Red : Mark::White;
-        out.marks << CellMark{4, i + 1, keyCells} << CellMark{5, i + 1, keyCells};
+        // The row-number column is out of sight: the whole row shows the
+        // mark, its model and specification too.
+        out.marks << CellMark{kWholeRow, i + 1, m} << CellMark{4, i + 1, m} << CellMark{5, i + 1, m};
         report(progress, i + 1, n);
     }
     if (!empty.isEmpty())
         headers << QStringLiteral("产品名称和规格信息不完整，请检查！");
     if (!existing.isEmpty() || !twice.isEmpty())
         headers << QStringLiteral("产品名称+规格有重复，请检查！");
-    problems += rowsLine(empty, QStringLiteral("型号和规格都没有填写"), Mark::Red)
-                + rowsLine(existing, QStringLiteral("该产品已经存在"), Mark::Blue)
-                + rowsLine(twice, QStringLiteral("型号+规格在表格中重复"), Mark::Blue);
+    problems += rowsLine(rows, empty, QStringLiteral("型号和规格都没有填写"), Mark::Red)
+                + rowsLine(rows, existing, QStringLiteral("该产品已经存在"), Mark::Blue)
+                + rowsLine(rows, twice, QStringLiteral("型号+规格在表格中重复"), Mark::Blue);
 }
 
 // Marks the figures of prices, weight, stock limits and piece count that
@@ -365,7 +367,7 @@ void markProductKeys(const Rows& rows, Outcome& out, QStringList& headers, QStri
 void markProductNumbers(const Rows& rows, Outcome& out, QStringList& headers, QString& problems)
 {
     const QList<ProductColumn>& cols = productColumns();
-    FigureLines lines;
+    FigureLines lines(rows);
     for (int i = 0; i < int(rows.size()); ++i) {
         for (int c = 0; c < cols.size(); ++c) {
             if (cols[c].kind == Kind::Text)
@@ -478,7 +480,7 @@ Outcome UpdatePrices(const Rows& rows, const Progress& progress)
                           + QStringLiteral(" and ") + sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("g"));
     bool red = false;
     int unmatched = 0;
-    FigureLines figures;
+    FigureLines figures(rows);
     try {
         Transaction tx;
         for (int i = 0; i < n; ++i) {

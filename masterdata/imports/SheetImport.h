@@ -33,8 +33,11 @@ using Rows = QVector<QStringList>;
 Rows PlaceUnderTitles(const Rows& usedRange, const QStringList& titles);
 
 enum class Mark { White, Blue, Red };
+// A mark of every cell of a row, under the cells' own marks: a cell marked
+// white shows its row's mark.
+inline constexpr int kWholeRow = -1;
 struct CellMark {
-    int col = 0;
+    int col = 0; // kWholeRow: the row
     int row = 0; // grid row: data row i is grid row i + 1
     Mark mark = Mark::White;
 };
@@ -51,8 +54,11 @@ struct Outcome {
 // Called as rows are passed: done of total.
 using Progress = std::function<void(int done, int total)>;
 
-// A refusal's message names its cause and, a line each, the rows (第N行,
-// the first row under the titles being 第1行) and what is wrong there.
+// A refusal's message names its cause and, a line each, the rows and what
+// is wrong there. A row is named by the workbook's number of it (第N行): the
+// number in its row-number cell (column 0), where the window writes the
+// workbook's row on loading a sheet; a row without one is numbered as under
+// titles on the workbook's first row (the first data row is 第2行).
 
 // Customers and suppliers into partner class `classId`.
 // Refused when a name reads empty (a blank or space-only cell, a formula
@@ -63,9 +69,8 @@ using Progress = std::function<void(int done, int total)>;
 Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& className, const Progress& progress = {});
 
 // Products into product class `classId`. Refused when model and
-// specification are both empty (row number, model and specification cells
-// red), their joined text is a stored product's or appears twice in the
-// sheet (row-number cell blue), or a figure would not be stored as typed
+// specification are both empty (the row red), their joined text is a stored
+// product's or appears twice in the sheet (the row blue), or a figure would not be stored as typed
 // (that cell red): a price or weight that is no number or below zero, any
 // figure past 12 digits before the point. The stock limits and the piece
 // count fall back to -1, -1 and 0 when they hold no number.

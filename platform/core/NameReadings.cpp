@@ -15,6 +15,11 @@ constexpr Reading kPhrases[] = {
     {u"六安", u"陆安"},                                         // lu
     {u"番禺", u"潘禺"},                                         // pan
     {u"乐清", u"月清"},                                         // yue
+    {u"单芯", u"丹芯"}, {u"单股", u"丹股"}, {u"单相", u"丹相"}, // dan: a cable's words
+};
+
+constexpr Reading kInitials[] = {
+    {u"单", u"善"}, // shan: the surname, 单县
 };
 
 constexpr Reading kCharacters[] = {
@@ -32,6 +37,11 @@ std::span<const Reading> PhraseReadings()
     return kPhrases;
 }
 
+std::span<const Reading> InitialReadings()
+{
+    return kInitials;
+}
+
 std::span<const Reading> CharacterReadings()
 {
     return kCharacters;
@@ -45,11 +55,17 @@ QString SortForm(const QString& name)
         any = any || name.contains(QChar(r.written[0]));
     for (const Reading& r : kPhrases)
         any = any || name.contains(QChar(r.written[0]));
+    for (const Reading& r : kInitials)
+        any = any || name.startsWith(QChar(r.written[0]));
     if (!any)
         return name;
     QString form = name;
     for (const Reading& r : kPhrases)
         form.replace(QString::fromUtf16(r.written), QString::fromUtf16(r.read));
+    for (const Reading& r : kInitials) {
+        if (form.startsWith(QChar(r.written[0])))
+            form[0] = QChar(r.read[0]);
+    }
     for (const Reading& r : kCharacters)
         form.replace(QChar(r.written[0]), QChar(r.read[0]));
     return form;

@@ -115,6 +115,7 @@ bool WorkbookReader::readSheet(int index, TextMatrix* out)
 {
     out->clear();
     m_error.clear();
+    m_firstRow = 0;
     if (!m_source || index < 0 || index >= m_sheets.size()) {
         m_error = QStringLiteral("工作表不存在。");
         return false;
@@ -126,6 +127,7 @@ bool WorkbookReader::readSheet(int index, TextMatrix* out)
         m_error = QStringLiteral("工作表 %1 的数据范围过大，已拒绝读取。").arg(m_sheets[index]);
         return false;
     }
+    m_firstRow = cells.firstRow() + 1;
     return true;
 }
 

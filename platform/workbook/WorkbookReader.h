@@ -40,6 +40,10 @@ public:
     // The used range of a sheet; false with errorText().
     bool readSheet(int index, TextMatrix* out);
     bool readSheet(const QString& name, TextMatrix* out);
+    // The workbook's number of the last sheet read's first row (1 for the
+    // sheet's first row), so a row of the range is named as the workbook
+    // shows it; 0 for an empty sheet.
+    qint64 firstRowNumber() const { return m_firstRow; }
 
     QString errorText() const { return m_error; }
 
@@ -54,4 +58,5 @@ private:
     std::unique_ptr<Source> m_source;
     QStringList m_sheets;
     QString m_error;
+    qint64 m_firstRow = 0;
 };

@@ -23,6 +23,8 @@ public:
     // False when a limit is passed.
     bool add(qint64 row, qint64 col, const QString& text);
     bool toMatrix(TextMatrix* out) const;
+    // The first row of the range (0 for the workbook's first), -1 when empty.
+    qint64 firstRow() const { return m_minRow; }
 
 private:
     struct Cell {

@@ -8,6 +8,7 @@
 #include "grid/StringGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -23,6 +24,20 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// The busy pointer from the first moment of a search to its painted list:
+// a long list gives no other sign until then.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
 
 bool CanOpenWindow(const QString& key)
 {
@@ -69,7 +84,7 @@ ReportWindow::ReportWindow(const Options& options, QWidget* parent) : QWidget(pa
     m_buttons->setObjectName(QStringLiteral("buttons"));
     outer->addLayout(m_buttons);
     sbsearch = addButton(QStringLiteral("sbsearch"), options.searchCaption, QString(),
-                         [this] { emit searchRequested(); });
+                         [this] { requestSearch(); });
 
     auto* gridTitle = new QLabel(options.gridTitle, this);
     gridTitle->setTextFormat(Qt::PlainText);
@@ -162,7 +177,7 @@ QHBoxLayout* ReportWindow::buildFilterPanel()
         edtype = new QComboBox(this);
         edtype->setObjectName(QStringLiteral("edtype"));
         edtype->addItems(m_options.kinds);
-        connect(edtype, &QComboBox::activated, this, [this] { emit searchRequested(); });
+        connect(edtype, &QComboBox::activated, this, [this] { requestSearch(); });
         row->addWidget(edtype);
     }
     if (m_options.wordBox) {
@@ -248,6 +263,12 @@ void ReportWindow::applyQuickDate(report::QuickDate which)
 {
     const report::DateRange r = report::QuickRange(which, QDate::currentDate());
     setDates(r.from, r.to);
+    requestSearch();
+}
+
+void ReportWindow::requestSearch()
+{
+    const BusyCursor busy;
     emit searchRequested();
 }
 
@@ -260,6 +281,9 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
 {
     if (!def)
         return;
+    // A run on the window's opening or a page of its own comes here without
+    // a search request.
+    const BusyCursor busy;
     StringGrid& g = grid ? *grid : *advgrid;
     QStringList layoutFields;
     if (def->layout.isEmpty()) {
@@ -402,7 +426,7 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == dtpto && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            emit searchRequested();
+            requestSearch();
             return true;
         }
     }

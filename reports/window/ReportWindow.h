@@ -181,6 +181,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // searchRequested() under the busy pointer, which shows at once.
+    void requestSearch();
     QHBoxLayout* buildFilterPanel();
     StringGrid* makeGrid(QWidget* parent);
     void loadBanner();

@@ -2,7 +2,9 @@
 // delivery note opened from the main window gets the same cable once typed
 // as model and specification and once picked; saved, the typed line shows
 // the product's name, and the stock query opened beside it shows the cable
-// on one row with its true stock.
+// on one row with its true stock. A third line of the cable, whose name the
+// clerk typed, keeps that name on screen and when stored, and is a stock
+// row of its own.
 
 #include "BillFields.h"
 #include "GuardedTestMain.h"
@@ -28,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -64,6 +67,7 @@ QStringList stockRows(const StringGrid& g)
     for (int r = 1; r <= g.lastDataRow(); ++r)
         out << QStringLiteral("%1/%2/%3/%4=%5")
                    .arg(cell("FNAME", r), cell("FXINGHAO", r), cell("FGUIGE", r), cell("FSTOCK", r), cell("FQTY", r));
+    out.sort();
     return out;
 }
 
@@ -145,6 +149,28 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         type(fld::FQTY, 2, QStringLiteral("2"));
+        // Line 3, added by "增加行": the cable typed again, its name
+        // overwritten by the clerk.
+        note->naddrowClick();
+        const QString ownName = QStringLiteral("国标铜芯线（客户自带盘）");
+        type(fld::FXINGHAO, 3, QStringLiteral("BV"));
+        type(fld::FGUIGE, 3, QStringLiteral("2.5"));
+        // The name comes through the input method, as Chinese is typed.
+        grid.setFocus();
+        grid.setCurrentCell(grid.column(fld::FNAME), 3);
+        QVERIFY(grid.editCell(grid.column(fld::FNAME), 3));
+        {
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(ownName);
+            QApplication::sendEvent(editor, &commit);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QCOMPARE(cell(fld::FNAME, 3), ownName);
+        type(fld::FQTY, 3, QStringLiteral("1"));
         if (QTest::currentTestFailed())
             return;
 
@@ -154,8 +180,15 @@ private slots:
         // The typed line shows what was stored: the product's own texts.
         QCOMPARE(cell(fld::FNAME, 1), QStringLiteral("电线"));
         QCOMPARE(cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
+        // The typed name stays, on screen and stored.
+        QCOMPARE(cell(fld::FNAME, 3), ownName);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT fname FROM cqsalebill WHERE FInterID = :i AND FEntryID = 3"),
+                             {{QStringLiteral("i"), note->l_InterID}})
+                     .toString(),
+                 ownName);
 
-        // "存货查询" beside the open note: one row, 10 - 3 - 2.
+        // "存货查询" beside the open note: the cable on one row, 10 - 3 - 2,
+        // and the line with its own name on another.
         w.agbClick(2);
         QToolButton* cpc3 = w.button(QStringLiteral("cpc3"));
         QVERIFY(cpc3 && cpc3->isEnabled());
@@ -163,8 +196,10 @@ private slots:
         auto* query = testkit::OpenedWindow<Tfrmquerystock>(w);
         QVERIFY(query);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
-        QTRY_COMPARE(stockRows(*query->panel->advgrid),
-                     QStringList{QStringLiteral("电线/BV/2.5/%1=5.00").arg(warehouse)});
+        QStringList expected{QStringLiteral("电线/BV/2.5/%1=5.00").arg(warehouse),
+                             QStringLiteral("%1/BV/2.5/%2=-1.00").arg(ownName, warehouse)};
+        expected.sort();
+        QTRY_COMPARE(stockRows(*query->panel->advgrid), expected);
         w.mdiArea()->closeAllSubWindows();
     }
 };

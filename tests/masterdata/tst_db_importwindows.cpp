@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -233,7 +234,7 @@ private slots:
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("商户名称有重复，请检查！\n第2行：该商户已经存在（蓝色标注）")});
+                 QStringList{QStringLiteral("商户名称有重复，请检查！\n第3行：该商户已经存在（蓝色标注）")});
         QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
         QCOMPARE(win.w.advgrid->cellColor(1, 2), QColor(Qt::blue));
         QCOMPARE(win.w.advgrid->cellColor(1, 1), QColor(Qt::white));
@@ -262,7 +263,7 @@ private slots:
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！\n"
-                                                         "第2行：商户类型为空或不对（蓝色标注）")});
+                                                         "第3行：商户类型为空或不对（蓝色标注）")});
         QCOMPARE(win.w.advgrid->cellColor(7, 2), QColor(Qt::blue));
         QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
     }
@@ -286,9 +287,10 @@ private slots:
         const int before = count(QStringLiteral("select count(*) from picuslink"));
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
-        // Its third row has no name.
+        // Its third row has no name; the titles stand on the workbook's
+        // row 2, so that row is the workbook's row 5.
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("商户名称不能为空，请检查！\n第3行：商户名称为空（红色标注）")});
+                 QStringList{QStringLiteral("商户名称不能为空，请检查！\n第5行：商户名称为空（红色标注）")});
         QCOMPARE(win.w.advgrid->cellColor(1, 3), QColor(Qt::red));
         QCOMPARE(count(QStringLiteral("select count(*) from picuslink")), before);
     }
@@ -341,7 +343,7 @@ private slots:
         QCOMPARE(win.w.advgrid->cells(1, 1), QStringLiteral("必录项"));
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
         QCOMPARE(rec.lastText(), QStringLiteral("商户类型必须录入，且必须是“客户”或“供应商”，请检查！\n"
-                                                "第1行：商户类型为空或不对（蓝色标注）"));
+                                                "第2行：商户类型为空或不对（蓝色标注）"));
     }
 
     void deletingColumnsKeepsTheRowNumbers()
@@ -357,7 +359,7 @@ private slots:
         QTest::mouseClick(win.w.sbdeletecol, Qt::LeftButton);
         QCOMPARE(win.w.advgrid->colCount(), cols - 1);
         QCOMPARE(win.w.advgrid->cells(2, 1), QStringLiteral("电话"));
-        QCOMPARE(win.w.advgrid->cells(0, 1), QStringLiteral("1"));
+        QCOMPARE(win.w.advgrid->cells(0, 1), QStringLiteral("2"));
         // The only data row deleted leaves one blank row.
         kit::clickCell(win.w.advgrid, 1, 1);
         QTest::mouseClick(win.w.sbdeleterow, Qt::LeftButton);
@@ -452,7 +454,7 @@ private slots:
         QVERIFY(*ran);
         QCOMPARE(rec.texts(),
                  QStringList{QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！\n"
-                                            "第2行【出厂价】：不是数字")});
+                                            "第3行【出厂价】：不是数字")});
         QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 1"))),
                  QStringLiteral("16.8"));
         QCOMPARE(FieldText(sql::scalar(QStringLiteral("select FSalePrice2 from cqproduct where FModelID = 2"))),
@@ -495,7 +497,7 @@ private slots:
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
         QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral("商户名称不能为空，请检查！\n第2、3、4行：商户名称为空（红色标注）")});
+                 QStringList{QStringLiteral("商户名称不能为空，请检查！\n第3、4、5行：商户名称为空（红色标注）")});
         QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
         QCOMPARE(win.w.advgrid->cellColor(1, 1), QColor(Qt::white));
         for (int r = 2; r <= 4; ++r)
@@ -533,8 +535,8 @@ private slots:
         MsgBoxRecorder rec;
         QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("价格、单重等数字有误，请检查！\n"
-                                                         "第2行【销售价1】：数字太大（整数部分超过12位）\n"
-                                                         "第3行【销售价1】：不能是负数")});
+                                                         "第3行【销售价1】：数字太大（整数部分超过12位）\n"
+                                                         "第4行【销售价1】：不能是负数")});
         QCOMPARE(rec.shown.back().kind, MsgBox::Kind::Error);
         QCOMPARE(win.w.advgrid->cellColor(12, 1), QColor(Qt::white));
         QCOMPARE(win.w.advgrid->cellColor(12, 2), QColor(Qt::red));
@@ -547,6 +549,66 @@ private slots:
         QCOMPARE(win.w.advgrid->cellColor(12, 2), QColor(Qt::white));
         QCOMPARE(FieldText(sql::scalar(QStringLiteral("select sum(FSalePrice1) from cqproduct"))),
                  QStringLiteral("33.5"));
+    }
+
+    // The rows of a product sheet are named as the workbook numbers them (the
+    // titles on row 1), in the grid's row numbers and in the messages, also
+    // after a row was deleted; the rows said to be "蓝色标注" show blue.
+    void productRowsAreNamedAndPaintedAsTheMessageSays()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        fx::product({7, 1, QStringLiteral("旧"), QStringLiteral("BV"), QStringLiteral("1.5"), {}, {}, 0, 1});
+        QTemporaryDir dir;
+        QVector<QStringList> rows;
+        for (const auto& [model, spec] :
+             {std::pair{QStringLiteral("BV"), QStringLiteral("1.5")}, std::pair{QStringLiteral("RVV"), QStringLiteral("2*1")},
+              std::pair{QStringLiteral("RVV"), QStringLiteral("2*1.5")}, std::pair{QStringLiteral("YJV"), QStringLiteral("3*4")},
+              std::pair{QStringLiteral("yjv"), QStringLiteral("3*4")}}) {
+            QStringList r(sheetimport::ProductTitles().size());
+            r[0] = model + spec;
+            r[3] = model;
+            r[4] = spec;
+            rows << r;
+        }
+        const QString path = workbook(dir, QStringLiteral("产品.xlsx"), sheetimport::ProductTitles(), rows);
+        Window<TfrmImportProduct> win(QStringLiteral("1"), QStringLiteral("电缆"));
+        load(&win.w, path);
+        StringGrid* g = win.w.advgrid;
+        const auto shownNumbers = [g] {
+            QStringList out;
+            for (int r = 1; r <= g->lastDataRow(); ++r)
+                out << g->view()->model()->headerData(r - 1, Qt::Vertical).toString();
+            return out;
+        };
+        QCOMPARE(shownNumbers(), (QStringList{"2", "3", "4", "5", "6"}));
+        // The workbook's row 4 deleted: the others keep their numbers.
+        kit::clickCell(g, 2, 3);
+        QTest::mouseClick(win.w.sbdeleterow, Qt::LeftButton);
+        QCOMPARE(shownNumbers(), (QStringList{"2", "3", "5", "6"}));
+        MsgBoxRecorder rec;
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("产品名称+规格有重复，请检查！\n"
+                                                         "第2行：该产品已经存在（蓝色标注）\n"
+                                                         "第5、6行：型号+规格在表格中重复（蓝色标注）")});
+        // Blue in sight: the code, the model and the last column of each such row.
+        const int last = g->colCount() - 1;
+        for (int r : {1, 3, 4}) {
+            for (int c : {1, 4, last})
+                QCOMPARE(g->cellColor(c, r), QColor(Qt::blue));
+        }
+        for (int c : {1, 4, last})
+            QCOMPARE(g->cellColor(c, 2), QColor(Qt::white));
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 1);
+        // Put right (the stored one and the repeat deleted), the marks go.
+        kit::clickCell(g, 2, 4);
+        QTest::mouseClick(win.w.sbdeleterow, Qt::LeftButton);
+        kit::clickCell(g, 2, 1);
+        QTest::mouseClick(win.w.sbdeleterow, Qt::LeftButton);
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("在产品分类【电缆】下成功导入了【2】个规格。"));
+        for (int r : {1, 2})
+            QCOMPARE(g->cellColor(1, r), QColor(Qt::white));
     }
 
     void aLongSheetShowsProgress()

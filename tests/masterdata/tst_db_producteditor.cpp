@@ -92,6 +92,17 @@ private slots:
         QVERIFY(e.dlg.isVisible());
         QVERIFY(!e.dlg.l_IFOK);
         QCOMPARE(productCount(), 0);
+
+        // A factory price below zero is refused as the import refuses it.
+        type(e.dlg.edFactoryPrice, QStringLiteral("-5"));
+        e.ok();
+        QCOMPARE(boxes.lastText(), QStringLiteral("【出厂价】不能是负数！"));
+        QTRY_VERIFY(e.dlg.edFactoryPrice->hasFocus());
+        QVERIFY(e.dlg.isVisible());
+        QCOMPARE(productCount(), 0);
+        type(e.dlg.edFactoryPrice, QStringLiteral("5"));
+        e.ok();
+        QCOMPARE(productCount(), 1);
     }
 
     void duplicateModelFollowsTheParameter_data()

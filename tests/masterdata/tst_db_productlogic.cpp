@@ -76,9 +76,30 @@ private slots:
         QTest::newRow("commission rate takes any text") << "FTCL"
                                                         << "百分之三"
                                                         << "";
-        QTest::newRow("negative price") << "FFactoryPrice"
-                                        << "-3"
+        // The imports' check: a price or weight below zero, or past 12
+        // digits, is refused as the import names it; a stock limit of -1
+        // (no limit) passes.
+        QTest::newRow("negative factory price") << "FFactoryPrice"
+                                                << "-5"
+                                                << "【出厂价】不能是负数！";
+        QTest::newRow("negative weight") << "FWeight"
+                                         << "-0.5"
+                                         << "【重量】不能是负数！";
+        QTest::newRow("negative stock price") << "FStockPrice"
+                                              << "-1"
+                                              << "【存货价格】不能是负数！";
+        QTest::newRow("sale price past 12 digits") << "FSalePrice2"
+                                                   << "1000000000000"
+                                                   << "【销售价2】数字太大（整数部分超过12位）！";
+        QTest::newRow("12 digits pass") << "FCBPrice"
+                                        << "999999999999.99"
                                         << "";
+        QTest::newRow("no minimum stock") << "FMinStock"
+                                          << "-1"
+                                          << "";
+        QTest::newRow("zero price") << "FSalePrice1"
+                                    << "0"
+                                    << "";
     }
     void entryChecks()
     {

@@ -59,7 +59,7 @@ QString markText(const QList<CellMark>& marks)
     QStringList out;
     for (const CellMark& m : marks)
         out << QStringLiteral("%1,%2:%3")
-                   .arg(m.col)
+                   .arg(m.col == kWholeRow ? QStringLiteral("row") : QString::number(m.col))
                    .arg(m.row)
                    .arg(m.mark == Mark::Blue ? QStringLiteral("blue") : QStringLiteral("red"));
     return out.join(QLatin1Char(' '));
@@ -142,36 +142,36 @@ private slots:
         const QString c = QStringLiteral("客户");
         QTest::newRow("stored name, other letter case")
             << Rows{customer(QStringLiteral("甲"), c), customer(QStringLiteral("abc 线缆"), c)}
-            << dup + QStringLiteral("\n第2行：该商户已经存在（蓝色标注）") << QStringLiteral("1,2:blue");
+            << dup + QStringLiteral("\n第3行：该商户已经存在（蓝色标注）") << QStringLiteral("1,2:blue");
         QTest::newRow("a class row's name")
-            << Rows{customer(QStringLiteral("华南"), c)} << dup + QStringLiteral("\n第1行：该商户已经存在（蓝色标注）")
+            << Rows{customer(QStringLiteral("华南"), c)} << dup + QStringLiteral("\n第2行：该商户已经存在（蓝色标注）")
             << QStringLiteral("1,1:blue");
         QTest::newRow("empty name (a trailing row)")
             << Rows{customer(QStringLiteral("甲"), c), row({})}
-            << empty + QStringLiteral("\n第2行：商户名称为空（红色标注）") << QStringLiteral("1,2:red");
+            << empty + QStringLiteral("\n第3行：商户名称为空（红色标注）") << QStringLiteral("1,2:red");
         // A formula the sheet kept no value of reads as an empty cell.
         QTest::newRow("names of spaces only, twice")
             << Rows{customer(QStringLiteral("\u00a0"), c), customer(QStringLiteral("甲"), c),
                     customer(QStringLiteral("\u3000 \u3000"), c), customer(QString(), c)}
-            << empty + QStringLiteral("\n第1、3、4行：商户名称为空（红色标注）")
+            << empty + QStringLiteral("\n第2、4、5行：商户名称为空（红色标注）")
             << QStringLiteral("1,1:red 1,3:red 1,4:red");
         QTest::newRow("twice in the sheet")
             << Rows{customer(QStringLiteral("乙"), c), customer(QStringLiteral("丙"), c),
                     customer(QStringLiteral(" 乙 "), c)}
-            << dup + QStringLiteral("\n第1、3行：商户名称在表格中重复（蓝色标注）")
+            << dup + QStringLiteral("\n第2、4行：商户名称在表格中重复（蓝色标注）")
             << QStringLiteral("1,1:blue 1,3:blue");
         QTest::newRow("empty, stored and twice")
             << Rows{customer(QStringLiteral("ABC 线缆"), c), customer(QStringLiteral("\u00a0"), c),
                     customer(QStringLiteral("乙"), c), customer(QStringLiteral("乙"), c)}
-            << QStringLiteral("商户名称为空或有重复，请检查！\n第2行：商户名称为空（红色标注）\n"
-                              "第1行：该商户已经存在（蓝色标注）\n第3、4行：商户名称在表格中重复（蓝色标注）")
+            << QStringLiteral("商户名称为空或有重复，请检查！\n第3行：商户名称为空（红色标注）\n"
+                              "第2行：该商户已经存在（蓝色标注）\n第4、5行：商户名称在表格中重复（蓝色标注）")
             << QStringLiteral("1,1:blue 1,2:red 1,3:blue 1,4:blue");
         QTest::newRow("wrong type") << Rows{customer(QStringLiteral("甲"), c),
                                             customer(QStringLiteral("乙"), QStringLiteral("客戶"))}
-                                    << type + QStringLiteral("\n第2行：商户类型为空或不对（蓝色标注）")
+                                    << type + QStringLiteral("\n第3行：商户类型为空或不对（蓝色标注）")
                                     << QStringLiteral("7,2:blue");
         QTest::newRow("the template's hint row")
-            << Rows{row(CustomerHints())} << type + QStringLiteral("\n第1行：商户类型为空或不对（蓝色标注）")
+            << Rows{row(CustomerHints())} << type + QStringLiteral("\n第2行：商户类型为空或不对（蓝色标注）")
             << QStringLiteral("7,1:blue");
     }
     void customerChecksRefuseAndWriteNothing()
@@ -238,30 +238,37 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("marks");
         const QString dup = QStringLiteral("产品名称+规格有重复，请检查！");
-        const QString stored = dup + QStringLiteral("\n第1行：该产品已经存在（蓝色标注）");
+        const QString stored = dup + QStringLiteral("\n第2行：该产品已经存在（蓝色标注）");
         const QString incomplete = QStringLiteral("产品名称和规格信息不完整，请检查！");
         const QString figures = QStringLiteral("价格、单重等数字有误，请检查！");
         QTest::newRow("stored, other letter case")
-            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << stored << QStringLiteral("0,1:blue");
+            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        // The window writes the workbook's row into column 0: the message
+        // names that row.
+        QStringList numbered = productRow(QStringLiteral("BV"), QStringLiteral("1.5"));
+        numbered[0] = QStringLiteral("7");
+        QTest::newRow("named by the workbook's row")
+            << Rows{numbered} << dup + QStringLiteral("\n第7行：该产品已经存在（蓝色标注）")
+            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         QTest::newRow("joined differently")
-            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored << QStringLiteral("0,1:blue");
+            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         QTest::newRow("stored with an empty model")
-            << Rows{productRow(QString(), QStringLiteral("X9"))} << stored << QStringLiteral("0,1:blue");
+            << Rows{productRow(QString(), QStringLiteral("X9"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})}
-                                   << incomplete + QStringLiteral("\n第2行：型号和规格都没有填写（红色标注）")
-                                   << QStringLiteral("0,2:red 4,2:red 5,2:red");
+                                   << incomplete + QStringLiteral("\n第3行：型号和规格都没有填写（红色标注）")
+                                   << QStringLiteral("row,2:red 4,2:red 5,2:red");
         // Two rows without keys are incomplete, not repeated.
         QTest::newRow("two empty keys") << Rows{productRow({}, QStringLiteral(" ")), productRow({}, {})}
-                                        << incomplete + QStringLiteral("\n第1、2行：型号和规格都没有填写（红色标注）")
-                                        << QStringLiteral("0,1:red 4,1:red 5,1:red 0,2:red 4,2:red 5,2:red");
+                                        << incomplete + QStringLiteral("\n第2、3行：型号和规格都没有填写（红色标注）")
+                                        << QStringLiteral("row,1:red 4,1:red 5,1:red row,2:red 4,2:red 5,2:red");
         QTest::newRow("twice in the sheet") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
                                                     productRow(QStringLiteral("rv"), QStringLiteral("1"))}
-                                            << dup + QStringLiteral("\n第1、2行：型号+规格在表格中重复（蓝色标注）")
-                                            << QStringLiteral("0,1:blue 0,2:blue");
+                                            << dup + QStringLiteral("\n第2、3行：型号+规格在表格中重复（蓝色标注）")
+                                            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue row,2:blue 4,2:blue 5,2:blue");
         QTest::newRow("a price that is no number")
             << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"),
                                {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
-            << figures + QStringLiteral("\n第1行【销售价3】：不是数字") << QStringLiteral("14,1:red");
+            << figures + QStringLiteral("\n第2行【销售价3】：不是数字") << QStringLiteral("14,1:red");
         // 12 digits before the point and a stock limit of -1 pass.
         QTest::newRow("figures out of range")
             << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"),
@@ -273,15 +280,15 @@ private slots:
                                 {QStringLiteral("销售价1"), QStringLiteral("999999999999.99")},
                                 {QStringLiteral("件数"), QStringLiteral("很多")}})}
             << figures
-                   + QStringLiteral("\n第1行【单重】：不能是负数\n第1行【最大库存】：数字太大（整数部分超过12位）"
-                                    "\n第1行【出厂价】：数字太大（整数部分超过12位）\n第1行【成本价】：不能是负数")
+                   + QStringLiteral("\n第2行【单重】：不能是负数\n第2行【最大库存】：数字太大（整数部分超过12位）"
+                                    "\n第2行【出厂价】：数字太大（整数部分超过12位）\n第2行【成本价】：不能是负数")
             << QStringLiteral("7,1:red 8,1:red 10,1:red 11,1:red");
         QTest::newRow("a key and a figure")
             << Rows{productRow({}, {}), productRow(QStringLiteral("RV"), QStringLiteral("2"),
                                                    {{QStringLiteral("出厂价"), QStringLiteral("-1e13")}})}
-            << QStringLiteral("表格中有以下问题，请检查！\n第1行：型号和规格都没有填写（红色标注）\n"
-                              "第2行【出厂价】：不能是负数")
-            << QStringLiteral("0,1:red 4,1:red 5,1:red 10,2:red");
+            << QStringLiteral("表格中有以下问题，请检查！\n第2行：型号和规格都没有填写（红色标注）\n"
+                              "第3行【出厂价】：不能是负数")
+            << QStringLiteral("row,1:red 4,1:red 5,1:red 10,2:red");
     }
     void productChecksRefuseAndWriteNothing()
     {
@@ -314,8 +321,8 @@ private slots:
         QCOMPARE(o.kind, Outcome::Refused);
         const QStringList lines = o.message.split(QLatin1Char('\n'));
         QCOMPARE(lines.value(1),
-                 QStringLiteral("第1、2、3、4、5、6、7、8、9、10行等12行：型号和规格都没有填写（红色标注）"));
-        QCOMPARE(lines.value(2), QStringLiteral("第13行【销售价2】：不能是负数"));
+                 QStringLiteral("第2、3、4、5、6、7、8、9、10、11行等12行：型号和规格都没有填写（红色标注）"));
+        QCOMPARE(lines.value(2), QStringLiteral("第14行【销售价2】：不能是负数"));
         QCOMPARE(lines.size(), 1 + 1 + 20 + 1);
         QCOMPARE(lines.last(), QStringLiteral("……共22处"));
     }
@@ -414,8 +421,8 @@ private slots:
                        {QStringLiteral("销售价5"), QStringLiteral("1e300")}})});
         QCOMPARE(o.kind, Outcome::Done);
         QCOMPARE(o.message, QStringLiteral("成功更新了【1】个物料的价格！更新过程有问题的以红色标注，请检查！\n"
-                                           "第1行【出厂价】：不是数字\n第5行【销售价2】：不能是负数\n"
-                                           "第6行【销售价5】：数字太大（整数部分超过12位）\n"
+                                           "第2行【出厂价】：不是数字\n第6行【销售价2】：不能是负数\n"
+                                           "第7行【销售价5】：数字太大（整数部分超过12位）\n"
                                            "另有【1】行没有找到对应的物料，已以蓝色标注。"));
         QCOMPARE(markText(nonWhite(o)), QStringLiteral("3,1:red 1,3:red 2,3:red 1,4:blue 2,4:blue 8,5:red 11,6:red"));
         QCOMPARE(productValue(QStringLiteral("FFactoryPrice"), 1), QStringLiteral("9"));

@@ -25,6 +25,11 @@ private slots:
         QTest::newRow("重 outside 重庆") << QStringLiteral("重工重庆") << QStringLiteral("重工崇庆");
         QTest::newRow("phrase inside a name") << QStringLiteral("工商银行长沙") << QStringLiteral("工商银航常沙");
         QTest::newRow("surname") << QStringLiteral("曾记") << QStringLiteral("增记");
+        QTest::newRow("单 first: the surname") << QStringLiteral("单记五金店") << QStringLiteral("善记五金店");
+        QTest::newRow("单县") << QStringLiteral("单县电缆") << QStringLiteral("善县电缆");
+        QTest::newRow("单 inside a name") << QStringLiteral("简单订单") << QStringLiteral("简单订单");
+        QTest::newRow("单芯 first: a cable's dan") << QStringLiteral("单芯线") << QStringLiteral("丹芯线");
+        QTest::newRow("单 first, 长 inside") << QStringLiteral("单长") << QStringLiteral("善常");
     }
     void sortForms()
     {
@@ -38,9 +43,11 @@ private slots:
     void standInsAreOneForOne()
     {
         QStringList written;
-        for (const auto& r : names::CharacterReadings())
-            written << QString::fromUtf16(r.written);
-        for (const auto table : {names::PhraseReadings(), names::CharacterReadings()}) {
+        for (const auto table : {names::InitialReadings(), names::CharacterReadings()}) {
+            for (const names::Reading& r : table)
+                written << QString::fromUtf16(r.written);
+        }
+        for (const auto table : {names::PhraseReadings(), names::InitialReadings(), names::CharacterReadings()}) {
             for (const names::Reading& r : table) {
                 const QString w = QString::fromUtf16(r.written);
                 const QString read = QString::fromUtf16(r.read);

@@ -409,7 +409,8 @@ private slots:
     void upgradeMendsLinesStoredTheOldWay();
     void newDatabaseHasNothingToMend();
     void everyRouteGivesOneItem();
-    void upgradeGivesSplitLinesTheProductsName();
+    void upgradeGivesUnnamedLinesTheProductsName();
+    void aTypedNameIsAnItemOfItsOwn();
 };
 
 // A purchase (its automatic material stock-in), product stock-in into the
@@ -628,11 +629,13 @@ void TestStockItems::everyRouteGivesOneItem()
 // A database from before: the cables BV 2.5 and RV 1.5 stored with their
 // names on picked lines and without (missing, empty, blank) on typed ones,
 // in stock lines and delivery-note lines, after an earlier mend that left
-// names alone. The upgrade gives every line of a product its name, so each
-// product's stock is the sum of its stored movements on one row (+1 and -2
-// are -1, not two rows; 250.5 and -1250.5 are -1000), and a name on a line
-// of no product stays as typed.
-void TestStockItems::upgradeGivesSplitLinesTheProductsName()
+// names alone. The upgrade gives every line of a product stored without a
+// name the product's name, so each product's stock is the sum of its stored
+// movements on one row (+1 and -2 are -1, not two rows; 250.5 and -1250.5
+// are -1000). A name stored on a line stays as it was typed: on a line of
+// no product, and on an audited note's line of BV 2.5 whose printed copy
+// the customer holds (its own row in the statistics).
+void TestStockItems::upgradeGivesUnnamedLinesTheProductsName()
 {
     Db db;
     sql::exec(QStringLiteral("UPDATE cqproduct SET FName = '电缆' WHERE FXinghao = 'RV'"));
@@ -650,7 +653,6 @@ void TestStockItems::upgradeGivesSplitLinesTheProductsName()
         {{1, "RV", "1.5", 250.5, "成品仓库"}, none},
         {{2, "RV ", "1.5", 1250.5, "成品仓库"}, QStringLiteral("电缆")},
         {{11, "BV", "2.5", 40, "原材仓库"}, QStringLiteral(" ")},
-        {{11, "BV", "2.5", 8, "原材仓库"}, QStringLiteral("铜线")},
         {{1, "XX-1", "9", 2, "成品仓库"}, QStringLiteral("杂线")},
     };
     QList<Move> moves;
@@ -680,12 +682,17 @@ void TestStockItems::upgradeGivesSplitLinesTheProductsName()
         const char* model;
         double qty;
     };
-    const QList<Sold> sales = {{QStringLiteral("电线"), "BV", 3}, {none, "Bv", 2}, {QStringLiteral(""), "BV", 4}};
+    const QString typedName = QStringLiteral("国标铜芯线（客户自带盘）");
+    const QList<Sold> sales = {{QStringLiteral("电线"), "BV", 3},
+                               {none, "Bv", 2},
+                               {QStringLiteral(""), "BV", 4},
+                               {typedName, "BV", 6}};
     double sold = 0;
     id = 0;
     for (const Sold& l : sales) {
         ++id;
-        sold += l.qty;
+        if (l.name != typedName)
+            sold += l.qty;
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, "
                                  "fxinghao, fguige, funit, fqty, fprice, famount, FBillStatus) VALUES (:id, 1, 1, :no, "
                                  ":d, '甲公司', :n, :m, '2.5', '', :q, 2, :a, '已审核')"),
@@ -712,9 +719,54 @@ void TestStockItems::upgradeGivesSplitLinesTheProductsName()
                                QStringLiteral("电缆|RV|1.5")};
     QCOMPARE(balanceNames(), sorted(names));
     QCOMPARE(onHandNames(), sorted(names + QStringList{QStringLiteral("电线|BV|2.5")})); // two warehouses
-    QCOMPARE(crossRows(allDays().from, true), QStringList{QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold)});
-    QCOMPARE(crossRows(allDays().from, false), QStringList{QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold)});
+    const QStringList cross = sorted({QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold),
+                                      QStringLiteral("甲公司|") + typedName + QStringLiteral("|BV|2.5|6.00")});
+    QCOMPARE(crossRows(allDays().from, true), cross);
+    QCOMPARE(crossRows(allDays().from, false), cross);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fname FROM cqsalebill WHERE FInterID = 4")).toString(), typedName);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fname FROM cqstockbill WHERE fxinghao = 'XX-1'")).toString(),
+             QStringLiteral("杂线"));
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
+}
+
+// A delivery note typed and saved: a line of BV 2.5 whose name the clerk
+// typed keeps it, in the stored line and its automatic stock row, and is an
+// item of its own in the balance and stock on hand; the line of the same
+// cable typed by model and specification without a name takes the
+// product's name and is one item with the picked stock-in.
+void TestStockItems::aTypedNameIsAnItemOfItsOwn()
+{
+    Db db;
+    const QString typedName = QStringLiteral("国标铜芯线（客户自带盘）");
+    DbProductLookup lookup;
+    BillDocument in = newBill(ProductStockIn, QStringLiteral("成品仓库"));
+    enter(in.addLine(), {Route::Picker, ProductStockIn, 10}, lookup);
+    saveBill(in);
+    BillDocument note = newBill(DeliveryNote, QStringLiteral("成品仓库"));
+    enter(note.addLine(), {Route::ModelSpec, DeliveryNote, 3}, lookup);
+    BillLine& own = note.addLine();
+    enter(own, {Route::ModelSpec, DeliveryNote, 2}, lookup);
+    own.setText(fld::FNAME, typedName);
+    saveBill(note);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(note.lines().at(0).text(fld::FNAME), QStringLiteral("电线"));
+    QCOMPARE(note.lines().at(1).text(fld::FNAME), typedName);
+    QCOMPARE(note.lines().at(1).text(fld::FXINGHAO), QStringLiteral("BV"));
+    QStringList stored;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT fname FROM cqsalebill ORDER BY FEntryID"));
+    while (q.next())
+        stored << q.value(0).toString();
+    QCOMPARE(stored, (QStringList{QStringLiteral("电线"), typedName}));
+    QCOMPARE(balanceNames(), sorted({QStringLiteral("电线|BV|2.5"), typedName + QStringLiteral("|BV|2.5")}));
+    QStringList onHand;
+    {
+        stockonhand::Filter f;
+        f.option = stockonhand::AllColumns;
+        for (const stockonhand::Line& l : stockonhand::Run(f, stockonhand::Pricing{}, stockonhand::Patterns{}, false).lines)
+            onHand << l.name + QLatin1Char('|') + l.qty;
+    }
+    QCOMPARE(sorted(onHand), sorted({QStringLiteral("电线|7.00"), typedName + QStringLiteral("|-2.00")}));
 }
 
 QTEST_GUILESS_MAIN(TestStockItems)
