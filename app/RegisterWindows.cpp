@@ -17,15 +17,12 @@
 #include "uniOrderBill.h"
 #include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
-#include "uniInStockBill.h"
-#include "uniOutStockBill.h"
 #include "uniProcureBill.h"
 #include "uniProcureBillTuihuo.h"
 #include "onhand/uniCPCStock.h"
 #include "onhand/uniquerystock.h"
 #include "unickcpbillmanagement.h"
-#include "uniMaterialInStockBill.h"
-#include "uniMaterialOutStockBill.h"
+#include "StockBillEditor.h"
 #include "uniSaleReport.h"
 #include "uniRptSales.h"
 #include "uniRptCKCP.h"
@@ -70,19 +67,16 @@ void registerBillWindows()
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmOrderBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmSaleBillTuihuo"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmSaleBillTuihuo(owner, a.id); });
-    RegisterWindow(QStringLiteral("TfrmInStockBill"),
-                   [](QWidget* owner, const WindowArgs& a) { return new TfrmInStockBill(owner, a.id); });
-    RegisterWindow(QStringLiteral("TfrmOutStockBill"),
-                   [](QWidget* owner, const WindowArgs& a) { return new TfrmOutStockBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmProcureBill"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBill(owner, a.id); });
     RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"),
                    [](QWidget* owner, const WindowArgs& a) { return new TfrmProcureBillTuihuo(owner, a.id); });
 }
 
-// The stock windows and the material bills.
+// The stock windows and the editor of every stock kind.
 void registerStockWindows()
 {
+    RegisterStockBillWindows();
     RegisterWindow(QStringLiteral("Tfrmquerystock"), [](QWidget* owner) { return new Tfrmquerystock(owner); });
     RegisterWindow(QStringLiteral("TfrmCPCStock"), [](QWidget* owner, const WindowArgs& a) {
         return new TfrmCPCStock(owner, a.values.value(QStringLiteral("edxinghao")).toString(),
@@ -90,10 +84,6 @@ void registerStockWindows()
     });
     RegisterWindow(QStringLiteral("Tfrmckcpbillmanagement"),
                    [](QWidget* owner) { return new Tfrmckcpbillmanagement(owner); });
-    RegisterWindow(QStringLiteral("TfrmMaterialInStockBill"),
-                   [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialInStockBill(owner, a.id); });
-    RegisterWindow(QStringLiteral("TfrmMaterialOutStockBill"),
-                   [](QWidget* owner, const WindowArgs& a) { return new TfrmMaterialOutStockBill(owner, a.id); });
 }
 
 // The sales bill list and the batch sales list.

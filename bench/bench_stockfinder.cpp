@@ -13,6 +13,7 @@
 //   MERLO_BENCH_SQL=1               print the statement
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 
+#include "BillKinds.h"
 #include "ReportRunner.h"
 #include "Sql.h"
 #include "StockFinderQueries.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
     report::Filters f;
     f.from = QDate(2024, 6, 1);
     f.to = QDate(2024, 6, 30);
-    const report::Definition& def = stockfinder::QueryProductInDetail();
+    const report::Definition& def = stockfinder::DetailOf(bills::ProductStockIn);
 
     for (int round = 0; round < 3; ++round) {
         t.restart();

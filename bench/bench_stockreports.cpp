@@ -20,6 +20,7 @@
 //                                   raw statement: the least and middle
 //                                   figures (and a run for a profiler)
 
+#include "BillKinds.h"
 #include "BenchKeptDb.h"
 #include "BenchLoader.h"
 #include "BenchPlans.h"
@@ -458,8 +459,8 @@ int main(int argc, char** argv)
     const QList<Case> cases = {
         {"stock movement, June, all warehouses", &StockMovement(true), june},
         {"stock movement, June, 仓库1", &StockMovement(true), oneStock},
-        {"product stock-in, year", &StockFlow(ProductIn), year},
-        {"material stock-out, year, merged", &StockFlow(MaterialOut), merged},
+        {"product stock-in, year", &StockFlow(bills::ProductStockIn), year},
+        {"material stock-out, year, merged", &StockFlow(bills::MaterialStockOut), merged},
         {"stock alarm, below minimum", &StockAlarm(Alarm::BelowMinimum), year},
         {"supplier supply, year", &procrpt::SupplierSupply(), year},
         {"supplier supply detail, year", &procrpt::SupplierSupplyDetail(), supplier},
@@ -518,7 +519,7 @@ int main(int argc, char** argv)
         movement.sbsearchClick();
         return movement.advgrid;
     });
-    TfrmRptCKCP02 flow(ProductIn);
+    TfrmRptCKCP02 flow(bills::ProductStockIn);
     flow.resize(1200, 800);
     flow.setDates(year.from, year.to);
     timed(app, "product stock-in, year", [&] {

@@ -563,6 +563,15 @@ const BillKind* billKind(int typeId)
     return k && k->lines ? k : nullptr;
 }
 
+QList<const BillKind*> stockKinds()
+{
+    QList<const BillKind*> kinds;
+    for (const BillKind& k : billKinds())
+        if (k.table.compare(kStockTable, Qt::CaseInsensitive) == 0)
+            kinds << &k;
+    return kinds;
+}
+
 } // namespace bills
 
 namespace bills::fld {

@@ -277,6 +277,9 @@ private:
 const LineKinds& billKinds();
 // nullptr for a kind without a line editor; else the registry's row.
 const BillKind* billKind(int typeId);
+// The stock kinds: the line kinds whose rows are cqstockbill rows (one
+// editor, one finder, the print views of their goods), in type-id order.
+QList<const BillKind*> stockKinds();
 
 // The seam through which a test adds a kind of its own, as a later release
 // would: its numbering row joins the data layer's list, its row the

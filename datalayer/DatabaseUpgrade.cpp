@@ -221,10 +221,8 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     Transaction t(db);
     t.lock(seed::lockName());
     UpgradeCounts c = RunUpgradeSteps(db);
-    // A database made before its creator wrote these layouts.
-    c.gridRows += SeedOrderBillLayout(db);
-    c.gridRows += SeedQueryStockLayout(db);
-    c.gridRows += SeedProcureBillLayout(db);
+    // A database made before its creator wrote a line layout of its list.
+    c.gridRows += SeedMissingLineLayouts(db);
     c.indexes = AddMissingIndexes(db);
     c.storage = AddMissingStorage(db);
     c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);

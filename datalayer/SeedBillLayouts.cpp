@@ -1,6 +1,10 @@
 #include "SeedBillLayouts.h"
 
+#include "DatabaseUpgrade.h"
 #include "Sql.h"
+
+#include <QSet>
+#include <QSqlQuery>
 
 #include <QList>
 #include <QString>
@@ -232,48 +236,58 @@ int seedLayout(const QSqlDatabase& db, const QString& layout, const QList<Column
     return written;
 }
 
-} // namespace
+// The line layouts a new database starts with, by name: every bill editor's
+// and the stock-on-hand grid's. A kind with a line layout of its own adds
+// its row here; the creator and the upgrade both seed from this list.
+struct LineLayout {
+    const char* name;
+    QList<Column> (*columns)();
+};
 
-void SeedBillLayouts(const QSqlDatabase& db)
-{
-    seedLayout(db, QStringLiteral("cqsalebill"), saleBillColumns());
-    seedLayout(db, QStringLiteral("cqorderbill"), orderBillColumns());
-    seedLayout(db, QStringLiteral("cqstockbill"), stockBillColumns());
-    seedLayout(db, QStringLiteral("cqstockbillYCL"), stockBillColumns());
-    seedLayout(db, QStringLiteral("cqcgbill"), procureBillColumns());
-    seedLayout(db, QStringLiteral("QUERYSTOCK"), queryStockColumns());
-}
-
-namespace {
+const LineLayout kLineLayouts[] = {
+    {"cqsalebill", &saleBillColumns},     {"cqorderbill", &orderBillColumns},   {"cqstockbill", &stockBillColumns},
+    {"cqstockbillYCL", &stockBillColumns}, {"cqcgbill", &procureBillColumns}, {"QUERYSTOCK", &queryStockColumns},
+};
 
 // A layout that holds only the rows the upgrade adds (or none) gets the
 // columns it is built from; a layout of the company's own is left alone.
 int seedWhereMissing(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
 {
-    // The layout's own columns are 1..n; the upgrade's rows come after them.
-    const int own = sql::scalar(db,
-                                QStringLiteral("select count(*) from picxGridsetting where %1 and FCOLID <= :n")
-                                    .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t"))),
-                                {{QStringLiteral("t"), layout}, {QStringLiteral("n"), cols.size()}})
-                        .toInt();
-    if (own > 0)
-        return 0;
+    QSet<QString> upgraded;
+    for (const UpgradeGridRow& g : upgradeGridRows())
+        if (g.layout.compare(layout, Qt::CaseInsensitive) == 0)
+            upgraded << g.field.toLower();
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select ffieldname from picxGridsetting where %1")
+                                .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t"))),
+                            {{QStringLiteral("t"), layout}});
+    while (q.next()) {
+        if (!upgraded.contains(q.value(0).toString().toLower()))
+            return 0;
+    }
     return seedLayout(db, layout, cols);
 }
 
 } // namespace
 
-int SeedOrderBillLayout(const QSqlDatabase& db)
+void SeedBillLayouts(const QSqlDatabase& db)
 {
-    return seedWhereMissing(db, QStringLiteral("cqorderbill"), orderBillColumns());
+    for (const LineLayout& l : kLineLayouts)
+        seedLayout(db, QString::fromLatin1(l.name), l.columns());
 }
 
-int SeedQueryStockLayout(const QSqlDatabase& db)
+int SeedMissingLineLayouts(const QSqlDatabase& db)
 {
-    return seedWhereMissing(db, QStringLiteral("QUERYSTOCK"), queryStockColumns());
+    int written = 0;
+    for (const LineLayout& l : kLineLayouts)
+        written += seedWhereMissing(db, QString::fromLatin1(l.name), l.columns());
+    return written;
 }
 
-int SeedProcureBillLayout(const QSqlDatabase& db)
+QStringList lineLayoutNames()
 {
-    return seedWhereMissing(db, QStringLiteral("cqcgbill"), procureBillColumns());
+    QStringList names;
+    for (const LineLayout& l : kLineLayouts)
+        names << QString::fromLatin1(l.name);
+    return names;
 }

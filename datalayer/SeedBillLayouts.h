@@ -3,18 +3,17 @@
 // (the rows the upgrade adds to them are written beside, by the creator).
 
 #include <QSqlDatabase>
+#include <QStringList>
 
-// "cqsalebill": the delivery note's lines (and the other bill layouts, and
-// the stock-on-hand grid "QUERYSTOCK"). Inserts nothing for a layout that
-// has rows other than the upgrade's.
+// The line layouts of the creator's list: "cqsalebill" (the delivery note's
+// lines), the other bill layouts and the stock-on-hand grid "QUERYSTOCK".
+// A column a layout holds already is not written again.
 void SeedBillLayouts(const QSqlDatabase& db);
 
-// An existing database whose "cqorderbill" layout holds only the rows the
-// upgrade adds (or none) gets the order's columns; a layout of its own is
+// An existing database gets every line layout of the creator's list that
+// holds only the rows the upgrade adds (or none); a layout of its own is
 // left alone. Runs inside the upgrade's transaction. Returns the rows written.
-int SeedOrderBillLayout(const QSqlDatabase& db);
+int SeedMissingLineLayouts(const QSqlDatabase& db);
 
-// The same for the stock-on-hand grid "QUERYSTOCK" and the purchase bills'
-// lines "cqcgbill".
-int SeedQueryStockLayout(const QSqlDatabase& db);
-int SeedProcureBillLayout(const QSqlDatabase& db);
+// The names of the creator's line layouts (the list both seed from).
+QStringList lineLayoutNames();

@@ -149,9 +149,11 @@ SeedLayout build(const char* name, const ListText& list)
 
 } // namespace
 
-const QList<SeedLayout>& seedLayouts()
+namespace {
+
+QList<SeedLayout>& layoutRows()
 {
-    static const QList<SeedLayout> layouts = {
+    static QList<SeedLayout> layouts = {
         build("销售查单-送货单", kSaleBill),    build("销售查单-送货单2", kSaleBill2),
         build("销售查单-退货单", kSaleReturn),  build("销售查单-退货单2", kSaleReturn2),
         build("销售查单-订单", kOrder),         build("销售查单-订单2", kOrder2),
@@ -165,6 +167,19 @@ const QList<SeedLayout>& seedLayouts()
         build("cqcgfukuan", kSupplierPayments), build("piperfinance", kVouchers),
     };
     return layouts;
+}
+
+} // namespace
+
+const QList<SeedLayout>& seedLayouts()
+{
+    return layoutRows();
+}
+
+void layouttesting::addLayout(const SeedLayout& l)
+{
+    Q_ASSERT(!seedLayout(l.name));
+    layoutRows().append(l);
 }
 
 const SeedLayout* seedLayout(const QString& name)

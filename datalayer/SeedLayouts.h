@@ -29,6 +29,12 @@ struct SeedLayout {
 const QList<SeedLayout>& seedLayouts();
 const SeedLayout* seedLayout(const QString& name);
 
+// The seam through which a test adds a layout of its own (a later kind's
+// finder lists), as a release would add a row to the list.
+namespace layouttesting {
+void addLayout(const SeedLayout& l);
+} // namespace layouttesting
+
 int SeedSaleBillHeaderTexts(const QSqlDatabase& db = sql::defaultDb());
 // One layout of seedLayouts() by its name (0 for a name not in the list).
 int SeedGridLayout(const QString& name, const QSqlDatabase& db = sql::defaultDb());

@@ -2,6 +2,7 @@
 
 #include "AmountWords.h"
 #include "Balances.h"
+#include "BillParas.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "reportengine/Report.h"
@@ -17,29 +18,34 @@ double amountOf(const QString& text)
     return numbertext::Parse(text);
 }
 
+// The print views of the kinds whose rows are a table's rows (of the goods
+// named; Goods::None: any goods). A kind prints on the views of its table
+// and goods, found through its numbering row; the material stock bills and
+// the purchase kinds have none and print their caller's query. Names come
+// from this list only: nothing from the caller reaches the statement's text.
 struct ViewSet {
-    int gongneng;
+    const char* table;
+    Goods goods;
     const char* views[3]; // option 0, 1, 2
-    const char* totalTable;
-    const char* keyColumn;
-    bool lines; // line views are ordered by 序号 and take the blank form
+    bool lines;           // line views are ordered by 序号 and take the blank form
 };
 
-// Print functions with print views of their own. Names come from this list
-// only: nothing from the caller reaches the statement's text.
-const QList<ViewSet>& viewSets()
+const ViewSet kViewSets[] = {
+    {"cqsalebill", Goods::None, {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount"}, true},
+    {"cqorderbill", Goods::None, {"pntOrderBill", "pntOrderBillNoPrice", "pntOrderBillNoPriceNoAmount"}, true},
+    {"cqstockbill", Goods::Product, {"pntStockBill", "pntStockBillNoPrice", "pntStockBillNoPriceNoAmount"}, true},
+    {"cqsaleshoukuan", Goods::None, {"pntSaleShouKuan", "pntSaleShouKuan", "pntSaleShouKuan"}, false},
+    {"piperfinance", Goods::None, {"pntPiperFinance", "pntPiperFinance", "pntPiperFinance"}, false},
+};
+
+const ViewSet* viewSetOf(const BillKindDef& kind)
 {
-    static const QList<ViewSet> sets = {
-        {103, {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount"}, "cqsalebill", "FInterID", true},
-        {105, {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount"}, "cqsalebill", "FInterID", true},
-        {102, {"pntOrderBill", "pntOrderBillNoPrice", "pntOrderBillNoPriceNoAmount"}, "cqorderbill", "FInterID", true},
-        {1, {"pntStockBill", "pntStockBillNoPrice", "pntStockBillNoPriceNoAmount"}, "cqstockbill", "FInterID", true},
-        {2, {"pntStockBill", "pntStockBillNoPrice", "pntStockBillNoPriceNoAmount"}, "cqstockbill", "FInterID", true},
-        {104, {"pntSaleShouKuan", "pntSaleShouKuan", "pntSaleShouKuan"}, "cqsaleshoukuan", "FInterID", false},
-        {150, {"pntPiperFinance", "pntPiperFinance", "pntPiperFinance"}, "piperfinance", "FItemID", false},
-        {151, {"pntPiperFinance", "pntPiperFinance", "pntPiperFinance"}, "piperfinance", "FItemID", false},
-    };
-    return sets;
+    for (const ViewSet& v : kViewSets) {
+        if (kind.table.compare(QLatin1String(v.table), Qt::CaseInsensitive) == 0
+            && (v.goods == Goods::None || v.goods == kind.goods))
+            return &v;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -54,11 +60,8 @@ const QStringList& OptionCaptions()
 DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql, const Binds& dataBinds)
 {
     DetailSource s;
-    const ViewSet* set = nullptr;
-    for (const ViewSet& v : viewSets()) {
-        if (v.gongneng == gongneng)
-            set = &v;
-    }
+    const BillKindDef* kind = ::billKind(gongneng);
+    const ViewSet* set = kind ? viewSetOf(*kind) : nullptr;
     if (!set) {
         s.sql = dataSql;
         s.binds = dataBinds;
@@ -71,8 +74,8 @@ DetailSource DetailFor(int gongneng, int option, const QString& interId, const Q
     const qint64 key = id.toLongLong(&ok);
     if (!ok)
         return s; // a key that is no number matches no bill
-    s.totalSql = QStringLiteral("select sum(ABS(FAmount)) from %1 where %2 = :id")
-                     .arg(QString::fromUtf8(set->totalTable), QString::fromUtf8(set->keyColumn));
+    // Table and key are the numbering row's own, never input.
+    s.totalSql = QStringLiteral("select sum(ABS(FAmount)) from %1 where %2 = :id").arg(kind->table, kind->idField);
     s.totalBinds.insert(QStringLiteral("id"), key);
     if (option == BlankForm && set->lines) {
         // The delivery note's blank form reads its (empty) record set from

@@ -29,9 +29,11 @@ struct DetailSource {
     Binds totalBinds;
 };
 
-// The detail query of print function `gongneng` for the bill `interId`
-// under `option`. Functions without a print view of their own (1001, 11, 12,
-// 112, 113, 114) print `dataSql`, the ready query their caller composed.
+// The detail query of print function `gongneng` (a bill kind's type id) for
+// the bill `interId` under `option`: the print views of the kind's table and
+// goods (a new kind of those prints on them with nothing added). Functions
+// without print views (the material stock bills, the purchase kinds, 1001)
+// print `dataSql`, the ready query their caller composed.
 // `dataBinds` are the values bound into `dataSql`.
 DetailSource DetailFor(int gongneng, int option, const QString& interId, const QString& dataSql,
                        const Binds& dataBinds = {});

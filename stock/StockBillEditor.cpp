@@ -6,6 +6,7 @@
 #include "NameBoxes.h"
 #include "Sql.h"
 #include "StockBillPrint.h"
+#include "WindowRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -100,6 +101,18 @@ StockBillEditor::StockBillEditor(int typeId, QWidget* parent, qint64 interId)
             GetBillStatus();
         }
     });
+    // The name the window had as a class of its own ("frmInStockBill").
+    setObjectName(k.windowKey.mid(1));
+}
+
+void RegisterStockBillWindows()
+{
+    for (const BillKind* k : bills::stockKinds()) {
+        const int typeId = k->typeId;
+        RegisterWindow(k->windowKey, [typeId](QWidget* owner, const WindowArgs& a) {
+            return new StockBillEditor(typeId, owner, a.id);
+        });
+    }
 }
 
 void StockBillEditor::extraHeaderControls()

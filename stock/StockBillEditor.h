@@ -1,12 +1,13 @@
 #pragma once
-// What the product and material stock-in and stock-out editors share on top of the
-// bill-editor framework: the header of department, warehouse, number, use,
-// memo and date; the bottom bar with maker, handler and movement kind
+// The editor of every stock kind (a registry row whose lines are cqstockbill
+// rows: "产品进仓单", "产品出仓单", "材料进库单", "材料出库单", ...) on top of
+// the bill-editor framework: the header of department, warehouse, number,
+// use, memo and date; the bottom bar with maker, handler and movement kind
 // (cbstyle); the barcode bar above the grid; printing through the chooser
 // with the bill kind as print function, the delivery-line import of the
-// stock-out editors. The kinds (1, 2, 11 and 12 of billKinds())
-// carry the rest: table, layout, permissions, arithmetic, sign, follow-ups,
-// movement kinds, fixed name, import and print detail.
+// stock-out kinds. The kind's registry row carries the rest: window key,
+// table, layout, permissions, arithmetic, sign, follow-ups, movement kinds,
+// fixed name, import and print detail. A stock kind has no class of its own.
 
 #include "BillEditor.h"
 
@@ -33,10 +34,17 @@ public:
     QComboBox* cbstyle = nullptr;
     QWidget* pfunction = nullptr; // the bottom bar
 
+    // The editor of the stock kind `typeId`; interId 0: a new bill,
+    // otherwise the stored bill of that id.
+    StockBillEditor(int typeId, QWidget* parent = nullptr, qint64 interId = 0);
+
 protected:
-    StockBillEditor(int typeId, QWidget* parent, qint64 interId);
     void extraHeaderControls() override;
 
 private:
     void fillStockLists();
 };
+
+// Registers the editor of every stock kind (bills::stockKinds()) under the kind's window key
+// (app/RegisterWindows.cpp calls it at start-up).
+void RegisterStockBillWindows();

@@ -288,19 +288,29 @@ Definition stockMovement(bool skipIdle)
     return d;
 }
 
-QString flowCaption(StockKind kind)
+// The kind's direction and goods are its numbering row's.
+const BillKindDef& stockKindRow(int typeId)
 {
-    return kind == ProductIn || kind == ProductOut ? QStringLiteral("产品名称") : QStringLiteral("材料名称");
+    const BillKindDef* k = ::billKind(typeId);
+    Q_ASSERT(k && k->table.compare(kStockTable, Qt::CaseInsensitive) == 0);
+    return k ? *k : *::billKind(1);
 }
 
-Definition stockFlow(StockKind kind)
+QString flowCaption(const BillKindDef& k)
 {
+    return k.goods == Goods::Material ? QStringLiteral("材料名称") : QStringLiteral("产品名称");
+}
+
+Definition stockFlow(int typeId)
+{
+    const BillKindDef& k = stockKindRow(typeId);
+    const int kind = k.ftype;
     Definition d;
-    d.key = QStringLiteral("StockFlow_%1").arg(int(kind));
+    d.key = QStringLiteral("StockFlow_%1").arg(kind);
     d.footerCaptionField = QStringLiteral("fxinghao");
     d.footerCaption = QStringLiteral("合计");
     d.blankWhenEmpty = false;
-    d.columns = {Column{QStringLiteral("fname"), flowCaption(kind), Left, 100},
+    d.columns = {Column{QStringLiteral("fname"), flowCaption(k), Left, 100},
                  col("fxinghao", "型号", Left, 100),
                  col("fguige", "规格", Left, 100),
                  col("funit", "单位", Centre, 35),
@@ -315,7 +325,7 @@ Definition stockFlow(StockKind kind)
                    .numbers(QStringLiteral("famount"), Pattern::Amount)
                    .footer(QStringLiteral("fqty, famount"))
                    .fields();
-    const bool out = kind == ProductOut || kind == MaterialOut;
+    const bool out = k.way == StockWay::Out;
     d.query = [kind, out](const Filters& f) {
         const bool colour = !f.extra.value(QStringLiteral("nocolor")).toBool();
         const bool place = !f.extra.value(QStringLiteral("nostock")).toBool();
@@ -349,7 +359,7 @@ Definition stockFlow(StockKind kind)
         }
         if (params.isEmpty()) {
             params << QStringLiteral(":k0");
-            kinds.insert(QStringLiteral("k0"), int(kind));
+            kinds.insert(QStringLiteral("k0"), kind);
         }
         SelectBuilder b(select, QStringLiteral("cqstockbill"));
         b.where(funclib::notVoid());
@@ -451,9 +461,9 @@ const Definition& StockMovement(bool skipIdle)
     return cached(skipIdle ? 1 : 0, [=] { return stockMovement(skipIdle); });
 }
 
-const Definition& StockFlow(StockKind kind)
+const Definition& StockFlow(int typeId)
 {
-    return cached(100 + int(kind), [=] { return stockFlow(kind); });
+    return cached(100 + typeId, [=] { return stockFlow(typeId); });
 }
 
 const Definition& StockAlarm(Alarm mode)

@@ -19,8 +19,9 @@ namespace stockrpt {
 
 // One row per item (name, model, specification, unit) that has a row in the
 // warehouse at any date: the balance before the period, what came in
-// (every stock kind whose numbering row says in: 1, 11) and went out (those
-// that say out: 2, 12, as the absolute value of the net sum) during it, and the balance at its end. A figure pair stays empty when
+// (every stock kind whose numbering row says in) and went out (those that
+// say out, as the absolute value of the net sum) during it, and the balance
+// at its end. A figure pair stays empty when
 // the item had no row of that sort; the closing pair is always written.
 // skipIdle leaves out the items whose closing quantity and amount are both 0.
 const report::Definition& StockMovement(bool skipIdle);
@@ -34,14 +35,13 @@ const report::Definition& StockMovement(bool skipIdle);
 enum class MovementSource { Choose, Balance, Lines };
 report::Query StockMovementQuery(const report::Filters& f, MovementSource source);
 
-// The stock bill kinds of the four statistics.
-enum StockKind : int { ProductIn = 1, ProductOut = 2, MaterialIn = 11, MaterialOut = 12 };
-
-// The rows of one kind in the period summed per item and, unless extra
-// "nocolor" / "nostock" is true, per colour / per warehouse and place.
-// extra "kinds" (a list of whole numbers) names the kinds ticked; empty:
-// the statistics' own kind. Stock-outs total the absolute value of each row.
-const report::Definition& StockFlow(StockKind kind);
+// The rows of one stock kind (its type id, which is its ftype) in the period
+// summed per item and, unless extra "nocolor" / "nostock" is true, per
+// colour / per warehouse and place. extra "kinds" (a list of whole numbers)
+// names the kinds ticked; empty: the statistics' own kind. A kind whose
+// numbering row says out totals the absolute value of each row; its goods
+// name the first column ("产品名称" or "材料名称").
+const report::Definition& StockFlow(int typeId);
 
 enum class Alarm { BelowMinimum, AboveMaximum };
 

@@ -22,7 +22,6 @@
 #include <QShowEvent>
 #include <QStandardItemModel>
 
-using stockrpt::StockKind;
 
 namespace {
 
@@ -62,8 +61,9 @@ void fillBox(QComboBox* box, const QString& statement, const Binds& binds = {})
         box->clearEditText();
 }
 
+// A statistics report of a stock kind (its type id).
 struct FlowMember {
-    StockKind kind;
+    int kind;
     const char* key;
     const char* caption;
     const char* kindLabel;
@@ -71,13 +71,13 @@ struct FlowMember {
 };
 
 const FlowMember kFlows[] = {
-    {stockrpt::ProductIn, "TfrmRptCKCP02", "产品进仓统计表", "进仓类型:", "产品名称:"},
-    {stockrpt::ProductOut, "TfrmRptCKCP03", "产品出仓统计表", "出仓类型:", "产品名称:"},
-    {stockrpt::MaterialIn, "TfrmRptCKCP05", "材料进库统计表", "进库类型:", "材料名称:"},
-    {stockrpt::MaterialOut, "TfrmRptCKCP06", "材料出库统计表", "出库类型:", "材料名称:"},
+    {1, "TfrmRptCKCP02", "产品进仓统计表", "进仓类型:", "产品名称:"},
+    {2, "TfrmRptCKCP03", "产品出仓统计表", "出仓类型:", "产品名称:"},
+    {11, "TfrmRptCKCP05", "材料进库统计表", "进库类型:", "材料名称:"},
+    {12, "TfrmRptCKCP06", "材料出库统计表", "出库类型:", "材料名称:"},
 };
 
-const FlowMember& flowOf(StockKind kind)
+const FlowMember& flowOf(int kind)
 {
     for (const FlowMember& m : kFlows) {
         if (m.kind == kind)
@@ -223,7 +223,7 @@ void TfrmRptCKCP01::sbexcelClick()
 
 // ---- the stock-in and stock-out statistics
 
-TfrmRptCKCP02::TfrmRptCKCP02(StockKind kind, QWidget* parent)
+TfrmRptCKCP02::TfrmRptCKCP02(int kind, QWidget* parent)
     : TfrmRptStock(stockOptions(QString::fromUtf8(flowOf(kind).caption),
                                 QStringLiteral(" ") + QString::fromUtf8(flowOf(kind).caption)),
                    stockbalance::Table(), QString::fromUtf8(flowOf(kind).modelLabel), parent),
@@ -367,7 +367,7 @@ void RegisterStockReportWindows()
 {
     RegisterWindow(QStringLiteral("TfrmRptCKCP01"), [](QWidget* owner) { return new TfrmRptCKCP01(owner); });
     for (const FlowMember& m : kFlows) {
-        const StockKind kind = m.kind;
+        const int kind = m.kind;
         RegisterWindow(QString::fromLatin1(m.key), [kind](QWidget* owner) { return new TfrmRptCKCP02(kind, owner); });
     }
     RegisterWindow(QStringLiteral("TfrmRptCKCP04"), [](QWidget* owner) { return new TfrmRptCKCP04(owner); });

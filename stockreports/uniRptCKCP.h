@@ -60,7 +60,8 @@ public:
 class TfrmRptCKCP02 : public TfrmRptStock {
     Q_OBJECT
 public:
-    explicit TfrmRptCKCP02(stockrpt::StockKind kind, QWidget* parent = nullptr);
+    // `kind`: the stock kind's type id.
+    explicit TfrmRptCKCP02(int kind, QWidget* parent = nullptr);
 
     void FormShow() override;
     void sbsearchClick() override;
@@ -72,10 +73,10 @@ public:
     QCheckBox* cb21 = nullptr;
     QCheckBox* cb22 = nullptr;
 
-    stockrpt::StockKind kind() const { return m_kind; }
+    int kind() const { return m_kind; }
 
 private:
-    stockrpt::StockKind m_kind;
+    int m_kind;
 };
 
 class TfrmRptCKCP04 : public TfrmRptStock {

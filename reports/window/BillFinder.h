@@ -14,6 +14,7 @@
 #include "ReportDef.h"
 #include "window/ReportWindow.h"
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -29,8 +30,8 @@ struct FinderKind {
     int billKind = 0;   // the kind its state commands work by
     QString layouts[2]; // by BILLSHOWSTYLE "0" / "1"
     QString settingCaptions[2];
-    const report::Definition& (*builders[2])() = {nullptr, nullptr};
-    QString (*billName)() = nullptr; // the module text of log rows
+    std::function<const report::Definition&()> builders[2];
+    std::function<QString()> billName; // the module text of log rows
     // Delete: a state that forbids it is said before the delete right is asked.
     bool deleteStateFirst = false;
     QString keyColumn = QStringLiteral("FInterID"); // the bill's key in its table and in the list

@@ -137,35 +137,27 @@ const Definition& kindDefinition(int slot, Make make)
 
 } // namespace
 
-const Definition& DetailOf(int typeId, const QString& key)
+const Definition& DetailOf(int typeId)
 {
-    return kindDefinition(typeId * 2, [&] { return detail(key, typeId); });
+    return kindDefinition(typeId * 2, [typeId] { return detail(QStringLiteral("StockDetail_%1").arg(typeId), typeId); });
 }
 
-const Definition& SummaryOf(int typeId, const QString& key)
+const Definition& SummaryOf(int typeId)
 {
-    return kindDefinition(typeId * 2 + 1, [&] { return summary(key, typeId); });
+    return kindDefinition(typeId * 2 + 1,
+                          [typeId] { return summary(QStringLiteral("StockSummary_%1").arg(typeId), typeId); });
 }
-
-// clang-format off
-const Definition& QueryProductInDetail() { return DetailOf(bills::ProductStockIn, QStringLiteral("QueryProductInDetail")); }
-const Definition& QueryProductInSummary() { return SummaryOf(bills::ProductStockIn, QStringLiteral("QueryProductInSummary")); }
-const Definition& QueryProductOutDetail() { return DetailOf(bills::ProductStockOut, QStringLiteral("QueryProductOutDetail")); }
-const Definition& QueryProductOutSummary() { return SummaryOf(bills::ProductStockOut, QStringLiteral("QueryProductOutSummary")); }
-const Definition& QueryMaterialInDetail() { return DetailOf(bills::MaterialStockIn, QStringLiteral("QueryMaterialInDetail")); }
-const Definition& QueryMaterialInSummary() { return SummaryOf(bills::MaterialStockIn, QStringLiteral("QueryMaterialInSummary")); }
-const Definition& QueryMaterialOutDetail() { return DetailOf(bills::MaterialStockOut, QStringLiteral("QueryMaterialOutDetail")); }
-const Definition& QueryMaterialOutSummary() { return SummaryOf(bills::MaterialStockOut, QStringLiteral("QueryMaterialOutSummary")); }
-// clang-format on
 
 QList<FinderKind> finderKinds()
 {
-    return {
-        finderKindOf<bills::ProductStockIn>(&QueryProductInDetail, &QueryProductInSummary),
-        finderKindOf<bills::ProductStockOut>(&QueryProductOutDetail, &QueryProductOutSummary),
-        finderKindOf<bills::MaterialStockIn>(&QueryMaterialInDetail, &QueryMaterialInSummary),
-        finderKindOf<bills::MaterialStockOut>(&QueryMaterialOutDetail, &QueryMaterialOutSummary),
-    };
+    QList<FinderKind> kinds;
+    for (const bills::BillKind* k : bills::stockKinds()) {
+        const int typeId = k->typeId;
+        kinds << finderKindOf(
+            typeId, [typeId]() -> const Definition& { return DetailOf(typeId); },
+            [typeId]() -> const Definition& { return SummaryOf(typeId); });
+    }
+    return kinds;
 }
 
 } // namespace stockfinder

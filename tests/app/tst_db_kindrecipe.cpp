@@ -1,32 +1,53 @@
 // A bill kind and a report added the way a later release adds them, through
 // the seams the lists offer: a product write-off kind (产品报损单, a stock-out
-// of products) and a report module with a sales summary member. Everything
-// that derives from the lists must take them up without another edit: the
-// numbering row and the rights reach a database made before them, the
-// finder shows the kind's figures with the sign of its direction, the
-// movement summary puts its rows in the out column with the balances still
-// adding up, and the report's window and rights come from its two rows.
+// of products, with its two finder layouts) and a report module with a sales
+// summary member. Everything that derives from the lists must take them up
+// without another edit: the numbering row, the rights and the layouts reach
+// a database made before them, the stock editor opens by the kind's window
+// key, the stock finder offers the kind and lists its bills with the sign of
+// its direction, a bill prints its lines and total on the kind's default
+// template, the movement summary puts its rows in the out column with the
+// balances still adding up, and the report's window and rights come from its
+// two rows.
+//
+// The seams change the lists the database creator writes from, so the
+// databases of this program are made before them: the template every
+// TestDb copies is asked for first (an older database), and a template made
+// after a seam would be keyed apart from the one other tests copy.
 // The places a new kind or report still has to be written into are the
 // recipes of bills/README.md and reports/README.md; the last slot checks
 // the parts of them a test can see.
 
+#include "../printing/PrintTestKit.h"
 #include "BillKinds.h"
 #include "BillNumbers.h"
 #include "BillParas.h"
+#include "BillPrintData.h"
+#include "BillPrinter.h"
 #include "BillStates.h"
 #include "DatabaseUpgrade.h"
+#include "GridLayouts.h"
 #include "PermissionCatalog.h"
 #include "RegisterWindows.h"
 #include "ReportRunner.h"
 #include "SalesMembers.h"
 #include "Schema.h"
+#include "SeedLayouts.h"
 #include "Sql.h"
+#include "StockBillEditor.h"
+#include "StockBillPrint.h"
 #include "StockFinderQueries.h"
 #include "StockReportDefs.h"
 #include "SysParas.h"
 #include "TestDb.h"
+#include "TestUsers.h"
+#include "UpgradeAndSeeds.h"
 #include "WindowRegistry.h"
+#include "grid/StringGrid.h"
+#include "uniBillPrintSelect.h"
+#include "unickcpbillmanagement.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
 #include <memory>
@@ -64,6 +85,12 @@ void addTheLaterKindAndReport()
     k.windowKey = QStringLiteral("TfrmLossBill");
     k.module = kLossModule;
     bills::testing::registerKind(k);
+    // Its finder's two layouts, the stock lists' columns under its names.
+    for (const QString& suffix : {QString(), QStringLiteral("2")}) {
+        SeedLayout l = *seedLayout(QStringLiteral("仓存查单-产品出仓单") + suffix);
+        l.name = k.finder.layout + suffix;
+        layouttesting::addLayout(l);
+    }
     salesrpt::testing::addMember(salesrpt::KeyMember(kReportWindow, QStringLiteral("报损业务员汇总表"),
                                                      salesrpt::Key::Salesman, QStringLiteral("业务员:"),
                                                      QStringLiteral("edyewuyuan")));
@@ -78,22 +105,30 @@ report::Filters days(const QDate& from, const QDate& to)
 }
 
 // One stock line as its editor stores it: a stock-out's figures negative.
-void stockLine(int id, int ftype, const QDate& day, double qty, double price)
+void stockLine(int id, int ftype, const QDate& day, double qty, double price, int entry = 1,
+               const QString& spec = QStringLiteral("2.5"))
 {
     const bills::BillKind* k = bills::kindOfRows(QStringLiteral("cqstockbill"), ftype);
     QVERIFY(k);
     const double stored = k->stockSign() * qty;
     sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, "
-                             "fguige, funit, fstock, fqty, fprice, famount, FJIANQTY, FBillStatus) VALUES (:id, 1, :t, "
-                             ":no, :d, '电线', 'BV', '2.5', '米', '成品仓库', :q, :p, :a, :j, '已审核')"),
+                             "fguige, funit, fstock, fqty, fprice, famount, FJIANQTY, FBillStatus) VALUES (:id, :e, "
+                             ":t, :no, :d, '电线', 'BV', :g, '米', '成品仓库', :q, :p, :a, :j, '已审核')"),
               {{"id", id},
+               {"e", entry},
                {"t", ftype},
                {"no", QStringLiteral("NO-%1").arg(id)},
                {"d", day},
+               {"g", spec},
                {"q", stored},
                {"p", price},
                {"a", stored * price},
                {"j", k->stockSign() * 2}});
+}
+
+int rowsOfLayout(const QString& layout)
+{
+    return sql::scalar("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = :t", {{"t", layout}}).toInt();
 }
 
 QString readme(const char* path)
@@ -109,7 +144,12 @@ class TestKindRecipe : public QObject {
 private slots:
     void initTestCase()
     {
+        // Every database of this program is made before the kind: the
+        // template is the one the other tests copy, untouched by the seams.
+        QVERIFY(!testdb::templateLocation().isEmpty());
+        const QString before = testdb::shapeKey();
         addTheLaterKindAndReport();
+        QVERIFY(testdb::shapeKey() != before);
         RegisterBuiltWindows();
     }
 
@@ -121,6 +161,7 @@ private slots:
         TestDb db;
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = 3").toInt(), 0);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (1304, 1356)").toInt(), 0);
+        QCOMPARE(rowsOfLayout(QStringLiteral("仓存查单-产品报损单")), 0);
         sql::exec("UPDATE cqStockBillType SET FPrefix = 'MY-', FCaptionName = '我的出仓单' WHERE FTypeID = 2");
         sql::exec("DELETE FROM cqStockBillType WHERE FTypeID = 11");
         sql::exec("UPDATE cq_ModulePermission SET FName = '我的名称' WHERE FPerssionID = 130010");
@@ -178,6 +219,11 @@ private slots:
 
         const UpgradeCounts again = UpgradeDatabase();
         QCOMPARE(again.total(), 0);
+
+        // "升级数据库" seeds its finder's layouts, as the list names them.
+        UpgradeDatabaseAndSeeds();
+        for (const QString& name : {QStringLiteral("仓存查单-产品报损单"), QStringLiteral("仓存查单-产品报损单2")})
+            QCOMPARE(rowsOfLayout(name), seedLayout(name)->columns.size());
     }
 
     // The rights every window tests on the kind come from its module in the
@@ -224,18 +270,107 @@ private slots:
         stockLine(1, kind, QDate(2026, 5, 3), 4, 10);
         stockLine(2, kind == kLoss ? 2 : kLoss, QDate(2026, 5, 3), 9, 10); // another kind's line: not listed
         const report::Filters f = days(QDate(2026, 5, 1), QDate(2026, 5, 31));
-        const QString key = QStringLiteral("Finder_%1").arg(kind);
-        const report::Table detail = report::Run(stockfinder::DetailOf(kind, key), f, report::Patterns{});
+        const report::Table detail = report::Run(stockfinder::DetailOf(kind), f, report::Patterns{});
         QCOMPARE(detail.rows.size(), 2); // the line and the footer
         QCOMPARE(detail.cell(0, QStringLiteral("fqty")).toDouble(), qty.toDouble());
         QCOMPARE(detail.cell(0, QStringLiteral("famount")).toDouble(), amount.toDouble());
         QCOMPARE(detail.cell(0, QStringLiteral("FJIANQTY")).toDouble(), 2.0);
         QCOMPARE(detail.cell(0, QStringLiteral("fprice")).toDouble(), 10.0);
-        const report::Table summary = report::Run(stockfinder::SummaryOf(kind, key + "_2"), f, report::Patterns{});
+        const report::Table summary = report::Run(stockfinder::SummaryOf(kind), f, report::Patterns{});
         QCOMPARE(summary.rows.size(), 2);
         QCOMPARE(summary.cell(0, QStringLiteral("fqty")).toDouble(), qty.toDouble());
         QCOMPARE(summary.cell(0, QStringLiteral("famount")).toDouble(), amount.toDouble());
         QCOMPARE(detail.fields.contains(QStringLiteral("fqty")), true);
+    }
+
+    // The one stock editor opens on the kind by its window key: no class
+    // and no registration line of its own.
+    void editorOpensByItsWindowKey()
+    {
+        TestDb db;
+        testusers::loginAdmin();
+        LoadBillTypes();
+        QVERIFY(RegisteredWindowKeys().contains(QStringLiteral("TfrmLossBill")));
+        QWidget owner;
+        std::unique_ptr<QWidget> w(WindowFactoryFor(QStringLiteral("TfrmLossBill"))(&owner, {}));
+        auto* editor = qobject_cast<StockBillEditor*>(w.get());
+        QVERIFY(editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("产品报损单"));
+        QCOMPARE(editor->objectName(), QStringLiteral("frmLossBill"));
+    }
+
+    // The stock finder offers the kind after the four of the registry and
+    // lists its bill, figures positive, on the layouts the upgrade seeded.
+    void stockFinderFindsTheKind()
+    {
+        TestDb db;
+        UpgradeDatabaseAndSeeds();
+        testusers::loginAdmin();
+        LoadBillTypes();
+        SysParas.AutoSearchDay = QStringLiteral("7");
+        SysParas.BILLSHOWSTYLE = QStringLiteral("0");
+        stockLine(41, kLoss, QDate::currentDate(), 4, 10);
+        stockLine(42, bills::ProductStockOut, QDate::currentDate(), 9, 10); // another kind's: not listed
+        std::unique_ptr<QWidget> opened(WindowFactoryFor(QStringLiteral("Tfrmckcpbillmanagement"))(nullptr, {}));
+        auto* w = qobject_cast<Tfrmckcpbillmanagement*>(opened.get());
+        QVERIFY(w);
+        w->resize(1200, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->edtype->count(), 5);
+        const int index = w->edtype->findText(QStringLiteral("产品报损单"));
+        QCOMPARE(index, 4);
+        w->edtype->setCurrentIndex(index);
+        emit w->edtype->activated(index);
+        const StringGrid& grid = *w->advgrid;
+        const auto cell = [&grid](const char* field, int row) {
+            return grid.cells(GetColIndex(grid, QString::fromLatin1(field)), row);
+        };
+        QCOMPARE(grid.rowCount(), 3); // header, the line, the footer
+        QCOMPARE(cell("fbillno", 1), QStringLiteral("NO-41"));
+        QCOMPARE(cell("fqty", 1).toDouble(), 4.0);
+        QCOMPARE(cell("famount", 1).toDouble(), 40.0);
+    }
+
+    // The kind's bill prints as its editor prints it: the chooser gets the
+    // kind as print function, and the kind's default template shows its
+    // lines and its total (the print views of its table and goods).
+    void billPrintsItsLinesAndTotal()
+    {
+        TestDb db;
+        UpgradeDatabase();
+        testusers::loginAdmin();
+        LoadSysParas();
+        LoadBillTypes();
+        stockLine(51, kLoss, QDate(2026, 5, 3), 4, 10, 1, QStringLiteral("2.5"));
+        stockLine(51, kLoss, QDate(2026, 5, 3), 3, 11, 2, QStringLiteral("16"));
+        int function = 0;
+        QString interId;
+        QString dataSql;
+        Binds dataBinds;
+        StockBillPrintHooks hooks;
+        hooks.runChooser = [&](Tfrmbillprintselect& c) {
+            function = c.l_GongnengID;
+            interId = c.l_InterID;
+            dataSql = c.l_DATASQL;
+            dataBinds = c.l_DATABINDS;
+        };
+        PrintStockBill(nullptr, *bills::billKind(kLoss), 51, QStringLiteral("NO-51"), true, hooks);
+        QCOMPARE(function, kLoss);
+        QCOMPARE(interId, QStringLiteral("51"));
+
+        const QString name =
+            sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = :g", {{"g", kLoss}}).toString();
+        BillPrinter printer;
+        QString message;
+        QVERIFY2(printer.LoadTemplate(name, &message), qPrintable(message));
+        printer.PrepareBill(function, billprint::AllData, interId, dataSql, dataBinds);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("loss.pdf"));
+        QCOMPARE(printer.report().ExportPdf(pdf), 1);
+        const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
+        for (const char* seen : {"产品报损单", "2.5", "16", "73.00", "柒拾叁元整"})
+            QVERIFY2(text.contains(QString::fromUtf8(seen)), qPrintable(QString::fromUtf8(seen) + ": " + text));
     }
 
     // The movement summary: the write-off's rows are taken out in the out
@@ -324,8 +459,8 @@ private slots:
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
         for (const char* place :
              {"datalayer/PermissionCatalog", "datalayer/BillParas", "bills/BillKinds", "datalayer/Schema.cpp",
-              "datalayer/SeedBillLayouts.cpp", "datalayer/SeedLayoutLists.cpp", "app/RegisterWindows.cpp",
-              "app/MainDispatch.cpp", "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
+              "datalayer/SeedBillLayouts.cpp", "datalayer/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
+              "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.
         for (const char* gone : {"kAudit", "kModules", "kPermissions", "DatabaseUpgrade.cpp"}) {

@@ -7,14 +7,21 @@
 
 #include "BillKinds.h"
 #include "BillParas.h"
+#include "BillPrintData.h"
 #include "BillStates.h"
+#include "DatabaseUpgrade.h"
 #include "FinanceKinds.h"
 #include "MainDispatch.h"
 #include "PermissionCatalog.h"
+#include "ProcureFinderQueries.h"
 #include "RegisterWindows.h"
+#include "SaleFinderQueries.h"
 #include "SalesMembers.h"
+#include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
 #include "Sql.h"
+#include "StockBillPrint.h"
+#include "StockFinderQueries.h"
 #include "TestDb.h"
 #include "WindowRegistry.h"
 
@@ -129,6 +136,10 @@ private slots:
                 faults << where + QStringLiteral("name %1, the registry says %2").arg(def->name, k.fixedName);
             if (def->nameField != k.displayName)
                 faults << where + QStringLiteral("another display-name field");
+            // The prefix and display name the settings window edits live in
+            // the kind's two TBillParas fields.
+            if (!def->nameField || !def->prefixField)
+                faults << named(k) + QStringLiteral(": no TBillParas fields of its own (datalayer/BillParas.h)");
             // The editor's warehouse memory ([STOCKSELECTED]) starts where the
             // numbering row says, under the kind's type id.
             if (def->warehouse != k.defaultWarehouse)
@@ -307,10 +318,13 @@ private slots:
     }
 
     // The grid layouts a kind names are seeded: the line (or recent list)
-    // layout in a new database, the finder's two in the seed list.
+    // layout in a new database, the finder's two in the seed list; a line
+    // layout is in the creator's list, which the upgrade seeds a database
+    // without it from.
     void layoutsAreSeeded()
     {
         TestDb db;
+        const QStringList lineLayouts = lineLayoutNames();
         QStringList faults;
         for (const BillKind& k : bills::kindRegistry()) {
             const int rows = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = :t"),
@@ -318,6 +332,10 @@ private slots:
                                  .toInt();
             if (rows == 0)
                 faults << named(k) + QStringLiteral(": layout %1 not in a new database").arg(k.lineLayout);
+            if (k.lines && !lineLayouts.contains(k.lineLayout))
+                faults << named(k)
+                              + QStringLiteral(": line layout %1 not in the creator's list (datalayer/SeedBillLayouts.cpp)")
+                                    .arg(k.lineLayout);
             if (k.finder.layout.isEmpty())
                 continue;
             for (const QString& name : {k.finder.layout, k.finder.layout + QLatin1Char('2')}) {
@@ -326,6 +344,62 @@ private slots:
                                   + QStringLiteral(": finder layout %1 not seeded (datalayer/SeedLayoutLists.cpp)")
                                         .arg(name);
             }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+        // A database made before a line layout: the upgrade writes each one.
+        for (const QString& name : lineLayouts)
+            sql::exec(QStringLiteral("DELETE FROM picxGridsetting WHERE ftablename = :t"), {{QStringLiteral("t"), name}});
+        UpgradeDatabase();
+        for (const QString& name : lineLayouts) {
+            if (sql::scalar(QStringLiteral("SELECT COUNT(*) FROM picxGridsetting WHERE ftablename = :t"),
+                            {{QStringLiteral("t"), name}})
+                    .toInt()
+                == 0)
+                faults << QStringLiteral("line layout %1: not seeded by the upgrade").arg(name);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // The stock kinds are the stock finder's kinds and the stock editor's,
+    // in the registry's order; each prints on the views of its goods or on
+    // its stored rows.
+    void stockKindsAreTheFindersAndTheEditors()
+    {
+        QList<int> kinds;
+        for (const BillKind* k : bills::stockKinds())
+            kinds << k->typeId;
+        QCOMPARE(kinds, (QList<int>{bills::ProductStockIn, bills::ProductStockOut, bills::MaterialStockIn,
+                                    bills::MaterialStockOut}));
+        QList<int> found;
+        for (const FinderKind& f : stockfinder::finderKinds())
+            found << f.billKind;
+        QCOMPARE(found, kinds);
+        TestDb db; // the material kinds' query names the print parameters
+        QStringList faults;
+        for (const BillKind* k : bills::stockKinds()) {
+            const billprint::DetailSource s = billprint::DetailFor(k->typeId, billprint::AllData,
+                                                                   QStringLiteral("7"), QString());
+            if (s.sql.isEmpty() == StockBillDetailQuery(*k).isEmpty())
+                faults << named(*k) + QStringLiteral(": prints no lines, or two sets of them");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
+    }
+
+    // Every line kind is a row of one finder: the stock kinds of the stock
+    // finder's loop, the others of their family finder's list.
+    void everyLineKindIsInOneFinder()
+    {
+        QHash<int, int> rows;
+        for (const QList<FinderKind>& finder :
+             {salefinder::finderKinds(), procurefinder::finderKinds(), stockfinder::finderKinds()})
+            for (const FinderKind& f : finder)
+                ++rows[f.billKind];
+        QStringList faults;
+        for (const BillKind& k : bills::billKinds()) {
+            if (rows.value(k.typeId) != 1)
+                faults << named(k)
+                              + QStringLiteral(": in %1 finder rows (finderKindOf in its finder's finderKinds())")
+                                    .arg(rows.value(k.typeId));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
     }

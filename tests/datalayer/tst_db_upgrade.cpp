@@ -23,6 +23,12 @@
 
 namespace {
 
+// The rows the line layouts of the creator's list write into a file without
+// any: order 36, stock on hand 22, purchase 36, delivery note 54, the stock
+// bills' two layouts 34 each.
+constexpr int kBareLines = 36 + 22 + 36 + 54 + 34 + 34;
+
+
 struct RowCounts {
     int parameters, gridRows, modules, permissions, columns;
     bool operator==(const RowCounts&) const = default;
@@ -126,20 +132,22 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
 {
     TestDb db(TestDb::Kind::Bare);
     const RowCounts before = rowCounts();
-    // 37 upgrade rows, the 36 columns of the order's line layout, the 22 of
-    // the stock-on-hand grid and the 36 of the purchase bills' lines.
+    // 37 upgrade rows and the line layouts of the creator's list: the 36
+    // columns of the order's lines, the 22 of the stock-on-hand grid, the 36
+    // of the purchase bills' lines, the delivery note's 54 and the 34 of
+    // each of the stock bills' two layouts (kBareLines).
     // 80 columns: 73, and the save stamp of the seven bill tables. A file
     // without a module, right or bill kind gets the whole tree, catalogue
     // and numbering list a new database holds.
     const int modules = int(moduleTree().size());
     const int rights = int(permissionCatalogue().size());
     const UpgradeCounts c = UpgradeDatabase();
-    compareCounts(c, 17, 80, 37 + 36 + 22 + 36, modules, rights);
+    compareCounts(c, 17, 80, 37 + kBareLines, modules, rights);
     QCOMPARE(c.billTypes, int(billKinds().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 80);
-    QCOMPARE(after.gridRows - before.gridRows, 37 + 36 + 22 + 36);
+    QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);
     QCOMPARE(after.modules - before.modules, modules);
     QCOMPARE(after.permissions - before.permissions, rights);
     QCOMPARE(sql::scalar("select count(*) from cqStockBillType").toInt(), int(billKinds().size()));
@@ -656,7 +664,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 78, 37 + 36 + 22 + 36, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 17, 78, 37 + kBareLines, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
@@ -668,7 +676,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 80, 37 + 36 + 22 + 36, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 16, 80, 37 + kBareLines, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
                  .toInt(),
@@ -685,7 +693,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 80, 36 + 36 + 22 + 36, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 17, 80, 36 + kBareLines, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
@@ -774,10 +782,10 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 80, 73 + 22 + 36, int(moduleTree().size()), int(permissionCatalogue().size()));
+    compareCounts(x.total() ? x : y, 17, 80, 37 + kBareLines, int(moduleTree().size()), int(permissionCatalogue().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
-    QCOMPARE(after.gridRows - before.gridRows, 73 + 22 + 36);
+    QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);
     QCOMPARE(sql::scalar("select count(distinct fname) from pisysparameter").toInt(), after.parameters);
 }
 
@@ -803,7 +811,7 @@ void TestUpgrade::orderLayoutOnlyWhereItIsMissing()
     const UpgradeCounts c = UpgradeDatabase();
     // The upgrade's 14 rows of the layout are there in both cases (beside
     // the stock-on-hand and purchase layouts, missing in a bare file).
-    QCOMPARE(c.gridRows, 37 + 22 + 36 + written);
+    QCOMPARE(c.gridRows, 37 + kBareLines - 36 + written);
     const auto rows = [] {
         return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = 'CQORDERBILL'").toInt();
     };
@@ -849,7 +857,7 @@ void TestUpgrade::stockAndPurchaseLayoutsOnlyWhereMissing()
                   "values (:t, :f, :c, :c, 120, 1, 1)",
                   {{"t", layout}, {"f", ownField}, {"c", QStringLiteral("型号规格")}});
     const UpgradeCounts c = UpgradeDatabase();
-    const int others = 37 + 36 + 22 + 36 - (layout.toUpper() == "QUERYSTOCK" ? 22 : 36);
+    const int others = 37 + kBareLines - (layout.toUpper() == "QUERYSTOCK" ? 22 : 36);
     QCOMPARE(c.gridRows, others + written);
     const auto rows = [&] {
         return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = UPPER(:t)", {{"t", layout}})

@@ -18,13 +18,16 @@ const QString kRoot = QStringLiteral(MERLO_FIXTURES "/reports");
 // The definitions the cases may name.
 const report::Definition* definition(const QString& key)
 {
-    static const QList<std::function<const report::Definition&()>> all = {
-        salefinder::QueryDeliveryDetail,     salefinder::QueryDeliverySummary,     salefinder::QueryReturnDetail,
-        salefinder::QueryReturnSummary,      salefinder::QueryOrderDetail,         salefinder::QueryOrderSummary,
-        stockfinder::QueryProductInDetail,   stockfinder::QueryProductInSummary,   stockfinder::QueryProductOutDetail,
-        stockfinder::QueryProductOutSummary, stockfinder::QueryMaterialInDetail,   stockfinder::QueryMaterialInSummary,
-        stockfinder::QueryMaterialOutDetail, stockfinder::QueryMaterialOutSummary,
-    };
+    static const QList<std::function<const report::Definition&()>> all = [] {
+        QList<std::function<const report::Definition&()>> d = {
+            salefinder::QueryDeliveryDetail, salefinder::QueryDeliverySummary, salefinder::QueryReturnDetail,
+            salefinder::QueryReturnSummary,  salefinder::QueryOrderDetail,     salefinder::QueryOrderSummary,
+        };
+        // The stock finder's lists are its kinds' rows.
+        for (const FinderKind& k : stockfinder::finderKinds())
+            d << k.builders[0] << k.builders[1];
+        return d;
+    }();
     for (const auto& d : all) {
         if (d().key == key)
             return &d();

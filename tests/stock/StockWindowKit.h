@@ -7,6 +7,7 @@
 #include "BillParas.h"
 #include "MsgBox.h"
 #include "Sql.h"
+#include "StockBillEditor.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -39,9 +40,15 @@ struct Db {
     }
 };
 
-template <typename W>
-struct Editor : billkit::Editor<W> {
-    using billkit::Editor<W>::Editor;
+// The one stock editor opened on the kind `TypeId`, as its window key opens it.
+template <int TypeId>
+struct KindEditor : StockBillEditor {
+    explicit KindEditor(QWidget* parent = nullptr, qint64 interId = 0) : StockBillEditor(TypeId, parent, interId) {}
+};
+
+template <int TypeId>
+struct Editor : billkit::Editor<KindEditor<TypeId>> {
+    using billkit::Editor<KindEditor<TypeId>>::Editor;
     QString title() const { return this->w->pResult->text(); }
 };
 

@@ -4,6 +4,7 @@
 // takes of a note line, and "引入" of both stock-out editors: the product
 // editor's save ships the lines, the material editor's changes no note, and
 // a line that vanished meanwhile is left out.
+#include "StockBillEditor.h"
 #include "StockWindowKit.h"
 
 #include "BillDocument.h"
@@ -13,8 +14,6 @@
 #include "SaleLineImport.h"
 #include "grid/StringGrid.h"
 #include "uniImportSale.h"
-#include "uniMaterialOutStockBill.h"
-#include "uniOutStockBill.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -313,7 +312,7 @@ private slots:
         // A stored stock-out bill is shown: the import asks first.
         sql::exec("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FBillStatus, fxinghao, fqty) "
                   "VALUES (30, 1, 2, 'CC-30', '成品仓库', '未审核', 'BV', -1)");
-        Editor<TfrmOutStockBill> e(30);
+        Editor<bills::ProductStockOut> e(30);
         {
             MsgBoxRecorder no;
             no.answer(false);
@@ -365,7 +364,7 @@ private slots:
         noteLine({.id = 7, .entry = 1, .qty = 10, .out = 4.0, .price = 3, .weight = 50});
         noteLine({.id = 9, .entry = 1, .model = QStringLiteral("YJV"), .qty = 2, .out = QVariant(), .price = 5});
         noteLine({.id = 9, .entry = 2, .model = QStringLiteral("RVV"), .qty = 1, .price = 1});
-        Editor<TfrmMaterialOutStockBill> e;
+        Editor<bills::MaterialStockOut> e;
         // Typed lines of a new bill are replaced without a question.
         e.type(fld::FXINGHAO, 1, QStringLiteral("T8"));
         e.type(fld::FXINGHAO, 2, QStringLiteral("T9"));
@@ -434,7 +433,7 @@ private slots:
     {
         Db db;
         testusers::loginUser({130310});
-        Editor<TfrmMaterialOutStockBill> e;
+        Editor<bills::MaterialStockOut> e;
         int pickers = 0;
         e.w->runImportPicker = [&](TfrmImportSale&) { ++pickers; };
         MsgBoxRecorder boxes;

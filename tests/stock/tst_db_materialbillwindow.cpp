@@ -2,6 +2,7 @@
 // material warehouse and kinds, a product entered with its cost price, a
 // line typed and saved (stock-out negative), reopened positive, a new bill
 // keeping warehouse and kind, the refusals, printing with the bill's rows.
+#include "StockBillEditor.h"
 #include "StockWindowKit.h"
 
 #include "BillFields.h"
@@ -9,8 +10,6 @@
 #include "Settings.h"
 #include "StockBillPrint.h"
 #include "uniBillPrintSelect.h"
-#include "uniMaterialInStockBill.h"
-#include "uniMaterialOutStockBill.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,7 +33,7 @@ private slots:
         SysParas.TIAOMAINPUTQTY = QStringLiteral("2");
         settings::Write(settings::StockSelected(12), QStringLiteral("原材仓库2"));
         const QString number = GetNewBillNo(MaterialStockIn);
-        Editor<TfrmMaterialInStockBill> e;
+        Editor<bills::MaterialStockIn> e;
         QCOMPARE(e.w->windowTitle(), QStringLiteral("材料进库单"));
         QCOMPARE(e.title(), QStringLiteral(" 材料进库单 - 新增"));
         QCOMPARE(e.w->header(QStringLiteral("fbillno")), number);
@@ -104,11 +103,11 @@ private slots:
         Db db;
         SysParas.tiaomastart = QStringLiteral("1");
         {
-            Editor<TfrmMaterialInStockBill> e;
+            Editor<bills::MaterialStockIn> e;
             billkit::checkBarcodeBar(*e.w);
             QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
         }
-        Editor<TfrmMaterialOutStockBill> e;
+        Editor<bills::MaterialStockOut> e;
         billkit::checkBarcodeBar(*e.w);
         QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
     }
@@ -116,7 +115,7 @@ private slots:
     void aMaterialStockOutLineTypedSavedAndReopened()
     {
         Db db;
-        Editor<TfrmMaterialOutStockBill> e;
+        Editor<bills::MaterialStockOut> e;
         QCOMPARE(e.w->windowTitle(), QStringLiteral("材料出库单"));
         QCOMPARE(e.title(), QStringLiteral(" 材料出库单 - 新增"));
         QVERIFY(e.w->header(QStringLiteral("fbillno")).startsWith(QStringLiteral("CK-")));
@@ -162,7 +161,7 @@ private slots:
         QCOMPARE(q.value(5).toString(), QStringLiteral("盘亏出库"));
         QCOMPARE(q.value(6).toString(), QStringLiteral("原材仓库2"));
 
-        Editor<TfrmMaterialOutStockBill> again(e.w->l_InterID);
+        Editor<bills::MaterialStockOut> again(e.w->l_InterID);
         QCOMPARE(again.title(), QStringLiteral(" 材料出库单 - 查看"));
         QCOMPARE(again.cell(fld::FQTY, 1), QStringLiteral("5.00"));
         QCOMPARE(again.cell(fld::FAMOUNT, 1), QStringLiteral("62.50"));
@@ -208,8 +207,8 @@ private slots:
         };
         const auto open = [&](qint64 id) -> std::unique_ptr<StockBillEditor> {
             if (kind == MaterialStockIn)
-                return std::make_unique<TfrmMaterialInStockBill>(nullptr, id);
-            return std::make_unique<TfrmMaterialOutStockBill>(nullptr, id);
+                return std::make_unique<StockBillEditor>(bills::MaterialStockIn, nullptr, id);
+            return std::make_unique<StockBillEditor>(bills::MaterialStockOut, nullptr, id);
         };
         {
             MsgBoxRecorder boxes;
@@ -241,7 +240,7 @@ private slots:
         sql::exec(
             "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, fstock, FStyle, FBillStatus, fautoid, "
             "fautotypeid, fxinghao, fqty) VALUES (30, 1, 11, 'CJ-30', '原材仓库', '采购进库', '已审核', 8, 112, 'T8', 4)");
-        Editor<TfrmMaterialInStockBill> e(30);
+        Editor<bills::MaterialStockIn> e(30);
         QCOMPARE(e.title(), QStringLiteral(" 材料进库单 - 查看"));
         QCOMPARE(e.w->cbstyle->currentText(), QStringLiteral("采购进库"));
         QCOMPARE(e.cell(fld::FQTY, 1), QStringLiteral("4.00"));

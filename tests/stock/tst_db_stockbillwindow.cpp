@@ -9,13 +9,12 @@
 #include "Settings.h"
 #include "Sql.h"
 #include "StockBillPrint.h"
+#include "StockBillEditor.h"
 #include "StockWindowKit.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
 #include "uniBillPrintSelect.h"
-#include "uniInStockBill.h"
-#include "uniOutStockBill.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +82,7 @@ private slots:
         Db db;
         settings::Write(settings::StockSelected(1), QStringLiteral("成品仓库2"));
         const QString number = GetNewBillNo(ProductStockIn);
-        Editor<TfrmInStockBill> e;
+        Editor<bills::ProductStockIn> e;
         QCOMPARE(BillParas.BillName_pi, QStringLiteral("产品进仓单"));
         QCOMPARE(e.title(), QStringLiteral(" 产品进仓单 - 新增"));
         QCOMPARE(e.w->header(QStringLiteral("fbillno")), number);
@@ -116,12 +115,12 @@ private slots:
         Db db;
         SysParas.tiaomastart = QStringLiteral("1");
         {
-            Editor<TfrmInStockBill> e;
+            Editor<bills::ProductStockIn> e;
             billkit::checkBarcodeBar(*e.w);
             QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
             QVERIFY(!e.w->spImport->isVisible());
         }
-        Editor<TfrmOutStockBill> e;
+        Editor<bills::ProductStockOut> e;
         billkit::checkBarcodeBar(*e.w);
         QCOMPARE(billkit::totalCaptions(*e.w), QStringList({"数量:", "金额:", "重量:", "大写:"}));
         QVERIFY(e.w->spImport->isVisible());
@@ -131,7 +130,7 @@ private slots:
     {
         Db db;
         settings::Write(settings::StockSelected(2), QStringLiteral("旧仓库"));
-        Editor<TfrmOutStockBill> e;
+        Editor<bills::ProductStockOut> e;
         QCOMPARE(e.title(), QStringLiteral(" 产品出仓单 - 新增"));
         QCOMPARE(e.w->header(QStringLiteral("fstock")), QString());
         QCOMPARE(e.w->cbstyle->currentText(), QStringLiteral("正常出库"));
@@ -145,13 +144,13 @@ private slots:
     {
         Db db;
         {
-            Editor<TfrmInStockBill> fresh;
+            Editor<bills::ProductStockIn> fresh;
             MsgBoxRecorder boxes;
             fresh.w->spauditClick();
             QCOMPARE(boxes.lastText(), QStringLiteral("单据还未有保存，不能审核！"));
         }
         storedBill();
-        Editor<TfrmInStockBill> e(25);
+        Editor<bills::ProductStockIn> e(25);
         QCOMPARE(e.title(), QStringLiteral(" 产品进仓单 - 查看"));
         QCOMPARE(e.w->header(QStringLiteral("fstock")), QStringLiteral("成品仓库2"));
         QCOMPARE(e.w->cbstyle->currentText(), QStringLiteral("其他入库"));
@@ -207,7 +206,7 @@ private slots:
     {
         Db db;
         storedBill(QStringLiteral("已审核"), 7);
-        Editor<TfrmInStockBill> e(25);
+        Editor<bills::ProductStockIn> e(25);
         MsgBoxRecorder boxes;
         e.w->nfanshenClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("本单是系统自动生成的单据，不能反审！"));
@@ -230,7 +229,7 @@ private slots:
         sql::exec("INSERT INTO cqproduct (FModelID, FBianma, FName, FXinghao, FGuige, FUnit, FCBPrice, FWeight) "
                   "VALUES (501, 'P-1', '电线', 'BV', '2.5', '米', 20, 0.5)");
         SysParas.AutoFillPrice = QStringLiteral("1");
-        Editor<TfrmOutStockBill> e;
+        Editor<bills::ProductStockOut> e;
         e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
         e.type(fld::FGUIGE, 1, QStringLiteral("2.5"));
         QCOMPARE(e.cell(fld::FBIANMA, 1), QStringLiteral("P-1"));
@@ -259,7 +258,7 @@ private slots:
         QCOMPARE(q.value(6).toString(), QStringLiteral("成品仓库"));
         QVERIFY(!q.next());
 
-        Editor<TfrmOutStockBill> again(e.w->l_InterID);
+        Editor<bills::ProductStockOut> again(e.w->l_InterID);
         QCOMPARE(again.cell(fld::FQTY, 1), QStringLiteral("5.00"));
         QCOMPARE(again.cell(fld::FAMOUNT, 1), QStringLiteral("100.00"));
         QCOMPARE(again.cell(fld::FWEIGHT, 1), QStringLiteral("2.50"));
@@ -280,7 +279,7 @@ private slots:
     void saveRefusesWithoutAWarehouse()
     {
         Db db;
-        Editor<TfrmInStockBill> e;
+        Editor<bills::ProductStockIn> e;
         e.w->ptitle->combo(QStringLiteral("edstock"))->setCurrentIndex(-1);
         e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
         MsgBoxRecorder boxes;
@@ -301,13 +300,13 @@ private slots:
             detail = c.l_DATASQL;
         };
         {
-            Editor<TfrmInStockBill> fresh;
+            Editor<bills::ProductStockIn> fresh;
             MsgBoxRecorder boxes;
             fresh.w->sppreviewbill->click();
             QCOMPARE(boxes.lastText(), QStringLiteral("单据保存后才能进行打印操作，请先保存单据!"));
         }
         QCOMPARE(function, -1);
-        Editor<TfrmInStockBill> e(25);
+        Editor<bills::ProductStockIn> e(25);
         e.w->sppreviewbill->click();
         stockBillPrintHooks().runChooser = nullptr;
         QCOMPARE(function, 1);
@@ -323,7 +322,7 @@ private slots:
     {
         Db db;
         testusers::loginUser({130010, 130011});
-        Editor<TfrmOutStockBill> e;
+        Editor<bills::ProductStockOut> e;
         MsgBoxRecorder boxes;
         e.w->spnewbillClick();
         QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));

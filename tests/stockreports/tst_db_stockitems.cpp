@@ -198,7 +198,7 @@ void expectOneRowPerItem(const QList<Move>& moves)
     }
     // The statistics of each stock kind, colours and warehouses shown.
     const report::Patterns rp;
-    for (const auto kind : {stockrpt::ProductIn, stockrpt::ProductOut, stockrpt::MaterialIn}) {
+    for (const auto kind : {bills::ProductStockIn, bills::ProductStockOut, bills::MaterialStockIn}) {
         const report::Table t = report::Run(stockrpt::StockFlow(kind), allDays(), rp);
         QCOMPARE(rowsOf(t, {"fxinghao", "fguige", "fstock", "fqty"}), expectedFlow(moves, int(kind)));
     }
@@ -613,7 +613,7 @@ void TestStockItems::everyRouteGivesOneItem()
     QCOMPARE(balanceNames(), QStringList{QStringLiteral("电线|BV|2.5")});
     QCOMPARE(onHandNames(), QStringList{QStringLiteral("电线|BV|2.5")});
     // The stock reports show the name too: one row per kind.
-    for (const auto kind : {stockrpt::ProductIn, stockrpt::ProductOut}) {
+    for (const auto kind : {bills::ProductStockIn, bills::ProductStockOut}) {
         const report::Table t = report::Run(stockrpt::StockFlow(kind), allDays(), report::Patterns{});
         QCOMPARE(rowsOf(t, {"fname", "fxinghao", "fguige"}), QStringList{QStringLiteral("电线|BV|2.5")});
     }

@@ -2,6 +2,7 @@
 // seed the rows, run the stock or purchase report definition with the
 // case's filters, compare the whole table with expected.csv.
 // "PayableLedger" names the supplier ledger (words = the supplier).
+#include "BillKinds.h"
 #include "../reports/ReportCases.h"
 #include "ProcureReportDefs.h"
 #include "StockReportDefs.h"
@@ -21,10 +22,10 @@ const report::Definition* definition(const QString& key)
     static const QList<std::function<const report::Definition&()>> all = {
         []() -> const report::Definition& { return StockMovement(false); },
         []() -> const report::Definition& { return StockMovement(true); },
-        []() -> const report::Definition& { return StockFlow(ProductIn); },
-        []() -> const report::Definition& { return StockFlow(ProductOut); },
-        []() -> const report::Definition& { return StockFlow(MaterialIn); },
-        []() -> const report::Definition& { return StockFlow(MaterialOut); },
+        []() -> const report::Definition& { return StockFlow(bills::ProductStockIn); },
+        []() -> const report::Definition& { return StockFlow(bills::ProductStockOut); },
+        []() -> const report::Definition& { return StockFlow(bills::MaterialStockIn); },
+        []() -> const report::Definition& { return StockFlow(bills::MaterialStockOut); },
         []() -> const report::Definition& { return StockAlarm(Alarm::BelowMinimum); },
         []() -> const report::Definition& { return StockAlarm(Alarm::AboveMaximum); },
         []() -> const report::Definition& { return procrpt::SupplierSupply(); },

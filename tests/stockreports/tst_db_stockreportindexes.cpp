@@ -6,6 +6,7 @@
 // (PostgreSQL is told to avoid whole-table scans, which it rightly prefers
 // on a test's few rows).
 
+#include "BillKinds.h"
 #include "ProcureReportDefs.h"
 #include "profit/ProfitReportDefs.h"
 #include "ReportDef.h"
@@ -55,11 +56,11 @@ const report::Definition& definitionOf(int which)
     case MovementLinesOneStock:
         return stockrpt::StockMovement(true);
     case ProductIn:
-        return stockrpt::StockFlow(stockrpt::ProductIn);
+        return stockrpt::StockFlow(bills::ProductStockIn);
     case MaterialOutMerged:
-        return stockrpt::StockFlow(stockrpt::MaterialOut);
+        return stockrpt::StockFlow(bills::MaterialStockOut);
     case ProductOutColour:
-        return stockrpt::StockFlow(stockrpt::ProductOut);
+        return stockrpt::StockFlow(bills::ProductStockOut);
     case Alarm:
         return stockrpt::StockAlarm(stockrpt::Alarm::BelowMinimum);
     case Supply:

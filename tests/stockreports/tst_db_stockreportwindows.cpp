@@ -4,6 +4,7 @@
 // drill-down into their details and the purchase editor, and the supplier
 // payables with their ledger.
 
+#include "BillKinds.h"
 #include "../reports/ReportCases.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
@@ -241,7 +242,7 @@ void TestStockReportWindows::enterInToDateSearches()
 void TestStockReportWindows::flowKindBoxAndIgnoreBoxes()
 {
     reportcases::seed(QDir(kSeeds + QStringLiteral("stock")));
-    TfrmRptCKCP02 w(stockrpt::ProductOut);
+    TfrmRptCKCP02 w(bills::ProductStockOut);
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("产品出仓统计表"));
     QCOMPARE(w.cmbStock->count(), 1);
@@ -273,7 +274,7 @@ void TestStockReportWindows::flowWithoutItsKindRowStillSearches()
     reportcases::seed(QDir(kSeeds + QStringLiteral("stock")));
     sql::exec(QStringLiteral("DELETE FROM cqStockBillType WHERE FTypeID = 11"));
     MsgBoxRecorder rec;
-    TfrmRptCKCP02 w(stockrpt::MaterialIn);
+    TfrmRptCKCP02 w(bills::MaterialStockIn);
     w.show();
     QCOMPARE(w.cmbStock->count(), 0);
     w.setDates(kFrom, kTo);

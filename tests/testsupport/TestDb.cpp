@@ -1,8 +1,11 @@
 #include "TestDb.h"
 
+#include "BillParas.h"
 #include "DatabaseCreator.h"
 #include "Password.h"
+#include "PermissionCatalog.h"
 #include "Schema.h"
+#include "SeedLayouts.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -176,10 +179,9 @@ QString templateFolder()
     return own.path();
 }
 
-QString makeSqliteTemplate()
+QString makeSqliteTemplate(const QString& key)
 {
     const QString dir = templateFolder();
-    const QString key = testdb::buildKey();
     const QString path = dir + QStringLiteral("/full-%1.db").arg(key);
     // Test processes starting together: one makes the file, the others wait
     // for it. A lock left by a process that died is taken over.
@@ -199,10 +201,11 @@ QString makeSqliteTemplate()
         // Readers open the file only under its final name, complete.
         if (!QFile::rename(made, path))
             throw std::runtime_error(("the template database could not be put in place: " + path).toStdString());
-        // Templates of earlier builds are of no more use.
+        // Templates of earlier builds are of no more use; those of this build
+        // made from other lists (a test's own kind) serve their tests.
         const QStringList old = QDir(dir).entryList({QStringLiteral("full-*.db")}, QDir::Files);
         for (const QString& name : old) {
-            if (!name.contains(key))
+            if (!name.contains(testdb::buildKey()))
                 QFile::remove(dir + QLatin1Char('/') + name);
         }
     }
@@ -216,9 +219,8 @@ bool pgDatabaseExists(const QSqlDatabase& db, const QString& name)
            > 0;
 }
 
-QString makePgTemplate()
+QString makePgTemplate(const QString& key)
 {
-    const QString key = testdb::buildKey();
     const QString name = QStringLiteral("merlo_tmpl_") + key;
     const QString part = name + QStringLiteral("_part");
     PgAdminSession admin;
@@ -281,20 +283,54 @@ QString buildKey()
     return key;
 }
 
+QString shapeKey()
+{
+    // Every list a test's seam can add to and the creator writes from: the
+    // numbering rows, the module tree and its rights, the seeded layouts.
+    QByteArray shape;
+    const auto line = [&shape](const QStringList& fields) { shape += fields.join(QLatin1Char('|')).toUtf8() + '\n'; };
+    for (const BillKindDef& k : billKinds())
+        line({QString::number(k.typeId), k.code, k.name, k.prefix, k.description, QString::number(k.index), k.table,
+              k.idField, QString::number(k.ftype), QString::number(int(k.way)), QString::number(int(k.goods))});
+    for (const ModuleDef& m : moduleTree())
+        line({QStringLiteral("m"), QString::number(m.id), QString::number(m.parentId), m.name,
+              QString::number(m.icon1), QString::number(m.icon2), QString::number(m.index)});
+    for (const PermissionDef& p : permissionCatalogue())
+        line({QStringLiteral("p"), QString::number(p.id), QString::number(p.moduleId), p.name,
+              QString::number(p.index)});
+    for (const SeedLayout& l : seedLayouts()) {
+        QStringList columns{QStringLiteral("l"), l.name};
+        for (const SeedColumn& c : l.columns)
+            columns << c.field << c.caption << QString::number(c.width);
+        line(columns);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(shape, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+QString templateKey()
+{
+    return buildKey() + QLatin1Char('_') + shapeKey();
+}
+
 QString templateLocation()
 {
     static std::mutex lock;
+    static QString key;
     static QString sqlite;
     static QString pg;
     const std::lock_guard<std::mutex> guard(lock);
+    // The lists as they were at the first use: a seam used since changes
+    // nothing for this process, nor for any other.
+    if (key.isEmpty())
+        key = templateKey();
     if (testOnPostgres()) {
         if (pg.isEmpty())
-            pg = makePgTemplate();
+            pg = makePgTemplate(key);
         return pg;
     }
     // Made again when a later build's run has swept it away.
     if (sqlite.isEmpty() || !QFileInfo::exists(sqlite))
-        sqlite = makeSqliteTemplate();
+        sqlite = makeSqliteTemplate(key);
     return sqlite;
 }
 

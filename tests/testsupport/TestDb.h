@@ -46,8 +46,17 @@ void pgAdmin(const QString& statement);
 
 namespace testdb {
 // Where the template of Full databases lies: a SQLite file, or on PostgreSQL
-// the name of a template database. Made on first use (tests of the helper).
+// the name of a template database. Made on the process's first use, under
+// the key of that moment; every later Full database of the process is a copy
+// of it. A test that adds a kind (or a module or a layout) through a seam
+// asks for it first when its databases are to be made before that kind.
 QString templateLocation();
-// What the template is keyed by: the files holding the creator's code.
+// The files holding the creator's code.
 QString buildKey();
+// The lists the creator writes from, as they stand now (a test's seams add
+// to them): a template made after a seam is another template, never the one
+// the other tests copy.
+QString shapeKey();
+// What a template is keyed by: buildKey() and shapeKey().
+QString templateKey();
 } // namespace testdb

@@ -223,7 +223,7 @@ private slots:
         if (!testOnPostgres()) {
             const QDir folder(bin.filePath(QStringLiteral("testdb-templates")));
             QCOMPARE(folder.entryList({QStringLiteral("full-*.db")}, QDir::Files),
-                     QStringList{QStringLiteral("full-%1.db").arg(testdb::buildKey())});
+                     QStringList{QStringLiteral("full-%1.db").arg(testdb::templateKey())});
             QCOMPARE(folder.entryList({QStringLiteral("making-*")}, QDir::Dirs), QStringList());
         }
     }
