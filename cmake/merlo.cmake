@@ -44,12 +44,12 @@ endif()
 # build type does for the product.
 function(merlo_test_code target)
   target_compile_options(${target} PRIVATE -UNDEBUG ${MERLO_WARNINGS})
-  # Under the sanitizers, test code compiles at -O1: their checks make -O2
-  # several times slower to compile, and the tests are most of the files.
-  # The product keeps the build type's optimisation.
-  if(MERLO_SANITIZE)
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
+  # Test code compiles at -O1: the tests are most of the files, -O2 costs
+  # them about a seventh more to compile (under the sanitizers several times
+  # more), and they spend their time in the product, the database and the
+  # event loop, not in their own code. The product keeps the build type's
+  # optimisation.
+  target_compile_options(${target} PRIVATE -O1)
   target_compile_definitions(${target} PRIVATE QT_FORCE_ASSERTS)
   if(NOT target MATCHES "^merlo_pch_")
     merlo_precompiled(${target} test)
@@ -291,7 +291,9 @@ endfunction()
 # batched build hides it. Under MERLO_PCH the files take the library's
 # precompiled Qt headers, as every file of the library does, which keeps the
 # check at about a third of its cost; without it each header is compiled
-# bare, so a missing Qt include shows too.
+# bare, so a missing Qt include shows too. The check only parses
+# (cmake/syntax-only.sh): the code a header would generate is compiled with
+# the files that use it.
 option(MERLO_HEADER_CHECK "Compile every library header on its own" ON)
 
 function(merlo_check_headers)
@@ -336,7 +338,8 @@ function(merlo_check_headers)
     target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
     target_compile_options(${check} PRIVATE ${MERLO_WARNINGS})
-    set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTORCC OFF UNITY_BUILD OFF)
+    set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTORCC OFF UNITY_BUILD OFF
+      CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/syntax-only.sh)
     # The precompiled header of the library's Qt modules, as
     # merlo_precompile() named it.
     string(REPLACE "Qt6::" "" mods "${qt}")
