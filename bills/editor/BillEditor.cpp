@@ -660,8 +660,12 @@ void BillEditor::focusCameIn(QWidget* w, Qt::FocusReason why)
     const bool chosen = why == Qt::MouseFocusReason || why == Qt::ShortcutFocusReason;
     if (m_focusAway && m_focusInGrid && !inGrid && !chosen) {
         m_focusAway = false;
+        // Only while the focus is still in this window: another window
+        // brought forward meanwhile keeps the front and the keyboard.
         QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !gridHasFocus())
+            QWidget* f = QApplication::focusWidget();
+            const bool here = f && (f == this || isAncestorOf(f) || (f == parentWidget() && !f->isWindow()));
+            if (isVisible() && here && !gridHasFocus())
                 advgrid->view()->setFocus();
         });
         return;

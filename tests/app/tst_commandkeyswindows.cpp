@@ -537,6 +537,40 @@ private slots:
         }
     }
 
+    // A bill brought back with the focus on a header box gives the keyboard
+    // back to its line grid once the event is over; a window brought forward
+    // before then keeps the front and the keyboard (the sales order once
+    // took both back from the income voucher).
+    void billBroughtBackLeavesTheFrontToTheNextWindow()
+    {
+        for (const bool voucherNext : {false, true}) {
+            auto* order = qobject_cast<BillEditor*>(s.open(kEditors[1]));
+            QVERIFY(order);
+            if (codedLines(order) == 0)
+                freshLine(order);
+            order->advgrid->view()->setFocus();
+            const auto inGrid = [order] { return focused() && order->advgrid->isAncestorOf(focused()); };
+            QTRY_VERIFY(inGrid());
+            // The keyboard away from the bill and back on a header box, as a
+            // box closing gives it back.
+            s.w->setFocus();
+            QCOMPARE(focused(), s.w.get());
+            QVERIFY(placeFocus(order, Place::HeaderBox));
+            QCOMPARE(s.active(), order);
+            if (!voucherNext) {
+                settle();
+                QVERIFY(inGrid());
+                continue;
+            }
+            // Brought forward before the event loop runs again.
+            auto* voucher = qobject_cast<FinanceEditor*>(s.open(kEditors[10]));
+            QVERIFY(voucher);
+            settle();
+            QCOMPARE(s.active(), voucher);
+            QVERIFY(focused() && voucher->isAncestorOf(focused()));
+        }
+    }
+
     // A seeded walk: at each step an editor, a place, a command key and an
     // answer, the bill carried on from the step before.
     void randomSteps()
