@@ -40,7 +40,9 @@ public:
         setFocusProxy(edit);
         edit->installEventFilter(this);
         button->installEventFilter(this);
-        QObject::connect(button, &QToolButton::clicked, this, [onButton] { onButton(); });
+        // After the click has been delivered: what the button opens ends the
+        // cell's edit, which deletes this widget and the button with it.
+        QObject::connect(button, &QToolButton::clicked, this, [onButton] { onButton(); }, Qt::QueuedConnection);
     }
     QLineEdit* edit;
     QToolButton* button;

@@ -210,7 +210,8 @@ private slots:
             QVERIFY(focused() && g->isAncestorOf(focused()));
             QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
         }
-        QVERIFY(picked);
+        // The picker opens once the click or key has been delivered.
+        QTRY_VERIFY(picked);
         listed.sort();
         QCOMPARE(listed, (QStringList{"W00001", "W00002", "W00003", "W00004", "W00005"}));
         QTRY_VERIFY(!QApplication::activeModalWidget());
