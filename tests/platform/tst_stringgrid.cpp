@@ -257,7 +257,7 @@ private slots:
         auto* button = openEditor<QToolButton>(g);
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(ellipsis.count(), 1);
+        QTRY_COMPARE(ellipsis.count(), 1); // after the click has been delivered
         QCOMPARE(ellipsis.at(0).at(0).toInt(), 2);
         QCOMPARE(ellipsis.at(0).at(1).toInt(), 3);
         g.view()->setFocus();

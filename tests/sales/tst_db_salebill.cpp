@@ -281,7 +281,7 @@ private slots:
         };
         answer();
         QTest::mouseClick(dots, Qt::LeftButton);
-        QCOMPARE(search, QStringLiteral("RVV"));
+        QTRY_COMPARE(search, QStringLiteral("RVV")); // after the click has been delivered
         QCOMPARE(listed.size(), 2);
         for (const QString& row : listed)
             QVERIFY2(row.contains(QStringLiteral("RVV")), qPrintable(row));
