@@ -575,7 +575,7 @@ void TestSaleFinder::summedFiguresWorkedOutInCodeNameTheirFields()
     f.to = QDate(2024, 6, 30);
     int checked = 0;
     for (const FinderKind& kind : salefinder::finderKinds()) {
-        for (const auto builder : kind.builders) {
+        for (const auto& builder : kind.builders) {
             const report::Definition& def = builder();
             const report::Query q = def.query(f);
             QVERIFY2(q.parts, qPrintable(def.key));
