@@ -66,7 +66,7 @@ QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
 // Whether the session `lost` of a lost connection has ended (ended here when
 // it still waits for its client), so that what it did is final and can be
 // looked up; false when that cannot be seen. Always true on SQLite, whose
-// commits end with their call.
+// commits end with their call. Throws DbError while the server cannot be reached.
 bool lostSessionEnded(const QSqlDatabase& db, const PgSession& lost);
 
 } // namespace sql

@@ -88,7 +88,12 @@ void findOutLostCommit(QSqlDatabase db, const sql::PgSession& session, const std
 
 bool sql::lostSessionEnded(const QSqlDatabase& db, const PgSession& lost)
 {
-    return sql::dialectOf(db) != Dialect::PostgreSQL || sql::endLostSession(db, lost);
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
+        return true;
+    // The connection that lost the COMMIT is closed or dead by now: the
+    // helper's own statement opens it again, or throws while the server is away.
+    sql::exec(db, QStringLiteral("SELECT 1"));
+    return sql::endLostSession(db, lost);
 }
 
 void Transaction::commit(const std::function<bool()>& stored)

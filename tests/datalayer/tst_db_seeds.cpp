@@ -240,13 +240,15 @@ void TestSeeds::theButtonsWholeRun()
         layouts += p.columns;
     // The upgrade's rows of 销售查单-订单 (FTDQty1..4 at 38-41) follow the
     // seeded 37 of that layout; the upgrade writes the order's 36 line columns,
-    // the 22 of the stock-on-hand grid and the 36 of the purchase lines.
-    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 24 + layouts);
+    // the 22 of the stock-on-hand grid, the 36 of the purchase lines, the
+    // note's 54 and the stock bills' two line layouts of 34.
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(),
+             37 + 36 + 22 + 36 + 54 + 34 + 34 + 24 + layouts);
     QCOMPARE(rowsOf(u("销售查单-订单")), 41);
     // The upgrade brings the whole catalogue, the audit items among them.
     QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), int(permissionCatalogue().size()));
     UpgradeDatabaseAndSeeds();
-    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 24 + layouts);
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 54 + 34 + 34 + 24 + layouts);
 }
 
 QTEST_GUILESS_MAIN(TestSeeds)

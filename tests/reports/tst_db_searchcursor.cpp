@@ -121,8 +121,9 @@ void TestSearchCursor::everySearchIsBusy()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ask(window);
-    // The run makes its statement more than once (the list, then its count).
-    QVERIFY(!window.atRun.isEmpty());
+    // The run makes its statement more than once (the list, then its count);
+    // a key's search runs once the key has been delivered.
+    QTRY_VERIFY(!window.atRun.isEmpty());
     for (const std::optional<Qt::CursorShape>& shape : std::as_const(window.atRun))
         QCOMPARE(shape, std::optional<Qt::CursorShape>(Qt::WaitCursor));
     QCOMPARE(pointer(), std::nullopt);
