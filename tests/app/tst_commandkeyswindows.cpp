@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 
 #include <memory>
@@ -217,15 +218,7 @@ struct Shell {
                                  "FUnit, FHide, FIndex) VALUES (1, 1, :c, '电线', 'BV', '2.5', :b, '米', 0, 1)"),
                   {{QStringLiteral("c"), kCode}, {QStringLiteral("b"), kBarcode}});
         w = std::make_unique<TfrmMain>();
-        testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-            d->edUser->setEditText(QStringLiteral("系统管理员"));
-            d->edPassword->clear();
-            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-        });
-        w->show();
-        QTRY_VERIFY(LoginOK);
-        w->TimerFirst->stop();
-        w->AutoShowTimer->stop();
+        testkit::LogInMain(*w);
         activate();
         w->agbClick(0);
         QTest::mouseClick(w->button(QStringLiteral("j2")), Qt::LeftButton);

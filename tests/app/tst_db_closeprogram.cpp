@@ -7,6 +7,7 @@
 #include "BillEditorKit.h"
 #include "BillFields.h"
 #include "GuardedTestMain.h"
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "OpenedWindow.h"
@@ -92,15 +93,9 @@ private slots:
         useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
-        testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-            d->edUser->setEditText(QStringLiteral("系统管理员"));
-            d->edPassword->clear();
-            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-        });
-        w.show();
-        QTRY_VERIFY(LoginOK);
-        w.TimerFirst->stop();
-        w.AutoShowTimer->stop();
+        testkit::LogInMain(w);
+        if (QTest::currentTestFailed())
+            return;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
 

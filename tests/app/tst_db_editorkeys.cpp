@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 
 #include <functional>
@@ -130,15 +131,7 @@ struct Shell {
     Shell()
     {
         useDatabase(db);
-        testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-            d->edUser->setEditText(QStringLiteral("系统管理员"));
-            d->edPassword->clear();
-            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-        });
-        w.show();
-        QTRY_VERIFY(LoginOK);
-        w.TimerFirst->stop();
-        w.AutoShowTimer->stop();
+        testkit::LogInMain(w);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
     }

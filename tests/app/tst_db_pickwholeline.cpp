@@ -11,6 +11,7 @@
 #include "BillFields.h"
 #include "BillGrid.h"
 #include "GuardedTestMain.h"
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "ProductBrowser.h"
@@ -50,17 +51,8 @@ struct Shell {
     TfrmMain w;
     Shell()
     {
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
-        testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-            d->edUser->setEditText(QStringLiteral("系统管理员"));
-            d->edPassword->clear();
-            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-        });
-        w.show();
-        QTRY_VERIFY(LoginOK);
-        w.TimerFirst->stop();
-        w.AutoShowTimer->stop();
+        testkit::UseDatabase(db);
+        testkit::LogInMain(w);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
     }
