@@ -110,6 +110,7 @@ bool TfrmMain::openSession()
         dbfault::rememberBackupFolder(SysParas.AUTOBACKUP);
     } catch (const DbError& e) {
         EndLoginWait(m_login);
+        dbfault::toldBy(e);
         MsgBox::error(this, QStringLiteral("数据库升级或读取系统参数失败，程序将退出。\n") + e.message());
         endProgram();
         return false;

@@ -275,7 +275,7 @@ Refusal refusal(const QString& text, const QString& field = QString(), bool warn
 
 Refusal unchangedRefusal(const DbError& e)
 {
-    return refusal(QStringLiteral("保存失败，单据没有任何改动：") + e.message(), QString(), true);
+    return refusal(sql::saveFailureText(e, QStringLiteral("保存失败，单据没有任何改动：")), QString(), true);
 }
 
 // The refusal of a save that failed in its transaction; when the connection
@@ -534,7 +534,7 @@ Refusal BillStore::copyBill(const BillKind& kind, BillDocument& doc, const QStri
     try {
         copy.billNo = provisionalNumber(kind, copy.header(fld::FCS));
     } catch (const DbError& e) {
-        return {QStringLiteral("拷贝失败：") + e.message(), QString(), true};
+        return {sql::saveFailureText(e, QStringLiteral("拷贝失败：")), QString(), true};
     }
     doc = copy;
     return {};

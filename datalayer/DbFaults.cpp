@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace dbfault {
 
@@ -202,6 +203,8 @@ void markUnwritable(const QSqlDatabase& db, const QString& reason)
 
 namespace {
 ReadOnlyNotice g_notice = nullptr;
+// The connection turned read-only and nothing has said so yet.
+bool g_untold = false;
 } // namespace
 
 void setReadOnlyNotice(ReadOnlyNotice notice)
@@ -211,8 +214,25 @@ void setReadOnlyNotice(ReadOnlyNotice notice)
 
 void tellReadOnly(const QString& text, const QString& details)
 {
+    g_untold = true;
     if (g_notice)
         g_notice(text, details);
+}
+
+void toldBy(const DbError& e)
+{
+    if (e.kind() == DbError::Kind::Storage || e.kind() == DbError::Kind::Damaged)
+        toldReadOnly();
+}
+
+void toldReadOnly()
+{
+    g_untold = false;
+}
+
+bool takeUntoldReadOnly()
+{
+    return std::exchange(g_untold, false);
 }
 
 DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString& explained, const QString& statement)
@@ -228,8 +248,8 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
         else
             markDamaged(db);
         const QString text = refusal(sql::readOnlyReason(db));
-        if (wasWritable && g_notice)
-            g_notice(text, details);
+        if (wasWritable)
+            tellReadOnly(text, details);
         return DbError(kind, text, details, statement);
     }
     // The connection's own sentence comes first, the engine's text after it.

@@ -62,12 +62,22 @@ void markUnwritable(const QSqlDatabase& db, const QString& reason);
 // Told once, with the failure's text and details, when a failure turns the
 // connection read-only while the program runs: the window layer makes sure
 // the user hears of it even where the failed write was not the user's (a
-// log row) and was passed over.
+// log row) and was passed over. It gives its notice after the action, and
+// only while the turn is still untold (takeUntoldReadOnly).
 using ReadOnlyNotice = void (*)(const QString& text, const QString& details);
 void setReadOnlyNotice(ReadOnlyNotice notice);
 // Tells it of a connection turned read-only outside any statement (damage
 // found by the check that goes on after the login).
 void tellReadOnly(const QString& text, const QString& details);
+// The action that met the failure words it to the user itself (a save's
+// refusal, a box of its own, the windows' fault box): the turn to read-only
+// is told, and the notice says nothing more. `e` of any other kind than
+// Storage or Damaged changes nothing.
+void toldBy(const DbError& e);
+void toldReadOnly();
+// True once after a turn to read-only that nothing has told yet; then it
+// counts as told (the caller tells it now).
+bool takeUntoldReadOnly();
 
 // SQLite's quick check of the file behind `db` (the structure of every
 // table's and index's pages, their cells, the free list, then the rows'

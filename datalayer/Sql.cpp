@@ -494,6 +494,7 @@ QString unknownOutcomeText(const QString& what, const QString& where)
 
 QString saveFailureText(const DbError& e, const QString& nothingSaved, const QString& unknown)
 {
+    dbfault::toldBy(e);
     if (!e.outcomeUnknown())
         return nothingSaved + e.message();
     if (unknown.isEmpty())

@@ -149,6 +149,8 @@ bool isKnownColumn(const QString& table, const QString& column);
 // reason. When it is not known whether the save was stored
 // (Transaction::commit), no "nothing saved" is said: `unknown` (the
 // helper's own words when empty); the driver's text stays in details().
+// These words are the writer's report of the failure: a failure that turned
+// the connection read-only is not told again (dbfault::toldBy).
 QString saveFailureText(const DbError& e, const QString& nothingSaved, const QString& unknown = QString());
 
 // The words of a save whose COMMIT got no answer and whose result could not

@@ -83,7 +83,7 @@ bool SaveLinkerPhoto(qint32 itemId, const QByteArray& bytes, QString* error)
             *error = QStringLiteral("该联系人已不存在。");
     } catch (const DbError& e) {
         if (error)
-            *error = e.message();
+            *error = sql::saveFailureText(e, QString());
     }
     return false;
 }

@@ -1,5 +1,4 @@
 #include "MsgBox.h"
-#include "MsgBoxShown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,19 +8,6 @@
 namespace {
 
 MsgBoxRecorder* g_recorder = nullptr;
-
-// The texts of the last boxes, the newest last, and how many were shown.
-constexpr int kKeptTexts = 16;
-QStringList g_lastTexts;
-quint64 g_shown = 0;
-
-void remember(const QString& text)
-{
-    ++g_shown;
-    g_lastTexts.append(text);
-    if (g_lastTexts.size() > kKeptTexts)
-        g_lastTexts.removeFirst();
-}
 
 // Qt adds the details button when the box is shown, and words it again at
 // every click after the click's other slots: ours are said then.
@@ -58,8 +44,6 @@ private:
 QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QString& text,
                                  const QString& details = QString())
 {
-    // Before the box waits for its answer: a notice due meanwhile sees it.
-    remember(text);
     if (g_recorder) {
         g_recorder->shown.push_back({kind, MsgBox::Caption, text, details});
         if (kind != MsgBox::Kind::Question)
@@ -133,21 +117,6 @@ void error(QWidget* parent, const QString& text, const QString& details)
 bool question(QWidget* parent, const QString& text)
 {
     return show(parent, Kind::Question, text) == QMessageBox::Yes;
-}
-
-quint64 shownCount()
-{
-    return g_shown;
-}
-
-bool saidSince(quint64 mark, const QString& words)
-{
-    const quint64 since = g_shown - qMin(g_shown, mark);
-    for (qsizetype i = g_lastTexts.size() - 1, n = 0; i >= 0 && quint64(n) < since; --i, ++n) {
-        if (g_lastTexts.at(i).contains(words))
-            return true;
-    }
-    return false;
 }
 
 } // namespace MsgBox

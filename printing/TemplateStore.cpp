@@ -178,7 +178,7 @@ bool FileToTemplate(const QString& name, const QString& path, QString* reason)
             return true;
         return refuse(QStringLiteral("没有名为【%1】的打印模板。").arg(name.trimmed()));
     } catch (const DbError& e) {
-        return refuse(e.message());
+        return refuse(sql::saveFailureText(e, QString()));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "HandlerGuard.h"
 
 #include "DbFaults.h"
-#include "MsgBoxShown.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
@@ -19,24 +18,15 @@ QString statementDetails(const DbError& e)
     return parts.join(QLatin1Char('\n'));
 }
 
-// A failure turned the database read-only and no box has said so yet.
-bool g_readOnlyUntold = false;
-
 void noticeReadOnly(const QString& text, const QString& details)
 {
-    g_readOnlyUntold = true;
     if (!QCoreApplication::instance())
         return;
-    // Said after the action, unless the action's own box says it first (a
-    // refused save words its refusal with it: one box, not two).
-    const quint64 mark = MsgBox::shownCount();
-    QTimer::singleShot(0, QCoreApplication::instance(), [text, details, mark] {
-        if (!g_readOnlyUntold)
-            return;
-        g_readOnlyUntold = false;
-        if (MsgBox::saidSince(mark, text))
-            return;
-        ReportFault(QApplication::activeWindow(), text, details);
+    // Said after the action, unless the action worded the failure itself
+    // (a refused save says it in its refusal: one box, not two).
+    QTimer::singleShot(0, QCoreApplication::instance(), [text, details] {
+        if (dbfault::takeUntoldReadOnly())
+            ReportFault(QApplication::activeWindow(), text, details);
     });
 }
 
@@ -76,7 +66,7 @@ FaultWords DescribeFault(std::exception_ptr fault)
 void ShowFault(QWidget* parent, const FaultWords& words)
 {
     if (words.readOnlyNow)
-        g_readOnlyUntold = false;
+        dbfault::toldReadOnly();
     ReportFault(parent, words.text, words.details);
 }
 

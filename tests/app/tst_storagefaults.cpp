@@ -431,9 +431,17 @@ private slots:
         QVERIFY2(copies.isEmpty(), qPrintable(copies.join(QLatin1Char(' '))));
     }
 
-    // A save refused on a full disk is one box, with the save's own words.
+    // A save refused on a full disk is one box, with the save's own words;
+    // the same refusal again, at the next save, is a box of its own.
+    void aRefusedSaveIsOneBox_data()
+    {
+        QTest::addColumn<int>("saves");
+        QTest::newRow("one save") << 1;
+        QTest::newRow("two saves in a row") << 2;
+    }
     void aRefusedSaveIsOneBox()
     {
+        QFETCH(int, saves);
         TestDb db;
         QTemporaryDir backups;
         fill(db, backups.path());
@@ -450,11 +458,14 @@ private slots:
             billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FXINGHAO), 1, QStringLiteral("BV"));
             billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FQTY), 1, QStringLiteral("5"));
             storagefaults::FailingWrites failing(SQLITE_FULL);
-            QTest::mouseClick(note->spsavebill, Qt::LeftButton);
-            QTest::qWait(50);
-            QCoreApplication::processEvents();
-            QCOMPARE(boxes.texts(), QStringList({QStringLiteral("保存失败，单据没有任何改动：")
-                                                 + dbfault::refusal(sql::readOnlyReason(frmData->connection()))}));
+            for (int save = 1; save <= saves; ++save) {
+                QTest::mouseClick(note->spsavebill, Qt::LeftButton);
+                QTest::qWait(50);
+                QCoreApplication::processEvents();
+                const QString refused = QStringLiteral("保存失败，单据没有任何改动：")
+                                        + dbfault::refusal(sql::readOnlyReason(frmData->connection()));
+                QCOMPARE(boxes.texts(), QStringList(save, refused));
+            }
             boxes.answer(true);
             w.close();
         }

@@ -169,6 +169,42 @@ private slots:
                     .contains(QStringLiteral("日志文件的副本保存在：/x/merlo.db-wal.1。")));
     }
 
+    // A turn to read-only is told once: by the words of the action that met
+    // it (a save's refusal, a box of its own) when they say it, else by the
+    // notice after the action. Words of another kind of failure say nothing
+    // of it; a later turn is told again.
+    void aTurnToReadOnlyIsToldOnce_data()
+    {
+        QTest::addColumn<int>("kind"); // of the failure the action words; -1: it words none
+        QTest::addColumn<bool>("noticeSays");
+        QTest::newRow("passed over") << -1 << true;
+        QTest::newRow("a refused save on a full disk") << int(DbError::Kind::Storage) << false;
+        QTest::newRow("a refused save on a damaged file") << int(DbError::Kind::Damaged) << false;
+        QTest::newRow("another failure's words") << int(DbError::Kind::Database) << true;
+        QTest::newRow("a lost server's words") << int(DbError::Kind::Lost) << true;
+    }
+    void aTurnToReadOnlyIsToldOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, noticeSays);
+        static QStringList noticed;
+        noticed.clear();
+        dbfault::setReadOnlyNotice([](const QString& text, const QString&) { noticed << text; });
+        const auto unset = qScopeGuard([] { dbfault::setReadOnlyNotice(nullptr); });
+        const QString text = dbfault::refusal(QStringLiteral("数据库所在的磁盘已满。"));
+        for (int turn = 0; turn < 2; ++turn) {
+            dbfault::tellReadOnly(text, QStringLiteral("database or disk is full"));
+            QCOMPARE(noticed, QStringList(turn + 1, text));
+            if (kind >= 0) {
+                const DbError e(DbError::Kind(kind), text, QString(), QString());
+                const QString said = sql::saveFailureText(e, QStringLiteral("保存失败，单据没有任何改动："));
+                QCOMPARE(said, QStringLiteral("保存失败，单据没有任何改动：") + text);
+            }
+            QCOMPARE(dbfault::takeUntoldReadOnly(), noticeSays);
+            QVERIFY(!dbfault::takeUntoldReadOnly());
+        }
+    }
+
 private:
     QTemporaryDir m_home;
 };
