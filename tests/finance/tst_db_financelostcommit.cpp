@@ -7,8 +7,8 @@
 #include "FinanceEditor.h"
 #include "FinanceKinds.h"
 #include "FinanceStore.h"
+#include "LostCommit.h"
 #include "MsgBox.h"
-#include "PgProxy.h"
 #include "SaveStamp.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -22,8 +22,6 @@
 #include <QSqlDatabase>
 #include <QToolButton>
 #include <QtTest>
-
-#include <memory>
 
 using bills::savestamp::LostSave;
 using bills::savestamp::LostState;
@@ -40,24 +38,6 @@ void setUp()
     SysParas.jineround = QStringLiteral("#0.00");
     SysParas.savehint = QStringLiteral("1");
     SysParas.DefaultCS = QStringLiteral("甲");
-}
-
-// What the server holds, asked on a connection of its own that bypasses the proxy.
-int serverCount(const TestDb& db, const QString& statement)
-{
-    const QString name = QStringLiteral("direct-look");
-    int n = -1;
-    {
-        QString error;
-        if (!openConnection(name, db.address(), false, &error))
-            return -1;
-        QSqlDatabase direct = QSqlDatabase::database(name, false);
-        n = sql::scalar(direct, statement).toInt();
-        sql::forgetStatements(direct);
-        direct.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return n;
 }
 
 } // namespace
@@ -80,20 +60,7 @@ private slots:
                            {QStringLiteral("famount"), QStringLiteral("50")}});
         QVERIFY2(r.saved, qPrintable(r.refusal));
         QVERIFY(!r.lost);
-        // A session that has ended: on SQLite none outlives its commit.
-        int ended = 0;
-        if (testOnPostgres()) {
-            const QString name = QStringLiteral("ended-session");
-            {
-                QString error;
-                QVERIFY2(openConnection(name, db.address(), false, &error), qPrintable(error));
-                QSqlDatabase c = QSqlDatabase::database(name, false);
-                ended = sql::scalar(c, QStringLiteral("SELECT pg_backend_pid()")).toInt();
-                sql::forgetStatements(c);
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
+        const int ended = lostcommit::endedSession(db);
         const auto look = [&](const finance::FinanceKind& k, qint64 id, const QString& stamp) {
             return finance::LookUpLostSave(k, LostSave{id, r.billNo, stamp, ended, true});
         };
@@ -119,10 +86,8 @@ private slots:
         QFETCH(bool, arrives);
         if (!testOnPostgres())
             QSKIP("SQLite has no connection to break between the commit and its answer");
-        TestDb db;
-        PgProxy proxy(db.address());
-        QString error;
-        QVERIFY2(db.data().Open(proxy.through(db.address()), &error), qPrintable(error));
+        lostcommit::ProxiedDb db;
+        QVERIFY2(db.open(), qPrintable(db.error()));
         setUp();
         const QString receipts = QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan");
 
@@ -133,24 +98,23 @@ private slots:
         QTest::keyClicks(w.edamount, QStringLiteral("300"));
         const QString typedNumber = w.edBillNo->text();
 
-        proxy.cutAt(QStringLiteral("COMMIT"), arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding,
-                    true);
+        db.cutAtCommit(arrives, true);
         MsgBoxRecorder boxes;
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
-        QVERIFY(proxy.hasCut());
+        QVERIFY(db.hasCut());
         QVERIFY2(boxes.texts().join('\n').contains(kUnknown), qPrintable(boxes.texts().join('\n')));
-        QTRY_COMPARE(serverCount(db, receipts), arrives ? 1 : 0);
+        QTRY_COMPARE(db.serverCount(receipts), arrives ? 1 : 0);
 
         boxes.shown.clear();
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{bills::savestamp::lostUnknownText(QStringLiteral("这张单据"))});
         QCOMPARE(w.l_InterID, QStringLiteral("0"));
 
-        QVERIFY(proxy.comeBack());
+        QVERIFY(db.comeBack());
         boxes.shown.clear();
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
-        QCOMPARE(serverCount(db, receipts), 1);
-        const int stored = serverCount(db, QStringLiteral("SELECT MAX(FInterID) FROM cqsaleshoukuan"));
+        QCOMPARE(db.serverCount(receipts), 1);
+        const int stored = db.serverCount(QStringLiteral("SELECT MAX(FInterID) FROM cqsaleshoukuan"));
         QCOMPARE(w.l_InterID, QString::number(stored));
         QCOMPARE(w.edamount->text().remove(QLatin1Char(',')).toDouble(), 300.0);
         QVERIFY(w.aptitle->text().endsWith(QStringLiteral("编辑")));
@@ -165,7 +129,7 @@ private slots:
         boxes.shown.clear();
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{BillParas.BillName_sk + QStringLiteral("保存成功。")});
-        QCOMPARE(serverCount(db, receipts), 1);
+        QCOMPARE(db.serverCount(receipts), 1);
     }
 };
 

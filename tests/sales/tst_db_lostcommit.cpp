@@ -7,9 +7,9 @@
 #include "BillParas.h"
 #include "BillStore.h"
 #include "LayoutColumns.h"
+#include "LostCommit.h"
 #include "MoneyFromBill.h"
 #include "MsgBox.h"
-#include "PgProxy.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -23,8 +23,6 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QtTest>
-
-#include <memory>
 
 using namespace bills;
 
@@ -47,44 +45,17 @@ const BillKind& returnKind()
     return *bills::billKind(SalesReturn);
 }
 
-// A test database reached through the proxy, set up for sales returns with
-// their automatic stock rows.
-struct ProxiedDb {
-    TestDb db;
-    std::unique_ptr<PgProxy> proxy;
-
-    ProxiedDb()
-    {
-        proxy = std::make_unique<PgProxy>(db.address());
-        QString error;
-        QVERIFY2(db.data().Open(proxy->through(db.address()), &error), qPrintable(error));
-        LoadSysParas();
-        testusers::loginAdmin();
-        LoadBillTypes();
-        SysParas.savepanduan = QStringLiteral("1");
-        SysParas.STHAUTO = QStringLiteral("1");
-        SysParas.qtyround = SysParas.priceround = SysParas.jineround = SysParas.weighrround = QStringLiteral("#0.00");
-        sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (901, '退货仓')");
-    }
-
-    // What the server holds, asked on a connection of its own that bypasses the proxy.
-    int serverCount(const QString& statement, const Binds& binds = {})
-    {
-        const QString name = QStringLiteral("direct-look");
-        int n = -1;
-        {
-            QString error;
-            if (!openConnection(name, db.address(), false, &error))
-                return -1;
-            QSqlDatabase direct = QSqlDatabase::database(name, false);
-            n = sql::scalar(direct, statement, binds).toInt();
-            sql::forgetStatements(direct);
-            direct.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return n;
-    }
-};
+// The program's session, set up for sales returns with their automatic stock rows.
+void setUpReturns()
+{
+    LoadSysParas();
+    testusers::loginAdmin();
+    LoadBillTypes();
+    SysParas.savepanduan = QStringLiteral("1");
+    SysParas.STHAUTO = QStringLiteral("1");
+    SysParas.qtyround = SysParas.priceround = SysParas.jineround = SysParas.weighrround = QStringLiteral("#0.00");
+    sql::exec("INSERT INTO cqstock (FItemID, FName) VALUES (901, '退货仓')");
+}
 
 BillDocument returned(const QList<QStringList>& lines)
 {
@@ -125,27 +96,6 @@ bool skipUnlessServer()
     return testOnPostgres();
 }
 
-// The server process of a session that has ended (PostgreSQL; 0 on SQLite,
-// where no session outlives its commit).
-int endedSession(const TestDb& db)
-{
-    if (!testOnPostgres())
-        return 0;
-    const QString name = QStringLiteral("ended-session");
-    int pid = 0;
-    {
-        QString error;
-        if (!openConnection(name, db.address(), false, &error))
-            return 0;
-        QSqlDatabase c = QSqlDatabase::database(name, false);
-        pid = sql::scalar(c, QStringLiteral("SELECT pg_backend_pid()")).toInt();
-        sql::forgetStatements(c);
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return pid;
-}
-
 } // namespace
 
 class TestLostCommit : public QObject {
@@ -175,7 +125,9 @@ private slots:
         QFETCH(Outcome, expected);
         if (!skipUnlessServer())
             QSKIP("SQLite has no connection to break between the commit and its answer");
-        ProxiedDb db;
+        lostcommit::ProxiedDb db;
+        QVERIFY2(db.open(), qPrintable(db.error()));
+        setUpReturns();
         BillDocument d = returned({{"BV", "5", "12"}, {"RV", "2", "3"}});
         if (resave) {
             const SaveOutcome first = save(d);
@@ -189,10 +141,9 @@ private slots:
         const int rowsBefore = db.serverCount("SELECT COUNT(*) FROM cqsalebill");
         const int stockBefore = db.serverCount("SELECT COUNT(*) FROM cqstockbill");
 
-        db.proxy->cutAt(QStringLiteral("COMMIT"),
-                        arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding, serverAway);
+        db.cutAtCommit(arrives, serverAway);
         const SaveOutcome out = save(d);
-        QVERIFY(db.proxy->hasCut());
+        QVERIFY(db.hasCut());
 
         const int lines = before.lines().size();
         switch (expected) {
@@ -256,7 +207,7 @@ private slots:
         const SaveOutcome out = save(d);
         QVERIFY2(out.saved, qPrintable(out.refusal.text));
         QVERIFY(!out.lost);
-        const int ended = endedSession(db);
+        const int ended = lostcommit::endedSession(db);
         using savestamp::LostState;
         const auto look = [&](const BillKind& kind, qint64 id, const QString& stamp, int process) {
             return BillStore::lookUpLostSave(kind, savestamp::LostSave{id, d.billNo, stamp, process, true});
@@ -285,7 +236,9 @@ private slots:
         QFETCH(bool, serverAway);
         if (!skipUnlessServer())
             QSKIP("SQLite has no connection to break between the commit and its answer");
-        ProxiedDb db;
+        lostcommit::ProxiedDb db;
+        QVERIFY2(db.open(), qPrintable(db.error()));
+        setUpReturns();
         billkit::Editor<TfrmSaleBillTuihuo> e(0, billkit::OpeningErrors::Allowed);
         e.w->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("甲公司"));
         QComboBox* stock = e.w->ptitle->combo(QStringLiteral("edstock"));
@@ -298,10 +251,10 @@ private slots:
                                 e.cell(fld::FAMOUNT, 1)};
         QCOMPARE(typed.first(), QStringLiteral("BV"));
 
-        db.proxy->cutAt(QStringLiteral("COMMIT"), PgProxy::Cut::AfterForwarding, serverAway);
+        db.cutAtCommit(true, serverAway);
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
-        QVERIFY(db.proxy->hasCut());
+        QVERIFY(db.hasCut());
         const QString shown = boxes.texts().join('\n');
         if (!serverAway) {
             QVERIFY2(e.w->l_InterID > 0, qPrintable(shown));
@@ -341,7 +294,9 @@ private slots:
         QFETCH(int, outcome);
         if (!skipUnlessServer())
             QSKIP("SQLite has no connection to break between the commit and its answer");
-        ProxiedDb db;
+        lostcommit::ProxiedDb db;
+        QVERIFY2(db.open(), qPrintable(db.error()));
+        setUpReturns();
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, famount, "
                                  "FBillStatus) VALUES (5, 1, 1, 'JG-0001', '甲', 1000, '未审核')"));
         money::Request q;
@@ -349,10 +304,9 @@ private slots:
         q.billId = 5;
         q.amount = 400;
         q.user = SysParas.UserName;
-        db.proxy->cutAt(QStringLiteral("COMMIT"),
-                        arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding, serverAway);
+        db.cutAtCommit(arrives, serverAway);
         const money::Result r = money::Write(q);
-        QVERIFY(db.proxy->hasCut());
+        QVERIFY(db.hasCut());
         QCOMPARE(int(r.outcome), outcome);
         const int stored = arrives ? 1 : 0;
         QTRY_COMPARE(db.serverCount("SELECT COUNT(*) FROM cqsaleshoukuan WHERE foutstockno = 'JG-0001'"), stored);
@@ -369,7 +323,7 @@ private slots:
         const receipt::LostReceipt away = receipt::LookUpLostReceipt(*r.lost);
         QVERIFY(away.settled && !away.done);
         QVERIFY2(away.text.startsWith(QStringLiteral("仍然不知道")), qPrintable(away.text));
-        QVERIFY(db.proxy->comeBack());
+        QVERIFY(db.comeBack());
         const receipt::LostReceipt back = receipt::LookUpLostReceipt(*r.lost);
         QCOMPARE(back.settled, arrives);
         QCOMPARE(back.done, arrives);
@@ -393,7 +347,9 @@ private slots:
         QFETCH(bool, arrives);
         if (!skipUnlessServer())
             QSKIP("SQLite has no connection to break between the commit and its answer");
-        ProxiedDb db;
+        lostcommit::ProxiedDb db;
+        QVERIFY2(db.open(), qPrintable(db.error()));
+        setUpReturns();
         SysParas.savehint = QStringLiteral("1");
         billkit::Editor<TfrmSaleBill> e(0, billkit::OpeningErrors::Allowed);
         e.w->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("甲公司"));
@@ -402,11 +358,10 @@ private slots:
         e.type(fld::FPRICE, 1, QStringLiteral("2"));
         const QString notes = QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill");
 
-        db.proxy->cutAt(QStringLiteral("COMMIT"),
-                        arrives ? PgProxy::Cut::AfterForwarding : PgProxy::Cut::BeforeForwarding, true);
+        db.cutAtCommit(arrives, true);
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
-        QVERIFY(db.proxy->hasCut());
+        QVERIFY(db.hasCut());
         QVERIFY2(boxes.lastText().contains(kUnknown), qPrintable(boxes.texts().join('\n')));
         QTRY_COMPARE(db.serverCount(notes), arrives ? 1 : 0);
 
@@ -417,7 +372,7 @@ private slots:
         QVERIFY(e.w->b_IfEdit);
         QCOMPARE(e.w->l_InterID, qint64(0));
 
-        QVERIFY(db.proxy->comeBack());
+        QVERIFY(db.comeBack());
         boxes.shown.clear();
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
         QCOMPARE(db.serverCount(notes), 1);
