@@ -25,6 +25,7 @@ struct SideFacts {
     int kind;           // the numbering kind of the money rows
     bool contract;      // receipts carry the note's contract number
     QString memo;
+    QString what; // the row in the words of a lost write
 };
 
 const SideFacts& factsOf(Side side)
@@ -34,13 +35,15 @@ const SideFacts& factsOf(Side side)
                                    QStringLiteral("foutstockno"),
                                    SaleReceiptBill,
                                    true,
-                                   QStringLiteral("由送货单生成")};
+                                   QStringLiteral("由送货单生成"),
+                                   QStringLiteral("这笔收款")};
     static const SideFacts payment{QStringLiteral("cqcgbill"),
                                    QStringLiteral("cqcgfukuan"),
                                    QStringLiteral("finstockno"),
                                    SupplierPaymentBill,
                                    false,
-                                   QStringLiteral("由采购入库单生成")};
+                                   QStringLiteral("由采购入库单生成"),
+                                   QStringLiteral("这笔付款")};
     return side == Side::Receipt ? receipt : payment;
 }
 
@@ -161,6 +164,38 @@ Result Write(const Request& request)
 savestamp::LostState LookUpLost(Side side, const savestamp::LostSave& lost)
 {
     return savestamp::lookUp(lost, [&] { return rowStored(factsOf(side), lost.id, lost.billNo); });
+}
+
+LostWrite::Settled LostWrite::settle(qint64 billId)
+{
+    Settled s;
+    if (!m_lost || m_billId != billId) {
+        m_lost.reset();
+        return s;
+    }
+    const QString& what = factsOf(m_side).what;
+    switch (LookUpLost(m_side, *m_lost)) {
+    case savestamp::LostState::Stored:
+        s.settled = true;
+        s.done = true;
+        s.text = savestamp::lostFoundText(what, m_lost->billNo);
+        m_lost.reset();
+        break;
+    case savestamp::LostState::NotKnown:
+        s.settled = true;
+        s.text = savestamp::lostUnknownText(what);
+        break;
+    case savestamp::LostState::NotStored:
+        m_lost.reset();
+        break;
+    }
+    return s;
+}
+
+void LostWrite::keep(qint64 billId, const std::optional<savestamp::LostSave>& lost)
+{
+    m_lost = lost;
+    m_billId = billId;
 }
 
 } // namespace bills::money

@@ -81,4 +81,34 @@ Result Write(const Request& request);
 // its key with its number.
 savestamp::LostState LookUpLost(Side side, const savestamp::LostSave& lost);
 
+// What a window keeps of its write whose answer was lost (Result::lost),
+// with the bill it was taken on: before money is taken on that bill again
+// the write is looked up (once its session has ended), so an amount typed
+// once is never stored twice.
+class LostWrite {
+public:
+    explicit LostWrite(Side side) : m_side(side) {}
+
+    struct Settled {
+        bool settled = false; // true: nothing more to do this time but say `text`
+        bool done = false;    // the lost write was stored; `text` names its number
+        QString text;
+    };
+    // Before a write on bill `billId`. The kept write of that bill: stored,
+    // it is forgotten (settled, done); still not known, it is kept (settled,
+    // the text says nothing is written this time); not stored, it is
+    // forgotten and money is taken as now. A write kept for another bill is
+    // forgotten.
+    Settled settle(qint64 billId);
+    // After a write on `billId`: its lost row, or nothing to keep.
+    void keep(qint64 billId, const std::optional<savestamp::LostSave>& lost);
+    void forget() { m_lost.reset(); }
+    bool kept() const { return m_lost.has_value(); }
+
+private:
+    Side m_side;
+    std::optional<savestamp::LostSave> m_lost;
+    qint64 m_billId = 0;
+};
+
 } // namespace bills::money

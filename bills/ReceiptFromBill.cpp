@@ -83,25 +83,6 @@ ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QS
     return w;
 }
 
-LostReceipt LookUpLostReceipt(const savestamp::LostSave& lost)
-{
-    LostReceipt r;
-    switch (money::LookUpLost(money::Side::Receipt, lost)) {
-    case savestamp::LostState::Stored:
-        r.settled = true;
-        r.done = true;
-        r.text = savestamp::lostFoundText(QStringLiteral("这笔收款"), lost.billNo);
-        break;
-    case savestamp::LostState::NotKnown:
-        r.settled = true;
-        r.text = savestamp::lostUnknownText(QStringLiteral("这笔收款"));
-        break;
-    case savestamp::LostState::NotStored:
-        break;
-    }
-    return r;
-}
-
 PromptDecision DecidePrompt(const QString& mode, const QString& amountText, const QString& billNo, bool mayReceive,
                             bool mayFromBill, bool firstSave)
 {

@@ -33,7 +33,8 @@ struct ReceiptWritten {
     qint64 receiptId = 0;
     QString receiptNo;
     // The COMMIT got no answer and the receipt could not be looked up: what
-    // it wrote, for LookUpLostReceipt before money is taken again.
+    // it wrote, for the window's money::LostWrite to look up before money is
+    // taken on the note again.
     std::optional<savestamp::LostSave> lost;
 };
 
@@ -73,16 +74,6 @@ ReceiptCheck CheckReceipt(qint64 interId, const QString& amountText);
 // failure leaves no row.
 ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QString& style, const QString& user,
                             const QDate& today = QDate::currentDate());
-
-// Before money is taken again on a note: a receipt of it whose answer was
-// lost is looked up. Stored (`text` the word that it was, `done`), not
-// known (`text` says so) or not stored (nothing to say: take it as now).
-struct LostReceipt {
-    bool settled = false; // true: nothing more to do this time
-    bool done = false;    // the lost receipt was stored
-    QString text;
-};
-LostReceipt LookUpLostReceipt(const savestamp::LostSave& lost);
 
 // What a save offers (AUTOHINTSKOUKUAN "1" or "2"): nothing, the refusal
 // text for a user without the right to receive money, or the question.

@@ -61,6 +61,7 @@ Outcome Pay(qint64 interId, const QString& amountText, const QString& style, con
     case money::Outcome::TooMuch:
         return refuse(TooMuch, true);
     case money::Outcome::Unknown:
+        o.lost = r.lost;
         return refuse(sql::unknownOutcomeText(QStringLiteral("这笔付款"), QStringLiteral("财务查单")), false);
     case money::Outcome::Failed:
         break;

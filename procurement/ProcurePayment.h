@@ -7,8 +7,12 @@
 // remainder. The bill is always the stored one, never a number typed into
 // the window.
 
+#include "SaveStamp.h"
+
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace procure::payment {
 
@@ -36,12 +40,17 @@ struct Outcome {
     QString unpaidAfter;      // the unpaid amount after a payment
     qint64 paymentId = 0;
     QString paymentNo;
+    // The COMMIT got no answer and the payment could not be looked up: what
+    // it wrote, for the window's bills::money::LostWrite to look up before
+    // it pays on the bill again.
+    std::optional<bills::savestamp::LostSave> lost;
 };
 
 // Pays `amountText` (trimmed, "," removed) on the stored bill `interId`
 // (0: never saved) with the style as typed; today's date, a new kind-113
 // number, the bill's stored number, supplier, salesman and invoice number,
-// "未审核", ftype 1, and the log row. Any failure leaves no row.
+// "未审核", ftype 1, and the log row. Any failure leaves no row; when it is
+// not known whether the row was stored, `lost` says what was sent.
 Outcome Pay(qint64 interId, const QString& amountText, const QString& style, const QString& user,
             const QDate& today = QDate::currentDate());
 

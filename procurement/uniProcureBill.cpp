@@ -116,6 +116,7 @@ void TfrmProcureBill::extraEditMode(bool edit)
 
 void TfrmProcureBill::extraNewBill()
 {
+    m_lostPayment.forget();
     if (edwei)
         edwei->clear();
 }
@@ -137,8 +138,20 @@ void TfrmProcureBill::btnshoukuanClick()
 
 void TfrmProcureBill::SaveFukuanFromBill(qint64 interId)
 {
+    if (const auto lost = m_lostPayment.settle(interId); lost.settled) {
+        if (lost.done) {
+            // Stored then: the panel shows what is left to pay after it, as
+            // after any payment.
+            edwei->setText(procure::payment::Unpaid(procure::payment::StoredBillNo(interId)));
+            MsgBox::information(this, lost.text);
+        } else {
+            MsgBox::warning(this, lost.text);
+        }
+        return;
+    }
     const procure::payment::Outcome o = procure::payment::Pay(interId, edwei->text(), edstyle->currentText(),
                                                               SysParas.UserName);
+    m_lostPayment.keep(interId, o.lost);
     if (o.done)
         edwei->setText(o.unpaidAfter);
     MsgBox::information(this, o.text);

@@ -6,6 +6,7 @@
 // products and books the lines into material stock (kind 11 rows). The
 // panel "pkuan" beside the totals pays the supplier on the spot.
 
+#include "MoneyFromBill.h"
 #include "ProcureBillEditor.h"
 
 class QComboBox;
@@ -38,4 +39,6 @@ private:
     // Shows the panel to users holding its permission, with the unpaid
     // amount of the number in the bill-number box.
     void refreshPanel();
+    // A payment whose answer was lost: looked up before paying on its bill again.
+    bills::money::LostWrite m_lostPayment{bills::money::Side::Payment};
 };

@@ -185,7 +185,7 @@ void TfrmSaleBill::extraEditMode(bool edit)
 
 void TfrmSaleBill::extraNewBill()
 {
-    m_lostReceipt.reset();
+    m_lostReceipt.forget();
     if (pkuan)
         pkuan->reset();
 }
@@ -208,19 +208,13 @@ void TfrmSaleBill::edweiDblClick()
 
 void TfrmSaleBill::SaveShoukuanFromBill(qint64 interId)
 {
-    if (m_lostReceipt && m_lostReceiptBill == interId) {
-        const bills::receipt::LostReceipt lost = bills::receipt::LookUpLostReceipt(*m_lostReceipt);
-        if (lost.settled) {
-            if (lost.done) {
-                m_lostReceipt.reset();
-                MsgBox::information(this, lost.text);
-            } else {
-                MsgBox::warning(this, lost.text);
-            }
-            return;
-        }
+    if (const auto lost = m_lostReceipt.settle(interId); lost.settled) {
+        if (lost.done)
+            MsgBox::information(this, lost.text);
+        else
+            MsgBox::warning(this, lost.text);
+        return;
     }
-    m_lostReceipt.reset();
     const bills::ReceiptCheck c = bills::receipt::CheckReceipt(interId, pkuan->amount());
     if (!c.refusal.isEmpty()) {
         MsgBox::information(this, c.refusal);
@@ -233,8 +227,7 @@ void TfrmSaleBill::SaveShoukuanFromBill(qint64 interId)
         return;
     }
     const bills::ReceiptWritten w = bills::receipt::WriteReceipt(interId, c, pkuan->style(), SysParas.UserName);
-    m_lostReceipt = w.lost;
-    m_lostReceiptBill = interId;
+    m_lostReceipt.keep(interId, w.lost);
     MsgBox::information(this, w.text);
     if (w.focusAmount)
         pkuan->edwei->setFocus();

@@ -6,9 +6,9 @@
 // pop-up, the company's own header captions and the banner picture.
 
 #include "BillEditor.h"
+#include "MoneyFromBill.h"
 
 #include <functional>
-#include <optional>
 
 class TfrmImportOrder;
 namespace bills {
@@ -59,8 +59,7 @@ protected:
     void extraNewBill() override;
 
 private:
-    // A receipt on note m_lostReceiptBill whose answer was lost: looked up
-    // before money is taken on that note again.
-    std::optional<bills::savestamp::LostSave> m_lostReceipt;
-    qint64 m_lostReceiptBill = 0;
+    // A receipt whose answer was lost: looked up before money is taken on
+    // its note again.
+    bills::money::LostWrite m_lostReceipt{bills::money::Side::Receipt};
 };

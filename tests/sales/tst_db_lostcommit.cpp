@@ -14,7 +14,6 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
-#include "ReceiptFromBill.h"
 #include "SaveStamp.h"
 #include "uniSaleBill.h"
 #include "uniSaleBillTuihuo.h"
@@ -320,15 +319,20 @@ private slots:
         // The window keeps the row it sent and looks it up before taking
         // money again: while the server is away nobody can tell; once it is
         // back, a stored receipt is named and not taken twice.
-        const receipt::LostReceipt away = receipt::LookUpLostReceipt(*r.lost);
+        money::LostWrite kept(money::Side::Receipt);
+        kept.keep(5, r.lost);
+        const money::LostWrite::Settled away = kept.settle(5);
         QVERIFY(away.settled && !away.done);
-        QVERIFY2(away.text.startsWith(QStringLiteral("仍然不知道")), qPrintable(away.text));
+        QCOMPARE(away.text, savestamp::lostUnknownText(QStringLiteral("这笔收款")));
+        QVERIFY(kept.kept());
         QVERIFY(db.comeBack());
-        const receipt::LostReceipt back = receipt::LookUpLostReceipt(*r.lost);
+        const money::LostWrite::Settled back = kept.settle(5);
         QCOMPARE(back.settled, arrives);
         QCOMPARE(back.done, arrives);
         if (arrives)
-            QVERIFY2(back.text.contains(QStringLiteral("【%1】").arg(r.lost->billNo)), qPrintable(back.text));
+            QCOMPARE(back.text, savestamp::lostFoundText(QStringLiteral("这笔收款"), r.lost->billNo));
+        // Settled either way: the next receipt is taken as any other.
+        QVERIFY(!kept.kept());
         QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsaleshoukuan WHERE foutstockno = 'JG-0001'"), stored);
     }
 
