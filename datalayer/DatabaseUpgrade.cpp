@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kLastStep = 22;
+constexpr int kLastStep = 23;
 
 int addParameter(const QSqlDatabase& db, const SysParamDef& d)
 {

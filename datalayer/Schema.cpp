@@ -24,7 +24,10 @@ namespace {
 //                                operator class ("fbillno,ftype,FInterID" beside
 //                                "fbillno text_pattern_ops, ftype, FInterID")
 //   index <keys>,FDate,<sums>     a covering index: a grouping over a period reads the index
-//                                alone, in grouping order (the report summaries)
+//                                alone, in grouping order (the report summaries); the sale
+//                                lines' "liteindex FDate,..." holds every figure the finder's
+//                                and the statement's footers sum, so a period's footer reads
+//                                the index alone, never the wide rows
 //   dropped <step> index|pgindex|liteindex <def>
 //                                an index no longer made: it keeps its place, so the names of
 //                                the later ones stay, and step <step> of the upgrade drops it
@@ -74,8 +77,9 @@ index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
 index fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index forderno where forderno <> ''
-liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
+dropped 23 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
 liteindex fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
+liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t

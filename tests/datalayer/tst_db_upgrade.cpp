@@ -288,8 +288,10 @@ void TestUpgrade::unreadIndexesAreDroppedByName()
     // Step 19: the sale, stock, order and purchase lines' plain ones, and on
     // PostgreSQL the number index each has twice; step 20: the status index
     // of each of the four line tables; step 22: the sale lines' whole index of
-    // order numbers, whose non-empty part has an index of its own.
-    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 14 : 18);
+    // order numbers, whose non-empty part has an index of its own; step 23
+    // (SQLite): the sale lines' period index, made again with every figure
+    // the footers sum.
+    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 15 : 18);
     QCOMPARE(schema::droppedIndexes(d, 19).size(), d == Dialect::SQLite ? 9 : 13);
     QVERIFY(dropped.contains("ix_cqstockbill_13")); // the wide one stock on hand read before its balance
     const QStringList statusIndexes = {"ix_cqsalebill_5", "ix_cqorderbill_5", "ix_cqstockbill_4", "ix_cqcgbill_5"};
@@ -298,6 +300,8 @@ void TestUpgrade::unreadIndexesAreDroppedByName()
         QVERIFY2(dropped.contains(n), qPrintable(n));
     QCOMPARE(schema::droppedIndexes(d, 22), QStringList{"ix_cqsalebill_11"});
     QVERIFY(dropped.contains("ix_cqsalebill_11"));
+    QCOMPARE(schema::droppedIndexes(d, 23),
+             d == Dialect::SQLite ? QStringList{"lx_cqsalebill_2"} : QStringList());
     const QSet<QString> before = indexNames();
 
     const UpgradeCounts c = UpgradeDatabase();
