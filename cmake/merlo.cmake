@@ -279,6 +279,10 @@ function(merlo_tests lib)
   target_link_libraries(${prog} PRIVATE ${lib} testsupport Qt6::Test ${ARG_DEPS})
   target_compile_definitions(${prog} PRIVATE MERLO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   merlo_test_code(${prog})
+  # GCC takes an included file for a header and warns of a class there with
+  # a member of an anonymous namespace's type; a test file is a source file
+  # of its own, only included by its batch.
+  target_compile_options(${prog} PRIVATE -Wno-subobject-linkage)
   foreach(src ${tests})
     merlo_program_moc(${prog} ${src})
   endforeach()
