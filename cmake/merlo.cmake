@@ -256,20 +256,39 @@ function(merlo_library name)
 endfunction()
 
 # merlo_tests(<folder-library> [DEPS ...])
-# Every tst_*.cpp in the calling folder is one test executable.
+# Every tst_*.cpp in the calling folder is one test, run by CTest under the
+# file's name in a process of its own; the folder's files make one program,
+# tests_<folder> (tests/testsupport/check: tests_testsupport_check, named in
+# MERLO_TEST_PROGRAM for the folder's CMakeLists.txt), which runs the test its
+# first argument names (tests/testsupport/TestMain.h). Under MERLO_PCH the
+# files compile in batches of up to MERLO_UNITY_BATCH, planned as the
+# product's are: loading the precompiled Qt headers is most of a test file's
+# compile, and a batch loads them once. Without it each file compiles on its
+# own, as written.
 # A test whose file name starts with tst_db_ talks to the database and is
 # labelled "db": the test command runs those again on PostgreSQL.
 function(merlo_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
+  set(prog tests_${folder})
+  set(MERLO_TEST_PROGRAM ${prog} PARENT_SCOPE)
+  _merlo_test_batches(${prog} "${tests}" batches)
+  add_executable(${prog} ${batches})
+  target_link_libraries(${prog} PRIVATE ${lib} testsupport Qt6::Test ${ARG_DEPS})
+  target_compile_definitions(${prog} PRIVATE MERLO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  merlo_test_code(${prog})
+  # GCC takes an included file for a header and warns of a class there with
+  # a member of an anonymous namespace's type; a test file is a source file
+  # of its own, only included by its batch.
+  target_compile_options(${prog} PRIVATE -Wno-subobject-linkage)
+  foreach(src ${tests})
+    merlo_program_moc(${prog} ${src})
+  endforeach()
   foreach(src ${tests})
     get_filename_component(tname ${src} NAME_WE)
-    add_executable(${tname} ${src})
-    target_link_libraries(${tname} PRIVATE ${lib} testsupport Qt6::Test ${ARG_DEPS})
-    target_compile_definitions(${tname} PRIVATE MERLO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-    merlo_test_code(${tname})
-    merlo_program_moc(${tname} ${src})
-    add_test(NAME ${tname} COMMAND ${tname})
+    add_test(NAME ${tname} COMMAND ${prog} ${tname})
     set(labels ${lib})
     if(tname MATCHES "^tst_db_")
       list(APPEND labels db)
@@ -282,6 +301,96 @@ function(merlo_tests lib)
       set_tests_properties(${tname} PROPERTIES TIMEOUT 600)
     endif()
   endforeach()
+endfunction()
+
+# _merlo_test_batches(<program> <sources> <out-var>)
+# Writes the program's compile units: each includes its test files, every
+# file's main renamed to merloTestMain_<name> and registered under <name>;
+# the first also holds the program's main. The batches are planned by
+# cmake/unity-check.py (--plan --tests): no file of a batch mentions a name
+# another keeps to itself, and a file with a file-wide using-directive is
+# followed only by files that open with the same directives. `scripts/build`
+# checks them after the build with the product's.
+function(_merlo_test_batches prog tests outvar)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${prog}_batches)
+  set(size 1)
+  if(MERLO_PCH AND MERLO_UNITY_BATCH GREATER 1)
+    find_program(MERLO_CTAGS ctags)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(MERLO_CTAGS AND Python3_Interpreter_FOUND)
+      set(size ${MERLO_UNITY_BATCH})
+    endif()
+  endif()
+  # file -> batch; a file the plan leaves out is a batch of its own.
+  set(groups "")
+  if(size GREATER 1)
+    set(lines "")
+    foreach(src ${tests})
+      string(APPEND lines "${prog}\t${src}\n")
+    endforeach()
+    file(WRITE ${dir}/sources.txt "${lines}")
+    execute_process(
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-check.py
+              --plan --tests ${dir}/sources.txt ${dir}/plan.txt ${size}
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "planning the batches of ${prog} failed")
+    endif()
+    file(STRINGS ${dir}/plan.txt plan)
+  else()
+    set(plan "")
+  endif()
+  set(n 0)
+  foreach(src ${tests})
+    set(group "")
+    foreach(line ${plan})
+      string(REPLACE "\t" ";" parts "${line}")
+      list(GET parts 0 f)
+      if(f STREQUAL src)
+        list(GET parts 1 group)
+      endif()
+    endforeach()
+    if(group STREQUAL "")
+      set(group alone_${n})
+      math(EXPR n "${n} + 1")
+    endif()
+    list(APPEND groups ${group})
+    get_filename_component(tname ${src} NAME_WE)
+    string(APPEND text_${group}
+      "#define main merloTestMain_${tname}\n"
+      "#include \"${src}\"\n"
+      "#undef main\n"
+      "static const testmain::Registration merloTestRegistered_${tname}(\"${tname}\", &merloTestMain_${tname});\n")
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  set(outputs "")
+  set(first ON)
+  foreach(group ${groups})
+    string(CONCAT text "// Made by merlo_tests() (cmake/merlo.cmake): test files compiled as one.\n"
+           "#include \"${CMAKE_SOURCE_DIR}/tests/testsupport/TestMain.h\"\n${text_${group}}")
+    if(first)
+      string(APPEND text "\nint main(int argc, char** argv)\n{\n    return testmain::run(argc, argv);\n}\n")
+      set(first OFF)
+    endif()
+    string(REGEX REPLACE "^${prog}_" "" name "${group}")
+    set(out ${dir}/batch_${name}.cpp)
+    set(old "")
+    if(EXISTS ${out})
+      file(READ ${out} old)
+    endif()
+    if(NOT old STREQUAL text)
+      file(WRITE ${out} "${text}")
+    endif()
+    list(APPEND outputs ${out})
+  endforeach()
+  # Batches of an earlier plan that no longer exist would only confuse the
+  # check after the build.
+  file(GLOB stale ${dir}/batch_*.cpp)
+  list(REMOVE_ITEM stale ${outputs})
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set(${outvar} ${outputs} PARENT_SCOPE)
 endfunction()
 
 # Each header of a product library compiled alone: one generated file per header that

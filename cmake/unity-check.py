@@ -9,6 +9,13 @@ later file of its batch mentions at all is reported, and the check fails.
 
 Names come from universal-ctags; a name counts as mentioned when it appears
 as a word in the later file outside comments and string literals.
+
+The test programs (merlo_tests) are batched the same way, with one easing: a
+file with a file-wide using-directive may be followed by files that open
+with the same directives themselves, before any code of their own. Their
+batches are separate compile units of one program, so a class, function or
+variable that two of its files define outside an anonymous namespace would
+be one name with two meanings: that is reported too.
 """
 import glob
 import json
@@ -17,7 +24,8 @@ import re
 import subprocess
 import sys
 
-INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+INCLUDE = re.compile(r'^#include "([^"]+\.cpp)"', re.M)
+TEST_BATCHES = os.path.join('**', 'tests_*_batches', 'batch_*.cpp')
 USING = re.compile(r'^using\s+namespace\s+([\w:]+)\s*;', re.M)
 WORD = re.compile(r'[A-Za-z_]\w*')
 # Comments, then string and character literals (raw strings are rare here and
@@ -74,10 +82,19 @@ class Unit:
         self.names = [n for n in names
                       if not (n[1] == 'macro' and undefined_later(text, n[0], n[2]))]
         self.usings = USING.findall(text)
+        # The directives the file makes before any code of its own.
+        code = re.search(r'^(?!\s*(#|using\s+namespace\b|$)).', text, re.M)
+        self.opening = set(USING.findall(text[:code.start()] if code else text))
 
     def reaches(self, other):
         """What of this file a later file `other` of its batch would see."""
         return [n for n in self.names if n[0] in other.words]
+
+    def fits_before(self, other, tests):
+        """Whether `other` may follow this file in a batch."""
+        if self.reaches(other) or other.reaches(self):
+            return False
+        return not self.usings or (tests and set(self.usings) <= other.opening)
 
 
 def undefined_later(text, name, line):
@@ -87,6 +104,8 @@ def undefined_later(text, name, line):
 
 def check(build):
     batches = sorted(glob.glob(os.path.join(build, '**', 'Unity', 'unity_*_cxx.cxx'), recursive=True))
+    tests = set(glob.glob(os.path.join(build, TEST_BATCHES), recursive=True))
+    batches += sorted(tests)
     lists = {}
     for batch in batches:
         with open(batch, encoding='utf-8') as f:
@@ -102,16 +121,50 @@ def check(build):
             for other in sources[i + 1:]:
                 for name, kind, line in u.reaches(units[other]):
                     problems.append(f'{src}:{line}: {kind} "{name}" is also named in {other} ({where})')
-            if i + 1 < len(sources):
+            for other in sources[i + 1:]:
                 for ns in u.usings:
-                    problems.append(f'{src}: "using namespace {ns};" reaches the later files of {where}')
+                    if batch not in tests or ns not in units[other].opening:
+                        problems.append(f'{src}: "using namespace {ns};" reaches {other} ({where})')
+    programs = {}
+    for batch in tests:
+        programs.setdefault(os.path.dirname(batch), []).extend(lists[batch])
+    for folder, sources in sorted(programs.items()):
+        problems += shared_names(sources, os.path.relpath(folder, build))
     for p in problems:
         print(p)
     print(f'unity-check: {len(batches)} batches, {len(allsrc)} files, {len(problems)} problems')
     return 1 if problems else 0
 
 
-def plan(listfile, outfile, size):
+def shared_names(paths, where):
+    """Names two files of one program define outside an anonymous namespace."""
+    out = subprocess.run(
+        ['ctags', '--output-format=json', '--c++-kinds=-m-l-p', '--fields=+KZSEn',
+         '-o', '-', '--language-force=C++'] + list(paths),
+        check=True, capture_output=True, text=True).stdout
+    seen = {}
+    for line in out.splitlines():
+        tag = json.loads(line)
+        if tag.get('_type') != 'tag' or tag.get('kind') in ('macro', 'namespace', 'enumerator', 'externvar'):
+            continue
+        scope = tag.get('scope', '')
+        if '__anon' in scope or tag['name'].startswith('__anon'):
+            continue
+        # A static function or variable is the file's own.
+        if 'file' in tag and tag.get('kind') in ('function', 'variable'):
+            continue
+        if tag.get('scopeKind') in ('class', 'struct', 'union', 'enum', 'function'):
+            continue
+        # Each file's main is renamed in its batch.
+        if tag['name'] == 'main' and not scope:
+            continue
+        key = (scope, tag['name'], tag.get('kind'), tag.get('signature', ''))
+        seen.setdefault(key, []).append(f"{tag['path']}:{tag.get('line', 0)}")
+    return [f'{where}: {key[2]} "{"::".join(filter(None, key[:2]))}" defined in both {" and ".join(places)}'
+            for key, places in sorted(seen.items()) if len(places) > 1]
+
+
+def plan(listfile, outfile, size, tests=False):
     """Groups each target's files into batches of at most `size` in which no
     file sees what another keeps to itself. Input lines: target<TAB>file, in
     the target's order; output lines: file<TAB>group, for files that share a
@@ -129,9 +182,10 @@ def plan(listfile, outfile, size):
         u = units[src]
         placed = False
         # The first open batch of the target that the file fits; a file that
-        # brings in a whole namespace must be the last of its batch.
+        # brings in a whole namespace must be the last of its batch (of a
+        # test program's: followed only by files opening with the same).
         for g in open_groups.get(target, []):
-            fits = all(not a.reaches(u) and not u.reaches(a) for a in g)
+            fits = all(a.fits_before(u, tests) for a in g)
             if fits and len(g) < size:
                 g.append(u)
                 placed = True
@@ -140,7 +194,7 @@ def plan(listfile, outfile, size):
             g = [u]
             groups.append((target, g))
             open_groups.setdefault(target, []).append(g)
-        if u.usings or len(g) >= size:
+        if (u.usings and not tests) or len(g) >= size:
             open_groups[target].remove(g)
     with open(outfile, 'w', encoding='utf-8') as f:
         n = 0
@@ -156,6 +210,8 @@ def plan(listfile, outfile, size):
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == '--plan':
         return plan(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    if len(sys.argv) == 6 and sys.argv[1:3] == ['--plan', '--tests']:
+        return plan(sys.argv[3], sys.argv[4], int(sys.argv[5]), tests=True)
     return check(sys.argv[1] if len(sys.argv) > 1 else 'build')
 
 

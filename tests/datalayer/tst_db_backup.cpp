@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "SysParas.h"
 #include "TestDb.h"
+#include "ThisTest.h"
 #include "WorkFile.h"
 
 #include <QCryptographicHash>
@@ -272,7 +273,7 @@ private slots:
             writer.waitForFinished(60000);
         });
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-bills"), db.address(), stop});
+        testmain::startThisTest(writer, {QStringLiteral("--write-bills"), db.address(), stop});
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(60000));
         QCOMPARE(writer.readLine().trimmed(), QByteArray("started"));

@@ -5,6 +5,7 @@
 #include "DbFaults.h"
 #include "DbHealth.h"
 #include "TestDb.h"
+#include "ThisTest.h"
 #include "uniData.h"
 
 #include <QCryptographicHash>
@@ -213,10 +214,8 @@ private slots:
         QProcess a, b;
         for (QProcess* p : {&a, &b})
             p->setProcessChannelMode(QProcess::ForwardedChannels);
-        a.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("A")});
-        b.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("B")});
+        testmain::startThisTest(a, {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("A")});
+        testmain::startThisTest(b, {QString::fromLatin1(kWorkerArg), t.address(), QStringLiteral("B")});
         QVERIFY(a.waitForFinished(300000));
         QVERIFY(b.waitForFinished(300000));
         QCOMPARE(a.exitCode(), 0);

@@ -7,6 +7,7 @@
 #include "LogCheckpoints.h"
 #include "SysParas.h"
 #include "TestDb.h"
+#include "ThisTest.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -191,7 +192,7 @@ private slots:
             addBill(db.db(), id);
         QProcess reader;
         reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--read-bills"), db.address()});
+        testmain::startThisTest(reader, {QStringLiteral("--read-bills"), db.address()});
         QVERIFY(reader.waitForFinished(30000));
         QCOMPARE(reader.exitCode(), 0);
         QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("5"));
@@ -215,7 +216,7 @@ private slots:
             writer.waitForFinished(60000);
         });
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-bills"), db.address(), stop});
+        testmain::startThisTest(writer, {QStringLiteral("--write-bills"), db.address(), stop});
         QVERIFY(writer.waitForStarted());
         const QString backups = folder.filePath(QStringLiteral("backups"));
         QVERIFY(QDir().mkpath(backups));

@@ -3,6 +3,7 @@
 // start of the program.
 
 #include "SingleInstance.h"
+#include "ThisTest.h"
 
 #include <QLocalSocket>
 #include <QLockFile>
@@ -108,7 +109,7 @@ QProcess* startSelf(const QStringList& args, QObject* parent)
 {
     auto* p = new QProcess(parent);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(QCoreApplication::applicationFilePath(), args);
+    testmain::startThisTest(*p, args);
     return p;
 }
 
@@ -314,7 +315,7 @@ private slots:
 
         QProcess flood;
         flood.setProcessChannelMode(QProcess::SeparateChannels);
-        flood.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--flood"), key, QStringLiteral("200")});
+        testmain::startThisTest(flood, {QStringLiteral("--flood"), key, QStringLiteral("200")});
         QVERIFY(flood.waitForStarted());
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += flood.readAllStandardOutput()).contains("ready"), 120000);

@@ -4,6 +4,7 @@
 
 #include "Password.h"
 #include "TestDb.h"
+#include "ThisTest.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -213,7 +214,7 @@ private slots:
             auto p = std::make_unique<QProcess>();
             p->setProcessEnvironment(env);
             p->setProcessChannelMode(QProcess::MergedChannels);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("oneFullDatabase")});
+            testmain::startThisTest(*p, {QStringLiteral("oneFullDatabase")});
             runs.push_back(std::move(p));
         }
         for (auto& p : runs) {

@@ -8,6 +8,7 @@
 #include "BillParas.h"
 #include "Sql.h"
 #include "TestDb.h"
+#include "ThisTest.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ private slots:
             QProcess p;
             p.setProcessEnvironment(env);
             p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(slot)});
+            testmain::startThisTest(p, {QString::fromLatin1(slot)});
             QVERIFY(p.waitForFinished(10 * 60 * 1000));
             QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
         }
