@@ -55,10 +55,7 @@ public:
                       binds);
         while (q.next())
             m_gridRows.insert(gridKey(q.value(0).toString(), q.value(1).toString()));
-        q = sql::exec(db, m_lite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                                 : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
-        while (q.next())
-            m_indexes.insert(q.value(0).toString());
+        m_indexes = catalog::indexNames(db);
         q = sql::exec(db, QStringLiteral("select FModuleID from cq_Module"));
         while (q.next())
             m_modules.insert(q.value(0).toLongLong());
@@ -242,10 +239,9 @@ int AddMissingIndexes(const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
     const QSet<QString> tables = catalog::tableNames(db);
-    const QSet<QString> indexes = catalog::lowerNames(
-        db, d == Dialect::SQLite
-                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    QSet<QString> indexes;
+    for (const QString& name : catalog::indexNames(db))
+        indexes.insert(name.toLower());
     // Unique keys are left alone: an older file may hold rows that break one.
     static const QRegularExpression plainIndex(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
     int added = 0;
