@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,9 +60,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("禾岚电线管理系统"));
-    // Every window of the program, dialogs included, carries its own icon.
-    QApplication::setWindowIcon(ProgramIcon());
-    setWindowIcon(ProgramIcon());
+    // Every window of the program, dialogs included, carries its own icon,
+    // drawn once for both: the drawing is on the way to the login.
+    const QIcon icon = ProgramIcon();
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
     setMinimumSize(768, 625);
     resize(920, 640);
     // Opens maximised, as its child windows do.

@@ -4,7 +4,8 @@
 // A window that is never shown paints nothing, so a bench that only calls
 // the handler of a hidden window times the query and misses the window.
 // Beside it, the first sign of life: when the busy pointer was up, seen as
-// the search sent its first statement (before any wait on the database).
+// the search sent its first statement (before any wait on the database),
+// and a timeline of the path's statements, paints and steps.
 #pragma once
 
 #include "Sql.h"
@@ -19,9 +20,12 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 namespace benchwindow {
 
@@ -105,6 +109,46 @@ inline Timing ClickToPainted(QAbstractButton* button, QWidget* painted)
 {
     return ToPainted(painted, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
+
+// What a path did, in its order: each statement as it starts, each paint as
+// it starts, the steps the bench marks itself.
+struct Timeline {
+    QElapsedTimer clock;
+    QList<QPair<qint64, QString>> marks;
+    void mark(const QString& what) { marks.append({clock.nsecsElapsed() / 1000, what}); }
+    QList<QPair<qint64, QString>> sorted() const
+    {
+        auto s = marks;
+        std::stable_sort(s.begin(), s.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return s;
+    }
+    // "what at ms (+ms since the mark before)", one line each.
+    void print() const
+    {
+        qint64 before = 0;
+        for (const auto& [us, what] : sorted()) {
+            std::printf("      %7.1f ms (+%6.1f) %s\n", us / 1000.0, (us - before) / 1000.0, qPrintable(what));
+            before = us;
+        }
+    }
+    // The `n` longest stretches from a mark to the next, in their order:
+    // where the time went ("at ms, ms until the next mark: what").
+    void printLongest(int n) const
+    {
+        const auto s = sorted();
+        QList<int> longest;
+        for (int i = 0; i + 1 < s.size(); ++i)
+            longest.append(i);
+        std::stable_sort(longest.begin(), longest.end(), [&s](int a, int b) {
+            return s[a + 1].first - s[a].first > s[b + 1].first - s[b].first;
+        });
+        longest = longest.mid(0, n);
+        std::sort(longest.begin(), longest.end());
+        for (int i : longest)
+            std::printf("      at %7.1f ms, %7.1f ms until the next mark: %s\n", s[i].first / 1000.0,
+                        (s[i + 1].first - s[i].first) / 1000.0, qPrintable(s[i].second));
+    }
+};
 
 // The machine is shared: the load beside each figure says how far the wall
 // clock may be trusted.

@@ -165,24 +165,7 @@ void timed(QApplication& app, const char* what, const std::function<StringGrid*(
                 grid->rowCount());
 }
 
-// What the opening did, in its order: each statement as it starts, each paint
-// of the grid as it starts, the window made, show() returned and the end.
-struct Timeline {
-    QElapsedTimer clock;
-    QList<QPair<qint64, QString>> marks;
-    void mark(const QString& what) { marks.append({clock.nsecsElapsed() / 1000, what}); }
-    // "what at ms (+ms since the mark before)", one line each.
-    void print() const
-    {
-        auto sorted = marks;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        qint64 before = 0;
-        for (const auto& [us, what] : sorted) {
-            std::printf("      %7.1f ms (+%6.1f) %s\n", us / 1000.0, (us - before) / 1000.0, qPrintable(what));
-            before = us;
-        }
-    }
-};
+using benchwindow::Timeline;
 
 // The application, telling the timeline of each event whose handling took a
 // millisecond or more (outermost deliveries only).

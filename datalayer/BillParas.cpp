@@ -2,6 +2,9 @@
 
 #include "Sql.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 TBillParas BillParas;
 
 QString BillKindDef::billNoSql() const
@@ -126,13 +129,16 @@ int AddMissingBillTypes(const QSqlDatabase& db)
         names << QStringLiteral(":c%1").arg(i);
     const QString insert = QStringLiteral("insert into cqStockBillType (%1) values (%2)")
                                .arg(columns.join(QLatin1Char(',')), names.join(QLatin1Char(',')));
+    // The kinds the database has, read once.
+    QSet<qint64> present;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select FTypeID from cqStockBillType"));
+    while (q.next())
+        present.insert(q.value(0).toLongLong());
     int added = 0;
     for (const BillKindDef& k : billKinds()) {
-        if (sql::scalar(db, QStringLiteral("select count(*) from cqStockBillType where FTypeID = :id"),
-                        {{QStringLiteral("id"), k.typeId}})
-                .toLongLong()
-            > 0)
+        if (present.contains(k.typeId))
             continue;
+        present.insert(k.typeId);
         const QVariantList values = billTypeRow(k);
         Binds b;
         for (int i = 0; i < values.size(); ++i)

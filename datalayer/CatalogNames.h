@@ -14,4 +14,8 @@ QSet<QString> lowerNames(const QSqlDatabase& db, const QString& statement);
 // The tables of the database (its current schema on PostgreSQL), in lower case.
 QSet<QString> tableNames(const QSqlDatabase& db);
 
+// The names of the database's indexes (its current schema's on PostgreSQL),
+// as stored: PostgreSQL keeps them in lower case.
+QSet<QString> indexNames(const QSqlDatabase& db);
+
 } // namespace catalog

@@ -541,21 +541,44 @@ const QHash<QString, QList<QByteArray>>& formerDefaults()
 
 int RefreshDefaultTemplates(const QSqlDatabase& db)
 {
+    // The stored templates of the defaults' names, read in one statement;
+    // only one still holding a former default of its name is renewed.
+    const QList<DefaultTemplate> defaults = DefaultTemplates();
+    Binds names;
+    QStringList marks;
+    for (const DefaultTemplate& d : defaults) {
+        if (!formerDefaults().contains(d.name))
+            continue;
+        const QString mark = QStringLiteral("n%1").arg(names.size());
+        names.insert(mark, d.name);
+        marks << QLatin1Char(':') + mark;
+    }
+    if (names.isEmpty())
+        return 0;
+    QHash<QString, QList<QPair<qint64, QByteArray>>> stored; // name: id and digest of each
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select FName, FItemID, FContent from cq_doc_template where FName in (%1)")
+                                .arg(marks.join(QLatin1Char(','))),
+                            names);
+    while (q.next())
+        stored[q.value(0).toString()].append(
+            {q.value(1).toLongLong(),
+             QCryptographicHash::hash(q.value(2).toByteArray(), QCryptographicHash::Sha256).toHex()});
     int replaced = 0;
-    for (const DefaultTemplate& d : DefaultTemplates()) {
+    for (const DefaultTemplate& d : defaults) {
+        const QList<QByteArray> former = formerDefaults().value(d.name);
+        QList<QPair<qint64, QByteArray>> unchanged;
+        for (const auto& row : stored.value(d.name)) {
+            if (former.contains(row.second))
+                unchanged << row;
+        }
+        if (unchanged.isEmpty())
+            continue;
         const QByteArray text = d.tmpl.toText();
         const QByteArray current = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
-        const QList<QByteArray> former = formerDefaults().value(d.name);
-        QSqlQuery q = sql::exec(db, QStringLiteral("select FItemID, FContent from cq_doc_template where FName = :n"),
-                                {{QStringLiteral("n"), d.name}});
-        QList<qint64> unchanged;
-        while (q.next()) {
-            const QByteArray digest =
-                QCryptographicHash::hash(q.value(1).toByteArray(), QCryptographicHash::Sha256).toHex();
-            if (digest != current && former.contains(digest))
-                unchanged << q.value(0).toLongLong();
-        }
-        for (qint64 id : unchanged) {
+        for (const auto& [id, digest] : unchanged) {
+            if (digest == current)
+                continue;
             sql::exec(db, QStringLiteral("update cq_doc_template set FContent = :c where FItemID = :id"),
                       {{QStringLiteral("c"), text}, {QStringLiteral("id"), id}});
             ++replaced;

@@ -12,6 +12,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlRecord>
 #include <QThread>
@@ -89,6 +90,7 @@ class TestUpgrade : public QObject {
     Q_OBJECT
 private slots:
     void newDatabaseOnlyProbes();
+    void currentDatabaseIsProbedInAFewStatements();
     void bareDatabaseGetsEverythingOnce();
     void addedRowsCarryTheirValues();
     void addedModulesAreTheCataloguesRows();
@@ -126,6 +128,26 @@ void TestUpgrade::newDatabaseOnlyProbes()
     QCOMPARE(c.templates, 0);
     QCOMPARE(c.storage, 0);
     QCOMPARE(rowCounts(), before);
+}
+
+// The upgrade runs at every start: on a database that is current it reads
+// each kind of key once (parameters, layout rows, modules, rights, bill
+// kinds, indexes, a table's columns), not one statement per key.
+void TestUpgrade::currentDatabaseIsProbedInAFewStatements()
+{
+    TestDb db(TestDb::Kind::Created);
+    QStringList ran;
+    sql::setStatementObserver([&ran](const QString& statement, const Binds&) { ran << statement; });
+    const auto stop = qScopeGuard([] { sql::setStatementObserver(nullptr); });
+    QCOMPARE(UpgradeDatabase().total(), 0);
+    const qsizetype keys = sysParamDefs().size() + upgradeGridRows().size() + moduleTree().size()
+                           + permissionCatalogue().size() + billKinds().size();
+    QVERIFY2(keys > 300, qPrintable(QString::number(keys)));
+    QVERIFY2(ran.size() < 50, qPrintable(ran.join(QLatin1Char('\n'))));
+    // The same statement runs at most once per line layout of the
+    // creator's list (six of them), never once per key.
+    for (const QString& s : ran)
+        QVERIFY2(ran.count(s) <= 6, qPrintable(s));
 }
 
 void TestUpgrade::bareDatabaseGetsEverythingOnce()
