@@ -98,7 +98,7 @@ QByteArray hashOf(const QString& path)
                                        : QByteArray();
 }
 
-int products()
+int productCount()
 {
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt();
 }
@@ -144,7 +144,7 @@ private slots:
                      qPrintable(reason));
             QCOMPARE(DatabaseWriteProblem(data.connection(), path), reason);
             // It can be looked at.
-            QCOMPARE(products(), 1);
+            QCOMPARE(productCount(), 1);
             QCOMPARE(sql::scalar(QStringLiteral("SELECT FXinghao FROM cqproduct WHERE FModelID = 901")).toString(),
                      QStringLiteral("BV"));
             // Every save is refused with the reason, in one way.
@@ -167,7 +167,7 @@ private slots:
                 }
             }
             AddOperationLog(QStringLiteral("x"), QStringLiteral("y")); // says nothing, writes nothing
-            QCOMPARE(products(), 1);
+            QCOMPARE(productCount(), 1);
             data.Close();
             QCOMPARE(sql::readOnlyReason(data.connection()), QString());
         }
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(data.Open(path));
         QCOMPARE(sql::readOnlyReason(data.connection()), QString());
         sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao) VALUES (902, 'X')"));
-        QCOMPARE(products(), 2);
+        QCOMPARE(productCount(), 2);
     }
 
     // Through the login: it opens, says why nothing can be saved, the main

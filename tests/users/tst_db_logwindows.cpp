@@ -28,7 +28,7 @@ using namespace windowkit;
 
 namespace {
 
-enum GgCol { ColId = 1, ColValid, ColCaption, ColBeg, ColEnd, ColContent, ColUsers, ColMan, ColDate };
+enum GgCol { GgId = 1, GgValid, GgCaption, GgBeg, GgEnd, GgContent, GgUsers, GgMan, GgDate };
 enum LogCol { LogId = 1, LogTime, LogUser, LogModule };
 
 QString day(const QDate& d)
@@ -79,12 +79,12 @@ private slots:
         });
         QTest::mouseClick(w.sbAddGuige, Qt::LeftButton);
         QVERIFY(seen);
-        QCOMPARE(w.advgrid->cells(ColCaption, 1), QStringLiteral("盘点通知"));
-        QCOMPARE(w.advgrid->cells(ColUsers, 1), QStringLiteral("[所有用户]"));
-        QCOMPARE(w.advgrid->cells(ColMan, 1), QStringLiteral("系统管理员"));
-        QCOMPARE(w.advgrid->cells(ColDate, 1), day(QDate::currentDate()));
-        QCOMPARE(w.advgrid->cells(ColBeg, 1), day(QDate::currentDate()));
-        QCOMPARE(w.advgrid->cells(ColEnd, 1), day(QDate::currentDate().addDays(2)));
+        QCOMPARE(w.advgrid->cells(GgCaption, 1), QStringLiteral("盘点通知"));
+        QCOMPARE(w.advgrid->cells(GgUsers, 1), QStringLiteral("[所有用户]"));
+        QCOMPARE(w.advgrid->cells(GgMan, 1), QStringLiteral("系统管理员"));
+        QCOMPARE(w.advgrid->cells(GgDate, 1), day(QDate::currentDate()));
+        QCOMPARE(w.advgrid->cells(GgBeg, 1), day(QDate::currentDate()));
+        QCOMPARE(w.advgrid->cells(GgEnd, 1), day(QDate::currentDate().addDays(2)));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user WHERE FUserID = 0")), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg_user")), 1);
         QCOMPARE(count(QStringLiteral(
@@ -113,9 +113,9 @@ private slots:
             d->edvalid->setChecked(false);
             QTest::mouseClick(d->btnYES, Qt::LeftButton);
         });
-        emit w.advgrid->dblClickCell(ColCaption, 1);
-        QCOMPARE(w.advgrid->cells(ColCaption, 1), QStringLiteral("只给张三"));
-        QCOMPARE(w.advgrid->cells(ColUsers, 1), QStringLiteral("张三"));
+        emit w.advgrid->dblClickCell(GgCaption, 1);
+        QCOMPARE(w.advgrid->cells(GgCaption, 1), QStringLiteral("只给张三"));
+        QCOMPARE(w.advgrid->cells(GgUsers, 1), QStringLiteral("张三"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg")), 1);
         QCOMPARE(count(QStringLiteral(
                      "SELECT COUNT(*) FROM piOperation WHERE FFunction = '编辑公告' AND FMemo = '只给张三'")),
@@ -134,19 +134,19 @@ private slots:
             QTest::mouseClick(radio, Qt::LeftButton);
             QStringList shown;
             for (int r = 1; r <= w.advgrid->lastDataRow(); ++r)
-                if (!w.advgrid->cells(ColId, r).isEmpty())
-                    shown << w.advgrid->cells(ColCaption, r);
+                if (!w.advgrid->cells(GgId, r).isEmpty())
+                    shown << w.advgrid->cells(GgCaption, r);
             QCOMPARE(shown, captions);
         }
 
         // A deletion keeps the chosen filter.
         QTest::mouseClick(w.rbvalid, Qt::LeftButton);
-        clickRow(w.advgrid, ColCaption, 1);
+        clickRow(w.advgrid, GgCaption, 1);
         boxes.answer(true);
         QTest::mouseClick(w.sbdeleteGuige, Qt::LeftButton);
         QCOMPARE(boxes.lastText(), QStringLiteral("确实要删除公告【有效的】吗？"));
         QVERIFY(w.rbvalid->isChecked());
-        QCOMPARE(w.advgrid->cells(ColId, 1), QString());
+        QCOMPARE(w.advgrid->cells(GgId, 1), QString());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg")), 1);
     }
 
@@ -163,9 +163,9 @@ private slots:
         w.show();
         QTest::mouseClick(w.sbAddGuige, Qt::LeftButton);
         QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
-        emit w.advgrid->dblClickCell(ColCaption, 0);
+        emit w.advgrid->dblClickCell(GgCaption, 0);
         QCOMPARE(boxes.shown.size(), size_t(2));
-        clickRow(w.advgrid, ColCaption, 1);
+        clickRow(w.advgrid, GgCaption, 1);
         QTest::mouseClick(w.sbdeleteGuige, Qt::LeftButton);
         QCOMPARE(boxes.shown.size(), size_t(3));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_gg")), 1);
