@@ -536,6 +536,12 @@ private:
             if (aside.open()) {
                 try {
                     setUpSession(aside);
+                    // A sum read aside runs beside the program's connection,
+                    // which keeps a core busy already: helper processes pay
+                    // only over a long list (some months of lines). Each one
+                    // started costs a tenth of a second on a busy machine,
+                    // three times a month's footer summed alone.
+                    QSqlQuery(aside).exec(QStringLiteral("SET parallel_setup_cost TO 100000"));
                     std::lock_guard<std::mutex> lock(m_mutex);
                     m_key = key;
                     return aside;
