@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -22,16 +23,20 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace benchwindow {
 
 class PaintCount : public QObject {
 public:
     int paints = 0;
+    double firstPaintMs = -1; // when the first paint began, from `clock`'s start
+    const QElapsedTimer* clock = nullptr;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++paints;
+        if (e->type() == QEvent::Paint && paints++ == 0 && clock)
+            firstPaintMs = double(clock->nsecsElapsed()) / 1e6;
         return false;
     }
 };
@@ -44,6 +49,13 @@ struct Timing {
     // pointer showed by then (-1: no statement).
     double firstStatementMs = -1;
     bool busyByThen = false;
+    // The click's handler returned (the list laid out, its first page
+    // written), and the first paint of the list began, from the click.
+    double handlerMs = -1;
+    double firstPaintMs = -1;
+    // The statements of the program's own thread, each with its time from
+    // the click, in their order.
+    std::vector<std::pair<double, QString>> statements;
 };
 
 // Shows the window (at the size a user's screen gives it) once, before any
@@ -77,25 +89,32 @@ inline void Settle(const PaintCount& count, const QElapsedTimer& t)
 inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
 {
     PaintCount count;
-    painted->installEventFilter(&count);
     QElapsedTimer t;
+    count.clock = &t;
+    painted->installEventFilter(&count);
     Timing r;
     // Statements of the helper threads (a footer's shares) are left aside.
-    sql::setStatementObserver([&r, &t](const QString&, const Binds&) {
-        if (r.firstStatementMs >= 0 || QThread::currentThread() != QApplication::instance()->thread())
+    sql::setStatementObserver([&r, &t](const QString& statement, const Binds&) {
+        if (QThread::currentThread() != QApplication::instance()->thread())
             return;
-        r.firstStatementMs = double(t.nsecsElapsed()) / 1e6;
+        const double at = double(t.nsecsElapsed()) / 1e6;
+        r.statements.emplace_back(at, statement.simplified());
+        if (r.firstStatementMs >= 0)
+            return;
+        r.firstStatementMs = at;
         const QCursor* pointer = QApplication::overrideCursor();
         r.busyByThen = pointer && pointer->shape() == Qt::WaitCursor;
     });
     t.start();
     const std::clock_t cpu = std::clock();
     action();
+    r.handlerMs = double(t.nsecsElapsed()) / 1e6;
     Settle(count, t);
     sql::setStatementObserver(nullptr);
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
     r.paints = count.paints;
+    r.firstPaintMs = count.firstPaintMs;
     painted->removeEventFilter(&count);
     return r;
 }
@@ -104,6 +123,16 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
 inline Timing ClickToPainted(QAbstractButton* button, QWidget* painted)
 {
     return ToPainted(painted, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+// Where a window's figures were taken: the platform (offscreen paints into
+// memory, xcb onto a display) and whether Qt's accessibility bridge is on
+// (then every change of a shown view is told to it, as on a desktop whose
+// assistive technology bus runs).
+inline QString Platform()
+{
+    return QStringLiteral("%1, accessibility %2")
+        .arg(QGuiApplication::platformName(), QAccessible::isActive() ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 // The machine is shared: the load beside each figure says how far the wall
