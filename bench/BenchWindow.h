@@ -22,6 +22,8 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -53,6 +55,10 @@ struct Timing {
     // written), and the first paint of the list began, from the click.
     double handlerMs = -1;
     double firstPaintMs = -1;
+    // Pages the process touched for the first time (minor faults): memory
+    // asked of the system anew, each page mapped one at a time, which on a
+    // virtual machine costs tens of microseconds a page.
+    long pageFaults = 0;
     // The statements of the program's own thread, each with its time from
     // the click, in their order.
     std::vector<std::pair<double, QString>> statements;
@@ -66,6 +72,13 @@ inline void Show(QWidget& window)
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     QApplication::processEvents();
+}
+
+// The process's minor page faults so far (every thread's).
+inline long MinorFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
 }
 
 // Handles events until `count` has seen a paint and a pass finds nothing
@@ -105,6 +118,7 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
         const QCursor* pointer = QApplication::overrideCursor();
         r.busyByThen = pointer && pointer->shape() == Qt::WaitCursor;
     });
+    const long faults = MinorFaults();
     t.start();
     const std::clock_t cpu = std::clock();
     action();
@@ -113,6 +127,7 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
     sql::setStatementObserver(nullptr);
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+    r.pageFaults = MinorFaults() - faults;
     r.paints = count.paints;
     r.firstPaintMs = count.firstPaintMs;
     painted->removeEventFilter(&count);

@@ -281,8 +281,8 @@ void snapshotCost()
 void printTiming(int round, const char* what, const benchwindow::Timing& r, int rows, double load)
 {
     std::printf("round %d: %s %lld ms (processor %ld ms, handler done at %.0f ms, first paint at %.0f ms, %d paints, "
-                "%d grid rows, %s, load %.1f)\n",
-                round, what, r.wallMs, r.processorMs, r.handlerMs, r.firstPaintMs, r.paints, rows,
+                "%ld pages faulted in, %d grid rows, %s, load %.1f)\n",
+                round, what, r.wallMs, r.processorMs, r.handlerMs, r.firstPaintMs, r.paints, r.pageFaults, rows,
                 qPrintable(benchwindow::Platform()), load);
     for (const auto& [at, statement] : r.statements)
         std::printf("    %7.1f ms  %s\n", at, qPrintable(statement.left(110)));
