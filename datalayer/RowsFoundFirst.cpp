@@ -5,6 +5,7 @@
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -232,7 +233,30 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
 
 namespace {
 int g_readShares = 0; // fixed by SetReadShares; 0: the machine's free cores
+
+// The threads runnable on the machine at this moment besides the caller
+// (Linux: the fourth field of /proc/loadavg counts the reader too); -1
+// where that cannot be read.
+int runnableOthers()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = f.readLine(256).split(' ');
+    bool ok = false;
+    const int running = fields.value(3).split('/').value(0).toInt(&ok);
+    return ok && running > 0 ? running - 1 : -1;
+}
+
 } // namespace
+
+int FreeCores(int cores, double lastMinute, int runnableOthers)
+{
+    // What other work runs keeps its cores: connections beside it would
+    // only wait for them (and make the caller wait for the slowest).
+    const int busy = std::max(int(std::max(0.0, lastMinute)), runnableOthers);
+    return std::max(0, cores - busy);
+}
 
 int ReadShares()
 {
@@ -240,11 +264,10 @@ int ReadShares()
         return g_readShares;
     int cores = QThread::idealThreadCount();
 #ifdef Q_OS_UNIX
-    // What other work runs keeps its cores: connections beside it would
-    // only wait for them (and make the caller wait for the slowest).
     double load = 0;
-    if (getloadavg(&load, 1) == 1)
-        cores -= int(load);
+    if (getloadavg(&load, 1) != 1)
+        load = 0;
+    cores = FreeCores(cores, load, runnableOthers());
 #endif
     return std::clamp(cores, 1, kMostConnections);
 }
