@@ -23,9 +23,13 @@
 //   MERLO_BENCH_MAIN=1              the month searched in the finder opened
 //                                   from the main window only (as the clerk
 //                                   has it), MERLO_BENCH_RUNS times (3)
-//   MERLO_BENCH_SHARES=n            SQLite: the footer shared over n read
-//                                   connections (1: none) whatever the
-//                                   machine's free cores
+//   MERLO_BENCH_SHARES=n[,m...]     SQLite: the footer shared over n read
+//                                   connections (1: none, 0: as the machine's
+//                                   free cores say) whatever the machine's
+//                                   free cores; several: the main window's
+//                                   searches take turns with each
+//   MERLO_BENCH_DAYS=n              the period searched: n days from 1 June
+//                                   (30)
 //
 // The finder opened from the main window (a maximised MDI child of the
 // logged-in program) is timed in every run; on a display (QT_QPA_PLATFORM=xcb
@@ -292,7 +296,7 @@ void printTiming(int round, const char* what, const benchwindow::Timing& r, int 
 // database, 销售查单 clicked on its sales page (the finder opens as a
 // maximised MDI child and lists its own days at once), then the month
 // searched, 搜索 to the painted list.
-void fromMainWindow(const report::Filters& month, int runs)
+void fromMainWindow(const report::Filters& month, int runs, const QList<int>& shareCounts)
 {
     settings::Write(settings::NetType, QStringLiteral("0"));
     settings::Write(settings::DataPath, ConnectionString);
@@ -346,15 +350,24 @@ void fromMainWindow(const report::Filters& month, int runs)
                 qPrintable(benchwindow::Platform()), openLoad);
 
     for (int round = 0; round < runs; ++round) {
-        finder->setDates(month.from, month.to);
-        finder->edcs->setEditText(month.words);
-        QTest::qWait(50);
-        const double load = benchwindow::LoadAverage();
-        const benchwindow::Timing r =
-            benchwindow::ClickToPainted(finder->sbsearch, finder->advgrid->view()->viewport());
-        printTiming(round, "main window's finder, month without words, 搜索 to painted", r,
-                    finder->advgrid->rowCount(), load);
+        for (int shares : shareCounts) {
+            sql::SetReadShares(shares);
+            finder->setDates(month.from, month.to);
+            finder->edcs->setEditText(month.words);
+            QTest::qWait(50);
+            const double load = benchwindow::LoadAverage();
+            const int sharesNow = sql::ReadShares();
+            const benchwindow::Timing r =
+                benchwindow::ClickToPainted(finder->sbsearch, finder->advgrid->view()->viewport());
+            const QString what = QStringLiteral("main window's finder, %1 days without words, footer shares %2%3, "
+                                                "搜索 to painted")
+                                     .arg(month.from.daysTo(month.to) + 1)
+                                     .arg(sharesNow)
+                                     .arg(shares == 0 ? QStringLiteral(" (the machine's)") : QString());
+            printTiming(round, qPrintable(what), r, finder->advgrid->rowCount(), load);
+        }
     }
+    sql::SetReadShares(0);
 }
 
 } // namespace
@@ -399,11 +412,17 @@ int main(int argc, char** argv)
     };
     report::Filters month = f;
     month.words.clear();
-    if (const int shares = qEnvironmentVariableIntValue("MERLO_BENCH_SHARES"); shares > 0)
-        sql::SetReadShares(shares);
+    if (const int days = qEnvironmentVariableIntValue("MERLO_BENCH_DAYS"); days > 0)
+        month.to = month.from.addDays(days - 1);
+    QList<int> shareCounts;
+    for (const QString& n : qEnvironmentVariable("MERLO_BENCH_SHARES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        shareCounts << std::max(0, n.toInt());
+    if (shareCounts.isEmpty())
+        shareCounts << 0;
+    sql::SetReadShares(shareCounts.first());
     const int runs = qEnvironmentVariableIntValue("MERLO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("MERLO_BENCH_RUNS") : 3;
     if (qEnvironmentVariableIsSet("MERLO_BENCH_MAIN")) {
-        fromMainWindow(month, runs);
+        fromMainWindow(month, runs, shareCounts);
         return 0;
     }
     const int rawRounds = qEnvironmentVariableIsSet("MERLO_BENCH_WINDOW") ? 0 : 3;
@@ -452,7 +471,7 @@ int main(int argc, char** argv)
     }
     if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL")) {
         w.hide();
-        fromMainWindow(month, runs);
+        fromMainWindow(month, runs, shareCounts);
         return 0;
     }
     // The month without words, then sorted.
