@@ -12,6 +12,8 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//                                   (opened in place and written: upgraded,
+//                                   the searches logged; give it a copy)
 //   MERLO_BENCH_DB=address          a PostgreSQL database of the program's,
 //                                   filled on the first run and kept
 //   MERLO_BENCH_ALL=1               also the month without words sorted by a
