@@ -258,6 +258,12 @@ int FreeCores(int cores, double lastMinute, int runnableOthers)
     return std::max(0, cores - busy);
 }
 
+int ReadSharesFor(int freeCores)
+{
+    constexpr int kLeastShares = 3;
+    return freeCores < kLeastShares ? 1 : std::min(freeCores, kMostConnections);
+}
+
 int ReadShares()
 {
     if (g_readShares > 0)
@@ -269,7 +275,7 @@ int ReadShares()
         load = 0;
     cores = FreeCores(cores, load, runnableOthers());
 #endif
-    return std::clamp(cores, 1, kMostConnections);
+    return ReadSharesFor(cores);
 }
 
 void SetReadShares(int shares)

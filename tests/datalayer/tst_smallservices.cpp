@@ -99,6 +99,27 @@ private slots:
         QCOMPARE(sql::FreeCores(cores, lastMinute, runnableOthers), free);
     }
 
+    // Fewer than three free cores share nothing out; more than a few add
+    // connections no faster.
+    void readSharesForFreeCores_data()
+    {
+        QTest::addColumn<int>("free");
+        QTest::addColumn<int>("shares");
+        QTest::newRow("none free") << 0 << 1;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("two") << 2 << 1;
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("six") << 6 << 4;
+    }
+
+    void readSharesForFreeCores()
+    {
+        QFETCH(int, free);
+        QFETCH(int, shares);
+        QCOMPARE(sql::ReadSharesFor(free), shares);
+    }
+
     // The read connections of a footer are as many as the machine leaves
     // free (one: none beside the caller's), or as many as were set.
     void readSharesFollowTheSetting()
