@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -24,18 +25,23 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace benchwindow {
 
 class PaintCount : public QObject {
 public:
     int paints = 0;
+    double firstPaintMs = -1; // when the first paint began, from `clock`'s start
+    const QElapsedTimer* clock = nullptr;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++paints;
+        if (e->type() == QEvent::Paint && paints++ == 0 && clock)
+            firstPaintMs = double(clock->nsecsElapsed()) / 1e6;
         return false;
     }
 };
@@ -48,6 +54,17 @@ struct Timing {
     // pointer showed by then (-1: no statement).
     double firstStatementMs = -1;
     bool busyByThen = false;
+    // The click's handler returned (the list laid out, its first page
+    // written), and the first paint of the list began, from the click.
+    double handlerMs = -1;
+    double firstPaintMs = -1;
+    // Pages the process touched for the first time (minor faults): memory
+    // asked of the system anew, each page mapped one at a time, which on a
+    // virtual machine costs tens of microseconds a page.
+    long pageFaults = 0;
+    // The statements of the program's own thread, each with its time from
+    // the click, in their order.
+    std::vector<std::pair<double, QString>> statements;
 };
 
 // Shows the window (at the size a user's screen gives it) once, before any
@@ -58,6 +75,13 @@ inline void Show(QWidget& window)
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     QApplication::processEvents();
+}
+
+// The process's minor page faults so far (every thread's).
+inline long MinorFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
 }
 
 // Handles events until `count` has seen a paint and a pass finds nothing
@@ -81,25 +105,34 @@ inline void Settle(const PaintCount& count, const QElapsedTimer& t)
 inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
 {
     PaintCount count;
-    painted->installEventFilter(&count);
     QElapsedTimer t;
+    count.clock = &t;
+    painted->installEventFilter(&count);
     Timing r;
     // Statements of the helper threads (a footer's shares) are left aside.
-    sql::setStatementObserver([&r, &t](const QString&, const Binds&) {
-        if (r.firstStatementMs >= 0 || QThread::currentThread() != QApplication::instance()->thread())
+    sql::setStatementObserver([&r, &t](const QString& statement, const Binds&) {
+        if (QThread::currentThread() != QApplication::instance()->thread())
             return;
-        r.firstStatementMs = double(t.nsecsElapsed()) / 1e6;
+        const double at = double(t.nsecsElapsed()) / 1e6;
+        r.statements.emplace_back(at, statement.simplified());
+        if (r.firstStatementMs >= 0)
+            return;
+        r.firstStatementMs = at;
         const QCursor* pointer = QApplication::overrideCursor();
         r.busyByThen = pointer && pointer->shape() == Qt::WaitCursor;
     });
+    const long faults = MinorFaults();
     t.start();
     const std::clock_t cpu = std::clock();
     action();
+    r.handlerMs = double(t.nsecsElapsed()) / 1e6;
     Settle(count, t);
     sql::setStatementObserver(nullptr);
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+    r.pageFaults = MinorFaults() - faults;
     r.paints = count.paints;
+    r.firstPaintMs = count.firstPaintMs;
     painted->removeEventFilter(&count);
     return r;
 }
@@ -149,6 +182,16 @@ struct Timeline {
                         (s[i + 1].first - s[i].first) / 1000.0, qPrintable(s[i].second));
     }
 };
+
+// Where a window's figures were taken: the platform (offscreen paints into
+// memory, xcb onto a display) and whether Qt's accessibility bridge is on
+// (then every change of a shown view is told to it, as on a desktop whose
+// assistive technology bus runs).
+inline QString Platform()
+{
+    return QStringLiteral("%1, accessibility %2")
+        .arg(QGuiApplication::platformName(), QAccessible::isActive() ? QStringLiteral("on") : QStringLiteral("off"));
+}
 
 // The machine is shared: the load beside each figure says how far the wall
 // clock may be trusted.

@@ -12,6 +12,8 @@
 //   MERLO_TEST_PG=...               the same on PostgreSQL
 //   MERLO_BENCH_KEEP=file           keep a copy of the generated SQLite database
 //   MERLO_BENCH_DB=file             reuse such a copy instead of generating
+//                                   (opened in place and written: upgraded,
+//                                   the searches logged; give it a copy)
 //   MERLO_BENCH_DB=address          a PostgreSQL database of the program's,
 //                                   filled on the first run and kept
 //   MERLO_BENCH_ALL=1               also the month without words sorted by a
@@ -20,12 +22,34 @@
 //   MERLO_BENCH_GRAB=file.png       a picture of the window with subtotal rows
 //   MERLO_BENCH_WINDOW=1            the window's searches and the month taken
 //                                   apart only, no raw query of the whole list
+//   MERLO_BENCH_MAIN=1              the month searched in the finder opened
+//                                   from the main window only (as the clerk
+//                                   has it), MERLO_BENCH_RUNS times (3)
+//   MERLO_BENCH_SHARES=n[,m...]     SQLite: the footer shared over n read
+//                                   connections (1: none, 0: as the machine's
+//                                   free cores say) whatever the machine's
+//                                   free cores; several: the main window's
+//                                   searches take turns with each
+//   MERLO_BENCH_DAYS=n              the period searched: n days from 1 June
+//                                   (30)
+//
+// The finder opened from the main window (a maximised MDI child of the
+// logged-in program) is timed in every run; on a display (QT_QPA_PLATFORM=xcb
+// under bench/window-session, which can start the assistive technology bus)
+// it paints as on a desktop, and each figure says whether Qt's accessibility
+// bridge was on.
 
 #include "BenchKeptDb.h"
 #include "BenchPlans.h"
 #include "BenchWindow.h"
 #include "GridLayouts.h"
+#include "LateCheck.h"
+#include "ModalDialogs.h"
+#include "OpenedWindow.h"
 #include "Permissions.h"
+#include "RegisterWindows.h"
+#include "Settings.h"
+#include "UNILOGIN.h"
 #include "ReportRunner.h"
 #include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
@@ -36,6 +60,7 @@
 #include "TestUsers.h"
 #include "grid/StringGrid.h"
 #include "uniData.h"
+#include "uniMain.h"
 #include "unisalebillmanagement.h"
 #include "window/ReportWindow.h"
 
@@ -46,6 +71,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -253,6 +280,98 @@ void snapshotCost()
     }
 }
 
+
+// One search's figures as the user waits for them, with where the time went:
+// the statements of the program's thread (each from the click), the click's
+// handler returned, the first paint.
+void printTiming(int round, const char* what, const benchwindow::Timing& r, int rows, double load)
+{
+    std::printf("round %d: %s %lld ms (processor %ld ms, handler done at %.0f ms, first paint at %.0f ms, %d paints, "
+                "%ld pages faulted in, %d grid rows, %s, load %.1f)\n",
+                round, what, r.wallMs, r.processorMs, r.handlerMs, r.firstPaintMs, r.paints, r.pageFaults, rows,
+                qPrintable(benchwindow::Platform()), load);
+    for (const auto& [at, statement] : r.statements)
+        std::printf("    %7.1f ms  %s\n", at, qPrintable(statement.left(110)));
+}
+
+// The finder as the clerk has it: the main window logged in on the same
+// database, 销售查单 clicked on its sales page (the finder opens as a
+// maximised MDI child and lists its own days at once), then the month
+// searched, 搜索 to the painted list.
+void fromMainWindow(const report::Filters& month, int runs, const QList<int>& shareCounts)
+{
+    settings::Write(settings::NetType, QStringLiteral("0"));
+    settings::Write(settings::DataPath, ConnectionString);
+    RegisterBuiltWindows();
+    TfrmMain main;
+    testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
+        d->edUser->setEditText(QStringLiteral("系统管理员"));
+        d->edPassword->clear();
+        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+    });
+    QElapsedTimer t;
+    t.start();
+    main.show();
+    // The start-up is done when its timers run.
+    while (!(LoginOK && main.AutoShowTimer->isActive()) && t.elapsed() < 120000)
+        QTest::qWait(20);
+    if (!LoginOK) {
+        std::printf("main window: the login failed\n");
+        return;
+    }
+    // The first-use questions wait for another start.
+    main.TimerFirst->stop();
+    std::printf("main window: logged in %lld ms (%s)\n", t.elapsed(), qPrintable(benchwindow::Platform()));
+    // A large file is checked whole after the login; the clerk's search
+    // comes later.
+    t.restart();
+    while (frmData && dbfault::stillChecking(*frmData))
+        QTest::qWait(100);
+    if (t.elapsed() > 200)
+        std::printf("main window: the file's check after the login ended %lld ms later\n", t.elapsed());
+    QTest::qWait(200);
+
+    QTest::mouseClick(main.navButton(1), Qt::LeftButton);
+    QTest::qWait(100);
+    const double openLoad = benchwindow::LoadAverage();
+    t.restart();
+    const std::clock_t cpu = std::clock();
+    QTest::mouseClick(main.button(QStringLiteral("x4")), Qt::LeftButton);
+    auto* finder = testkit::OpenedWindow<Tfrmsalebillmanagement>(main);
+    if (!finder) {
+        std::printf("main window: 销售查单 did not open\n");
+        return;
+    }
+    benchwindow::PaintCount opened;
+    finder->advgrid->view()->viewport()->installEventFilter(&opened);
+    benchwindow::Settle(opened, t);
+    finder->advgrid->view()->viewport()->removeEventFilter(&opened);
+    std::printf("main window: 销售查单 clicked to its painted list %lld ms (processor %ld ms, %d grid rows, %s, "
+                "load %.1f)\n",
+                t.elapsed(), long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), finder->advgrid->rowCount(),
+                qPrintable(benchwindow::Platform()), openLoad);
+
+    for (int round = 0; round < runs; ++round) {
+        for (int shares : shareCounts) {
+            sql::SetReadShares(shares);
+            finder->setDates(month.from, month.to);
+            finder->edcs->setEditText(month.words);
+            QTest::qWait(50);
+            const double load = benchwindow::LoadAverage();
+            const int sharesNow = sql::ReadShares();
+            const benchwindow::Timing r =
+                benchwindow::ClickToPainted(finder->sbsearch, finder->advgrid->view()->viewport());
+            const QString what = QStringLiteral("main window's finder, %1 days without words, footer shares %2%3, "
+                                                "搜索 to painted")
+                                     .arg(month.from.daysTo(month.to) + 1)
+                                     .arg(sharesNow)
+                                     .arg(shares == 0 ? QStringLiteral(" (the machine's)") : QString());
+            printTiming(round, qPrintable(what), r, finder->advgrid->rowCount(), load);
+        }
+    }
+    sql::SetReadShares(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -295,6 +414,19 @@ int main(int argc, char** argv)
     };
     report::Filters month = f;
     month.words.clear();
+    if (const int days = qEnvironmentVariableIntValue("MERLO_BENCH_DAYS"); days > 0)
+        month.to = month.from.addDays(days - 1);
+    QList<int> shareCounts;
+    for (const QString& n : qEnvironmentVariable("MERLO_BENCH_SHARES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        shareCounts << std::max(0, n.toInt());
+    if (shareCounts.isEmpty())
+        shareCounts << 0;
+    sql::SetReadShares(shareCounts.first());
+    const int runs = qEnvironmentVariableIntValue("MERLO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("MERLO_BENCH_RUNS") : 3;
+    if (qEnvironmentVariableIsSet("MERLO_BENCH_MAIN")) {
+        fromMainWindow(month, runs, shareCounts);
+        return 0;
+    }
     const int rawRounds = qEnvironmentVariableIsSet("MERLO_BENCH_WINDOW") ? 0 : 3;
     for (int round = 0; round < rawRounds; ++round) {
         std::printf("round %d, words \"%s\"\n", round, qPrintable(f.words));
@@ -320,9 +452,8 @@ int main(int argc, char** argv)
             const benchwindow::Timing r = benchwindow::ClickToPainted(w.sbsearch, w.advgrid->view()->viewport());
             // Processor time beside the wall clock: on a shared machine the
             // wall clock counts the waits for a processor too.
-            std::printf("round %d: window, %s, 搜索 to painted %lld ms (processor %ld ms, %d paints, %d grid rows, "
-                        "load %.1f)\n",
-                        round, what, r.wallMs, r.processorMs, r.paints, w.advgrid->rowCount(), load);
+            printTiming(round, qPrintable(QStringLiteral("window alone, %1, 搜索 to painted").arg(QLatin1String(what))),
+                        r, w.advgrid->rowCount(), load);
         }
     };
     search(f, "two words");
@@ -340,8 +471,11 @@ int main(int argc, char** argv)
         QTest::qWait(500);
         w.grab().save(qEnvironmentVariable("MERLO_BENCH_GRAB"));
     }
-    if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL"))
+    if (!qEnvironmentVariableIsSet("MERLO_BENCH_ALL")) {
+        w.hide();
+        fromMainWindow(month, runs, shareCounts);
         return 0;
+    }
     // The month without words, then sorted.
     w.edcs->setEditText(QString());
     w.sbsearchClick();

@@ -5,6 +5,7 @@
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -232,7 +233,36 @@ std::optional<std::vector<qint64>> FindRowsAtOnce(const RowSearch& search, const
 
 namespace {
 int g_readShares = 0; // fixed by SetReadShares; 0: the machine's free cores
+
+// The threads runnable on the machine at this moment besides the caller
+// (Linux: the fourth field of /proc/loadavg counts the reader too); -1
+// where that cannot be read.
+int runnableOthers()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = f.readLine(256).split(' ');
+    bool ok = false;
+    const int running = fields.value(3).split('/').value(0).toInt(&ok);
+    return ok && running > 0 ? running - 1 : -1;
+}
+
 } // namespace
+
+int FreeCores(int cores, double lastMinute, int runnableOthers)
+{
+    // What other work runs keeps its cores: connections beside it would
+    // only wait for them (and make the caller wait for the slowest).
+    const int busy = std::max(int(std::max(0.0, lastMinute)), runnableOthers);
+    return std::max(0, cores - busy);
+}
+
+int ReadSharesFor(int freeCores)
+{
+    constexpr int kLeastShares = 3;
+    return freeCores < kLeastShares ? 1 : std::min(freeCores, kMostConnections);
+}
 
 int ReadShares()
 {
@@ -240,13 +270,12 @@ int ReadShares()
         return g_readShares;
     int cores = QThread::idealThreadCount();
 #ifdef Q_OS_UNIX
-    // What other work runs keeps its cores: connections beside it would
-    // only wait for them (and make the caller wait for the slowest).
     double load = 0;
-    if (getloadavg(&load, 1) == 1)
-        cores -= int(load);
+    if (getloadavg(&load, 1) != 1)
+        load = 0;
+    cores = FreeCores(cores, load, runnableOthers());
 #endif
-    return std::clamp(cores, 1, kMostConnections);
+    return ReadSharesFor(cores);
 }
 
 void SetReadShares(int shares)
@@ -536,6 +565,12 @@ private:
             if (aside.open()) {
                 try {
                     setUpSession(aside);
+                    // A sum read aside runs beside the program's connection,
+                    // which keeps a core busy already: helper processes pay
+                    // only over a long list (some months of lines). Each one
+                    // started costs a tenth of a second on a busy machine,
+                    // three times a month's footer summed alone.
+                    QSqlQuery(aside).exec(QStringLiteral("SET parallel_setup_cost TO 100000"));
                     std::lock_guard<std::mutex> lock(m_mutex);
                     m_key = key;
                     return aside;

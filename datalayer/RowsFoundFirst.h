@@ -84,11 +84,23 @@ private:
     QString m_exported;
 };
 
-// How many read connections work at once here: the cores the machine has
-// free (its processors less the load of the last minute), at least 1 (none
-// beside the caller's), at most a few. SetReadShares(n) fixes it (0: the
+// How many read connections work at once here: ReadSharesFor the cores the
+// machine has free (FreeCores of its processors, the load of the last
+// minute and the threads runnable now). SetReadShares(n) fixes it (0: the
 // machine's again).
 int ReadShares();
+// The read connections for that many free cores: 1 (none beside the
+// caller's) below three, else as many, at most a few. Each connection opened
+// for a search maps its own cache afresh and reads all of the period's
+// lines for its share: two shared a month's footer no faster than one
+// summed it.
+int ReadSharesFor(int freeCores);
+// The cores of `cores` that other work leaves free: less the load of the
+// last minute or the threads runnable now besides the caller
+// (runnableOthers; -1 unknown), whichever is more. Work started a moment
+// ago shows in the minute's average only slowly, and a moment's pause
+// hides long work: either keeps its cores.
+int FreeCores(int cores, double lastMinute, int runnableOthers);
 void SetReadShares(int shares);
 QString RowShare();
 // ReadSnapshot::readShares on a snapshot of its own (no transaction open

@@ -437,6 +437,14 @@ LazyTable::LinePlacer LazyTable::placeRows(QSqlQuery& q, const std::vector<size_
             source[i] = rec.indexOf(m_defFields[i].name);
     }
     const int voidSource = m_voidField.isEmpty() ? -1 : rec.indexOf(m_voidField);
+    // Room for the values of every line picked at once: grown value by
+    // value, a first page would be copied a dozen times into memory the
+    // system maps afresh each time.
+    size_t lines = 0;
+    for (size_t k : picked)
+        lines += size_t(m_pages->blocks[k].lines);
+    if (const size_t needed = m_values.size() + lines * size_t(n); needed > m_values.capacity())
+        m_values.reserve(std::max(needed, 2 * m_values.capacity()));
     LinePlacer placer(*m_pages, picked, rec);
     while (q.next()) {
         const int r = placer.place(q);

@@ -1,6 +1,8 @@
 #include "RowArrays.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -25,10 +27,95 @@ bool huge(std::size_t bytes)
 }
 #endif
 
+// Blocks freed inside a Reuse, by size; a search builds its arrays on one
+// thread, but a block may be freed on another.
+constexpr std::size_t kKeptLeast = std::size_t(256) << 10;
+// A search keeps no more than this for its next arrays.
+constexpr std::size_t kKeptMost = std::size_t(256) << 20;
+
+struct Kept {
+    void* block;
+    std::size_t bytes;
+};
+
+struct Keeping {
+    std::mutex mutex;
+    int depth = 0; // Reuse objects alive
+    std::vector<Kept> blocks;
+    std::size_t bytes = 0;
+};
+
+Keeping& keeping()
+{
+    static Keeping k;
+    return k;
+}
+
+// Blocks kept are asked for again by their size as the arrays ask for it:
+// rounded up, so a list a few lines longer still finds its block.
+std::size_t keptSize(std::size_t bytes)
+{
+    constexpr std::size_t step = std::size_t(64) << 10;
+    return bytes >= kKeptLeast ? (bytes + step - 1) / step * step : bytes;
+}
+
+void freeBlock(void* p, std::size_t bytes) noexcept;
+
+// A kept block of that size; none found, the kept ones are freed: the new
+// arrays are not the old ones', and the search should not hold both.
+void* take(std::size_t bytes)
+{
+    std::vector<Kept> unlike;
+    {
+        Keeping& k = keeping();
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it) {
+            if (it->bytes == bytes) {
+                void* block = it->block;
+                k.bytes -= bytes;
+                k.blocks.erase(it);
+                return block;
+            }
+        }
+        unlike.swap(k.blocks);
+        k.bytes = 0;
+    }
+    for (const Kept& b : unlike)
+        freeBlock(b.block, b.bytes);
+    return nullptr;
+}
+
+bool keep(void* block, std::size_t bytes)
+{
+    Keeping& k = keeping();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    if (k.depth == 0 || k.bytes + bytes > kKeptMost)
+        return false;
+    k.blocks.push_back({block, bytes});
+    k.bytes += bytes;
+    return true;
+}
+
+void freeBlock(void* p, std::size_t bytes) noexcept
+{
+#if defined(__linux__)
+    if (huge(bytes)) {
+        std::free(p);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
 } // namespace
 
 void* allocate(std::size_t bytes)
 {
+    bytes = keptSize(bytes);
+    if (bytes >= kKeptLeast) {
+        if (void* block = take(bytes))
+            return block;
+    }
 #if defined(__linux__)
     if (huge(bytes)) {
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -48,13 +135,44 @@ void release(void* p, std::size_t bytes) noexcept
 {
     if (!p)
         return;
-#if defined(__linux__)
-    if (huge(bytes)) {
-        std::free(p);
-        return;
+    bytes = keptSize(bytes);
+    try {
+        if (bytes >= kKeptLeast && keep(p, bytes))
+            return;
+    } catch (...) {
+        // No room to note it: freed at once.
     }
-#endif
-    ::operator delete(p);
+    freeBlock(p, bytes);
+}
+
+Reuse::Reuse() noexcept
+{
+    Keeping& k = keeping();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    ++k.depth;
+}
+
+Reuse::~Reuse()
+{
+    std::vector<Kept> left;
+    {
+        Keeping& k = keeping();
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        if (--k.depth > 0)
+            return;
+        left.swap(k.blocks);
+        k.bytes = 0;
+    }
+    for (const Kept& b : left)
+        freeBlock(b.block, b.bytes);
+    returnFreedPages();
+}
+
+std::size_t keptBytes() noexcept
+{
+    Keeping& k = keeping();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    return k.bytes;
 }
 
 void returnFreedPages() noexcept

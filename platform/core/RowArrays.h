@@ -18,6 +18,23 @@ void release(void* p, std::size_t bytes) noexcept;
 // each search of a long list would otherwise leave the process larger.
 void returnFreedPages() noexcept;
 
+// A search of a long list, from letting go of its last result to its new
+// one shown. Meanwhile a block of rows freed (a quarter megabyte and more)
+// stays mapped for the next block asked of its size, as the new result
+// mostly is the old one's: memory taken afresh is mapped a page at a time
+// on first use, which a virtual machine pays tens of microseconds a page
+// for. At its end what was not taken again is freed and the heap's free
+// pages go back to the system (returnFreedPages).
+class Reuse {
+public:
+    Reuse() noexcept;
+    ~Reuse();
+    Reuse(const Reuse&) = delete;
+    Reuse& operator=(const Reuse&) = delete;
+};
+// The bytes of the blocks kept for reuse now (none outside a Reuse).
+std::size_t keptBytes() noexcept;
+
 } // namespace rowarrays
 
 template <class T>

@@ -285,6 +285,9 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
     // A run on the window's opening or a page of its own comes here without
     // a search request.
     const BusyCursor busy;
+    // The last result's row blocks serve the new one; what they do not
+    // serve, and the run's own reading, are freed at the end.
+    const rowarrays::Reuse reuse;
     StringGrid& g = grid ? *grid : *advgrid;
     QStringList layoutFields;
     if (def->layout.isEmpty()) {
@@ -308,8 +311,6 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
         report::RunLazy(*def, filters, report::Patterns::fromSysParas(), layoutFields));
     m_lazy = table;
     fillGrid(g, std::move(table));
-    // The last result and the run's own reading are freed by now.
-    rowarrays::returnFreedPages();
 }
 
 const report::Table& ReportWindow::lastTable() const
@@ -344,13 +345,13 @@ void ReportWindow::showTable(const QList<report::Column>& columns, const report:
 void ReportWindow::showTable(const QList<report::Column>& columns, const QList<report::ColumnBand>& bands,
                              const report::Table& table, StringGrid* grid)
 {
+    const rowarrays::Reuse reuse; // the last result's row blocks serve the new one
     StringGrid& g = grid ? *grid : *advgrid;
     LayOutColumns(g, columns, 3);
     ApplyHeaderBands(g, bands);
     m_lazy.reset();
     m_table = table;
     fillGrid(g, m_table);
-    rowarrays::returnFreedPages(); // the last result is freed by now
 }
 
 int ReportWindow::currentPage() const

@@ -349,6 +349,13 @@ private slots:
         row = aside.row();
         QVERIFY(row.has_value());
         QCOMPARE(row->value(QStringLiteral("merlo_lines")).toInt(), 2);
+        // The connection aside weighs helper processes dearer than the
+        // program's own does: a month's sum is read by one process there.
+        const QString setupCost = QStringLiteral("SELECT current_setting('parallel_setup_cost')::float8 AS cost");
+        row = sql::RowAside(setupCost, {}).row();
+        QVERIFY(row.has_value());
+        QVERIFY(row->value(QStringLiteral("cost")).toDouble() >= 100000);
+        QVERIFY(sql::scalar(setupCost).toDouble() < 100000);
     }
 
 private:

@@ -1,6 +1,7 @@
 // The allocator of long lists' per-row arrays: blocks past the huge-page
 // size and below it keep their values as the array grows through both and
-// shrinks again, and each is given back the way it was taken.
+// shrinks again, and each is given back the way it was taken; inside a
+// search's Reuse a block freed serves the next one asked of its size.
 
 #include "RowArrays.h"
 
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TestRowArrays : public QObject {
@@ -41,6 +43,43 @@ private slots:
         QCOMPARE(heads.front(), QStringLiteral("1"));
         QCOMPARE(heads.back(), QStringLiteral("合计"));
         QVERIFY(heads[300'000].isEmpty());
+    }
+
+    void aSearchReusesTheLastResultsBlocks()
+    {
+        using Rows = std::vector<qint64, RowsAllocator<qint64>>;
+        const size_t lines = 78'000; // about 600 kB
+        {
+            const rowarrays::Reuse search;
+            auto last = std::make_unique<Rows>(lines, 7);
+            const qint64* block = last->data();
+            last.reset();
+            QVERIFY(rowarrays::keptBytes() >= lines * sizeof(qint64));
+            // A list a few lines longer finds the same block.
+            Rows next(lines + 30, 1);
+            QCOMPARE(next.data(), block);
+            QCOMPARE(next.back(), qint64(1));
+            QCOMPARE(rowarrays::keptBytes(), size_t(0));
+            // A block of another size is freed, not kept beside it.
+            auto other = std::make_unique<Rows>(lines * 2, 2);
+            other.reset();
+            QVERIFY(rowarrays::keptBytes() > 0);
+            Rows third(lines / 2, 3);
+            QCOMPARE(rowarrays::keptBytes(), size_t(0));
+            auto kept = std::make_unique<Rows>(lines, 4);
+            kept.reset();
+            QVERIFY(rowarrays::keptBytes() > 0);
+        }
+        // The search over, nothing stays kept; nor outside one.
+        QCOMPARE(rowarrays::keptBytes(), size_t(0));
+        auto alone = std::make_unique<Rows>(lines, 5);
+        alone.reset();
+        QCOMPARE(rowarrays::keptBytes(), size_t(0));
+        // Small blocks are left to the usual allocation.
+        const rowarrays::Reuse search;
+        auto small = std::make_unique<Rows>(1000, 6);
+        small.reset();
+        QCOMPARE(rowarrays::keptBytes(), size_t(0));
     }
 };
 
