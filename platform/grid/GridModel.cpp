@@ -1,7 +1,9 @@
-// GridModel's storage: the rows and columns, cells as text, row and cell
-// attributes, the footer row, rows and columns inserted, removed and moved,
-// and the batched updates.
+// GridModel: the grid's cells as the view sees them. Every change of the
+// cells is told to the view here, once at the end of an update; the cells
+// themselves (GridCells) tell nobody.
 #include "GridModel.h"
+
+#include <QFont>
 
 #include <algorithm>
 
@@ -25,12 +27,12 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
 
 int GridModel::lastDataRow() const
 {
-    return m_rows - 1 - (footerRow() >= 0 ? 1 : 0);
+    return gridRows() - 1 - (footerRow() >= 0 ? 1 : 0);
 }
 
 int GridModel::footerRow() const
 {
-    return (m_footer && m_rows >= 2) ? m_rows - 1 : -1;
+    return (m_footer && gridRows() >= 2) ? gridRows() - 1 : -1;
 }
 
 int GridModel::viewRows() const
@@ -38,90 +40,34 @@ int GridModel::viewRows() const
     return std::max(0, lastDataRow());
 }
 
-const QString& GridModel::emptyText()
-{
-    static const QString empty;
-    return empty;
-}
-
-QString& GridModel::textRef(int col, int row) const
-{
-    if (col == 0)
-        return m_heads[size_t(row)];
-    std::vector<QString>& r = m_body[size_t(row)];
-    if (r.empty())
-        r.resize(size_t(m_cols));
-    return r[size_t(col)];
-}
-
-int GridModel::rowsStored() const
-{
-    return int(std::count_if(m_body.begin(), m_body.end(), [](const std::vector<QString>& r) { return !r.empty(); }));
-}
-
 void GridModel::resizeStorage(int rows, int cols)
 {
-    if (m_pendingCount > 0) {
-        if (cols != m_cols) {
-            fillPendingRows();
-        } else {
-            for (size_t r = size_t(rows); r < m_waiting.size(); ++r)
-                m_pendingCount -= m_waiting[r] > 0 ? 1 : 0;
-            m_waiting.resize(size_t(rows), 0);
-            if (m_pendingCount == 0)
-                dropFiller();
-        }
-    }
-    // Rows dropped first, so a change of columns touches only the rows kept.
-    if (size_t(rows) < m_body.size()) {
-        m_heads.resize(size_t(rows));
-        m_body.resize(size_t(rows));
-        m_rowAttrs.resize(size_t(rows));
-    }
-    if (cols != m_cols) {
-        for (std::vector<QString>& r : m_body) {
-            if (!r.empty())
-                r.resize(size_t(cols));
-        }
-        m_columns.resize(size_t(cols));
-        for (RowAttr& ra : m_rowAttrs) {
-            // An empty hash asked for a writable begin() would allocate one
-            // for every row of a long list.
-            if (ra.cells.isEmpty())
-                continue;
-            for (auto it = ra.cells.begin(); it != ra.cells.end();)
-                it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
-        }
-    }
-    m_heads.resize(size_t(rows));
-    m_body.resize(size_t(rows));
-    m_rowAttrs.resize(size_t(rows));
-    m_rows = rows;
-    m_cols = cols;
+    m_cells.resize(rows, cols);
+    m_columns.resize(size_t(cols));
 }
 
 void GridModel::setGridRows(int rows)
 {
     rows = std::max(rows, 1);
-    if (rows == m_rows)
+    if (rows == gridRows())
         return;
     const int before = viewRows();
     if (updating()) {
-        resizeStorage(rows, m_cols);
+        resizeStorage(rows, gridCols());
         return;
     }
     // Work out the view rows after the change without touching storage yet.
     const int after = std::max(0, rows - 1 - ((m_footer && rows >= 2) ? 1 : 0));
     if (after > before) {
         beginInsertRows({}, before, after - 1);
-        resizeStorage(rows, m_cols);
+        resizeStorage(rows, gridCols());
         endInsertRows();
     } else if (after < before) {
         beginRemoveRows({}, after, before - 1);
-        resizeStorage(rows, m_cols);
+        resizeStorage(rows, gridCols());
         endRemoveRows();
     } else {
-        resizeStorage(rows, m_cols);
+        resizeStorage(rows, gridCols());
     }
     if (m_footer)
         emit headerDataChanged(Qt::Vertical, 0, std::max(0, after - 1));
@@ -130,19 +76,20 @@ void GridModel::setGridRows(int rows)
 void GridModel::setGridCols(int cols)
 {
     cols = std::max(cols, 1);
-    if (cols == m_cols)
+    const int before = gridCols();
+    if (cols == before)
         return;
     if (updating()) {
-        resizeStorage(m_rows, cols);
+        resizeStorage(gridRows(), cols);
         return;
     }
-    if (cols > m_cols) {
-        beginInsertColumns({}, m_cols, cols - 1);
-        resizeStorage(m_rows, cols);
+    if (cols > before) {
+        beginInsertColumns({}, before, cols - 1);
+        resizeStorage(gridRows(), cols);
         endInsertColumns();
     } else {
-        beginRemoveColumns({}, cols, m_cols - 1);
-        resizeStorage(m_rows, cols);
+        beginRemoveColumns({}, cols, before - 1);
+        resizeStorage(gridRows(), cols);
         endRemoveColumns();
     }
 }
@@ -162,10 +109,7 @@ void GridModel::setFooter(bool on)
 
 QString GridModel::cell(int col, int row) const
 {
-    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
-        return {};
-    ensureRow(row);
-    return text(col, row);
+    return m_cells.cell(col, row);
 }
 
 void GridModel::changed(int col, int row)
@@ -187,14 +131,8 @@ void GridModel::changed(int col, int row)
 
 void GridModel::setCell(int col, int row, const QString& text)
 {
-    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
-        return;
-    ensureRow(row);
-    // An empty text on a row holding none needs no room.
-    if (this->text(col, row) == text)
-        return;
-    textRef(col, row) = text;
-    changed(col, row);
+    if (m_cells.setCell(col, row, text))
+        changed(col, row);
 }
 
 void GridModel::clearCells()
@@ -202,81 +140,33 @@ void GridModel::clearCells()
     const bool reset = !updating();
     if (reset)
         beginResetModel();
-    dropFiller();
-    for (QString& s : m_heads)
-        s.clear();
-    for (std::vector<QString>& r : m_body)
-        std::vector<QString>().swap(r);
-    for (RowAttr& ra : m_rowAttrs)
-        ra = RowAttr();
+    m_cells.clear();
     if (reset)
         endResetModel();
 }
 
 void GridModel::clearRowCells(int row)
 {
-    if (row < 0 || row >= m_rows)
+    if (!m_cells.clearRow(row) || updating())
         return;
-    if (m_pendingCount > 0 && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0) {
-        // Cleared before it was ever written: the filler must not write it later.
-        m_waiting[size_t(row)] = 0;
-        if (--m_pendingCount == 0)
-            dropFiller();
-    }
-    m_heads[size_t(row)].clear();
-    std::vector<QString>().swap(m_body[size_t(row)]);
-    for (auto& ca : m_rowAttrs[size_t(row)].cells)
-        ca.checked = false;
-    if (!updating() && row >= 1 && row <= lastDataRow()) {
-        emit dataChanged(index(toModelRow(row), 0), index(toModelRow(row), m_cols - 1));
+    if (row >= 1 && row <= lastDataRow()) {
+        emit dataChanged(index(toModelRow(row), 0), index(toModelRow(row), gridCols() - 1));
         emit headerDataChanged(Qt::Vertical, toModelRow(row), toModelRow(row));
-    } else if (!updating()) {
-        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    } else {
+        emit headerDataChanged(Qt::Horizontal, 0, gridCols() - 1);
     }
-}
-
-GridModel::RowAttr& GridModel::rowAttr(int row)
-{
-    return m_rowAttrs[size_t(row)];
-}
-
-const GridModel::RowAttr* GridModel::rowAttrIf(int row) const
-{
-    if (row < 0 || row >= m_rows)
-        return nullptr;
-    const RowAttr& ra = m_rowAttrs[size_t(row)];
-    return ra.empty() ? nullptr : &ra;
-}
-
-const GridModel::CellAttr* GridModel::cellAttr(int col, int row) const
-{
-    const RowAttr* ra = rowAttrIf(row);
-    if (!ra)
-        return nullptr;
-    auto it = ra->cells.constFind(col);
-    return it == ra->cells.cend() ? nullptr : &it.value();
-}
-
-GridModel::CellAttr& GridModel::cellAttrRef(int col, int row)
-{
-    return m_rowAttrs[size_t(row)].cells[col];
 }
 
 void GridModel::insertGridRows(int row, int count)
 {
     if (count <= 0)
         return;
-    const int limit = footerRow() >= 0 ? footerRow() : m_rows;
+    const int limit = footerRow() >= 0 ? footerRow() : gridRows();
     row = std::clamp(row, 1, limit);
     const bool tell = !updating();
     if (tell)
         beginInsertRows({}, toModelRow(row), toModelRow(row) + count - 1);
-    m_heads.insert(m_heads.begin() + row, size_t(count), QString());
-    m_body.insert(m_body.begin() + row, size_t(count), std::vector<QString>());
-    m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
-    if (m_pendingCount > 0)
-        m_waiting.insert(m_waiting.begin() + row, size_t(count), 0);
-    m_rows += count;
+    m_cells.insertRows(row, count);
     if (tell)
         endInsertRows();
 }
@@ -289,17 +179,7 @@ void GridModel::removeGridRows(int row, int count)
     const bool tell = !updating();
     if (tell)
         beginRemoveRows({}, toModelRow(row), toModelRow(row) + count - 1);
-    m_heads.erase(m_heads.begin() + row, m_heads.begin() + row + count);
-    m_body.erase(m_body.begin() + row, m_body.begin() + row + count);
-    m_rowAttrs.erase(m_rowAttrs.begin() + row, m_rowAttrs.begin() + row + count);
-    if (m_pendingCount > 0) {
-        for (int r = row; r < row + count; ++r)
-            m_pendingCount -= m_waiting[size_t(r)] > 0 ? 1 : 0;
-        m_waiting.erase(m_waiting.begin() + row, m_waiting.begin() + row + count);
-        if (m_pendingCount == 0)
-            dropFiller();
-    }
-    m_rows -= count;
+    m_cells.removeRows(row, count);
     if (tell)
         endRemoveRows();
 }
@@ -312,74 +192,57 @@ void GridModel::moveGridRow(int from, int to)
     const bool tell = !updating();
     if (tell)
         beginMoveRows({}, toModelRow(from), toModelRow(from), {}, toModelRow(to > from ? to + 1 : to));
-    const auto rotateRows = [from, to](auto& rows) {
-        auto first = rows.begin() + std::min(from, to);
-        auto end = rows.begin() + std::max(from, to) + 1;
-        if (from < to)
-            std::rotate(first, first + 1, end);
-        else
-            std::rotate(first, end - 1, end);
-    };
-    rotateRows(m_heads);
-    rotateRows(m_body);
-    auto af = m_rowAttrs.begin() + std::min(from, to);
-    auto ae = m_rowAttrs.begin() + std::max(from, to) + 1;
-    if (from < to)
-        std::rotate(af, af + 1, ae);
-    else
-        std::rotate(af, ae - 1, ae);
-    if (m_pendingCount > 0) {
-        auto wf = m_waiting.begin() + std::min(from, to);
-        auto we = m_waiting.begin() + std::max(from, to) + 1;
-        if (from < to)
-            std::rotate(wf, wf + 1, we);
-        else
-            std::rotate(wf, we - 1, we);
-    }
+    m_cells.moveRow(from, to);
     if (tell)
         endMoveRows();
 }
 
 void GridModel::moveGridColumn(int from, int to)
 {
-    if (from == to || from < 1 || to < 1 || from >= m_cols || to >= m_cols)
+    if (from == to || from < 1 || to < 1 || from >= gridCols() || to >= gridCols())
         return;
-    // The filler writes the columns in their first order.
-    fillPendingRows();
-    auto rotateSpan = [&](auto first, auto last) {
-        // first..last inclusive; the element at `from` goes to `to`.
-        if (from < to)
-            std::rotate(first, first + 1, last + 1);
-        else
-            std::rotate(first, last, last + 1);
-    };
+    m_cells.moveColumn(from, to);
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
-    for (int r = 0; r < m_rows; ++r) {
-        if (std::vector<QString>& texts = m_body[size_t(r)]; !texts.empty())
-            rotateSpan(texts.begin() + lo, texts.begin() + hi);
-        QHash<int, CellAttr>& cells = m_rowAttrs[size_t(r)].cells;
-        if (!cells.isEmpty()) {
-            QHash<int, CellAttr> moved;
-            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-                int c = it.key();
-                if (c == from)
-                    c = to;
-                else if (from < to && c > from && c <= to)
-                    --c;
-                else if (from > to && c >= to && c < from)
-                    ++c;
-                moved.insert(c, it.value());
-            }
-            cells.swap(moved);
-        }
-    }
-    rotateSpan(m_columns.begin() + lo, m_columns.begin() + hi);
+    if (from < to)
+        std::rotate(m_columns.begin() + lo, m_columns.begin() + lo + 1, m_columns.begin() + hi + 1);
+    else
+        std::rotate(m_columns.begin() + lo, m_columns.begin() + hi, m_columns.begin() + hi + 1);
     if (!updating()) {
         if (viewRows() > 0)
             emit dataChanged(index(0, lo), index(viewRows() - 1, hi));
         emit headerDataChanged(Qt::Horizontal, lo, hi);
     }
+}
+
+void GridModel::sortData(int col, Qt::SortOrder order)
+{
+    const int first = 1;
+    const std::vector<int> perm = m_cells.sortedRows(col, first, lastDataRow(), order);
+    if (perm.empty())
+        return;
+    const bool tell = !updating();
+    if (tell)
+        emit layoutAboutToBeChanged();
+    m_cells.permuteRows(perm, first);
+    if (tell)
+        emit layoutChanged();
+}
+
+void GridModel::setRowFiller(RowFiller fill, RowHead head)
+{
+    // The header and footer rows never wait.
+    m_cells.setRowFiller(std::move(fill), std::move(head), 1, lastDataRow());
+}
+
+void GridModel::readAhead(int first, int last) const
+{
+    m_cells.readAhead(std::max(first, 1), std::min(last, lastDataRow()));
+}
+
+void GridModel::fillRows(int first, int last) const
+{
+    m_cells.fillRows(std::max(first, 1), std::min(last, lastDataRow()));
 }
 
 void GridModel::beginUpdate()
@@ -394,4 +257,191 @@ void GridModel::endUpdate()
         return;
     if (--m_updateDepth == 0)
         endResetModel();
+}
+
+// --- as the view sees it
+
+bool GridModel::canEdit(int col, int row) const
+{
+    if (col <= 0 || row < 1 || row > lastDataRow())
+        return false;
+    if (canEditCell) {
+        if (const auto v = canEditCell(col, row))
+            return *v;
+    }
+    return m_editable && !m_columns[size_t(col)].readOnly;
+}
+
+QColor GridModel::effectiveColor(int col, int row) const
+{
+    if (getCellColor) {
+        if (const auto v = getCellColor(col, row))
+            return *v;
+    }
+    if (const CellAttr* ca = cellAttr(col, row); ca && ca->color.isValid())
+        return ca->color;
+    if (const RowAttr* ra = rowAttrIf(row); ra && ra->color.isValid())
+        return ra->color;
+    if (row >= 1 && col < gridCols() && m_columns[size_t(col)].color.isValid())
+        return m_columns[size_t(col)].color;
+    return {};
+}
+
+bool GridModel::effectiveBold(int col, int row) const
+{
+    if (getCellBold) {
+        if (const auto v = getCellBold(col, row))
+            return *v;
+    }
+    const CellAttr* ca = cellAttr(col, row);
+    return ca && ca->bold;
+}
+
+Qt::Alignment GridModel::effectiveAlignment(int col, int row) const
+{
+    if (getAlignment) {
+        if (const auto v = getAlignment(col, row))
+            return *v;
+    }
+    if (const CellAttr* ca = cellAttr(col, row); ca && ca->alignment)
+        return ca->alignment;
+    if (row == 0)
+        return Qt::AlignCenter;
+    if (col < gridCols() && m_columns[size_t(col)].alignment)
+        return m_columns[size_t(col)].alignment;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : viewRows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : gridCols();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int col = index.column();
+    const int row = toGridRow(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_cells.cell(col, row);
+    case Qt::ToolTipRole: {
+        const QString& text = m_cells.cell(col, row);
+        const QString shown = cellHints ? text : QString();
+        const std::optional<QString> hint = getCellHint && row > 0 ? getCellHint(col, row) : std::nullopt;
+        if (hint && !hint->isEmpty())
+            return shown.isEmpty() ? *hint : shown + QLatin1Char('\n') + *hint;
+        if (!shown.isEmpty())
+            return shown;
+        return {};
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(effectiveAlignment(col, row));
+    case Qt::BackgroundRole: {
+        const QColor c = effectiveColor(col, row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::CheckStateRole: {
+        const CellAttr* ca = cellAttr(col, row);
+        if (ca && ca->hasCheck)
+            return ca->checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    case Qt::FontRole: {
+        const CellAttr* ca = cellAttr(col, row);
+        const bool bold = effectiveBold(col, row);
+        const bool italic = ca && ca->italic;
+        if (!bold && !italic)
+            return {};
+        QFont f;
+        f.setBold(bold);
+        f.setItalic(italic);
+        return f;
+    }
+    case Qt::ForegroundRole: {
+        const CellAttr* ca = cellAttr(col, row);
+        return ca && ca->textColor.isValid() ? QVariant(ca->textColor) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const int col = index.column();
+    const int row = toGridRow(index.row());
+    if (role == Qt::EditRole) {
+        if (!canEdit(col, row))
+            return false;
+        if (m_cells.setCell(col, row, value.toString()))
+            emit dataChanged(index, index);
+        emit cellEdited(col, row);
+        return true;
+    }
+    if (role == Qt::CheckStateRole) {
+        const CellAttr* ca = cellAttr(col, row);
+        if (!ca || !ca->hasCheck || !canEdit(col, row))
+            return false;
+        const bool checked = value.toInt() == Qt::Checked;
+        cellAttrRef(col, row).checked = checked;
+        emit dataChanged(index, index);
+        emit checkToggled(col, row, checked);
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = index.column();
+    const int row = toGridRow(index.row());
+    if (canEdit(col, row)) {
+        const CellAttr* ca = cellAttr(col, row);
+        f |= (ca && ca->hasCheck) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= gridCols())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_cells.writtenCell(section, 0);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(effectiveAlignment(section, 0));
+        case Qt::ToolTipRole:
+            return cellHints ? QVariant(m_cells.writtenCell(section, 0)) : QVariant();
+        default:
+            return {};
+        }
+    }
+    const int row = toGridRow(section);
+    if (row < 1 || row >= gridRows())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_cells.rowHead(row);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(effectiveAlignment(0, row) == (Qt::AlignLeft | Qt::AlignVCenter)
+                                       ? Qt::Alignment(Qt::AlignCenter)
+                                       : effectiveAlignment(0, row));
+    default:
+        return {};
+    }
 }

@@ -1,26 +1,22 @@
 #pragma once
-// The storage behind StringGrid: every cell of the grid as text, row 0 the
-// header, column 0 the row numbers, and the last row the footer when the
-// grid shows one. The view sees only the data rows; the header row and
-// column 0 reach it as header data. Column 0 is kept apart, and a row's
-// other texts take room only once one of them is written: a long list
-// costs a pointer or so per row until its rows are read.
-// A long list may leave its rows' texts to a row filler: each row is written
-// the first time anything reads it (the view paints only the rows in sight),
-// and every change that moves texts around writes all the rows first, so the
-// grid reads exactly as if it had been filled whole.
+// The item model behind StringGrid: its cells (GridCells) as the view sees
+// them, row 0 the header, column 0 the row numbers, and the last row the
+// footer when the grid shows one. The view sees only the data rows; the
+// header row and column 0 reach it as header data. Every change of the
+// cells is told to the view here; the columns' settings, the footer, what
+// may be edited and the per-cell hooks of the windows live here too.
 
-#include "RowArrays.h"
+#include "GridCells.h"
 #include "grid/TCols.h"
 
 #include <QAbstractTableModel>
-#include <QCollator>
 #include <QColor>
-#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The editor a cell gets when the user edits it.
@@ -36,10 +32,6 @@ enum class CellEditor {
 
 // "edFloat", "edDateEdit", "edEditBtn", "edComboEdit" (exact); anything else Default.
 CellEditor editorFromName(const QString& name);
-
-// How the grid orders texts: Chinese names in pinyin order, numbers within
-// texts by their value.
-QCollator SortCollator();
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -59,20 +51,8 @@ public:
         // whole or not at all, as figures are, whatever they look like.
         bool whole = false;
     };
-    struct CellAttr {
-        QColor color;
-        Qt::Alignment alignment;
-        bool hasCheck = false;
-        bool checked = false;
-        bool bold = false;
-        bool italic = false;
-        QColor textColor; // invalid: the view's own
-    };
-    struct RowAttr {
-        QColor color;
-        QHash<int, CellAttr> cells;
-        bool empty() const { return !color.isValid() && cells.isEmpty(); }
-    };
+    using CellAttr = GridCells::CellAttr;
+    using RowAttr = GridCells::RowAttr;
 
     // Hooks a window sets to decide per cell, in the manner of grid events.
     // Each returns std::nullopt to leave the grid's own answer.
@@ -87,11 +67,11 @@ public:
     explicit GridModel(QObject* parent = nullptr);
 
     // Grid geometry (header row and column 0 included; the footer counts as a row).
-    int gridRows() const { return m_rows; }
+    int gridRows() const { return m_cells.rows(); }
     // Whether anything was written to the row: a long list's rows are
     // written as they come into sight, the others read as empty.
-    bool rowWritten(int row) const { return row >= 0 && row < m_rows && !m_body[size_t(row)].empty(); }
-    int gridCols() const { return m_cols; }
+    bool rowWritten(int row) const { return m_cells.rowWritten(row); }
+    int gridCols() const { return m_cells.cols(); }
     void setGridRows(int rows);
     void setGridCols(int cols);
     int firstDataRow() const { return 1; }
@@ -108,12 +88,12 @@ public:
     Column& column(int col) { return m_columns[col]; }
     const Column& column(int col) const { return m_columns[col]; }
 
-    RowAttr& rowAttr(int row);
-    const RowAttr* rowAttrIf(int row) const;
-    const CellAttr* cellAttr(int col, int row) const;
+    RowAttr& rowAttr(int row) { return m_cells.rowAttr(row); }
+    const RowAttr* rowAttrIf(int row) const { return m_cells.rowAttrIf(row); }
+    const CellAttr* cellAttr(int col, int row) const { return m_cells.cellAttr(col, row); }
     // Bold by the hook, else by the cell's own attribute.
     bool effectiveBold(int col, int row) const;
-    CellAttr& cellAttrRef(int col, int row);
+    CellAttr& cellAttrRef(int col, int row) { return m_cells.cellAttrRef(col, row); }
 
     // Rows move with their texts and attributes.
     void insertGridRows(int row, int count);
@@ -134,8 +114,8 @@ public:
     // row number): the row header shows and measures it without writing the
     // row, and the filler finds it in cells[0]; a long list then keeps no
     // text per row until the row is read.
-    using RowFiller = std::function<void(int row, QString* cells)>;
-    using RowHead = std::function<QString(int row)>;
+    using RowFiller = GridCells::RowFiller;
+    using RowHead = GridCells::RowHead;
     void setRowFiller(RowFiller fill, RowHead head = {});
     // The texts one column of rows still waiting would get from the filler,
     // told without writing the rows, so a sort of a long list keeps only
@@ -143,14 +123,14 @@ public:
     // number rows[k], or returns false when it cannot tell (the sort then
     // asks the filler row by row, keeping only the column). A filler with a
     // peek leaves column 0 alone. Set after the filler; dropped with it.
-    using ColumnPeek = std::function<bool(int col, const std::vector<int>& rows, std::vector<QString>& texts)>;
-    void setColumnPeek(ColumnPeek peek);
+    using ColumnPeek = GridCells::ColumnPeek;
+    void setColumnPeek(ColumnPeek peek) { m_cells.setColumnPeek(std::move(peek)); }
     // Told the filler's row numbers of the waiting rows a paint is about to
     // show, before the filler is asked for them one by one: a filler whose
     // rows come from a database reads them in one go (the rows in sight of
     // a sorted long list lie far apart). Set after the filler; dropped with it.
-    using RowsAhead = std::function<void(const std::vector<int>& rows)>;
-    void setRowsAhead(RowsAhead ahead);
+    using RowsAhead = GridCells::RowsAhead;
+    void setRowsAhead(RowsAhead ahead) { m_cells.setRowsAhead(std::move(ahead)); }
     // The waiting rows among grid rows first..last handed to RowsAhead.
     void readAhead(int first, int last) const;
     // Writes the rows still waiting among grid rows first..last, told to
@@ -162,25 +142,23 @@ public:
     // had before), or returns false when it cannot tell (the filler is then
     // asked row by row, into rows the grid does not keep). Set after the
     // filler; dropped with it.
-    using RowsPeek = std::function<bool(const std::vector<int>& rows, std::vector<QString>& cells)>;
-    void setRowsPeek(RowsPeek peek);
+    using RowsPeek = GridCells::RowsPeek;
+    void setRowsPeek(RowsPeek peek) { m_cells.setRowsPeek(std::move(peek)); }
     // Grid rows first..last as cell() reads them, handed in order to
     // take(row, texts) with texts[c] the text of column c. Waiting rows stay
     // waiting: an export of a long list keeps none of the rows it reads.
-    void readRowsUnkept(int first, int last, const std::function<void(int row, const QString* texts)>& take) const;
+    void readRowsUnkept(int first, int last, const std::function<void(int row, const QString* texts)>& take) const
+    {
+        m_cells.readRowsUnkept(first, last, take);
+    }
     // Writes every row still waiting (a sort, a sum over all rows).
-    void fillPendingRows();
-    int pendingRows() const { return m_pendingCount; }
+    void fillPendingRows() { m_cells.fillPendingRows(); }
+    int pendingRows() const { return m_cells.pendingRows(); }
     // A cell's text as written so far: a row still waiting reads empty and
     // stays waiting (measuring widths must not read a long list whole).
-    const QString& writtenCell(int col, int row) const
-    {
-        if (row < 0 || row >= m_rows || col < 0 || col >= m_cols)
-            return emptyText();
-        return text(col, row);
-    }
+    const QString& writtenCell(int col, int row) const { return m_cells.writtenCell(col, row); }
     // Rows whose texts beyond column 0 take room (written or set).
-    int rowsStored() const;
+    int rowsStored() const { return m_cells.rowsStored(); }
 
     // Between begin and end the model may change wholesale and tells the
     // view once, at the end.
@@ -215,59 +193,10 @@ signals:
 
 private:
     int viewRows() const;
-    // A cell's text; an empty one for a row nothing was written to.
-    const QString& text(int col, int row) const
-    {
-        if (col == 0)
-            return m_heads[size_t(row)];
-        const std::vector<QString>& r = m_body[size_t(row)];
-        return r.empty() ? emptyText() : r[size_t(col)];
-    }
-    // The cell to write, the row's room made first.
-    QString& textRef(int col, int row) const;
-    static const QString& emptyText();
     void resizeStorage(int rows, int cols);
     void changed(int col, int row);
-    // The row's texts, written by the filler if it still waits.
-    void ensureRow(int row) const
-    {
-        if (m_pendingCount > 0 && row >= 0 && size_t(row) < m_waiting.size() && m_waiting[size_t(row)] > 0)
-            fillRow(row);
-    }
-    void fillRow(int row) const;
-    // Column 0 of waiting row `row` as the filler is handed it: the text set
-    // before, else the head of the filler's row `source`.
-    QString headToFill(int row, int source) const;
-    // Column 0 as a fill leaves it: the filler's text, unless a sort fixed
-    // the heads (`fixed`), the text set before then.
-    void keepFixedHead(int row, bool fixed, QString& head) const;
-    void dropFiller();
-    // sortData's stages: the column's texts of data rows first..first+n-1
-    // (rows still waiting told without writing them), then the rows put in
-    // the order found (perm[i] the row that goes to first + i).
-    std::vector<QString> sortKeys(int col, int first, int n);
-    void reorderRows(const std::vector<int>& perm, int first);
 
-    int m_rows = 0;
-    int m_cols = 0;
-    // mutable: a const read may write a waiting row's texts.
-    // Per row: column 0, and the row's texts by column (room for every
-    // column, 0 unused) or nothing while all of them are empty.
-    mutable std::vector<QString, RowsAllocator<QString>> m_heads;
-    mutable std::vector<std::vector<QString>, RowsAllocator<std::vector<QString>>> m_body;
-    // While a filler is set: per grid row, the filler's row number of a row
-    // still waiting (rows move with their number), 0 for a written row.
-    mutable RowFiller m_filler;
-    mutable RowHead m_head;
-    mutable ColumnPeek m_peek;
-    mutable RowsAhead m_ahead;
-    mutable RowsPeek m_rowsPeek;
-    // A sort fixed every waiting row's number in its place: the filler's
-    // column 0 no longer counts.
-    mutable bool m_headsFixed = false;
-    mutable std::vector<int, RowsAllocator<int>> m_waiting;
-    mutable int m_pendingCount = 0;
-    std::vector<RowAttr, RowsAllocator<RowAttr>> m_rowAttrs; // sized like the rows
+    GridCells m_cells;
     std::vector<Column> m_columns;
     bool m_footer = false;
     bool m_editable = false;

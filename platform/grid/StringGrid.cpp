@@ -2,15 +2,14 @@
 
 #include "GridDelegate.h"
 #include "GridFooter.h"
+#include "GridWidths.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <optional>
 
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
@@ -19,6 +18,7 @@ StringGrid::StringGrid(QWidget* parent) : QWidget(parent)
     setUpView();
     setUpDelegate();
     m_footer = new GridFooter(m_view, m_model, m_footerSpans, this);
+    m_widths = new GridWidths(m_model, m_view, m_delegate, m_header, m_footer, m_footerSpans, this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -68,25 +68,13 @@ void StringGrid::setUpDelegate()
         emit editorOpened(editor, c, r);
     };
     m_delegate->currentIndex = [this] { return m_view->currentIndex(); };
-    m_delegate->figureCut = [this](int col, int missing) { noteCutFigure(col, missing); };
     m_view->setItemDelegate(m_delegate);
-    m_view->viewport()->installEventFilter(this);
 }
 
 void StringGrid::connectModel()
 {
     connect(m_model, &GridModel::cellEdited, this, &StringGrid::cellValidate);
     connect(m_model, &GridModel::checkToggled, this, &StringGrid::checkBoxClick);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
-    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int c = first; c <= last; ++c)
-            applyColumn(c);
-    });
-    // A cell changed on screen widens its column before the view paints it.
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-        if (m_fitFigures && tl.isValid() && br.isValid())
-            fitInSight(GridModel::toGridRow(tl.row()), GridModel::toGridRow(br.row()), tl.column(), br.column());
-    });
     auto repaintFooter = [this] { m_footer->update(); };
     connect(m_model, &QAbstractItemModel::headerDataChanged, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::rowsInserted, m_footer, repaintFooter);
@@ -97,20 +85,7 @@ void StringGrid::connectModel()
 void StringGrid::connectView()
 {
     QHeaderView* hh = m_view->horizontalHeader();
-    connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        if (!m_movingSection && !m_view->horizontalHeader()->isSectionHidden(logical) && logical > 0
-            && logical < m_model->gridCols() && newSize > 0) {
-            m_model->column(logical).width = newSize;
-            m_model->column(logical).userSized = true;
-        }
-        m_footer->update();
-    });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
-    // Rows scrolled into sight are measured before the view paints them.
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (m_fitFigures)
-            fitInSight();
-    });
     connect(hh, &QHeaderView::sectionMoved, this, &StringGrid::onSectionMoved);
     connect(hh, &QHeaderView::sectionClicked, this, &StringGrid::onHeaderClicked);
     connect(hh, &QHeaderView::sectionDoubleClicked, this, [this](int c) { emit dblClickCell(c, 0); });
@@ -120,10 +95,6 @@ void StringGrid::connectView()
             [this](const QModelIndex& i) { emit dblClickCell(i.column(), GridModel::toGridRow(i.row())); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur, const QModelIndex& prev) {
-                // The current cell may be drawn bold, and wider.
-                if (m_fitFigures && m_model->activeBold && cur.isValid())
-                    fitInSight(GridModel::toGridRow(cur.row()), GridModel::toGridRow(cur.row()), cur.column(),
-                               cur.column());
                 emit currentCellChanged(
                     cur.isValid() ? cur.column() : -1, cur.isValid() ? GridModel::toGridRow(cur.row()) : -1,
                     prev.isValid() ? prev.column() : -1, prev.isValid() ? GridModel::toGridRow(prev.row()) : -1);
@@ -151,7 +122,7 @@ void StringGrid::setColCount(int cols)
 {
     m_model->setGridCols(cols);
     if (!m_model->updating())
-        applyColumns();
+        m_widths->applyAll();
 }
 
 void StringGrid::setRowCount(int rows)
@@ -420,10 +391,10 @@ void StringGrid::endUpdate()
     // first paint (that paints the view a second time); the view lays out
     // its rows now, so a scroll bar that the new rows bring in narrows it
     // before it paints, not after.
-    changeColumns([this] {
-        applyColumns();
-        if (m_fitFigures)
-            widenFigureColumns();
+    m_widths->change([this] {
+        m_widths->applyAll();
+        if (m_widths->fitFigures())
+            m_widths->widenFigures();
     });
 }
 
@@ -445,33 +416,6 @@ void StringGrid::setRowsAhead(GridModel::RowsAhead ahead)
 void StringGrid::setRowsPeek(GridModel::RowsPeek peek)
 {
     m_model->setRowsPeek(std::move(peek));
-}
-
-bool StringGrid::eventFilter(QObject* watched, QEvent* event)
-{
-    // Shown or grown, the view paints rows it has not shown yet: they are
-    // measured first.
-    if (watched == m_view->viewport() && m_fitFigures
-        && (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_view->viewport()->isVisible())))
-        fitInSight();
-    // The rows the view is about to paint, told to the filler before it is
-    // asked for them one by one, and measured before they are drawn (rows
-    // a sort brought into sight).
-    if (event->type() == QEvent::Paint && watched == m_view->viewport())
-        m_delegate->beginPass();
-    if (event->type() == QEvent::Paint && watched == m_view->viewport()
-        && (m_model->pendingRows() > 0 || m_fitFigures)) {
-        const QRect r = static_cast<QPaintEvent*>(event)->rect();
-        const int top = m_view->rowAt(r.top());
-        const int bottom = m_view->rowAt(r.bottom());
-        const int first = GridModel::toGridRow(top);
-        const int last = GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1);
-        if (top >= 0 && m_fitFigures)
-            fitInSight(first, last, 1, INT_MAX, r);
-        else if (top >= 0)
-            m_model->readAhead(first, last);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // --- current cell and selection
@@ -595,4 +539,240 @@ QWidget* StringGrid::footerWidget() const
 QString StringGrid::footerShownText(int col) const
 {
     return m_footer->shownText(col);
+}
+
+// --- column records
+
+TCols* StringGrid::colRecord(int col)
+{
+    if (col < 0 || col >= colCount())
+        return nullptr;
+    auto& rec = m_model->column(col).record;
+    return rec ? &*rec : nullptr;
+}
+
+const TCols* StringGrid::colRecord(int col) const
+{
+    if (col < 0 || col >= colCount())
+        return nullptr;
+    const auto& rec = m_model->column(col).record;
+    return rec ? &*rec : nullptr;
+}
+
+void StringGrid::setColRecord(int col, const TCols& record)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).record = record;
+}
+
+void StringGrid::clearColRecords()
+{
+    for (int c = 0; c < colCount(); ++c)
+        m_model->column(c).record.reset();
+}
+
+// --- columns
+
+int StringGrid::colWidth(int col) const
+{
+    return (col >= 0 && col < colCount()) ? m_model->column(col).width : 0;
+}
+
+void StringGrid::setColWidth(int col, int width)
+{
+    m_widths->setWidth(col, width);
+}
+
+void StringGrid::setColAlignment(int col, Qt::Alignment a)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col).alignment = a;
+    m_view->viewport()->update();
+}
+
+void StringGrid::setColColor(int col, const QColor& c)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col).color = c;
+    m_view->viewport()->update();
+}
+
+void StringGrid::setColEditor(int col, CellEditor e)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).editor = e;
+}
+
+CellEditor StringGrid::colEditor(int col) const
+{
+    return (col >= 0 && col < colCount()) ? m_model->column(col).editor : CellEditor::Default;
+}
+
+void StringGrid::setColReadOnly(int col, bool readOnly)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).readOnly = readOnly;
+}
+
+void StringGrid::setColComboItems(int col, const QStringList& items)
+{
+    if (col >= 0 && col < colCount())
+        m_model->column(col).comboItems = items;
+}
+
+void StringGrid::resetColumn(int col)
+{
+    if (col < 0 || col >= colCount())
+        return;
+    m_model->column(col) = GridModel::Column();
+    m_widths->apply(col);
+}
+
+void StringGrid::moveColumn(int from, int to)
+{
+    m_model->moveGridColumn(from, to);
+    followColumnMove(from, to);
+    m_widths->applyAll();
+}
+
+void StringGrid::followColumnMove(int from, int to)
+{
+    if (from == to)
+        return;
+    const auto moved = [from, to](int c) {
+        if (c == from)
+            return to;
+        if (from < to && c > from && c <= to)
+            return c - 1;
+        if (from > to && c >= to && c < from)
+            return c + 1;
+        return c;
+    };
+    // Merged footer cells and bands stay with their columns while those
+    // still stand side by side; a column dragged in or out splits them.
+    QList<ColumnSpan> spans;
+    for (const ColumnSpan& s : m_footerSpans) {
+        const int a = moved(s.first);
+        const int b = moved(s.second);
+        if (b - a == s.second - s.first)
+            spans << ColumnSpan(a, b);
+    }
+    m_footerSpans = spans;
+    QList<HeaderBand> bands;
+    for (const HeaderBand& b : m_header->bands()) {
+        const int first = moved(b.firstCol);
+        const int last = moved(b.lastCol);
+        if (last - first == b.lastCol - b.firstCol)
+            bands.append({first, last, b.caption});
+    }
+    if (bands.size() != m_header->bands().size() || !bands.isEmpty())
+        m_header->setBands(bands);
+    m_footer->update();
+}
+
+void StringGrid::setColumnsMovable(bool on)
+{
+    m_view->horizontalHeader()->setSectionsMovable(on);
+}
+
+void StringGrid::onSectionMoved(int logical, int oldVisual, int newVisual)
+{
+    if (m_movingSection)
+        return;
+    Q_UNUSED(logical);
+    // Keep the header's order equal to the model's: the column's texts and
+    // record move in the model instead, so cells(col, row) follows the screen.
+    m_movingSection = true;
+    m_view->horizontalHeader()->moveSection(newVisual, oldVisual);
+    m_movingSection = false;
+    const int to = std::max(1, newVisual);
+    if (to == oldVisual)
+        return;
+    m_model->moveGridColumn(oldVisual, to);
+    followColumnMove(oldVisual, to);
+    m_widths->applyAll();
+    emit columnMoved(oldVisual, to);
+}
+
+// --- header bands
+
+void StringGrid::setHeaderBands(const QList<HeaderBand>& bands)
+{
+    m_header->setBands(bands);
+}
+
+const QList<HeaderBand>& StringGrid::headerBands() const
+{
+    return m_header->bands();
+}
+
+// --- sorting
+
+void StringGrid::setSortOnHeaderClick(bool on)
+{
+    m_sortOnClick = on;
+    m_view->horizontalHeader()->setSortIndicatorShown(on);
+}
+
+void StringGrid::sortByColumn(int col, Qt::SortOrder order)
+{
+    m_model->sortData(col, order);
+    m_sortCol = col;
+    m_sortOrder = order;
+    if (m_sortOnClick)
+        m_view->horizontalHeader()->setSortIndicator(col, order);
+}
+
+void StringGrid::onHeaderClicked(int section)
+{
+    if (!m_sortOnClick || section <= 0)
+        return;
+    const Qt::SortOrder order = (section == m_sortCol && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
+                                                                                            : Qt::AscendingOrder;
+    sortByColumn(section, order);
+}
+
+// --- columns of figures
+
+void StringGrid::setFitFigureColumns(bool on)
+{
+    m_widths->setFitFigures(on);
+}
+
+bool StringGrid::fitFigureColumns() const
+{
+    return m_widths->fitFigures();
+}
+
+void StringGrid::widenFigureColumns(int col)
+{
+    m_widths->widenFigures(col);
+}
+
+void StringGrid::changeColumns(const std::function<void()>& change)
+{
+    m_widths->change(change);
+}
+
+void StringGrid::setColShowsWhole(int col, bool on)
+{
+    if (col <= 0 || col >= colCount() || m_model->column(col).whole == on)
+        return;
+    m_model->column(col).whole = on;
+    m_view->viewport()->update();
+}
+
+bool StringGrid::colShowsWhole(int col) const
+{
+    return col > 0 && col < colCount() && m_model->column(col).whole;
+}
+
+QString StringGrid::cellShownText(int col, int row) const
+{
+    const QModelIndex i = m_model->index(GridModel::toModelRow(row), col);
+    if (!i.isValid() || m_view->isColumnHidden(col))
+        return QString();
+    return m_delegate->shownText(m_widths->cellOption(col, row), i);
 }

@@ -12,21 +12,18 @@
 #include "grid/TCols.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
-#include <QStyleOptionViewItem>
 #include <QWidget>
 
-#include <climits>
 #include <functional>
 #include <optional>
-#include <utility>
 
 class GridDelegate;
-class QTableView;
 class GridFooter;
+class GridWidths;
+class QTableView;
 
 class StringGrid : public QWidget {
     Q_OBJECT
@@ -172,7 +169,7 @@ public:
     // sized to all its texts the same way, and every column to its header
     // caption.
     void setFitFigureColumns(bool on);
-    bool fitFigureColumns() const { return m_fitFigures; }
+    bool fitFigureColumns() const;
     // Widens the columns (all with -1) as a fill would.
     void widenFigureColumns(int col = -1);
     // Column widths set inside `change` (a window sizing its columns) reach
@@ -221,51 +218,27 @@ signals:
     void checkBoxClick(int col, int row, bool checked);
     void columnMoved(int from, int to); // the user dragged a column
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setUpView();
     void setUpDelegate();
     void connectModel();
     void connectView();
-    // A figure of this column was drawn cut by this many pixels (what the
-    // widening before a paint did not foresee).
-    void noteCutFigure(int col, int missing);
-    void widenCutColumns();
-    // The grid rows the view shows at its size and scroll now (first >
-    // last: none, as in a grid not shown).
-    std::pair<int, int> rowsInSight() const;
-    // The rows in sight written if they wait, and the columns firstCol..
-    // lastCol widened to every figure of those among rows firstRow..lastRow,
-    // measured as the paint will draw them. `painting`: the part of the
-    // view a paint about to start draws (the paint draws the new widths).
-    void fitInSight(int firstRow = 1, int lastRow = INT_MAX, int firstCol = 1, int lastCol = INT_MAX,
-                    const QRect& painting = {});
-    // The drawing options of a data cell at its column's width.
-    QStyleOptionViewItem cellOption(int col, int row) const;
-    void applyColumn(int col);
-    void applyColumns();
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onHeaderClicked(int section);
     void followColumnMove(int from, int to);
-    // The width the footer cell's figure needs (0 for a text or a merged cell).
-    int footerFigureWidth(int col) const;
 
     GridModel* m_model;
     QTableView* m_view;
     GridDelegate* m_delegate;
     GridFooter* m_footer;
     GridHeader* m_header;
+    GridWidths* m_widths;
     QList<ColumnSpan> m_footerSpans;
     std::function<std::optional<CellEditor>(int, int)> m_editorHook;
     std::function<QStringList(int, int)> m_comboHook;
     QPointer<QWidget> m_openEditor; // the last cell editor made
     bool m_sortOnClick = false;
-    bool m_fitFigures = true;
-    // Columns whose figures were found without room, with the pixels the
-    // widest of them lacked: widened once painting is done.
-    QHash<int, int> m_cutColumns;
+    // The header's section moved back by us, not dragged by the user.
     bool m_movingSection = false;
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

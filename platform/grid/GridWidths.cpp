@@ -1,31 +1,118 @@
-// StringGrid's columns of figures and codes sized to what they show, before
-// the view paints them, and the text a cell shows at its column's width.
-#include "StringGrid.h"
+#include "GridWidths.h"
 
+#include "GridBands.h"
 #include "GridDelegate.h"
-#include "GridFooter.h"
+#include "GridModel.h"
 
 #include "FittedText.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 
-#include <climits>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
-// --- columns of figures
-
-void StringGrid::setFitFigureColumns(bool on)
+GridWidths::GridWidths(GridModel* model, QTableView* view, GridDelegate* delegate, GridHeader* header,
+                       GridFooter* footer, const QList<GridColumnSpan>& spans, QObject* parent)
+    : QObject(parent), m_model(model), m_view(view), m_delegate(delegate), m_header(header), m_footer(footer),
+      m_spans(spans)
 {
-    m_fitFigures = on;
+    m_delegate->figureCut = [this](int col, int missing) { noteCutFigure(col, missing); };
+    m_view->viewport()->installEventFilter(this);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyAll(); });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int c = first; c <= last; ++c)
+            apply(c);
+    });
+    // A cell changed on screen widens its column before the view paints it.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+        if (m_fitFigures && tl.isValid() && br.isValid())
+            fitInSight(GridModel::toGridRow(tl.row()), GridModel::toGridRow(br.row()), tl.column(), br.column());
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        if (!m_applying && !m_header->isSectionHidden(logical) && logical > 0 && logical < m_model->gridCols()
+            && newSize > 0) {
+            m_model->column(logical).width = newSize;
+            m_model->column(logical).userSized = true;
+        }
+        m_footer->update();
+    });
+    // Rows scrolled into sight are measured before the view paints them.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_fitFigures)
+            fitInSight();
+    });
+    // The current cell may be drawn bold, and wider.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        if (m_fitFigures && m_model->activeBold && cur.isValid())
+            fitInSight(GridModel::toGridRow(cur.row()), GridModel::toGridRow(cur.row()), cur.column(), cur.column());
+    });
 }
 
-void StringGrid::noteCutFigure(int col, int missing)
+// --- widths laid on the view
+
+void GridWidths::setWidth(int col, int width)
 {
-    if (!m_fitFigures || col <= 0 || col >= colCount() || m_model->column(col).userSized)
+    if (col < 0 || col >= m_model->gridCols())
+        return;
+    m_model->column(col).width = std::max(0, width);
+    m_model->column(col).userSized = false;
+    apply(col);
+}
+
+void GridWidths::apply(int col)
+{
+    if (col < 0 || col >= m_model->gridCols())
+        return;
+    const int w = m_model->column(col).width;
+    m_applying = true; // the resizes below are ours, not the user's
+    // Within an update the view is laid out once at its end; told of each
+    // column, it would lay out and paint again after its first paint.
+    const QSignalBlocker quiet(m_model->updating() ? m_header : nullptr);
+    if (col == 0) {
+        QHeaderView* vh = m_view->verticalHeader();
+        vh->setVisible(w > 0);
+        if (w > 0)
+            vh->setFixedWidth(w);
+        m_view->setColumnHidden(0, true);
+    } else {
+        m_view->setColumnHidden(col, w <= 0);
+        if (w > 0)
+            m_view->setColumnWidth(col, w);
+    }
+    m_applying = false;
+    m_footer->update();
+}
+
+void GridWidths::applyAll()
+{
+    for (int c = 0; c < m_model->gridCols(); ++c)
+        apply(c);
+}
+
+void GridWidths::change(const std::function<void()>& change)
+{
+    {
+        const QSignalBlocker quiet(m_header);
+        change();
+    }
+    if (m_view->isVisible())
+        m_view->doItemsLayout();
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+// --- columns of figures
+
+void GridWidths::noteCutFigure(int col, int missing)
+{
+    if (!m_fitFigures || col <= 0 || col >= m_model->gridCols() || m_model->column(col).userSized)
         return;
     // Not while the view paints: the column widens once it is done, to
     // what the widest figure cut in it needs.
@@ -36,27 +123,19 @@ void StringGrid::noteCutFigure(int col, int missing)
         QTimer::singleShot(0, this, [this] { widenCutColumns(); });
 }
 
-void StringGrid::widenCutColumns()
+void GridWidths::widenCutColumns()
 {
     const QHash<int, int> cut = std::exchange(m_cutColumns, {});
     for (auto it = cut.cbegin(); it != cut.cend(); ++it) {
-        if (it.key() >= colCount())
+        if (it.key() >= m_model->gridCols())
             continue;
         const GridModel::Column& column = m_model->column(it.key());
         if (!column.userSized && column.width > 0 && it.value() > column.width)
-            setColWidth(it.key(), it.value());
+            setWidth(it.key(), it.value());
     }
 }
 
-QString StringGrid::cellShownText(int col, int row) const
-{
-    const QModelIndex i = m_model->index(GridModel::toModelRow(row), col);
-    if (!i.isValid() || m_view->isColumnHidden(col))
-        return QString();
-    return m_delegate->shownText(cellOption(col, row), i);
-}
-
-QStyleOptionViewItem StringGrid::cellOption(int col, int row) const
+QStyleOptionViewItem GridWidths::cellOption(int col, int row) const
 {
     QStyleOptionViewItem opt;
     opt.initFrom(m_view->viewport());
@@ -85,14 +164,14 @@ bool mayBeFigure(const QString& t)
 
 } // namespace
 
-void StringGrid::widenFigureColumns(int only)
+void GridWidths::widenFigures(int only)
 {
     // The rows in sight are written now, so the first paint finds them
     // measured.
     const auto [firstInSight, lastInSight] = rowsInSight();
     if (firstInSight <= lastInSight)
         m_model->fillRows(firstInSight, lastInSight);
-    const int last = lastDataRow();
+    const int last = m_model->lastDataRow();
     const QStyle* style = m_view->style();
     // The width a text needs: the style's margins either side and the grid line.
     const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1)
@@ -107,7 +186,7 @@ void StringGrid::widenFigureColumns(int only)
         if (m_model->rowWritten(r))
             written.push_back(r);
     }
-    for (int c = std::max(1, only); c < colCount() && (only < 0 || c == only); ++c) {
+    for (int c = std::max(1, only); c < m_model->gridCols() && (only < 0 || c == only); ++c) {
         const GridModel::Column& column = m_model->column(c);
         if (column.width <= 0 || column.userSized || m_view->isColumnHidden(c))
             continue;
@@ -143,7 +222,7 @@ void StringGrid::widenFigureColumns(int only)
             need = std::max(need, m_delegate->textWidth(t, font) + padding);
         }
         if (need > column.width)
-            setColWidth(c, need);
+            setWidth(c, need);
     }
     // The sample above may miss a figure in sight as long as the longest
     // but wider: the rows in sight are measured whole.
@@ -153,19 +232,7 @@ void StringGrid::widenFigureColumns(int only)
         fitInSight(1, INT_MAX, only, only);
 }
 
-void StringGrid::changeColumns(const std::function<void()>& change)
-{
-    {
-        const QSignalBlocker quiet(m_header);
-        change();
-    }
-    if (m_view->isVisible())
-        m_view->doItemsLayout();
-    m_header->viewport()->update();
-    m_footer->update();
-}
-
-std::pair<int, int> StringGrid::rowsInSight() const
+std::pair<int, int> GridWidths::rowsInSight() const
 {
     const int rows = m_model->rowCount();
     if (rows == 0 || !m_view->viewport()->isVisible())
@@ -179,19 +246,19 @@ std::pair<int, int> StringGrid::rowsInSight() const
     return {GridModel::toGridRow(top), GridModel::toGridRow(bottom)};
 }
 
-void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol, const QRect& painting)
+void GridWidths::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol, const QRect& painting)
 {
     if (!m_fitFigures)
         return;
     const auto [top, bottom] = rowsInSight();
     firstRow = std::max(firstRow, top);
-    lastRow = std::min({lastRow, bottom, lastDataRow()});
+    lastRow = std::min({lastRow, bottom, m_model->lastDataRow()});
     if (firstRow > lastRow)
         return;
     m_model->fillRows(firstRow, lastRow);
     m_delegate->beginPass();
     firstCol = std::max(firstCol, 1);
-    lastCol = std::min(lastCol, colCount() - 1);
+    lastCol = std::min(lastCol, m_model->gridCols() - 1);
     bool widened = false;
     // The view is laid out once below, not told of each column (it would
     // lay out and paint again after the paint to come).
@@ -213,7 +280,7 @@ void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol
             need = std::max(need, column.width + missing);
         }
         if (need > column.width) {
-            setColWidth(c, need);
+            setWidth(c, need);
             widened = true;
         }
     }
@@ -236,25 +303,12 @@ void StringGrid::fitInSight(int firstRow, int lastRow, int firstCol, int lastCol
         m_view->viewport()->update();
 }
 
-void StringGrid::setColShowsWhole(int col, bool on)
+int GridWidths::footerFigureWidth(int col) const
 {
-    if (col <= 0 || col >= colCount() || m_model->column(col).whole == on)
-        return;
-    m_model->column(col).whole = on;
-    m_view->viewport()->update();
-}
-
-bool StringGrid::colShowsWhole(int col) const
-{
-    return col > 0 && col < colCount() && m_model->column(col).whole;
-}
-
-int StringGrid::footerFigureWidth(int col) const
-{
-    const int footer = footerRow();
+    const int footer = m_model->footerRow();
     if (footer <= 0)
         return 0;
-    for (const ColumnSpan& s : m_footerSpans)
+    for (const GridColumnSpan& s : m_spans)
         if (col >= s.first && col <= s.second)
             return 0;
     const QString& text = m_model->writtenCell(col, footer);
@@ -262,4 +316,33 @@ int StringGrid::footerFigureWidth(int col) const
         return 0;
     // drawCell's padding either side and the cell's border.
     return fittedtext::TextWidth(text, m_footer->font()) + 6 + 2;
+}
+
+bool GridWidths::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view->viewport())
+        return QObject::eventFilter(watched, event);
+    // Shown or grown, the view paints rows it has not shown yet: they are
+    // measured first.
+    if (m_fitFigures
+        && (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_view->viewport()->isVisible())))
+        fitInSight();
+    if (event->type() != QEvent::Paint)
+        return QObject::eventFilter(watched, event);
+    // The rows the view is about to paint, told to the filler before it is
+    // asked for them one by one, and measured before they are drawn (rows
+    // a sort brought into sight).
+    m_delegate->beginPass();
+    if (m_model->pendingRows() > 0 || m_fitFigures) {
+        const QRect r = static_cast<QPaintEvent*>(event)->rect();
+        const int top = m_view->rowAt(r.top());
+        const int bottom = m_view->rowAt(r.bottom());
+        const int first = GridModel::toGridRow(top);
+        const int last = GridModel::toGridRow(bottom >= 0 ? bottom : m_model->rowCount() - 1);
+        if (top >= 0 && m_fitFigures)
+            fitInSight(first, last, 1, INT_MAX, r);
+        else if (top >= 0)
+            m_model->readAhead(first, last);
+    }
+    return QObject::eventFilter(watched, event);
 }
