@@ -147,6 +147,8 @@ Result Write(const Request& request)
         if (e.outcomeUnknown()) {
             failed.outcome = Outcome::Unknown;
             failed.lost = savestamp::LostSave{r.id, r.number, QString(), session, true};
+        } else {
+            failed.why = sql::saveFailureText(e, QString());
         }
         return failed;
     }

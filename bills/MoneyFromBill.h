@@ -68,6 +68,9 @@ struct Result {
     QString openAfter; // after a written row, in the pattern
     qint64 id = 0;     // the written row's key
     QString number;    // and its new number
+    // Failed: the database's words, shown in the window's one box after its
+    // own (a storage failure then counts as told and gets no second box).
+    QString why;
 };
 
 // Writes one row of `request.amount` (which the caller has checked to be a

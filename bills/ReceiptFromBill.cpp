@@ -79,7 +79,7 @@ ReceiptWritten WriteReceipt(qint64 interId, const ReceiptCheck& agreed, const QS
     case money::Outcome::Failed:
         break;
     }
-    w.text = Failed;
+    w.text = Failed + r.why;
     return w;
 }
 

@@ -2,7 +2,11 @@
 
 #include "Sql.h"
 
+#include <QList>
+
+#include <argon2.h>
 #include <sodium.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <atomic>
@@ -76,7 +80,100 @@ void md5Block(std::array<std::uint32_t, 4>& state, const unsigned char* p)
     state[3] += d;
 }
 
+// Argon2's work area (64 MiB for the program's limits) in 2 MiB pages where
+// the kernel has them. In 4 KiB pages each of its 16,384 pages costs a fault
+// when first written, and on a busy PC those faults were most of the wait
+// after Return at the login. libsodium maps its own area, so the check runs
+// through libargon2, which takes an allocator.
+int mapWorkArea(std::uint8_t** memory, std::size_t bytes)
+{
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return ARGON2_MEMORY_ALLOCATION_ERROR;
+    (void)madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the pages are small
+    *memory = static_cast<std::uint8_t*>(p);
+    return ARGON2_OK;
+}
+
+void unmapWorkArea(std::uint8_t* memory, std::size_t bytes)
+{
+    munmap(memory, bytes);
+}
+
+// A decimal number of the hash's parameters: digits only, no sign or blank.
+std::optional<std::uint32_t> parameter(const QByteArray& text, const char* name)
+{
+    const QByteArray prefix = QByteArray(name) + '=';
+    if (!text.startsWith(prefix) || text.size() == prefix.size() || text.size() - prefix.size() > 10)
+        return std::nullopt;
+    std::uint64_t v = 0;
+    for (qsizetype i = prefix.size(); i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        v = v * 10 + std::uint64_t(text[i] - '0');
+    }
+    if (v > UINT32_MAX)
+        return std::nullopt;
+    return std::uint32_t(v);
+}
+
+std::optional<QByteArray> unpadded64(const QByteArray& text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
+    // Only the one spelling of the bytes, as libsodium reads it.
+    if (!decoded || decoded.decoded.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals) != text)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
 } // namespace
+
+std::optional<bool> VerifyArgon2id(const QString& typed, const QString& stored)
+{
+    // "$argon2id$v=19$m=<KiB>,t=<passes>,p=1$<salt>$<hash>", as libsodium
+    // writes it; anything else is left to libsodium.
+    const QList<QByteArray> parts = stored.toLatin1().split('$');
+    if (parts.size() != 6 || !parts[0].isEmpty() || parts[1] != "argon2id" || parts[2] != "v=19")
+        return std::nullopt;
+    const QList<QByteArray> limits = parts[3].split(',');
+    if (limits.size() != 3)
+        return std::nullopt;
+    const auto m = parameter(limits[0], "m");
+    const auto t = parameter(limits[1], "t");
+    const auto p = parameter(limits[2], "p");
+    const auto salt = unpadded64(parts[4]);
+    const auto hash = unpadded64(parts[5]);
+    if (!m || !t || !p || !salt || !hash || *p != 1 || *t < 1 || *m < 8 || *m > (1u << 22) || salt->size() < 8
+        || salt->size() > 64 || hash->size() < 16 || hash->size() > 64)
+        return std::nullopt;
+
+    QByteArray pwd = typed.toUtf8();
+    QByteArray saltBytes = *salt;
+    QByteArray out(hash->size(), '\0');
+    argon2_context ctx{};
+    ctx.out = reinterpret_cast<std::uint8_t*>(out.data());
+    ctx.outlen = std::uint32_t(out.size());
+    ctx.pwd = reinterpret_cast<std::uint8_t*>(pwd.data());
+    ctx.pwdlen = std::uint32_t(pwd.size());
+    ctx.salt = reinterpret_cast<std::uint8_t*>(saltBytes.data());
+    ctx.saltlen = std::uint32_t(saltBytes.size());
+    ctx.t_cost = *t;
+    ctx.m_cost = *m;
+    ctx.lanes = 1;
+    ctx.threads = 1;
+    ctx.version = ARGON2_VERSION_13;
+    ctx.allocate_cbk = mapWorkArea;
+    ctx.free_cbk = unmapWorkArea;
+    ctx.flags = ARGON2_DEFAULT_FLAGS;
+    const int rc = argon2_ctx(&ctx, Argon2_id);
+    const bool same = rc == ARGON2_OK && sodium_memcmp(out.constData(), hash->constData(), std::size_t(out.size())) == 0;
+    sodium_memzero(out.data(), std::size_t(out.size()));
+    sodium_memzero(pwd.data(), std::size_t(pwd.size()));
+    if (rc == ARGON2_MEMORY_ALLOCATION_ERROR)
+        return std::nullopt;
+    return same;
+}
 
 // The old program handed the text's UTF-16 storage to its MD5 routine with
 // the number of code units as the byte count, and that routine read every
@@ -201,6 +298,8 @@ bool CheckPassword(const QString& typed, const QString& stored)
     }
     if (!stored.startsWith(QLatin1String("$argon2id$")))
         return false;
+    if (const std::optional<bool> checked = VerifyArgon2id(typed, stored))
+        return *checked;
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = typed.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size()))

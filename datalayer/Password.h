@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <optional>
 
 // The Argon2id limits new hashes are made with. A stored hash made with other
 // limits is replaced at the next successful login.
@@ -35,6 +36,11 @@ QString MakeStoredPassword(const QString& password);
 // value is compared with the old digest, anything else is an Argon2id hash.
 // An empty or unrecognised stored value matches nothing.
 bool CheckPassword(const QString& typed, const QString& stored);
+
+// CheckPassword's check of an Argon2id hash in libsodium's form (version 19,
+// one lane), its work area in large pages; nullopt for any other form or when
+// the memory could not be had (CheckPassword then asks libsodium).
+std::optional<bool> VerifyArgon2id(const QString& typed, const QString& stored);
 
 // The outcome of a login.
 struct LoginOutcome {

@@ -66,7 +66,7 @@ Outcome Pay(qint64 interId, const QString& amountText, const QString& style, con
     case money::Outcome::Failed:
         break;
     }
-    return refuse(Failed, false);
+    return refuse(Failed + r.why, false);
 }
 
 } // namespace procure::payment

@@ -17,6 +17,7 @@
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "OpenedWindow.h"
+#include "ReceiptPanel.h"
 #include "RegisterWindows.h"
 #include "StorageFaults.h"
 #include "SysParas.h"
@@ -466,6 +467,50 @@ private slots:
                                         + dbfault::refusal(sql::readOnlyReason(frmData->connection()));
                 QCOMPARE(boxes.texts(), QStringList(save, refused));
             }
+            boxes.answer(true);
+            w.close();
+        }
+    }
+
+    // Money taken on a saved note while the disk is full: one box, the
+    // receipt's own words with the database's after them, and no receipt.
+    void aRefusedReceiptIsOneBox()
+    {
+        TestDb db;
+        QTemporaryDir backups;
+        fill(db, backups.path());
+        MsgBoxRecorder boxes;
+        {
+            TfrmMain w;
+            logIn(w);
+            w.dispatch(QStringLiteral("x1"));
+            TfrmSaleBill* note = testkit::OpenedWindow<TfrmSaleBill>(w);
+            QVERIFY(note);
+            QCoreApplication::processEvents();
+            const int linesBefore = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt();
+            note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
+            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FXINGHAO), 1, QStringLiteral("BV"));
+            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FPRICE), 1, QStringLiteral("2"));
+            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FQTY), 1, QStringLiteral("5"));
+            QTest::mouseClick(note->spsavebill, Qt::LeftButton);
+            QTest::qWait(50);
+            QCoreApplication::processEvents();
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt(), linesBefore + 1);
+            QTest::mouseClick(note->speditbill, Qt::LeftButton); // money is taken while the note is edited
+            QVERIFY(note->pkuan->isEnabled());
+            boxes.shown.clear();
+            const int receiptsBefore = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan")).toInt();
+            note->pkuan->edwei->setText(QStringLiteral("3"));
+            {
+                storagefaults::FailingWrites failing(SQLITE_FULL);
+                QTest::mouseClick(note->pkuan->btnshoukuan, Qt::LeftButton);
+                QTest::qWait(50);
+                QCoreApplication::processEvents();
+            }
+            const QString refused = QStringLiteral("收款失败！")
+                                    + dbfault::refusal(sql::readOnlyReason(frmData->connection()));
+            QCOMPARE(boxes.texts(), QStringList{refused});
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan")).toInt(), receiptsBefore);
             boxes.answer(true);
             w.close();
         }
