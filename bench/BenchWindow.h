@@ -137,6 +137,27 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
     return r;
 }
 
+// Profiles one stretch alone: under `perf record -D -1 --control
+// fifo:CTL,ACK`, with MERLO_BENCH_PERF_CTL=CTL and MERLO_BENCH_PERF_ACK=ACK,
+// perf records from `on(true)` to `on(false)` only (the pages one search
+// faults in, say, without the start-up's). Nothing without them.
+inline void PerfRecording(bool on)
+{
+    const QByteArray ctl = qgetenv("MERLO_BENCH_PERF_CTL");
+    if (ctl.isEmpty())
+        return;
+    if (FILE* f = std::fopen(ctl.constData(), "w")) {
+        std::fputs(on ? "enable\n" : "disable\n", f);
+        std::fclose(f);
+    }
+    const QByteArray ack = qgetenv("MERLO_BENCH_PERF_ACK");
+    if (FILE* f = ack.isEmpty() ? nullptr : std::fopen(ack.constData(), "r")) {
+        char line[16];
+        (void)std::fgets(line, sizeof line, f);
+        std::fclose(f);
+    }
+}
+
 // Clicks the button as a user does (mouse press and release on it).
 inline Timing ClickToPainted(QAbstractButton* button, QWidget* painted)
 {

@@ -32,6 +32,10 @@
 //                                   searches take turns with each
 //   MERLO_BENCH_DAYS=n              the period searched: n days from 1 June
 //                                   (30)
+//   MERLO_BENCH_PERF_CTL=fifo       perf's control fifo (MERLO_BENCH_PERF_ACK
+//                                   its answers): `perf record -D -1
+//                                   --control fifo:CTL,ACK` records the main
+//                                   window's first search alone
 //
 // The finder opened from the main window (a maximised MDI child of the
 // logged-in program) is timed in every run; on a display (QT_QPA_PLATFORM=xcb
@@ -359,8 +363,13 @@ void fromMainWindow(const report::Filters& month, int runs, const QList<int>& sh
             QTest::qWait(50);
             const double load = benchwindow::LoadAverage();
             const int sharesNow = sql::ReadShares();
+            // MERLO_BENCH_PERF_CTL: perf records the session's first search alone.
+            if (round == 0)
+                benchwindow::PerfRecording(true);
             const benchwindow::Timing r =
                 benchwindow::ClickToPainted(finder->sbsearch, finder->advgrid->view()->viewport());
+            if (round == 0)
+                benchwindow::PerfRecording(false);
             const QString what = QStringLiteral("main window's finder, %1 days without words, footer shares %2%3, "
                                                 "搜索 to painted")
                                      .arg(month.from.daysTo(month.to) + 1)

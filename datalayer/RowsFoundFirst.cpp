@@ -72,6 +72,10 @@ sqlite3* openReader(const QByteArray& file)
     }
     // A reader of a write-ahead log waits only while a writer resets it.
     sqlite3_busy_timeout(db, 2000);
+    // A share is read page after page, each once: a small cache serves it,
+    // and a search's helpers map no cache of SQLite's default size afresh.
+    static const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kReaderCacheKiB);
+    sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
     AddProgramFunctions(db);
     return db;
 }

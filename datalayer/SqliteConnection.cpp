@@ -1,4 +1,5 @@
 #include "SqliteConnection.h"
+#include "HugeBlocks.h"
 #include "SqliteLibrary.h"
 
 #include <QDate>
@@ -25,6 +26,8 @@ QString libraryOf(const void* address)
 
 QString SqliteLibraryProblem()
 {
+    // The check opens a connection: SQLite is set up before it.
+    ConfigureSqlite();
     const void* ours = dlsym(RTLD_DEFAULT, "sqlite3_libversion");
     const void* theirs = nullptr;
     QString driver = QStringLiteral("?");
@@ -60,6 +63,21 @@ void ConfigureSqlite()
     // must not run while another thread uses SQLite.
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // Room for the program's connection's cache of pages of the usual
+        // size, no more than it held without it (the headers counted in);
+        // a larger page, or a page past the room, is allocated as SQLite
+        // does without it. SQLite links every line at once, so the block is
+        // mapped whole at the start (a few huge pages).
+        constexpr int pageBytes = 4096;
+        int header = 0;
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) == SQLITE_OK) {
+            const int lineBytes = (pageBytes + header + 7) / 8 * 8;
+            const int lines = kPageCacheKiB * 1024 / lineBytes;
+            const std::size_t bytes = std::size_t(lineBytes) * std::size_t(lines);
+            void* pool = hugeblocks::map(bytes);
+            if (pool && sqlite3_config(SQLITE_CONFIG_PAGECACHE, pool, lineBytes, lines) != SQLITE_OK)
+                hugeblocks::unmap(pool, bytes);
+        }
         return true;
     }();
     Q_UNUSED(configured);

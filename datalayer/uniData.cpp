@@ -48,13 +48,6 @@ QString DataFolder;
 QString ConnectionString;
 bool LoginOK = false;
 
-namespace {
-
-// SQLite's page cache per connection, in KiB (its default is 2,000).
-constexpr int kPageCacheKiB = 16384;
-
-} // namespace
-
 bool isPostgresAddress(const QString& connectionString)
 {
     return connectionString.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
@@ -167,11 +160,8 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
         QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
-    // A bill's save writes into every index of its line table (over twenty
-    // on the sale lines); with SQLite's default 2 MB those index pages are
-    // read back from the file at every save. The cache fills only with pages
-    // read, so a small file costs no more memory than before.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
+    // The room for it was set aside when SQLite was set up (ConfigureSqlite).
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(sql::kPageCacheKiB));
     return true;
 }
 

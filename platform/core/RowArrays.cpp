@@ -1,12 +1,9 @@
 #include "RowArrays.h"
+#include "HugeBlocks.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -15,17 +12,16 @@ namespace rowarrays {
 
 namespace {
 
-#if defined(__linux__)
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-// Below this a block is left to the usual allocation: the rounding up to
-// whole huge pages would waste more than it saves.
-constexpr std::size_t kLeast = 4 * kHugePage;
+// From three quarters of a huge page on, a block is mapped for itself
+// (hugeblocks): a month's list of some eighty thousand lines has several
+// arrays of about 2 MB, each else faulted in five hundred pages at a time.
+// Below it the usual allocation serves.
+constexpr std::size_t kLeast = std::size_t(3) << 19;
 
 bool huge(std::size_t bytes)
 {
     return bytes >= kLeast;
 }
-#endif
 
 // Blocks freed inside a Reuse, by size; a search builds its arrays on one
 // thread, but a block may be freed on another.
@@ -98,12 +94,10 @@ bool keep(void* block, std::size_t bytes)
 
 void freeBlock(void* p, std::size_t bytes) noexcept
 {
-#if defined(__linux__)
     if (huge(bytes)) {
-        std::free(p);
+        hugeblocks::unmap(p, bytes);
         return;
     }
-#endif
     ::operator delete(p);
 }
 
@@ -116,18 +110,12 @@ void* allocate(std::size_t bytes)
         if (void* block = take(bytes))
             return block;
     }
-#if defined(__linux__)
     if (huge(bytes)) {
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = std::aligned_alloc(kHugePage, rounded);
+        void* p = hugeblocks::map(bytes);
         if (!p)
             throw std::bad_alloc();
-        // Only advice: where the system has no huge pages to give, the
-        // block is paged as any other.
-        madvise(p, rounded, MADV_HUGEPAGE);
         return p;
     }
-#endif
     return ::operator new(bytes);
 }
 
