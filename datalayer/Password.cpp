@@ -1,12 +1,12 @@
 #include "Password.h"
 
+#include "HugeBlocks.h"
 #include "Sql.h"
 
 #include <QList>
 
 #include <argon2.h>
 #include <sodium.h>
-#include <sys/mman.h>
 
 #include <array>
 #include <atomic>
@@ -80,24 +80,23 @@ void md5Block(std::array<std::uint32_t, 4>& state, const unsigned char* p)
     state[3] += d;
 }
 
-// Argon2's work area (64 MiB for the program's limits) in 2 MiB pages where
-// the kernel has them. In 4 KiB pages each of its 16,384 pages costs a fault
-// when first written, and on a busy PC those faults were most of the wait
-// after Return at the login. libsodium maps its own area, so the check runs
-// through libargon2, which takes an allocator.
+// Argon2's work area (64 MiB for the program's limits) in huge pages. In
+// 4 KiB pages each of its 16,384 pages costs a fault when first written, and
+// on a busy PC those faults were most of the wait after Return at the login.
+// libsodium maps its own area, so the check runs through libargon2, which
+// takes an allocator.
 int mapWorkArea(std::uint8_t** memory, std::size_t bytes)
 {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void* p = hugeblocks::map(bytes);
+    if (!p)
         return ARGON2_MEMORY_ALLOCATION_ERROR;
-    (void)madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the pages are small
     *memory = static_cast<std::uint8_t*>(p);
     return ARGON2_OK;
 }
 
 void unmapWorkArea(std::uint8_t* memory, std::size_t bytes)
 {
-    munmap(memory, bytes);
+    hugeblocks::unmap(memory, bytes);
 }
 
 // A decimal number of the hash's parameters: digits only, no sign or blank.
