@@ -440,11 +440,12 @@ void TfrmMain::buildWindowMenu(QMenu* win)
     connect(closew, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
     win->addSeparator();
     addTool(win, QStringLiteral("mshowstautsbar"), QStringLiteral("显示/隐藏状态栏"), &TfrmMain::mshowstautsbarClick);
-    win->addSeparator();
-    // The open child windows are listed below the items.
-    connect(win, &QMenu::aboutToShow, this, [this, win] {
+    // The open child windows are listed below the items: each showing
+    // replaces every entry after this separator.
+    QAction* listStart = win->addSeparator();
+    connect(win, &QMenu::aboutToShow, this, [this, win, listStart] {
         const QList<QAction*> all = win->actions();
-        for (int i = 7; i < all.size(); ++i) {
+        for (qsizetype i = all.indexOf(listStart) + 1; i < all.size(); ++i) {
             win->removeAction(all[i]);
             all[i]->deleteLater();
         }

@@ -523,7 +523,7 @@ void BillEditor::spnewbillClick()
 {
     if (!allowed(action::Edit))
         return;
-    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard
+    if (b_IfEdit && isDirty() && m_kind->asksBeforeDiscard
         && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
                                        + m_kind->displayNameText() + QStringLiteral("吗？")))
         return;
@@ -612,9 +612,14 @@ void BillEditor::FormClose()
         m_controller->rememberWarehouse(stock->currentText());
 }
 
+bool BillEditor::isDirty() const
+{
+    return m_dirty || advgrid->editorHoldsTyping();
+}
+
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    if (b_IfEdit && m_dirty && m_kind->asksBeforeDiscard
+    if (b_IfEdit && isDirty() && m_kind->asksBeforeDiscard
         && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
         e->ignore();
         return;

@@ -138,8 +138,9 @@ public:
 
     // The totals under the grid, computed from the grid now.
     void RefreshTotals();
-    // Unsaved edits since the bill was started, loaded or saved.
-    bool isDirty() const { return m_dirty; }
+    // Unsaved edits since the bill was started, loaded or saved, the text
+    // typed into a cell still open among them.
+    bool isDirty() const;
 
     // The provisional number and the header of a new bill.
     QString header(const QString& column) const { return ptitle->value(column); }

@@ -21,6 +21,9 @@
 namespace {
 
 const char* kKind = "merloEditorKind";
+// Set once the user changes the editor's text; the text the cell gave it
+// clears it (setEditorData).
+const char* kTyped = "merloEditorTyped";
 
 // The line edit of an "edEditBtn" cell with its button at the right.
 class ButtonEdit : public QWidget {
@@ -123,13 +126,50 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     if (w) {
         w->setProperty(kKind, int(kind));
+        watchTyping(w, kind);
         if (editorMade)
             editorMade(w, col, row);
     }
     return w;
 }
 
+void GridDelegate::watchTyping(QWidget* editor, CellEditor kind)
+{
+    const auto typed = [editor] { editor->setProperty(kTyped, true); };
+    switch (kind) {
+    case CellEditor::Date:
+        connect(static_cast<QDateEdit*>(editor), &QDateEdit::dateChanged, editor, typed);
+        break;
+    case CellEditor::EditBtn:
+        connect(static_cast<ButtonEdit*>(editor)->edit, &QLineEdit::textEdited, editor, typed);
+        break;
+    case CellEditor::ComboEdit:
+    case CellEditor::ComboList: {
+        auto* e = static_cast<QComboBox*>(editor);
+        connect(e, &QComboBox::activated, editor, typed);
+        if (e->lineEdit())
+            connect(e->lineEdit(), &QLineEdit::textEdited, editor, typed);
+        break;
+    }
+    default:
+        if (auto* e = qobject_cast<QLineEdit*>(editor))
+            connect(e, &QLineEdit::textEdited, editor, typed);
+        break;
+    }
+}
+
+bool GridDelegate::typedInto(const QWidget* editor)
+{
+    return editor->property(kTyped).toBool();
+}
+
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    fillEditor(editor, index);
+    editor->setProperty(kTyped, false);
+}
+
+void GridDelegate::fillEditor(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
     const auto kind = CellEditor(editor->property(kKind).toInt());

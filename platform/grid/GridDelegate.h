@@ -42,6 +42,9 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Whether the user changed the text of this editor since the cell's
+    // text was put into it.
+    static bool typedInto(const QWidget* editor);
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
@@ -52,6 +55,9 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    // The editor's own signals of a user's change mark it typed into.
+    static void watchTyping(QWidget* editor, CellEditor kind);
+    void fillEditor(QWidget* editor, const QModelIndex& index) const;
     // Fits the option's text into its text rectangle; the pixels a figure
     // (or any text of a column read whole) lost to "###" lacked, 0 when it
     // shows whole or is no figure.

@@ -20,11 +20,11 @@
 
 GridWidths::GridWidths(GridModel* model, QTableView* view, GridDelegate* delegate, GridHeader* header,
                        GridFooter* footer, const QList<GridColumnSpan>& spans, QObject* parent)
-    : QObject(parent), m_model(model), m_view(view), m_delegate(delegate), m_header(header), m_footer(footer),
-      m_spans(spans)
+    : QObject(parent), m_model(model), m_view(view), m_viewport(view->viewport()), m_delegate(delegate),
+      m_header(header), m_footer(footer), m_spans(spans)
 {
     m_delegate->figureCut = [this](int col, int missing) { noteCutFigure(col, missing); };
-    m_view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyAll(); });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
         for (int c = first; c <= last; ++c)
@@ -320,12 +320,12 @@ int GridWidths::footerFigureWidth(int col) const
 
 bool GridWidths::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view->viewport())
+    if (watched != m_viewport)
         return QObject::eventFilter(watched, event);
     // Shown or grown, the view paints rows it has not shown yet: they are
     // measured first.
     if (m_fitFigures
-        && (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_view->viewport()->isVisible())))
+        && (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_viewport->isVisible())))
         fitInSight();
     if (event->type() != QEvent::Paint)
         return QObject::eventFilter(watched, event);

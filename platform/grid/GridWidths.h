@@ -73,6 +73,10 @@ private:
 
     GridModel* m_model;
     QTableView* m_view;
+    // The view's viewport, whose events the filter reads. Kept apart: the
+    // viewport is deleted by the view's destructor, after the view has
+    // stopped being a scroll area, so its last events must not ask the view.
+    QWidget* m_viewport;
     GridDelegate* m_delegate;
     GridHeader* m_header;
     GridFooter* m_footer;

@@ -320,6 +320,12 @@ void StringGrid::endEdit()
     }
 }
 
+bool StringGrid::editorHoldsTyping() const
+{
+    const QWidget* editor = m_openEditor.data();
+    return editor && !editor->isHidden() && GridDelegate::typedInto(editor);
+}
+
 void StringGrid::setCanEditCellHook(std::function<std::optional<bool>(int, int)> f)
 {
     m_model->canEditCell = std::move(f);

@@ -93,6 +93,9 @@ public:
     // kept (cellValidate follows). An editor can outlive a detour to
     // another window, its text not yet in the cell; read the cell after this.
     void endEdit();
+    // Whether an open cell editor holds what the user typed, not yet in
+    // its cell.
+    bool editorHoldsTyping() const;
 
     // Hooks in the manner of grid events; std::nullopt leaves the grid's own answer.
     void setCanEditCellHook(std::function<std::optional<bool>(int col, int row)> f);

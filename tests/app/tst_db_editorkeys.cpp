@@ -316,6 +316,57 @@ private slots:
         QCOMPARE(pickers.shown, 3);
     }
 
+    // What is typed into a cell still open is unsaved work: closing the note
+    // or starting a new one asks first and, answered no, keeps it; a cell
+    // opened and left as it was asks nothing.
+    void typingInAnOpenCellIsUnsavedWork_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("question"); // empty: none
+        const QString close = QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？");
+        const QString renew = QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张送货单吗？");
+        QTest::newRow("memo typed, F12") << fld::FDESCRIPTION << int(Qt::Key_F12) << "gate 2" << close;
+        QTest::newRow("quantity typed, F2") << fld::FQTY << int(Qt::Key_F2) << "5" << renew;
+        QTest::newRow("code typed, F12") << fld::FBIANMA << int(Qt::Key_F12) << "P1" << close;
+        QTest::newRow("memo opened only, F12") << fld::FDESCRIPTION << int(Qt::Key_F12) << "" << QString();
+        QTest::newRow("quantity opened only, F2") << fld::FQTY << int(Qt::Key_F2) << "" << QString();
+    }
+    void typingInAnOpenCellIsUnsavedWork()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, question);
+        Shell s;
+        auto* bill = qobject_cast<BillEditor*>(s.open(1, QStringLiteral("x1")));
+        QVERIFY(bill);
+        QVERIFY(bill->b_IfEdit && !bill->isDirty());
+        BillGrid* g = bill->advgrid;
+        const int col = g->column(field);
+        QVERIFY(col > 0 && !g->isColumnHidden(col));
+        click(g->view()->viewport(), g->cellRect(col, 1).center());
+        QTRY_VERIFY(cellOpen(g));
+        if (!typed.isEmpty())
+            QTest::keyClicks(focused(), typed);
+        s.boxes.answer(false);
+        QTest::keyClick(focused(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        if (question.isEmpty()) {
+            QVERIFY2(s.boxes.shown.empty(), qPrintable(s.boxes.lastText()));
+            if (key == Qt::Key_F12)
+                QTRY_COMPARE(s.w.mdiArea()->subWindowList().size(), 0);
+            else
+                QVERIFY(bill->pResult->text().endsWith(QStringLiteral(" - 新增")));
+            return;
+        }
+        QCOMPARE(s.boxes.lastText(), question);
+        QCOMPARE(s.w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(s.active(), static_cast<QWidget*>(bill));
+        QCOMPARE(shownIn(g, col, 1), typed);
+    }
+
     // A double-click on a line opens the stock pop-up in a new bill too;
     // a click or typing still edits the cell, and F2 starts a new bill.
     void doubleClickOpensTheStockInEveryMode_data()

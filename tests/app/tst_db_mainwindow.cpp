@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -379,6 +380,52 @@ private slots:
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_VERIFY(w.navigationPanel()->isVisible());
         w.AutoShowTimer->stop();
+    }
+
+    void windowMenuListsEachOpenWindowOnce()
+    {
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        w.agbClick(1);
+        QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
+        w.agbClick(4);
+        QTest::mouseClick(w.button(QStringLiteral("c3")), Qt::LeftButton);
+        const QList<QMdiSubWindow*> open = w.mdiArea()->subWindowList();
+        QCOMPARE(open.size(), 2);
+        QMenu* menu = nullptr;
+        for (QAction* a : w.menuBar()->actions()) {
+            if (a->text() == QStringLiteral("窗口(&W)"))
+                menu = a->menu();
+        }
+        QVERIFY(menu);
+        const auto entries = [menu] {
+            QList<QAction*> after;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    after.clear();
+                else
+                    after.append(a);
+            }
+            return after;
+        };
+        // The list is made again at every opening of the menu.
+        for (int opening = 0; opening < 3; ++opening) {
+            menu->popup(QPoint(0, 0));
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+            QStringList titles;
+            for (QAction* a : entries())
+                titles.append(a->text());
+            QCOMPARE(titles, QStringList({open[0]->windowTitle(), open[1]->windowTitle()}));
+        }
+        QCOMPARE(w.mdiArea()->activeSubWindow(), open[1]);
+        entries().first()->trigger();
+        QCOMPARE(w.mdiArea()->activeSubWindow(), open[0]);
+        w.mdiArea()->closeAllSubWindows();
     }
 
     void purchaseStockInOpensOnceFromItsButton()
