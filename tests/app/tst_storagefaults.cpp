@@ -153,6 +153,23 @@ int colors(const QSqlDatabase& db)
     return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cqcolor")).toInt();
 }
 
+// A delivery note opened from the main window with 张记 and one line of BV
+// typed (at `price` where one is given), not saved.
+TfrmSaleBill* noteWithOneLine(TfrmMain& w, const QString& price = QString())
+{
+    w.dispatch(QStringLiteral("x1"));
+    TfrmSaleBill* note = testkit::OpenedWindow<TfrmSaleBill>(w);
+    if (!note)
+        return nullptr;
+    QCoreApplication::processEvents();
+    note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
+    billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FXINGHAO), 1, QStringLiteral("BV"));
+    if (!price.isEmpty())
+        billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FPRICE), 1, price);
+    billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FQTY), 1, QStringLiteral("5"));
+    return note;
+}
+
 } // namespace
 
 class TestStorageFaults : public QObject {
@@ -450,14 +467,9 @@ private slots:
         {
             TfrmMain w;
             logIn(w);
-            w.dispatch(QStringLiteral("x1"));
-            TfrmSaleBill* note = testkit::OpenedWindow<TfrmSaleBill>(w);
+            TfrmSaleBill* note = noteWithOneLine(w);
             QVERIFY(note);
-            QCoreApplication::processEvents();
             QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
-            note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
-            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FXINGHAO), 1, QStringLiteral("BV"));
-            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FQTY), 1, QStringLiteral("5"));
             storagefaults::FailingWrites failing(SQLITE_FULL);
             for (int save = 1; save <= saves; ++save) {
                 QTest::mouseClick(note->spsavebill, Qt::LeftButton);
@@ -483,15 +495,9 @@ private slots:
         {
             TfrmMain w;
             logIn(w);
-            w.dispatch(QStringLiteral("x1"));
-            TfrmSaleBill* note = testkit::OpenedWindow<TfrmSaleBill>(w);
-            QVERIFY(note);
-            QCoreApplication::processEvents();
             const int linesBefore = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt();
-            note->ptitle->setValue(fld::FCS, QStringLiteral("张记"));
-            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FXINGHAO), 1, QStringLiteral("BV"));
-            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FPRICE), 1, QStringLiteral("2"));
-            billkit::typeIntoCell(*note->advgrid, note->advgrid->column(fld::FQTY), 1, QStringLiteral("5"));
+            TfrmSaleBill* note = noteWithOneLine(w, QStringLiteral("2"));
+            QVERIFY(note);
             QTest::mouseClick(note->spsavebill, Qt::LeftButton);
             QTest::qWait(50);
             QCoreApplication::processEvents();
