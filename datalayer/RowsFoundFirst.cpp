@@ -172,6 +172,11 @@ std::optional<QByteArray> sharedFile(const QSqlDatabase& db)
     const char* name = sqlite3_db_filename(lite, "main");
     if (!name || !*name)
         return std::nullopt;
+    // A file opened immutable (a damaged one, or one in a folder nobody may
+    // write) is read by its own connection only: a reader of the plain file
+    // would make a log and shared memory beside it.
+    if (sqlite3_uri_boolean(name, "immutable", 0))
+        return std::nullopt;
     return QByteArray(name);
 }
 

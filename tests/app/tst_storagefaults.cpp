@@ -19,6 +19,7 @@
 #include "OpenedWindow.h"
 #include "ReceiptPanel.h"
 #include "RegisterWindows.h"
+#include "RowsFoundFirst.h"
 #include "StorageFaults.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -299,6 +300,10 @@ private slots:
         damageTheMiddle(db.address());
         const QByteArray before = storedState(db.address());
         const QStringList backupsBefore = QDir(backups.path()).entryList(QDir::Files);
+        // The finder's search and footer read in shares, as on a machine
+        // with cores to spare, whatever this one's load.
+        sql::SetReadShares(4);
+        const auto sharesBack = qScopeGuard([] { sql::SetReadShares(0); });
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
