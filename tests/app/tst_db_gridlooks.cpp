@@ -10,6 +10,7 @@
 #include "FittedText.h"
 #include "GridLayouts.h"
 #include "GuardedTestMain.h"
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "OpenedWindow.h"
@@ -46,21 +47,6 @@ namespace {
 
 const QString kBarcode = QStringLiteral("6901234567892");
 const QString kCode = QStringLiteral("CP-20240601-0007");
-
-void logIn(TfrmMain& w, const TestDb& db)
-{
-    settings::Write(settings::NetType, QStringLiteral("0"));
-    settings::Write(settings::DataPath, db.address());
-    testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-        d->edUser->setEditText(QStringLiteral("系统管理员"));
-        d->edPassword->clear();
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
-    w.show();
-    QTRY_VERIFY(LoginOK);
-    w.TimerFirst->stop();
-    w.AutoShowTimer->stop();
-}
 
 // Two classes, so the list opens on the first; one product with a 13-digit
 // bar code and a long code.
@@ -123,7 +109,7 @@ private slots:
         addProducts();
         MsgBoxRecorder boxes;
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         w.agbClick(0);
         QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton);
         auto* list = testkit::OpenedWindow<TfrmProduct>(w);
@@ -170,7 +156,7 @@ private slots:
             {{QStringLiteral("c"), QByteArray("a")},
              {QStringLiteral("d"), QDateTime(QDate(2024, 12, 28), QTime(18, 48, 58))}});
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         w.agbClick(0);
         QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton); // another window open
         w.agbClick(0);
@@ -197,7 +183,7 @@ private slots:
                                  "'未审核', '铜线', 2, 88, 176, 2.33)"),
                   {{QStringLiteral("d"), QDate::currentDate()}});
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         w.agbClick(0);
         QTest::mouseClick(w.button(QStringLiteral("j1")), Qt::LeftButton); // another window open
         w.agbClick(4);
@@ -243,7 +229,7 @@ private slots:
         // A new database holds one class, which the list does not choose by itself.
         TestDb db;
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         w.agbClick(0);
         QTest::mouseClick(w.button(control), Qt::LeftButton);
         QMdiSubWindow* sw = w.mdiArea()->activeSubWindow();

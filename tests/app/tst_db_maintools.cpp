@@ -4,6 +4,7 @@
 #include "AppHome.h"
 #include "DbMaintenance.h"
 #include "GuardedTestMain.h"
+#include "MainLogin.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "Pictures.h"
@@ -70,22 +71,6 @@ void addUser(const QString& name, const QString& password, bool admin)
                {QStringLiteral("n"), name},
                {QStringLiteral("p"), MakeStoredPassword(password)},
                {QStringLiteral("a"), admin ? 1 : 0}});
-}
-
-void logIn(TfrmMain& w, const TestDb& db, const QString& user)
-{
-    settings::Write(settings::NetType, QStringLiteral("0"));
-    settings::Write(settings::DataPath, db.address());
-    onModal<TFRMLOGIN>([user](TFRMLOGIN* d) {
-        d->edUser->setEditText(user);
-        d->edPassword->setText(QString());
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
-    w.show();
-    QTRY_VERIFY(LoginOK);
-    QTRY_VERIFY(w.windowTitle().contains(user));
-    w.TimerFirst->stop();
-    w.AutoShowTimer->stop();
 }
 
 // Answers the window's next backup or restore file question with `path`
@@ -161,7 +146,7 @@ private slots:
         TestDb db;
         addUser(QStringLiteral("张三"), QString(), false);
         TfrmMain w;
-        logIn(w, db, QStringLiteral("张三"));
+        testkit::LogInMain(w, db, QStringLiteral("张三"));
         bool dialogShown = false;
         w.chooseBackupFile = [&dialogShown](bool, const QString&) {
             dialogShown = true;
@@ -182,7 +167,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         const QString before = backupDay();
         QTemporaryDir dir;
         const QString existing = dir.filePath(QStringLiteral("已有.mlo"));
@@ -228,7 +213,7 @@ private slots:
         QFETCH(QString, kind);
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("坏.mlo"));
         if (kind == QLatin1String("random")) {
@@ -273,7 +258,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         QTemporaryDir dir;
         const QString backup = dir.filePath(QStringLiteral("好.mlo"));
         QVERIFY2(BackupDatabaseToFile(backup).ok, "backup for the test");
@@ -290,7 +275,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         QTemporaryDir dir;
         const QString backup = dir.filePath(QStringLiteral("好.mlo"));
         sql::exec(QStringLiteral("INSERT INTO cqfriendhint (finterid, fhint) VALUES (9003, '备份时就有')"));
@@ -356,7 +341,7 @@ private slots:
             f.write("QWidget { color: #123456; }");
         }
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         settings::Write(settings::DataSkinName, QStringLiteral("before.skn"));
         QAction* a = w.menuItem(QStringLiteral("skin%1").arg(skin, 2, 10, QLatin1Char('0')));
         QVERIFY(a);
@@ -443,7 +428,7 @@ private slots:
         for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}, QDir::Files))
             QVERIFY(QFile::copy(shipped.filePath(f), AppHome::file(QStringLiteral("skin/") + f)));
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         QMenu* skins = w.findChild<QMenu*>(QStringLiteral("mskin"));
         QVERIFY(skins);
         QCOMPARE(skins->actions().size(), 9);
@@ -538,7 +523,7 @@ private slots:
         settings::Write(settings::FormShowStatusBar, QStringLiteral("1"));
         {
             TfrmMain w;
-            logIn(w, db, QStringLiteral("系统管理员"));
+            testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
             QVERIFY(!w.statusBar()->isHidden());
             w.menuItem(QStringLiteral("mshowstautsbar"))->trigger();
             QVERIFY(w.statusBar()->isHidden());
@@ -551,7 +536,7 @@ private slots:
         }
         LoginOK = false;
         TfrmMain again;
-        logIn(again, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(again, db, QStringLiteral("系统管理员"));
         QVERIFY(again.statusBar()->isHidden());
         again.menuItem(QStringLiteral("mshowstautsbar"))->trigger();
         QVERIFY(!again.statusBar()->isHidden());
@@ -562,7 +547,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         int checked = 0;
         for (QAction* top : w.menuBar()->actions()) {
             QMenu* m = top->menu();
@@ -592,7 +577,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         // Nothing may reach a program of the desktop.
         UrlCatcher desktop;
         for (const char* scheme : {"file", "http", "https"})
@@ -680,7 +665,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         const QByteArray path = qgetenv("PATH");
         QTemporaryDir bin;
         QTemporaryDir empty;
@@ -710,7 +695,7 @@ private slots:
     {
         TestDb db;
         TfrmMain w;
-        logIn(w, db, QStringLiteral("系统管理员"));
+        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
         QAction* a = w.menuItem(QStringLiteral("NUPDATE"));
         QVERIFY(a);
         QVERIFY(!a->isEnabled());
@@ -741,7 +726,7 @@ private slots:
         TestDb db;
         addUser(QStringLiteral("张三"), QString(), false);
         TfrmMain w;
-        logIn(w, db, user);
+        testkit::LogInMain(w, db, user);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("图.png"));
         if (content == QLatin1String("png")) {

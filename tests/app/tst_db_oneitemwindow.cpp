@@ -9,6 +9,7 @@
 #include "BillFields.h"
 #include "GuardedTestMain.h"
 #include "GridLayouts.h"
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "OpenedWindow.h"
@@ -44,20 +45,6 @@ namespace fld = bills::fld;
 using testkit::onModal;
 
 // The login is pointed at the test's database through setting.ini.
-void logIn(TfrmMain& w, const TestDb& db)
-{
-    settings::Write(settings::NetType, QStringLiteral("0"));
-    settings::Write(settings::DataPath, db.address());
-    onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-        d->edUser->setEditText(QStringLiteral("系统管理员"));
-        d->edPassword->setText(QString());
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
-    w.show();
-    QTRY_VERIFY(LoginOK);
-    w.TimerFirst->stop();
-    w.AutoShowTimer->stop();
-}
 
 // "name/model/spec/warehouse=qty" of every data row of the stock query.
 QStringList stockRows(const StringGrid& g)
@@ -84,7 +71,7 @@ private slots:
         LoginOK = false;
         SysParas = TSysParas();
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         sql::exec(QStringLiteral(
             "INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, FUnit, FHide, FIndex) "
             "VALUES (1, 1, 'A1', '电线', 'BV', '2.5', '米', 0, 1)"));

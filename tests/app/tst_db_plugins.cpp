@@ -3,60 +3,26 @@
 
 #include "AppHome.h"
 #include "GuardedTestMain.h"
+#include "MainLogin.h"
 #include "MsgBox.h"
 #include "PluginHost.h"
 #include "RegisterWindows.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
-#include "UNILOGIN.h"
 #include "uniMain.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <elf.h>
-#include <functional>
 
 namespace {
-
-void onModal(std::function<void(TFRMLOGIN*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<TFRMLOGIN*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
-
-void logIn(TfrmMain& w, const TestDb& db)
-{
-    settings::Write(settings::NetType, QStringLiteral("0"));
-    settings::Write(settings::DataPath, db.address());
-    onModal([](TFRMLOGIN* d) {
-        d->edUser->setEditText(QStringLiteral("系统管理员"));
-        d->edPassword->setText(QString());
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
-    w.show();
-    QTRY_VERIFY(LoginOK);
-    QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("系统管理员")));
-    w.TimerFirst->stop();
-    w.AutoShowTimer->stop();
-}
 
 void put(const QString& built, const QString& target)
 {
@@ -133,7 +99,7 @@ private slots:
         TestDb db;
         QVERIFY(!QFileInfo::exists(AppHome::file(QStringLiteral("plugins"))));
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         QVERIFY(w.MenuExtplugins->actions().isEmpty());
         QVERIFY(!w.MenuExtplugins->menuAction()->isVisible());
         QVERIFY(!w.NCJL->isVisible());
@@ -155,7 +121,7 @@ private slots:
 
         MsgBoxRecorder boxes;
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         // The text file is named as skipped; the others load.
         QCOMPARE(boxes.shown.size(), size_t(1));
         QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Warning);
@@ -277,7 +243,7 @@ private slots:
         write(folder + QStringLiteral("/cut.so"), built.read(3000));
         MsgBoxRecorder boxes;
         TfrmMain w;
-        logIn(w, db);
+        testkit::LogInMain(w, db);
         QCOMPARE(boxes.shown.size(), size_t(1));
         QVERIFY2(boxes.lastText().contains(folder + QStringLiteral("/cut.so")), qPrintable(boxes.lastText()));
         QVERIFY(!boxes.lastText().contains(QStringLiteral("whole.so")));

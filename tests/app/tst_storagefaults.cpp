@@ -14,6 +14,7 @@
 #include "LateCheck.h"
 #include "GuardedTestMain.h"
 #include "MainDispatch.h"
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "OpenedWindow.h"
@@ -47,20 +48,6 @@
 namespace fld = bills::fld;
 
 namespace {
-
-void logIn(TfrmMain& w)
-{
-    testkit::onModal<TFRMLOGIN>([](TFRMLOGIN* d) {
-        d->edUser->setEditText(QStringLiteral("系统管理员"));
-        d->edPassword->clear();
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
-    w.show();
-    QTRY_VERIFY(LoginOK);
-    QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("系统管理员")));
-    w.AutoShowTimer->stop();
-    w.TimerFirst->stop();
-}
 
 QByteArray hashOf(const QString& path)
 {
@@ -227,7 +214,7 @@ private slots:
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            logIn(w);
+            testkit::LogInMain(w);
             QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
             storagefaults::FailingWrites failing(code);
 
@@ -307,7 +294,7 @@ private slots:
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            logIn(w);
+            testkit::LogInMain(w);
             const QString reason =
                 QStringLiteral("数据库文件已损坏。程序现在只能查看数据，不会再向这个文件写入任何内容。"
                                "请用最近的备份恢复数据库，最近的备份是：%1")
@@ -383,7 +370,7 @@ private slots:
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            logIn(w);
+            testkit::LogInMain(w);
             const QString refusal = QStringLiteral("数据库只能读取，不能保存：");
             QString reason;
             if (kind == QLatin1String("late")) {
@@ -443,7 +430,7 @@ private slots:
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            logIn(w);
+            testkit::LogInMain(w);
             QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
             QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
             QCOMPARE(colors(frmData->connection()), 19);
@@ -471,7 +458,7 @@ private slots:
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            logIn(w);
+            testkit::LogInMain(w);
             TfrmSaleBill* note = noteWithOneLine(w);
             QVERIFY(note);
             QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
@@ -499,7 +486,7 @@ private slots:
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            logIn(w);
+            testkit::LogInMain(w);
             const int linesBefore = sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqsalebill")).toInt();
             TfrmSaleBill* note = noteWithOneLine(w, QStringLiteral("2"));
             QVERIFY(note);

@@ -1,10 +1,7 @@
 #pragma once
-// Helpers of the window tests: answering modal dialogs, clicking grid rows
-// and logging in through the program's own login.
+// Helpers of the window tests: answering modal dialogs and clicking grid
+// rows (the login through the program's own dialog is MainLogin.h's).
 
-#include "Settings.h"
-#include "TestDb.h"
-#include "UNILOGIN.h"
 #include "grid/StringGrid.h"
 #include "uniMain.h"
 
@@ -16,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "MainLogin.h"
 #include "ModalDialogs.h"
 
 #include <functional>
@@ -37,28 +35,6 @@ inline void clickRow(StringGrid* grid, int col, int row)
 {
     grid->setCurrentCell(col, row);
     QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, grid->cellRect(col, row).center());
-}
-
-// The login reaches the test's database through setting.ini.
-inline void useDatabase(const TestDb& db)
-{
-    settings::Write(settings::NetType, QStringLiteral("0"));
-    settings::Write(settings::DataPath, db.address());
-}
-
-// Logs in through the real dialog; the main window is shown and started.
-inline void logIn(TfrmMain& w, const QString& user, const QString& password)
-{
-    onModal<TFRMLOGIN>([user, password](TFRMLOGIN* d) {
-        d->edUser->setEditText(user);
-        d->edPassword->setText(password);
-        QTest::mouseClick(d->btnLogin, Qt::LeftButton);
-    });
-    w.show();
-    QTRY_VERIFY(LoginOK);
-    QTRY_VERIFY(w.windowTitle().contains(user));
-    w.TimerFirst->stop();
-    w.AutoShowTimer->stop();
 }
 
 } // namespace windowkit

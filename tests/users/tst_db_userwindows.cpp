@@ -293,11 +293,11 @@ private slots:
         const qint64 clerk = addUser(QStringLiteral("张三"), false, true, QStringLiteral("pw"));
         addUser(QStringLiteral("李四"), false, true, QStringLiteral("pw"));
         users::WriteGrants(clerk, {{110210, true}});
-        useDatabase(*m_db);
+        testkit::UseDatabase(*m_db);
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
-            windowkit::logIn(w, QStringLiteral("张三"), QStringLiteral("pw"));
+            testkit::LogInMain(w, QStringLiteral("张三"), QStringLiteral("pw"));
             QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
             QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
             QCOMPARE(QString::fromLatin1(w.mdiArea()->subWindowList().first()->widget()->metaObject()->className()),
@@ -307,7 +307,7 @@ private slots:
         LoginOK = false;
         {
             TfrmMain w;
-            windowkit::logIn(w, QStringLiteral("李四"), QStringLiteral("pw"));
+            testkit::LogInMain(w, QStringLiteral("李四"), QStringLiteral("pw"));
             QTest::mouseClick(w.button(QStringLiteral("x1")), Qt::LeftButton);
             QCOMPARE(boxes.lastText(), QStringLiteral("您没有权限进行此操作！请咨询系统管理员。"));
             QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
@@ -317,10 +317,10 @@ private slots:
 
     void mainWindowOpensTheUserWindows()
     {
-        useDatabase(*m_db);
+        testkit::UseDatabase(*m_db);
         MsgBoxRecorder boxes;
         TfrmMain w;
-        windowkit::logIn(w, QStringLiteral("系统管理员"), QString());
+        testkit::LogInMain(w, QStringLiteral("系统管理员"), QString());
         for (const char* control : {"sys2", "sys4", "j11"}) {
             QToolButton* b = w.button(QString::fromLatin1(control));
             QVERIFY2(b && b->isEnabled(), control);
