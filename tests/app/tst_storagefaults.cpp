@@ -274,9 +274,18 @@ private slots:
     // in Chinese that it is damaged and which backup to restore, with
     // SQLite's account behind the details; the program opens it for reading
     // only, a search says nothing in English, and neither the file nor its
-    // log changes, down to the exit (which makes no backup of it).
+    // log changes, down to the exit (which makes no backup of it). The
+    // searches read on the program's connection alone, as on a busy machine
+    // or one of two cores, or in shares, as on one with cores to spare.
+    void aDamagedFileIsOpenedForReadingOnly_data()
+    {
+        QTest::addColumn<int>("shares");
+        QTest::newRow("one connection") << 1;
+        QTest::newRow("read in shares") << 4;
+    }
     void aDamagedFileIsOpenedForReadingOnly()
     {
+        QFETCH(int, shares);
         TestDb db;
         QTemporaryDir backups;
         for (const char* name : {"20240101120000.mlo", "20240301093000.mlo", "notes.mlo"}) {
@@ -287,9 +296,7 @@ private slots:
         damageTheMiddle(db.address());
         const QByteArray before = storedState(db.address());
         const QStringList backupsBefore = QDir(backups.path()).entryList(QDir::Files);
-        // The finder's search and footer read in shares, as on a machine
-        // with cores to spare, whatever this one's load.
-        sql::SetReadShares(4);
+        sql::SetReadShares(shares);
         const auto sharesBack = qScopeGuard([] { sql::SetReadShares(0); });
         MsgBoxRecorder boxes;
         {
@@ -314,6 +321,14 @@ private slots:
             QCoreApplication::processEvents();
             for (size_t i = shown; i < boxes.shown.size(); ++i)
                 QCOMPARE(boxes.shown[i].text, QStringLiteral("数据库只能读取，不能保存：") + reason);
+            // The helpers that read a long period or a long footer on
+            // connections of their own leave this file to the program's.
+            const sql::RowSearch year{QStringLiteral("cqsalebill"), QString(), {}, QStringLiteral("FDate"),
+                                      QDate(2024, 1, 1), QDate(2024, 12, 31)};
+            QVERIFY(!sql::FindRowsAtOnce(year, frmData->connection()).has_value());
+            QVERIFY(!sql::ReadSharesAtOnce(QStringLiteral("SELECT COUNT(*) FROM cqproduct WHERE ") + sql::RowShare(),
+                                           {}, {4000}, frmData->connection())
+                         .has_value());
             // A save is refused in the same words.
             try {
                 Transaction t;

@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <QScopeGuard>
 #include <QSqlError>
 
 #include <algorithm>
@@ -137,12 +138,20 @@ void TestDbWordSearch::rowsFoundAtOnce_data()
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("lines");
-    // Lines from the year's first day on, in every share of its days.
-    QTest::newRow("two words over a year") << "bv 红" << kYear << QDate(2024, 12, 31) << 25;
-    QTest::newRow("one word over a year") << "BV" << kYear << QDate(2024, 12, 31) << 122;
-    QTest::newRow("fewer days than connections") << "红" << QDate(2024, 3, 5) << QDate(2024, 3, 6) << 1;
-    QTest::newRow("one day") << "bv" << QDate(2024, 3, 4) << QDate(2024, 3, 4) << 1;
-    QTest::newRow("nothing found") << "zz" << kYear << QDate(2024, 12, 31) << 0;
+    QTest::addColumn<int>("shares");
+    // Lines from the year's first day on, in every share of its days: one
+    // connection beside the program's (a busy machine, or one of two cores)
+    // or four (one with cores to spare), whatever this machine's load.
+    for (const int shares : {1, 4}) {
+        const auto row = [shares](const char* name) {
+            return &QTest::addRow("%s, %d connection(s)", name, shares);
+        };
+        *row("two words over a year") << "bv 红" << kYear << QDate(2024, 12, 31) << 25 << shares;
+        *row("one word over a year") << "BV" << kYear << QDate(2024, 12, 31) << 122 << shares;
+        *row("fewer days than connections") << "红" << QDate(2024, 3, 5) << QDate(2024, 3, 6) << 1 << shares;
+        *row("one day") << "bv" << QDate(2024, 3, 4) << QDate(2024, 3, 4) << 1 << shares;
+        *row("nothing found") << "zz" << kYear << QDate(2024, 12, 31) << 0 << shares;
+    }
 }
 
 void TestDbWordSearch::rowsFoundAtOnce()
@@ -151,6 +160,9 @@ void TestDbWordSearch::rowsFoundAtOnce()
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(int, lines);
+    QFETCH(int, shares);
+    const auto byTheMachine = qScopeGuard([] { sql::SetReadShares(0); });
+    sql::SetReadShares(shares);
     seedDays();
     const sql::RowSearch search = searchOf(words, from, to);
     const std::vector<qint64> alone = rowsOf(search);

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -203,6 +204,56 @@ private slots:
             QCOMPARE(dbfault::takeUntoldReadOnly(), noticeSays);
             QVERIFY(!dbfault::takeUntoldReadOnly());
         }
+    }
+
+    // The open checks a file for kQuickCheckMs before the login, and a file
+    // too large for that not at all (the check after the login takes it);
+    // a budget set stands for either, whatever the file's size.
+    void theOpenChecksWhatItsBudgetCovers_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("budget");
+        QTest::newRow("a small file") << qint64(1) << -1 << dbfault::kQuickCheckMs;
+        QTest::newRow("just at the limit") << dbfault::kOpenCheckBytes << -1 << dbfault::kQuickCheckMs;
+        QTest::newRow("past the limit") << dbfault::kOpenCheckBytes + 1 << -1 << 0;
+        QTest::newRow("a small file, none set") << qint64(1) << 0 << 0;
+        QTest::newRow("a large file, some set") << dbfault::kOpenCheckBytes * 4 << 250 << 250;
+    }
+    void theOpenChecksWhatItsBudgetCovers()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(int, set);
+        QFETCH(int, budget);
+        const auto byTheRule = qScopeGuard([] { dbfault::setOpenCheckBudget(-1); });
+        dbfault::setOpenCheckBudget(set);
+        QCOMPARE(dbfault::openCheckBudget(bytes), budget);
+    }
+
+    // No budget checks nothing and says the check was not finished; a
+    // budget the check fits in finishes it.
+    void aCheckWithoutBudgetIsUnfinished_data()
+    {
+        QTest::addColumn<int>("budget");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("none") << 0 << false;
+        QTest::newRow("the open's") << dbfault::kQuickCheckMs << true;
+    }
+    void aCheckWithoutBudgetIsUnfinished()
+    {
+        QFETCH(int, budget);
+        QFETCH(bool, finished);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("checked"));
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (a INTEGER NOT NULL)")));
+            bool whole = !finished;
+            QCOMPARE(dbfault::QuickCheck(db, budget, &whole), QString());
+            QCOMPARE(whole, finished);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("checked"));
     }
 
 private:

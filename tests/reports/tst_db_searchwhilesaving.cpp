@@ -158,25 +158,31 @@ private slots:
         QTest::addColumn<bool>("shared");
         QTest::addColumn<int>("pageRows");
         QTest::addColumn<bool>("resave");
+        QTest::addColumn<int>("shares");
         // Every line on the first page: all of the list is read in the
         // search's state, saved again and made void meanwhile or not.
-        QTest::newRow("footer on the program's connection") << false << 100000 << true;
-        QTest::newRow("footer shared out") << true << 100000 << true;
+        QTest::newRow("footer on the program's connection") << false << 100000 << true << 3;
+        QTest::newRow("footer shared out") << true << 100000 << true << 3;
         // Pages read later, when only new notes come: they are left out.
-        QTest::newRow("pages read later") << true << 40 << false;
+        QTest::newRow("pages read later") << true << 40 << false << 3;
+        // No reader beside the program's connection (a busy machine, or one
+        // of two cores): its own read transaction holds the state.
+        QTest::newRow("one connection") << false << 100000 << true << 1;
+        QTest::newRow("one connection, pages read later") << false << 40 << false << 1;
     }
     void commitBeforeEveryStatement()
     {
         QFETCH(bool, shared);
         QFETCH(int, pageRows);
         QFETCH(bool, resave);
+        QFETCH(int, shares);
         const auto restore = qScopeGuard([] {
             report::detail::SetSharedFooterLines(20000);
             sql::SetReadShares(0);
             sql::setStatementObserver(nullptr);
         });
         report::detail::SetSharedFooterLines(shared ? 1 : 1000000);
-        sql::SetReadShares(3);
+        sql::SetReadShares(shares);
         QSqlDatabase clerk = QSqlDatabase::database(QStringLiteral("clerk"), false);
         int round = 0;
         int statements = 0;
