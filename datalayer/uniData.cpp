@@ -364,7 +364,10 @@ bool TfrmData::Open(const QString& connectionString, QString* error, QString* de
         if (look.foreign)
             return refuse(dbfault::notADatabaseReason(file.absoluteFilePath()));
         m_damage = look.damage;
-        state.left = !look.finished;
+        // Damage found is enough: the file is only read from now on, and a
+        // check of the rest would open it the ordinary way, making its log
+        // beside it (the budget can run out just after the damage is found).
+        state.left = !look.finished && m_damage.isEmpty();
         if (!m_damage.isEmpty()) {
             opened = true;
             readOnly = dbfault::damagedReason();
