@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 
 namespace dbfault {
@@ -22,8 +23,15 @@ LateCheck::LateCheck(const QString& path, QObject* parent) : QObject(parent)
 LateCheck::~LateCheck()
 {
     m_stop = true;
-    if (sqlite3* lite = m_handle.load())
-        sqlite3_interrupt(lite);
+    {
+        // SQLite forgets an interrupt that comes before the check's statement
+        // starts: it is repeated until the thread lets go of the connection.
+        std::unique_lock<std::mutex> lock(m_handleMutex);
+        while (m_handle) {
+            sqlite3_interrupt(m_handle);
+            m_letGo.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_handle == nullptr; });
+        }
+    }
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -40,7 +48,10 @@ void LateCheck::run(const QString& path)
                            + QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
         if (!m_stop && db.open()) {
-            m_handle = sql::SqliteHandle(db);
+            {
+                std::lock_guard<std::mutex> lock(m_handleMutex);
+                m_handle = sql::SqliteHandle(db);
+            }
             // Asked to stop between the open and now: the interrupt may
             // have come before the handle was known.
             if (!m_stop) {
@@ -49,7 +60,11 @@ void LateCheck::run(const QString& path)
                 if (!whole || m_stop)
                     damage.clear();
             }
-            m_handle = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_handleMutex);
+                m_handle = nullptr;
+            }
+            m_letGo.notify_all();
         }
         db.close();
     }

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 struct sqlite3;
@@ -46,7 +48,12 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
-    std::atomic<sqlite3*> m_handle{nullptr};
+    // The check's connection while it may be interrupted: the thread lets go
+    // of it under the lock before closing it, so an interrupt never reaches
+    // a closed connection.
+    std::mutex m_handleMutex;
+    std::condition_variable m_letGo;
+    sqlite3* m_handle = nullptr;
     std::thread m_thread;
 };
 
