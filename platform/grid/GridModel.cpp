@@ -383,9 +383,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role == Qt::EditRole) {
         if (!canEdit(col, row))
             return false;
-        if (m_cells.setCell(col, row, value.toString()))
+        // An edit that leaves the text as it was is no edit: the line's
+        // arithmetic would otherwise run again and fill the line anew over
+        // what the clerk typed in its other cells.
+        if (m_cells.setCell(col, row, value.toString())) {
             emit dataChanged(index, index);
-        emit cellEdited(col, row);
+            emit cellEdited(col, row);
+        }
         return true;
     }
     if (role == Qt::CheckStateRole) {

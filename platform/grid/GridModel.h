@@ -188,6 +188,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
+    // The user's edit changed the cell's text.
     void cellEdited(int col, int row);
     void checkToggled(int col, int row, bool checked);
 

@@ -90,8 +90,9 @@ public:
     CellEditor editorFor(int col, int row) const;
     bool editCell(int col, int row); // opens the editor of a cell as a click would
     // Ends the open cell edit as leaving the cell does: the typed text is
-    // kept (cellValidate follows). An editor can outlive a detour to
-    // another window, its text not yet in the cell; read the cell after this.
+    // kept (cellValidate follows when it changed). An editor can outlive a
+    // detour to another window, its text not yet in the cell; read the cell
+    // after this.
     void endEdit();
     // Whether an open cell editor holds what the user typed, not yet in
     // its cell.
@@ -213,7 +214,7 @@ public:
     QRect cellRect(int col, int row) const;
 
 signals:
-    void cellValidate(int col, int row);                  // the user finished editing a cell
+    void cellValidate(int col, int row);                  // the user finished editing a cell, its text changed
     void ellipsClick(int col, int row);                   // the button of an "edEditBtn" cell
     void dblClickCell(int col, int row);                  // row 0: a header cell
     void editorOpened(QWidget* editor, int col, int row); // a cell's editor, made and about to show

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -167,6 +168,44 @@ private slots:
         QCOMPARE(validated.count(), 1);
         QCOMPARE(validated.at(0).at(0).toInt(), 1);
         QCOMPARE(validated.at(0).at(1).toInt(), 2);
+    }
+
+    // An edit that ends with the cell's text as it was raises no validation:
+    // the bills' line arithmetic runs on a change only.
+    void anEditEndingWithTheTextAsItWasIsNoEdit_data()
+    {
+        QTest::addColumn<QString>("typed"); // keys typed at the end of the text, Backspace as "\b"
+        QTest::addColumn<int>("validations");
+        QTest::newRow("nothing typed") << QString() << 0;
+        QTest::newRow("a letter typed and taken back") << QStringLiteral("x\b") << 0;
+        QTest::newRow("a letter typed") << QStringLiteral("x") << 1;
+    }
+    void anEditEndingWithTheTextAsItWasIsNoEdit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, validations);
+        StringGrid g;
+        fill(g);
+        g.setEditable(true);
+        g.resize(500, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QString before = g.cells(1, 2);
+        QSignalSpy validated(&g, &StringGrid::cellValidate);
+        doubleClickCell(g, 1, 2);
+        QPointer<QLineEdit> edit = openEditor<QLineEdit>(g);
+        QVERIFY(edit);
+        edit->end(false);
+        for (const QChar c : typed) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString(c));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(!edit || !edit->isVisible());
+        QCOMPARE(validated.count(), validations);
+        QCOMPARE(g.cells(1, 2), validations ? before + typed : before);
     }
 
     void floatEditorTakesOnlyNumbers()

@@ -4,6 +4,7 @@
 // and the window driven as a user drives it.
 #include "BillEditorKit.h"
 #include "BillFields.h"
+#include "BillGrid.h"
 #include "BillParas.h"
 #include "BillStates.h"
 #include "BillStore.h"
@@ -536,6 +537,68 @@ private slots:
         QCOMPARE(again.stock()->currentText(), QStringLiteral("退货仓"));
         QVERIFY(!again.stock()->isEnabled());
         QVERIFY(!again.w->ptitle->control(QStringLiteral("edsiji"))->isEnabled());
+    }
+
+    // A product cell opened and left as it was is no edit: the line keeps the
+    // price and amount the clerk typed, the bill stays as it was, and a save
+    // stores them. A drop-down cell opens on a click, so a look at the
+    // model or the specification must not fill the line again.
+    void aProductCellLeftAsItWasKeepsTheLine_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("byClick"); // else Enter
+        for (const QString& f : {fld::FBIANMA, fld::FXINGHAO, fld::FGUIGE, fld::FNAME}) {
+            QTest::addRow("%s, Enter", qPrintable(f)) << f << false;
+            QTest::addRow("%s, a click on another cell", qPrintable(f)) << f << true;
+        }
+    }
+    void aProductCellLeftAsItWasKeepsTheLine()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, byClick);
+        Db db;
+        Editor e;
+        e.w->ptitle->setValue(QStringLiteral("fcs"), QStringLiteral("甲公司"));
+        e.stock()->setCurrentIndex(e.stock()->findText(QStringLiteral("退货仓")));
+        e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
+        e.type(fld::FNAME, 1, QStringLiteral("W-25"));
+        e.type(fld::FQTY, 1, QStringLiteral("5"));
+        e.type(fld::FPRICE, 1, QStringLiteral("12"));
+        QCOMPARE(e.cell(fld::FAMOUNT, 1), QStringLiteral("60.00"));
+        BillGrid& g = *e.w->advgrid;
+        const auto line = [&g] {
+            QStringList texts;
+            for (int c = 1; c < g.colCount(); ++c)
+                texts << g.cells(c, 1);
+            return texts;
+        };
+        const QStringList before = line();
+
+        g.setFocus();
+        g.setCurrentCell(e.col(field), 1);
+        QVERIFY(g.editCell(e.col(field), 1));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && g.view()->viewport()->isAncestorOf(editor));
+        if (byClick) {
+            const QRect other = g.cellRect(e.col(fld::FDESCRIPTION), 1);
+            QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, other.center());
+        } else {
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+
+        QCOMPARE(line(), before);
+        QCOMPARE(e.w->pamount->text(), QStringLiteral("60.00"));
+        MsgBoxRecorder boxes;
+        QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+        QVERIFY2(e.w->l_InterID > 0, qPrintable(boxes.texts().join('\n')));
+        QCOMPARE(std::abs(sql::scalar("SELECT fprice FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}})
+                              .toDouble()),
+                 12.0);
+        QCOMPARE(sql::scalar("SELECT famount FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble(),
+                 -60.0);
+        QCOMPARE(sql::scalar("SELECT fname FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
+                 QStringLiteral("W-25"));
     }
 
     // A product picked into a return fills the line on screen: the factory
