@@ -141,11 +141,9 @@ QString otherDatabaseText()
     return QStringLiteral("数据库操作失败，操作没有完成。请再试一次；仍然失败时，请把详细信息告诉系统管理员。");
 }
 
-QString newestBackup(const QString& folder)
+QString backupFolder()
 {
-    QString where = folder.trimmed();
-    if (where.isEmpty())
-        where = SysParas.AUTOBACKUP.trimmed();
+    QString where = SysParas.AUTOBACKUP.trimmed();
     if (where.isEmpty())
         where = settings::Read(kBackupFolder).trimmed();
     if (where.isEmpty() && frmData && frmData->isOpen()) {
@@ -159,7 +157,13 @@ QString newestBackup(const QString& folder)
     }
     if (where.isEmpty())
         where = AppHome::file(QStringLiteral("backup"));
-    const QDir dir(where);
+    return where;
+}
+
+QString newestBackup(const QString& folder)
+{
+    const QString given = folder.trimmed();
+    const QDir dir(given.isEmpty() ? backupFolder() : given);
     static const QRegularExpression name(QStringLiteral("^\\d{14}\\.mlo$"));
     const QStringList files = dir.entryList({QStringLiteral("*.mlo")}, QDir::Files, QDir::Name);
     for (auto it = files.crbegin(); it != files.crend(); ++it) {

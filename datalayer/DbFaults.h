@@ -46,6 +46,9 @@ QString otherDatabaseText();
 // (the database may be the damaged one), else read from the open database,
 // else the home's own backup/ folder.
 QString newestBackup(const QString& folder = QString());
+// The folder newestBackup() looks in when given none: where a restore's
+// file question opens.
+QString backupFolder();
 // Keeps the automatic backup's folder in setting.ini, for the day the
 // database itself cannot be read.
 void rememberBackupFolder(const QString& folder);

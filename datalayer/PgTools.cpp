@@ -72,7 +72,7 @@ QString dbnameOption(const QString& database)
 }
 
 bool run(const QString& name, const QStringList& args, const QProcessEnvironment& env, QString* error,
-         QByteArray* output = nullptr)
+         QString* details, QByteArray* output = nullptr)
 {
     const QString exe = program(name);
     if (exe.isEmpty()) {
@@ -85,7 +85,9 @@ bool run(const QString& name, const QStringList& args, const QProcessEnvironment
     p.setArguments(args);
     p.start();
     if (!p.waitForStarted()) {
-        *error = QStringLiteral("%1 无法启动：%2").arg(name, p.errorString());
+        *error = QStringLiteral("%1 无法启动。").arg(name);
+        if (details)
+            *details = p.errorString();
         return false;
     }
     if (!p.waitForFinished(kToolTimeoutMs)) {
@@ -97,7 +99,9 @@ bool run(const QString& name, const QStringList& args, const QProcessEnvironment
     const QByteArray out = p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        *error = QStringLiteral("%1 失败：%2").arg(name, err.isEmpty() ? p.errorString() : err);
+        *error = QStringLiteral("%1 没有成功。").arg(name);
+        if (details)
+            *details = err.isEmpty() ? p.errorString() : err;
         return false;
     }
     if (output)
@@ -124,17 +128,17 @@ QString program(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-bool dump(const QString& address, const QString& file, QString* error)
+bool dump(const QString& address, const QString& file, QString* error, QString* details)
 {
     Target t;
     if (!targetOf(address, &t, error))
         return false;
     return run(QStringLiteral("pg_dump"),
                {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + file},
-               t.env, error);
+               t.env, error, details);
 }
 
-bool checkDump(const QString& file, QString* error)
+bool checkDump(const QString& file, QString* error, QString* details)
 {
     if (!QFileInfo(file).isFile()) {
         *error = QStringLiteral("文件不存在：%1").arg(file);
@@ -142,7 +146,7 @@ bool checkDump(const QString& file, QString* error)
     }
     QByteArray toc;
     if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, QProcessEnvironment::systemEnvironment(),
-             error, &toc))
+             error, details, &toc))
         return false;
     // Every table of our schema must be in the archive, not just a few names.
     static const QRegularExpression tableLine(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+) "),
@@ -167,7 +171,7 @@ bool checkDump(const QString& file, QString* error)
     return true;
 }
 
-bool restore(const QString& file, const QString& address, QString* error)
+bool restore(const QString& file, const QString& address, QString* error, QString* details)
 {
     Target t;
     if (!targetOf(address, &t, error))
@@ -177,7 +181,7 @@ bool restore(const QString& file, const QString& address, QString* error)
                 QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
                 QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"),
                 QStringLiteral("--dbname=") + dbnameOption(t.database), file},
-               t.env, error);
+               t.env, error, details);
 }
 
 } // namespace pgtools
