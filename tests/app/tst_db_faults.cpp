@@ -3,6 +3,7 @@
 // goes away under a logged-in window and comes back, hostile skins. Runs
 // under the program's own application object and its guard.
 
+#include "AppHome.h"
 #include "DatabaseCreator.h"
 #include "DbFaults.h"
 #include "GuardedTestMain.h"
@@ -182,6 +183,12 @@ private slots:
         db.data().Close();
         const QString path = db.address();
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        // The folders around it were open too: the home and its data folder.
+        const QString home = AppHome::path();
+        const QString data = QFileInfo(path).absolutePath();
+        QCOMPARE(data, AppHome::file(QStringLiteral("data")));
+        for (const QString& folder : {home, data})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
         pointLoginAt(path);
         const QString notice =
             QStringLiteral("数据库文件原来本机的其他用户也能读取，现已改为只有本用户可以读写：%1").arg(path);
@@ -193,6 +200,10 @@ private slots:
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
             QCOMPARE(st.st_mode & 0777, 0600u);
+            for (const QString& folder : {home, data}) {
+                QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+                QCOMPARE(st.st_mode & 0777, 0700u);
+            }
             boxes.answer(true);
             w.close();
             LoginOK = false;
