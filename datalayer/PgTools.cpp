@@ -1,5 +1,6 @@
 #include "PgTools.h"
 
+#include "PgConnection.h"
 #include "Schema.h"
 
 #include <QCollator>
@@ -62,13 +63,14 @@ bool targetOf(const QString& address, Target* t, QString* error)
     return true;
 }
 
-// "dbname='...'" for pg_restore's --dbname, which reads a connection string.
+// "dbname='...'" for the tools' --dbname, which reads a connection string,
+// with the bound on a silent server that the program's connections carry.
 QString dbnameOption(const QString& database)
 {
     QString quoted = database;
     quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QStringLiteral("dbname='") + quoted + QLatin1Char('\'');
+    return QStringLiteral("dbname='") + quoted + QStringLiteral("' ") + sql::pgSilentPeerOptions().join(QLatin1Char(' '));
 }
 
 bool run(const QString& name, const QStringList& args, const QProcessEnvironment& env, QString* error,
@@ -134,7 +136,8 @@ bool dump(const QString& address, const QString& file, QString* error, QString* 
     if (!targetOf(address, &t, error))
         return false;
     return run(QStringLiteral("pg_dump"),
-               {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + file},
+               {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + file,
+                QStringLiteral("--dbname=") + dbnameOption(t.database)},
                t.env, error, details);
 }
 

@@ -104,14 +104,16 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
             else
                 settings.append(item);
         }
-        // A password file others can read is not handed to libpq, which
-        // would pass it over with a warning on the terminal; the refusal
-        // below says what is wrong with it.
-        if (sql::pgPasswordFileTooOpen()) {
+        // A password file that is no plain file or that others can read is
+        // not handed to libpq, which would pass it over with a warning on
+        // the terminal; the refusal below says what is wrong with it.
+        if (sql::pgPasswordFileUnusable()) {
             const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
             options << QStringLiteral("passfile=") + none;
             settings.append({QStringLiteral("passfile"), none});
         }
+        // A server gone silent ends the connection within seconds.
+        options << sql::pgSilentPeerOptions();
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open()) {
             const QString driverText = db.lastError().text();

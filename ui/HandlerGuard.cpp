@@ -1,9 +1,13 @@
 #include "HandlerGuard.h"
 
 #include "DbFaults.h"
+#include "PgConnection.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -30,9 +34,34 @@ void noticeReadOnly(const QString& text, const QString& details)
     });
 }
 
+// A wait of the data layer on the program's thread (the end of a lost
+// server session): the busy pointer shows and the windows paint meanwhile;
+// what the clerk types or clicks waits until it is over.
+bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
+{
+    if (!qApp || QThread::currentThread() != qApp->thread()) {
+        for (int i = 0; i < steps && !done(); ++i)
+            QThread::msleep(stepMs);
+        return done();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    for (int i = 0; i < steps; ++i) {
+        if (done())
+            return true;
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, stepMs);
+        if (const qint64 left = stepMs - step.elapsed(); left > 0)
+            QThread::msleep(quint64(left));
+    }
+    return done();
+}
+
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
+    sql::setWaiter(waitPainting);
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;

@@ -9,6 +9,7 @@
 #include "GuardedTestMain.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "PgConnection.h"
 #include "PgProxy.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -19,6 +20,7 @@
 #include "uniMain.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +88,15 @@ int runScript(const QStringList& args, QByteArray* out = nullptr)
         *out = p.readAllStandardOutput().trimmed();
     return p.exitCode();
 }
+
+// A window that counts its paints.
+class PaintCount : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
 
 } // namespace
 
@@ -451,6 +462,30 @@ private:
 private slots:
 
     // A skin that is a device or far too large is ignored with a notice.
+    // A wait of the data layer on the program's thread (the end of a lost
+    // server session) shows the busy pointer and lets the windows paint;
+    // the pointer is as before afterwards.
+    void aWaitShowsTheBusyPointerAndPaints()
+    {
+        PaintCount w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        const int painted = w.paints;
+        w.update();
+        bool busy = false;
+        int polls = 0;
+        QVERIFY(sql::waitUntil(
+            [&] {
+                const QCursor* pointer = QApplication::overrideCursor();
+                busy = busy || (pointer && pointer->shape() == Qt::WaitCursor);
+                return ++polls > 2 && w.paints > painted;
+            },
+            20, 250));
+        QVERIFY(busy);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void hostileSkinsAreIgnored_data()
     {
         QTest::addColumn<QString>("kind");
