@@ -73,6 +73,9 @@ constexpr int kKeepaliveIntervalS = 2;
 constexpr int kKeepaliveCount = 3;
 constexpr int kTcpUserTimeoutMs = 15000;
 QStringList pgSilentPeerOptions();
+// A connection not made within this many seconds is given up (libpq's
+// connect_timeout), unless the address sets its own.
+constexpr int kConnectTimeoutS = 10;
 
 // Why a connection to the server with these settings (libpq's keywords and
 // values: host, port, dbname, user and the address's options) cannot be

@@ -49,6 +49,7 @@ bool targetOf(const QString& address, Target* t, QString* error)
     if (!url.userName().isEmpty())
         t->env.insert(QStringLiteral("PGUSER"), url.userName());
     t->env.insert(QStringLiteral("PGDATABASE"), t->database);
+    t->env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(sql::kConnectTimeoutS));
     const QUrlQuery query(url);
     for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
         if (item.first == QLatin1String("host"))

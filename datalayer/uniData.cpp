@@ -112,8 +112,12 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
             options << QStringLiteral("passfile=") + none;
             settings.append({QStringLiteral("passfile"), none});
         }
-        // A server gone silent ends the connection within seconds.
+        // A server gone silent ends the connection, or its making, within seconds.
         options << sql::pgSilentPeerOptions();
+        if (!query.hasQueryItem(QStringLiteral("connect_timeout"))) {
+            options << QStringLiteral("connect_timeout=%1").arg(sql::kConnectTimeoutS);
+            settings.append({QStringLiteral("connect_timeout"), QString::number(sql::kConnectTimeoutS)});
+        }
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open()) {
             const QString driverText = db.lastError().text();

@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(options.value("keepalives"), QByteArray("1"));
         QCOMPARE(options.value("keepalives_idle").toInt(), sql::kKeepaliveIdleS);
         QCOMPARE(options.value("tcp_user_timeout").toInt(), sql::kTcpUserTimeoutMs);
+        QCOMPARE(options.value("connect_timeout").toInt(), sql::kConnectTimeoutS);
 
         sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
         constexpr int bound = 1500;
