@@ -498,6 +498,20 @@ bool restoreInPlaceOf(const QString& file, QStringList* movedAside, Failure* f)
     return ok;
 }
 
+// The data module opened again on the database as the restore left it:
+// restored, or as it was when the restore failed (`f` says why).
+MaintenanceResult reopened(bool restored, const Failure& f, MaintenanceResult r, const QString& file)
+{
+    Failure reopen;
+    if (!reconnect(&reopen) && restored)
+        return failed(reopen.said, file, reopen.details);
+    if (!restored)
+        return failed(QStringLiteral("恢复失败："), f, file);
+    r.ok = true;
+    r.file = file;
+    return r;
+}
+
 MaintenanceResult restoreSqlite(const QString& file)
 {
     Failure f;
@@ -522,14 +536,7 @@ MaintenanceResult restoreSqlite(const QString& file)
         // the database is the old one or the restored one, never a mix.
         restored = sqliteCopy(file, DatabasePath, AfterCopy::Checkpoint, &f);
     }
-    Failure reopen;
-    if (!reconnect(&reopen) && restored)
-        return failed(reopen.said, file, reopen.details);
-    if (!restored)
-        return failed(QStringLiteral("恢复失败："), f, file);
-    r.ok = true;
-    r.file = file;
-    return r;
+    return reopened(restored, f, r, file);
 }
 
 MaintenanceResult restorePostgres(const QString& file)
@@ -543,14 +550,7 @@ MaintenanceResult restorePostgres(const QString& file)
     // Our own idle connection holds nothing the restore needs; it is
     // opened anew so no statement prepared on the old tables survives.
     const bool restored = pgtools::restore(file, ConnectionString, &f.said, &f.details);
-    Failure reopen;
-    if (!reconnect(&reopen) && restored)
-        return failed(reopen.said, file, reopen.details);
-    if (!restored)
-        return failed(QStringLiteral("恢复失败："), f, file);
-    r.ok = true;
-    r.file = file;
-    return r;
+    return reopened(restored, f, r, file);
 }
 
 } // namespace
