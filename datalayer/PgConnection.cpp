@@ -285,6 +285,9 @@ QStringList pgSilentPeerOptions()
 
 namespace {
 
+// How long the probe waits for each step of its connection.
+constexpr int kProbeWaitMs = 10000;
+
 // libpq's notices (the server's, and its own about the connection) are
 // not the terminal's: the refusal says in our words what went wrong.
 void quietNotice(void*, const char*) {}

@@ -88,17 +88,14 @@ constexpr int kConnectTimeoutS = 10;
 // these is the cause. libpq's notices are kept off the terminal.
 QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
 
-// How long the probe waits for each step of its connection.
-constexpr int kProbeWaitMs = 10000;
-
 // The answer to a COMMIT awaited at most this long: a server that falls
 // silent while the link stays up (its process stopped, a proxy hung) is
 // never noticed by the system's probes, which the far machine answers.
 constexpr int kCommitAnswerMs = 15000;
 
 // While one lives on the thread that runs a statement on `db`, the
-// statement's answer is awaited at most `ms` (kCommitAnswerMs unless a test
-// set another, setCommitAnswerBound): past it the connection's socket is
+// statement's answer is awaited at most kCommitAnswerMs (or what a test set,
+// setCommitAnswerBound): past it the connection's socket is
 // shut under libpq, as a dropped link would be, and the statement fails as
 // on a lost connection. Nothing on SQLite or a closed connection.
 class PgAnswerBound {
