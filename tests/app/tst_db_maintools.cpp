@@ -29,7 +29,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolTip>
-#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -258,46 +257,6 @@ private slots:
         QCOMPARE(sql::scalar(QStringLiteral("SELECT fhint FROM cqfriendhint WHERE finterid = 9001")).toString(),
                  QStringLiteral("仍在"));
         QCOMPARE(logRows(QStringLiteral("数据恢复")), logBefore);
-    }
-
-    // The restore's file question, Qt's own dialog, opens where the damage
-    // messages send the clerk: at the newest automatic backup, or in the
-    // automatic backups' folder while it holds none.
-    void restoreQuestionOpensAtTheNewestBackup_data()
-    {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("selected");
-        QTest::newRow("backups there") << QStringList{"20240101120000.mlo", "20240301093000.mlo", "手工.mlo"}
-                                       << "20240301093000.mlo";
-        QTest::newRow("none yet") << QStringList{} << "";
-    }
-    void restoreQuestionOpensAtTheNewestBackup()
-    {
-        QFETCH(QStringList, files);
-        QFETCH(QString, selected);
-        TestDb db;
-        TfrmMain w;
-        testkit::LogInMain(w, db, QStringLiteral("系统管理员"));
-        QTemporaryDir backups;
-        for (const QString& name : files) {
-            QFile f(backups.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        SysParas.AUTOBACKUP = backups.path();
-        QString folder;
-        QStringList chosen;
-        const QPointer<QTimer> watch = onModal<QFileDialog>([&](QFileDialog* d) {
-            folder = d->directory().absolutePath();
-            chosen = d->selectedFiles();
-            d->reject();
-        });
-        const auto stop = qScopeGuard([&watch] { delete watch.data(); });
-        MsgBoxRecorder boxes;
-        w.menuItem(QStringLiteral("nrestore"))->trigger();
-        QCOMPARE(folder, QDir(backups.path()).absolutePath());
-        if (!selected.isEmpty())
-            QCOMPARE(chosen, QStringList{backups.filePath(selected)});
-        QVERIFY(boxes.shown.empty());
     }
 
     void restoreAnsweredNoChangesNothing()

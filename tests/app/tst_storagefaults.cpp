@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -529,6 +530,45 @@ private slots:
             boxes.answer(true);
             w.close();
         }
+    }
+
+    // The restore's file question, Qt's own dialog, opens where the damage
+    // messages send the clerk: at the newest automatic backup, or in the
+    // automatic backups' folder while it holds none.
+    void restoreQuestionOpensAtTheNewestBackup_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("backups there") << QStringList{"20240101120000.mlo", "20240301093000.mlo", "手工.mlo"}
+                                       << "20240301093000.mlo";
+        QTest::newRow("none yet") << QStringList{} << "";
+    }
+    void restoreQuestionOpensAtTheNewestBackup()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, selected);
+        TestDb db;
+        TfrmMain w;
+        testkit::LogInMain(w);
+        QTemporaryDir backups;
+        for (const QString& name : files) {
+            QFile f(backups.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        SysParas.AUTOBACKUP = backups.path();
+        QString folder;
+        QStringList chosen;
+        testkit::onModal<QFileDialog>([&](QFileDialog* d) {
+            folder = d->directory().absolutePath();
+            chosen = d->selectedFiles();
+            d->reject();
+        });
+        MsgBoxRecorder boxes;
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(folder, QDir(backups.path()).absolutePath());
+        if (!selected.isEmpty())
+            QCOMPARE(chosen, QStringList{backups.filePath(selected)});
+        QVERIFY(boxes.shown.empty());
     }
 
     // 数据恢复 over a file with no sound copy to keep, from the main window
