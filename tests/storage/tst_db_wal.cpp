@@ -7,6 +7,7 @@
 #include "DbFaults.h"
 #include "DbMaintenance.h"
 #include "LogCheckpoints.h"
+#include "StorageFaults.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "ThisTest.h"
@@ -338,6 +339,47 @@ private slots:
         QCoreApplication::processEvents();
         addBill(db.db(), ++id);
         QVERIFY2(pagesInLog(db.db()) < 100, "the log was not copied when the event loop turned");
+    }
+
+    // A copy of the log into the file that fails (the disk gives way under
+    // it) turns the connection read-only and is told once: the log would
+    // otherwise grow without end in silence.
+    void aFailedCopyOfTheLogIsToldOnce()
+    {
+        storagefaults::install();
+        TestDb db;
+        static QStringList noticed;
+        noticed.clear();
+        dbfault::setReadOnlyNotice([](const QString& text, const QString&) { noticed << text; });
+        const auto unset = qScopeGuard([] {
+            storagefaults::failWrites(0);
+            dbfault::setReadOnlyNotice(nullptr);
+            dbfault::takeUntoldReadOnly();
+        });
+        qDeleteAll(db.data().findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
+        sql::LogCheckpoints copies(db.db(), {2, 100000}, nullptr);
+        qint64 id = 0;
+        inEventLoop([&] {
+            for (int i = 0; i < 3; ++i)
+                addBill(db.db(), ++id);
+            // The saves are in the log; the copy after them fails.
+            storagefaults::failWrites(SQLITE_IOERR_WRITE);
+        });
+        QCoreApplication::processEvents();
+        storagefaults::failWrites(0);
+        QCOMPARE(noticed, QStringList{dbfault::refusal(dbfault::checkpointFailedReason())});
+        QCOMPARE(sql::readOnlyReason(db.db()), dbfault::checkpointFailedReason());
+        // The saves made stay; the next is refused in the same words, and
+        // nothing more is told.
+        QCOMPARE(sql::scalar(db.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 3);
+        try {
+            addBill(db.db(), ++id);
+            QFAIL("a save after the failed copy was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), dbfault::refusal(dbfault::checkpointFailedReason()));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(noticed.size(), 1);
     }
 
     // The copy waits for the paint the save asked for: a window's paint
