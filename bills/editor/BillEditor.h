@@ -141,6 +141,9 @@ public:
     // Unsaved edits since the bill was started, loaded or saved, the text
     // typed into a cell still open among them.
     bool isDirty() const;
+    // The question before unsaved edits are given up for `instead` ("关闭窗口",
+    // "新增一张送货单"), asked only while there are some: true to go on.
+    bool mayDiscard(const QString& instead);
 
     // The provisional number and the header of a new bill.
     QString header(const QString& column) const { return ptitle->value(column); }
