@@ -51,10 +51,10 @@ struct Opener {
     bool imports; // has "引入"
 };
 inline const Opener kEditors[] = {
-    {"送货单", 1, "x1", true, true},     {"销售订单", 1, "x3", true, false}, {"销售退货", 1, "x2", true, false},
+    {"送货单", 1, "x1", true, true},      {"销售订单", 1, "x3", true, false},  {"销售退货", 1, "x2", true, false},
     {"产品进仓", 2, "cpc1", true, false}, {"产品出仓", 2, "cpc2", true, true}, {"材料进库", 2, "cpc5", true, false},
-    {"材料出库", 2, "cpc6", true, true}, {"采购进库", 4, "c3", true, false},  {"采购退货", 4, "c4", true, false},
-    {"支出单", 3, "f2", false, false},    {"收入单", 3, "f1", false, false},  {"销售收款", 3, "f3", false, false},
+    {"材料出库", 2, "cpc6", true, true},  {"采购进库", 4, "c3", true, false},  {"采购退货", 4, "c4", true, false},
+    {"支出单", 3, "f2", false, false},    {"收入单", 3, "f1", false, false},   {"销售收款", 3, "f3", false, false},
     {"采购付款", 3, "f5", false, false},
 };
 constexpr int kEditorCount = int(std::size(kEditors));
@@ -182,9 +182,10 @@ struct Shell {
             seeded = true;
             sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '1' WHERE fname = :n"),
                       {{QStringLiteral("n"), QStringLiteral("启用条码功能")}});
-            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, "
-                                     "ftiaoma, FUnit, FHide, FIndex) VALUES (1, 1, :c, '电线', 'BV', '2.5', :b, '米', 0, 1)"),
-                      {{QStringLiteral("c"), kCode}, {QStringLiteral("b"), kBarcode}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, "
+                               "ftiaoma, FUnit, FHide, FIndex) VALUES (1, 1, :c, '电线', 'BV', '2.5', :b, '米', 0, 1)"),
+                {{QStringLiteral("c"), kCode}, {QStringLiteral("b"), kBarcode}});
         }
         LoginOK = false;
         SysParas = TSysParas();

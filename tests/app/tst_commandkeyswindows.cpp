@@ -87,8 +87,8 @@ struct Key {
     int key;
     char text; // the character the key types, 0 none
 };
-const Key kKeys[] = {{"F2", Qt::Key_F2, 0},         {"F3", Qt::Key_F3, 0},          {"F7", Qt::Key_F7, 0},
-                     {"F8", Qt::Key_F8, 0},         {"F9", Qt::Key_F9, 0},          {"{", Qt::Key_BraceLeft, '{'},
+const Key kKeys[] = {{"F2", Qt::Key_F2, 0},         {"F3", Qt::Key_F3, 0},         {"F7", Qt::Key_F7, 0},
+                     {"F8", Qt::Key_F8, 0},         {"F9", Qt::Key_F9, 0},         {"{", Qt::Key_BraceLeft, '{'},
                      {"Return", Qt::Key_Return, 0}, {"Delete", Qt::Key_Delete, 0}, {"Esc", Qt::Key_Escape, 0}};
 constexpr int kKeyCount = int(std::size(kKeys));
 
@@ -197,8 +197,9 @@ class TestCommandKeysWindows : public QObject {
                 auto* line = qobject_cast<QLineEdit*>(c);
                 auto* combo = qobject_cast<QComboBox*>(c);
                 // A box of its own, not the edit inside a combo or date box.
-                if (line && (line->isReadOnly() || qobject_cast<QComboBox*>(line->parentWidget())
-                             || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
+                if (line
+                    && (line->isReadOnly() || qobject_cast<QComboBox*>(line->parentWidget())
+                        || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
                     continue;
                 if ((line || (combo && combo->isEditable())) && c->isVisible() && c->isEnabled()
                     && (c->focusPolicy() & Qt::TabFocus)) {
@@ -251,8 +252,8 @@ class TestCommandKeysWindows : public QObject {
         QStyleOptionComplex opt;
         opt.initFrom(buttons);
         opt.subControls = QStyle::SC_MdiCloseButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiMinButton;
-        const QRect close =
-            buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, buttons);
+        const QRect close = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton,
+                                                             buttons);
         QVERIFY(!close.isEmpty());
         QTest::mouseClick(buttons, Qt::LeftButton, {}, close.center());
     }
@@ -345,7 +346,8 @@ class TestCommandKeysWindows : public QObject {
         QVERIFY2(storedRows(table) == stored, qPrintable(shown));
         QVERIFY2(questions.size() == int(typed), qPrintable(shown));
         if (typed && route == Route::Import)
-            QVERIFY2(questions.first().startsWith(kDiscardQuestion) && questions.first().endsWith(QStringLiteral("引入吗？")),
+            QVERIFY2(questions.first().startsWith(kDiscardQuestion)
+                         && questions.first().endsWith(QStringLiteral("引入吗？")),
                      qPrintable(shown));
         else if (typed)
             QVERIFY2(questions.first() == kCloseQuestion, qPrintable(shown));
@@ -461,7 +463,8 @@ class TestCommandKeysWindows : public QObject {
             QVERIFY2(questions.isEmpty(), qPrintable(shown));
             if (key.key == Qt::Key_F3)
                 QVERIFY2(texts.size() >= 1, qPrintable(shown)); // saved, or why not
-            if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && bill->l_InterID == 0 && bill->sbprintbill->isEnabled())
+            if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && bill->l_InterID == 0
+                && bill->sbprintbill->isEnabled())
                 QVERIFY2(texts.contains(kPrintUnsaved), qPrintable(shown));
             // From a bill just set up, F9 takes the keyboard to the barcode box.
             if (key.key == Qt::Key_F9 && fresh)

@@ -379,7 +379,8 @@ private slots:
             QTest::mouseClick(p.spImport, Qt::LeftButton);
         };
         QTest::mouseClick(e.w->spImport, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并从送货单引入吗？")});
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并从送货单引入吗？")});
         QCOMPARE(e.title(), QStringLiteral(" 材料出库单 - 编辑"));
         // Grid order, the vanished line left out, the memo from the last line brought in.
         QCOMPARE(e.w->advgrid->rowCount(), 3);

@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(e.w->advgrid->cells(e.w->advgrid->column(fld::FXINGHAO), 1), QStringLiteral("BV"));
         boxes.answer(true);
         QVERIFY(e.w->close());
-        QCOMPARE(boxes.texts(), QStringList(2, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？")));
+        QCOMPARE(boxes.texts(),
+                 QStringList(2, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？")));
         QCOMPARE(settings::Read(settings::StockSelected(1)), QStringLiteral("成品仓库"));
     }
 
