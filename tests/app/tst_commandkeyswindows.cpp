@@ -610,7 +610,7 @@ private slots:
                 s.activate();
                 const int kept = a == Answer::ClickYes ? e + 1 : e;
                 QWidget* window = windows[kept];
-                QVERIFY2(s.active() == window, qPrintable(name));
+                QVERIFY2(window && s.active() == window, qPrintable(name));
                 QVERIFY2(a != Answer::ClickYes || !isOpen(windows[e]), qPrintable(name));
                 if (auto* bill = qobject_cast<BillEditor*>(window))
                     QVERIFY2(codedLines(bill) == 1 && bill->isDirty(), qPrintable(name));
