@@ -48,9 +48,10 @@
 #include <algorithm>
 #include <memory>
 
+// Inside the kit's namespace: its names without a using-directive, which
+// would reach the files batched after this one.
+namespace editorkit {
 namespace {
-
-using namespace editorkit;
 
 const QString kDiscardQuestion = QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并");
 const QString kNewBillQuestion = kDiscardQuestion + QStringLiteral("新增一张");
@@ -687,5 +688,7 @@ private slots:
     }
 };
 
-MERLO_GUARDED_TEST_MAIN(TestCommandKeysWindows)
+} // namespace editorkit
+
+MERLO_GUARDED_TEST_MAIN(editorkit::TestCommandKeysWindows)
 #include "tst_commandkeyswindows.moc"
