@@ -191,6 +191,13 @@ struct Shell {
         SysParas = TSysParas();
         w = std::make_unique<TfrmMain>();
         testkit::LogInMain(*w);
+        // The login window going away may take the activation with it.
+        const auto loginShown = [] {
+            const QWidgetList top = QApplication::topLevelWidgets();
+            return std::any_of(top.begin(), top.end(),
+                               [](QWidget* t) { return qobject_cast<TFRMLOGIN*>(t) && t->isVisible(); });
+        };
+        QTRY_VERIFY(!loginShown());
         activate();
         w->agbClick(0);
         QTest::mouseClick(w->button(QStringLiteral("j2")), Qt::LeftButton);
@@ -216,6 +223,11 @@ struct Shell {
     {
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The offscreen platform may go on naming the hidden login the
+        // active window, its activation delivered late.
+        if (QApplication::activeWindow() != w.get())
+            QApplication::setActiveWindow(w.get());
+        QVERIFY(QApplication::activeWindow() == w.get());
     }
     QWidget* active() const
     {
@@ -231,6 +243,8 @@ struct Shell {
     }
     QWidget* open(const Opener& o)
     {
+        if (QApplication::activeWindow() != w.get())
+            activate();
         w->agbClick(o.page);
         QTest::mouseClick(w->button(QString::fromLatin1(o.button)), Qt::LeftButton);
         return active();

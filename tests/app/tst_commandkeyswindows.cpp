@@ -143,12 +143,19 @@ class TestCommandKeysWindows : public QObject {
         return -1;
     }
 
-    // A new bill of `b` with one line typed by its code, not saved.
-    void freshLine(BillEditor* b)
+    // A new bill of the editor, what it held given up.
+    template <class Editor>
+    static void newBill(Editor* e)
     {
         MsgBoxRecorder quiet;
         quiet.answer(true);
-        b->spnewbillClick();
+        e->spnewbillClick();
+    }
+
+    // A new bill of `b` with one line typed by its code, not saved.
+    void freshLine(BillEditor* b)
+    {
+        newBill(b);
         BillGrid* g = b->advgrid;
         const int code = g->column(fld::FBIANMA);
         QVERIFY(code > 0);
@@ -216,9 +223,7 @@ class TestCommandKeysWindows : public QObject {
     // A new finance bill with an amount typed, not saved.
     void typeAmount(FinanceEditor* f)
     {
-        MsgBoxRecorder quiet;
-        quiet.answer(true);
-        f->spnewbillClick();
+        newBill(f);
         QVERIFY(!f->isDirty());
         f->edamount->setFocus();
         QTest::keyClicks(f->edamount, QStringLiteral("100"));
@@ -299,26 +304,20 @@ class TestCommandKeysWindows : public QObject {
         QVERIFY2(o.lines ? bill != nullptr : money != nullptr, qPrintable(name));
         if (bill) {
             QVERIFY2(bill->spImport->isVisible() == o.imports, qPrintable(name));
-            if (typed) {
+            if (typed)
                 freshLine(bill);
-            } else {
-                MsgBoxRecorder quiet;
-                quiet.answer(true);
-                bill->spnewbillClick();
-            }
+            else
+                newBill(bill);
             if (QTest::currentTestFailed())
                 return;
             // Typing in a cell still open, or a header box only visited.
             QVERIFY2(placeFocus(bill, typed ? Place::NumberCell : Place::HeaderBox), qPrintable(name));
             QVERIFY2(bill->isDirty() == typed, qPrintable(name));
         } else {
-            if (typed) {
+            if (typed)
                 typeAmount(money);
-            } else {
-                MsgBoxRecorder quiet;
-                quiet.answer(true);
-                money->spnewbillClick();
-            }
+            else
+                newBill(money);
             if (QTest::currentTestFailed())
                 return;
             QVERIFY2(placeFocus(money, Place::TextCell), qPrintable(name));
