@@ -571,9 +571,9 @@ private slots:
         if (fault == QLatin1String("empty"))
             QCOMPARE(QFileInfo(movedFile).size(), 0);
         else if (fault == QLatin1String("damaged") || fault == QLatin1String("log"))
-            QCOMPARE(hashOf(movedFile), fileBefore);
+            QCOMPARE(damaged::hashOf(movedFile), fileBefore);
         if (fault == QLatin1String("log"))
-            QCOMPARE(hashOf(movedFile + QStringLiteral("-wal")), logBefore);
+            QCOMPARE(damaged::hashOf(movedFile + QStringLiteral("-wal")), logBefore);
 
         // The backup's data, writable again, the restore logged into it.
         QVERIFY(frmData->isOpen());
