@@ -619,8 +619,11 @@ bool BillEditor::isDirty() const
 
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    if (b_IfEdit && isDirty() && m_kind->asksBeforeDiscard
-        && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    const QString question = m_lostSave ? savestamp::lostCloseQuestion(QStringLiteral("这张单据"))
+                                        : QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？");
+    if (b_IfEdit && isDirty() && m_kind->asksBeforeDiscard && !MsgBox::question(this, question)) {
         e->ignore();
         return;
     }
