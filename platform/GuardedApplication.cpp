@@ -106,9 +106,15 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     QString text = UnexpectedFaultText();
     QString details;
+    // Input reaches the GUI thread only: the count is never touched by
+    // the events of the reading threads.
     const bool input = isInput(event->type());
-    g_inputDepth += input ? 1 : 0;
-    const auto delivered = qScopeGuard([input] { g_inputDepth -= input ? 1 : 0; });
+    if (input)
+        ++g_inputDepth;
+    const auto delivered = qScopeGuard([input] {
+        if (input)
+            --g_inputDepth;
+    });
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
