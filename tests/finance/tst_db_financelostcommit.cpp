@@ -114,6 +114,10 @@ private slots:
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{bills::savestamp::lostUnknownText(QStringLiteral("这张单据"))});
         QCOMPARE(w.l_InterID, QStringLiteral("0"));
+        boxes.shown.clear();
+        boxes.answer(false);
+        QVERIFY(!w.close());
+        QCOMPARE(boxes.texts(), QStringList{bills::savestamp::lostCloseQuestion(QStringLiteral("这张单据"))});
         if (!since.isEmpty()) {
             w.edamount->selectAll();
             QTest::keyClicks(w.edamount, since);
