@@ -5,6 +5,7 @@
 #include "BillNumbers.h"
 #include "FinanceLookups.h"
 #include "HandlerGuard.h"
+#include "MsgBox.h"
 #include "Permissions.h"
 #include "SysParas.h"
 #include "UnsavedWork.h"
@@ -65,7 +66,12 @@ bool FinanceEditor::isDirty() const
 
 void FinanceEditor::closeEvent(QCloseEvent* e)
 {
-    if (!unsaved::MayDiscard(this, isDirty(), unsaved::CloseWindow)) {
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    const bool mayClose = m_lostSave && isDirty()
+                              ? MsgBox::question(this, bills::savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
+                              : unsaved::MayDiscard(this, isDirty(), unsaved::CloseWindow);
+    if (!mayClose) {
         e->ignore();
         return;
     }

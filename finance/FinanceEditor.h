@@ -133,9 +133,11 @@ private:
     void print(bool preview);
     bool SaveBill();
     // Before a save: a lost save of this window is looked up. Stored: the
-    // window shows that bill and says so (Stored); not known: said, nothing
-    // saved (NotKnown); NotStored: the save goes on.
-    bills::savestamp::LostState settleLostSave();
+    // window shows that bill and says so (Saved), with what was typed since
+    // kept as an edit of it (NotSaved); not known: said, nothing saved
+    // (NotSaved); not stored: the save goes on (SaveOn).
+    enum class Settled { SaveOn, Saved, NotSaved };
+    Settled settleLostSave();
     void LoadBill();
     void afterSaveLookups();
     // "此客户欠款" / "此供方欠款": the current balance of the partner in the
@@ -154,6 +156,7 @@ private:
     Values m_clean;            // the boxes as last started, opened or saved (isDirty)
     // A save of this window whose answer was lost, looked up before the next save.
     std::optional<bills::savestamp::LostSave> m_lostSave;
+    Values m_lostSent; // what that save sent
 };
 
 } // namespace finance

@@ -623,7 +623,12 @@ bool BillEditor::mayDiscard(const QString& instead)
 
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    if (!mayDiscard(unsaved::CloseWindow)) {
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    const bool mayClose = m_lostSave && b_IfEdit && isDirty()
+                              ? MsgBox::question(this, savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
+                              : mayDiscard(unsaved::CloseWindow);
+    if (!mayClose) {
         e->ignore();
         return;
     }
