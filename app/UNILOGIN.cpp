@@ -5,6 +5,7 @@
 #include "DbHealth.h"
 #include "IniFile.h"
 #include "KeyCommands.h"
+#include "LateCheck.h"
 #include "LoginUsers.h"
 #include "LoginWait.h"
 #include "MsgBox.h"
@@ -270,8 +271,13 @@ void TFRMLOGIN::btnLoginClick()
     // A box waits for the clerk: the busy cursor is not shown over it.
     if (!cannotSave.isEmpty() || frmData->madePrivate() || !frmData->logNotice().isEmpty())
         EndLoginWait(this);
-    if (!cannotSave.isEmpty())
-        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), frmData->damage());
+    if (!cannotSave.isEmpty()) {
+        // The check that runs on from the open may have found the damage
+        // already: this box says it, the fault box does not say it again.
+        dbfault::toldReadOnly();
+        const QString damage = frmData->damage().isEmpty() ? dbfault::lateDamage(*frmData) : frmData->damage();
+        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), damage);
+    }
     // What the open did with the log beside the file: a save an
     // interruption may have cut off, or another file's log set aside.
     if (!frmData->logNotice().isEmpty())
