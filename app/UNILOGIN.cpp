@@ -54,6 +54,19 @@ QList<LoginUser> usersOfLoginDatabase()
     }
 }
 
+// The first-start hint tells the truth only while an administrator has no
+// password; a database that cannot be read now gives no hint.
+bool administratorWithoutPassword(const QList<LoginUser>& users)
+{
+    if (users.isEmpty())
+        return false;
+    try {
+        return AdministratorWithoutPassword();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 QString ApplySkinFromSettings()
@@ -166,11 +179,6 @@ void TFRMLOGIN::FormShow()
         MsgBox::warning(this, skinNotice);
     }
 
-    bool ok = false;
-    const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
-    if (ok && used > 10)
-        lpasswordhint->hide();
-
     edUser->clear();
     QStringList names = settings::Read(settings::SystemUserList).split(QLatin1Char(','));
     // The users of the database join the list, so Down and Up step through
@@ -185,6 +193,9 @@ void TFRMLOGIN::FormShow()
     const QString offered = OfferedLoginName(SysParas.UserName, users);
     edUser->setCurrentIndex(int(names.indexOf(offered)));
     edUser->setEditText(offered);
+    bool ok = false;
+    const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
+    lpasswordhint->setVisible(!(ok && used > 10) && administratorWithoutPassword(users));
     lver->setText(SysParas.Version);
     edPassword->setFocus();
 }
@@ -258,7 +269,10 @@ void TFRMLOGIN::btnLoginClick()
     if (!login.ok) {
         EndLoginWait(this);
         MsgBox::error(this, QStringLiteral(" 用户名或密码不正确！"));
-        edUser->setFocus();
+        // The password is typed again, hidden, over the wrong one; never
+        // into the name box, where it would show in clear.
+        edPassword->setFocus(Qt::OtherFocusReason);
+        edPassword->selectAll();
         return;
     }
 
