@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -179,6 +180,9 @@ private slots:
         // In the picker: the products the search finds, W00005 chosen.
         QStringList listed;
         bool picked = false;
+        bool startedInSearch = false;
+        QString chosenByKeys;
+        bool closedByEsc = false;
         testkit::onModal<TfrmProductSelect>([&](TfrmProductSelect* p) {
             StringGrid* list = p->browser->advgrid;
             for (int i = 0; i < 50 && list->lastDataRow() < 1; ++i)
@@ -196,28 +200,39 @@ private slots:
                     }
                 }
             }
+            // Keys go where the picker's keyboard is (nothing here may return
+            // early: the picker must close for the test to go on).
+            const auto keys = [p]() -> QWidget* { return p->focusWidget() ? p->focusWidget() : p; };
             if (Choosing(choosing) != Choosing::Mouse) {
                 // The keyboard starts in the search box, the typed text in it.
-                QCOMPARE(focused(), p->browser->edsearch);
+                startedInSearch = keys() == p->browser->edsearch;
                 if (Choosing(choosing) == Choosing::DownKeys) {
                     for (int i = 0; i < 5; ++i)
-                        QTest::keyClick(focused(), Qt::Key_Down);
+                        QTest::keyClick(keys(), Qt::Key_Down);
                 } else {
-                    QTest::keyClicks(focused(), QStringLiteral("5"));
-                    QTest::keyClick(focused(), Qt::Key_Return);
+                    QTest::keyClicks(keys(), QStringLiteral("5"));
+                    QTest::keyClick(keys(), Qt::Key_Return);
                 }
-                QTRY_COMPARE(focused(), list->view());
-                QCOMPARE(p->browser->currentNames(), QStringLiteral("电线5 WX 5"));
-                QTest::keyClick(focused(), Qt::Key_Return);
+                for (int i = 0; i < 50 && keys() != list->view(); ++i)
+                    QTest::qWait(20);
+                chosenByKeys = keys() == list->view() ? p->browser->currentNames() : QString();
+                QTest::keyClick(keys(), Qt::Key_Return);
                 picked = true;
             }
             // The product reaches the note while the picker is open.
             for (int i = 0; i < 50 && g->cells(g->column(fld::FGUIGE), 3).isEmpty(); ++i)
                 QTest::qWait(20);
-            if (Choosing(choosing) == Choosing::Mouse)
+            if (Choosing(choosing) == Choosing::Mouse) {
                 p->close();
-            else
-                QTest::keyClick(focused(), Qt::Key_Escape);
+                return;
+            }
+            const QPointer<TfrmProductSelect> open = p;
+            QTest::keyClick(keys(), Qt::Key_Escape);
+            for (int i = 0; i < 50 && open && open->isVisible(); ++i)
+                QTest::qWait(20);
+            closedByEsc = !open || !open->isVisible();
+            if (!closedByEsc)
+                open->close();
         });
         if (Opening(opening) == Opening::Dots) {
             auto* dots = g->view()->viewport()->findChild<QToolButton*>(QStringLiteral("ellipsisButton"));
@@ -233,6 +248,11 @@ private slots:
         }
         // The picker opens once the click or key has been delivered.
         QTRY_VERIFY(picked);
+        if (Choosing(choosing) != Choosing::Mouse) {
+            QVERIFY(startedInSearch);
+            QCOMPARE(chosenByKeys, QStringLiteral("电线5 WX 5"));
+            QTRY_VERIFY(closedByEsc);
+        }
         listed.sort();
         QCOMPARE(listed, (QStringList{"W00001", "W00002", "W00003", "W00004", "W00005"}));
         QTRY_VERIFY(!QApplication::activeModalWidget());
