@@ -269,6 +269,11 @@ private slots:
             QTest::keyClick(keys(), Qt::Key_Backspace);
             QTest::keyClicks(keys(), password);
             QTest::keyClick(keys(), Qt::Key_Return);
+            // Still up: the right password went astray; the test fails below.
+            for (int i = 0; i < 50 && d->isVisible(); ++i)
+                QTest::qWait(20);
+            if (d->isVisible())
+                d->reject();
         });
         w.show();
         QTRY_VERIFY(LoginOK);
