@@ -218,8 +218,8 @@ constexpr int kProductTextLimit = 100;
 constexpr int kProductMemoLimit = 255;
 constexpr int kProductFigureLimit = 30;
 
-// The cells a long sheet breaks the grid with, one line each, a long list
-// cut short.
+// The cells longer than their column's limit, one line each, a long list
+// cut short; "" when there are none.
 QString overlongCells(const Rows& placed, qint64 firstRow, const QStringList& titles, const QList<int>& limits)
 {
     constexpr int kShown = 20;
