@@ -57,6 +57,19 @@ QList<LoginUser> usersOfLoginDatabase()
     }
 }
 
+// The first-start hint tells the truth only while an administrator has no
+// password; a database that cannot be read now gives no hint.
+bool administratorWithoutPassword(const QList<LoginUser>& users)
+{
+    if (users.isEmpty())
+        return false;
+    try {
+        return AdministratorWithoutPassword();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 QString ApplySkinFromSettings()
@@ -169,11 +182,6 @@ void TFRMLOGIN::FormShow()
         MsgBox::warning(this, skinNotice);
     }
 
-    bool ok = false;
-    const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
-    if (ok && used > 10)
-        lpasswordhint->hide();
-
     edUser->clear();
     QStringList names = settings::Read(settings::SystemUserList).split(QLatin1Char(','));
     // The users of the database join the list, so Down and Up step through
@@ -188,6 +196,9 @@ void TFRMLOGIN::FormShow()
     const QString offered = OfferedLoginName(SysParas.UserName, users);
     edUser->setCurrentIndex(int(names.indexOf(offered)));
     edUser->setEditText(offered);
+    bool ok = false;
+    const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
+    lpasswordhint->setVisible(!(ok && used > 10) && administratorWithoutPassword(users));
     lver->setText(SysParas.Version);
     edPassword->setFocus();
 }
@@ -261,7 +272,10 @@ void TFRMLOGIN::btnLoginClick()
     if (!login.ok) {
         EndLoginWait(this);
         MsgBox::error(this, QStringLiteral(" 用户名或密码不正确！"));
-        edUser->setFocus();
+        // The password is typed again, hidden, over the wrong one; never
+        // into the name box, where it would show in clear.
+        edPassword->setFocus(Qt::OtherFocusReason);
+        edPassword->selectAll();
         return;
     }
 

@@ -88,7 +88,7 @@ bool IsNumberColumn(const QString& column)
     return false;
 }
 
-Refusal CheckEntry(ProductEntry& entry)
+Refusal CheckEntry(ProductEntry& entry, const ProductEntry& stored)
 {
     if (entry.value(QStringLiteral("FXinghao")).isEmpty() && entry.value(QStringLiteral("FGuige")).isEmpty())
         return {QStringLiteral("【物料型号】和 【规格】必须录入一个！"), QStringLiteral("FXinghao")};
@@ -99,7 +99,9 @@ Refusal CheckEntry(ProductEntry& entry)
     for (const NumberCheck& c : kNumberChecks) {
         const QString column = QString::fromLatin1(c.column);
         const QString text = entry.value(column);
-        if (text.isEmpty())
+        // A figure stored before these checks (a negative price of an older
+        // database) does not stop the product's other changes.
+        if (text.isEmpty() || (stored.values.contains(column) && text == stored.value(column).trimmed()))
             continue;
         // The import's check: a price below zero or past 12 digits is
         // refused here too, named as the import names it.

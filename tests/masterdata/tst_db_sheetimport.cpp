@@ -107,6 +107,80 @@ private slots:
         QCOMPARE(PlaceUnderTitles(range, CustomerTitles()), grid);
     }
 
+    // A product sheet as the work grid takes it: each data row numbered as
+    // the workbook numbers it, the template's own hint row left out, and a
+    // cell past its column's room refused with its row and column named.
+    void productSheetsForTheGrid_data()
+    {
+        QTest::addColumn<Rows>("range"); // the used range, titles first, starting on the workbook's row 3
+        QTest::addColumn<QStringList>("models"); // "number:model" of the rows the grid takes
+        QTest::addColumn<QString>("refusal");
+        const QStringList titles = row(ProductTitles());
+        const QStringList hints = row(ProductHints());
+        const QString name = QStringLiteral("产品名称");
+        const auto named = [](const QString& text, const QString& title) {
+            return productRow(QStringLiteral("RVV"), QStringLiteral("2*1"), {{title, text}});
+        };
+        QTest::newRow("the template's hint row") << Rows{titles, hints, productRow("BV", "1.5")}
+                                                 << QStringList{"5:BV"} << QString();
+        QTest::newRow("the hint row in blanks and lower down")
+            << Rows{titles, productRow("BV", "1.5"), productRow(" 必录项 ", "必录项 ")}
+            << QStringList{"4:BV"} << QString();
+        QTest::newRow("hint words with a name are a product")
+            << Rows{titles, productRow("必录项", "必录项", {{name, QStringLiteral("线")}})}
+            << QStringList{QStringLiteral("4:必录项")} << QString();
+        QStringList fromColumnA(ProductTitles().size());
+        fromColumnA[3] = QStringLiteral("x");
+        QTest::newRow("typed from column A") << Rows{ProductTitles(), ProductHints(), fromColumnA}
+                                             << QStringList{"5:x"} << QString();
+        QTest::newRow("texts and figures at their room")
+            << Rows{titles, named(QString(100, u'线'), name), named(QString(255, u'注'), QStringLiteral("备注20")),
+                    named(QString(30, u'1'), QStringLiteral("销售价1"))}
+            << QStringList{"4:RVV", "5:RVV", "6:RVV"} << QString();
+        QTest::newRow("a name past its room")
+            << Rows{titles, productRow("BV", "1.5"), named(QString(10000000, u'线'), name)} << QStringList{}
+            << QStringLiteral("表格中有内容过长的单元格，没有导入任何数据，请检查：\n"
+                              "第5行【产品名称】：10000000个字符，最多100个");
+        QTest::newRow("a memo, a figure and a cell beside the titles past theirs")
+            << Rows{titles, named(QString(256, u'注'), QStringLiteral("备注1")),
+                    named(QString(31, u'9'), QStringLiteral("单重")) + QStringList{QString(32768, u'x')},
+                    productRow("BV", "1.5") + QStringList{QString(32767, u'x')}}
+            << QStringList{}
+            << QStringLiteral("表格中有内容过长的单元格，没有导入任何数据，请检查：\n"
+                              "第4行【备注1】：256个字符，最多255个\n"
+                              "第5行【单重】：31个字符，最多30个\n"
+                              "第5行【第38列】：32768个字符，最多32767个");
+        QTest::newRow("a long row-number cell is written over")
+            << Rows{titles, QStringList{QString(40000, u'1')} + productRow("BV", "1.5").mid(1)}
+            << QStringList{"4:BV"} << QString();
+    }
+    void productSheetsForTheGrid()
+    {
+        QFETCH(Rows, range);
+        QFETCH(QStringList, models);
+        QFETCH(QString, refusal);
+        const GridSheet sheet = SheetForGrid(range, 3, ProductTitles(), ProductSheetRules());
+        QCOMPARE(sheet.refusal, refusal);
+        QStringList taken;
+        for (int r = 1; r < sheet.rows.size(); ++r)
+            taken << sheet.rows[r].value(0) + QLatin1Char(':') + sheet.rows[r].value(4);
+        QCOMPARE(taken, models);
+        if (refusal.isEmpty())
+            QCOMPARE(sheet.rows.value(0).value(1), ProductTitles().first());
+    }
+
+    // Sheets without rules (customers, prices) are taken whole, hint row too.
+    void otherSheetsKeepEveryRow()
+    {
+        const Rows range{row(CustomerTitles()), row(CustomerHints()), customer(QString(300, u'甲'), "客户")};
+        const GridSheet sheet = SheetForGrid(range, 1, CustomerTitles(), SheetRules());
+        QVERIFY(sheet.refusal.isEmpty());
+        QCOMPARE(sheet.rows.size(), 3);
+        QCOMPARE(sheet.rows[1].value(1), QStringLiteral("必录项"));
+        QCOMPARE(sheet.rows[2].value(0), QStringLiteral("3"));
+        QCOMPARE(sheet.rows[2].value(1).size(), 300);
+    }
+
     void customersAreImportedIntoTheClass()
     {
         TestDb db;
