@@ -1,6 +1,7 @@
 #include "Prices.h"
 
 #include "FuncLibCommon.h"
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -137,6 +138,7 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
                    {QStringLiteral("contact"), funclib::text(contact)},
                    {QStringLiteral("type"), QStringLiteral("客户")},
                    {QStringLiteral("findex"), index}});
+        readings::FillMissing(t.db(), QStringLiteral("picuslink"));
         t.commit();
     } catch (const DbError&) {
         return false;
@@ -183,6 +185,7 @@ bool SaveProductQuick(const QString& code, const QString& name, const QString& m
              {QStringLiteral("model"), funclib::text(m)},
              {QStringLiteral("spec"), funclib::text(s)},
              {QStringLiteral("unit"), funclib::text(unit)}});
+        readings::WriteRow(t.db(), QStringLiteral("cqproduct"), id);
         t.commit();
     } catch (const DbError&) {
         return false;

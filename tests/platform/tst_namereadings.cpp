@@ -38,6 +38,25 @@ private slots:
         QCOMPARE(names::SortForm(name), form);
     }
 
+    // Goods have no surname: 单 at the start of a product's name or model
+    // stays dan; the other readings are a person's.
+    void goodsForms_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("单 first") << QStringLiteral("单塑铜线") << QStringLiteral("单塑铜线");
+        QTest::newRow("单芯 first") << QStringLiteral("单芯线") << QStringLiteral("丹芯线");
+        QTest::newRow("单 first, 长 inside") << QStringLiteral("单长") << QStringLiteral("单常");
+        QTest::newRow("phrase") << QStringLiteral("重庆线") << QStringLiteral("崇庆线");
+        QTest::newRow("plain") << QStringLiteral("BV-2.5") << QStringLiteral("BV-2.5");
+    }
+    void goodsForms()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, form);
+        QCOMPARE(names::SortForm(name, names::NameKind::Goods), form);
+    }
+
     // The server replaces the same texts one for one: a stand-in is as long
     // as what it stands for, and no stand-in is replaced again.
     void standInsAreOneForOne()
@@ -73,6 +92,19 @@ private slots:
             return c.compare(names::SortForm(a), names::SortForm(b)) < 0;
         });
         QCOMPARE(names, expected);
+        // A product's 单 is dan: beside 丹阳, before 工商.
+        QStringList goods = testkit::GoodsAsRead();
+        std::reverse(goods.begin(), goods.end());
+        std::sort(goods.begin(), goods.end(), [&c](const QString& a, const QString& b) {
+            return c.compare(names::SortForm(a, names::NameKind::Goods), names::SortForm(b, names::NameKind::Goods))
+                   < 0;
+        });
+        QCOMPARE(goods, testkit::GoodsAsRead());
+        // Read as a person's name, 单塑铜线 would go under shan.
+        std::sort(goods.begin(), goods.end(), [&c](const QString& a, const QString& b) {
+            return c.compare(names::SortForm(a), names::SortForm(b)) < 0;
+        });
+        QVERIFY(goods != testkit::GoodsAsRead());
     }
 };
 
