@@ -60,9 +60,10 @@ void WriteRow(const QSqlDatabase& db, const QString& table, qint64 id)
     Binds b = key;
     b.insert(QStringLiteral("r"), name.isNull() ? QVariant(QMetaType(QMetaType::QByteArray))
                                                 : QVariant(sql::NameReading(name.toString(), k.kind)));
-    sql::exec(db,
-              QStringLiteral("UPDATE %1 SET %2 = :r WHERE %3 = :id").arg(column(k.table), column(k.reading), column(k.key)),
-              b);
+    sql::exec(
+        db,
+        QStringLiteral("UPDATE %1 SET %2 = :r WHERE %3 = :id").arg(column(k.table), column(k.reading), column(k.key)),
+        b);
 }
 
 int FillMissing(const QSqlDatabase& db, const QString& table)

@@ -43,8 +43,7 @@ public:
             return *it;
         if (m_keys.size() >= kMaxKeys)
             m_keys.clear();
-        return *m_keys.insert(QByteArray(s, n),
-                              collator().sortKey(names::SortForm(QString::fromUtf8(s, n), m_kind)));
+        return *m_keys.insert(QByteArray(s, n), collator().sortKey(names::SortForm(QString::fromUtf8(s, n), m_kind)));
     }
 
 private:
@@ -235,8 +234,7 @@ QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
     if (dialectOf(db) == Dialect::SQLite)
         return QStringLiteral("%1 COLLATE %2")
             .arg(expression, QLatin1String(kind == NameKind::Goods ? kGoodsCollation : kNameCollation));
-    return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression, kind))
-                             : expression;
+    return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression, kind)) : expression;
 }
 
 QString withoutSortForm(const QString& term)
@@ -267,10 +265,11 @@ QString PartnerNamesStatement()
 
 QStringList DistinctNames(const QString& table, const QString& column, NameKind kind)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 UNION ALL "
-                                           "SELECT (SELECT MIN(%1) FROM %2 WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
-                                           "SELECT x FROM v WHERE x IS NOT NULL")
-                                .arg(column, table));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 UNION ALL "
+                       "SELECT (SELECT MIN(%1) FROM %2 WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
+                       "SELECT x FROM v WHERE x IS NOT NULL")
+            .arg(column, table));
     QList<QByteArray> found;
     while (q.next())
         found << q.value(0).toString().toUtf8();

@@ -526,7 +526,9 @@ int AddMissing(const QSqlDatabase& db)
     const auto dropTriggers = [&] {
         for (const QString& name : TriggerNames(d)) {
             if (triggers.remove(name))
-                sql::exec(db, QStringLiteral("DROP TRIGGER %1%2").arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
+                sql::exec(
+                    db,
+                    QStringLiteral("DROP TRIGGER %1%2").arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
         }
     };
     bool made = !tables.contains(Table());

@@ -87,9 +87,8 @@ QString mergedAsItems(const QString& grouped, const QStringList& texts, const QS
 // SQLite rounds a REAL itself, PostgreSQL rounds numerics only.
 QString round9(const QString& expr)
 {
-    return dialect() == Dialect::PostgreSQL
-               ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
-               : QStringLiteral("ROUND(%1, 9)").arg(expr);
+    return dialect() == Dialect::PostgreSQL ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
+                                            : QStringLiteral("ROUND(%1, 9)").arg(expr);
 }
 
 // The movement report from every line of its items in one pass: for a
@@ -152,8 +151,8 @@ report::Query movementFromLines(const Filters& f)
     // The warehouse is tested on each entry of the item index, never a
     // way into the table: the whole history is read either way.
     if (!stock.isEmpty())
-        b.where(stockbalance::Folded(report::unindexed(QStringLiteral("fstock")))
-                    + QStringLiteral(" = ") + stockbalance::Folded(QStringLiteral(":stock")),
+        b.where(stockbalance::Folded(report::unindexed(QStringLiteral("fstock"))) + QStringLiteral(" = ")
+                    + stockbalance::Folded(QStringLiteral(":stock")),
                 {{QStringLiteral("stock"), stock}});
     itemFilters(b, f);
     const report::Query grouped = b.groupBy(keys).query();
@@ -167,8 +166,7 @@ report::Query movementFromLines(const Filters& f)
     report::Query q;
     q.statement = QStringLiteral("SELECT %1 FROM (%2) g ORDER BY %3")
                       .arg(select.join(QStringLiteral(", ")),
-                           mergedAsItems(grouped.statement, keys.split(QStringLiteral(", ")), sumColumns),
-                           itemOrder());
+                           mergedAsItems(grouped.statement, keys.split(QStringLiteral(", ")), sumColumns), itemOrder());
     q.binds = grouped.binds;
     q.binds.insert(days);
     return q;

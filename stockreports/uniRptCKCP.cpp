@@ -22,7 +22,6 @@
 #include <QShowEvent>
 #include <QStandardItemModel>
 
-
 namespace {
 
 ReportWindow::Options stockOptions(const QString& caption, const QString& title)

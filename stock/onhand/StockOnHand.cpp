@@ -445,8 +445,7 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     // The value sources of the newest lines price only the grid's models and specifications.
     if (prices.contains(QLatin1String("onhandkeys")))
-        c.with << QStringLiteral(
-                      "onhandkeys AS (SELECT DISTINCT kxinghao AS m, kguige AS s FROM %1%2)")
+        c.with << QStringLiteral("onhandkeys AS (SELECT DISTINCT kxinghao AS m, kguige AS s FROM %1%2)")
                       .arg(balance, whereText);
     const QString head = c.with.isEmpty() ? QString()
                                           : (f.model.trimmed().isEmpty() ? QStringLiteral("WITH ")

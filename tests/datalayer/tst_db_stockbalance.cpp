@@ -151,10 +151,11 @@ public:
 
 private:
     // Texts of one item in other letter case or with outer blanks among them.
-    inline static const QVariantList kModels{"BV",  "bv", "BVR", " Bv ", "bvr ",
-                                             "",    " ",  QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kModels{"BV",   "bv", "BVR", " Bv ",
+                                             "bvr ", "",   " ",   QVariant(QMetaType(QMetaType::QString))};
     inline static const QVariantList kSpecs{"2.5", "1.5", "2.5 ", "", QVariant(QMetaType(QMetaType::QString))};
-    inline static const QVariantList kStores{"成品仓库", "成品仓库2", " 成品仓库", "", QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kStores{"成品仓库", "成品仓库2", " 成品仓库", "",
+                                             QVariant(QMetaType(QMetaType::QString))};
     inline static const QVariantList kSmall{"红", " 红", "", "  ", QVariant(QMetaType(QMetaType::QString))};
     inline static const QVariantList kStates{"未审核", "已审核", "", QVariant(QMetaType(QMetaType::QString)), "已作废"};
 
@@ -311,8 +312,9 @@ private:
 // The stock of a model's item (its letter case and outer blanks aside).
 double qtyOf(const QString& model)
 {
-    return sql::scalar(QStringLiteral("SELECT fqty FROM %1 WHERE kxinghao = UPPER(TRIM(:m))").arg(stockbalance::Table()),
-                       {{"m", model}})
+    return sql::scalar(
+               QStringLiteral("SELECT fqty FROM %1 WHERE kxinghao = UPPER(TRIM(:m))").arg(stockbalance::Table()),
+               {{"m", model}})
         .toDouble();
 }
 

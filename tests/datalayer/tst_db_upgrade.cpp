@@ -29,7 +29,6 @@ namespace {
 // bills' two layouts 34 each.
 constexpr int kBareLines = 36 + 22 + 36 + 54 + 34 + 34;
 
-
 struct RowCounts {
     int parameters, gridRows, modules, permissions, columns;
     bool operator==(const RowCounts&) const = default;
@@ -323,8 +322,7 @@ void TestUpgrade::unreadIndexesAreDroppedByName()
         QVERIFY2(dropped.contains(n), qPrintable(n));
     QCOMPARE(schema::droppedIndexes(d, 22), QStringList{"ix_cqsalebill_11"});
     QVERIFY(dropped.contains("ix_cqsalebill_11"));
-    QCOMPARE(schema::droppedIndexes(d, 23),
-             d == Dialect::SQLite ? QStringList{"lx_cqsalebill_2"} : QStringList());
+    QCOMPARE(schema::droppedIndexes(d, 23), d == Dialect::SQLite ? QStringList{"lx_cqsalebill_2"} : QStringList());
     const QSet<QString> before = indexNames();
 
     const UpgradeCounts c = UpgradeDatabase();
@@ -809,7 +807,8 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 82, 37 + kBareLines, int(moduleTree().size()), int(permissionCatalogue().size()));
+    compareCounts(x.total() ? x : y, 17, 82, 37 + kBareLines, int(moduleTree().size()),
+                  int(permissionCatalogue().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);

@@ -90,9 +90,9 @@ QStringList wrongReadings()
 {
     QStringList out;
     for (const readings::Kept& k : readings::KeptColumns()) {
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                                    .arg(QLatin1String(k.key), QLatin1String(k.name), QLatin1String(k.reading),
-                                         QLatin1String(k.table)));
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                .arg(QLatin1String(k.key), QLatin1String(k.name), QLatin1String(k.reading), QLatin1String(k.table)));
         while (q.next()) {
             const QVariant name = q.value(1);
             const QByteArray want = name.isNull() ? QByteArray() : sql::NameReading(name.toString(), k.kind);
@@ -267,8 +267,8 @@ private slots:
         const QString stored = dup + QStringLiteral("\n第2行：该产品已经存在（蓝色标注）");
         const QString incomplete = QStringLiteral("产品名称和规格信息不完整，请检查！");
         const QString figures = QStringLiteral("价格、单重等数字有误，请检查！");
-        QTest::newRow("stored, other letter case")
-            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        QTest::newRow("stored, other letter case") << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))}
+                                                   << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         // The window writes the workbook's row into column 0: the message
         // names that row.
         QStringList numbered = productRow(QStringLiteral("BV"), QStringLiteral("1.5"));
@@ -276,10 +276,10 @@ private slots:
         QTest::newRow("named by the workbook's row")
             << Rows{numbered} << dup + QStringLiteral("\n第7行：该产品已经存在（蓝色标注）")
             << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
-        QTest::newRow("joined differently")
-            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
-        QTest::newRow("stored with an empty model")
-            << Rows{productRow(QString(), QStringLiteral("X9"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        QTest::newRow("joined differently") << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored
+                                            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        QTest::newRow("stored with an empty model") << Rows{productRow(QString(), QStringLiteral("X9"))} << stored
+                                                    << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})}
                                    << incomplete + QStringLiteral("\n第3行：型号和规格都没有填写（红色标注）")
                                    << QStringLiteral("row,2:red 4,2:red 5,2:red");
@@ -287,10 +287,11 @@ private slots:
         QTest::newRow("two empty keys") << Rows{productRow({}, QStringLiteral(" ")), productRow({}, {})}
                                         << incomplete + QStringLiteral("\n第2、3行：型号和规格都没有填写（红色标注）")
                                         << QStringLiteral("row,1:red 4,1:red 5,1:red row,2:red 4,2:red 5,2:red");
-        QTest::newRow("twice in the sheet") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
-                                                    productRow(QStringLiteral("rv"), QStringLiteral("1"))}
-                                            << dup + QStringLiteral("\n第2、3行：型号+规格在表格中重复（蓝色标注）")
-                                            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue row,2:blue 4,2:blue 5,2:blue");
+        QTest::newRow("twice in the sheet")
+            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
+                    productRow(QStringLiteral("rv"), QStringLiteral("1"))}
+            << dup + QStringLiteral("\n第2、3行：型号+规格在表格中重复（蓝色标注）")
+            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue row,2:blue 4,2:blue 5,2:blue");
         QTest::newRow("a price that is no number")
             << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"),
                                {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
@@ -485,12 +486,13 @@ private slots:
         const QDate today(2026, 12, 1);
         // The editor: a new customer, then renamed.
         const partners::SaveResult made = partners::SaveCustomer(
-            {{QStringLiteral("fname"), QStringLiteral("单记五金")}, {QStringLiteral("ftype"), partners::Customer}}, true, 0,
-            1, today);
+            {{QStringLiteral("fname"), QStringLiteral("单记五金")}, {QStringLiteral("ftype"), partners::Customer}},
+            true, 0, 1, today);
         QVERIFY(made.itemId > 0);
         check("new customer");
-        partners::SaveCustomer({{QStringLiteral("fname"), QStringLiteral("长沙电缆")}, {QStringLiteral("ftype"), partners::Customer}},
-                               false, made.itemId, 1, today);
+        partners::SaveCustomer(
+            {{QStringLiteral("fname"), QStringLiteral("长沙电缆")}, {QStringLiteral("ftype"), partners::Customer}},
+            false, made.itemId, 1, today);
         check("renamed customer");
         // A class of partners, new and renamed.
         QCOMPARE(flatclasses::SaveClass(flatclasses::Table::Customer, true, 0, QStringLiteral("华南")).kind,
@@ -528,7 +530,8 @@ private slots:
         // rename that left the reading out. The lists still go by name.
         sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
                                  "VALUES (990, 1, '阿里五金', '客户', 0)"));
-        sql::exec(QStringLiteral("UPDATE picuslink SET FName = '翟家线缆', fnamereading = NULL WHERE FName = '重庆五金'"));
+        sql::exec(
+            QStringLiteral("UPDATE picuslink SET FName = '翟家线缆', fnamereading = NULL WHERE FName = '重庆五金'"));
         QStringList customers;
         QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
         while (q.next())

@@ -266,9 +266,11 @@ private slots:
     {
         const QStringList names = testkit::NamesAsRead() + testkit::GoodsAsRead() + kInPinyinOrder
                                   + QStringList{QStringLiteral("Caf\u00e9"), QStringLiteral("Cafe\u0301"),
-                                                QStringLiteral("cafe"), QStringLiteral("Abc"), QStringLiteral("abc"),
-                                                QStringLiteral("123"), QStringLiteral(""), QStringLiteral("北京"),
-                                                QStringLiteral("北京 "), QStringLiteral("善记五金"), QStringLiteral("单记五金")};
+                                                QStringLiteral("cafe"),      QStringLiteral("Abc"),
+                                                QStringLiteral("abc"),       QStringLiteral("123"),
+                                                QStringLiteral(""),          QStringLiteral("北京"),
+                                                QStringLiteral("北京 "),     QStringLiteral("善记五金"),
+                                                QStringLiteral("单记五金")};
         for (const NameKind kind : {NameKind::Person, NameKind::Goods}) {
             QStringList byReading = names, byComparison = names;
             std::sort(byReading.begin(), byReading.end(), [kind](const QString& a, const QString& b) {

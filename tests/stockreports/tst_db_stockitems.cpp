@@ -491,7 +491,8 @@ QStringList storedLines()
         while (q.next()) {
             QStringList cells{QString::fromLatin1(table)};
             for (int i = 0; i < 9; ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : QLatin1Char('[') + q.value(i).toString() + QLatin1Char(']'));
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>")
+                                              : QLatin1Char('[') + q.value(i).toString() + QLatin1Char(']'));
             out << cells.join(QLatin1Char('|'));
         }
     }
@@ -588,7 +589,8 @@ void TestStockItems::upgradeLeavesLinesStoredTheOldWay()
 void TestStockItems::upgradeRecordsTheMendsAsDone()
 {
     Db db;
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM merlo_mends WHERE fname IN ('item-texts', 'item-names')");
+    const QString count = QStringLiteral(
+        "SELECT COUNT(*) FROM merlo_mends WHERE fname IN ('item-texts', 'item-names')");
     QCOMPARE(sql::scalar(count).toInt(), 2);
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
     sql::exec(QStringLiteral("DELETE FROM merlo_mends WHERE fname = 'item-names'"));
@@ -709,10 +711,8 @@ void TestStockItems::upgradeRewritesNoStoredName()
         double qty;
     };
     const QString typedName = QStringLiteral("国标铜芯线（客户自带盘）");
-    const QList<Sold> sales = {{QStringLiteral("电线"), "BV", 3},
-                               {none, "Bv", 2},
-                               {QStringLiteral(""), "BV", 4},
-                               {typedName, "BV", 6}};
+    const QList<Sold> sales = {
+        {QStringLiteral("电线"), "BV", 3}, {none, "Bv", 2}, {QStringLiteral(""), "BV", 4}, {typedName, "BV", 6}};
     id = 0;
     for (const Sold& l : sales) {
         ++id;
@@ -778,7 +778,8 @@ void TestStockItems::aTypedNameIsAnItemOfItsOwn()
     {
         stockonhand::Filter f;
         f.option = stockonhand::AllColumns;
-        for (const stockonhand::Line& l : stockonhand::Run(f, stockonhand::Pricing{}, stockonhand::Patterns{}, false).lines)
+        for (const stockonhand::Line& l :
+             stockonhand::Run(f, stockonhand::Pricing{}, stockonhand::Patterns{}, false).lines)
             onHand << l.name + QLatin1Char('|') + l.qty;
     }
     QCOMPARE(sorted(onHand), sorted({QStringLiteral("电线|7.00"), typedName + QStringLiteral("|-2.00")}));

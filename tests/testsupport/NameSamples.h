@@ -23,8 +23,8 @@ inline QStringList NamesAsRead()
 // beside 丹阳线, before 工商), never the surname shan.
 inline QStringList GoodsAsRead()
 {
-    return {QStringLiteral("长沙线"), QStringLiteral("单芯线"), QStringLiteral("丹阳线"), QStringLiteral("单塑铜线"),
-            QStringLiteral("工商线"), QStringLiteral("善化线")};
+    return {QStringLiteral("长沙线"),   QStringLiteral("单芯线"), QStringLiteral("丹阳线"),
+            QStringLiteral("单塑铜线"), QStringLiteral("工商线"), QStringLiteral("善化线")};
 }
 
 } // namespace testkit
