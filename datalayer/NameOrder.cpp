@@ -265,11 +265,14 @@ QString PartnerNamesStatement()
 
 QStringList DistinctNames(const QString& table, const QString& column, NameKind kind)
 {
-    QSqlQuery q = sql::exec(
-        QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 UNION ALL "
-                       "SELECT (SELECT MIN(%1) FROM %2 WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) "
-                       "SELECT x FROM v WHERE x IS NOT NULL")
-            .arg(column, table));
+    // SQLite's own DISTINCT already steps through the index a value at a
+    // time; PostgreSQL's reads every entry, so it is walked one seek a name.
+    const bool pg = frmData && dialectOf(frmData->connection()) == Dialect::PostgreSQL;
+    const QString statement =
+        pg ? QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 UNION ALL SELECT (SELECT MIN(%1) FROM %2 "
+                            "WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL")
+           : QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL");
+    QSqlQuery q = sql::exec(statement.arg(column, table));
     QList<QByteArray> found;
     while (q.next())
         found << q.value(0).toString().toUtf8();

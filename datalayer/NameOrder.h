@@ -47,7 +47,7 @@ QString PartnerNamesStatement();
 // once, in name order: read one index seek a name (a shop's lines are many,
 // its customers few), then put in order by the program, so the server
 // neither reads every line nor sorts. The column must lead an index of the
-// table: without one each seek reads the whole table.
+// table: without one each seek on PostgreSQL reads the whole table.
 QStringList DistinctNames(const QString& table, const QString& column, NameKind kind = NameKind::Person);
 
 // Two names (UTF-8) compared as the merlo_pinyin collation (of goods:
