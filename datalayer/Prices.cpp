@@ -1,5 +1,6 @@
 #include "Prices.h"
 
+#include "DbFaults.h"
 #include "FuncLibCommon.h"
 #include "KeptReadings.h"
 #include "Lookups.h"
@@ -113,7 +114,8 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
             sql::exec(
                 QStringLiteral("UPDATE picuslink SET %1 WHERE FItemID = :id").arg(sets.join(QStringLiteral(", "))), b);
             t.commit();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            dbfault::passedOver(e);
             return false;
         }
         return true;
@@ -140,7 +142,8 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
                    {QStringLiteral("findex"), index}});
         readings::FillMissing(t.db(), QStringLiteral("picuslink"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return false;
     }
     return true;
@@ -187,7 +190,8 @@ bool SaveProductQuick(const QString& code, const QString& name, const QString& m
              {QStringLiteral("unit"), funclib::text(unit)}});
         readings::WriteRow(t.db(), QStringLiteral("cqproduct"), id);
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return false;
     }
     return true;
