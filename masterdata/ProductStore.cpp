@@ -1,5 +1,6 @@
 #include "ProductStore.h"
 
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "ProductFigures.h"
@@ -198,6 +199,7 @@ qint32 SaveProduct(const ProductEntry& entry, qint32 modelId, qint32 classId)
                   QStringLiteral("update cqproduct set %1 where FModelID=:FModelID").arg(sets.join(QLatin1Char(','))),
                   b);
     }
+    readings::WriteRow(t.db(), QStringLiteral("cqproduct"), modelId);
     t.commit();
     return modelId;
 }

@@ -39,12 +39,12 @@ bool isWholeNumber(const QVariant& v)
 // it) put in the order the database sorts the program's collation in: no
 // name first, last when descending; items of one name keep their order.
 template <class Named>
-void putInNameOrder(std::vector<Named>& items, bool descending)
+void putInNameOrder(std::vector<Named>& items, bool descending, sql::NameKind kind)
 {
-    const auto before = [](const Named& a, const Named& b) {
+    const auto before = [kind](const Named& a, const Named& b) {
         if (a.null || b.null)
             return a.null && !b.null;
-        return sql::CompareNames(a.name, b.name) < 0;
+        return sql::CompareNames(a.name, b.name, kind) < 0;
     };
     if (descending)
         std::stable_sort(items.begin(), items.end(), [&](const Named& a, const Named& b) { return before(b, a); });
@@ -181,7 +181,7 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
         }
         if (clash)
             tally.runNames.clear();
-        putInNameOrder(runs, st.descending);
+        putInNameOrder(runs, st.descending, nameKindOf(st));
     }
     QSet<QString> values;
     int valueLines = 0;
@@ -668,7 +668,15 @@ void PagedRun::placeCounts(const PagedStatement& st, const CountPlan& plan, Tall
 
 bool PagedRun::ledByNames(const PagedStatement& st)
 {
-    return st.orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0;
+    return st.orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0
+           || st.orderCollation.compare(QLatin1String(sql::kGoodsCollation), Qt::CaseInsensitive) == 0;
+}
+
+sql::NameKind PagedRun::nameKindOf(const PagedStatement& st)
+{
+    return st.orderCollation.compare(QLatin1String(sql::kGoodsCollation), Qt::CaseInsensitive) == 0
+               ? sql::NameKind::Goods
+               : sql::NameKind::Person;
 }
 
 // The narrow pass in the list's order, line by line; false where the order
@@ -779,7 +787,7 @@ bool PagedRun::putBillsInNameOrder(const PagedStatement& st, Tally& tally, const
             n.name = *known;
         }
     }
-    putInNameOrder(names, st.descending);
+    putInNameOrder(names, st.descending, nameKindOf(st));
     std::vector<Block> blocks;
     blocks.reserve(tally.pages.blocks.size());
     QList<QColor> colours;

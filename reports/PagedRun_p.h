@@ -14,6 +14,7 @@
 // counting builds). The stages themselves are in PagedRun.cpp and, the ways
 // of counting, PagedCount.cpp.
 
+#include "NameOrder.h"
 #include "ReportCells_p.h"
 #include "ReportRunner.h"
 #include "ResultRow.h"
@@ -194,6 +195,8 @@ private:
     void orderByStatement(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
     static void placeCounts(const PagedStatement& st, const CountPlan& plan, Tally& tally);
     static bool ledByNames(const PagedStatement& st);
+    // Which of the two the names are (the collation of the leading term).
+    static sql::NameKind nameKindOf(const PagedStatement& st);
     bool readInOrder(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
     enum class Lines { Read, Split, Unnamed };
     Lines readLines(const PagedStatement& st, const CountPlan& plan, Tally& tally, bool byName) const;

@@ -84,14 +84,8 @@ void TfrmRptSale11::FormShow()
     if (width() < 794)
         resize(794, height());
     l_Query.reset();
-    QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL) d ORDER BY ")
-        + sql::byName(QStringLiteral("fcs")));
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
     edcs->clear();
-    edcs->addItems(items);
+    edcs->addItems(sql::DistinctNames(QStringLiteral("cqsalebill"), QStringLiteral("fcs")));
     edcs->setCurrentIndex(-1);
     const QDate today = QDate::currentDate();
     setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),

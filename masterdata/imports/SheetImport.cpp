@@ -1,5 +1,6 @@
 #include "SheetImport.h"
 
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "ProductFigures.h"
@@ -392,6 +393,7 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
                  {QStringLiteral("i"), ++index}});
             report(progress, i + 1, n);
         }
+        readings::FillMissing(tx.db(), QStringLiteral("picuslink"));
         tx.commit();
     } catch (const DbError&) {
         out.kind = Outcome::Failed;
@@ -550,6 +552,7 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
             sql::exec(insert, b);
             report(progress, i + 1, n);
         }
+        readings::FillMissing(tx.db(), QStringLiteral("cqproduct"));
         tx.commit();
     } catch (const DbError&) {
         out.kind = Outcome::Failed;

@@ -504,8 +504,8 @@ void TestSalesReportWindows::statementShowsNumbersAndCaptionsWhole()
     }
 }
 
-// Over a year, every customer: the list shows the customers as a Chinese
-// reader looks for them (阿, 北, 陈, 张, then Latin names), not in character
+// Over a year, every customer: the customer box and the list show the
+// customers as a Chinese reader looks for them (阿, 北, 陈, 张, then Latin names), not in character
 // code order (北 5317, 张 5F20, 阿 963F, 陈 9648), and prints them so.
 void TestSalesReportWindows::statementListsCustomersInPinyinOrder()
 {
@@ -533,6 +533,14 @@ void TestSalesReportWindows::statementListsCustomersInPinyinOrder()
     w.resize(1200, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Its customer box: every customer of the lines once, in the same order,
+    // the Latin ones after.
+    QStringList listed;
+    for (int i = 0; i < w.edcs->count(); ++i)
+        listed << w.edcs->itemText(i);
+    QCOMPARE(listed.mid(0, byName.size()), byName);
+    QVERIFY(listed.contains(QStringLiteral("A")));
+    QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
     w.setDates(QDate(2024, 1, 1), QDate(2024, 12, 31));
     w.edcs->setEditText(QString());
     w.sbsearchClick();
