@@ -29,7 +29,7 @@ struct CheckState {
     bool left = false;  // the open's check stopped before the end of the file
     bool later = false; // dbfault::checkTheRestLater was asked
     QPointer<dbfault::LateCheck> check;
-    QString damage;     // what it found
+    QString damage; // what it found
 };
 
 QHash<const TfrmData*, CheckState>& checkStates()
@@ -54,10 +54,15 @@ bool isPostgresAddress(const QString& connectionString)
            || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error,
-                    QString* details)
-{
-    const auto fail = [&](const QString& msg, const QString& driverText = QString()) {
+// A refused open: the message and the driver's own text handed back, the
+// connection's name given up.
+struct OpenRefusal {
+    const QString& name;
+    QString* error;
+    QString* details;
+
+    bool operator()(const QString& msg, const QString& driverText = QString()) const
+    {
         if (error)
             *error = msg;
         if (details)
@@ -65,67 +70,69 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
         if (QSqlDatabase::contains(name))
             QSqlDatabase::removeDatabase(name);
         return false;
-    };
-    if (connectionString.trimmed().isEmpty())
-        return fail(QStringLiteral("没有指定数据库。"));
-
-    if (isPostgresAddress(connectionString)) {
-        const QUrl url(connectionString);
-        if (!url.isValid())
-            return fail(QStringLiteral("数据库地址无效：%1").arg(url.errorString()));
-        if (!url.password().isEmpty())
-            return fail(QStringLiteral("数据库地址中不能含有密码，请把密码写入 PostgreSQL 的密码文件（~/.pgpass）。"));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
-        if (url.port() > 0)
-            db.setPort(url.port());
-        db.setDatabaseName(url.path().mid(1));
-        db.setUserName(url.userName());
-        QStringList options;
-        QList<QPair<QString, QString>> settings{{QStringLiteral("host"), db.hostName()},
-                                                {QStringLiteral("dbname"), db.databaseName()},
-                                                {QStringLiteral("user"), db.userName()}};
-        if (url.port() > 0)
-            settings.append({QStringLiteral("port"), QString::number(url.port())});
-        const QUrlQuery query(url);
-        for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
-            static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
-                                                QStringLiteral("application_name"), QStringLiteral("host")};
-            if (!allowed.contains(item.first)) {
-                db = QSqlDatabase(); // the name is removed below
-                return fail(QStringLiteral("数据库地址中的选项“%1”不受支持。").arg(item.first));
-            }
-            if (item.first == QLatin1String("host"))
-                db.setHostName(item.second);
-            else
-                options << item.first + QLatin1Char('=') + item.second;
-            if (item.first == QLatin1String("host"))
-                settings[0].second = item.second;
-            else
-                settings.append(item);
-        }
-        // A password file others can read is not handed to libpq, which
-        // would pass it over with a warning on the terminal; the refusal
-        // below says what is wrong with it.
-        if (sql::pgPasswordFileTooOpen()) {
-            const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
-            options << QStringLiteral("passfile=") + none;
-            settings.append({QStringLiteral("passfile"), none});
-        }
-        db.setConnectOptions(options.join(QLatin1Char(';')));
-        if (!db.open()) {
-            const QString driverText = db.lastError().text();
-            db = QSqlDatabase(); // the name is removed below
-            const QString why = sql::pgWhyNotConnected(settings);
-            return fail(why.isEmpty() ? QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 "
-                                                       "PostgreSQL 的密码文件后再试。")
-                                      : why,
-                        driverText);
-        }
-        sql::setUpSession(db);
-        return true;
     }
+};
 
+bool openPostgres(const QString& name, const QString& connectionString, const OpenRefusal& fail)
+{
+    const QUrl url(connectionString);
+    if (!url.isValid())
+        return fail(QStringLiteral("数据库地址无效：%1").arg(url.errorString()));
+    if (!url.password().isEmpty())
+        return fail(QStringLiteral("数据库地址中不能含有密码，请把密码写入 PostgreSQL 的密码文件（~/.pgpass）。"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setDatabaseName(url.path().mid(1));
+    db.setUserName(url.userName());
+    QStringList options;
+    QList<QPair<QString, QString>> settings{{QStringLiteral("host"), db.hostName()},
+                                            {QStringLiteral("dbname"), db.databaseName()},
+                                            {QStringLiteral("user"), db.userName()}};
+    if (url.port() > 0)
+        settings.append({QStringLiteral("port"), QString::number(url.port())});
+    const QUrlQuery query(url);
+    for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+        static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
+                                            QStringLiteral("application_name"), QStringLiteral("host")};
+        if (!allowed.contains(item.first)) {
+            db = QSqlDatabase(); // the name is removed below
+            return fail(QStringLiteral("数据库地址中的选项“%1”不受支持。").arg(item.first));
+        }
+        if (item.first == QLatin1String("host"))
+            db.setHostName(item.second);
+        else
+            options << item.first + QLatin1Char('=') + item.second;
+        if (item.first == QLatin1String("host"))
+            settings[0].second = item.second;
+        else
+            settings.append(item);
+    }
+    // A password file others can read is not handed to libpq, which
+    // would pass it over with a warning on the terminal; the refusal
+    // below says what is wrong with it.
+    if (sql::pgPasswordFileTooOpen()) {
+        const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
+        options << QStringLiteral("passfile=") + none;
+        settings.append({QStringLiteral("passfile"), none});
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        const QString driverText = db.lastError().text();
+        db = QSqlDatabase(); // the name is removed below
+        const QString why = sql::pgWhyNotConnected(settings);
+        return fail(why.isEmpty() ? QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 "
+                                                   "PostgreSQL 的密码文件后再试。")
+                                  : why,
+                    driverText);
+    }
+    sql::setUpSession(db);
+    return true;
+}
+
+bool openSqliteFile(const QString& name, const QString& connectionString, bool createFile, const OpenRefusal& fail)
+{
     const QFileInfo file(connectionString);
     if (!createFile && !file.exists())
         return fail(QStringLiteral("数据库文件不存在：%1").arg(file.absoluteFilePath()));
@@ -163,6 +170,17 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     // The room for it was set aside when SQLite was set up (ConfigureSqlite).
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(sql::kPageCacheKiB));
     return true;
+}
+
+bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error,
+                    QString* details)
+{
+    const OpenRefusal fail{name, error, details};
+    if (connectionString.trimmed().isEmpty())
+        return fail(QStringLiteral("没有指定数据库。"));
+    if (isPostgresAddress(connectionString))
+        return openPostgres(name, connectionString, fail);
+    return openSqliteFile(name, connectionString, createFile, fail);
 }
 
 TfrmData::TfrmData(QObject* parent) : QObject(parent)
@@ -255,10 +273,10 @@ bool settleJournal(const QString& name, const QString& file)
 }
 
 struct FirstLook {
-    QString damage;        // SQLite's account of what it found
+    QString damage;          // SQLite's account of what it found
     bool unreadable = false; // the file cannot be read at all
-    bool foreign = false;  // a SQLite file that holds no data of this program
-    bool finished = true;  // the whole file was checked
+    bool foreign = false;    // a SQLite file that holds no data of this program
+    bool finished = true;    // the whole file was checked
     QString details;
 };
 
@@ -313,18 +331,34 @@ FirstLook firstLook(const QString& name, const QString& path)
     return look;
 }
 
+// What keeps an open connection from writing that the open itself did not
+// meet: a SQLite file the engine opened read-only, a read-only server.
+QString readOnlyOf(const QSqlDatabase& db, bool sqliteFile)
+{
+    if (sqliteFile) {
+        if (sqlite3* lite = sql::SqliteHandle(db); lite && sqlite3_db_readonly(lite, "main") == 1)
+            return QStringLiteral("数据库文件不允许写入。");
+    } else if (sql::dialectOf(db) == Dialect::PostgreSQL) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next()
+            && q.value(0).toString() == QLatin1String("on"))
+            return QStringLiteral("数据库服务器只允许读取。");
+    }
+    return {};
+}
+
 } // namespace
 
+// A SQLite file on storage that cannot be written (read-only file, folder or
+// file system, a full disk) is opened for reading, as is a read-only server:
+// the data can be looked at, and every save says why it cannot be made
+// (sql::readOnlyReason, DbHealth.h).
 bool TfrmData::Open(const QString& connectionString, QString* error, QString* details)
 {
     Close();
     m_damage.clear();
     if (details)
         details->clear();
-    // A SQLite file on storage that cannot be written (read-only file,
-    // folder or file system, a full disk) is opened for reading, as is a
-    // read-only server: the data can be looked at, and every save says why
-    // it cannot be made (sql::readOnlyReason, DbHealth.h).
     const QFileInfo file(connectionString);
     const bool sqliteFile = !isPostgresAddress(connectionString) && file.isFile();
     const auto refuse = [&](const QString& why, const QString& said = QString()) {
@@ -397,19 +431,12 @@ bool TfrmData::Open(const QString& connectionString, QString* error, QString* de
         }
     }
     QSqlDatabase db = connection();
-    if (!m_damage.isEmpty()) {
-        // markDamaged has set the reason already.
-    } else if (readOnly.isEmpty() && sqliteFile) {
-        if (sqlite3* lite = sql::SqliteHandle(db); lite && sqlite3_db_readonly(lite, "main") == 1)
-            readOnly = QStringLiteral("数据库文件不允许写入。");
-    } else if (readOnly.isEmpty() && sql::dialectOf(db) == Dialect::PostgreSQL) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next()
-            && q.value(0).toString() == QLatin1String("on"))
-            readOnly = QStringLiteral("数据库服务器只允许读取。");
-    }
-    if (m_damage.isEmpty())
+    // Damage found: markDamaged has set the reason already.
+    if (m_damage.isEmpty()) {
+        if (readOnly.isEmpty())
+            readOnly = readOnlyOf(db, sqliteFile);
         sql::setReadOnly(db, readOnly);
+    }
     // A save does not wait for the log to be copied into the file.
     if (readOnly.isEmpty() && sqliteFile)
         new sql::LogCheckpoints(db, {}, this);
