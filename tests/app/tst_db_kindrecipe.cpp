@@ -57,33 +57,35 @@
 
 namespace {
 
-constexpr int kLoss = 3;            // the write-off's type id and ftype
-constexpr int kLossModule = 1304;   // 产品报损
-constexpr int kReportModule = 1356; // the write-off summary's module
+// In the ranges a test's kinds take, which no kind of the program takes: a
+// real kind added later never meets this one.
+constexpr int kLoss = kindid::TestKindsFrom;               // the write-off's type id and ftype
+constexpr int kLossModule = kindid::TestModulesFrom;       // 产品报损
+constexpr int kReportModule = kindid::TestModulesFrom + 1; // the write-off summary's module
 const QString kReportWindow = QStringLiteral("TfrmRptLoss01");
 
 void addTheLaterKindAndReport()
 {
     cataloguetesting::addModule(kLossModule, 4, "产品报损", {10, 11, 12, 13, 14, 15, 30});
     cataloguetesting::addModule(kReportModule, 2, "报损业务员汇总表", {10, 13}, "TfrmRptLoss01");
-    const BillKindDef numbering{kLoss,
-                                QStringLiteral("bs"),
-                                QStringLiteral("产品报损单"),
-                                QStringLiteral("BS-"),
-                                QStringLiteral("产品报损单据"),
-                                14,
-                                QStringLiteral("cqstockbill"),
-                                QStringLiteral("FInterID"),
-                                kLoss,
-                                QStringLiteral("ftype=3"),
-                                nullptr,
-                                nullptr,
-                                QStringLiteral("成品仓库"),
-                                StockWay::Out,
-                                Goods::Product};
-    bills::BillKind k = bills::testing::stockKindLike(bills::ProductStockOut, numbering);
-    k.windowKey = QStringLiteral("TfrmLossBill");
-    k.module = kLossModule;
+    kindtesting::addNumberingRow({kLoss, QStringLiteral("bs"), QStringLiteral("产品报损单"), QStringLiteral("BS-"),
+                                  QStringLiteral("产品报损单据"), 14, QStringLiteral("cqstockbill"),
+                                  QStringLiteral("FInterID"), kLoss, QStringLiteral("ftype=%1").arg(kLoss),
+                                  QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
+    // A write-off draws on no delivery note: nothing to import, nothing shipped.
+    const bills::BillKind k = bills::stockKind({kLoss,
+                                                "TfrmLossBill",
+                                                kLossModule,
+                                                "cqstockbill",
+                                                bills::StockParty::None,
+                                                "出仓类型:",
+                                                {QStringLiteral("报损出库")},
+                                                bills::StockImport::None,
+                                                bills::StockShips::Nothing,
+                                                bills::StockPricing::Cost,
+                                                &TSysParas::xsdqslzy,
+                                                "",
+                                                bills::StockPrint::GoodsViews});
     bills::testing::registerKind(k);
     // Its finder's two layouts, the stock lists' columns under its names.
     for (const QString& suffix : {QString(), QStringLiteral("2")}) {
@@ -159,8 +161,10 @@ private slots:
     void olderDatabaseGetsTheNewRows()
     {
         TestDb db;
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = 3").toInt(), 0);
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (1304, 1356)").toInt(), 0);
+        const Binds kind{{"kind", kLoss}};
+        const Binds modules{{"m", kLossModule}, {"r", kReportModule}};
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = :kind", kind).toInt(), 0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (:m, :r)", modules).toInt(), 0);
         QCOMPARE(rowsOfLayout(QStringLiteral("仓存查单-产品报损单")), 0);
         sql::exec("UPDATE cqStockBillType SET FPrefix = 'MY-', FCaptionName = '我的出仓单' WHERE FTypeID = 2");
         sql::exec("DELETE FROM cqStockBillType WHERE FTypeID = 11");
@@ -172,12 +176,14 @@ private slots:
         QCOMPARE(c.permissions, 7 + 2);
 
         QSqlQuery q = sql::exec("SELECT FName, FCaptionName, FPrefix, FBillNoSQL, FTableName, FInterIDFieldByName "
-                                "FROM cqStockBillType WHERE FTypeID = 3");
+                                "FROM cqStockBillType WHERE FTypeID = :kind",
+                                kind);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("产品报损单"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("产品报损单"));
         QCOMPARE(q.value(2).toString(), QStringLiteral("BS-"));
-        QCOMPARE(q.value(3).toString(), QStringLiteral("select max(FInterID) from cqstockbill where ftype=3"));
+        QCOMPARE(q.value(3).toString(),
+                 QStringLiteral("select max(FInterID) from cqstockbill where ftype=%1").arg(kLoss));
         QCOMPARE(q.value(4).toString(), QStringLiteral("cqstockbill"));
         QCOMPARE(q.value(5).toString(), QStringLiteral("FInterID"));
         QCOMPARE(sql::scalar("SELECT FPrefix FROM cqStockBillType WHERE FTypeID = 11").toString(),
@@ -189,8 +195,8 @@ private slots:
         QCOMPARE(sql::scalar("SELECT FName FROM cq_ModulePermission WHERE FPerssionID = 130010").toString(),
                  QStringLiteral("我的名称"));
         // Its default print template, the products' stock form under its name.
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_doc_template WHERE FGongneng = 3").toInt(), 1);
-        QCOMPARE(sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = 3").toString(),
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_doc_template WHERE FGongneng = :kind", kind).toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = :kind", kind).toString(),
                  QStringLiteral("产品报损单(241x93)"));
         // The kind's numbers carry its prefix (the style of prefix and serial).
         const QString style = SysParas.BILLNOSTYLE;
@@ -201,7 +207,8 @@ private slots:
 
         // Every right of the new modules, as the catalogue names and places them.
         q = sql::exec("SELECT FPerssionID, FModuleID, FName, FIndex FROM cq_ModulePermission "
-                      "WHERE FModuleID IN (1304, 1356) ORDER BY FPerssionID");
+                      "WHERE FModuleID IN (:m, :r) ORDER BY FPerssionID",
+                      modules);
         QList<PermissionDef> stored;
         while (q.next())
             stored.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt()});
@@ -237,13 +244,13 @@ private slots:
         const bills::StateTarget t = bills::stateTargetOf(kLoss);
         QCOMPARE(t.kind, kLoss);
         QCOMPARE(t.table, QStringLiteral("cqstockbill"));
-        QCOMPARE(t.kindCondition, QStringLiteral("ftype=3"));
+        QCOMPARE(t.kindCondition, QStringLiteral("ftype=%1").arg(kLoss));
         QCOMPARE(t.permissionModule, kLossModule);
         QCOMPARE(bills::billKind(kLoss)->fixedName, QStringLiteral("产品报损单"));
         QCOMPARE(bills::billKind(kLoss)->finder.layout, QStringLiteral("仓存查单-产品报损单"));
         QCOMPARE(bills::kindOfRows(QStringLiteral("cqstockbill"), kLoss), bills::billKind(kLoss));
-        QCOMPARE(stockFtypes(StockWay::Out), (QList<int>{2, 12, kLoss}));
-        QCOMPARE(stockFtypes(StockWay::In), (QList<int>{1, 11}));
+        QCOMPARE(stockFtypes(StockWay::Out).last(), kLoss);
+        QVERIFY(!stockFtypes(StockWay::In).contains(kLoss));
     }
 
     // A finder list shows every stock kind's figures as typed: the
@@ -317,9 +324,10 @@ private slots:
         w->resize(1200, 600);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->edtype->count(), 5);
+        // After the registry's stock kinds, the last of the box.
+        QCOMPARE(w->edtype->count(), bills::stockKinds().size());
         const int index = w->edtype->findText(QStringLiteral("产品报损单"));
-        QCOMPARE(index, 4);
+        QCOMPARE(index, w->edtype->count() - 1);
         w->edtype->setCurrentIndex(index);
         emit w->edtype->activated(index);
         const StringGrid& grid = *w->advgrid;

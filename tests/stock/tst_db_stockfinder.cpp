@@ -4,6 +4,7 @@
 // that a refused search leaves empty so no command reaches bills of another
 // kind.
 
+#include "BillKinds.h"
 #include "BillParas.h"
 #include "DeliveredQty.h"
 #include "GridLayouts.h"
@@ -193,7 +194,14 @@ void TestStockFinder::opensOnProductStockInOfRecentDays()
     QCOMPARE(f.w->windowTitle(), QStringLiteral("查找历史单据"));
     QCOMPARE(f.w->aptitle->text(), QStringLiteral(" 仓存历史单据 - 查找"));
     QCOMPARE(f.w->edtype->currentText(), QStringLiteral("产品进仓单"));
-    QCOMPARE(f.w->edtype->count(), 4);
+    // The kind box offers the stock kinds of the registry, in its order.
+    QStringList offered;
+    for (int i = 0; i < f.w->edtype->count(); ++i)
+        offered << f.w->edtype->itemText(i);
+    QStringList stockKinds;
+    for (const bills::BillKind* k : bills::stockKinds())
+        stockKinds << k->finder.caption;
+    QCOMPARE(offered, stockKinds);
     QCOMPARE(f.w->dtpfrom->date(), today.addDays(-7));
     QCOMPARE(f.w->dtpto->date(), today);
     // The bill of seven days ago is in; the older one and the stock-out are not.
@@ -792,7 +800,7 @@ void TestStockFinder::exportAndLayoutCommands()
         QCOMPARE(boxes.lastText(), kRefused);
         testusers::loginAdmin();
         f.w->ngridsetting->trigger();
-        f.w->edtype->setCurrentIndex(3);
+        f.w->edtype->setCurrentIndex(f.w->edtype->findText(QStringLiteral("材料出库单")));
         SysParas.BILLSHOWSTYLE = QStringLiteral("1");
         f.w->ngridsetting->trigger();
         QCOMPARE(calls, (QList<QStringList>{{QStringLiteral("表格设置 - 查询产品进仓单"),
