@@ -13,19 +13,11 @@
 // print function and warehouse memory key. Code names a kind by these, never
 // by its number; bills/BillKinds gives them as bills::DeliveryNote and so on.
 namespace kindid {
-inline constexpr int ProductStockIn = 1;
-inline constexpr int ProductStockOut = 2;
-inline constexpr int MaterialStockIn = 11;
-inline constexpr int MaterialStockOut = 12;
-inline constexpr int SalesOrder = 102;
-inline constexpr int DeliveryNote = 103;
-inline constexpr int SaleReceiptBill = 104;
-inline constexpr int SalesReturn = 105;
-inline constexpr int ProcureIn = 112;
-inline constexpr int SupplierPaymentBill = 113;
-inline constexpr int ProcureReturn = 114;
-inline constexpr int IncomeBill = 150;
-inline constexpr int ExpenseBill = 151;
+// By family: stock, sales, purchases, money.
+inline constexpr int ProductStockIn = 1, ProductStockOut = 2, MaterialStockIn = 11, MaterialStockOut = 12;
+inline constexpr int SalesOrder = 102, DeliveryNote = 103, SaleReceiptBill = 104, SalesReturn = 105;
+inline constexpr int ProcureIn = 112, SupplierPaymentBill = 113, ProcureReturn = 114;
+inline constexpr int IncomeBill = 150, ExpenseBill = 151;
 // Type ids and module numbers a test's own kinds take: no kind of the
 // program ever does (a test of the registry holds it).
 inline constexpr int TestKindsFrom = 900;
