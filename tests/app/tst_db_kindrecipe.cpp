@@ -1,5 +1,5 @@
 // A bill kind and a report added the way a later release adds them, through
-// the seams the lists offer: a product write-off kind (产品报损单, a stock-out
+// the seams the lists offer: a product write-off kind (试验报损单, a stock-out
 // of products, with its two finder layouts) and a report module with a sales
 // summary member. Everything that derives from the lists must take them up
 // without another edit: the numbering row, the rights and the layouts reach
@@ -60,21 +60,21 @@ namespace {
 // In the ranges a test's kinds take, which no kind of the program takes: a
 // real kind added later never meets this one.
 constexpr int kLoss = kindid::TestKindsFrom;               // the write-off's type id and ftype
-constexpr int kLossModule = kindid::TestModulesFrom;       // 产品报损
+constexpr int kLossModule = kindid::TestModulesFrom;       // 试验报损
 constexpr int kReportModule = kindid::TestModulesFrom + 1; // the write-off summary's module
 const QString kReportWindow = QStringLiteral("TfrmRptLoss01");
 
 void addTheLaterKindAndReport()
 {
-    cataloguetesting::addModule(kLossModule, 4, "产品报损", {10, 11, 12, 13, 14, 15, 30});
+    cataloguetesting::addModule(kLossModule, 4, "试验报损", {10, 11, 12, 13, 14, 15, 30});
     cataloguetesting::addModule(kReportModule, 2, "报损业务员汇总表", {10, 13}, "TfrmRptLoss01");
-    kindtesting::addNumberingRow({kLoss, QStringLiteral("bs"), QStringLiteral("产品报损单"), QStringLiteral("BS-"),
-                                  QStringLiteral("产品报损单据"), 14, QStringLiteral("cqstockbill"),
+    kindtesting::addNumberingRow({kLoss, QStringLiteral("sy"), QStringLiteral("试验报损单"), QStringLiteral("SY-"),
+                                  QStringLiteral("试验报损单据"), 14, QStringLiteral("cqstockbill"),
                                   QStringLiteral("FInterID"), kLoss, QStringLiteral("ftype=%1").arg(kLoss),
                                   QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
     // A write-off draws on no delivery note: nothing to import, nothing shipped.
     const bills::BillKind k = bills::stockKind({kLoss,
-                                                "TfrmLossBill",
+                                                "TfrmTrialLossBill",
                                                 kLossModule,
                                                 "cqstockbill",
                                                 bills::StockParty::None,
@@ -165,7 +165,7 @@ private slots:
         const Binds modules{{"m", kLossModule}, {"r", kReportModule}};
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = :kind", kind).toInt(), 0);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (:m, :r)", modules).toInt(), 0);
-        QCOMPARE(rowsOfLayout(QStringLiteral("仓存查单-产品报损单")), 0);
+        QCOMPARE(rowsOfLayout(QStringLiteral("仓存查单-试验报损单")), 0);
         sql::exec("UPDATE cqStockBillType SET FPrefix = 'MY-', FCaptionName = '我的出仓单' WHERE FTypeID = 2");
         sql::exec("DELETE FROM cqStockBillType WHERE FTypeID = 11");
         sql::exec("UPDATE cq_ModulePermission SET FName = '我的名称' WHERE FPerssionID = 130010");
@@ -179,9 +179,9 @@ private slots:
                                 "FROM cqStockBillType WHERE FTypeID = :kind",
                                 kind);
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("产品报损单"));
-        QCOMPARE(q.value(1).toString(), QStringLiteral("产品报损单"));
-        QCOMPARE(q.value(2).toString(), QStringLiteral("BS-"));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("试验报损单"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("试验报损单"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("SY-"));
         QCOMPARE(q.value(3).toString(),
                  QStringLiteral("select max(FInterID) from cqstockbill where ftype=%1").arg(kLoss));
         QCOMPARE(q.value(4).toString(), QStringLiteral("cqstockbill"));
@@ -197,13 +197,13 @@ private slots:
         // Its default print template, the products' stock form under its name.
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_doc_template WHERE FGongneng = :kind", kind).toInt(), 1);
         QCOMPARE(sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = :kind", kind).toString(),
-                 QStringLiteral("产品报损单(241x93)"));
+                 QStringLiteral("试验报损单(241x93)"));
         // The kind's numbers carry its prefix (the style of prefix and serial).
         const QString style = SysParas.BILLNOSTYLE;
         SysParas.BILLNOSTYLE = QStringLiteral("4");
         const QString number = GetNewBillNo(kLoss);
         SysParas.BILLNOSTYLE = style;
-        QVERIFY2(number.startsWith(QStringLiteral("BS-")), qPrintable(number));
+        QVERIFY2(number.startsWith(QStringLiteral("SY-")), qPrintable(number));
 
         // Every right of the new modules, as the catalogue names and places them.
         q = sql::exec("SELECT FPerssionID, FModuleID, FName, FIndex FROM cq_ModulePermission "
@@ -222,14 +222,14 @@ private slots:
             QCOMPARE(stored[i].name, expected[i].name);
             QCOMPARE(stored[i].index, expected[i].index);
         }
-        QCOMPARE(expected.first().name, QStringLiteral("产品报损-查看"));
+        QCOMPARE(expected.first().name, QStringLiteral("试验报损-查看"));
 
         const UpgradeCounts again = UpgradeDatabase();
         QCOMPARE(again.total(), 0);
 
         // "升级数据库" seeds its finder's layouts, as the list names them.
         UpgradeDatabaseAndSeeds();
-        for (const QString& name : {QStringLiteral("仓存查单-产品报损单"), QStringLiteral("仓存查单-产品报损单2")})
+        for (const QString& name : {QStringLiteral("仓存查单-试验报损单"), QStringLiteral("仓存查单-试验报损单2")})
             QCOMPARE(rowsOfLayout(name), seedLayout(name)->columns.size());
     }
 
@@ -246,8 +246,8 @@ private slots:
         QCOMPARE(t.table, QStringLiteral("cqstockbill"));
         QCOMPARE(t.kindCondition, QStringLiteral("ftype=%1").arg(kLoss));
         QCOMPARE(t.permissionModule, kLossModule);
-        QCOMPARE(bills::billKind(kLoss)->fixedName, QStringLiteral("产品报损单"));
-        QCOMPARE(bills::billKind(kLoss)->finder.layout, QStringLiteral("仓存查单-产品报损单"));
+        QCOMPARE(bills::billKind(kLoss)->fixedName, QStringLiteral("试验报损单"));
+        QCOMPARE(bills::billKind(kLoss)->finder.layout, QStringLiteral("仓存查单-试验报损单"));
         QCOMPARE(bills::kindOfRows(QStringLiteral("cqstockbill"), kLoss), bills::billKind(kLoss));
         QCOMPARE(stockFtypes(StockWay::Out).last(), kLoss);
         QVERIFY(!stockFtypes(StockWay::In).contains(kLoss));
@@ -297,13 +297,13 @@ private slots:
         TestDb db;
         testusers::loginAdmin();
         LoadBillTypes();
-        QVERIFY(RegisteredWindowKeys().contains(QStringLiteral("TfrmLossBill")));
+        QVERIFY(RegisteredWindowKeys().contains(QStringLiteral("TfrmTrialLossBill")));
         QWidget owner;
-        std::unique_ptr<QWidget> w(WindowFactoryFor(QStringLiteral("TfrmLossBill"))(&owner, {}));
+        std::unique_ptr<QWidget> w(WindowFactoryFor(QStringLiteral("TfrmTrialLossBill"))(&owner, {}));
         auto* editor = qobject_cast<StockBillEditor*>(w.get());
         QVERIFY(editor);
-        QCOMPARE(editor->windowTitle(), QStringLiteral("产品报损单"));
-        QCOMPARE(editor->objectName(), QStringLiteral("frmLossBill"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("试验报损单"));
+        QCOMPARE(editor->objectName(), QStringLiteral("frmTrialLossBill"));
     }
 
     // The stock finder offers the kind after the four of the registry and
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         // After the registry's stock kinds, the last of the box.
         QCOMPARE(w->edtype->count(), bills::stockKinds().size());
-        const int index = w->edtype->findText(QStringLiteral("产品报损单"));
+        const int index = w->edtype->findText(QStringLiteral("试验报损单"));
         QCOMPARE(index, w->edtype->count() - 1);
         w->edtype->setCurrentIndex(index);
         emit w->edtype->activated(index);
@@ -377,7 +377,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("loss.pdf"));
         QCOMPARE(printer.report().ExportPdf(pdf), 1);
         const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
-        for (const char* seen : {"产品报损单", "2.5", "16", "73.00", "柒拾叁元整"})
+        for (const char* seen : {"试验报损单", "2.5", "16", "73.00", "柒拾叁元整"})
             QVERIFY2(text.contains(QString::fromUtf8(seen)), qPrintable(QString::fromUtf8(seen) + ": " + text));
     }
 

@@ -237,7 +237,11 @@ void TestSeeds::auditPermissions()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("insert into cq_ModulePermission (FPerssionID, FModuleID, FName, FIndex) values (110230, 9, 'mine', 99)");
     sql::exec("insert into cq_UserPermission (FUserID, FPermissionID) values (5, 110130)");
-    QCOMPARE(SeedAuditPermissions(), 12);
+    // Every audit item of the catalogue but the one the table holds.
+    int audits = 0;
+    for (const PermissionDef& p : permissionCatalogue())
+        audits += p.id % 100 == right::Audit ? 1 : 0;
+    QCOMPARE(SeedAuditPermissions(), audits - 1);
     QSqlQuery q = sql::exec("select FModuleID, FName, FIndex from cq_ModulePermission where FPerssionID = 110230");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 9);
