@@ -3,6 +3,7 @@
 // in any order, or line by line in the list's order.
 
 #include "PagedRun_p.h"
+#include "Schema.h"
 #include "SelectText_p.h"
 
 #include "FuncLibCommon.h"
@@ -58,7 +59,7 @@ void putInNameOrder(std::vector<Named>& items, bool descending)
 std::optional<std::vector<sql::FooterSum>> sharedFooterSums(const sql::ReadSnapshot& snapshot, const SelectParts& totals,
                                                             const Binds& binds, const std::vector<qint64>& splits)
 {
-    if (splits.empty() || !sql::isKnownTable(totals.from.trimmed()))
+    if (splits.empty() || !schema::isKnownTable(totals.from.trimmed()))
         return std::nullopt; // a join or a view: no one rowid to share out by
     SelectParts share = totals;
     share.where = share.where.isEmpty() ? sql::RowShare()
@@ -525,7 +526,7 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         bills.select = QStringLiteral("%1(%2) AS merlo_bills, COUNT(*) AS merlo_lines")
                            .arg(QLatin1String(sql::kBillLinesFunction), key);
         // Where the footer may be shared out by rows, where they split.
-        const bool splittable = m_snapshot->readers() > 1 && sql::isKnownTable(bills.from.trimmed());
+        const bool splittable = m_snapshot->readers() > 1 && schema::isKnownTable(bills.from.trimmed());
         if (splittable)
             bills.select += QStringLiteral(", %1(rowid, %2) AS merlo_splits")
                                 .arg(QLatin1String(sql::kRowSplitsFunction))
