@@ -284,7 +284,7 @@ QList<const BillKind*> stockKinds();
 // What sets one stock kind apart from the others (the stock kinds share the
 // table cqstockbill, the one StockBillEditor, its arithmetic and the stock
 // finder): each choice written out, so a kind made from another's row shows
-// what it takes over. The numbering row (datalayer/BillParas) gives table,
+// what it takes over. The numbering row (schema/BillParas) gives table,
 // ftype, names, warehouse, direction and goods.
 // Customer: the "客户:" box, kept on a new bill.
 enum class StockParty { None, Customer };
@@ -301,7 +301,7 @@ enum class StockPrint { GoodsViews, StoredRows };
 struct StockKindRow {
     int typeId;
     const char* windowKey;  // "TfrmOutStockBill": the editor opens by it
-    int module;             // the catalogue's module (datalayer/PermissionCatalog)
+    int module;             // the catalogue's module (schema/PermissionCatalog)
     const char* lineLayout; // "cqstockbill" (products) or "cqstockbillYCL" (materials)
     StockParty party;
     const char* styleCaption; // the style box's label, "出仓类型:"

@@ -73,19 +73,21 @@ void addTheLaterKindAndReport()
                                   QStringLiteral("FInterID"), kLoss, QStringLiteral("ftype=%1").arg(kLoss),
                                   QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
     // A write-off draws on no delivery note: nothing to import, nothing shipped.
-    const bills::BillKind k = bills::stockKind({kLoss,
-                                                "TfrmTrialLossBill",
-                                                kLossModule,
-                                                "cqstockbill",
-                                                bills::StockParty::None,
-                                                "出仓类型:",
-                                                {QStringLiteral("报损出库")},
-                                                bills::StockImport::None,
-                                                bills::StockShips::Nothing,
-                                                bills::StockPricing::Cost,
-                                                &TSysParas::xsdqslzy,
-                                                "",
-                                                bills::StockPrint::GoodsViews});
+    const bills::BillKind k = bills::stockKind({
+        .typeId = kLoss,
+        .windowKey = "TfrmTrialLossBill",
+        .module = kLossModule,
+        .lineLayout = "cqstockbill",
+        .party = bills::StockParty::None,
+        .styleCaption = "出仓类型:",
+        .styles = {QStringLiteral("报损出库")},
+        .imports = bills::StockImport::None,
+        .ships = bills::StockShips::Nothing,
+        .pricing = bills::StockPricing::Cost,
+        .listSwitch = &TSysParas::xsdqslzy,
+        .requiredFocus = "",
+        .print = bills::StockPrint::GoodsViews,
+    });
     bills::testing::registerKind(k);
     // Its finder's two layouts, the stock lists' columns under its names.
     for (const QString& suffix : {QString(), QStringLiteral("2")}) {
@@ -467,7 +469,7 @@ private slots:
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
         for (const char* place :
              {"schema/PermissionCatalog", "schema/BillParas", "bills/BillKinds", "schema/Schema.cpp",
-              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
+              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp", "stock/README.md",
               "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.
