@@ -366,7 +366,6 @@ BillKind stockKind(const StockKindRow& row)
     k.requiredText = QStringLiteral("必须选择【仓库】！");
     k.requiredFocus = QString::fromLatin1(row.requiredFocus);
     k.storedSign = k.stockSign();
-    k.asksBeforeDiscard = false;
     k.stockStyles = row.styles;
     k.importsDeliveryLines = row.imports == StockImport::DeliveryLines;
     k.followUps.shippedQty = row.ships == StockShips::DeliveryNotes;
@@ -445,7 +444,6 @@ BillKind procureIn()
     k.alsoRequired = {{QStringLiteral("fstock"), QStringLiteral("必须选择【仓库】！")}};
     k.partyType = QStringLiteral("供应商");
     k.keptOnNew = {QStringLiteral("fstock"), QStringLiteral("fyewuyuan")};
-    k.asksBeforeDiscard = false;
     k.states.deleteWord = QStringLiteral("采购入库单");
     k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
     k.finder = {QStringLiteral("采购入库单"), QStringLiteral("采购查单-采购入库单")};

@@ -1,9 +1,16 @@
 #include "HandlerGuard.h"
 
 #include "DbFaults.h"
+#include "LateCheck.h"
+#include "PgConnection.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -30,9 +37,75 @@ void noticeReadOnly(const QString& text, const QString& details)
     });
 }
 
+// A wait of the data layer on the program's thread (the end of a lost
+// server session): the busy pointer shows and the windows paint meanwhile;
+// what the clerk types or clicks waits until it is over.
+bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
+{
+    const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        for (int i = 0; i < steps && !done(); ++i)
+            QThread::msleep(stepMs);
+        return done();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    for (int i = 0; i < steps; ++i) {
+        if (done())
+            return true;
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, stepMs);
+        if (const qint64 left = stepMs - step.elapsed(); left > 0)
+            QThread::msleep(quint64(left));
+    }
+    return done();
+}
+
+// A write that waits for the check of the database file: the busy pointer,
+// and over the window a word of why.
+QPointer<QLabel>& checkWord()
+{
+    static QPointer<QLabel> word;
+    return word;
+}
+
+void checkWaitBegins()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* word = new QLabel(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
+    word->setObjectName(QStringLiteral("merloCheckWait"));
+    word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    word->setMargin(16);
+    word->adjustSize();
+    if (const QWidget* over = QApplication::activeWindow())
+        word->move(over->geometry().center() - word->rect().center());
+    word->show();
+    checkWord() = word;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void checkWaitGoesOn()
+{
+    if (checkWord())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void checkWaitEnds()
+{
+    if (!checkWord())
+        return;
+    delete checkWord();
+    QApplication::restoreOverrideCursor();
+}
+
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
+    sql::setWaiter(waitPainting);
+    dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;

@@ -9,8 +9,10 @@
 
 #include "BillEditorKit.h"
 #include "BillFields.h"
+#include "DamagedFiles.h"
 #include "DbHealth.h"
 #include "DbFaults.h"
+#include "DbMaintenance.h"
 #include "LateCheck.h"
 #include "GuardedTestMain.h"
 #include "MainDispatch.h"
@@ -31,13 +33,13 @@
 #include "finder/unisalebillmanagement.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -49,91 +51,10 @@ namespace fld = bills::fld;
 
 namespace {
 
-QByteArray hashOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
 // The database file and its log beside it, as they are on disk.
 QByteArray storedState(const QString& path)
 {
-    return hashOf(path) + hashOf(path + QStringLiteral("-wal"));
-}
-
-// A database with a customer and enough products (6,000 rows of long names)
-// that its middle lies in the product table's pages; no free pages.
-void fill(TestDb& db, const QString& backupFolder)
-{
-    {
-        Transaction t;
-        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, fhide, findex) "
-                                 "VALUES (2, 1, '张记', 'ZJ', '客户', 0, 2)"));
-        for (int i = 0; i < 6000; ++i)
-            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FName, FUnit) "
-                                     "VALUES (:id, 'BV', :s, :n, '米')"),
-                      {{QStringLiteral("id"), 1000 + i},
-                       {QStringLiteral("s"), QString::number(i)},
-                       {QStringLiteral("n"), QStringLiteral("铜芯聚氯乙烯绝缘电线%1").arg(i).repeated(12)}});
-        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = :f WHERE fname = '退出时自动备份数据库'"),
-                  {{QStringLiteral("f"), backupFolder}});
-        t.commit();
-    }
-    sql::exec(QStringLiteral("VACUUM"));
-    db.data().Close();
-}
-
-// 64 KiB of random bytes written over the middle of the file, on page bounds.
-void damageTheMiddle(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 at = (f.size() / 2) & ~qint64(4095);
-    QVERIFY(at > 65536);
-    QByteArray junk(65536, Qt::Uninitialized);
-    QRandomGenerator random(20240611);
-    random.fillRange(reinterpret_cast<quint32*>(junk.data()), junk.size() / 4);
-    QVERIFY(f.seek(at));
-    QCOMPARE(f.write(junk), qint64(junk.size()));
-}
-
-// `commits` saves written into the log, which is then left beside the file
-// as a program ended without copying it would leave it.
-void writeLog(const QString& path, int commits)
-{
-    sqlite3* lite = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &lite, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(lite, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr),
-             SQLITE_OK);
-    for (int i = 0; i < commits; ++i) {
-        const QByteArray insert =
-            QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (%1, 'c%1')").arg(i + 1).toUtf8();
-        QCOMPARE(sqlite3_exec(lite, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(lite);
-    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
-}
-
-// The log's page size and frames.
-qint64 logFrameSize(const QString& path)
-{
-    QFile f(path + QStringLiteral("-wal"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = f.read(32);
-    const auto* d = reinterpret_cast<const uchar*>(head.constData());
-    return 24 + ((qint64(d[8]) << 24) | (qint64(d[9]) << 16) | (qint64(d[10]) << 8) | d[11]);
-}
-
-// Bytes overwritten in the page of the log's frame `frame`.
-void damageLogFrame(const QString& path, qint64 frame)
-{
-    QFile f(path + QStringLiteral("-wal"));
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(32 + frame * logFrameSize(path) + 24 + 200));
-    QCOMPARE(f.write(QByteArray(64, char(0x5a))), qint64(64));
+    return damaged::hashOf(path) + damaged::hashOf(path + QStringLiteral("-wal"));
 }
 
 int colors(const QSqlDatabase& db)
@@ -210,7 +131,7 @@ private slots:
         const QString said = QStringLiteral("数据库只能读取，不能保存：") + reason;
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -292,8 +213,8 @@ private slots:
             QFile f(backups.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        fill(db, backups.path());
-        damageTheMiddle(db.address());
+        damaged::fillWithProducts(db, backups.path());
+        damaged::damageTheMiddle(db.address());
         const QByteArray before = storedState(db.address());
         const QStringList backupsBefore = QDir(backups.path()).entryList(QDir::Files);
         sql::SetReadShares(shares);
@@ -365,14 +286,14 @@ private slots:
         QFile backup(backups.filePath(QStringLiteral("20240301093000.mlo")));
         QVERIFY(backup.open(QIODevice::WriteOnly));
         backup.close();
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         const QString path = db.address();
         if (kind == QLatin1String("log")) {
-            writeLog(path, 200);
-            const qint64 frames = (QFileInfo(path + QStringLiteral("-wal")).size() - 32) / logFrameSize(path);
-            damageLogFrame(path, frames / 2);
+            damaged::saveIntoTheLog(path, 1, 200);
+            const qint64 frames = (QFileInfo(path + QStringLiteral("-wal")).size() - 32) / damaged::logFrameSize(path);
+            damaged::breakLogFrame(path, frames / 2);
         } else {
-            damageTheMiddle(path);
+            damaged::damageTheMiddle(path);
         }
         if (kind == QLatin1String("journal")) {
             QFile journal(path + QStringLiteral("-journal"));
@@ -412,7 +333,7 @@ private slots:
                 QCOMPARE(copies.size(), 1);
                 const QString copy = QFileInfo(path).absoluteDir().filePath(copies[0]);
                 QVERIFY2(reason.contains(QDir::toNativeSeparators(copy)), qPrintable(reason));
-                QCOMPARE(hashOf(copy), hashOf(path + QStringLiteral("-wal")));
+                QCOMPARE(damaged::hashOf(copy), damaged::hashOf(path + QStringLiteral("-wal")));
                 // SQLite reads the log up to the damage: the saves before it.
                 const int readable = colors(frmData->connection());
                 QVERIFY2(readable > 0 && readable < 200, qPrintable(QString::number(readable)));
@@ -437,11 +358,11 @@ private slots:
     {
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         const QString path = db.address();
-        writeLog(path, 20);
+        damaged::saveIntoTheLog(path, 1, 20);
         QFile log(path + QStringLiteral("-wal"));
-        QVERIFY(log.resize(log.size() - logFrameSize(path) / 2));
+        QVERIFY(log.resize(log.size() - damaged::logFrameSize(path) / 2));
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -469,7 +390,7 @@ private slots:
         QFETCH(int, saves);
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -497,7 +418,7 @@ private slots:
     {
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -529,6 +450,141 @@ private slots:
         }
     }
 
+    // The restore's file question, Qt's own dialog, opens where the damage
+    // messages send the clerk: at the newest automatic backup, or in the
+    // automatic backups' folder while it holds none.
+    void restoreQuestionOpensAtTheNewestBackup_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("backups there") << QStringList{"20240101120000.mlo", "20240301093000.mlo", "手工.mlo"}
+                                       << "20240301093000.mlo";
+        QTest::newRow("none yet") << QStringList{} << "";
+    }
+    void restoreQuestionOpensAtTheNewestBackup()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, selected);
+        TestDb db;
+        TfrmMain w;
+        testkit::LogInMain(w);
+        QTemporaryDir backups;
+        for (const QString& name : files) {
+            QFile f(backups.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        SysParas.AUTOBACKUP = backups.path();
+        QString folder;
+        QStringList chosen;
+        testkit::onModal<QFileDialog>([&](QFileDialog* d) {
+            folder = d->directory().absolutePath();
+            chosen = d->selectedFiles();
+            d->reject();
+        });
+        MsgBoxRecorder boxes;
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(folder, QDir(backups.path()).absolutePath());
+        if (!selected.isEmpty())
+            QCOMPARE(chosen, QStringList{backups.filePath(selected)});
+        QVERIFY(boxes.shown.empty());
+    }
+
+    // 数据恢复 over a file with no sound copy to keep, from the main window
+    // as the clerk meets it after the damage message: the question opens at
+    // the backup that message named; the file and its log and shared memory
+    // are moved aside as they were, each named in the message; the backup's
+    // data is back and takes saves. The same for damage the open's check did
+    // not reach (found by the copy's own check, or by the late one first),
+    // and for a file gone or emptied under the running program.
+    void restoreOverAnUnsoundFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("damaged in the middle") << QStringLiteral("damaged");
+        QTest::newRow("damaged log") << QStringLiteral("log");
+        QTest::newRow("beyond the open's check") << QStringLiteral("late");
+        QTest::newRow("file gone") << QStringLiteral("missing");
+        QTest::newRow("file emptied") << QStringLiteral("empty");
+    }
+    void restoreOverAnUnsoundFile()
+    {
+        QFETCH(QString, fault);
+        TestDb db;
+        QTemporaryDir backups;
+        damaged::fillWithProducts(db, backups.path());
+        const QString path = db.address();
+        QVERIFY(db.data().Open(path));
+        const MaintenanceResult backup =
+            BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+        sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
+        db.data().Close();
+        if (fault == QLatin1String("log")) {
+            damaged::saveIntoTheLog(path, 1, 40);
+            damaged::breakLogFrame(path, 20);
+        } else if (fault == QLatin1String("damaged") || fault == QLatin1String("late")) {
+            damaged::damageTheMiddle(path);
+        }
+        if (fault == QLatin1String("late"))
+            dbfault::setOpenCheckBudget(0);
+        const auto budget = qScopeGuard([] { dbfault::setOpenCheckBudget(-1); });
+        const QByteArray fileBefore = damaged::hashOf(path);
+        const QByteArray logBefore = damaged::hashOf(path + QStringLiteral("-wal"));
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        testkit::LogInMain(w);
+        if (fault == QLatin1String("missing"))
+            QVERIFY(QFile::remove(path));
+        if (fault == QLatin1String("empty"))
+            QVERIFY(QFile::resize(path, 0));
+        QString proposed;
+        w.chooseBackupFile = [&proposed, &backup](bool, const QString& p) {
+            proposed = p;
+            return backup.file;
+        };
+        QStringList present; // what lies at the file's names when the restore begins
+        for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(path + side))
+                present << side;
+        }
+        const size_t before = boxes.shown.size();
+        boxes.answer(true);
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(proposed, backup.file);
+        const auto done = std::find_if(boxes.shown.begin() + qsizetype(before), boxes.shown.end(), [](const auto& b) {
+            return b.text.startsWith(QStringLiteral("数据恢复完成。"));
+        });
+        QVERIFY2(done != boxes.shown.end(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        QCOMPARE(done->kind, MsgBox::Kind::Information);
+
+        // The files as they were, under names the message gives.
+        const QString aside = QFileInfo(path).absoluteDir().filePath(QStringLiteral("merlo-恢复前-"));
+        const QStringList named = done->text.split(QLatin1Char('\n')).filter(QDir::toNativeSeparators(aside));
+        QCOMPARE(present.contains(QString()), fault != QLatin1String("missing"));
+        QCOMPARE(named.size(), present.size());
+        for (int i = 0; i < named.size(); ++i) {
+            QVERIFY2(named[i].endsWith(QStringLiteral(".db") + present[i]), qPrintable(named[i]));
+            QVERIFY2(QFileInfo::exists(QDir::fromNativeSeparators(named[i])), qPrintable(named[i]));
+        }
+        const QString movedFile =
+            QDir::fromNativeSeparators(named.first()).remove(QRegularExpression(QStringLiteral("-(wal|shm)$")));
+        // (A file whose damage the open did not find took the login's writes.)
+        if (fault == QLatin1String("empty"))
+            QCOMPARE(QFileInfo(movedFile).size(), 0);
+        else if (fault == QLatin1String("damaged") || fault == QLatin1String("log"))
+            QCOMPARE(damaged::hashOf(movedFile), fileBefore);
+        if (fault == QLatin1String("log"))
+            QCOMPARE(damaged::hashOf(movedFile + QStringLiteral("-wal")), logBefore);
+
+        // The backup's data, writable again, the restore logged into it.
+        QVERIFY(frmData->isOpen());
+        QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
+        boxes.answer(true);
+        w.close();
+    }
+
     // Damage met later, by any statement (here a read of the damaged pages
     // after the login): the file is taken as damaged from then on, the read
     // says so in Chinese with SQLite's words apart, writes are refused and
@@ -537,12 +593,12 @@ private slots:
     {
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         TfrmData& data = db.data();
         QVERIFY(data.Open(db.address()));
         LoadSysParas();
         QCOMPARE(sql::readOnlyReason(data.connection()), QString());
-        damageTheMiddle(db.address());
+        damaged::damageTheMiddle(db.address());
         const QByteArray before = storedState(db.address());
         try {
             sql::exec(QStringLiteral("SELECT SUM(LENGTH(FName)) FROM cqproduct"));
