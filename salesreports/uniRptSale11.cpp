@@ -1,5 +1,6 @@
 #include "uniRptSale11.h"
 
+#include "BillKinds.h"
 #include "BillParas.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
@@ -157,6 +158,6 @@ void TfrmRptSale11::advgridDblClick()
     const QString number = sql::scalar(QStringLiteral("SELECT FBillNo FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id->toLongLong()}})
                                .toString();
-    AddOperationLog(*type == QLatin1String("2") ? BillParas.BillName_st : BillParas.BillName_ss, QStringLiteral("编辑"),
-                    number);
+    const bills::BillKind* kind = bills::kindOfRows(QStringLiteral("cqsalebill"), type->toInt());
+    AddOperationLog(BillParas.name(kind ? kind->typeId : kindid::DeliveryNote), QStringLiteral("编辑"), number);
 }

@@ -173,20 +173,19 @@ report::Query movementFromLines(const Filters& f)
 }
 
 // The movement report from the stored balance and the lines from the
-// period's first day on.
+// period's first day on. The balance before the period is the stored
+// balance of all dates (cqstockonhand, kept by the stock lines' triggers,
+// void lines left out, a missing text stored as the empty one) less the
+// rows from the first day of the period on: those are read off the day
+// index, so the history before the period is never read row by row. The
+// same rows give the in and out sums of the period. Each sum is NULL when no
+// row meets its condition (the cell stays empty): the opening pair when
+// every counting line of the item lies in or after the period. The closing
+// figures are worked out from the sums. An item is every item of the
+// balance, so one with rows only after the period still gets its row. Each
+// placeholder stands once in the statement.
 report::Query movementFromBalance(const Filters& f)
 {
-    // The balance before the period is the stored balance of all dates
-    // (cqstockonhand, kept by the stock lines' triggers, void lines left
-    // out, a missing text stored as the empty one) less the rows from the
-    // first day of the period on: those are read off the day index, so the
-    // history before the period is never read row by row. The same rows
-    // give the in and out sums of the period. Each sum is NULL when no row
-    // meets its condition (the cell stays empty): the opening pair when
-    // every counting line of the item lies in or after the period. The
-    // closing figures are worked out from the sums. An item is every item of
-    // the balance, so one with rows only after the period still gets its row.
-    // Each placeholder stands once in the statement.
     Binds binds;
     const auto bind = [&binds](const QVariant& v) {
         const QString p = QStringLiteral("t%1").arg(binds.size());
@@ -322,7 +321,7 @@ const BillKindDef& stockKindRow(int typeId)
 {
     const BillKindDef* k = ::billKind(typeId);
     Q_ASSERT(k && k->table.compare(kStockTable, Qt::CaseInsensitive) == 0);
-    return k ? *k : *::billKind(1);
+    return k ? *k : *::billKind(kindid::ProductStockIn);
 }
 
 QString flowCaption(const BillKindDef& k)

@@ -427,7 +427,7 @@ void TestSalesReportWindows::statementPrintsLastSearch()
 void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
 {
     LoadBillTypes(); // the kinds' names, as the login loads them
-    QVERIFY(!BillParas.BillName_ss.trimmed().isEmpty());
+    QVERIFY(!BillParas.name(kindid::DeliveryNote).trimmed().isEmpty());
     MsgBoxRecorder rec;
     TfrmRptSale11 w;
     w.setDates(kFrom, kTo);
@@ -447,21 +447,21 @@ void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
     w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1);
     w.advgridDblClick();
     QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmSaleBill"), 1}}));
-    QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
+    QCOMPARE(editRows(BillParas.name(kindid::DeliveryNote), QStringLiteral("SS-1")), 1);
 
     // The return editor is not there: nothing opens and nothing is logged.
     w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 2);
     w.advgridDblClick();
     QCOMPARE(rec.lastText(), QStringLiteral("尚未提供"));
     QCOMPARE(m_opened.size(), 1);
-    QCOMPARE(editRows(BillParas.BillName_st, QStringLiteral("SS-2")), 0);
+    QCOMPARE(editRows(BillParas.name(kindid::SalesReturn), QStringLiteral("SS-2")), 0);
 
     // Without the note's view permission: refused, no log row.
     testusers::loginUser({110310});
     w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1);
     w.advgridDblClick();
     QCOMPARE(rec.lastText(), kRefused);
-    QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
+    QCOMPARE(editRows(BillParas.name(kindid::DeliveryNote), QStringLiteral("SS-1")), 1);
 }
 
 // Bill numbers of any style show whole in the statement's 系统单号 column
