@@ -1,6 +1,7 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
+#include "BusyPointer.h"
 #include "DbHealth.h"
 #include "IniFile.h"
 #include "KeyCommands.h"
@@ -200,7 +201,7 @@ public:
     explicit BusyCursor(QObject* parent) : QObject(parent)
     {
         setObjectName(kBusyCursor);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowBusyPointer();
     }
     ~BusyCursor() override { QApplication::restoreOverrideCursor(); }
 };
