@@ -185,10 +185,14 @@ void firstPassStatements(const report::Definition& def, const report::Filters& f
     // it): the same statement without, to weigh what that costs.
     static const QRegularExpression keyed(QStringLiteral("(%1\\('[^']*)k'(.*), ([^,()]+)\\) AS merlo_footer")
                                               .arg(QLatin1String(sql::kFooterSumsFunction)));
+    // PostgreSQL's count of each bill's lines sums its figures too.
+    static const QRegularExpression summed(QStringLiteral("(COUNT\\(\\*\\) AS merlo_lines), SUM\\(.*\n(FROM)"));
     for (size_t i = 0, n = ran.size(); i < n; ++i) {
         if (keyed.match(ran[i].statement).hasMatch())
             ran.push_back({QString(ran[i].statement).replace(keyed, QStringLiteral("\\1'\\2) AS merlo_footer")),
                            ran[i].binds});
+        else if (summed.match(ran[i].statement).hasMatch() && ran[i].statement.contains(QLatin1String("GROUP BY")))
+            ran.push_back({QString(ran[i].statement).replace(summed, QStringLiteral("\\1\n\\2")), ran[i].binds});
     }
     for (const Ran& r : ran) {
         for (int round = 0; round < 3; ++round) {
