@@ -12,6 +12,7 @@
 #include "RegisterWindows.h"
 #include "GuardedApplication.h"
 #include "MsgBox.h"
+#include "Settings.h"
 #include "WindowRegistry.h"
 #include "uniData.h"
 #include "uniMain.h"

@@ -113,7 +113,7 @@ bool TfrmMain::openSession()
         if (sql::readOnlyReason(frmData->connection()).isEmpty())
             UpgradeDatabase();
         LoadSysParas();
-        dbfault::rememberBackupFolder(SysParas.AUTOBACKUP);
+        settings::rememberBackupFolder(SysParas.AUTOBACKUP);
     } catch (const DbError& e) {
         EndLoginWait(m_login);
         dbfault::toldBy(e);

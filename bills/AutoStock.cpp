@@ -1,6 +1,7 @@
 #include "AutoStock.h"
 
 #include "BillNumbers.h"
+#include "Schema.h"
 #include "Sql.h"
 
 #include <QStringList>
@@ -86,7 +87,7 @@ Written Write(const BillKind& kind, qint64 sourceId, const QString& sourceBillNo
               const QString& userName, const QDate& today, bool outQtyWritten)
 {
     const AutoStockRule& rule = kind.autoStock;
-    if (rule.autoTypeId == 0 || !sql::isKnownTable(kind.table))
+    if (rule.autoTypeId == 0 || !schema::isKnownTable(kind.table))
         throw DbError(QStringLiteral("此单据没有自动生成的库存行。"), QString());
     Transaction t;
     Written w;

@@ -8,7 +8,7 @@ namespace bills {
 
 namespace {
 
-// The storage facts of a kind come from its numbering row (datalayer/BillParas):
+// The storage facts of a kind come from its numbering row (schema/BillParas):
 // table, key, ftype, fixed and display name, the warehouse it starts at and
 // remembers under its type id, and which way it moves which goods.
 void numbered(BillKind& k, int typeId)

@@ -5,6 +5,7 @@
 #include "CellNumbers.h"
 #include "Lookups.h"
 #include "SaveStamp.h"
+#include "Schema.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -98,7 +99,7 @@ LoadOutcome BillStore::loadBill(const BillKind& kind, qint64 interId, const Bill
 {
     LoadOutcome out;
     out.document = BillDocument(kind.typeId);
-    if (!sql::isKnownTable(kind.table) || interId <= 0)
+    if (!schema::isKnownTable(kind.table) || interId <= 0)
         return out;
     QSqlQuery q = sql::exec(QStringLiteral("SELECT * FROM %1 WHERE FInterID = :id ORDER BY fentryid").arg(kind.table),
                             {{QStringLiteral("id"), interId}});

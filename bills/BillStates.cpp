@@ -5,6 +5,7 @@
 #include "BillParas.h"
 #include "DeliveredQty.h"
 #include "Permissions.h"
+#include "Schema.h"
 #include "Sql.h"
 
 namespace bills {
@@ -174,7 +175,7 @@ StateTarget stateTargetOf(qint32 kind)
 
 QString storedState(const QString& table, qint64 interId)
 {
-    if (!sql::isKnownTable(table))
+    if (!schema::isKnownTable(table))
         return QString();
     return readStored(table, interId).state;
 }
@@ -232,7 +233,7 @@ StateResult run(const StateTarget& target, StateCommand command, qint64 interId,
 {
     StateResult r;
     const StateCommandDef& def = stateCommand(command);
-    if (target.kind == 0 || interId <= 0 || !sql::isKnownTable(target.table)) {
+    if (target.kind == 0 || interId <= 0 || !schema::isKnownTable(target.table)) {
         r.refusal = def.notSaved;
         return r;
     }

@@ -316,7 +316,7 @@ Refusal checkAllowed(const BillKind& kind, bool editing)
         return refusal(NoPermission);
     if (!editing)
         return refusal(QStringLiteral("本单不在编辑状态，不能保存！"));
-    if (!sql::isKnownTable(kind.table))
+    if (!schema::isKnownTable(kind.table))
         return refusal(QStringLiteral("未知的单据表：") + kind.table, QString(), true);
     return {};
 }

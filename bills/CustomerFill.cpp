@@ -1,6 +1,7 @@
 #include "CustomerFill.h"
 
 #include "Lookups.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 
@@ -28,7 +29,7 @@ struct Key {
 
 void checkTable(const QString& table)
 {
-    if (!sql::isKnownTable(table))
+    if (!schema::isKnownTable(table))
         throw DbError(QStringLiteral("未知的单据表：") + table, QString());
 }
 

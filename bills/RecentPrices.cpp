@@ -3,6 +3,7 @@
 #include "Lookups.h"
 #include "NumberFormat.h"
 #include "NumberText.h"
+#include "Schema.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -24,7 +25,7 @@ QString RecentPricesText(const RecentPriceQuery& rq)
     const QString mode = rq.customerMode.trimmed();
     if (mode != QLatin1String("0") && mode != QLatin1String("1"))
         return QString();
-    if (!sql::isKnownTable(rq.table))
+    if (!schema::isKnownTable(rq.table))
         throw DbError(QStringLiteral("未知的单据表：") + rq.table, QString());
     Binds b{{QStringLiteral("m"), rq.model}, {QStringLiteral("s"), rq.spec}};
     QString where = sql::ciEq(QStringLiteral("fxinghao"), QStringLiteral("m")) + QStringLiteral(" AND ")

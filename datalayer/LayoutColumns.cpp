@@ -1,6 +1,7 @@
 #include "LayoutColumns.h"
 
 #include "NumberFormat.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 
@@ -81,8 +82,8 @@ QStringList LayoutValues(const QString& layout, const QString& table, const QStr
 {
     // Identifiers come from the caller's code; only a layout table of the
     // schema and one of its columns pass.
-    if (!sql::isKnownColumn(table, column) || !sql::isKnownColumn(table, QStringLiteral("ftablename"))
-        || !sql::isKnownColumn(table, QStringLiteral("fhide")) || !sql::isKnownColumn(table, QStringLiteral("findex")))
+    if (!schema::isKnownColumn(table, column) || !schema::isKnownColumn(table, QStringLiteral("ftablename"))
+        || !schema::isKnownColumn(table, QStringLiteral("fhide")) || !schema::isKnownColumn(table, QStringLiteral("findex")))
         throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(table, column), QString());
     QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM %2 WHERE ftablename = :layout AND fhide = 0 "
                                            "ORDER BY findex ASC")

@@ -1,6 +1,7 @@
 #include "Lookups.h"
 
 #include "NumberText.h"
+#include "Schema.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
@@ -11,7 +12,7 @@ namespace {
 
 void requireColumn(const QString& table, const QString& column)
 {
-    if (!sql::isKnownColumn(table, column))
+    if (!schema::isKnownColumn(table, column))
         throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(table, column), QString());
 }
 
@@ -24,32 +25,6 @@ void requireTail(const QString& condition)
 }
 
 } // namespace
-
-QString FieldText(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.toString();
-    }
-}
 
 QString GetNextID(const QString& table, const QString& field, const QString& condition, const Binds& binds)
 {
@@ -88,7 +63,7 @@ int GetRecordCountOf(const QString& table, const QString& field, const QString& 
 {
     if (field != QLatin1String("*"))
         requireColumn(table, field);
-    else if (!sql::isKnownTable(table))
+    else if (!schema::isKnownTable(table))
         throw DbError(QStringLiteral("未知的表：%1").arg(table), QString());
     requireTail(condition);
     return sql::scalar(QStringLiteral("SELECT COUNT(%1) FROM %2 %3").arg(field, table, condition), binds).toInt();
@@ -138,17 +113,3 @@ QStringList SplitComma(const QString& text)
     return SplitByString(text, QStringLiteral(","));
 }
 
-QStringList SplitBySpace(const QString& text)
-{
-    QStringList out;
-    QString rest = text;
-    for (;;) {
-        const qsizetype p = rest.indexOf(QLatin1Char(' '));
-        if (p < 0) {
-            out << rest;
-            return out;
-        }
-        out << rest.left(p + 1).trimmed();
-        rest = rest.mid(p + 1).trimmed();
-    }
-}

@@ -1,7 +1,7 @@
 #pragma once
 // Single-value queries, new ids and text lists.
 //
-// Table and column names must be names of our schema (sql::isKnownTable /
+// Table and column names must be names of our schema (schema::isKnownTable /
 // isKnownColumn); anything else is refused with a DbError before a statement
 // runs. A condition is the tail of the statement with its keyword
 // (" where FParentID = :parent"), written by the program with ":name"
@@ -14,10 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-// The text form of a stored value: numbers without grouping ("42", "12.5"),
-// dates as "yyyy-MM-dd" (with " HH:mm:ss" when they carry a time), NULL "".
-QString FieldText(const QVariant& value);
 
 // Largest value of table.field (among the rows the condition picks) plus one,
 // "1" when there is none. A largest value that is not a whole number is a
@@ -52,6 +48,3 @@ bool IsNumeric(const QString& text);
 QStringList SplitComma(const QString& text);
 QStringList SplitByString(const QString& text, const QString& separator);
 
-// The words of a search box: runs of blanks count as one, a leading blank
-// gives an empty first word, "" gives one empty word.
-QStringList SplitBySpace(const QString& text);

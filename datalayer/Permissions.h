@@ -2,11 +2,10 @@
 // The permission test every action asks first, and the operation log that
 // records the action afterwards.
 
+#include "PermissionCatalog.h"
+
 #include <QString>
 
-// Permission ids are module id * 100 + action (110213: module 1102, action 13).
-// The id 0 means "administrators only".
-inline constexpr qint32 AdminOnly = 0;
 
 // True when the logged-in user (SysParas) may perform the action. An
 // administrator passes every id without a statement; anybody else passes 0

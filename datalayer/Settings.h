@@ -59,8 +59,20 @@ QString File();
 QString Read(const SettingKey& key);
 bool Write(const SettingKey& key, const QString& value);
 
+// Keeps the automatic backup's folder in setting.ini, for the day the
+// database itself cannot be read: the damaged file's message names the
+// newest backup there (dbfault::newestBackup).
+void rememberBackupFolder(const QString& folder);
+
 } // namespace settings
 
 // Writes [SYSTEM] USERLIST of the INI file at `path`: the names of the valid
 // users of cq_user (FValid = 1) joined with ",", empty when there is none.
 bool SaveUserListToIni(const QString& path);
+
+// Points this machine at the database `target` (a SQLite file or a
+// postgresql:// address): writes [NET] TYPE and [DATA] PATH of the home's
+// setting.ini so the next start logs in to it. The database must open and
+// hold this system's tables; otherwise nothing is written and `message` says
+// why. A PostgreSQL password stays in libpq's password file.
+bool UseDatabase(const QString& target, QString* message);

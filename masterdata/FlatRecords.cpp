@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "MasterListQuery.h"
+#include "Schema.h"
 
 #include <QSqlRecord>
 
@@ -11,7 +12,7 @@ namespace {
 
 void requireKnown(const QString& table)
 {
-    if (!sql::isKnownTable(table))
+    if (!schema::isKnownTable(table))
         throw DbError(QStringLiteral("unknown table %1").arg(table), QString());
 }
 

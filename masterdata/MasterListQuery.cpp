@@ -3,6 +3,7 @@
 #include "GridLayouts.h"
 #include "Lookups.h"
 #include "grid/StringGrid.h"
+#include "Schema.h"
 
 namespace masterlist {
 
@@ -12,7 +13,7 @@ QStringList LayoutFields(const QString& layout, const QString& table)
                                                    QStringLiteral("ffieldname"));
     for (QString& f : fields) {
         f = f.trimmed();
-        if (!sql::isKnownColumn(table, f))
+        if (!schema::isKnownColumn(table, f))
             f.clear();
     }
     return fields;

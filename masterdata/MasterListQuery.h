@@ -22,7 +22,7 @@ QStringList LayoutFields(const QString& layout, const QString& table);
 // column in place of an unknown one.
 QString SelectList(const QStringList& fields);
 
-// The condition of a search box: datalayer/WordSearch.h, named here too for
+// The condition of a search box: storage/WordSearch.h, named here too for
 // the lists that call it by this name.
 using sql::BuildWordSearch;
 using sql::WordSearch;

@@ -3,6 +3,7 @@
 // in any order, or line by line in the list's order.
 
 #include "PagedRun_p.h"
+#include "Schema.h"
 #include "SelectText_p.h"
 
 #include "FuncLibCommon.h"
@@ -315,7 +316,7 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         bills.select = QStringLiteral("%1(%2) AS merlo_bills, COUNT(*) AS merlo_lines")
                            .arg(QLatin1String(sql::kBillLinesFunction), key);
         // Where the footer may be shared out by rows, where they split.
-        const bool splittable = m_snapshot->readers() > 1 && sql::isKnownTable(bills.from.trimmed());
+        const bool splittable = m_snapshot->readers() > 1 && schema::isKnownTable(bills.from.trimmed());
         if (splittable)
             bills.select += QStringLiteral(", %1(rowid, %2) AS merlo_splits")
                                 .arg(QLatin1String(sql::kRowSplitsFunction))

@@ -5,6 +5,7 @@
 // with it, which later reads hold the bills against.
 
 #include "PagedRun_p.h"
+#include "Schema.h"
 #include "SelectText_p.h"
 
 #include "FuncLibCommon.h"
@@ -45,7 +46,7 @@ std::optional<sql::FooterBlob> sharedFooterSums(const sql::ReadSnapshot& snapsho
                                                 const QByteArray& kinds, const Binds& binds,
                                                 const std::vector<qint64>& splits)
 {
-    if (splits.empty() || !sql::isKnownTable(totals.from.trimmed()))
+    if (splits.empty() || !schema::isKnownTable(totals.from.trimmed()))
         return std::nullopt; // a join or a view: no one rowid to share out by
     SelectParts share = totals;
     share.where = share.where.isEmpty() ? sql::RowShare()

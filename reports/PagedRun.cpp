@@ -3,6 +3,7 @@
 // rows. The bills' rows themselves are read later (LazyPages.cpp).
 
 #include "PagedRun_p.h"
+#include "Schema.h"
 #include "SelectText_p.h"
 
 #include "FuncLibCommon.h"
@@ -81,7 +82,7 @@ std::optional<LazyTable> PagedRun::result()
     // One state of the database from the count to the first page; on SQLite
     // a footer that may be shared out gets its readers pinned to it.
     const bool mayShare = plan.totalled && sql::dialectOf(sql::defaultDb()) == Dialect::SQLite
-                          && sql::isKnownTable(st->parts().from.trimmed());
+                          && schema::isKnownTable(st->parts().from.trimmed());
     m_snapshot = std::make_unique<sql::ReadSnapshot>(mayShare ? sql::ReadShares() : 0);
     const auto done = qScopeGuard([this] { m_snapshot.reset(); });
     const bool inRuns = !plan.runs.isEmpty() && readRuns(*st, plan, tally);

@@ -13,7 +13,7 @@ const QString kUpTo = QStringLiteral(" WHERE FDate < :to");
 
 // The automatic stock rows of a table's bills up to the cut-off: each of
 // its kinds that moves stock may have written some, marked with the kind's
-// type id and the bill's key (numbering rows, datalayer/BillParas).
+// type id and the bill's key (numbering rows, schema/BillParas).
 QString automaticRowsOf(const QString& table)
 {
     QStringList kinds;

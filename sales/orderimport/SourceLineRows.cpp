@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "NumberFormat.h"
+#include "Schema.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
@@ -115,7 +116,7 @@ QList<OpenLine> QueryOpenLines(const OpenLineSource& source, const QString& wher
 
 QStringList DistinctCustomers(const QString& table, const QList<qint64>& interIds)
 {
-    if (interIds.isEmpty() || !sql::isKnownTable(table))
+    if (interIds.isEmpty() || !schema::isKnownTable(table))
         return {};
     Binds binds;
     QStringList marks;

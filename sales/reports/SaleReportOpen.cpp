@@ -4,6 +4,7 @@
 #include "MsgBox.h"
 #include "PermissionCatalog.h"
 #include "Permissions.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "window/ReportWindow.h"
 
@@ -33,7 +34,7 @@ void OpenBillIn(QWidget* parent, int typeId, const QString& id)
 
 bool OpenBillOfRows(QWidget* parent, const QString& table, const QString& id)
 {
-    if (!sql::isKnownTable(table))
+    if (!schema::isKnownTable(table))
         return false;
     const QVariant ftype = sql::scalar(QStringLiteral("SELECT ftype FROM %1 WHERE FInterID = :id LIMIT 1").arg(table),
                                        {{QStringLiteral("id"), id.toLongLong()}});

@@ -1,7 +1,7 @@
 #pragma once
 // Stock on hand of every stock bill line (product and material, in and
 // out, unaudited and automatic lines alike; void bills never), read from
-// the balance the database keeps per item (datalayer/StockBalance.h). No
+// the balance the database keeps per item (schema/StockBalance.h). No
 // widgets: the query window and the stock pop-up lay the table onto their
 // grid, tests compare it with the expected figures.
 //

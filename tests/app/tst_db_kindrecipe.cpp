@@ -449,7 +449,7 @@ private slots:
                                              .arg(k.ftype),
                                          QRegularExpression::CaseInsensitiveOption);
             if (statements.filter(own).isEmpty())
-                faults << QStringLiteral("%1 (%2): no index of its latest bill (datalayer/Schema.cpp)")
+                faults << QStringLiteral("%1 (%2): no index of its latest bill (schema/Schema.cpp)")
                               .arg(k.name)
                               .arg(k.typeId);
         }
@@ -458,8 +458,8 @@ private slots:
         const QString reports = readme("reports/README.md");
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
         for (const char* place :
-             {"datalayer/PermissionCatalog", "datalayer/BillParas", "bills/BillKinds", "datalayer/Schema.cpp",
-              "datalayer/SeedBillLayouts.cpp", "datalayer/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
+             {"schema/PermissionCatalog", "schema/BillParas", "bills/BillKinds", "schema/Schema.cpp",
+              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
               "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.

@@ -17,6 +17,7 @@
 #include "RegisterWindows.h"
 #include "SaleFinderQueries.h"
 #include "SalesMembers.h"
+#include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
 #include "Sql.h"
@@ -92,7 +93,7 @@ private slots:
             modules << k.module;
             if (k.fixedName.isEmpty() || k.states.deleteWord.isEmpty() || k.finder.caption.isEmpty())
                 faults << named(k) + QStringLiteral(": no fixed name, delete word or finder caption");
-            if (!sql::isKnownTable(k.table))
+            if (!schema::isKnownTable(k.table))
                 faults << named(k) + QStringLiteral(": table %1 unknown to the schema").arg(k.table);
             if (bills::registeredKind(k.typeId) != &k)
                 faults << named(k) + QStringLiteral(": registeredKind() finds another row");
@@ -124,10 +125,10 @@ private slots:
         for (const BillKind& k : bills::kindRegistry()) {
             const BillKindDef* def = ::billKind(k.typeId);
             if (!def) {
-                faults << named(k) + QStringLiteral(": no numbering row (datalayer/BillParas.cpp)");
+                faults << named(k) + QStringLiteral(": no numbering row (schema/BillParas.cpp)");
                 continue;
             }
-            const QString where = named(k) + QStringLiteral(", datalayer/BillParas.cpp: ");
+            const QString where = named(k) + QStringLiteral(", schema/BillParas.cpp: ");
             if (def->table != k.table)
                 faults << where + QStringLiteral("table %1, the registry says %2").arg(def->table, k.table);
             if (def->idField != k.keyColumn)
@@ -139,7 +140,7 @@ private slots:
             // The prefix and display name the settings window edits live in
             // the kind's two TBillParas fields.
             if (!def->nameField || !def->prefixField)
-                faults << named(k) + QStringLiteral(": no TBillParas fields of its own (datalayer/BillParas.h)");
+                faults << named(k) + QStringLiteral(": no TBillParas fields of its own (schema/BillParas.h)");
             // The editor's warehouse memory ([STOCKSELECTED]) starts where the
             // numbering row says, under the kind's type id.
             if (def->warehouse != k.defaultWarehouse)
@@ -217,14 +218,14 @@ private slots:
         for (const BillKind& k : bills::kindRegistry()) {
             if (!seededModules.contains(k.module))
                 faults << named(k)
-                              + QStringLiteral(": module %1 not in the module tree (datalayer/PermissionCatalog.cpp)")
+                              + QStringLiteral(": module %1 not in the module tree (schema/PermissionCatalog.cpp)")
                                     .arg(k.module);
             for (int a : actionsOf(k)) {
                 const int id = k.permission(a);
                 if (catalogue.value(id) != k.module)
                     faults << named(k)
                                   + QStringLiteral(
-                                        ": %1 not a catalogue item of module %2 (datalayer/PermissionCatalog.cpp)")
+                                        ": %1 not a catalogue item of module %2 (schema/PermissionCatalog.cpp)")
                                         .arg(id)
                                         .arg(k.module);
                 if (!tested.contains(id))
@@ -334,14 +335,14 @@ private slots:
                 faults << named(k) + QStringLiteral(": layout %1 not in a new database").arg(k.lineLayout);
             if (k.lines && !lineLayouts.contains(k.lineLayout))
                 faults << named(k)
-                              + QStringLiteral(": line layout %1 not in the creator's list (datalayer/SeedBillLayouts.cpp)")
+                              + QStringLiteral(": line layout %1 not in the creator's list (schema/SeedBillLayouts.cpp)")
                                     .arg(k.lineLayout);
             if (k.finder.layout.isEmpty())
                 continue;
             for (const QString& name : {k.finder.layout, k.finder.layout + QLatin1Char('2')}) {
                 if (!seedLayout(name))
                     faults << named(k)
-                                  + QStringLiteral(": finder layout %1 not seeded (datalayer/SeedLayoutLists.cpp)")
+                                  + QStringLiteral(": finder layout %1 not seeded (schema/SeedLayoutLists.cpp)")
                                         .arg(name);
             }
         }

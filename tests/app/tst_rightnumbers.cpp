@@ -28,8 +28,8 @@ const QString kSource = QStringLiteral(MERLO_SOURCE_DIR);
 // of older versions exactly as those versions numbered them.
 bool mayNameRightNumbers(const QString& rel)
 {
-    return rel.startsWith(QLatin1String("datalayer/PermissionCatalog."))
-           || rel == QLatin1String("datalayer/DatabaseUpgrade.cpp");
+    return rel.startsWith(QLatin1String("schema/PermissionCatalog."))
+           || rel == QLatin1String("schema/DatabaseUpgrade.cpp");
 }
 
 bool isProgramCode(const QString& rel)
@@ -201,7 +201,7 @@ private slots:
         const QStringList files = programFiles();
         QVERIFY(files.size() > 100);
         for (const QString& rel : files) {
-            if (rel.startsWith(QLatin1String("datalayer/PermissionCatalog.")))
+            if (rel.startsWith(QLatin1String("schema/PermissionCatalog.")))
                 continue;
             QFile f(kSource + QLatin1Char('/') + rel);
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(rel));

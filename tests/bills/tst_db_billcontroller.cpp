@@ -10,6 +10,7 @@
 #include "DatabaseUpgrade.h"
 #include "LayoutColumns.h"
 #include "BillParas.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
@@ -44,14 +45,14 @@ private slots:
     {
         QVERIFY(!bills::billKinds().isEmpty());
         for (const BillKind& k : bills::billKinds()) {
-            QVERIFY2(sql::isKnownTable(k.table), qPrintable(k.table));
+            QVERIFY2(schema::isKnownTable(k.table), qPrintable(k.table));
             QVERIFY(!k.windowKey.isEmpty());
             QVERIFY(!k.lineLayout.isEmpty());
             QVERIFY(k.displayName);
             QVERIFY(k.module > 0);
             QCOMPARE(bills::billKind(k.typeId), &k);
             for (const HeaderField& h : k.header)
-                QVERIFY2(sql::isKnownColumn(k.table, h.column), qPrintable(h.column));
+                QVERIFY2(schema::isKnownColumn(k.table, h.column), qPrintable(h.column));
         }
         const BillKind* dn = bills::billKind(DeliveryNote);
         QVERIFY(dn);
@@ -72,7 +73,7 @@ private slots:
             ids.insert(c.FCOLID);
             // Every saved column is a column of the table.
             if (c.FIsSave == 0)
-                QVERIFY2(sql::isKnownColumn(QStringLiteral("cqsalebill"), c.ffieldname), qPrintable(c.ffieldname));
+                QVERIFY2(schema::isKnownColumn(QStringLiteral("cqsalebill"), c.ffieldname), qPrintable(c.ffieldname));
         }
         QCOMPARE(ids.size(), cols.size());
         for (const QString& f : {fld::FBIANMA,

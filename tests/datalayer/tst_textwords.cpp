@@ -1,6 +1,7 @@
 // Text lists, number tests and amount words: no database.
 #include "AmountWords.h"
 #include "Lookups.h"
+#include "WordSearch.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -9,6 +9,7 @@
 #include "BillStore.h"
 #include "LayoutColumns.h"
 #include "ProcurePayment.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -152,7 +153,7 @@ private slots:
         for (const TCols& c : layout()) {
             fields.insert(c.ffieldname.toUpper());
             if (c.FIsSave == 0)
-                QVERIFY2(sql::isKnownColumn(QStringLiteral("cqcgbill"), c.ffieldname), qPrintable(c.ffieldname));
+                QVERIFY2(schema::isKnownColumn(QStringLiteral("cqcgbill"), c.ffieldname), qPrintable(c.ffieldname));
         }
         for (const QString& f :
              {fld::FBIANMA, fld::FNAME, fld::FXINGHAO, fld::FGUIGE, fld::FQTY, fld::FPRICE, fld::FAMOUNT, fld::FWEIGHT,

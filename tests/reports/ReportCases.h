@@ -17,6 +17,7 @@
 
 #include "IniFile.h"
 #include "ReportRunner.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "TestUsers.h"
 
@@ -76,7 +77,7 @@ inline void seed(const QDir& dir)
 {
     for (const QString& file : dir.entryList({QStringLiteral("seed-*.csv")}, QDir::Files, QDir::Name)) {
         const QString table = file.mid(5, file.size() - 9);
-        if (!sql::isKnownTable(table))
+        if (!schema::isKnownTable(table))
             qFatal("unknown table in %s", qPrintable(file));
         const QList<QStringList> rows = readCsv(dir.filePath(file));
         if (rows.isEmpty())
@@ -84,7 +85,7 @@ inline void seed(const QDir& dir)
         const QStringList cols = rows.first();
         QStringList params;
         for (int i = 0; i < cols.size(); ++i) {
-            if (!sql::isKnownColumn(table, cols[i].trimmed()))
+            if (!schema::isKnownColumn(table, cols[i].trimmed()))
                 qFatal("unknown column %s in %s", qPrintable(cols[i]), qPrintable(file));
             params << QStringLiteral(":c%1").arg(i);
         }

@@ -10,6 +10,7 @@
 #include "DeliveredQty.h"
 #include "LayoutColumns.h"
 #include "MsgBox.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(k.displayNameText(), BillParas.BillName_sd);
         QCOMPARE(BillStore::headerColumns(k).size(), 14);
         for (const QString& c : BillStore::headerColumns(k))
-            QVERIFY2(sql::isKnownColumn(k.table, c), qPrintable(c));
+            QVERIFY2(schema::isKnownColumn(k.table, c), qPrintable(c));
         // A new database holds the order's layout, every saved column a
         // column of the table, with the upgrade's rows after it.
         const QList<TCols> cols = gridlayouts::LoadLayout(QStringLiteral("cqorderbill"));
@@ -215,7 +216,7 @@ private slots:
         for (const TCols& c : cols) {
             fields.insert(c.ffieldname.toUpper());
             if (c.FIsSave == 0)
-                QVERIFY2(sql::isKnownColumn(k.table, c.ffieldname), qPrintable(c.ffieldname));
+                QVERIFY2(schema::isKnownColumn(k.table, c.ffieldname), qPrintable(c.ffieldname));
         }
         for (const char* f :
              {"FQTY", "FPRICE", "FAMOUNT", "FCQTY10", "FTDQTY4", "FJIANQTY", "FLINKPROPERTY5", "FOUTQTY"})

@@ -12,6 +12,7 @@
 #include "LayoutColumns.h"
 #include "MsgBox.h"
 #include "ProductEvents.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "SaleReportOpen.h"
 #include "Sql.h"
@@ -186,7 +187,7 @@ private slots:
         QCOMPARE(k.stockMemoryKey, QStringLiteral("105"));
         QCOMPARE(BillStore::headerColumns(k).size(), 16);
         for (const QString& c : BillStore::headerColumns(k))
-            QVERIFY2(sql::isKnownColumn(k.table, c), qPrintable(c));
+            QVERIFY2(schema::isKnownColumn(k.table, c), qPrintable(c));
         // The seventeen figures that change sign, and no other.
         QStringList negated = k.storedNegated;
         negated.sort();

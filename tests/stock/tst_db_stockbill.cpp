@@ -8,6 +8,7 @@
 #include "BillStates.h"
 #include "BillStore.h"
 #include "LayoutColumns.h"
+#include "Schema.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -160,7 +161,7 @@ private slots:
             QCOMPARE(k.ftype, t);
             QCOMPARE(k.permission(action::Edit), t == ProductStockIn ? 130011 : 130111);
             for (const QString& c : BillStore::headerColumns(k))
-                QVERIFY2(sql::isKnownColumn(k.table, c), qPrintable(c));
+                QVERIFY2(schema::isKnownColumn(k.table, c), qPrintable(c));
         }
         QVERIFY(BillStore::headerColumns(kindOf(ProductStockIn)).contains(QStringLiteral("fcs")));
         QVERIFY(!BillStore::headerColumns(kindOf(ProductStockOut)).contains(QStringLiteral("fcs")));
@@ -171,7 +172,7 @@ private slots:
             for (const TCols& c : gridlayouts::LoadLayout(QString::fromLatin1(name))) {
                 fields.insert(c.ffieldname.toUpper());
                 if (c.FIsSave == 0)
-                    QVERIFY2(sql::isKnownColumn(QStringLiteral("cqstockbill"), c.ffieldname), qPrintable(c.ffieldname));
+                    QVERIFY2(schema::isKnownColumn(QStringLiteral("cqstockbill"), c.ffieldname), qPrintable(c.ffieldname));
                 if (QStringList{"FINTERID", "FENTRYID", "FTYPE"}.contains(c.ffieldname.toUpper()))
                     QVERIFY(c.FIsSave != 0);
             }

@@ -139,7 +139,7 @@ QByteArray fileIdentity(const QString& path)
            + QByteArray::number(fi.metadataChangeTime().toMSecsSinceEpoch()) + '\n';
 }
 
-// The file the creator's code was loaded from: the data layer's shared
+// The file the creator's code was loaded from: the schema's shared
 // library, or this program itself where the libraries are linked in.
 QString creatorFile()
 {

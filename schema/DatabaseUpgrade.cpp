@@ -1,0 +1,285 @@
+#include "DatabaseUpgrade.h"
+
+#include "BillParas.h"
+#include "CatalogNames.h"
+#include "DefaultTemplates.h"
+#include "ItemTexts.h"
+#include "PermissionCatalog.h"
+#include "Schema.h"
+#include "SeedBillLayouts.h"
+#include "SeedLayouts.h"
+#include "StockBalance.h"
+#include "SysParas.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int kLastStep = 23;
+
+// What the database holds of the keys the steps probe, read at the start
+// of the run (under its lock) with a statement per kind of key instead of
+// one per key: a current database is probed in a few statements. What the
+// run adds or drops is kept up to date here, so a later step sees it. A
+// table's columns are read when a step first asks for them (a missing table
+// fails there, as a probe of it always did).
+class Holdings {
+public:
+    explicit Holdings(const QSqlDatabase& db) : m_db(db)
+    {
+        m_lite = sql::dialectOf(db) == Dialect::SQLite;
+        QSqlQuery q = sql::exec(db, QStringLiteral("select fname from pisysparameter"));
+        while (q.next())
+            m_parameters.insert(q.value(0).toString());
+        // The layouts' rows as the database folds their letter case (the
+        // probe compares UPPER to UPPER); only the layouts the steps touch.
+        QStringList layouts;
+        for (const UpgradeGridRow& g : upgradeGridRows()) {
+            if (!layouts.contains(g.layout))
+                layouts << g.layout;
+        }
+        Binds binds;
+        QStringList marks;
+        for (int i = 0; i < layouts.size(); ++i) {
+            binds.insert(QStringLiteral("l%1").arg(i), layouts[i]);
+            marks << QStringLiteral("UPPER(:l%1)").arg(i);
+        }
+        q = sql::exec(db,
+                      QStringLiteral("select distinct UPPER(ftablename), UPPER(ffieldname) from picxGridsetting "
+                                     "where UPPER(ftablename) in (%1)")
+                          .arg(marks.join(QLatin1Char(','))),
+                      binds);
+        while (q.next())
+            m_gridRows.insert(gridKey(q.value(0).toString(), q.value(1).toString()));
+        m_indexes = catalog::indexNames(db);
+        q = sql::exec(db, QStringLiteral("select FModuleID from cq_Module"));
+        while (q.next())
+            m_modules.insert(q.value(0).toLongLong());
+        q = sql::exec(db, QStringLiteral("select FPerssionID from cq_ModulePermission"));
+        while (q.next())
+            m_permissions.insert(q.value(0).toLongLong());
+    }
+
+    // Probed by caption only: a caption under another fitemid counts as present.
+    int addParameter(const SysParamDef& d)
+    {
+        if (m_parameters.contains(d.caption))
+            return 0;
+        sql::exec(m_db,
+                  QStringLiteral("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
+                                 "values (:id, :n, :v, :f, 0, :id)"),
+                  {{QStringLiteral("id"), d.id},
+                   {QStringLiteral("n"), d.caption},
+                   {QStringLiteral("v"), d.value},
+                   {QStringLiteral("f"), d.field}});
+        m_parameters.insert(d.caption);
+        return 1;
+    }
+
+    int addColumn(const UpgradeColumn& u)
+    {
+        if (!schema::isKnownColumn(u.table, u.column))
+            throw DbError(QStringLiteral("未知的表或字段：%1.%2").arg(u.table, u.column), QString());
+        // PostgreSQL gives the names in lower case: they compare without letter case.
+        QSet<QString>& columns = columnsOf(u.table);
+        if (columns.contains(u.column.toLower()))
+            return 0;
+        sql::exec(m_db, QStringLiteral("alter table %1 add column %2 %3")
+                            .arg(u.table, u.column, schema::sqlTypeOfUpgrade(u.sqlType, sql::dialectOf(m_db))));
+        columns.insert(u.column.toLower());
+        return 1;
+    }
+
+    int addGridRow(const UpgradeGridRow& g)
+    {
+        // Our layouts' and fields' names have no letters beyond ASCII but
+        // Chinese, which have no case: Qt folds them as either engine does.
+        const QString key = gridKey(g.layout.toUpper(), g.field.toUpper());
+        if (m_gridRows.contains(key))
+            return 0;
+        const int added = seed::gridRow(m_db, g.layout, g.field, g.caption, 0, g.colId, g.editor);
+        m_gridRows.insert(key);
+        return added;
+    }
+
+    // An index by name, when the file has it. PostgreSQL keeps names in lower case.
+    int dropIndex(const QString& name)
+    {
+        const QString stored = m_lite ? name : name.toLower();
+        if (!m_indexes.remove(stored))
+            return 0;
+        sql::exec(m_db, QStringLiteral("DROP INDEX %1").arg(name));
+        return 1;
+    }
+
+    int addModule(const ModuleDef& m)
+    {
+        if (m_modules.contains(m.id))
+            return 0;
+        m_modules.insert(m.id);
+        return seed::module(m_db, m.id, m.parentId, m.name, m.icon1, m.icon2, m.index);
+    }
+
+    int addPermission(const PermissionDef& p)
+    {
+        if (m_permissions.contains(p.id))
+            return 0;
+        m_permissions.insert(p.id);
+        return seed::permission(m_db, p.id, p.moduleId, p.name, p.index);
+    }
+
+private:
+    static QString gridKey(const QString& layout, const QString& field) { return layout + QChar(0) + field; }
+
+    QSet<QString>& columnsOf(const QString& table)
+    {
+        const QString key = table.toLower();
+        if (!m_columns.contains(key)) {
+            // The empty result still names every column.
+            const QSqlRecord r = sql::exec(m_db, QStringLiteral("select * from %1 where 1=2").arg(table)).record();
+            QSet<QString> names;
+            for (int i = 0; i < r.count(); ++i)
+                names.insert(r.fieldName(i).toLower());
+            m_columns.insert(key, names);
+        }
+        return m_columns[key];
+    }
+
+    QSqlDatabase m_db;
+    bool m_lite = true;
+    QSet<QString> m_parameters;
+    QSet<QString> m_gridRows;
+    QSet<QString> m_indexes;
+    QSet<qint64> m_modules;
+    QSet<qint64> m_permissions;
+    QHash<QString, QSet<QString>> m_columns;
+};
+
+} // namespace
+
+UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
+{
+    // Each step adds one kind of thing; the steps run in their order.
+    UpgradeCounts c;
+    Holdings held(db);
+    for (int step = 1; step <= kLastStep; ++step) {
+        for (const SysParamDef& d : sysParamDefs()) {
+            if (d.upgradeStep == step)
+                c.parameters += held.addParameter(d);
+        }
+        for (const UpgradeColumn& u : schema::upgradeColumns()) {
+            if (u.step == step)
+                c.columns += held.addColumn(u);
+        }
+        for (const UpgradeGridRow& g : upgradeGridRows()) {
+            if (g.step == step)
+                c.gridRows += held.addGridRow(g);
+        }
+        for (const QString& name : schema::droppedIndexes(sql::dialectOf(db), step))
+            c.droppedIndexes += held.dropIndex(name);
+        // PostgreSQL keeps the stock balance per statement, not per line.
+        if (step == 21)
+            c.rowTriggers += stockbalance::ReplaceRowTriggers(db);
+    }
+    // The lists the creator writes, each row a database lacks: a module,
+    // right or bill kind added after a release reaches the databases made
+    // before it; a row that is there keeps what the user made of it.
+    for (const ModuleDef& m : moduleTree())
+        c.modules += held.addModule(m);
+    for (const PermissionDef& p : permissionCatalogue())
+        c.permissions += held.addPermission(p);
+    c.billTypes = AddMissingBillTypes(db);
+    return c;
+}
+
+int AddMissingIndexes(const QSqlDatabase& db)
+{
+    const Dialect d = sql::dialectOf(db);
+    const QSet<QString> tables = catalog::tableNames(db);
+    QSet<QString> indexes;
+    for (const QString& name : catalog::indexNames(db))
+        indexes.insert(name.toLower());
+    // Unique keys are left alone: an older file may hold rows that break one.
+    static const QRegularExpression plainIndex(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
+    int added = 0;
+    for (const QString& s : schema::createStatements(d)) {
+        const QRegularExpressionMatch m = plainIndex.match(s);
+        if (!m.hasMatch() || indexes.contains(m.captured(1).toLower()) || !tables.contains(m.captured(2).toLower()))
+            continue;
+        sql::exec(db, s);
+        ++added;
+    }
+    return added;
+}
+
+// A table made before it named its storage parameters gets them; only the
+// pages written from then on leave the room, the rows already stored stay put.
+int AddMissingStorage(const QSqlDatabase& db)
+{
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
+        return 0;
+    int changed = 0;
+    for (const TableDef& t : schema::tables()) {
+        if (t.pgStorage.isEmpty())
+            continue;
+        QSqlQuery q = sql::exec(db, QStringLiteral("SELECT reloptions FROM pg_class WHERE oid = to_regclass(:t)"),
+                                {{QStringLiteral("t"), t.name.toLower()}});
+        if (!q.next())
+            continue;
+        // "{fillfactor=80}" as the driver hands the text array over.
+        QString stored = q.value(0).toString();
+        stored.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        const QStringList options = stored.toLower().split(QLatin1Char(','));
+        bool missing = false;
+        for (QString option : t.pgStorage.split(QLatin1Char(','))) {
+            option.remove(QLatin1Char(' '));
+            missing = missing || !options.contains(option.toLower());
+        }
+        if (!missing)
+            continue;
+        sql::exec(db, QStringLiteral("ALTER TABLE %1 SET (%2)").arg(t.name, t.pgStorage));
+        ++changed;
+    }
+    return changed;
+}
+
+int AddMissingTemplates(const QSqlDatabase& db)
+{
+    const QSet<QString> served = catalog::lowerNames(db,
+                                                     QStringLiteral("SELECT DISTINCT FGongneng FROM cq_doc_template"));
+    int added = 0;
+    for (const DefaultTemplate& t : DefaultTemplates()) {
+        if (served.contains(QString::number(t.gongneng)))
+            continue;
+        WriteDefaultTemplate(db, t);
+        ++added;
+    }
+    return added;
+}
+
+UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
+{
+    Transaction t(db);
+    t.lock(seed::lockName());
+    UpgradeCounts c = RunUpgradeSteps(db);
+    // A database made before its creator wrote a line layout of its list.
+    c.gridRows += SeedMissingLineLayouts(db);
+    c.indexes = AddMissingIndexes(db);
+    c.storage = AddMissingStorage(db);
+    c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);
+    // After the columns: the balance sums FJIANQTY, which step 11 adds.
+    c.stockBalance = stockbalance::AddMissing(db);
+    // After the balance: the mend fills it afresh.
+    c.itemTexts = itemtexts::MendItemTexts(db);
+    t.commit();
+    return c;
+}
+
+UpgradeCounts UpgradeDatabase()
+{
+    return UpgradeDatabase(sql::defaultDb());
+}

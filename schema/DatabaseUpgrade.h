@@ -1,0 +1,53 @@
+#pragma once
+// Brings a database of an earlier release up to date in place: missing
+// parameter rows, columns, grid-layout rows, the module tree, permission
+// catalogue and bill kinds' numbering rows a new database holds, and
+// the indexes no query reads any more dropped by name, and on PostgreSQL
+// the stock balance's per-line triggers replaced by per-statement ones. Every
+// addition follows a probe by its key, so a second run changes nothing; no
+// table is removed. The tables it creates are the stock balance derived from
+// the stock lines, with its triggers, filled from the lines when it is made,
+// and the record of one-time mends. The one mend of stored rows (item texts,
+// ItemTexts.h) runs once per database, recorded by its name.
+
+#include "Sql.h"
+
+struct UpgradeCounts {
+    int parameters = 0;
+    int columns = 0;
+    int gridRows = 0;
+    int modules = 0;
+    int permissions = 0;
+    int billTypes = 0; // cqStockBillType rows of kinds the database lacks
+    int indexes = 0;
+    int droppedIndexes = 0; // indexes no query reads any more
+    int templates = 0;
+    int storage = 0;      // storage parameters set on older tables
+    int stockBalance = 0; // the balance table and its triggers
+    int rowTriggers = 0;  // per-line balance triggers replaced by per-statement ones
+    int itemTexts = 0;    // the one-time mend of stored item texts (ItemTexts.h)
+
+    int total() const
+    {
+        return parameters + columns + gridRows + modules + permissions + billTypes + indexes + droppedIndexes
+               + templates + storage + stockBalance + rowTriggers + itemTexts;
+    }
+};
+
+// The whole run is one transaction under the run-wide upgrade lock, so two
+// machines starting together both succeed (the second finds everything
+// present). A database error rolls the run back and reaches the caller.
+UpgradeCounts UpgradeDatabase(const QSqlDatabase& db);
+UpgradeCounts UpgradeDatabase();
+
+// The steps alone, inside the caller's transaction.
+UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db);
+
+// After the steps: every index of the schema that an older file lacks (a
+// table's new indexes are appended to its list, so an index's name is its
+// place), and the default print templates of each print function that has
+// no template at all (a function without one cannot print). A function the
+// user has given templates of his own gets nothing.
+int AddMissingIndexes(const QSqlDatabase& db);
+int AddMissingTemplates(const QSqlDatabase& db);
+int AddMissingStorage(const QSqlDatabase& db);

@@ -1,0 +1,548 @@
+#include "Sql.h"
+#include "SqlInternal_p.h"
+#include "SqlSession.h"
+
+#include "DbFaults.h"
+#include "NameOrder.h"
+#include "PgConnection.h"
+
+#include "ShownSums.h"
+#include "SqliteConnection.h"
+#include "WordSearch.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+
+#include <cmath>
+
+namespace sql {
+
+// The state of each connection, and a failed statement classified and
+// answered (the connection opened again where the server went away).
+
+// Open transactions per connection name: the next Transaction on a
+// connection that has one becomes a savepoint.
+QHash<QString, int>& openDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+// A write on a connection that can only be read: refused in the words of
+// the reason it was opened or turned read-only for.
+DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QString& statement)
+{
+    return DbError(dbfault::isDamaged(db) ? DbError::Kind::Damaged : DbError::Kind::Storage, dbfault::refusal(reason),
+                   QString(), statement);
+}
+
+namespace {
+
+// The first word of a statement that changes the database.
+bool writes(const QString& word)
+{
+    static const QSet<QString> words = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                        QStringLiteral("REPLACE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
+                                        QStringLiteral("DROP"),    QStringLiteral("VACUUM"), QStringLiteral("REINDEX")};
+    return words.contains(word);
+}
+
+} // namespace
+
+// PostgreSQL connections whose server went away and could not be reached
+// again yet; the next statement on them tries to connect first.
+QSet<QString>& lostConnections()
+{
+    static QSet<QString> lost;
+    return lost;
+}
+
+bool reopen(QSqlDatabase db)
+{
+    // Statements prepared on the lost session are gone with it.
+    sql::forgetStatements(db);
+    db.close();
+    if (!db.open())
+        return false;
+    sql::setUpSession(db);
+    lostConnections().remove(db.connectionName());
+    return true;
+}
+
+namespace {
+
+QString lostText()
+{
+    return QStringLiteral("与数据库服务器的连接已断开，操作没有完成。服务器恢复后，程序会在下一次操作时自动重新连接。");
+}
+
+} // namespace
+
+QString lostInTransactionText()
+{
+    return QStringLiteral("与数据库服务器的连接已断开，操作没有完成，本次的修改没有保存。");
+}
+
+namespace {
+
+// The connection that engineFailure() has just opened again: the statement
+// that failed never reached a live session, so its caller may run it once
+// more when it writes nothing.
+thread_local QString t_reopened;
+
+// Did the server go away (no answer at all, or a connection failure or
+// shutdown it reported) rather than refuse the statement?
+bool connectionLost(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+}
+
+} // namespace
+
+// A statement failed. On PostgreSQL outside a transaction, when the server
+// no longer answers, the connection is opened again (the server may be back
+// at once) or marked lost, and the message says what happened. Inside a
+// transaction nothing is tried: the transaction ends with the failure and
+// the next action finds out; the message says in our words that nothing
+// was saved, with the server's after it.
+DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
+{
+    const QString driverText = error.text();
+    const auto engine = [&] { return dbfault::fromEngine(db, error, driverText, statement); };
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
+        return engine();
+    const auto lost = [&](const QString& words) {
+        qWarning("%s\n%s", qPrintable(driverText.trimmed()), qPrintable(statement.left(500)));
+        return DbError(DbError::Kind::Lost, words, driverText.trimmed(), statement);
+    };
+    if (openDepth().value(db.connectionName()) > 0)
+        return connectionLost(error) ? lost(lostInTransactionText()) : engine();
+    if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
+        return engine();
+    if (reopen(db)) {
+        t_reopened = db.connectionName();
+        return lost(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。"));
+    }
+    lostConnections().insert(db.connectionName());
+    return lost(lostText());
+}
+
+namespace {
+
+// Before a statement outside a transaction: a PostgreSQL connection that the
+// server closed while it was idle (a restart, a dropped link) is opened anew
+// first, so the statement reaches a live session and a write need not be
+// refused for fear of running twice.
+void reviveIfDead(const QSqlDatabase& db, const QString& statement)
+{
+    if (sql::dialectOf(db) != Dialect::PostgreSQL || openDepth().value(db.connectionName()) > 0
+        || !sql::pgConnectionDead(db))
+        return;
+    if (!reopen(db)) {
+        lostConnections().insert(db.connectionName());
+        throw DbError(DbError::Kind::Lost, lostText(), QString(), statement);
+    }
+}
+
+// Statements that write nothing, or start a transaction that has written
+// nothing yet: run again once on a connection opened anew after they failed.
+bool repeatable(const QString& statement)
+{
+    static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|WITH|BEGIN|SHOW)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!reading.match(statement).hasMatch())
+        return false;
+    // A WITH that writes (WITH ... INSERT/UPDATE/DELETE) is not repeated.
+    static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return !statement.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)
+           || !writing.match(statement).hasMatch();
+}
+
+// Runs `run`; when it failed because the server had gone and the connection
+// is open again, a statement that writes nothing runs once more, so the
+// first action after a server restart works.
+template <typename F>
+QSqlQuery withOneRetry(const QSqlDatabase& db, const QString& statement, F&& run)
+{
+    t_reopened.clear();
+    try {
+        return run();
+    } catch (const DbError&) {
+        const bool again = t_reopened == db.connectionName() && repeatable(statement);
+        t_reopened.clear();
+        if (!again)
+            throw;
+    }
+    return run();
+}
+
+} // namespace
+
+} // namespace sql
+
+namespace sql {
+
+// SQLite keeps dates as text (SqliteBindable).
+QVariant bindable(const QVariant& v, Dialect d)
+{
+    return d == Dialect::SQLite ? SqliteBindable(v) : v;
+}
+
+namespace {
+
+QString firstWord(const QString& statement)
+{
+    const QString t = statement.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && t[end].isLetter())
+        ++end;
+    return t.left(end).toUpper();
+}
+
+// A statement whose result columns are "*" takes the shape the table has when
+// it is planned: PostgreSQL refuses to run such a plan once another
+// connection has added a column, so it is planned afresh every time.
+bool selectsStar(const QString& statement)
+{
+    static const QRegularExpression star(QStringLiteral("(?:^|[\\s,(])(?:\\w+\\.)?\\*\\s*(?:,|from\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(star);
+}
+
+// Statements worth keeping: every statement with values, and plain selects.
+// Transaction control, pragmas and schema changes run as they are.
+bool cacheable(const QString& statement, const QString& word, bool hasBinds)
+{
+    if (selectsStar(statement))
+        return false;
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH"))
+        return true;
+    return hasBinds
+           && (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE"));
+}
+
+bool changesSchema(const QString& word)
+{
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP");
+}
+
+std::function<void(const QString&, const Binds&)>& observer()
+{
+    static std::function<void(const QString&, const Binds&)> o;
+    return o;
+}
+
+} // namespace
+
+void setStatementObserver(std::function<void(const QString& statement, const Binds& binds)> o)
+{
+    observer() = std::move(o);
+}
+
+void observeStatement(const QString& statement, const Binds& binds)
+{
+    if (observer())
+        observer()(statement, binds);
+}
+
+void AddProgramFunctions(sqlite3* db)
+{
+    if (!db)
+        return;
+    AddWordFunction(db);
+    AddShownUnitsFunction(db);
+    AddBillLinesFunction(db);
+    AddNameCollation(db);
+}
+
+void setUpSession(const QSqlDatabase& db)
+{
+    if (dialectOf(db) != Dialect::PostgreSQL) {
+        AddProgramFunctions(SqliteHandle(db));
+        return;
+    }
+    forgetPgSession(db);
+    // Plain texts compare as written; the program's own case-blind tests use UPPER().
+    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
+    // A report's sort or grouping of some 100,000 rows stays in memory.
+    QSqlQuery(db).exec(QStringLiteral("SET work_mem TO '32MB'"));
+    // A report over a year costs the planner enough to compile its
+    // expressions, which takes longer (a tenth of a second and more) than
+    // the compiled code saves on a million lines.
+    QSqlQuery(db).exec(QStringLiteral("SET jit TO off"));
+    // A month's lines are read through the days' index: from 64 kB of it on
+    // (not 512 kB), the planner weighs two helper processes, which halves a
+    // long list's footer; a short read still costs too little to start them.
+    QSqlQuery(db).exec(QStringLiteral("SET min_parallel_index_scan_size TO '64kB'"));
+}
+
+namespace {
+// The statement prepared and run on its own, its rows read from the driver.
+QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool forwardOnly = true);
+} // namespace
+
+namespace {
+
+QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
+    if (!db.isOpen()) {
+        // A transaction does not go on in another session: what it wrote
+        // went with the lost one.
+        if (dialectOf(db) == Dialect::PostgreSQL && openDepth().value(db.connectionName()) > 0)
+            throw DbError(DbError::Kind::Lost, lostInTransactionText(), QString(), statement);
+        // The PostgreSQL driver closes a connection whose server went away.
+        const bool lost = lostConnections().contains(db.connectionName()) || dialectOf(db) == Dialect::PostgreSQL;
+        if (!lost || !reopen(db)) {
+            if (!lost)
+                throw DbError(QStringLiteral("数据库尚未连接。"), statement);
+            lostConnections().insert(db.connectionName());
+            throw DbError(DbError::Kind::Lost, lostText(), QString(), statement);
+        }
+    }
+    reviveIfDead(db, statement);
+    if (observer())
+        observer()(statement, binds);
+    const QString word = firstWord(statement);
+    if (writes(word)) {
+        if (const QString reason = readOnlyReason(db); !reason.isEmpty())
+            throw readOnlyRefusal(db, reason, statement);
+    }
+    if (cacheable(statement, word, !binds.isEmpty()))
+        return runCached(db, statement, binds);
+    if (changesSchema(word))
+        forgetStatements(db);
+    return runPlain(db, statement, binds);
+}
+
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
+    return withOneRetry(db, statement, [&] { return execOnce(db, statement, binds); });
+}
+
+namespace {
+
+// A select whose rows the caller reads through at once. `whole`: the
+// PostgreSQL driver takes the result in one piece instead of a row at a
+// time (it does so for a query that is not forward only).
+QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
+{
+    const QSqlDatabase db = defaultDb();
+    if (!db.isOpen())
+        return exec(db, statement, binds); // reopens or says why not
+    reviveIfDead(db, statement);
+    if (observer())
+        observer()(statement, binds);
+    return withOneRetry(db, statement, [&] {
+        return runPlain(db, statement, binds, !(whole && dialectOf(db) == Dialect::PostgreSQL));
+    });
+}
+
+} // namespace
+
+QSqlQuery execStreaming(const QString& statement, const Binds& binds)
+{
+    return runRead(statement, binds, false);
+}
+
+QSqlQuery execWhole(const QString& statement, const Binds& binds)
+{
+    return runRead(statement, binds, true);
+}
+
+namespace {
+
+QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds& binds, bool forwardOnly)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
+    const Dialect d = dialectOf(db);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(statement);
+    } else {
+        ok = q.prepare(statement);
+        if (ok) {
+            for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+                q.bindValue(QLatin1Char(':') + it.key(), bindable(it.value(), d));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        q.clear();
+        throw engineFailure(db, error, statement);
+    }
+    return q;
+}
+
+} // namespace
+
+QSqlQuery exec(const QString& statement, const Binds& binds)
+{
+    return exec(defaultDb(), statement, binds);
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
+    QSqlQuery q = exec(db, statement, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVariant scalar(const QString& statement, const Binds& binds)
+{
+    return scalar(defaultDb(), statement, binds);
+}
+
+DbError failure(const QSqlDatabase& db, const QSqlError& error, const QString& statement)
+{
+    return engineFailure(db, error, statement);
+}
+
+int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+{
+    return exec(db, statement, binds).numRowsAffected();
+}
+
+int execAffected(const QString& statement, const Binds& binds)
+{
+    return execAffected(defaultDb(), statement, binds);
+}
+
+QString unknownOutcomeText(const QString& what, const QString& where)
+{
+    const QString look =
+        where.isEmpty() ? QStringLiteral("请在服务器恢复后先查看，确认没有保存再重新保存，以免重复。")
+                        : QStringLiteral("请在服务器恢复后到“%1”中查找，确认没有保存再重新保存，以免重复。").arg(where);
+    return QStringLiteral("不知道%1是否已经保存：提交时与数据库服务器的连接断开了，程序也没能连上服务器查看结果。")
+               .arg(what)
+           + look;
+}
+
+QString saveFailureText(const DbError& e, const QString& nothingSaved, const QString& unknown)
+{
+    dbfault::toldBy(e);
+    if (!e.outcomeUnknown())
+        return nothingSaved + e.message();
+    if (unknown.isEmpty())
+        return e.message();
+    return unknown;
+}
+
+// ---- pieces of statements and their values: case-blind comparisons, day
+// ranges, stored dates read back, the tables and columns of our schema
+
+QString ciEq(const QString& column, const QString& param)
+{
+    return QStringLiteral("UPPER(%1) = UPPER(:%2)").arg(column, param);
+}
+
+QString ciLike(const QString& column, const QString& param)
+{
+    // Statements composed before any connection exists are SQLite's.
+    const bool pg = dialectOf(programConnection()) == Dialect::PostgreSQL;
+    const char* like = pg ? "ILIKE" : "LIKE";
+    return QStringLiteral("%1 %2 :%3 ESCAPE '!'").arg(column, QLatin1String(like), param);
+}
+
+QString dayRange(const QString& column, const QString& param)
+{
+    return QStringLiteral("(%1 >= :%2_from AND %1 < :%2_to)").arg(column, param);
+}
+
+void bindDayRange(Binds& binds, const QString& param, const QDate& from, const QDate& to)
+{
+    binds.insert(param + QStringLiteral("_from"), from);
+    binds.insert(param + QStringLiteral("_to"), to.addDays(1));
+}
+
+void bindDay(Binds& binds, const QString& param, const QDate& day)
+{
+    bindDayRange(binds, param, day, day);
+}
+
+namespace {
+
+// A day stored as "yyyy-MM-dd" text, read without the general parser, which
+// asks the time zone several times a value: a report reads thousands.
+QDate plainDay(const QString& s)
+{
+    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return {};
+    return QDate::fromString(s, Qt::ISODate);
+}
+
+} // namespace
+
+QDate toDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QDate day = plainDay(v.toString().trimmed());
+        if (day.isValid())
+            return day;
+    }
+    return toDateTime(v).date();
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString().trimmed();
+    if (const QDate day = plainDay(s); day.isValid())
+        return day.startOfDay();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                          "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace sql
+
+QString FieldText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
