@@ -1,7 +1,11 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
+<<<<<<< HEAD
 #include "BusyPointer.h"
+=======
+#include "DbFaults.h"
+>>>>>>> main
 #include "DbHealth.h"
 #include "IniFile.h"
 #include "KeyCommands.h"
@@ -50,7 +54,8 @@ QList<LoginUser> usersOfLoginDatabase()
     }
     try {
         return ValidLoginUsers();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return {};
     }
 }
@@ -267,10 +272,14 @@ void TFRMLOGIN::btnLoginClick()
     settings::Write(settings::DataUserName, name);
     const QString cannotSave = DatabaseWriteProblem(frmData->connection(), location);
     // A box waits for the clerk: the busy cursor is not shown over it.
-    if (!cannotSave.isEmpty() || frmData->madePrivate())
+    if (!cannotSave.isEmpty() || frmData->madePrivate() || !frmData->logNotice().isEmpty())
         EndLoginWait(this);
     if (!cannotSave.isEmpty())
         MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), frmData->damage());
+    // What the open did with the log beside the file: a save an
+    // interruption may have cut off, or another file's log set aside.
+    if (!frmData->logNotice().isEmpty())
+        MsgBox::warning(this, frmData->logNotice());
     if (frmData->madePrivate())
         MsgBox::information(
             this,

@@ -72,6 +72,7 @@ void TfrmMain::FormShow()
         && sql::readOnlyReason(frmData->connection()).isEmpty())
         TimerFirst->start();
     EndLoginWait(m_login);
+<<<<<<< HEAD
     // What the open could not check of a large file is checked now, while
     // the clerk works; once the window has painted.
     QTimer::singleShot(0, frmData, [] {
@@ -83,7 +84,24 @@ void TfrmMain::FormShow()
     // search.
     if (frmData)
         sql::OpenAsideAhead(frmData->connection());
+=======
+>>>>>>> main
 }
+
+namespace {
+
+void upgradeUnlessTurnedReadOnly()
+{
+    try {
+        UpgradeDatabase();
+    } catch (const DbError& e) {
+        if (sql::readOnlyReason(frmData->connection()).isEmpty())
+            throw;
+        dbfault::passedOver(e);
+    }
+}
+
+} // namespace
 
 bool TfrmMain::openSession()
 {
@@ -109,9 +127,11 @@ bool TfrmMain::openSession()
 
     try {
         // A database opened for reading only is used as it is (the login
-        // has said why nothing can be saved).
+        // has said why nothing can be saved); so is one that turns
+        // read-only at the upgrade's first write (damage the check found
+        // while it waited: the fault box says it once the window shows).
         if (sql::readOnlyReason(frmData->connection()).isEmpty())
-            UpgradeDatabase();
+            upgradeUnlessTurnedReadOnly();
         LoadSysParas();
         settings::rememberBackupFolder(SysParas.AUTOBACKUP);
     } catch (const DbError& e) {
@@ -145,7 +165,8 @@ void TfrmMain::countStart()
     SysParas.USEDCOUNT = QString::number(SysParas.USEDCOUNT.trimmed().toLongLong() + 1);
     try {
         SaveSysParameter(QStringLiteral("软件使用次数"), SysParas.USEDCOUNT);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
     }
 }
 
@@ -224,7 +245,8 @@ void TfrmMain::FormClose()
     settings::Write(settings::SystemUsedCount, SysParas.USEDCOUNT);
     try {
         SaveUserListToIni(settings::File());
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
     }
     const QString folder = SysParas.AUTOBACKUP.trimmed();
     // A damaged file is not backed up: its copy would become the newest

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         const double load = benchwindow::LoadAverage();
         t.restart();
         {
-            dbfault::LateCheck late(path, nullptr);
+            dbfault::LateCheck late(path, QSqlDatabase(), {}, nullptr);
             QString found;
             QObject::connect(&late, &dbfault::LateCheck::damageFound, [&found](const QString& a) { found = a; });
             while (late.running())

@@ -1,5 +1,6 @@
 #include "LineLists.h"
 
+#include "DbFaults.h"
 #include "Lookups.h"
 #include "NameOrder.h"
 #include "Sql.h"
@@ -22,9 +23,10 @@ QStringList listValues(const QString& statement, const Binds& binds, bool report
             if (!v.isEmpty())
                 out << v;
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         if (report)
             throw;
+        dbfault::passedOver(e);
         return {};
     }
     return out;

@@ -4,6 +4,7 @@
 #include "BillFields.h"
 #include "BillKinds.h"
 #include "BillNumbers.h"
+#include "DbFaults.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "PgConnection.h"
@@ -157,7 +158,8 @@ Result Write(const Request& request)
     // a reported failure.
     try {
         r.openAfter = Open(request.side, billNo);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         r.openAfter.clear();
     }
     return r;

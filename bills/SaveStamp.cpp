@@ -1,5 +1,6 @@
 #include "SaveStamp.h"
 
+#include "DbFaults.h"
 #include "Lookups.h"
 #include "PgConnection.h"
 
@@ -43,7 +44,8 @@ LostState lookUp(const LostSave& lost, const std::function<bool()>& stored)
         if (!sql::lostSessionEnded(sql::defaultDb(), lost.session))
             return LostState::NotKnown;
         return stored() ? LostState::Stored : LostState::NotStored;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return LostState::NotKnown;
     }
 }

@@ -1,5 +1,6 @@
 #include "Permissions.h"
 
+#include "DbFaults.h"
 #include "DbHealth.h"
 
 #include "FuncLibCommon.h"
@@ -39,9 +40,10 @@ void AddOperationLog(const QString& module, const QString& function, const QStri
                    {QStringLiteral("memo"), funclib::text(memo.trimmed())}});
     } catch (const DbError& e) {
         // The storage failed just now (full, unwritable, damaged): the
-        // database has turned read-only and the user is told; what was
-        // being opened or done goes on without its log row.
+        // database has turned read-only, told here; what was being opened
+        // or done goes on without its log row.
         if (e.kind() != DbError::Kind::Storage && e.kind() != DbError::Kind::Damaged)
             throw;
+        dbfault::passedOver(e);
     }
 }

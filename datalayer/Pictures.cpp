@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "AppHome.h"
+#include "DbFaults.h"
 #include "Sql.h"
 
 #include <QDir>
@@ -48,7 +49,8 @@ bool SavePhoto(const QString& name, const QByteArray& bytes)
             sql::exec(QStringLiteral("INSERT INTO cq_doc_photo (FName, FContent) VALUES (:name, :content)"), b);
         t.commit();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return false;
     }
 }
@@ -74,7 +76,8 @@ void ExtractCompanyLogo()
 {
     try {
         StagePhoto(QStringLiteral("COMLOGO.gif"));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         // The logo is decoration; a start-up without it goes on.
     }
 }

@@ -1,5 +1,6 @@
 #include "Prices.h"
 
+#include "DbFaults.h"
 #include "FuncLibCommon.h"
 #include "Lookups.h"
 #include "Sql.h"
@@ -112,7 +113,8 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
             sql::exec(
                 QStringLiteral("UPDATE picuslink SET %1 WHERE FItemID = :id").arg(sets.join(QStringLiteral(", "))), b);
             t.commit();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            dbfault::passedOver(e);
             return false;
         }
         return true;
@@ -138,7 +140,8 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
                    {QStringLiteral("type"), QStringLiteral("客户")},
                    {QStringLiteral("findex"), index}});
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return false;
     }
     return true;
@@ -184,7 +187,8 @@ bool SaveProductQuick(const QString& code, const QString& name, const QString& m
              {QStringLiteral("spec"), funclib::text(s)},
              {QStringLiteral("unit"), funclib::text(unit)}});
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         return false;
     }
     return true;

@@ -7,8 +7,10 @@
 #include "HandlerGuard.h"
 #include "Permissions.h"
 #include "SysParas.h"
+#include "UnsavedWork.h"
 #include "WindowRegistry.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -48,7 +50,26 @@ void FinanceEditor::lookup(void (FinanceEditor::*handler)())
         return;
     m_inLookup = true;
     const auto done = qScopeGuard([this] { m_inLookup = false; });
+    // What a lookup fills in follows the box it belongs to: a box left as
+    // it was (the default customer) leaves nothing typed.
+    const bool clean = !isDirty();
     guarded([this, handler] { (this->*handler)(); });
+    if (clean)
+        markClean();
+}
+
+bool FinanceEditor::isDirty() const
+{
+    return values() != m_clean;
+}
+
+void FinanceEditor::closeEvent(QCloseEvent* e)
+{
+    if (!unsaved::MayDiscard(this, isDirty(), unsaved::CloseWindow)) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void FinanceEditor::showEvent(QShowEvent* e)
@@ -114,10 +135,12 @@ void FinanceEditor::GetBillStatus()
             edcs->setEditText(SysParas.DefaultCS);
         showPartnerDebt();
         setTitle(true);
+        markClean();
         return;
     }
     setTitle(false);
     LoadBill();
+    markClean();
 }
 
 void FinanceEditor::LoadBill()

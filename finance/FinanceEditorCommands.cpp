@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "SysParas.h"
+#include "UnsavedWork.h"
 #include "grid/StringGrid.h"
 #include "uniBillPrintSelect.h"
 
@@ -35,6 +36,8 @@ void FinanceEditor::spnewbillClick()
 {
     if (!permitted(right::Edit))
         return;
+    if (!unsaved::MayDiscard(this, isDirty(), QStringLiteral("新增一张") + m_kind.billName()))
+        return;
     m_lostSave.reset();
     l_InterID = QStringLiteral("0");
     edBillNo->setText(GetNewBillNo(m_kind.billKind, QString()));
@@ -58,6 +61,7 @@ void FinanceEditor::spnewbillClick()
     eddate->setDate(QDate::currentDate());
     edzhidan->setEditText(SysParas.UserName);
     fillPickLists(false);
+    markClean();
     if (m_kind.partner != Partner::None)
         edcs->setFocus();
 }
@@ -68,6 +72,8 @@ void FinanceEditor::spsavebillClick()
         return;
     if (!SaveBill())
         return;
+    // The bill on screen is the one stored, with what the lookups fill in.
+    const auto clean = qScopeGuard([this] { markClean(); });
     sbsearchClick();
     afterSaveLookups();
 }

@@ -1,5 +1,6 @@
 #include "Password.h"
 
+#include "DbFaults.h"
 #include "HugeBlocks.h"
 #include "Sql.h"
 
@@ -347,8 +348,9 @@ LoginOutcome Authenticate(const QString& name, const QString& typed)
         return out;
     try {
         out.stored = RehashPasswordAfterLogin(out.userId, typed, out.stored);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // a read-only database still lets the user in; the stronger hash is written at a later login
+        dbfault::passedOver(e);
     }
     return out;
 }

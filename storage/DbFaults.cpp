@@ -94,6 +94,12 @@ QString storageReason(const QSqlDatabase& db, const QSqlError& error)
     }
 }
 
+QString checkpointFailedReason()
+{
+    return QStringLiteral("数据库的日志无法写回数据库文件，日志会越来越大。刚才的操作已经保存；"
+                          "程序现在只能查看数据，之后的修改都无法保存。请检查数据库所在的磁盘后，重新启动程序。");
+}
+
 namespace {
 
 QString restoreFromBackup()
@@ -136,6 +142,27 @@ QString notADatabaseReason(const QString& path)
 QString otherDatabaseText()
 {
     return QStringLiteral("数据库操作失败，操作没有完成。请再试一次；仍然失败时，请把详细信息告诉系统管理员。");
+}
+
+QString lastSaveCutText(const QString& copy)
+{
+    return QStringLiteral("程序上次没有正常结束（例如突然断电），中断前的最后一次保存可能没有存入数据库，"
+                          "请核对最近保存的单据。那次保存的日志副本保存在：%1")
+        .arg(QDir::toNativeSeparators(copy));
+}
+
+QString foreignLogText(const QString& aside)
+{
+    return QStringLiteral("数据库文件旁边的日志文件不属于这个数据库（例如用备份覆盖数据库文件时留下了原来的日志），"
+                          "没有使用它，已原样移到：%1")
+        .arg(QDir::toNativeSeparators(aside));
+}
+
+QString foreignLogStuckText(const QString& log)
+{
+    return QStringLiteral("数据库文件旁边的日志文件不属于这个数据库，也无法把它移开，没有打开数据库。"
+                          "请把这个文件移到别处后再试：%1")
+        .arg(QDir::toNativeSeparators(log));
 }
 
 QString newestBackup(const QString& folder)
@@ -212,6 +239,12 @@ void tellReadOnly(const QString& text, const QString& details)
         g_notice(text, details);
 }
 
+void passedOver(const DbError& e)
+{
+    if ((e.kind() == DbError::Kind::Storage || e.kind() == DbError::Kind::Damaged) && g_untold && g_notice)
+        g_notice(e.message(), e.details());
+}
+
 void toldBy(const DbError& e)
 {
     if (e.kind() == DbError::Kind::Storage || e.kind() == DbError::Kind::Damaged)
@@ -240,10 +273,11 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
             markUnwritable(db, storageReason(db, error));
         else
             markDamaged(db);
-        const QString text = refusal(sql::readOnlyReason(db));
+        // Untold until the fault box shows the error, or the site that
+        // passes it over says so (passedOver).
         if (wasWritable)
-            tellReadOnly(text, details);
-        return DbError(kind, text, details, statement);
+            g_untold = true;
+        return DbError(kind, refusal(sql::readOnlyReason(db)), details, statement);
     }
     // The connection's own sentence comes first, the engine's text after it.
     QString ours = explained.trimmed();
@@ -260,18 +294,24 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
 
 namespace {
 int g_openBudget = -1;
+qint64 g_openBytes = -1;
 } // namespace
 
 int openCheckBudget(qint64 fileBytes)
 {
     if (g_openBudget >= 0)
         return g_openBudget;
-    return fileBytes > kOpenCheckBytes ? 0 : kQuickCheckMs;
+    return fileBytes > (g_openBytes >= 0 ? g_openBytes : kOpenCheckBytes) ? kPartialCheckMs : kQuickCheckMs;
 }
 
 void setOpenCheckBudget(int ms)
 {
     g_openBudget = ms;
+}
+
+void setOpenCheckBytes(qint64 bytes)
+{
+    g_openBytes = bytes;
 }
 
 QString QuickCheck(const QSqlDatabase& db, int budgetMs, bool* finished)

@@ -29,6 +29,8 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
 // broke and what to do.
 QString refusal(const QString& reason);
 QString storageReason(const QSqlDatabase& db, const QSqlError& error);
+// The log could not be copied into the database file.
+QString checkpointFailedReason();
 // "The file is damaged, restore it from a backup", naming the newest backup
 // when one is known (the automatic backup's folder). `opened`: the program
 // goes on with the file for reading; otherwise it cannot open it at all.
@@ -39,6 +41,12 @@ QString damagedReason(bool opened = true, const QString& logCopy = QString());
 QString emptyFileReason(const QString& path);
 QString notADatabaseReason(const QString& path);
 QString otherDatabaseText();
+// What the open tells of the log beside a SQLite file: the one save a power
+// cut can cut off (the log's copy is at `copy`), a log of another file moved
+// aside to `aside`, and one that could not be moved from `log`.
+QString lastSaveCutText(const QString& copy);
+QString foreignLogText(const QString& aside);
+QString foreignLogStuckText(const QString& log);
 
 // The newest automatic backup (…/yyyyMMddHHmmss.mlo) in `folder`; empty
 // when there is none. With an empty folder: the folder the layers above
@@ -61,16 +69,21 @@ bool isDamaged(const QSqlDatabase& db);
 // Turns the connection read-only after a storage failure, with `reason`.
 void markUnwritable(const QSqlDatabase& db, const QString& reason);
 
-// Told once, with the failure's text and details, when a failure turns the
-// connection read-only while the program runs: the window layer makes sure
-// the user hears of it even where the failed write was not the user's (a
-// log row) and was passed over. It gives its notice after the action, and
-// only while the turn is still untold (takeUntoldReadOnly).
+// The window layer's notice of a connection turned read-only while the
+// program runs, given after the action and only while the turn is still
+// untold (takeUntoldReadOnly). A failed statement announces nothing: the
+// fault box that shows its error says it; a site that passes a failure over
+// tells it (passedOver), as does a turn outside any statement
+// (tellReadOnly).
 using ReadOnlyNotice = void (*)(const QString& text, const QString& details);
 void setReadOnlyNotice(ReadOnlyNotice notice);
 // Tells it of a connection turned read-only outside any statement (damage
-// found by the check that goes on after the login).
+// found by the check that goes on after the open).
 void tellReadOnly(const QString& text, const QString& details);
+// A failure the caller passes over without a word (a log row, a list that
+// stays as it was, a lookup that reads as "not known"): when it turned the
+// connection read-only and nothing has said so, the notice says it.
+void passedOver(const DbError& e);
 // The action that met the failure words it to the user itself (a save's
 // refusal, a box of its own, the windows' fault box): the turn to read-only
 // is told, and the notice says nothing more. `e` of any other kind than
@@ -92,12 +105,17 @@ bool takeUntoldReadOnly();
 constexpr int kQuickCheckMs = 1000;
 QString QuickCheck(const QSqlDatabase& db, int budgetMs = kQuickCheckMs, bool* finished = nullptr);
 
-// How long the open may check a file before the login: kQuickCheckMs, and
-// nothing on a file larger than kOpenCheckBytes (a second could not cover it;
-// its check goes on in the background after the main window shows).
-// Tests set another budget to stand for a check that is slow.
+// How long the open may check a file before the login: kQuickCheckMs; a
+// file larger than kOpenCheckBytes, which a second could not cover, only
+// kPartialCheckMs (the schema and the first tables). What the open did not
+// reach is checked from the open on in the background, and every write
+// waits until that check has passed (LateCheck.h).
+// Tests set another budget to stand for a check that is slow, and another
+// size to stand for a large file.
 constexpr qint64 kOpenCheckBytes = 64ll << 20;
+constexpr int kPartialCheckMs = 250;
 int openCheckBudget(qint64 fileBytes);
-void setOpenCheckBudget(int ms); // negative: the rule above again
+void setOpenCheckBudget(int ms);       // negative: the rule above again
+void setOpenCheckBytes(qint64 bytes); // negative: kOpenCheckBytes again
 
 } // namespace dbfault

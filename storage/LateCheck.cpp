@@ -5,7 +5,9 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
-#include <QSqlDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -15,14 +17,35 @@
 
 namespace dbfault {
 
-LateCheck::LateCheck(const QString& path, QObject* parent) : QObject(parent)
+namespace {
+
+// The checks at work, by the connection whose writes wait for them; main
+// thread only, like the writes.
+QHash<QString, QPointer<LateCheck>>& checks()
 {
+    static QHash<QString, QPointer<LateCheck>> all;
+    return all;
+}
+
+CheckWait g_wait;
+std::atomic<int> g_delayMs{0};
+
+} // namespace
+
+LateCheck::LateCheck(const QString& path, const QSqlDatabase& db, std::function<void(const QString&)> onDamage,
+                     QObject* parent)
+    : QObject(parent), m_connection(db.connectionName()), m_onDamage(std::move(onDamage))
+{
+    checks().insert(m_connection, this);
     m_thread = std::thread([this, path] { run(path); });
 }
 
 LateCheck::~LateCheck()
 {
+    if (checks().value(m_connection) == this)
+        checks().remove(m_connection);
     m_stop = true;
+    m_doneSignal.notify_all();
     {
         // SQLite forgets an interrupt that comes before the check's statement
         // starts: it is repeated until the thread lets go of the connection.
@@ -38,41 +61,120 @@ LateCheck::~LateCheck()
 
 void LateCheck::run(const QString& path)
 {
+    if (const int delay = g_delayMs.load(); delay > 0) {
+        std::unique_lock<std::mutex> lock(m_doneMutex);
+        m_doneSignal.wait_for(lock, std::chrono::milliseconds(delay), [this] { return m_stop.load(); });
+    }
     static QAtomicInt counter;
     const QString name = QStringLiteral("merlo-latecheck-%1").arg(counter.fetchAndAddRelaxed(1));
     QString damage;
-    {
-        sql::ConfigureSqlite();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                           + QStringLiteral("?mode=ro"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
-        if (!m_stop && db.open()) {
-            {
-                std::lock_guard<std::mutex> lock(m_handleMutex);
-                m_handle = sql::SqliteHandle(db);
-            }
-            // Asked to stop between the open and now: the interrupt may
-            // have come before the handle was known.
-            if (!m_stop) {
-                bool whole = false;
-                damage = QuickCheck(db, INT_MAX, &whole);
-                if (!whole || m_stop)
-                    damage.clear();
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_handleMutex);
-                m_handle = nullptr;
-            }
-            m_letGo.notify_all();
-        }
-        db.close();
-    }
+    if (!m_stop)
+        checkFile(name, path, &damage);
     QSqlDatabase::removeDatabase(name);
+    {
+        std::lock_guard<std::mutex> lock(m_doneMutex);
+        m_damage = damage;
+        m_done = true;
+    }
+    m_doneSignal.notify_all();
     if (!damage.isEmpty())
         emit damageFound(damage);
     emit finished();
-    m_done = true;
+}
+
+// The whole quick check over a read connection of the check's own; false
+// when the file could not be opened.
+bool LateCheck::checkFile(const QString& name, const QString& path, QString* damage)
+{
+    sql::ConfigureSqlite();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=ro"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!db.open()) {
+        db.close();
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_handleMutex);
+        m_handle = sql::SqliteHandle(db);
+    }
+    // Asked to stop between the open and now: the interrupt may have come
+    // before the handle was known.
+    if (!m_stop) {
+        bool whole = false;
+        *damage = QuickCheck(db, INT_MAX, &whole);
+        if (!whole || m_stop)
+            damage->clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_handleMutex);
+        m_handle = nullptr;
+    }
+    m_letGo.notify_all();
+    db.close();
+    return true;
+}
+
+bool LateCheck::waitDone(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    return m_doneSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_done.load() || m_stop.load(); });
+}
+
+QString LateCheck::damage()
+{
+    std::lock_guard<std::mutex> lock(m_doneMutex);
+    return m_damage;
+}
+
+void LateCheck::applyDamage(const QString& account)
+{
+    if (m_applied || account.isEmpty())
+        return;
+    m_applied = true;
+    if (m_onDamage)
+        m_onDamage(account);
+}
+
+void awaitCheck(const QSqlDatabase& db, const QString& statement)
+{
+    if (checks().isEmpty())
+        return;
+    const QPointer<LateCheck> check = checks().value(db.connectionName());
+    if (!check)
+        return;
+    if (check->running()) {
+        if (g_wait.begin)
+            g_wait.begin();
+        // The window repaints while it waits; the check may be stopped
+        // meanwhile (the connection closed), which holds nothing.
+        while (check && !check->waitDone(100)) {
+            if (g_wait.during)
+                g_wait.during();
+        }
+        if (g_wait.end)
+            g_wait.end();
+    }
+    // A check stopped meanwhile (the connection closed) holds nothing.
+    if (!check)
+        return;
+    checks().remove(db.connectionName());
+    const QString damage = check->damage();
+    if (damage.isEmpty())
+        return;
+    check->applyDamage(damage);
+    throw DbError(DbError::Kind::Damaged, refusal(sql::readOnlyReason(db)), damage, statement);
+}
+
+void setCheckWait(const CheckWait& wait)
+{
+    g_wait = wait;
+}
+
+void setLateCheckDelay(int ms)
+{
+    g_delayMs = ms;
 }
 
 } // namespace dbfault

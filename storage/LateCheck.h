@@ -1,14 +1,16 @@
 #pragma once
-// SQLite's whole quick check of a database file, run on a thread of its own
-// over a read connection of its own, after the login: a file too large for
-// the check the open affords is checked while the clerk works. Writers do
-// not wait for it (the file is in write-ahead-log mode).
+// SQLite's whole quick check of a database file that the open could check
+// only in part, run on a thread of its own over a read connection of its
+// own from the open on. Until it has passed, no write reaches the file:
+// every write on the program's connection waits for it (awaitCheck).
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -17,13 +19,7 @@ class TfrmData;
 
 namespace dbfault {
 
-// From now on a file whose check the data module's open could not finish
-// is checked whole in the background, now and after every later open; the
-// main window asks for it once it shows. Damage found there turns the
-// connection read-only and is told as a failed statement's would be
-// (dbfault::setReadOnlyNotice).
-void checkTheRestLater(TfrmData& data);
-// That check is still running.
+// That check is still running for the data module's file.
 bool stillChecking(const TfrmData& data);
 // SQLite's account of the damage it found; empty when none.
 QString lateDamage(const TfrmData& data);
@@ -31,12 +27,23 @@ QString lateDamage(const TfrmData& data);
 class LateCheck : public QObject {
     Q_OBJECT
 public:
-    // Starts at once on the SQLite file `path`.
-    LateCheck(const QString& path, QObject* parent);
-    // Stops a check still running and waits for its thread.
+    // Starts at once on the SQLite file `path`. Writes on `db` wait for it;
+    // damage found is handed to `onDamage` (on the thread of the write that
+    // waited, or through damageFound), which turns the connection read-only.
+    LateCheck(const QString& path, const QSqlDatabase& db, std::function<void(const QString&)> onDamage,
+              QObject* parent);
+    // Stops a check still running and waits for its thread; writes wait no
+    // more for it.
     ~LateCheck() override;
-
     bool running() const { return !m_done.load(); }
+
+    // Waits up to `ms` for the check to end; true when it has.
+    bool waitDone(int ms);
+    // Its account of the damage once it has ended; empty when it found none
+    // or was stopped.
+    QString damage();
+    // Gives the account to `onDamage`, once.
+    void applyDamage(const QString& account);
 
 signals:
     // SQLite's account of the damage found; emitted from the check's thread.
@@ -45,9 +52,16 @@ signals:
 
 private:
     void run(const QString& path);
+    bool checkFile(const QString& name, const QString& path, QString* damage);
 
+    QString m_connection;
+    std::function<void(const QString&)> m_onDamage;
+    bool m_applied = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneSignal;
+    QString m_damage; // under m_doneMutex
     // The check's connection while it may be interrupted: the thread lets go
     // of it under the lock before closing it, so an interrupt never reaches
     // a closed connection.
@@ -56,5 +70,25 @@ private:
     sqlite3* m_handle = nullptr;
     std::thread m_thread;
 };
+
+// Before a write on `db` (the SQL helper asks before every write and every
+// outermost transaction): at once unless a check is still at work on db's
+// file; then it waits for the check, the busy pointer and a word on screen
+// (setCheckWait). Damage found turns the connection read-only and throws the
+// damaged file's refusal (DbError::Kind::Damaged) with `statement`.
+void awaitCheck(const QSqlDatabase& db, const QString& statement);
+
+// What the window layer shows while a write waits for the check: `begin`
+// once before, `during` every tenth of a second, `end` once after.
+struct CheckWait {
+    void (*begin)() = nullptr;
+    void (*during)() = nullptr;
+    void (*end)() = nullptr;
+};
+void setCheckWait(const CheckWait& wait);
+
+// Tests: the check's thread waits this long before it starts, standing for
+// the check of a large file (0, the default: none).
+void setLateCheckDelay(int ms);
 
 } // namespace dbfault

@@ -1,5 +1,6 @@
 #include "LogCheckpoints.h"
 
+#include "DbFaults.h"
 #include "SqliteConnection.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ constexpr int kBelowPaints = Qt::LowEventPriority - 1;
 } // namespace
 
 LogCheckpoints::LogCheckpoints(const QSqlDatabase& db, CheckpointLimits limits, QObject* parent)
-    : QObject(parent), m_db(SqliteHandle(db)), m_limits(limits)
+    : QObject(parent), m_db(SqliteHandle(db)), m_connection(db.connectionName()), m_limits(limits)
 {
     if (m_db)
         sqlite3_wal_hook(m_db, &LogCheckpoints::committed, this);
@@ -43,7 +44,7 @@ int LogCheckpoints::committed(void* self, sqlite3* db, const char* name, int pag
     const bool later = QCoreApplication::instance() != nullptr && QThread::currentThread()->loopLevel() > 0
                        && pages < c->m_limits.inlineAt;
     if (pages >= c->m_limits.deferAt && !later) {
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        c->copied(sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
         ++c->m_inCommits;
     } else if (pages >= c->m_limits.deferAt && !c->m_asked) {
         c->m_asked = true;
@@ -67,8 +68,26 @@ void LogCheckpoints::checkpoint()
     if (sqlite3_get_autocommit(m_db) == 0)
         return;
     // Passive: copies what no reader still needs and never waits for one.
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    copied(sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr));
     ++m_later;
+}
+
+void LogCheckpoints::copied(int rc)
+{
+    // Busy or locked: another connection is at it, which is no failure.
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED || m_failed)
+        return;
+    // The log can no longer be copied into the file, so it would grow
+    // without end: the connection turns read-only, told once as a storage
+    // failure is.
+    m_failed = true;
+    const QString details = QString::fromUtf8(sqlite3_errstr(rc));
+    qWarning("checkpoint failed: %s", qPrintable(details));
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!sql::readOnlyReason(db).isEmpty())
+        return;
+    dbfault::markUnwritable(db, dbfault::checkpointFailedReason());
+    dbfault::tellReadOnly(dbfault::refusal(sql::readOnlyReason(db)), details);
 }
 
 } // namespace sql

@@ -7,10 +7,13 @@
 // again (after the repaint the save asked for); a log past `inlineAt` pages,
 // a long run of writes that never returns to the event loop, is still copied
 // inside its commit, so the log cannot grow without bound. Outside a running
-// event loop SQLite's own rule holds.
+// event loop SQLite's own rule holds. A copy that fails (not one a reader
+// or another writer only delays) turns the connection read-only and is told
+// once, as a storage failure is: the log would otherwise grow in silence.
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QString>
 
 struct sqlite3;
 
@@ -42,8 +45,12 @@ protected:
 private:
     static int committed(void* self, sqlite3* db, const char* name, int pages);
     void checkpoint();
+    // What a copy returned: one that failed is told once.
+    void copied(int rc);
 
     sqlite3* m_db;
+    QString m_connection;
+    bool m_failed = false;
     CheckpointLimits m_limits;
     bool m_asked = false;
     int m_pages = 0;

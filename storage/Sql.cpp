@@ -3,9 +3,9 @@
 #include "SqlSession.h"
 
 #include "DbFaults.h"
+#include "LateCheck.h"
 #include "NameOrder.h"
 #include "PgConnection.h"
-
 #include "ShownSums.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
@@ -314,6 +314,7 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (writes(word)) {
         if (const QString reason = readOnlyReason(db); !reason.isEmpty())
             throw readOnlyRefusal(db, reason, statement);
+        dbfault::awaitCheck(db, statement);
     }
     if (cacheable(statement, word, !binds.isEmpty()))
         return runCached(db, statement, binds);

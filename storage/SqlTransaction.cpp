@@ -3,8 +3,9 @@
 #include "Sql.h"
 #include "SqlInternal_p.h"
 
+#include "DbFaults.h"
+#include "LateCheck.h"
 #include "PgConnection.h"
-
 
 namespace {
 
@@ -20,6 +21,9 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
     // A save on a database that can only be read is refused before it starts.
     if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
         throw sql::readOnlyRefusal(m_db, reason, QString());
+    // Nor does one start before the file's check has passed.
+    if (sql::openDepth().value(m_db.connectionName()) == 0)
+        dbfault::awaitCheck(m_db, QString());
     int& depth = sql::openDepth()[m_db.connectionName()];
     if (depth == 0)
         sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
@@ -48,8 +52,9 @@ Transaction::~Transaction()
             sql::exec(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_level));
             sql::exec(m_db, QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level));
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // The connection is gone; the server or file has dropped the transaction already.
+        dbfault::passedOver(e);
     }
 }
 

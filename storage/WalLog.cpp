@@ -68,6 +68,7 @@ Scan scanFile(const QString& path)
         pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return scan;
+    scan.pageSize = pageSize;
     const qint64 frameSize = kFrameHeader + pageSize;
     scan.frames = (bytes.size() - kHeader) / frameSize;
     // A header that fails its own checksum makes SQLite take no frame; the
@@ -83,15 +84,64 @@ Scan scanFile(const QString& path)
         const bool whole = std::memcmp(frame + 8, salt, 8) == 0 && sum == stored(frame + 16);
         const bool commit = bigEndian(frame + 4) != 0;
         if (!broken) {
-            if (!whole)
+            if (!whole) {
                 broken = true;
-            else if (commit)
+            } else if (commit) {
                 scan.readable = k + 1;
+                scan.pages = bigEndian(frame + 4);
+            }
         } else if (whole && commit && k > 0) {
             ++scan.lostCommits;
         }
     }
     return scan;
+}
+
+qint64 databasePageSize(const QString& database)
+{
+    QFile f(database);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = f.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return 0;
+    const auto* d = reinterpret_cast<const uchar*>(header.constData());
+    const qint64 size = (qint64(d[16]) << 8) | d[17];
+    return size == 1 ? 65536 : size;
+}
+
+bool belongsTo(const Scan& scan, const QString& database)
+{
+    const qint64 pageSize = databasePageSize(database);
+    if (scan.pageSize == 0 || pageSize == 0)
+        return true; // nothing to go by
+    if (scan.pageSize != pageSize)
+        return false;
+    // SQLite's own bound when it copies a log: the file, what the log's
+    // frames hold, and the one page it never uses.
+    return scan.pages * pageSize <= QFileInfo(database).size() + 65536 + scan.readable * pageSize;
+}
+
+namespace {
+
+QString stamped(const QString& path, const QString& what)
+{
+    return path + what + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+} // namespace
+
+bool moveAside(const QString& database, QString* aside)
+{
+    const QString log = database + QStringLiteral("-wal");
+    *aside = stamped(log, QStringLiteral(".foreign."));
+    if (QFile::exists(*aside) || !QFile::rename(log, *aside))
+        return false;
+    // The index of the log goes with it: it describes that log, not the next.
+    const QString index = database + QStringLiteral("-shm");
+    if (QFile::exists(index))
+        QFile::rename(index, stamped(index, QStringLiteral(".foreign.")));
+    return true;
 }
 
 bool copyAndScan(const QString& database, Scan* scan, QString* copy)
@@ -101,8 +151,7 @@ bool copyAndScan(const QString& database, Scan* scan, QString* copy)
     const QString log = database + QStringLiteral("-wal");
     if (QFileInfo(log).size() <= 0)
         return false;
-    const QString aside =
-        database + QStringLiteral("-wal.") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString aside = stamped(log, QStringLiteral("."));
     QFile::remove(aside);
     if (!QFile::copy(log, aside)) {
         // Nowhere to copy it to (a read-only folder): read it where it is.
@@ -111,7 +160,7 @@ bool copyAndScan(const QString& database, Scan* scan, QString* copy)
     }
     privatefiles::restrict(aside);
     *scan = scanFile(aside);
-    if (scan->damaged())
+    if (scan->lostCommits > 0)
         *copy = aside;
     else
         QFile::remove(aside);

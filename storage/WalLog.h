@@ -13,16 +13,39 @@ struct Scan {
     qint64 frames = 0;   // whole frames in the file
     qint64 readable = 0; // frames SQLite takes (up to the first break)
     int lostCommits = 0; // committed frames past the break that are whole in themselves
-    bool damaged() const { return lostCommits > 0; }
+    qint64 pageSize = 0; // the pages the log holds; 0 when it is no log
+    qint64 pages = 0;    // the database's pages after the last save SQLite takes
+    // Two or more saves cut off by a break: frames reach the disk in any
+    // order, but only damage leaves more than one whole save behind it.
+    bool damaged() const { return lostCommits > 1; }
+    // Exactly one: what a power cut during that save can leave. The file is
+    // whole without it; the save may be missing.
+    bool lastSaveCut() const { return lostCommits == 1; }
 };
 
 // Reads the log at `path`; an absent, empty or foreign file reads as no frames.
 Scan scanFile(const QString& path);
 
+// The page size in the header of the SQLite file at `database`; 0 when it
+// is not one.
+qint64 databasePageSize(const QString& database);
+
+// Whether the log read as `scan` can be the log of the file `database`:
+// its pages are of the file's size, and the database its saves name is no
+// larger than the file and the log's pages could make it (SQLite refuses
+// to copy such a log into the file, as damage). A backup copied over the
+// file by hand, the old log left beside it, fails the one or the other.
+bool belongsTo(const Scan& scan, const QString& database);
+
 // Copies the log beside the database `database` aside before anything can
 // copy it into the file, and reads the copy. A whole log's copy is removed
-// again; a damaged one's is kept and `copy` names it. False when there is no
-// log or it is empty.
+// again; the copy of a log that cut off saves is kept and `copy` names it.
+// False when there is no log or it is empty.
 bool copyAndScan(const QString& database, Scan* scan, QString* copy);
+
+// Moves the log beside `database` and its shared-memory index aside, as
+// they are, under the name `aside` returns (the log's); false when it could
+// not be moved.
+bool moveAside(const QString& database, QString* aside);
 
 } // namespace wallog

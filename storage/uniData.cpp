@@ -27,10 +27,8 @@ namespace {
 // What the open left of a file's check, per data module: whether the rest
 // is to be checked in the background, and the check doing it.
 struct CheckState {
-    bool left = false;  // the open's check stopped before the end of the file
-    bool later = false; // dbfault::checkTheRestLater was asked
     QPointer<dbfault::LateCheck> check;
-    QString damage;     // what it found
+    QString damage; // what it found
 };
 
 QHash<const TfrmData*, CheckState>& checkStates()
@@ -71,106 +69,112 @@ bool isPostgresAddress(const QString& connectionString)
            || connectionString.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error,
-                    QString* details)
-{
-    const auto fail = [&](const QString& msg, const QString& driverText = QString()) {
-        if (error)
-            *error = msg;
-        if (details)
-            *details = driverText;
-        if (QSqlDatabase::contains(name))
-            QSqlDatabase::removeDatabase(name);
-        return false;
-    };
-    if (connectionString.trimmed().isEmpty())
-        return fail(QStringLiteral("没有指定数据库。"));
+namespace {
 
-    if (isPostgresAddress(connectionString)) {
-        const QUrl url(connectionString);
-        if (!url.isValid())
-            return fail(QStringLiteral("数据库地址无效：%1").arg(url.errorString()));
-        if (!url.password().isEmpty())
-            return fail(QStringLiteral("数据库地址中不能含有密码，请把密码写入 PostgreSQL 的密码文件（~/.pgpass）。"));
+// Records a refusal of openConnection: our sentence, the driver's text, and
+// no connection left under the name.
+bool refuseOpen(const QString& name, QString* error, QString* details, const QString& why,
+                const QString& driverText = QString())
+{
+    if (error)
+        *error = why;
+    if (details)
+        *details = driverText;
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    return false;
+}
+
+// libpq's settings of a postgresql:// address, in the order it names them;
+// `refused` names the first option the program does not take.
+struct PgSettings {
+    QString host;
+    QStringList options;
+    QList<QPair<QString, QString>> named;
+    QString refused;
+};
+
+PgSettings pgSettings(const QUrl& url)
+{
+    PgSettings s;
+    s.host = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
+    s.named = {{QStringLiteral("host"), s.host},
+               {QStringLiteral("dbname"), url.path().mid(1)},
+               {QStringLiteral("user"), url.userName()}};
+    if (url.port() > 0)
+        s.named.append({QStringLiteral("port"), QString::number(url.port())});
+    static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
+                                        QStringLiteral("application_name"), QStringLiteral("host")};
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (!allowed.contains(item.first)) {
+            s.refused = item.first;
+            return s;
+        }
+        if (item.first == QLatin1String("host")) {
+            s.host = item.second;
+            s.named[0].second = item.second;
+        } else {
+            s.options << item.first + QLatin1Char('=') + item.second;
+            s.named.append(item);
+        }
+    }
+    // A password file others can read is not handed to libpq, which would
+    // pass it over with a warning on the terminal; the refusal says what is
+    // wrong with it.
+    if (sql::pgPasswordFileTooOpen()) {
+        const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
+        s.options << QStringLiteral("passfile=") + none;
+        s.named.append({QStringLiteral("passfile"), none});
+    }
+    return s;
+}
+
+bool openPostgres(const QString& name, const QString& connectionString, QString* error, QString* details)
+{
+    const QUrl url(connectionString);
+    if (!url.isValid())
+        return refuseOpen(name, error, details, QStringLiteral("数据库地址无效：%1").arg(url.errorString()));
+    if (!url.password().isEmpty())
+        return refuseOpen(name, error, details,
+                          QStringLiteral("数据库地址中不能含有密码，请把密码写入 PostgreSQL 的密码文件（~/.pgpass）。"));
+    const PgSettings settings = pgSettings(url);
+    if (!settings.refused.isEmpty())
+        return refuseOpen(name, error, details,
+                          QStringLiteral("数据库地址中的选项“%1”不受支持。").arg(settings.refused));
+    QString driverText;
+    {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
+        db.setHostName(settings.host);
         if (url.port() > 0)
             db.setPort(url.port());
         db.setDatabaseName(url.path().mid(1));
         db.setUserName(url.userName());
-        QStringList options;
-        QList<QPair<QString, QString>> settings{{QStringLiteral("host"), db.hostName()},
-                                                {QStringLiteral("dbname"), db.databaseName()},
-                                                {QStringLiteral("user"), db.userName()}};
-        if (url.port() > 0)
-            settings.append({QStringLiteral("port"), QString::number(url.port())});
-        const QUrlQuery query(url);
-        for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
-            static const QStringList allowed = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
-                                                QStringLiteral("application_name"), QStringLiteral("host")};
-            if (!allowed.contains(item.first)) {
-                db = QSqlDatabase(); // the name is removed below
-                return fail(QStringLiteral("数据库地址中的选项“%1”不受支持。").arg(item.first));
-            }
-            if (item.first == QLatin1String("host"))
-                db.setHostName(item.second);
-            else
-                options << item.first + QLatin1Char('=') + item.second;
-            if (item.first == QLatin1String("host"))
-                settings[0].second = item.second;
-            else
-                settings.append(item);
+        db.setConnectOptions(settings.options.join(QLatin1Char(';')));
+        if (db.open()) {
+            sql::setUpSession(db);
+            return true;
         }
-        // A password file others can read is not handed to libpq, which
-        // would pass it over with a warning on the terminal; the refusal
-        // below says what is wrong with it.
-        if (sql::pgPasswordFileTooOpen()) {
-            const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
-            options << QStringLiteral("passfile=") + none;
-            settings.append({QStringLiteral("passfile"), none});
-        }
-        db.setConnectOptions(options.join(QLatin1Char(';')));
-        if (!db.open()) {
-            const QString driverText = db.lastError().text();
-            db = QSqlDatabase(); // the name is removed below
-            const QString why = sql::pgWhyNotConnected(settings);
-            return fail(why.isEmpty() ? QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 "
-                                                       "PostgreSQL 的密码文件后再试。")
-                                      : why,
-                        driverText);
-        }
-        sql::setUpSession(db);
-        return true;
+        driverText = db.lastError().text();
     }
+    const QString why = sql::pgWhyNotConnected(settings.named);
+    return refuseOpen(name, error, details,
+                      why.isEmpty() ? QStringLiteral("无法连接数据库服务器。请检查网络、数据库地址和 "
+                                                     "PostgreSQL 的密码文件后再试。")
+                                    : why,
+                      driverText);
+}
 
-    const QFileInfo file(connectionString);
-    if (!createFile && !file.exists())
-        return fail(QStringLiteral("数据库文件不存在：%1").arg(file.absoluteFilePath()));
-    // A device, a pipe or a folder is no database (and a pipe would block the open).
-    if (file.exists() && !file.isFile())
-        return fail(QStringLiteral("不是数据库文件：%1").arg(file.absoluteFilePath()));
-    sql::ConfigureSqlite();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    // The URI form lets "mode=rw" refuse to create a missing file.
-    db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + (createFile ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
-    if (!db.open()) {
-        const QString driverText = db.lastError().text();
-        db = QSqlDatabase();
-        return fail(
-            QStringLiteral("无法打开数据库文件：%1。请检查这个位置是否存在、能否写入。").arg(file.absoluteFilePath()),
-            driverText);
-    }
+// Write-ahead log: readers never wait for a writer, and a commit costs one
+// flush of the log. FULL flushes it at every commit, so a saved bill
+// survives a power cut. The mode is kept in the file; a file that cannot
+// take it (a read-only folder) stays in its own mode. An empty or foreign
+// file is not ours to change: the login refuses it as it is.
+void configureSqliteSession(const QSqlDatabase& db, bool created)
+{
     sql::setUpSession(db);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    // Write-ahead log: readers never wait for a writer, and a commit costs one
-    // flush of the log. FULL flushes it at every commit, so a saved bill
-    // survives a power cut. The mode is kept in the file; a file that cannot
-    // take it (a read-only folder) stays in its own mode. An empty or foreign
-    // file is not ours to change: the login refuses it as it is.
     QSqlQuery ours(db);
-    if (createFile
+    if (created
         || (ours.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'cq_user'"))
             && ours.next())) {
         ours.finish();
@@ -179,7 +183,46 @@ bool openConnection(const QString& name, const QString& connectionString, bool c
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
     // The room for it was set aside when SQLite was set up (ConfigureSqlite).
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(sql::kPageCacheKiB));
-    return true;
+}
+
+bool openSqlite(const QString& name, const QString& path, bool createFile, QString* error, QString* details)
+{
+    const QFileInfo file(path);
+    if (!createFile && !file.exists())
+        return refuseOpen(name, error, details, QStringLiteral("数据库文件不存在：%1").arg(file.absoluteFilePath()));
+    // A device, a pipe or a folder is no database (and a pipe would block the open).
+    if (file.exists() && !file.isFile())
+        return refuseOpen(name, error, details, QStringLiteral("不是数据库文件：%1").arg(file.absoluteFilePath()));
+    sql::ConfigureSqlite();
+    QString driverText;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // The URI form lets "mode=rw" refuse to create a missing file.
+        db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + (createFile ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+        if (db.open()) {
+            configureSqliteSession(db, createFile);
+            return true;
+        }
+        driverText = db.lastError().text();
+    }
+    return refuseOpen(
+        name, error, details,
+        QStringLiteral("无法打开数据库文件：%1。请检查这个位置是否存在、能否写入。").arg(file.absoluteFilePath()),
+        driverText);
+}
+
+} // namespace
+
+bool openConnection(const QString& name, const QString& connectionString, bool createFile, QString* error,
+                    QString* details)
+{
+    if (connectionString.trimmed().isEmpty())
+        return refuseOpen(name, error, details, QStringLiteral("没有指定数据库。"));
+    if (isPostgresAddress(connectionString))
+        return openPostgres(name, connectionString, error, details);
+    return openSqlite(name, connectionString, createFile, error, details);
 }
 
 TfrmData::TfrmData(QObject* parent) : QObject(parent)
@@ -254,17 +297,22 @@ bool damagedRead(const QSqlDatabase& db)
 
 // Lets an ordinary open deal with a rollback journal left beside the file
 // (a hot one is rolled back; an empty or finished one is passed over), so
-// the check that follows reads the file as SQLite will use it. False when
-// the file cannot be opened for writing this way.
+// the check that follows reads the file as SQLite will use it. Its close
+// copies no log there is into the file: the log is read and kept aside
+// first. False when the file cannot be opened for writing this way.
 bool settleJournal(const QString& name, const QString& file)
 {
     bool settled = false;
     {
-        sql::ConfigureSqlite();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
-        settled = db.open() && (readable(db) || damagedRead(db));
+        if (db.open()) {
+            sqlite3* lite = sql::SqliteHandle(db);
+            if (lite && QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+                sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            settled = readable(db) || damagedRead(db);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -272,10 +320,10 @@ bool settleJournal(const QString& name, const QString& file)
 }
 
 struct FirstLook {
-    QString damage;        // SQLite's account of what it found
+    QString damage;          // SQLite's account of what it found
     bool unreadable = false; // the file cannot be read at all
-    bool foreign = false;  // a SQLite file that holds no data of this program
-    bool finished = true;  // the whole file was checked
+    bool foreign = false;    // a SQLite file that holds no data of this program
+    bool finished = true;    // the whole file was checked
     QString details;
 };
 
@@ -283,43 +331,36 @@ struct FirstLook {
 // damaged file is never written to; the connection stays open only for a
 // damaged one. Without a log beside the file it is opened "immutable",
 // which makes no log or shared-memory file either; with a log, read-only
-// with its log. A rollback journal is dealt with by an ordinary open first:
-// read past a hot one, half-written pages would look damaged. The check
-// runs within openCheckBudget(); what it cannot cover is left to LateCheck.
-FirstLook firstLook(const QString& name, const QString& path)
+// with its log. The check runs within openCheckBudget(); what it cannot
+// cover is left to LateCheck.
+FirstLook firstLook(const QString& name, const QString& file)
 {
     FirstLook look;
-    const QString file = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo::exists(file + QStringLiteral("-journal")) && !settleJournal(name, file))
-        return look;
     const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
     bool keep = false;
     {
-        sql::ConfigureSqlite();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
                            + (log ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
-        if (db.open()) {
-            if (!readable(db)) {
-                // SQLite may not know the file at all ("not a database").
-                if (damagedRead(db)) {
-                    look.unreadable = true;
-                    look.details = readError(db);
-                }
-            } else {
-                QSqlQuery ours(db);
-                look.foreign = !ours.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                                         "AND name = 'cq_user'"))
-                               || !ours.next();
-                ours.finish();
-                if (!look.foreign) {
-                    look.damage = dbfault::QuickCheck(db, dbfault::openCheckBudget(QFileInfo(file).size()),
-                                                      &look.finished);
-                    keep = !look.damage.isEmpty();
-                    if (keep)
-                        sql::setUpSession(db);
-                }
+        if (db.open() && !readable(db)) {
+            // SQLite may not know the file at all ("not a database").
+            if (damagedRead(db)) {
+                look.unreadable = true;
+                look.details = readError(db);
+            }
+        } else if (db.isOpen()) {
+            QSqlQuery ours(db);
+            look.foreign = !ours.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                     "AND name = 'cq_user'"))
+                           || !ours.next();
+            ours.finish();
+            if (!look.foreign) {
+                look.damage =
+                    dbfault::QuickCheck(db, dbfault::openCheckBudget(QFileInfo(file).size()), &look.finished);
+                keep = !look.damage.isEmpty();
+                if (keep)
+                    sql::setUpSession(db);
             }
         }
         if (!keep)
@@ -332,123 +373,235 @@ FirstLook firstLook(const QString& name, const QString& path)
 
 } // namespace
 
+// The open of a database, stage by stage; TfrmData::Open lists the stages
+// in their order. A stage that refuses the database says why and ends the
+// open; the stages before `connect` only read a SQLite file.
+class OpenStages {
+public:
+    OpenStages(TfrmData& data, const QString& connectionString, QString* error, QString* details)
+        : m_data(data), m_location(connectionString), m_file(QFileInfo(connectionString).absoluteFilePath()),
+          m_sqlite(!isPostgresAddress(connectionString) && QFileInfo(connectionString).isFile()), m_error(error),
+          m_details(details)
+    {
+    }
+
+    // An empty file is no database; a file others could read is made the
+    // owner's alone; storage that cannot be written is noted (nothing of
+    // it is written to find out).
+    bool lookAtTheFile()
+    {
+        if (!m_sqlite)
+            return true;
+        if (QFileInfo(m_file).size() == 0)
+            return refuse(dbfault::emptyFileReason(m_file));
+        m_data.m_madePrivate = privatefiles::tightenDatabase(m_file);
+        m_readOnly = SqliteStorageProblem(m_file);
+        return true;
+    }
+
+    // SQLite is set up before its first connection.
+    bool configureEngine()
+    {
+        if (m_sqlite)
+            sql::ConfigureSqlite();
+        return true;
+    }
+
+    // A rollback journal beside the file is dealt with by an ordinary open:
+    // read past a hot one, half-written pages would look damaged. A journal
+    // that cannot be dealt with leaves the check to the login's reads.
+    bool dealWithJournal()
+    {
+        if (m_sqlite && QFileInfo::exists(m_file + QStringLiteral("-journal")))
+            m_unchecked = !settleJournal(m_data.m_name, m_file);
+        return true;
+    }
+
+    // The log is kept aside before anything can copy it into the file, and
+    // read frame by frame. Saves a damaged frame cuts off leave the file
+    // read-only; the one save a power cut can cut off is told, its copy
+    // kept; a log of another file is moved aside.
+    bool readTheLog()
+    {
+        wallog::Scan log;
+        QString copy;
+        if (!m_sqlite || !wallog::copyAndScan(m_file, &log, &copy))
+            return true;
+        if (!wallog::belongsTo(log, m_file)) {
+            if (!copy.isEmpty())
+                QFile::remove(copy); // the log itself is kept aside whole
+            return setTheLogAside();
+        }
+        if (log.lastSaveCut())
+            m_data.m_logNotice = dbfault::lastSaveCutText(copy);
+        if (!log.damaged())
+            return true;
+        m_data.m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 later commits are lost")
+                              .arg(log.readable + 1)
+                              .arg(log.frames)
+                              .arg(log.lostCommits);
+        if (!openSqliteReadOnly(m_data.m_name, m_location))
+            return refuse(dbfault::damagedReason(false, copy), m_data.m_damage);
+        dbfault::markDamaged(m_data.connection(), dbfault::damagedReason(true, copy));
+        m_opened = true;
+        return true;
+    }
+
+    // SQLite's quick check, within the open's budget; damage found keeps
+    // the file for reading only, and what the budget did not reach is
+    // checked after the open (checkTheRest).
+    bool check()
+    {
+        if (!m_sqlite || m_opened || m_unchecked)
+            return true;
+        const FirstLook look = firstLook(m_data.m_name, m_file);
+        if (look.unreadable)
+            return refuse(dbfault::notADatabaseReason(m_file), look.details);
+        if (look.foreign)
+            return refuse(dbfault::notADatabaseReason(m_file));
+        m_data.m_damage = look.damage;
+        // Damage found is enough: the file is only read from now on.
+        m_rest = !look.finished && look.damage.isEmpty();
+        if (!look.damage.isEmpty()) {
+            m_opened = true;
+            dbfault::markDamaged(m_data.connection());
+        }
+        return true;
+    }
+
+    // The connection the program works on: read-only where the storage
+    // cannot be written, otherwise the ordinary one (the first that may
+    // write: the log's mode and its flushes are set here).
+    bool connect()
+    {
+        if (!m_opened && !m_readOnly.isEmpty()) {
+            m_opened = openSqliteReadOnly(m_data.m_name, m_location);
+            if (!m_opened)
+                m_readOnly.clear(); // opened as before below; the login says what fails
+        }
+        if (m_opened)
+            return true;
+        if (!openConnection(m_data.m_name, m_location, false, m_error, m_details))
+            return false;
+        m_opened = true;
+        if (!m_sqlite || readable(m_data.connection()))
+            return true;
+        // The write-ahead log cannot be set up, or the disk is full: reading
+        // still works on a connection that writes nothing.
+        const QString why = readError(m_data.connection());
+        m_data.Close();
+        if (openSqliteReadOnly(m_data.m_name, m_location)) {
+            m_readOnly = QStringLiteral("数据库不能写入：不能在数据库所在的文件夹建立日志文件，或磁盘已满。");
+            qWarning("%s", qPrintable(why));
+            return true;
+        }
+        return openConnection(m_data.m_name, m_location, false, m_error, m_details);
+    }
+
+    // A connection that cannot write says why at every save; one that can
+    // copies its log into the file after the save has returned.
+    bool turnReadOnly()
+    {
+        QSqlDatabase db = m_data.connection();
+        if (dbfault::isDamaged(db))
+            return true; // markDamaged has set the reason
+        if (m_readOnly.isEmpty())
+            m_readOnly = readOnlyServerOrFile(db);
+        sql::setReadOnly(db, m_readOnly);
+        if (m_readOnly.isEmpty() && m_sqlite)
+            new sql::LogCheckpoints(db, {}, &m_data);
+        return true;
+    }
+
+    // The database of the run, as the rest of the program names it.
+    bool nameTheDatabase()
+    {
+        ConnectionString = m_location;
+        const bool pg = isPostgresAddress(m_location);
+        DatabasePath = pg ? m_location : QFileInfo(m_location).absoluteFilePath();
+        DataFolder = pg ? QString() : QFileInfo(m_location).absolutePath() + QLatin1Char('/');
+        return true;
+    }
+
+    // What the check could not reach is checked now, in the background;
+    // every write waits until it has passed.
+    bool checkTheRest()
+    {
+        if (m_rest)
+            startLateCheck(m_data);
+        return true;
+    }
+
+private:
+    // The log beside the file is not the file's: moved aside as it is, and
+    // told; the file opens as it is without it.
+    bool setTheLogAside()
+    {
+        QString aside;
+        if (!wallog::moveAside(m_file, &aside))
+            return refuse(dbfault::foreignLogStuckText(m_file + QStringLiteral("-wal")));
+        m_data.m_logNotice = dbfault::foreignLogText(aside);
+        return true;
+    }
+
+    bool refuse(const QString& why, const QString& said = QString())
+    {
+        if (m_error)
+            *m_error = why;
+        if (m_details)
+            *m_details = said;
+        return false;
+    }
+
+    QString readOnlyServerOrFile(const QSqlDatabase& db) const
+    {
+        if (m_sqlite) {
+            sqlite3* lite = sql::SqliteHandle(db);
+            return lite && sqlite3_db_readonly(lite, "main") == 1 ? QStringLiteral("数据库文件不允许写入。") : QString();
+        }
+        QSqlQuery q(db);
+        if (sql::dialectOf(db) == Dialect::PostgreSQL && q.exec(QStringLiteral("SHOW transaction_read_only"))
+            && q.next() && q.value(0).toString() == QLatin1String("on"))
+            return QStringLiteral("数据库服务器只允许读取。");
+        return QString();
+    }
+
+    TfrmData& m_data;
+    const QString m_location; // as given: a SQLite file or a postgresql:// address
+    const QString m_file;     // the SQLite file's absolute path
+    const bool m_sqlite;      // a SQLite file that exists
+    QString* m_error;
+    QString* m_details;
+    QString m_readOnly;       // why the connection takes no write
+    bool m_opened = false;    // the program's connection is open
+    bool m_unchecked = false; // the journal could not be dealt with: no check
+    bool m_rest = false;      // the check stopped before the end of the file
+};
+
 bool TfrmData::Open(const QString& connectionString, QString* error, QString* details)
 {
     Close();
     m_damage.clear();
+    m_logNotice.clear();
+    m_madePrivate = false;
     if (details)
         details->clear();
-    // A SQLite file on storage that cannot be written (read-only file,
-    // folder or file system, a full disk) is opened for reading, as is a
-    // read-only server: the data can be looked at, and every save says why
-    // it cannot be made (sql::readOnlyReason, DbHealth.h).
-    const QFileInfo file(connectionString);
-    const bool sqliteFile = !isPostgresAddress(connectionString) && file.isFile();
-    const auto refuse = [&](const QString& why, const QString& said = QString()) {
-        if (error)
-            *error = why;
-        if (details)
-            *details = said;
-        return false;
-    };
-    if (sqliteFile && file.size() == 0)
-        return refuse(dbfault::emptyFileReason(file.absoluteFilePath()));
-    m_madePrivate = sqliteFile && privatefiles::tightenDatabase(file.absoluteFilePath());
-    QString readOnly = sqliteFile ? SqliteStorageProblem(file.absoluteFilePath()) : QString();
-    bool opened = false;
-    CheckState& state = checkStates()[this];
-    state.left = false;
-    if (sqliteFile) {
-        // The log is kept aside before anything can copy it into the file.
-        wallog::Scan log;
-        QString logCopy;
-        if (wallog::copyAndScan(file.absoluteFilePath(), &log, &logCopy) && log.damaged()) {
-            m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 later commits are lost")
-                           .arg(log.readable + 1)
-                           .arg(log.frames)
-                           .arg(log.lostCommits);
-            if (!openSqliteReadOnly(m_name, connectionString))
-                return refuse(dbfault::damagedReason(false, logCopy), m_damage);
-            dbfault::markDamaged(connection(), dbfault::damagedReason(true, logCopy));
-            opened = true;
-            readOnly = sql::readOnlyReason(connection());
-        }
-    }
-    if (sqliteFile && !opened) {
-        const FirstLook look = firstLook(m_name, connectionString);
-        if (look.unreadable)
-            return refuse(dbfault::notADatabaseReason(file.absoluteFilePath()), look.details);
-        if (look.foreign)
-            return refuse(dbfault::notADatabaseReason(file.absoluteFilePath()));
-        m_damage = look.damage;
-        // Damage found is enough: the file is only read from now on, and a
-        // check of the rest would open it the ordinary way, making its log
-        // beside it (the budget can run out just after the damage is found).
-        state.left = !look.finished && m_damage.isEmpty();
-        if (!m_damage.isEmpty()) {
-            opened = true;
-            readOnly = dbfault::damagedReason();
-            dbfault::markDamaged(connection());
-        }
-    }
-    if (!opened && !readOnly.isEmpty()) {
-        opened = openSqliteReadOnly(m_name, connectionString);
-        if (!opened)
-            readOnly.clear(); // opened as before below; the login says what fails
-    }
-    if (!opened) {
-        if (!openConnection(m_name, connectionString, false, error, details))
-            return false;
-        opened = true;
-        if (sqliteFile && !readable(connection())) {
-            // The write-ahead log cannot be set up, or the disk is full:
-            // reading still works on a connection that writes nothing.
-            const QString why = readError(connection());
-            Close();
-            if (openSqliteReadOnly(m_name, connectionString)) {
-                readOnly = QStringLiteral("数据库不能写入：不能在数据库所在的文件夹建立日志文件，或磁盘已满。");
-                qWarning("%s", qPrintable(why));
-            } else if (!openConnection(m_name, connectionString, false, error, details)) {
-                return false;
-            }
-        }
-    }
-    QSqlDatabase db = connection();
-    if (!m_damage.isEmpty()) {
-        // markDamaged has set the reason already.
-    } else if (readOnly.isEmpty() && sqliteFile) {
-        if (sqlite3* lite = sql::SqliteHandle(db); lite && sqlite3_db_readonly(lite, "main") == 1)
-            readOnly = QStringLiteral("数据库文件不允许写入。");
-    } else if (readOnly.isEmpty() && sql::dialectOf(db) == Dialect::PostgreSQL) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SHOW transaction_read_only")) && q.next()
-            && q.value(0).toString() == QLatin1String("on"))
-            readOnly = QStringLiteral("数据库服务器只允许读取。");
-    }
-    if (m_damage.isEmpty())
-        sql::setReadOnly(db, readOnly);
-    // A save does not wait for the log to be copied into the file.
-    if (readOnly.isEmpty() && sqliteFile)
-        new sql::LogCheckpoints(db, {}, this);
-    ConnectionString = connectionString;
-    if (isPostgresAddress(connectionString)) {
-        DatabasePath = connectionString;
-        DataFolder.clear();
-    } else {
-        const QFileInfo fi(connectionString);
-        DatabasePath = fi.absoluteFilePath();
-        DataFolder = fi.absolutePath() + QLatin1Char('/');
-    }
-    if (state.left && state.later)
-        startLateCheck(*this);
-    return true;
+    // Nothing is written into a SQLite file before `check` has passed, and
+    // nothing after it before `checkTheRest` has, where the check had to
+    // stop (the login's rehash, the upgrade, the start counter and the first
+    // save wait for it: LateCheck).
+    OpenStages open(*this, connectionString, error, details);
+    return open.lookAtTheFile() && open.configureEngine() && open.dealWithJournal() && open.readTheLog()
+           && open.check() && open.connect() && open.turnReadOnly() && open.nameTheDatabase()
+           && open.checkTheRest();
 }
 
 namespace {
 
-// The damage the check after the login found: the connection takes no more
+// The damage the check after the open found: the connection takes no more
 // writes, its log is copied into the file no more (not even at close), and
-// the user is told as of a failed statement.
+// the user is told as of a failed statement (a write that waited for the
+// check tells it in its own refusal).
 void damageFoundLate(TfrmData& data, const QString& account)
 {
     QSqlDatabase db = data.connection();
@@ -465,25 +618,18 @@ void damageFoundLate(TfrmData& data, const QString& account)
 void startLateCheck(TfrmData& data)
 {
     CheckState& state = checkStates()[&data];
-    state.left = false;
     delete state.check;
-    state.check = new dbfault::LateCheck(DatabasePath, &data);
+    state.check = new dbfault::LateCheck(
+        DatabasePath, data.connection(), [&data](const QString& account) { damageFoundLate(data, account); }, &data);
     // Delivered through the check itself: a check stopped by Close() says nothing.
-    QObject::connect(state.check, &dbfault::LateCheck::damageFound, state.check,
-                     [&data](const QString& account) { damageFoundLate(data, account); });
+    dbfault::LateCheck* check = state.check;
+    QObject::connect(check, &dbfault::LateCheck::damageFound, check,
+                     [check](const QString& account) { check->applyDamage(account); });
 }
 
 } // namespace
 
 namespace dbfault {
-
-void checkTheRestLater(TfrmData& data)
-{
-    CheckState& state = checkStates()[&data];
-    state.later = true;
-    if (state.left && data.isOpen())
-        startLateCheck(data);
-}
 
 bool stillChecking(const TfrmData& data)
 {

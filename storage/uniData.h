@@ -17,9 +17,13 @@ public:
     // Opens the database that `connectionString` names: a SQLite file path,
     // or a "postgresql://user@host:port/database" address whose password
     // comes from libpq's password file. A missing SQLite file is not created.
-    // A SQLite file gets a quick check for damage first (dbfault::QuickCheck);
-    // a damaged one is kept open for reading only and nothing is written into
-    // it. `error` is our sentence; `details` the engine's own text, if any.
+    // A SQLite file is looked at before anything writes to it: its journal,
+    // its log (copied aside) and a quick check for damage
+    // (dbfault::QuickCheck); a damaged one is kept open for reading only and
+    // nothing is written into it, and where the check could not reach the
+    // end before the login, every write waits for the rest of it
+    // (dbfault::awaitCheck). `error` is our sentence; `details` the engine's
+    // own text, if any.
     bool Open(const QString& connectionString, QString* error = nullptr, QString* details = nullptr);
     void Close();
     bool isOpen() const;
@@ -35,10 +39,18 @@ public:
     // when it found none.
     QString damage() const { return m_damage; }
 
+    // What the last Open did with the log beside a SQLite file that the
+    // clerk is to hear of at the login: the last save before an
+    // interruption may be missing (its copy kept), or a log of another
+    // file was moved aside. Empty when there was nothing to tell.
+    QString logNotice() const { return m_logNotice; }
+
 private:
+    friend class OpenStages; // the open's stages (uniData.cpp)
     QString m_name;
     bool m_madePrivate = false;
     QString m_damage;
+    QString m_logNotice;
 };
 
 // Opens a connection under `name`. With createFile a missing SQLite file is

@@ -1,9 +1,12 @@
 #include "HandlerGuard.h"
 
 #include "DbFaults.h"
+#include "LateCheck.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -30,9 +33,49 @@ void noticeReadOnly(const QString& text, const QString& details)
     });
 }
 
+// A write that waits for the check of the database file: the busy pointer,
+// and over the window a word of why.
+QPointer<QLabel>& checkWord()
+{
+    static QPointer<QLabel> word;
+    return word;
+}
+
+void checkWaitBegins()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* word = new QLabel(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
+    word->setObjectName(QStringLiteral("merloCheckWait"));
+    word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    word->setMargin(16);
+    word->adjustSize();
+    if (const QWidget* over = QApplication::activeWindow())
+        word->move(over->geometry().center() - word->rect().center());
+    word->show();
+    checkWord() = word;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void checkWaitGoesOn()
+{
+    if (checkWord())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void checkWaitEnds()
+{
+    if (!checkWord())
+        return;
+    delete checkWord();
+    QApplication::restoreOverrideCursor();
+}
+
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
+    dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;

@@ -1,5 +1,6 @@
 #include "NameBoxes.h"
 
+#include "DbFaults.h"
 #include "Lookups.h"
 #include "NameOrder.h"
 
@@ -65,7 +66,8 @@ private:
                 m_stamped = now;
             }
             SetNames(m_box, m_names());
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            dbfault::passedOver(e);
             // The list stays as it was; a save reports the fault.
         }
     }

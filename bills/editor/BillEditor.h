@@ -191,6 +191,9 @@ protected:
     QWidget* bottomPanel() const { return m_bottom; }
     ProductLookup& products() { return *m_products; }
     void setDirty(bool on) { m_dirty = on; }
+    // The question before unsaved edits are given up for `instead` ("关闭窗口",
+    // "新增一张送货单"), asked only while there are some: true to go on.
+    bool mayDiscard(const QString& instead);
     // Puts a stored or saved bill on screen: header, labels, lines, totals.
     void showDocument(const BillDocument& d);
     // The permission test of a command, with the refusal box; true: allowed.

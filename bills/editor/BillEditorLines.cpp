@@ -5,6 +5,7 @@
 #include "BillEditor.h"
 
 #include "BillFields.h"
+#include "DbFaults.h"
 #include "GridLayouts.h"
 #include "GridSettingOpener.h"
 #include "HandlerGuard.h"
@@ -126,7 +127,8 @@ void BillEditor::nsavegridpropertyClick()
     try {
         SaveGridSetting(*advgrid);
         AddOperationLog(m_kind->displayNameText(), QStringLiteral("其它"), QStringLiteral("保存表格宽度和列顺序"));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        dbfault::passedOver(e);
         MsgBox::warning(this, QStringLiteral("表格的宽度和列顺序保存失败。"));
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "BillEditorKit.h"
 #include "BillFields.h"
+#include "DamagedFiles.h"
 #include "DbHealth.h"
 #include "DbFaults.h"
 #include "LateCheck.h"
@@ -31,13 +32,11 @@
 #include "finder/unisalebillmanagement.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -49,91 +48,10 @@ namespace fld = bills::fld;
 
 namespace {
 
-QByteArray hashOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
-}
-
 // The database file and its log beside it, as they are on disk.
 QByteArray storedState(const QString& path)
 {
-    return hashOf(path) + hashOf(path + QStringLiteral("-wal"));
-}
-
-// A database with a customer and enough products (6,000 rows of long names)
-// that its middle lies in the product table's pages; no free pages.
-void fill(TestDb& db, const QString& backupFolder)
-{
-    {
-        Transaction t;
-        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, fbianma, FTYPE, fhide, findex) "
-                                 "VALUES (2, 1, '张记', 'ZJ', '客户', 0, 2)"));
-        for (int i = 0; i < 6000; ++i)
-            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FName, FUnit) "
-                                     "VALUES (:id, 'BV', :s, :n, '米')"),
-                      {{QStringLiteral("id"), 1000 + i},
-                       {QStringLiteral("s"), QString::number(i)},
-                       {QStringLiteral("n"), QStringLiteral("铜芯聚氯乙烯绝缘电线%1").arg(i).repeated(12)}});
-        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = :f WHERE fname = '退出时自动备份数据库'"),
-                  {{QStringLiteral("f"), backupFolder}});
-        t.commit();
-    }
-    sql::exec(QStringLiteral("VACUUM"));
-    db.data().Close();
-}
-
-// 64 KiB of random bytes written over the middle of the file, on page bounds.
-void damageTheMiddle(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 at = (f.size() / 2) & ~qint64(4095);
-    QVERIFY(at > 65536);
-    QByteArray junk(65536, Qt::Uninitialized);
-    QRandomGenerator random(20240611);
-    random.fillRange(reinterpret_cast<quint32*>(junk.data()), junk.size() / 4);
-    QVERIFY(f.seek(at));
-    QCOMPARE(f.write(junk), qint64(junk.size()));
-}
-
-// `commits` saves written into the log, which is then left beside the file
-// as a program ended without copying it would leave it.
-void writeLog(const QString& path, int commits)
-{
-    sqlite3* lite = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &lite, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(lite, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr),
-             SQLITE_OK);
-    for (int i = 0; i < commits; ++i) {
-        const QByteArray insert =
-            QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (%1, 'c%1')").arg(i + 1).toUtf8();
-        QCOMPARE(sqlite3_exec(lite, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(lite);
-    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
-}
-
-// The log's page size and frames.
-qint64 logFrameSize(const QString& path)
-{
-    QFile f(path + QStringLiteral("-wal"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = f.read(32);
-    const auto* d = reinterpret_cast<const uchar*>(head.constData());
-    return 24 + ((qint64(d[8]) << 24) | (qint64(d[9]) << 16) | (qint64(d[10]) << 8) | d[11]);
-}
-
-// Bytes overwritten in the page of the log's frame `frame`.
-void damageLogFrame(const QString& path, qint64 frame)
-{
-    QFile f(path + QStringLiteral("-wal"));
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(32 + frame * logFrameSize(path) + 24 + 200));
-    QCOMPARE(f.write(QByteArray(64, char(0x5a))), qint64(64));
+    return damaged::hashOf(path) + damaged::hashOf(path + QStringLiteral("-wal"));
 }
 
 int colors(const QSqlDatabase& db)
@@ -210,7 +128,7 @@ private slots:
         const QString said = QStringLiteral("数据库只能读取，不能保存：") + reason;
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -292,8 +210,8 @@ private slots:
             QFile f(backups.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        fill(db, backups.path());
-        damageTheMiddle(db.address());
+        damaged::fillWithProducts(db, backups.path());
+        damaged::damageTheMiddle(db.address());
         const QByteArray before = storedState(db.address());
         const QStringList backupsBefore = QDir(backups.path()).entryList(QDir::Files);
         sql::SetReadShares(shares);
@@ -365,14 +283,14 @@ private slots:
         QFile backup(backups.filePath(QStringLiteral("20240301093000.mlo")));
         QVERIFY(backup.open(QIODevice::WriteOnly));
         backup.close();
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         const QString path = db.address();
         if (kind == QLatin1String("log")) {
-            writeLog(path, 200);
-            const qint64 frames = (QFileInfo(path + QStringLiteral("-wal")).size() - 32) / logFrameSize(path);
-            damageLogFrame(path, frames / 2);
+            damaged::saveIntoTheLog(path, 1, 200);
+            const qint64 frames = (QFileInfo(path + QStringLiteral("-wal")).size() - 32) / damaged::logFrameSize(path);
+            damaged::breakLogFrame(path, frames / 2);
         } else {
-            damageTheMiddle(path);
+            damaged::damageTheMiddle(path);
         }
         if (kind == QLatin1String("journal")) {
             QFile journal(path + QStringLiteral("-journal"));
@@ -412,7 +330,7 @@ private slots:
                 QCOMPARE(copies.size(), 1);
                 const QString copy = QFileInfo(path).absoluteDir().filePath(copies[0]);
                 QVERIFY2(reason.contains(QDir::toNativeSeparators(copy)), qPrintable(reason));
-                QCOMPARE(hashOf(copy), hashOf(path + QStringLiteral("-wal")));
+                QCOMPARE(damaged::hashOf(copy), damaged::hashOf(path + QStringLiteral("-wal")));
                 // SQLite reads the log up to the damage: the saves before it.
                 const int readable = colors(frmData->connection());
                 QVERIFY2(readable > 0 && readable < 200, qPrintable(QString::number(readable)));
@@ -437,11 +355,11 @@ private slots:
     {
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         const QString path = db.address();
-        writeLog(path, 20);
+        damaged::saveIntoTheLog(path, 1, 20);
         QFile log(path + QStringLiteral("-wal"));
-        QVERIFY(log.resize(log.size() - logFrameSize(path) / 2));
+        QVERIFY(log.resize(log.size() - damaged::logFrameSize(path) / 2));
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -469,7 +387,7 @@ private slots:
         QFETCH(int, saves);
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -497,7 +415,7 @@ private slots:
     {
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         MsgBoxRecorder boxes;
         {
             TfrmMain w;
@@ -537,12 +455,12 @@ private slots:
     {
         TestDb db;
         QTemporaryDir backups;
-        fill(db, backups.path());
+        damaged::fillWithProducts(db, backups.path());
         TfrmData& data = db.data();
         QVERIFY(data.Open(db.address()));
         LoadSysParas();
         QCOMPARE(sql::readOnlyReason(data.connection()), QString());
-        damageTheMiddle(db.address());
+        damaged::damageTheMiddle(db.address());
         const QByteArray before = storedState(db.address());
         try {
             sql::exec(QStringLiteral("SELECT SUM(LENGTH(FName)) FROM cqproduct"));

@@ -2,9 +2,12 @@
 // log files beside the database through backup, restore, compaction and the
 // creation of a new database.
 
+#include "DamagedFiles.h"
 #include "DatabaseCreator.h"
+#include "DbFaults.h"
 #include "DbMaintenance.h"
 #include "LogCheckpoints.h"
+#include "StorageFaults.h"
 #include "SysParas.h"
 #include "TestDb.h"
 #include "ThisTest.h"
@@ -16,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -156,6 +161,26 @@ int writeBills(const QString& path, const QString& stopFile)
         QThread::msleep(2);
     }
     return 0;
+}
+
+// Statements run straight on the file, its log copied in at the end.
+void runOnTheFile(const QString& path, const char* statements)
+{
+    sqlite3* lite = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &lite, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(lite, statements, nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_close(lite), SQLITE_OK);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int colours(const QSqlDatabase& db)
+{
+    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cqcolor")).toInt();
 }
 
 } // namespace
@@ -316,6 +341,47 @@ private slots:
         QVERIFY2(pagesInLog(db.db()) < 100, "the log was not copied when the event loop turned");
     }
 
+    // A copy of the log into the file that fails (the disk gives way under
+    // it) turns the connection read-only and is told once: the log would
+    // otherwise grow without end in silence.
+    void aFailedCopyOfTheLogIsToldOnce()
+    {
+        storagefaults::install();
+        TestDb db;
+        static QStringList noticed;
+        noticed.clear();
+        dbfault::setReadOnlyNotice([](const QString& text, const QString&) { noticed << text; });
+        const auto unset = qScopeGuard([] {
+            storagefaults::failWrites(0);
+            dbfault::setReadOnlyNotice(nullptr);
+            dbfault::takeUntoldReadOnly();
+        });
+        qDeleteAll(db.data().findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
+        sql::LogCheckpoints copies(db.db(), {2, 100000}, nullptr);
+        qint64 id = 0;
+        inEventLoop([&] {
+            for (int i = 0; i < 3; ++i)
+                addBill(db.db(), ++id);
+            // The saves are in the log; the copy after them fails.
+            storagefaults::failWrites(SQLITE_IOERR_WRITE);
+        });
+        QCoreApplication::processEvents();
+        storagefaults::failWrites(0);
+        QCOMPARE(noticed, QStringList{dbfault::refusal(dbfault::checkpointFailedReason())});
+        QCOMPARE(sql::readOnlyReason(db.db()), dbfault::checkpointFailedReason());
+        // The saves made stay; the next is refused in the same words, and
+        // nothing more is told.
+        QCOMPARE(sql::scalar(db.db(), QStringLiteral("SELECT COUNT(DISTINCT FInterID) FROM cqsalebill")).toInt(), 3);
+        try {
+            addBill(db.db(), ++id);
+            QFAIL("a save after the failed copy was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), dbfault::refusal(dbfault::checkpointFailedReason()));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(noticed.size(), 1);
+    }
+
     // The copy waits for the paint the save asked for: a window's paint
     // request (posted at low priority) waiting when the commit asks for the
     // copy is served first.
@@ -400,6 +466,101 @@ private slots:
         QCOMPARE(CreateDatabase(path, QString(), &message), CreateResult::Created);
         QCOMPARE(filesIn(folder.filePath(QStringLiteral("data"))), QStringList{QStringLiteral("new.db")});
         QCOMPARE(headerVersions(path), qMakePair(2, 2)); // write-ahead log
+    }
+
+    // The one save a power cut can cut off (one whole save after a broken
+    // frame) is no damage: the file opens writable without it, and the
+    // clerk hears that the last save may be missing and where the log's copy
+    // is. Two saves after a break stay damage.
+    void theLogsVerdictIsAsStrongAsItsProof_data()
+    {
+        QTest::addColumn<int>("savesAfter");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("one save after the break") << 1 << false;
+        QTest::newRow("two saves after the break") << 2 << true;
+    }
+    void theLogsVerdictIsAsStrongAsItsProof()
+    {
+        QFETCH(int, savesAfter);
+        QFETCH(bool, damaged);
+        TestDb db;
+        const QString path = db.address();
+        const int before = colours(db.db());
+        db.data().Close();
+        damaged::saveIntoTheLog(path, 9001, 10);
+        const QList<qint64> commits = damaged::logCommitFrames(path);
+        QVERIFY(commits.size() >= 10);
+        damaged::breakLogFrame(path, commits[commits.size() - 1 - savesAfter]);
+        const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
+        QString error;
+        QVERIFY2(db.data().Open(path, &error), qPrintable(error));
+        const QStringList copies = QDir(QFileInfo(path).absolutePath())
+                                       .entryList({QFileInfo(path).fileName() + QStringLiteral("-wal.*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = QFileInfo(path).absoluteDir().filePath(copies[0]);
+        QCOMPARE(bytesOf(copy), log);
+        QCOMPARE(dbfault::isDamaged(db.db()), damaged);
+        // The saves before the broken one are read.
+        QCOMPARE(colours(db.db()), before + 10 - 1 - savesAfter);
+        if (damaged) {
+            QVERIFY(sql::readOnlyReason(db.db()).contains(QDir::toNativeSeparators(copy)));
+            return;
+        }
+        QCOMPARE(db.data().logNotice(), dbfault::lastSaveCutText(copy));
+        QVERIFY(sql::readOnlyReason(db.db()).isEmpty());
+        sql::exec(db.db(), QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9999, '新色')"));
+        QCOMPARE(colours(db.db()), before + 10 - 1);
+    }
+
+    // A backup copied over the file by hand, the old file's log left beside
+    // it: the log is not the file's, so it is moved aside as it is (with
+    // its index) and told, and the file opens as the backup, writable.
+    void aLogLeftBesideABackupIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("backupTurn");
+        QTest::newRow("an older copy of the file") << QByteArray();
+        QTest::newRow("of another page size") << QByteArray("PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; "
+                                                             "VACUUM; PRAGMA journal_mode = WAL;");
+    }
+    void aLogLeftBesideABackupIsSetAside()
+    {
+        QFETCH(QByteArray, backupTurn);
+        TestDb db;
+        const QString path = db.address();
+        const int before = colours(db.db());
+        db.data().Close();
+        QTemporaryDir folder;
+        const QString backup = folder.filePath(QStringLiteral("20240301093000.mlo"));
+        QVERIFY(QFile::copy(path, backup));
+        if (!backupTurn.isEmpty())
+            runOnTheFile(backup, backupTurn.constData());
+        // The file goes on without the backup: a year of products, then
+        // saves left in its log when the program ended.
+        runOnTheFile(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                           "INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FName, FUnit) "
+                           "SELECT 5000 + i, 'BV', i, printf('%.400c', 'x') || i, '米' FROM n; "
+                           "DELETE FROM cqproduct WHERE FModelID % 3 = 0;");
+        damaged::saveIntoTheLog(path, 9001, 40);
+        const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(backup, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+
+        QString error;
+        QVERIFY2(db.data().Open(path, &error), qPrintable(error));
+        QVERIFY2(!dbfault::isDamaged(db.db()), qPrintable(db.data().damage()));
+        QVERIFY(sql::readOnlyReason(db.db()).isEmpty());
+        const QStringList moved = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({QFileInfo(path).fileName() + QStringLiteral("-wal.foreign.*")},
+                                                 QDir::Files);
+        QCOMPARE(moved.size(), 1);
+        const QString aside = QFileInfo(path).absoluteDir().filePath(moved[0]);
+        QCOMPARE(bytesOf(aside), log);
+        QCOMPARE(db.data().logNotice(), dbfault::foreignLogText(aside));
+        QCOMPARE(colours(db.db()), before);
+        sql::exec(db.db(), QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9999, '新色')"));
+        QCOMPARE(colours(db.db()), before + 1);
+        QCOMPARE(sql::scalar(db.db(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
     }
 };
 

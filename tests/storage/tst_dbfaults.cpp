@@ -170,6 +170,41 @@ private slots:
                     .contains(QStringLiteral("日志文件的副本保存在：/x/merlo.db-wal.1。")));
     }
 
+    // A failed statement that turns the connection read-only announces
+    // nothing itself: the fault box that shows its error says it, or the
+    // site that passes the error over tells it, once.
+    void aFailedStatementAnnouncesNothing()
+    {
+        static QStringList noticed;
+        noticed.clear();
+        dbfault::setReadOnlyNotice([](const QString& text, const QString&) { noticed << text; });
+        const QString name = QStringLiteral("announces-nothing");
+        const auto unset = qScopeGuard([&] {
+            dbfault::setReadOnlyNotice(nullptr);
+            dbfault::takeUntoldReadOnly();
+            QSqlDatabase::removeDatabase(name);
+        });
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+            const QSqlError full(QStringLiteral("database or disk is full"), QString(), QSqlError::StatementError,
+                                 QStringLiteral("13"));
+            const DbError e = dbfault::fromEngine(db, full, QString(), QStringLiteral("INSERT INTO cqcolor VALUES (1)"));
+            QCOMPARE(e.kind(), DbError::Kind::Storage);
+            QCOMPARE(e.message(), dbfault::refusal(sql::readOnlyReason(db)));
+            QVERIFY(noticed.isEmpty());
+            dbfault::passedOver(e);
+            QCOMPARE(noticed, QStringList{e.message()});
+            QVERIFY(dbfault::takeUntoldReadOnly());
+            // Told: passed over again, it says nothing more.
+            dbfault::passedOver(e);
+            QCOMPARE(noticed.size(), 1);
+            sql::setReadOnly(db, QString());
+            db.close();
+        }
+    }
+
     // A turn to read-only is told once: by the words of the action that met
     // it (a save's refusal, a box of its own) when they say it, else by the
     // notice after the action. Words of another kind of failure say nothing
@@ -207,26 +242,39 @@ private slots:
     }
 
     // The open checks a file for kQuickCheckMs before the login, and a file
-    // too large for that not at all (the check after the login takes it);
-    // a budget set stands for either, whatever the file's size.
+    // too large for that for kPartialCheckMs (the rest is checked after the
+    // open, every write waiting for it); a budget set stands for either,
+    // whatever the file's size, and a size set stands for the limit.
     void theOpenChecksWhatItsBudgetCovers_data()
     {
         QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("limit");
         QTest::addColumn<int>("set");
         QTest::addColumn<int>("budget");
-        QTest::newRow("a small file") << qint64(1) << -1 << dbfault::kQuickCheckMs;
-        QTest::newRow("just at the limit") << dbfault::kOpenCheckBytes << -1 << dbfault::kQuickCheckMs;
-        QTest::newRow("past the limit") << dbfault::kOpenCheckBytes + 1 << -1 << 0;
-        QTest::newRow("a small file, none set") << qint64(1) << 0 << 0;
-        QTest::newRow("a large file, some set") << dbfault::kOpenCheckBytes * 4 << 250 << 250;
+        const qint64 rule = -1;
+        QTest::newRow("a small file") << qint64(1) << rule << -1 << dbfault::kQuickCheckMs;
+        QTest::newRow("just at the limit") << dbfault::kOpenCheckBytes << rule << -1 << dbfault::kQuickCheckMs;
+        QTest::newRow("past the limit: a partial check")
+            << dbfault::kOpenCheckBytes + 1 << rule << -1 << dbfault::kPartialCheckMs;
+        QTest::newRow("a small file past a lowered limit") << qint64(8192) << qint64(4096) << -1
+                                                           << dbfault::kPartialCheckMs;
+        QTest::newRow("a small file at a lowered limit") << qint64(4096) << qint64(4096) << -1
+                                                         << dbfault::kQuickCheckMs;
+        QTest::newRow("a small file, none set") << qint64(1) << rule << 0 << 0;
+        QTest::newRow("a large file, some set") << dbfault::kOpenCheckBytes * 4 << rule << 250 << 250;
     }
     void theOpenChecksWhatItsBudgetCovers()
     {
         QFETCH(qint64, bytes);
+        QFETCH(qint64, limit);
         QFETCH(int, set);
         QFETCH(int, budget);
-        const auto byTheRule = qScopeGuard([] { dbfault::setOpenCheckBudget(-1); });
+        const auto byTheRule = qScopeGuard([] {
+            dbfault::setOpenCheckBudget(-1);
+            dbfault::setOpenCheckBytes(-1);
+        });
         dbfault::setOpenCheckBudget(set);
+        dbfault::setOpenCheckBytes(limit);
         QCOMPARE(dbfault::openCheckBudget(bytes), budget);
     }
 
