@@ -1,11 +1,8 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
-<<<<<<< HEAD
 #include "BusyPointer.h"
-=======
 #include "DbFaults.h"
->>>>>>> main
 #include "DbHealth.h"
 #include "IniFile.h"
 #include "KeyCommands.h"

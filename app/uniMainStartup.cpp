@@ -72,20 +72,11 @@ void TfrmMain::FormShow()
         && sql::readOnlyReason(frmData->connection()).isEmpty())
         TimerFirst->start();
     EndLoginWait(m_login);
-<<<<<<< HEAD
-    // What the open could not check of a large file is checked now, while
-    // the clerk works; once the window has painted.
-    QTimer::singleShot(0, frmData, [] {
-        if (frmData)
-            dbfault::checkTheRestLater(*frmData);
-    });
     // The connection a long list's footer is summed on beside the program's
     // is opened now, while the clerk looks at the window, not by the first
     // search.
     if (frmData)
         sql::OpenAsideAhead(frmData->connection());
-=======
->>>>>>> main
 }
 
 namespace {
