@@ -1,6 +1,7 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
+#include "BusyPointer.h"
 #include "DbFaults.h"
 #include "DbHealth.h"
 #include "IniFile.h"
@@ -214,7 +215,7 @@ public:
     explicit BusyCursor(QObject* parent) : QObject(parent)
     {
         setObjectName(kBusyCursor);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowBusyPointer();
     }
     ~BusyCursor() override { QApplication::restoreOverrideCursor(); }
 };
