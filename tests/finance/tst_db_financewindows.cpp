@@ -160,7 +160,7 @@ void TestFinanceWindows::newReceiptTypedAndSaved()
     boxes.shown.clear();
     QTest::mouseClick(w->spnewbill, Qt::LeftButton);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
-                                        + BillParas.BillName_sk + QStringLiteral("吗？")});
+                                        + BillParas.name(kindid::SaleReceiptBill) + QStringLiteral("吗？")});
     QCOMPARE(w->edcs->currentText(), QStringLiteral("O'Neil"));
     boxes.answer(true);
     QTest::mouseClick(w->spnewbill, Qt::LeftButton);
