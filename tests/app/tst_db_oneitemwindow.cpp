@@ -113,8 +113,17 @@ private slots:
             search->setFocus();
             QTest::keyClicks(search, QStringLiteral("BV"));
             QTest::keyClick(search, Qt::Key_Return);
+            // Return searches once its key event is over: the list is
+            // read when the loop runs again.
             StringGrid* list = p->browser->advgrid;
-            for (int i = 0; i < 50 && list->lastDataRow() < 1; ++i)
+            const auto shows = [list] {
+                for (int r = 1; r <= list->lastDataRow(); ++r)
+                    for (int c = 1; c < list->colCount(); ++c)
+                        if (list->cells(c, r) == QLatin1String("BV"))
+                            return true;
+                return false;
+            };
+            for (int i = 0; i < 50 && !shows(); ++i)
                 QTest::qWait(20);
             for (int r = 1; r <= list->lastDataRow() && !picked; ++r) {
                 for (int c = 1; c < list->colCount() && !picked; ++c) {

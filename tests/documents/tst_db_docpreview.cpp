@@ -246,8 +246,9 @@ private slots:
         QTest::mouseClick(w.sbAddGuige, Qt::LeftButton);
         QVERIFY(*ran);
         QVERIFY(stayed);
-        // Our sentence; the engine's words (the trigger's) behind it.
-        QCOMPARE(boxes.lastText(), dbfault::otherDatabaseText());
+        // Our sentence; the engine's words (the trigger's) behind it. The
+        // box follows the click once its event is over.
+        QTRY_COMPARE(boxes.lastText(), dbfault::otherDatabaseText());
         QVERIFY2(boxes.lastDetails().contains(QStringLiteral("refused")), qPrintable(boxes.lastDetails()));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cq_doc_doc")), 0);
         QCOMPARE(logRows(QStringLiteral("新增文档"), QString()), 0);

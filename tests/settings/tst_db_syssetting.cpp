@@ -408,7 +408,8 @@ private slots:
                       : QStringLiteral("DROP TABLE cqcompanyinfo"));
         MsgBoxRecorder rec;
         QTest::mouseClick(w->btnsave, Qt::LeftButton);
-        QCOMPARE(rec.shown.size(), size_t(1));
+        // The fault box follows the click once its event is over.
+        QTRY_COMPARE(rec.shown.size(), size_t(1));
         QCOMPARE(rec.shown[0].kind, MsgBox::Kind::Error);
         QVERIFY(w->isVisible());
         QVERIFY(!w->l_IFOK);
