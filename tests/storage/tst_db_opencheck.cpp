@@ -130,7 +130,12 @@ private slots:
     // a save that only reads. None of it waits for the check or writes a
     // byte; the stronger hash is stored once the check has passed, and never
     // into a file it finds damaged.
-    void theLoginWaitsForNothing_data() { aWriteWaitsForTheRestOfTheCheck_data(); }
+    void theLoginWaitsForNothing_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a clean file: the hash stored after the check") << false;
+        QTest::newRow("a damaged file: nothing stored") << true;
+    }
     void theLoginWaitsForNothing()
     {
         QFETCH(bool, damaged);
