@@ -20,6 +20,7 @@ class QTimer;
 class QToolButton;
 class QUrl;
 struct DispatchRow;
+struct MaintenanceResult;
 class QDate;
 
 // The file name a manual backup proposes: the program's name, today in the
@@ -30,8 +31,12 @@ QString ProposedBackupName(const QDate& today);
 QStringList CalculatorPrograms();
 
 // Qt's own file dialog with the backup filter and extension ".mlo" (added
-// to a name typed without one); empty on cancel.
+// to a name typed without one); empty on cancel. An absolute `proposed`
+// (a file or a folder) is where it opens; a bare name is proposed in the home.
 QString AskBackupFile(QWidget* owner, bool save, const QString& proposed);
+
+// What a finished restore says: where the database as it was went.
+QString RestoredText(const MaintenanceResult& r);
 
 // The style sheet of skin n (1-9) that the skin menu may choose: skin/skinNN.qss
 // of the application home, for skins 7-9 also skinNN.qss in the home itself;

@@ -5,6 +5,7 @@
 #include "uniMain.h"
 
 #include "AppHome.h"
+#include "DbFaults.h"
 #include "HandlerGuard.h"
 #include "DbMaintenance.h"
 #include "MsgBox.h"
@@ -63,8 +64,11 @@ private:
 
 QString AskBackupFile(QWidget* owner, bool save, const QString& proposed)
 {
-    QFileDialog dlg(owner, save ? QStringLiteral("数据备份") : QStringLiteral("数据恢复"), QDir::homePath(),
-                    kBackupFilter);
+    // A proposed path (a restore's backup or backup folder) is where the
+    // question opens; a bare name (a backup's) is proposed in the home.
+    const QFileInfo at(proposed);
+    const QString folder = !at.isAbsolute() ? QDir::homePath() : at.isDir() ? proposed : at.absolutePath();
+    QFileDialog dlg(owner, save ? QStringLiteral("数据备份") : QStringLiteral("数据恢复"), folder, kBackupFilter);
     dlg.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     // An existing file is refused after the choice, never overwritten.
@@ -72,7 +76,7 @@ QString AskBackupFile(QWidget* owner, bool save, const QString& proposed)
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("mlo"));
-    if (!proposed.isEmpty())
+    if (!proposed.isEmpty() && !at.isDir())
         dlg.selectFile(proposed);
     if (dlg.exec() != QDialog::Accepted)
         return QString();
@@ -110,7 +114,7 @@ void TfrmMain::nbackupClick()
         r = BackupDatabaseToFile(file);
     }
     if (!r.ok) {
-        MsgBox::error(this, r.error);
+        MsgBox::error(this, r.error, r.details);
         return;
     }
     RunHandler(this, [] { AddOperationLog(QStringLiteral("数据备份"), QStringLiteral("进入功能")); });
@@ -122,7 +126,10 @@ void TfrmMain::nrestoreClick()
         MsgBox::information(this, kRefused);
         return;
     }
-    const QString file = chooseBackupFile(false, QString());
+    // Where the damage messages send the clerk: the newest automatic backup,
+    // or the folder of the automatic backups.
+    const QString newest = dbfault::newestBackup();
+    const QString file = chooseBackupFile(false, newest.isEmpty() ? dbfault::backupFolder() : newest);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     if (!MsgBox::question(
@@ -143,14 +150,28 @@ void TfrmMain::nrestoreClick()
         r = RestoreDatabase(file);
     }
     if (!r.ok) {
-        MsgBox::error(this, r.error);
+        MsgBox::error(this, r.error, r.details);
         return;
     }
     // Written into the restored database, on the new connection.
     RunHandler(this, [] { AddOperationLog(QStringLiteral("数据恢复"), QStringLiteral("进入功能")); });
-    MsgBox::information(
-        this, QStringLiteral("数据恢复完成。\n恢复前的数据库已另存为：%1\n系统参数在下次启动本程序后重新读取。")
-                  .arg(QDir::toNativeSeparators(r.previous)));
+    MsgBox::information(this, RestoredText(r));
+}
+
+QString RestoredText(const MaintenanceResult& r)
+{
+    QString before;
+    if (!r.previous.isEmpty()) {
+        before = QStringLiteral("恢复前的数据库已另存为：%1").arg(QDir::toNativeSeparators(r.previous));
+    } else if (!r.movedAside.isEmpty()) {
+        QStringList files;
+        for (const QString& f : r.movedAside)
+            files << QDir::toNativeSeparators(f);
+        before = QStringLiteral("恢复前的数据库文件已原样移到：\n") + files.join(QLatin1Char('\n'));
+    } else {
+        before = QStringLiteral("恢复前没有数据库文件。");
+    }
+    return QStringLiteral("数据恢复完成。\n") + before + QStringLiteral("\n系统参数在下次启动本程序后重新读取。");
 }
 
 QString SkinSheetFor(int n)

@@ -106,4 +106,23 @@ QString BillDocument::text(int line, const QString& field) const
     return m_lines.at(line).text(field);
 }
 
+namespace {
+
+QList<QHash<QString, QString>> typedLines(const BillDocument& d)
+{
+    QList<QHash<QString, QString>> out;
+    for (const BillLine& l : d.lines())
+        if (!l.isBlank())
+            out << l.values();
+    return out;
+}
+
+} // namespace
+
+bool SameTyping(const BillDocument& a, const BillDocument& b)
+{
+    return a.billNo == b.billNo && a.date == b.date && a.headerValues() == b.headerValues()
+           && typedLines(a) == typedLines(b);
+}
+
 } // namespace bills

@@ -76,4 +76,9 @@ private:
     QList<BillLine> m_lines;
 };
 
+// Whether two bills hold the same typing: number, date, header values and
+// the lines that are not blank, in order (what a clerk can change on
+// screen; key, state and stamp aside).
+bool SameTyping(const BillDocument& a, const BillDocument& b);
+
 } // namespace bills

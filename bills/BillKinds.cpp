@@ -294,7 +294,6 @@ BillKind productStock(bool out)
     k.requiredText = QStringLiteral("必须选择【仓库】！");
     k.storedSign = k.stockSign();
     k.keptOnNew = {QStringLiteral("fcs")};
-    k.asksBeforeDiscard = false;
     stockFacts(k);
     k.states.shipsSales = out;
     k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("销售出库"),
@@ -365,7 +364,6 @@ BillKind procureIn()
     k.alsoRequired = {{QStringLiteral("fstock"), QStringLiteral("必须选择【仓库】！")}};
     k.partyType = QStringLiteral("供应商");
     k.keptOnNew = {QStringLiteral("fstock"), QStringLiteral("fyewuyuan")};
-    k.asksBeforeDiscard = false;
     k.states.deleteWord = QStringLiteral("采购入库单");
     k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
     k.finder = {QStringLiteral("采购入库单"), QStringLiteral("采购查单-采购入库单")};

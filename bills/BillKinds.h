@@ -202,8 +202,6 @@ struct BillKind {
     int storedSign = 1;
     // Header columns that a new bill keeps from the one before.
     QStringList keptOnNew;
-    // Unsaved edits are given up only after a question (new bill, close).
-    bool asksBeforeDiscard = true;
 
     // The catalogue item of an action of the kind's module; AdminOnly for
     // one the catalogue does not hold.

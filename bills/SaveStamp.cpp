@@ -56,6 +56,27 @@ QString lostFoundText(const QString& what, const QString& billNo)
         .arg(what, billNo);
 }
 
+QString lostFoundKeptText(const QString& what, const QString& billNo)
+{
+    return QStringLiteral("上次保存时与数据库服务器的连接断开了，但%1当时已经保存，单号为【%2】。"
+                          "之后的修改还没有保存，仍留在窗口中，请再保存一次。")
+        .arg(what, billNo);
+}
+
+QString lostFoundDroppedText(const QString& what, const QString& billNo)
+{
+    return QStringLiteral("上次保存时与数据库服务器的连接断开了，但%1当时已经保存，单号为【%2】。"
+                          "窗口中是当时保存的内容，之后的修改没有保存。")
+        .arg(what, billNo);
+}
+
+QString lostCloseQuestion(const QString& what)
+{
+    return QStringLiteral("上次保存时与数据库服务器的连接断开了，还不知道%1当时是否已经保存；"
+                          "窗口中的内容不会再保存。确实要关闭窗口吗？")
+        .arg(what);
+}
+
 QString lostUnknownText(const QString& what)
 {
     return QStringLiteral("仍然不知道上次保存时%1是否已经保存：还连不上数据库服务器。为免重复，这次没有保存；"

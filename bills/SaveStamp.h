@@ -60,5 +60,13 @@ LostState lookUp(const LostSave& lost, const std::function<bool()>& stored);
 QString lostFoundText(const QString& what, const QString& billNo);
 // The lost save still cannot be looked up: nothing is saved this time.
 QString lostUnknownText(const QString& what);
+// The lost save was stored, and what was typed after it stays on screen as
+// an edit of the stored bill, for the next save.
+QString lostFoundKeptText(const QString& what, const QString& billNo);
+// The lost save was stored; the stored bill is shown and what was typed
+// after it is not kept.
+QString lostFoundDroppedText(const QString& what, const QString& billNo);
+// Closing a window whose last save was lost and not yet looked up.
+QString lostCloseQuestion(const QString& what);
 
 } // namespace bills::savestamp

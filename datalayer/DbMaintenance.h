@@ -13,12 +13,18 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 struct MaintenanceResult {
     bool ok = false;
     QString file;     // the backup file written or read
-    QString error;    // why it failed, for the message box
+    QString error;    // why it failed, for the message box: our sentence
+    QString details;  // the engine's or the tool's own words, behind the box's details
     QString previous; // a restore: the copy of the database as it was before
+    // A restore over a SQLite file that was damaged, missing or empty: the
+    // files moved aside as they were (the file, its log, its shared memory,
+    // its journal), under their new names; `previous` is then empty.
+    QStringList movedAside;
 };
 
 // The automatic backup's file name: local date and time, fourteen digits,
@@ -46,6 +52,14 @@ MaintenanceResult BackupDatabaseToFile(const QString& file, const QDate& today =
 // online backup in one step, so the database is either wholly the old or
 // wholly the restored one, and the log is emptied into the file; on PostgreSQL pg_restore replaces the dumped
 // objects in one transaction. The data module is reconnected afterwards.
+//
+// A SQLite database that is damaged (found so, or failing the copy's check),
+// missing or empty has no sound copy to keep: the file and its -wal, -shm
+// and -journal are moved aside as they are, renamed
+// "<name>-恢复前-<date and time>.<suffix>" (the log keeping its suffix after
+// that name, so the two still read together), listed in `movedAside`; the
+// backup, copied and checked beside the file first, then takes its place.
+// Nothing is thrown away: a failed step puts the moved files back.
 MaintenanceResult RestoreDatabase(const QString& file);
 
 // PostgreSQL only: restores a dump into the database at `address` (for

@@ -1,5 +1,6 @@
 #include "PgTools.h"
 
+#include "PgConnection.h"
 #include "Schema.h"
 
 #include <QCollator>
@@ -48,6 +49,7 @@ bool targetOf(const QString& address, Target* t, QString* error)
     if (!url.userName().isEmpty())
         t->env.insert(QStringLiteral("PGUSER"), url.userName());
     t->env.insert(QStringLiteral("PGDATABASE"), t->database);
+    t->env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(sql::kConnectTimeoutS));
     const QUrlQuery query(url);
     for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
         if (item.first == QLatin1String("host"))
@@ -62,17 +64,18 @@ bool targetOf(const QString& address, Target* t, QString* error)
     return true;
 }
 
-// "dbname='...'" for pg_restore's --dbname, which reads a connection string.
+// "dbname='...'" for the tools' --dbname, which reads a connection string,
+// with the bound on a silent server that the program's connections carry.
 QString dbnameOption(const QString& database)
 {
     QString quoted = database;
     quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QStringLiteral("dbname='") + quoted + QLatin1Char('\'');
+    return QStringLiteral("dbname='") + quoted + QStringLiteral("' ") + sql::pgSilentPeerOptions().join(QLatin1Char(' '));
 }
 
 bool run(const QString& name, const QStringList& args, const QProcessEnvironment& env, QString* error,
-         QByteArray* output = nullptr)
+         QString* details, QByteArray* output = nullptr)
 {
     const QString exe = program(name);
     if (exe.isEmpty()) {
@@ -85,7 +88,9 @@ bool run(const QString& name, const QStringList& args, const QProcessEnvironment
     p.setArguments(args);
     p.start();
     if (!p.waitForStarted()) {
-        *error = QStringLiteral("%1 无法启动：%2").arg(name, p.errorString());
+        *error = QStringLiteral("%1 无法启动。").arg(name);
+        if (details)
+            *details = p.errorString();
         return false;
     }
     if (!p.waitForFinished(kToolTimeoutMs)) {
@@ -97,7 +102,9 @@ bool run(const QString& name, const QStringList& args, const QProcessEnvironment
     const QByteArray out = p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        *error = QStringLiteral("%1 失败：%2").arg(name, err.isEmpty() ? p.errorString() : err);
+        *error = QStringLiteral("%1 没有成功。").arg(name);
+        if (details)
+            *details = err.isEmpty() ? p.errorString() : err;
         return false;
     }
     if (output)
@@ -124,17 +131,18 @@ QString program(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-bool dump(const QString& address, const QString& file, QString* error)
+bool dump(const QString& address, const QString& file, QString* error, QString* details)
 {
     Target t;
     if (!targetOf(address, &t, error))
         return false;
     return run(QStringLiteral("pg_dump"),
-               {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + file},
-               t.env, error);
+               {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + file,
+                QStringLiteral("--dbname=") + dbnameOption(t.database)},
+               t.env, error, details);
 }
 
-bool checkDump(const QString& file, QString* error)
+bool checkDump(const QString& file, QString* error, QString* details)
 {
     if (!QFileInfo(file).isFile()) {
         *error = QStringLiteral("文件不存在：%1").arg(file);
@@ -142,7 +150,7 @@ bool checkDump(const QString& file, QString* error)
     }
     QByteArray toc;
     if (!run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, QProcessEnvironment::systemEnvironment(),
-             error, &toc))
+             error, details, &toc))
         return false;
     // Every table of our schema must be in the archive, not just a few names.
     static const QRegularExpression tableLine(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ (\\S+) "),
@@ -167,7 +175,7 @@ bool checkDump(const QString& file, QString* error)
     return true;
 }
 
-bool restore(const QString& file, const QString& address, QString* error)
+bool restore(const QString& file, const QString& address, QString* error, QString* details)
 {
     Target t;
     if (!targetOf(address, &t, error))
@@ -177,7 +185,7 @@ bool restore(const QString& file, const QString& address, QString* error)
                 QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
                 QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"),
                 QStringLiteral("--dbname=") + dbnameOption(t.database), file},
-               t.env, error);
+               t.env, error, details);
 }
 
 } // namespace pgtools

@@ -5,10 +5,13 @@
 #include "BillNumbers.h"
 #include "FinanceLookups.h"
 #include "HandlerGuard.h"
+#include "MsgBox.h"
 #include "Permissions.h"
 #include "SysParas.h"
+#include "UnsavedWork.h"
 #include "WindowRegistry.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -48,7 +51,31 @@ void FinanceEditor::lookup(void (FinanceEditor::*handler)())
         return;
     m_inLookup = true;
     const auto done = qScopeGuard([this] { m_inLookup = false; });
+    // What a lookup fills in follows the box it belongs to: a box left as
+    // it was (the default customer) leaves nothing typed.
+    const bool clean = !isDirty();
     guarded([this, handler] { (this->*handler)(); });
+    if (clean)
+        markClean();
+}
+
+bool FinanceEditor::isDirty() const
+{
+    return values() != m_clean;
+}
+
+void FinanceEditor::closeEvent(QCloseEvent* e)
+{
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    const bool mayClose = m_lostSave && isDirty()
+                              ? MsgBox::question(this, bills::savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
+                              : unsaved::MayDiscard(this, isDirty(), unsaved::CloseWindow);
+    if (!mayClose) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void FinanceEditor::showEvent(QShowEvent* e)
@@ -114,10 +141,12 @@ void FinanceEditor::GetBillStatus()
             edcs->setEditText(SysParas.DefaultCS);
         showPartnerDebt();
         setTitle(true);
+        markClean();
         return;
     }
     setTitle(false);
     LoadBill();
+    markClean();
 }
 
 void FinanceEditor::LoadBill()

@@ -41,6 +41,8 @@ public:
     // The way in: "0" a new bill, otherwise the key of the stored one.
     QString l_InterID = QStringLiteral("0");
     void GetBillStatus();
+    // Boxes changed since the bill on screen was started, opened or saved.
+    bool isDirty() const;
 
     // ---- handlers
     void FormShow();
@@ -105,6 +107,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +123,8 @@ private:
     void buildRecentList(QVBoxLayout* outer);
     QWidget* boxOf(const QString& column) const;
     Values values() const;
+    // What the boxes hold now is the bill as started, opened or saved.
+    void markClean() { m_clean = values(); }
     void setValues(const Values& v);
     void setTitle(bool isNew);
     void fillPickLists(bool withCode);
@@ -128,9 +133,11 @@ private:
     void print(bool preview);
     bool SaveBill();
     // Before a save: a lost save of this window is looked up. Stored: the
-    // window shows that bill and says so (Stored); not known: said, nothing
-    // saved (NotKnown); NotStored: the save goes on.
-    bills::savestamp::LostState settleLostSave();
+    // window shows that bill and says so (Saved), with what was typed since
+    // kept as an edit of it (NotSaved); not known: said, nothing saved
+    // (NotSaved); not stored: the save goes on (SaveOn).
+    enum class Settled { SaveOn, Saved, NotSaved };
+    Settled settleLostSave();
     void LoadBill();
     void afterSaveLookups();
     // "此客户欠款" / "此供方欠款": the current balance of the partner in the
@@ -146,8 +153,10 @@ private:
     bool m_inLookup = false;
     QString m_lookedUpPartner; // the partner name the panels and lists were last filled for
     QString m_stamp;           // the save stamp of the stored bill on screen (FinanceStore's Save)
+    Values m_clean;            // the boxes as last started, opened or saved (isDirty)
     // A save of this window whose answer was lost, looked up before the next save.
     std::optional<bills::savestamp::LostSave> m_lostSave;
+    Values m_lostSent; // what that save sent
 };
 
 } // namespace finance

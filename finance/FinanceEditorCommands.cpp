@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "SysParas.h"
+#include "UnsavedWork.h"
 #include "grid/StringGrid.h"
 #include "uniBillPrintSelect.h"
 
@@ -35,6 +36,8 @@ void FinanceEditor::spnewbillClick()
 {
     if (!permitted(right::Edit))
         return;
+    if (!unsaved::MayDiscard(this, isDirty(), QStringLiteral("新增一张") + m_kind.billName()))
+        return;
     m_lostSave.reset();
     l_InterID = QStringLiteral("0");
     edBillNo->setText(GetNewBillNo(m_kind.billKind, QString()));
@@ -58,6 +61,7 @@ void FinanceEditor::spnewbillClick()
     eddate->setDate(QDate::currentDate());
     edzhidan->setEditText(SysParas.UserName);
     fillPickLists(false);
+    markClean();
     if (m_kind.partner != Partner::None)
         edcs->setFocus();
 }
@@ -68,6 +72,8 @@ void FinanceEditor::spsavebillClick()
         return;
     if (!SaveBill())
         return;
+    // The bill on screen is the one stored, with what the lookups fill in.
+    const auto clean = qScopeGuard([this] { markClean(); });
     sbsearchClick();
     afterSaveLookups();
 }
@@ -78,15 +84,17 @@ bool FinanceEditor::SaveBill()
     if (m_kind.partner != Partner::None && edcs->currentText().trimmed() != m_lookedUpPartner)
         edcsExit();
     switch (settleLostSave()) {
-    case bills::savestamp::LostState::Stored:
+    case Settled::Saved:
         return true;
-    case bills::savestamp::LostState::NotKnown:
+    case Settled::NotSaved:
         return false;
-    case bills::savestamp::LostState::NotStored:
+    case Settled::SaveOn:
         break;
     }
     const SaveResult r = Save(m_kind, l_InterID.toLongLong(), values(), m_stamp);
     m_lostSave = r.lost;
+    if (r.lost)
+        m_lostSent = values();
     if (!r.saved) {
         if (r.failed)
             MsgBox::warning(this, r.refusal);
@@ -105,27 +113,36 @@ bool FinanceEditor::SaveBill()
     return true;
 }
 
-bills::savestamp::LostState FinanceEditor::settleLostSave()
+FinanceEditor::Settled FinanceEditor::settleLostSave()
 {
     using bills::savestamp::LostState;
     if (!m_lostSave)
-        return LostState::NotStored;
+        return Settled::SaveOn;
     const LostState found = LookUpLostSave(m_kind, *m_lostSave);
     if (found == LostState::NotKnown) {
         MsgBox::warning(this, bills::savestamp::lostUnknownText(QStringLiteral("这张单据")));
-        return found;
+        return Settled::NotSaved;
     }
     const bills::savestamp::LostSave lost = *m_lostSave;
     m_lostSave.reset();
-    if (found == LostState::Stored) {
-        // The window shows the stored bill as after that save.
-        l_InterID = QString::number(lost.id);
-        LoadBill();
-        edBillNo->setText(lost.billNo);
-        setTitle(false);
-        MsgBox::information(this, bills::savestamp::lostFoundText(QStringLiteral("这张单据"), lost.billNo));
+    if (found == LostState::NotStored)
+        return Settled::SaveOn;
+    // The window shows the stored bill as after that save; what was typed
+    // since stays in the boxes as an edit of it, for the next save.
+    const Values typed = values();
+    l_InterID = QString::number(lost.id);
+    LoadBill();
+    edBillNo->setText(lost.billNo);
+    setTitle(false);
+    markClean();
+    const QString what = QStringLiteral("这张单据");
+    if (typed == m_lostSent) {
+        MsgBox::information(this, bills::savestamp::lostFoundText(what, lost.billNo));
+        return Settled::Saved;
     }
-    return found;
+    setValues(typed);
+    MsgBox::information(this, bills::savestamp::lostFoundKeptText(what, lost.billNo));
+    return Settled::NotSaved;
 }
 
 void FinanceEditor::runState(bills::StateCommand command)

@@ -5,6 +5,7 @@
 #include "MsgBox.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,42 @@ namespace {
 
 bool g_reporting = false;
 int g_caught = 0;
+// Key, mouse and focus events being delivered (nested ones counted), and
+// whether a fault box waits for the end of such an event.
+int g_inputDepth = 0;
+bool g_boxWaits = false;
+
+bool isInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void showBox(QWidget* parent, const QString& text, const QString& details)
+{
+    if (g_reporting)
+        return;
+    g_reporting = true;
+    MsgBox::error(parent, text, details);
+    g_reporting = false;
+}
 
 FaultWordsFunction g_words = nullptr;
 
@@ -35,11 +72,23 @@ void ReportFault(QWidget* parent, const QString& text, const QString& details)
         qWarning("%s", qPrintable(text));
     else
         qWarning("%s\n%s", qPrintable(text), qPrintable(details));
-    if (g_reporting)
+    if (g_inputDepth == 0) {
+        showBox(parent, text, details);
         return;
-    g_reporting = true;
-    MsgBox::error(parent, text, details);
-    g_reporting = false;
+    }
+    // Inside a key, mouse or focus event (a cell committed on Tab or on the
+    // focus leaving it) a modal box would run the event loop from the middle
+    // of the event and could delete the widget it is still delivered to: the
+    // box follows once the event is over, one for all its faults.
+    if (g_boxWaits || g_reporting)
+        return;
+    g_boxWaits = true;
+    const QPointer<QWidget> owner(parent);
+    const bool hadOwner = parent != nullptr;
+    QTimer::singleShot(0, qApp, [owner, hadOwner, text, details] {
+        g_boxWaits = false;
+        showBox(hadOwner && !owner ? QApplication::activeWindow() : owner.data(), text, details);
+    });
 }
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -57,6 +106,15 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     QString text = UnexpectedFaultText();
     QString details;
+    // Input reaches the GUI thread only: the count is never touched by
+    // the events of the reading threads.
+    const bool input = isInput(event->type());
+    if (input)
+        ++g_inputDepth;
+    const auto delivered = qScopeGuard([input] {
+        if (input)
+            --g_inputDepth;
+    });
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

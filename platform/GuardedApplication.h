@@ -15,7 +15,10 @@ class QWidget;
 // open, a further fault is only written to stderr (a timer that fails every
 // few seconds must not bury the user in boxes).
 // `details` (the engine's or system's own text) goes behind the box's
-// details button and to stderr with the text.
+// details button and to stderr with the text. Reached inside a key, mouse
+// or focus event (under GuardedApplication), the box is shown once that
+// event is over, one box for all the faults of the event: every handler's
+// failure, a cell's commit included, keeps the event it happens in whole.
 void ReportFault(QWidget* parent, const QString& text, const QString& details = QString());
 
 // The one sentence for a fault nobody foresaw (the exception's own words go

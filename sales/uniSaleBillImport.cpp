@@ -20,6 +20,8 @@ void TfrmSaleBill::spImportClick()
         // The question above was the one about dropping the edits.
         setDirty(false);
         spnewbillClick();
+    } else if (!mayDiscard(QStringLiteral("从订单引入"))) {
+        return; // the lines typed into a new note would be replaced
     }
     // Ends a cell edit in progress.
     if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))

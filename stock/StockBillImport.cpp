@@ -20,6 +20,8 @@ void StockBillEditor::spImportClick()
             return;
         setDirty(false);
         spnewbillClick();
+    } else if (!mayDiscard(QStringLiteral("从送货单引入"))) {
+        return; // the lines typed into a new bill would be replaced
     }
     // Ends a cell edit in progress.
     const QString focus = kind().typeId == MaterialStockOut ? QStringLiteral("edzbbillno") : QStringLiteral("edmemo");

@@ -165,10 +165,10 @@ QString foreignLogStuckText(const QString& log)
         .arg(QDir::toNativeSeparators(log));
 }
 
-QString newestBackup(const QString& folder)
+QString backupFolder()
 {
-    QString where = folder.trimmed();
-    if (where.isEmpty() && backupFolderSource())
+    QString where;
+    if (backupFolderSource())
         where = backupFolderSource()().trimmed();
     if (const QSqlDatabase db = sql::programConnection(); where.isEmpty() && db.isOpen()) {
         // Before the parameters are loaded (at the login). Read bare: the
@@ -181,7 +181,13 @@ QString newestBackup(const QString& folder)
     }
     if (where.isEmpty())
         where = AppHome::file(QStringLiteral("backup"));
-    const QDir dir(where);
+    return where;
+}
+
+QString newestBackup(const QString& folder)
+{
+    const QString given = folder.trimmed();
+    const QDir dir(given.isEmpty() ? backupFolder() : given);
     static const QRegularExpression name(QStringLiteral("^\\d{14}\\.mlo$"));
     const QStringList files = dir.entryList({QStringLiteral("*.mlo")}, QDir::Files, QDir::Name);
     for (auto it = files.crbegin(); it != files.crend(); ++it) {

@@ -53,6 +53,9 @@ QString foreignLogStuckText(const QString& log);
 // know (setBackupFolderSource), else read from the open database, else the
 // home's own backup/ folder.
 QString newestBackup(const QString& folder = QString());
+// The folder newestBackup() looks in when given none: where a restore's
+// file question opens.
+QString backupFolder();
 // Where the automatic backups are as the settings know it (the system
 // parameter "退出时自动备份数据库", else the folder setting.ini remembers of
 // it, for the day the database cannot be read); empty when they know none.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,10 +16,16 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <thread>
 #include <vector>
 
 namespace sql {
@@ -169,14 +176,78 @@ bool endLostSession(const QSqlDatabase& db, const PgSession& lost)
         run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE ") + that
             + QStringLiteral(" AND usename = current_user"));
         // A process that is committing finishes that first; a few seconds at most.
-        for (int i = 0; i < 100; ++i) {
-            if (!run(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE ") + that))
-                return true;
-            QThread::msleep(50);
-        }
+        return waitUntil([&] { return !run(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE ") + that); }, 50,
+                         100);
     } catch (const DbError&) {
     }
     return false;
+}
+
+namespace {
+
+Waiter g_waiter = nullptr;
+std::atomic<int> g_commitBound{-1};
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& done, int stepMs, int steps)
+{
+    if (g_waiter)
+        return g_waiter(done, stepMs, steps);
+    for (int i = 0; i < steps; ++i) {
+        if (done())
+            return true;
+        QThread::msleep(stepMs);
+    }
+    return done();
+}
+
+void setWaiter(Waiter waiter)
+{
+    g_waiter = waiter;
+}
+
+void setCommitAnswerBound(int ms)
+{
+    g_commitBound = ms;
+}
+
+struct PgAnswerBound::Watch {
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    std::thread thread;
+};
+
+PgAnswerBound::PgAnswerBound(const QSqlDatabase& db)
+{
+    PGconn* conn = pgHandle(db);
+    const int fd = conn ? PQsocket(conn) : -1;
+    if (fd < 0)
+        return;
+    const int bound = g_commitBound >= 0 ? g_commitBound.load() : kCommitAnswerMs;
+    m_watch = std::make_unique<Watch>();
+    Watch* w = m_watch.get();
+    // The socket is shut under the lock the end of the wait takes: once the
+    // statement has returned, it never is, and the connection (with its
+    // socket) outlives the watch.
+    w->thread = std::thread([w, fd, bound] {
+        std::unique_lock<std::mutex> lock(w->m);
+        if (!w->cv.wait_for(lock, std::chrono::milliseconds(bound), [w] { return w->answered; }))
+            ::shutdown(fd, SHUT_RDWR);
+    });
+}
+
+PgAnswerBound::~PgAnswerBound()
+{
+    if (!m_watch)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_watch->m);
+        m_watch->answered = true;
+    }
+    m_watch->cv.notify_one();
+    m_watch->thread.join();
 }
 
 QString pgPasswordFile()
@@ -187,12 +258,112 @@ QString pgPasswordFile()
     return QDir::homePath() + QStringLiteral("/.pgpass");
 }
 
-bool pgPasswordFileTooOpen()
+PasswordFile pgPasswordFileState()
 {
     struct stat st {};
-    return ::stat(QFile::encodeName(pgPasswordFile()).constData(), &st) == 0 && S_ISREG(st.st_mode)
-           && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    if (::stat(QFile::encodeName(pgPasswordFile()).constData(), &st) != 0)
+        return PasswordFile::Missing;
+    if (!S_ISREG(st.st_mode))
+        return PasswordFile::NotAFile;
+    return (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 ? PasswordFile::TooOpen : PasswordFile::Usable;
 }
+
+bool pgPasswordFileUnusable()
+{
+    const PasswordFile state = pgPasswordFileState();
+    return state == PasswordFile::NotAFile || state == PasswordFile::TooOpen;
+}
+
+QStringList pgSilentPeerOptions()
+{
+    return {QStringLiteral("keepalives=1"),
+            QStringLiteral("keepalives_idle=%1").arg(kKeepaliveIdleS),
+            QStringLiteral("keepalives_interval=%1").arg(kKeepaliveIntervalS),
+            QStringLiteral("keepalives_count=%1").arg(kKeepaliveCount),
+            QStringLiteral("tcp_user_timeout=%1").arg(kTcpUserTimeoutMs)};
+}
+
+namespace {
+
+// How long the probe waits for each step of its connection.
+constexpr int kProbeWaitMs = 10000;
+
+// libpq's notices (the server's, and its own about the connection) are
+// not the terminal's: the refusal says in our words what went wrong.
+void quietNotice(void*, const char*) {}
+
+// The SQLSTATE of the last refusal in a connection's message, written into
+// it by the verbose form ("FATAL:  3D000: database …"); every code holds a
+// digit, a severity ("FATAL") none.
+QString sqlStateOf(const QString& message)
+{
+    static const QRegularExpression code(QStringLiteral(":\\s+(?=[0-9A-Z]{0,4}[0-9])([0-9A-Z]{5}):\\s"));
+    QString state;
+    for (auto it = code.globalMatch(message); it.hasNext();)
+        state = it.next().captured(1);
+    return state;
+}
+
+// Connects with `keys` and `values` as libpq's own connect would, only with
+// its messages in the verbose form, which names the SQLSTATE; the
+// connection ends with the call. Empty when it connected.
+QString refusalState(const char* const* keys, const char* const* values, bool* needsPassword, bool* usedPassword)
+{
+    PGconn* conn = PQconnectStartParams(keys, values, 0);
+    if (!conn)
+        return QString();
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PQsetNoticeProcessor(conn, quietNotice, nullptr);
+    for (PostgresPollingStatusType poll = PGRES_POLLING_WRITING;
+         poll != PGRES_POLLING_OK && poll != PGRES_POLLING_FAILED;) {
+        pollfd pfd{PQsocket(conn), short(poll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (pfd.fd < 0 || ::poll(&pfd, 1, kProbeWaitMs) <= 0)
+            break;
+        poll = PQconnectPoll(conn);
+    }
+    QString state;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        state = sqlStateOf(QString::fromUtf8(PQerrorMessage(conn)));
+        if (state.isEmpty())
+            state = QStringLiteral("?");
+    }
+    *needsPassword = PQconnectionNeedsPassword(conn);
+    *usedPassword = PQconnectionUsedPassword(conn);
+    PQfinish(conn);
+    return state;
+}
+
+QString passwordFileProblem(const QString& file)
+{
+    switch (pgPasswordFileState()) {
+    case PasswordFile::NotAFile:
+        return QStringLiteral("PostgreSQL 的密码文件 %1 不是普通文件（例如是一个文件夹），PostgreSQL 不能使用它。"
+                              "请把它换成写有数据库密码、只有本用户可以读写（权限 600）的文件后再试。")
+            .arg(file);
+    case PasswordFile::TooOpen:
+        return QStringLiteral("PostgreSQL 的密码文件 %1 本机的其他用户也能读取，PostgreSQL 不使用这样的密码文件。"
+                              "请把它改为只有本用户可以读写（权限 600）后再试。")
+            .arg(file);
+    case PasswordFile::Missing:
+        return QStringLiteral("找不到 PostgreSQL 的密码文件 %1。请在这个文件中写入数据库的密码"
+                              "（权限 600）后再试。")
+            .arg(file);
+    case PasswordFile::Usable:
+        break;
+    }
+    return QStringLiteral("PostgreSQL 的密码文件 %1 中没有这个数据库的密码。请写入后再试。").arg(file);
+}
+
+QString settingOf(const QList<QPair<QString, QString>>& settings, const QString& key)
+{
+    for (const auto& [k, v] : settings) {
+        if (k == key)
+            return v;
+    }
+    return QString();
+}
+
+} // namespace
 
 QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings)
 {
@@ -213,28 +384,28 @@ QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings)
     const QString file = QDir::toNativeSeparators(pgPasswordFile());
     if (PQpingParams(k.data(), v.data(), 0) == PQPING_NO_RESPONSE)
         return QStringLiteral("数据库服务器没有响应。请检查网络和数据库地址，以及数据库服务器是否在运行。");
-    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
-    if (!conn)
+    bool needsPassword = false;
+    bool usedPassword = false;
+    const QString state = refusalState(k.data(), v.data(), &needsPassword, &usedPassword);
+    if (state.isEmpty())
         return QString();
-    QString why;
-    if (PQstatus(conn) != CONNECTION_OK) {
-        if (PQconnectionNeedsPassword(conn)) {
-            if (pgPasswordFileTooOpen())
-                why = QStringLiteral("PostgreSQL 的密码文件 %1 本机的其他用户也能读取，PostgreSQL 不使用这样的密码文件。"
-                                     "请把它改为只有本用户可以读写（权限 600）后再试。")
-                          .arg(file);
-            else if (!QFileInfo::exists(pgPasswordFile()))
-                why = QStringLiteral("找不到 PostgreSQL 的密码文件 %1。请在这个文件中写入数据库的密码"
-                                     "（权限 600）后再试。")
-                          .arg(file);
-            else
-                why = QStringLiteral("PostgreSQL 的密码文件 %1 中没有这个数据库的密码。请写入后再试。").arg(file);
-        } else if (PQconnectionUsedPassword(conn)) {
-            why = QStringLiteral("密码不正确。请检查 PostgreSQL 的密码文件 %1 中这个数据库的密码。").arg(file);
-        }
-    }
-    PQfinish(conn);
-    return why;
+    // The server's own code says why; a password is wrong only when it says so.
+    if (state == QLatin1String("28P01"))
+        return usedPassword
+                   ? QStringLiteral("密码不正确。请检查 PostgreSQL 的密码文件 %1 中这个数据库的密码。").arg(file)
+                   : passwordFileProblem(file);
+    if (state == QLatin1String("3D000"))
+        return QStringLiteral("数据库服务器上没有名为“%1”的数据库。请检查设置的数据库地址。")
+            .arg(settingOf(settings, QStringLiteral("dbname")));
+    if (state == QLatin1String("28000"))
+        return QStringLiteral("数据库服务器不允许用户“%1”登录（这个用户不存在、没有登录权限，或服务器不接受从本机连接）。"
+                              "请数据库管理员检查这个用户。")
+            .arg(settingOf(settings, QStringLiteral("user")));
+    if (state == QLatin1String("53300"))
+        return QStringLiteral("数据库服务器的连接数已满，暂时不能再连接。请稍后再试；经常如此时，请数据库管理员调高服务器的连接上限。");
+    if (needsPassword)
+        return passwordFileProblem(file);
+    return QString();
 }
 
 } // namespace sql

@@ -7,6 +7,10 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace sql {
 
@@ -41,7 +45,7 @@ void forgetPgSession(const QSqlDatabase& db);
 
 // Ends the lost session `lost` of the program's own user when it is still
 // there, as that very session (number and start), and waits until it is
-// gone: from then on what it did is final. Another session, one that has
+// gone (sql::waitUntil, a few seconds at most): from then on what it did is final. Another session, one that has
 // the number since a restart included, is left alone. True once the lost
 // session is gone (a server restarted since counts); false when that cannot
 // be seen. `db` is a live connection to the same server.
@@ -49,19 +53,71 @@ bool endLostSession(const QSqlDatabase& db, const PgSession& lost);
 
 // Where libpq looks for passwords: PGPASSFILE, else ~/.pgpass.
 QString pgPasswordFile();
-// The password file exists and other users may read it: libpq would pass it
-// over with a warning on the terminal. The program then names another,
-// missing file to libpq (`passfile` among the connection's options), so
-// nothing is printed and the refusal says what is wrong.
-bool pgPasswordFileTooOpen();
+enum class PasswordFile { Missing, NotAFile, TooOpen, Usable };
+PasswordFile pgPasswordFileState();
+// The password file exists and libpq would pass it over with a warning on
+// the terminal: it is not a plain file (a folder), or other users may read
+// it. The program then names another, missing file to libpq (`passfile`
+// among the connection's options), so nothing is printed and the refusal
+// says what is wrong.
+bool pgPasswordFileUnusable();
+
+// The bound on a silent peer that every connection carries (libpq's
+// connection options): the system's probes of an idle link start after
+// kKeepaliveIdleS seconds and give up after kKeepaliveCount unanswered ones,
+// kKeepaliveIntervalS apart; data sent and not acknowledged for
+// kTcpUserTimeoutMs ends the connection. A server that cannot be reached
+// any more is then a lost connection within seconds, not hours.
+constexpr int kKeepaliveIdleS = 5;
+constexpr int kKeepaliveIntervalS = 2;
+constexpr int kKeepaliveCount = 3;
+constexpr int kTcpUserTimeoutMs = 15000;
+QStringList pgSilentPeerOptions();
+// A connection not made within this many seconds is given up (libpq's
+// connect_timeout), unless the address sets its own.
+constexpr int kConnectTimeoutS = 10;
 
 // Why a connection to the server with these settings (libpq's keywords and
 // values: host, port, dbname, user and the address's options) cannot be
-// made, asked of the server afresh: it does not answer; it wants a password
-// and the password file is missing, has no entry for this database, or is
-// readable by others; or the password in the file is wrong. Our sentence,
-// or "" when none of these is the cause.
+// made, asked of the server afresh and told by the server's own code
+// (SQLSTATE): it does not answer; the database does not exist (3D000); the
+// user may not log in (28000); it has no connection left (53300); the
+// password is wrong (28P01, and only then); it wants a password and the
+// password file is missing, not a plain file, readable by others or
+// without an entry for this database. Our sentence, or "" when none of
+// these is the cause. libpq's notices are kept off the terminal.
 QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
+
+// The answer to a COMMIT awaited at most this long: a server that falls
+// silent while the link stays up (its process stopped, a proxy hung) is
+// never noticed by the system's probes, which the far machine answers.
+constexpr int kCommitAnswerMs = 15000;
+
+// While one lives on the thread that runs a statement on `db`, the
+// statement's answer is awaited at most kCommitAnswerMs (or what a test set,
+// setCommitAnswerBound): past it the connection's socket is
+// shut under libpq, as a dropped link would be, and the statement fails as
+// on a lost connection. Nothing on SQLite or a closed connection.
+class PgAnswerBound {
+public:
+    explicit PgAnswerBound(const QSqlDatabase& db);
+    ~PgAnswerBound();
+    PgAnswerBound(const PgAnswerBound&) = delete;
+    PgAnswerBound& operator=(const PgAnswerBound&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
+};
+void setCommitAnswerBound(int ms); // negative: kCommitAnswerMs again
+
+// Polls `done` every `stepMs` until it says true or `steps` polls have run;
+// true when it said so. The window layer sets what the program's thread
+// does meanwhile (setWaiter: the busy pointer shows and the windows paint);
+// without it, it sleeps.
+bool waitUntil(const std::function<bool()>& done, int stepMs, int steps);
+using Waiter = bool (*)(const std::function<bool()>& done, int stepMs, int steps);
+void setWaiter(Waiter waiter);
 
 // Whether the session `lost` of a lost connection has ended (ended here when
 // it still waits for its client), so that what it did is final and can be

@@ -1,10 +1,13 @@
 #include "PrivateFiles.h"
 
+#include "AppHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace privatefiles {
 
@@ -17,6 +20,31 @@ bool othersHaveAccess(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}
+
+// A folder of the user's own, open to others, made the owner's alone. A
+// folder of another owner, or one shared by design (sticky, as /tmp), is
+// not ours to close.
+bool tightenFolder(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & S_ISVTX) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return false;
+    return ::chmod(name.constData(), S_IRWXU) == 0;
+}
+
+// The application home, its data/ folder, and the folders from the home
+// down to the database's own when the database lies inside the home.
+void tightenFoldersOf(const QString& path)
+{
+    const QString home = QDir::cleanPath(AppHome::path());
+    tightenFolder(home);
+    tightenFolder(AppHome::file(QStringLiteral("data")));
+    for (QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+         folder.startsWith(home + QLatin1Char('/')); folder = QFileInfo(folder).absolutePath())
+        tightenFolder(folder);
 }
 
 } // namespace
@@ -53,6 +81,8 @@ bool tightenDatabase(const QString& path)
         if (othersHaveAccess(file) && QFile::setPermissions(file, kOwnerFile))
             tightened = true;
     }
+    if (tightened)
+        tightenFoldersOf(path);
     return tightened;
 }
 

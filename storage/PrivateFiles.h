@@ -16,7 +16,10 @@ bool makeFolder(const QString& folder);
 bool restrict(const QString& path);
 
 // Takes away every other user's access to the SQLite file at `path` and the
-// log files beside it. True when it took some away.
+// log files beside it. True when it took some away; then the application
+// home, its data/ folder and the folders down to the file's, when the file
+// lies inside the home, are made the owner's alone as well (0700; a folder
+// of another owner or a sticky one, as /tmp, stays as it is).
 bool tightenDatabase(const QString& path);
 
 } // namespace privatefiles

@@ -118,13 +118,19 @@ PgSettings pgSettings(const QUrl& url)
             s.named.append(item);
         }
     }
-    // A password file others can read is not handed to libpq, which would
-    // pass it over with a warning on the terminal; the refusal says what is
-    // wrong with it.
-    if (sql::pgPasswordFileTooOpen()) {
+    // A password file that is no plain file or that others can read is not
+    // handed to libpq, which would pass it over with a warning on the
+    // terminal; the refusal says what is wrong with it.
+    if (sql::pgPasswordFileUnusable()) {
         const QString none = QDir::tempPath() + QStringLiteral("/merlo-no-password-file");
         s.options << QStringLiteral("passfile=") + none;
         s.named.append({QStringLiteral("passfile"), none});
+    }
+    // A server gone silent ends the connection, or its making, within seconds.
+    s.options << sql::pgSilentPeerOptions();
+    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("connect_timeout"))) {
+        s.options << QStringLiteral("connect_timeout=%1").arg(sql::kConnectTimeoutS);
+        s.named.append({QStringLiteral("connect_timeout"), QString::number(sql::kConnectTimeoutS)});
     }
     return s;
 }

@@ -2,11 +2,15 @@
 
 #include "DbFaults.h"
 #include "LateCheck.h"
+#include "PgConnection.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -31,6 +35,31 @@ void noticeReadOnly(const QString& text, const QString& details)
         if (dbfault::takeUntoldReadOnly())
             ReportFault(QApplication::activeWindow(), text, details);
     });
+}
+
+// A wait of the data layer on the program's thread (the end of a lost
+// server session): the busy pointer shows and the windows paint meanwhile;
+// what the clerk types or clicks waits until it is over.
+bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
+{
+    const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        for (int i = 0; i < steps && !done(); ++i)
+            QThread::msleep(stepMs);
+        return done();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    for (int i = 0; i < steps; ++i) {
+        if (done())
+            return true;
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, stepMs);
+        if (const qint64 left = stepMs - step.elapsed(); left > 0)
+            QThread::msleep(quint64(left));
+    }
+    return done();
 }
 
 // A write that waits for the check of the database file: the busy pointer,
@@ -75,6 +104,7 @@ void checkWaitEnds()
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
+    sql::setWaiter(waitPainting);
     dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);

@@ -27,7 +27,8 @@ FaultWords DescribeFault(const DbError& e);
 // user already) or anything else.
 FaultWords DescribeFault(std::exception_ptr fault);
 
-// Shows a failure that stopped an action (ReportFault: boxes never pile up).
+// Shows a failure that stopped an action (ReportFault: boxes never pile up,
+// and one reached inside a key, mouse or focus event follows that event).
 void ShowFault(QWidget* parent, const FaultWords& words);
 
 // Runs `handler`; false when it failed (already reported to the user).

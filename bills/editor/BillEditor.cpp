@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "Sql.h"
 #include "SysParas.h"
+#include "UnsavedWork.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -523,9 +524,7 @@ void BillEditor::spnewbillClick()
 {
     if (!allowed(action::Edit))
         return;
-    if (b_IfEdit && isDirty() && m_kind->asksBeforeDiscard
-        && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
-                                       + m_kind->displayNameText() + QStringLiteral("吗？")))
+    if (!mayDiscard(QStringLiteral("新增一张") + m_kind->displayNameText()))
         return;
     m_lostSave.reset();
     l_InterID = 0;
@@ -617,10 +616,19 @@ bool BillEditor::isDirty() const
     return m_dirty || advgrid->editorHoldsTyping();
 }
 
+bool BillEditor::mayDiscard(const QString& instead)
+{
+    return unsaved::MayDiscard(this, b_IfEdit && isDirty(), instead);
+}
+
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    if (b_IfEdit && isDirty() && m_kind->asksBeforeDiscard
-        && !MsgBox::question(this, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？"))) {
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    const bool mayClose = m_lostSave && b_IfEdit && isDirty()
+                              ? MsgBox::question(this, savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
+                              : mayDiscard(unsaved::CloseWindow);
+    if (!mayClose) {
         e->ignore();
         return;
     }

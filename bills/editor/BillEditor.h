@@ -191,6 +191,9 @@ protected:
     QWidget* bottomPanel() const { return m_bottom; }
     ProductLookup& products() { return *m_products; }
     void setDirty(bool on) { m_dirty = on; }
+    // The question before unsaved edits are given up for `instead` ("关闭窗口",
+    // "新增一张送货单"), asked only while there are some: true to go on.
+    bool mayDiscard(const QString& instead);
     // Puts a stored or saved bill on screen: header, labels, lines, totals.
     void showDocument(const BillDocument& d);
     // The permission test of a command, with the refusal box; true: allowed.
@@ -222,8 +225,12 @@ private:
     bool quotedLinesRefused();
     void printBill(bool preview);
     // Before a save: a lost save of this window is looked up; stored, the
-    // window shows that bill as saved and says so. True: the save goes on.
+    // window shows that bill as saved and says so, with what was typed since
+    // kept as an edit of it. True: the save goes on.
     bool settleLostSave();
+    // The stored bill on screen takes `typed` as an edit; false when it may
+    // not be edited.
+    bool keepTypingOverStored(BillDocument typed);
 
     const BillKind* m_kind;
     std::unique_ptr<ProductLookup> m_products;
@@ -242,6 +249,7 @@ private:
     // A save of this window whose answer was lost; looked up before the
     // next save (settleLostSave).
     std::optional<savestamp::LostSave> m_lostSave;
+    BillDocument m_lostSent; // what that save sent, as on screen then
 };
 
 } // namespace bills

@@ -125,6 +125,8 @@ void BillEditor::spsavebillClick()
     const SaveOutcome r = BillStore::saveBill(*m_kind, doc, gridColumns(*advgrid), m_store->options());
     if (!r.saved) {
         m_lostSave = r.lost;
+        if (r.lost)
+            m_lostSent = documentFromWindow();
         if (r.refusal.warning)
             MsgBox::warning(this, r.refusal.text);
         else
@@ -160,10 +162,12 @@ bool BillEditor::settleLostSave()
     case savestamp::LostState::Stored:
         break;
     }
-    // The bill was stored: the window shows it as after that save, and what
-    // is typed on screen is that bill, so nothing is saved again.
+    // The bill was stored: the window shows it as after that save. What was
+    // typed since stays on screen as an edit of it, for the next save.
     const savestamp::LostSave lost = *m_lostSave;
     m_lostSave.reset();
+    const BillDocument typed = documentFromWindow();
+    const bool typedSince = !SameTyping(typed, m_lostSent);
     l_InterID = lost.id;
     LoadBill();
     if (l_InterID == 0)
@@ -171,8 +175,32 @@ bool BillEditor::settleLostSave()
     b_IfFirstSave = lost.firstSave;
     m_dirty = false;
     SetEditMode(1);
-    MsgBox::information(this, savestamp::lostFoundText(QStringLiteral("这张单据"), ptitle->value(fld::FBILLNO)));
+    const QString number = ptitle->value(fld::FBILLNO);
+    const QString what = QStringLiteral("这张单据");
+    if (!typedSince)
+        MsgBox::information(this, savestamp::lostFoundText(what, number));
+    else if (keepTypingOverStored(typed))
+        MsgBox::information(this, savestamp::lostFoundKeptText(what, number));
+    else
+        MsgBox::information(this, savestamp::lostFoundDroppedText(what, number));
     return false;
+}
+
+bool BillEditor::keepTypingOverStored(BillDocument typed)
+{
+    const BillDocument stored = documentFromWindow();
+    SetEditMode(0);
+    if (!b_IfEdit)
+        return false;
+    typed.interId = stored.interId;
+    typed.billNo = stored.billNo;
+    typed.status = stored.status;
+    typed.stamp = stored.stamp;
+    for (const char* column : {"fzhidantime", "fdayintime"})
+        typed.setHeader(QLatin1String(column), stored.header(QLatin1String(column)));
+    showDocument(typed);
+    m_dirty = true;
+    return true;
 }
 
 void BillEditor::runStateCommand(StateCommand command)

@@ -6,7 +6,9 @@
 // and a click on each of its buttons. The program lives and the bill is what
 // the answer says. Beside the table, a seeded walk of random steps over every
 // editor (MERLO_KEYS_SEED replays one, MERLO_KEYS_STEPS makes it longer;
-// bench/commandkeys-walk runs it with other seeds).
+// bench/commandkeys-walk runs it with other seeds). Typed work is given up
+// only after one question, whatever gives it up: a new bill, "引入", each way
+// of closing the window and closing the program.
 
 #include "BillEditor.h"
 #include "BillFields.h"
@@ -29,47 +31,33 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStyleOptionComplex>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
-#include "MainLogin.h"
+#include "EditorWindowsKit.h"
 #include "ModalDialogs.h"
 
+#include <algorithm>
 #include <memory>
 
+// Inside the kit's namespace: its names without a using-directive, which
+// would reach the files batched after this one.
+namespace editorkit {
 namespace {
 
-namespace fld = bills::fld;
-using bills::BillEditor;
-using bills::BillGrid;
-using finance::FinanceEditor;
-
-const QString kCode = QStringLiteral("S0101");
-const QString kBarcode = QStringLiteral("6900000000017");
-const QString kNewBillQuestion = QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张");
+const QString kDiscardQuestion = QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并");
+const QString kNewBillQuestion = kDiscardQuestion + QStringLiteral("新增一张");
+const QString kCloseQuestion = kDiscardQuestion + QStringLiteral("关闭窗口吗？");
+const QString kExitQuestion = QStringLiteral("确实要退出【禾岚电线行业管理系统】吗？");
 const QString kPrintUnsaved = QStringLiteral("单据保存后才能进行打印操作，请先保存单据!");
-
-// The editors the main window opens: its page and button.
-struct Opener {
-    const char* name;
-    int page;
-    const char* button;
-    bool lines; // a line-grid bill; else a finance bill
-};
-const Opener kEditors[] = {
-    {"送货单", 1, "x1", true},    {"销售订单", 1, "x3", true},  {"销售退货", 1, "x2", true},
-    {"产品进仓", 2, "cpc1", true}, {"产品出仓", 2, "cpc2", true}, {"材料进库", 2, "cpc5", true},
-    {"材料出库", 2, "cpc6", true}, {"采购进库", 4, "c3", true},   {"采购退货", 4, "c4", true},
-    {"支出单", 3, "f2", false},    {"收入单", 3, "f1", false},    {"销售收款", 3, "f3", false},
-    {"采购付款", 3, "f5", false},
-};
-constexpr int kEditorCount = int(std::size(kEditors));
 
 enum class Place { TextCell, NumberCell, DropDownCell, BarcodeBox, HeaderBox };
 const QList<Place> kLinePlaces{Place::TextCell, Place::NumberCell, Place::DropDownCell, Place::BarcodeBox,
@@ -100,163 +88,23 @@ struct Key {
     int key;
     char text; // the character the key types, 0 none
 };
-const Key kKeys[] = {{"F2", Qt::Key_F2, 0},         {"F3", Qt::Key_F3, 0},          {"F7", Qt::Key_F7, 0},
-                     {"F8", Qt::Key_F8, 0},         {"F9", Qt::Key_F9, 0},          {"{", Qt::Key_BraceLeft, '{'},
+const Key kKeys[] = {{"F2", Qt::Key_F2, 0},         {"F3", Qt::Key_F3, 0},         {"F7", Qt::Key_F7, 0},
+                     {"F8", Qt::Key_F8, 0},         {"F9", Qt::Key_F9, 0},         {"{", Qt::Key_BraceLeft, '{'},
                      {"Return", Qt::Key_Return, 0}, {"Delete", Qt::Key_Delete, 0}, {"Esc", Qt::Key_Escape, 0}};
 constexpr int kKeyCount = int(std::size(kKeys));
 
-// How a clerk answers a box: Enter, Esc, or a click on 是 (OK where the box
-// has only that) or on 否 (OK likewise).
-enum class Answer { Enter, Esc, ClickYes, ClickNo };
-const Answer kAnswers[] = {Answer::Enter, Answer::Esc, Answer::ClickYes, Answer::ClickNo};
-const char* answerName(Answer a)
-{
-    switch (a) {
-    case Answer::Enter:
-        return "Enter";
-    case Answer::Esc:
-        return "Esc";
-    case Answer::ClickYes:
-        return "click 是";
-    case Answer::ClickNo:
-        return "click 否";
-    }
-    return "";
-}
-
-// Answers every box that comes up while it lives, the one way given; any
-// other modal window (the print chooser of a saved bill) is closed by Esc.
-class Answerer : public QObject {
-public:
-    explicit Answerer(Answer way) : m_way(way)
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
-        m_timer.start();
-    }
-    QStringList texts;     // the boxes' texts, in order
-    QStringList questions; // the texts of those with 是 and 否
-    QStringList dialogs;   // other modal windows, by class
-    bool yesClicked = false;
-
-private:
-    void look()
-    {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || m == m_last || !m->isVisible())
-            return;
-        m_last = m;
-        if (auto* box = qobject_cast<QMessageBox*>(m)) {
-            texts << box->text();
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            QAbstractButton* no = box->button(QMessageBox::No);
-            if (yes && no)
-                questions << box->text();
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            switch (m_way) {
-            case Answer::Enter:
-                QTest::keyClick(box, Qt::Key_Return);
-                break;
-            case Answer::Esc:
-                QTest::keyClick(box, Qt::Key_Escape);
-                break;
-            case Answer::ClickYes:
-                yesClicked = yesClicked || yes;
-                QTest::mouseClick(yes ? yes : ok, Qt::LeftButton);
-                break;
-            case Answer::ClickNo:
-                QTest::mouseClick(no ? no : ok, Qt::LeftButton);
-                break;
-            }
-            return;
-        }
-        dialogs << QString::fromLatin1(m->metaObject()->className());
-        QTest::keyClick(m, Qt::Key_Escape);
-        if (auto* d = qobject_cast<QDialog*>(m); d && d->isVisible())
-            d->reject();
-    }
-
-    Answer m_way;
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-};
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-bool cellOpen(BillGrid* g)
-{
-    QWidget* f = focused();
-    return f && f != g->view()->viewport() && g->view()->viewport()->isAncestorOf(f);
-}
-
-// The lines of a bill that hold a product code.
-int codedLines(BillEditor* b)
-{
-    int n = 0;
-    for (int r = 1; r <= b->advgrid->lastDataRow(); ++r)
-        n += !b->advgrid->cells(b->advgrid->column(fld::FBIANMA), r).trimmed().isEmpty();
-    return n;
-}
-
-// The main window logged in as its administrator with another window open
-// (the customers), barcode entry on, one product with a code and a barcode.
-struct Shell {
-    TestDb db;
-    std::unique_ptr<TfrmMain> w;
-    QWidget* other = nullptr;
-
-    void start()
-    {
-        settings::Write(settings::NetType, QStringLiteral("0"));
-        settings::Write(settings::DataPath, db.address());
-        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '1' WHERE fname = :n"),
-                  {{QStringLiteral("n"), QStringLiteral("启用条码功能")}});
-        sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, ftiaoma, "
-                                 "FUnit, FHide, FIndex) VALUES (1, 1, :c, '电线', 'BV', '2.5', :b, '米', 0, 1)"),
-                  {{QStringLiteral("c"), kCode}, {QStringLiteral("b"), kBarcode}});
-        w = std::make_unique<TfrmMain>();
-        testkit::LogInMain(*w);
-        activate();
-        w->agbClick(0);
-        QTest::mouseClick(w->button(QStringLiteral("j2")), Qt::LeftButton);
-        other = active();
-        QVERIFY(other);
-    }
-    void stop()
-    {
-        if (!w)
-            return;
-        w->AutoShowTimer->stop();
-        // Closing asks nothing of the bills left open.
-        MsgBoxRecorder quiet;
-        for (int i = 0; i < 4; ++i)
-            quiet.answer(true);
-        w->mdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
-        w.reset();
-    }
-    // A window manager gives the main window the keyboard back when a box
-    // closes; the offscreen platform has none.
-    void activate()
-    {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    }
-    QWidget* active() const
-    {
-        QMdiSubWindow* sw = w->mdiArea()->activeSubWindow();
-        return sw ? sw->widget() : nullptr;
-    }
-    QWidget* open(const Opener& o)
-    {
-        w->agbClick(o.page);
-        QTest::mouseClick(w->button(QString::fromLatin1(o.button)), Qt::LeftButton);
-        return active();
-    }
-};
+// The ways away from the bill on screen other than a new bill: "引入" into
+// a new bill, and each way of closing the window.
+enum class Route { Import, F12, CtrlW, CtrlF4, CloseButton };
+const struct {
+    const char* name;
+    Route route;
+} kRoutes[] = {{"引入", Route::Import},
+               {"F12", Route::F12},
+               {"Ctrl+W", Route::CtrlW},
+               {"Ctrl+F4", Route::CtrlF4},
+               {"the window's close button", Route::CloseButton}};
+constexpr int kRouteCount = int(std::size(kRoutes));
 
 // What a step did, for its message.
 QString stepName(const Opener& o, Place place, const Key& key, Answer answer)
@@ -264,15 +112,6 @@ QString stepName(const Opener& o, Place place, const Key& key, Answer answer)
     return QStringLiteral("%1, %2, key %3, answered by %4")
         .arg(QString::fromUtf8(o.name), QString::fromLatin1(placeName(place)), QString::fromLatin1(key.name),
              QString::fromUtf8(answerName(answer)));
-}
-
-// Waits until no box is up and nothing queued is left to run.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        QTest::qWait(10);
-    }
 }
 
 } // namespace
@@ -304,12 +143,19 @@ class TestCommandKeysWindows : public QObject {
         return -1;
     }
 
-    // A new bill of `b` with one line typed by its code, not saved.
-    void freshLine(BillEditor* b)
+    // A new bill of the editor, what it held given up.
+    template <class Editor>
+    static void newBill(Editor* e)
     {
         MsgBoxRecorder quiet;
         quiet.answer(true);
-        b->spnewbillClick();
+        e->spnewbillClick();
+    }
+
+    // A new bill of `b` with one line typed by its code, not saved.
+    void freshLine(BillEditor* b)
+    {
+        newBill(b);
         BillGrid* g = b->advgrid;
         const int code = g->column(fld::FBIANMA);
         QVERIFY(code > 0);
@@ -359,8 +205,9 @@ class TestCommandKeysWindows : public QObject {
                 auto* line = qobject_cast<QLineEdit*>(c);
                 auto* combo = qobject_cast<QComboBox*>(c);
                 // A box of its own, not the edit inside a combo or date box.
-                if (line && (line->isReadOnly() || qobject_cast<QComboBox*>(line->parentWidget())
-                             || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
+                if (line
+                    && (line->isReadOnly() || qobject_cast<QComboBox*>(line->parentWidget())
+                        || qobject_cast<QAbstractSpinBox*>(line->parentWidget())))
                     continue;
                 if ((line || (combo && combo->isEditable())) && c->isVisible() && c->isEnabled()
                     && (c->focusPolicy() & Qt::TabFocus)) {
@@ -373,6 +220,16 @@ class TestCommandKeysWindows : public QObject {
         return false;
     }
 
+    // A new finance bill with an amount typed, not saved.
+    void typeAmount(FinanceEditor* f)
+    {
+        newBill(f);
+        QVERIFY(!f->isDirty());
+        f->edamount->setFocus();
+        QTest::keyClicks(f->edamount, QStringLiteral("100"));
+        QVERIFY(f->isDirty());
+    }
+
     bool placeFocus(FinanceEditor* f, Place place)
     {
         QWidget* c = place == Place::TextCell     ? static_cast<QWidget*>(f->edmemo)
@@ -382,6 +239,141 @@ class TestCommandKeysWindows : public QObject {
             return false;
         c->setFocus();
         return focused() && (focused() == c || c->isAncestorOf(focused()));
+    }
+
+    bool isOpen(QWidget* window) const
+    {
+        const QList<QMdiSubWindow*> open = s.w->mdiArea()->subWindowList();
+        return window && std::any_of(open.begin(), open.end(), [window](QMdiSubWindow* sw) {
+                   return sw->widget() == window && sw->isVisible();
+               });
+    }
+
+    // The close button of the window in front: maximized, its buttons sit at
+    // the right of the main window's menu bar.
+    void clickCloseButton()
+    {
+        QWidget* buttons = s.w->menuBar()->cornerWidget(Qt::TopRightCorner);
+        QVERIFY(buttons && buttons->isVisible());
+        QStyleOptionComplex opt;
+        opt.initFrom(buttons);
+        opt.subControls = QStyle::SC_MdiCloseButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiMinButton;
+        const QRect close = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton,
+                                                             buttons);
+        QVERIFY(!close.isEmpty());
+        QTest::mouseClick(buttons, Qt::LeftButton, {}, close.center());
+    }
+
+    void takeRoute(QWidget* window, Route route)
+    {
+        switch (route) {
+        case Route::Import:
+            QTest::mouseClick(qobject_cast<BillEditor*>(window)->spImport, Qt::LeftButton);
+            return;
+        case Route::F12:
+            QTest::keyClick(s.w->windowHandle(), Qt::Key_F12);
+            return;
+        case Route::CtrlW:
+            QTest::keyClick(s.w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+            return;
+        case Route::CtrlF4:
+            QTest::keyClick(s.w->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+            return;
+        case Route::CloseButton:
+            clickCloseButton();
+            return;
+        }
+    }
+
+    // One way away from a new bill of the editor, with a line (an amount)
+    // typed or nothing, every box answered `answer`. Typed: one question,
+    // and 否 keeps the window, the bill and the focus; nothing typed: none.
+    // Nothing reaches the database either way.
+    void routeStep(int editor, int routeIndex, bool typed, Answer answer)
+    {
+        const Opener& o = kEditors[editor];
+        const Route route = kRoutes[routeIndex].route;
+        const QString name = QStringLiteral("%1, %2, %3, answered by %4")
+                                 .arg(QString::fromUtf8(o.name), QString::fromUtf8(kRoutes[routeIndex].name),
+                                      typed ? QStringLiteral("typed") : QStringLiteral("nothing typed"),
+                                      QString::fromUtf8(answerName(answer)));
+        QPointer<QWidget> window = s.open(o);
+        QVERIFY2(window && window != s.other, qPrintable(name));
+        auto* bill = qobject_cast<BillEditor*>(window);
+        auto* money = qobject_cast<FinanceEditor*>(window);
+        QVERIFY2(o.lines ? bill != nullptr : money != nullptr, qPrintable(name));
+        if (bill) {
+            QVERIFY2(bill->spImport->isVisible() == o.imports, qPrintable(name));
+            if (typed)
+                freshLine(bill);
+            else
+                newBill(bill);
+            if (QTest::currentTestFailed())
+                return;
+            // Typing in a cell still open, or a header box only visited.
+            QVERIFY2(placeFocus(bill, typed ? Place::NumberCell : Place::HeaderBox), qPrintable(name));
+            QVERIFY2(bill->isDirty() == typed, qPrintable(name));
+        } else {
+            if (typed)
+                typeAmount(money);
+            else
+                newBill(money);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(placeFocus(money, Place::TextCell), qPrintable(name));
+            QVERIFY2(money->isDirty() == typed, qPrintable(name));
+        }
+        const int lines = bill ? codedLines(bill) : 0;
+        const QString amount = money ? money->edamount->text() : QString();
+        const QString table = tableOf(window);
+        const int stored = storedRows(table);
+        QVERIFY2(focused() && QApplication::activeWindow() == s.w.get(), qPrintable(name));
+        const QPointer<QWidget> target = focused();
+        const QPoint cell = bill ? QPoint(bill->advgrid->col(), bill->advgrid->row()) : QPoint();
+
+        auto answers = std::make_unique<Answerer>(answer);
+        takeRoute(window, route);
+        settle();
+        const QPointer<QWidget> behind = answers->focusBehind;
+        const QStringList questions = answers->questions;
+        const QStringList dialogs = answers->dialogs;
+        const bool yes = answers->yesClicked;
+        answers.reset();
+        if (!questions.isEmpty() || QApplication::activeWindow() != s.w.get())
+            s.activate();
+        const QString shown = name + QStringLiteral(" | asked: ") + questions.join(QStringLiteral(" / "));
+
+        QVERIFY2(storedRows(table) == stored, qPrintable(shown));
+        QVERIFY2(questions.size() == int(typed), qPrintable(shown));
+        if (typed && route == Route::Import)
+            QVERIFY2(questions.first().startsWith(kDiscardQuestion)
+                         && questions.first().endsWith(QStringLiteral("引入吗？")),
+                     qPrintable(shown));
+        else if (typed)
+            QVERIFY2(questions.first() == kCloseQuestion, qPrintable(shown));
+        const bool goes = !typed || yes;
+        if (route == Route::Import) {
+            // The picker comes only after the question; left by Esc, it
+            // brings nothing in.
+            QVERIFY2(dialogs.size() == int(goes), qPrintable(shown));
+            QVERIFY2(codedLines(bill) == lines, qPrintable(shown));
+        } else if (goes) {
+            QVERIFY2(!isOpen(window), qPrintable(shown));
+            return;
+        }
+        QVERIFY2(isOpen(window) && s.active() == window, qPrintable(shown));
+        if (goes)
+            return;
+        // Kept as typed, the keyboard where it was.
+        if (bill)
+            QVERIFY2(codedLines(bill) == lines && bill->isDirty() && bill->b_IfEdit, qPrintable(shown));
+        else
+            QVERIFY2(money->edamount->text() == amount && money->isDirty(), qPrintable(shown));
+        // The same control; for a cell editor the box closed, the grid on
+        // that cell; where a click on a button took it first, there.
+        const bool sameCell = bill && !target && focused() == bill->advgrid->view()
+                              && QPoint(bill->advgrid->col(), bill->advgrid->row()) == cell;
+        QVERIFY2(focused() && (focused() == target || focused() == behind || sameCell), qPrintable(shown));
     }
 
     // One step: the focus at `place` of the editor, `key` pressed, every box
@@ -409,18 +401,18 @@ class TestCommandKeysWindows : public QObject {
             if (!placeFocus(bill, place))
                 return; // no such place in this editor
             linesBefore = codedLines(bill);
-            asks = bill->b_IfEdit && bill->isDirty() && bill->controller().kind().asksBeforeDiscard;
+            asks = bill->b_IfEdit && bill->isDirty();
         } else {
-            if (fresh || money->edamount->text().isEmpty()) {
-                MsgBoxRecorder quiet;
-                money->spnewbillClick();
-                money->edamount->setFocus();
-                QTest::keyClicks(money->edamount, QStringLiteral("100"));
-            }
+            if (fresh || money->edamount->text().isEmpty())
+                typeAmount(money);
+            if (QTest::currentTestFailed())
+                return;
             if (!placeFocus(money, place))
                 return;
             amountBefore = money->edamount->text();
+            asks = money->isDirty();
         }
+        const int stored = storedRows(window);
         if (placed)
             *placed = true;
         QVERIFY2(QApplication::activeWindow() == s.w.get(), qPrintable(name));
@@ -444,8 +436,11 @@ class TestCommandKeysWindows : public QObject {
 
         // The window lives and is still the one in front.
         QCOMPARE(s.active(), window);
+        const bool newBill = key.key == Qt::Key_F2 || (bill && key.key == Qt::Key_BraceLeft);
+        // Given up or kept, nothing reached the database.
+        if (newBill)
+            QVERIFY2(storedRows(window) == stored, qPrintable(shown));
         if (bill) {
-            const bool newBill = key.key == Qt::Key_F2 || key.key == Qt::Key_BraceLeft;
             if (newBill) {
                 if (asks) {
                     QVERIFY2(questions.size() == 1 && questions.first().startsWith(kNewBillQuestion),
@@ -468,17 +463,20 @@ class TestCommandKeysWindows : public QObject {
             QVERIFY2(questions.isEmpty(), qPrintable(shown));
             if (key.key == Qt::Key_F3)
                 QVERIFY2(texts.size() >= 1, qPrintable(shown)); // saved, or why not
-            if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && bill->l_InterID == 0 && bill->sbprintbill->isEnabled())
+            if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && bill->l_InterID == 0
+                && bill->sbprintbill->isEnabled())
                 QVERIFY2(texts.contains(kPrintUnsaved), qPrintable(shown));
             // From a bill just set up, F9 takes the keyboard to the barcode box.
             if (key.key == Qt::Key_F9 && fresh)
                 QVERIFY2(focused() == bill->edtiaoma, qPrintable(shown));
         } else {
-            QVERIFY2(questions.isEmpty(), qPrintable(shown));
             if (key.key == Qt::Key_F2) {
-                QVERIFY2(money->edamount->text().isEmpty(), qPrintable(shown));
+                QVERIFY2(questions.size() == int(asks) && (!asks || questions.first().startsWith(kNewBillQuestion)),
+                         qPrintable(shown));
+                QVERIFY2(money->edamount->text() == (asks && !yes ? amountBefore : QString()), qPrintable(shown));
                 return;
             }
+            QVERIFY2(questions.isEmpty(), qPrintable(shown));
             if (key.key == Qt::Key_F3)
                 QVERIFY2(texts.size() >= 1, qPrintable(shown));
             if ((key.key == Qt::Key_F7 || key.key == Qt::Key_F8) && money->l_InterID == QLatin1String("0"))
@@ -493,8 +491,6 @@ private slots:
     void initTestCase()
     {
         RegisterBuiltWindows();
-        LoginOK = false;
-        SysParas = TSysParas();
         s.start();
     }
     void cleanupTestCase() { s.stop(); }
@@ -528,6 +524,104 @@ private slots:
                 QVERIFY2(placed, qPrintable(stepName(kEditors[editor], places[p], kKeys[key], kAnswers[a])));
             }
         }
+    }
+
+    // Each way away from every editor other than a new bill, with nothing
+    // typed and with work typed. The question of "引入" is answered each way;
+    // the ways of closing ask one question, answered each way over the four
+    // of an editor, and each way answers each of them over the editors.
+    void givingUpTypedWorkAsksFirst_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::addColumn<int>("route");
+        for (int e = 0; e < kEditorCount; ++e)
+            for (int r = 0; r < kRouteCount; ++r)
+                if (kRoutes[r].route != Route::Import || kEditors[e].imports)
+                    QTest::addRow("%s, %s", kEditors[e].name, kRoutes[r].name) << e << r;
+    }
+    void givingUpTypedWorkAsksFirst()
+    {
+        QFETCH(int, editor);
+        QFETCH(int, route);
+        routeStep(editor, route, false, Answer::ClickNo);
+        for (int a = 0; a < int(std::size(kAnswers)); ++a) {
+            if (QTest::currentTestFailed())
+                return;
+            if (kRoutes[route].route == Route::Import || a == (editor + route) % int(std::size(kAnswers)))
+                routeStep(editor, route, true, kAnswers[a]);
+        }
+    }
+
+    // Closing the program walks every editor after its own question: with
+    // nothing typed none asks and the program ends; with work typed in each,
+    // each asks in turn. 否 (Enter, Esc) keeps the program running with that
+    // bill in front as typed; 是 closes it and the next one asks.
+    void closingTheProgramAsksOfEveryEditor()
+    {
+        const auto exit = [this] { s.w->findChild<QAction*>(QStringLiteral("nclosesys"))->trigger(); };
+        s.restart();
+        for (const Opener& o : kEditors)
+            QVERIFY2(s.open(o), o.name);
+        {
+            Answerer answers(Answer::ClickYes);
+            exit();
+            settle();
+            QCOMPARE(answers.questions, QStringList{kExitQuestion});
+        }
+        QVERIFY(!s.w->isVisible());
+
+        s.restart();
+        QList<QPointer<QWidget>> windows;
+        QStringList tables;
+        QList<int> stored;
+        for (const Opener& o : kEditors) {
+            QWidget* window = s.open(o);
+            QVERIFY2(window, o.name);
+            if (auto* bill = qobject_cast<BillEditor*>(window))
+                freshLine(bill);
+            else
+                typeAmount(qobject_cast<FinanceEditor*>(window));
+            if (QTest::currentTestFailed())
+                return;
+            windows << window;
+            tables << tableOf(window);
+            stored << storedRows(tables.last());
+        }
+        const QString amount = QStringLiteral("100");
+        for (int e = 0; e < kEditorCount; ++e) {
+            const bool last = e == kEditorCount - 1;
+            for (Answer a : {Answer::Enter, Answer::Esc, Answer::ClickNo, Answer::ClickYes}) {
+                const QString name = QStringLiteral("%1, answered by %2")
+                                         .arg(QString::fromUtf8(kEditors[e].name), QString::fromUtf8(answerName(a)));
+                auto answers = std::make_unique<Answerer>(QList<Answer>{Answer::ClickYes, a, Answer::ClickNo});
+                exit();
+                settle();
+                const QStringList questions = answers->questions;
+                answers.reset();
+                QStringList asked{kExitQuestion, kCloseQuestion};
+                if (a == Answer::ClickYes && !last)
+                    asked << kCloseQuestion;
+                QVERIFY2(questions == asked, qPrintable(name + QStringLiteral(" | ") + questions.join('/')));
+                if (a == Answer::ClickYes && last) {
+                    QVERIFY2(!s.w->isVisible(), qPrintable(name));
+                    break;
+                }
+                QVERIFY2(s.w->isVisible(), qPrintable(name));
+                s.activate();
+                const int kept = a == Answer::ClickYes ? e + 1 : e;
+                QWidget* window = windows[kept];
+                QVERIFY2(window && s.active() == window, qPrintable(name));
+                QVERIFY2(a != Answer::ClickYes || !isOpen(windows[e]), qPrintable(name));
+                if (auto* bill = qobject_cast<BillEditor*>(window))
+                    QVERIFY2(codedLines(bill) == 1 && bill->isDirty(), qPrintable(name));
+                else
+                    QVERIFY2(qobject_cast<FinanceEditor*>(window)->edamount->text() == amount, qPrintable(name));
+                QVERIFY2(focused() && window->isAncestorOf(focused()), qPrintable(name));
+            }
+        }
+        s.restart();
+        for (int e = 0; e < kEditorCount; ++e)
+            QVERIFY2(storedRows(tables[e]) == stored[e], kEditors[e].name);
     }
 
     // A bill brought back with the focus on a header box gives the keyboard
@@ -593,5 +687,7 @@ private slots:
     }
 };
 
-MERLO_GUARDED_TEST_MAIN(TestCommandKeysWindows)
+} // namespace editorkit
+
+MERLO_GUARDED_TEST_MAIN(editorkit::TestCommandKeysWindows)
 #include "tst_commandkeyswindows.moc"

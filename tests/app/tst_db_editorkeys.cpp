@@ -367,6 +367,57 @@ private slots:
         QCOMPARE(shownIn(g, col, 1), typed);
     }
 
+    // A product look-up that fails while a cell is committed, by a key or by
+    // a click on another cell: the event is delivered whole (the cell ends,
+    // the focus goes where it was sent), the line keeps what was typed, and
+    // the failure's one box follows once the event is over.
+    void aFailingLookUpShowsItsBoxAfterTheCommit_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a click on the next line
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("a click away") << 0;
+    }
+    void aFailingLookUpShowsItsBoxAfterTheCommit()
+    {
+        QFETCH(int, key);
+        Shell s;
+        auto* bill = qobject_cast<BillEditor*>(s.open(1, QStringLiteral("x1")));
+        QVERIFY(bill);
+        BillGrid* g = bill->advgrid;
+        const int code = g->column(fld::FBIANMA);
+        QVERIFY(code > 0 && !g->isColumnHidden(code));
+        click(g->view()->viewport(), g->cellRect(code, 1).center());
+        QTRY_VERIFY(cellOpen(g));
+        QTest::keyClicks(focused(), QStringLiteral("P1"));
+        QCoreApplication::processEvents();
+        QVERIFY(s.boxes.shown.empty());
+        sql::exec(testOnPostgres() ? QStringLiteral("DROP TABLE cqproduct CASCADE")
+                                   : QStringLiteral("DROP TABLE cqproduct"));
+        const int caught = GuardedApplication::caughtFaults();
+
+        // Delivered straight to the widget, so that nothing runs after the
+        // event before it is looked at.
+        if (key)
+            QTest::keyClick(focused(), Qt::Key(key));
+        else
+            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->cellRect(code, 2).center());
+        QVERIFY2(s.boxes.shown.empty(), qPrintable(s.boxes.lastText()));
+        QVERIFY(!cellOpen(g) || g->row() != 1 || g->col() != code);
+        QCOMPARE(g->cells(code, 1), QStringLiteral("P1"));
+        if (!key)
+            QCOMPARE(g->row(), 2);
+
+        QTRY_COMPARE(s.boxes.shown.size(), size_t(1));
+        QTest::qWait(50);
+        QCOMPARE(s.boxes.shown.size(), size_t(1));
+        QCOMPARE(s.boxes.shown.front().kind, MsgBox::Kind::Error);
+        QCOMPARE(GuardedApplication::caughtFaults(), caught);
+        QCOMPARE(s.active(), static_cast<QWidget*>(bill));
+        QCOMPARE(g->cells(code, 1), QStringLiteral("P1"));
+        QVERIFY(bill->b_IfEdit && bill->isDirty());
+    }
+
     // A double-click on a line opens the stock pop-up in a new bill too;
     // a click or typing still edits the cell, and F2 starts a new bill.
     void doubleClickOpensTheStockInEveryMode_data()

@@ -3,11 +3,13 @@
 // goes away under a logged-in window and comes back, hostile skins. Runs
 // under the program's own application object and its guard.
 
+#include "AppHome.h"
 #include "DatabaseCreator.h"
 #include "DbFaults.h"
 #include "GuardedTestMain.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
+#include "PgConnection.h"
 #include "PgProxy.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -18,6 +20,7 @@
 #include "uniMain.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,6 +88,15 @@ int runScript(const QStringList& args, QByteArray* out = nullptr)
         *out = p.readAllStandardOutput().trimmed();
     return p.exitCode();
 }
+
+// A window that counts its paints.
+class PaintCount : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
 
 } // namespace
 
@@ -182,6 +194,12 @@ private slots:
         db.data().Close();
         const QString path = db.address();
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        // The folders around it were open too: the home and its data folder.
+        const QString home = AppHome::path();
+        const QString data = QFileInfo(path).absolutePath();
+        QCOMPARE(data, AppHome::file(QStringLiteral("data")));
+        for (const QString& folder : {home, data})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
         pointLoginAt(path);
         const QString notice =
             QStringLiteral("数据库文件原来本机的其他用户也能读取，现已改为只有本用户可以读写：%1").arg(path);
@@ -193,6 +211,10 @@ private slots:
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
             QCOMPARE(st.st_mode & 0777, 0600u);
+            for (const QString& folder : {home, data}) {
+                QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+                QCOMPARE(st.st_mode & 0777, 0700u);
+            }
             boxes.answer(true);
             w.close();
             LoginOK = false;
@@ -440,6 +462,30 @@ private:
 private slots:
 
     // A skin that is a device or far too large is ignored with a notice.
+    // A wait of the data layer on the program's thread (the end of a lost
+    // server session) shows the busy pointer and lets the windows paint;
+    // the pointer is as before afterwards.
+    void aWaitShowsTheBusyPointerAndPaints()
+    {
+        PaintCount w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        const int painted = w.paints;
+        w.update();
+        bool busy = false;
+        int polls = 0;
+        QVERIFY(sql::waitUntil(
+            [&] {
+                const QCursor* pointer = QApplication::overrideCursor();
+                busy = busy || (pointer && pointer->shape() == Qt::WaitCursor);
+                return ++polls > 2 && w.paints > painted;
+            },
+            20, 250));
+        QVERIFY(busy);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void hostileSkinsAreIgnored_data()
     {
         QTest::addColumn<QString>("kind");

@@ -247,6 +247,11 @@ private slots:
         QCOMPARE(boxes.shown[0].kind, MsgBox::Kind::Question);
         QCOMPARE(boxes.shown[1].kind, MsgBox::Kind::Error);
         QVERIFY2(boxes.shown[1].text.startsWith(QStringLiteral("恢复失败")), qPrintable(boxes.shown[1].text));
+        // The engine's or the tool's words are behind the details, not in the sentence.
+        if (kind == QLatin1String("random")) {
+            QVERIFY2(!boxes.shown[1].details.isEmpty(), qPrintable(boxes.shown[1].text));
+            QVERIFY2(!boxes.shown[1].text.contains(boxes.shown[1].details), qPrintable(boxes.shown[1].text));
+        }
         if (!testOnPostgres())
             QCOMPARE(liveBytes(), live);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT fhint FROM cqfriendhint WHERE finterid = 9001")).toString(),

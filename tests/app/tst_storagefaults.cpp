@@ -12,6 +12,7 @@
 #include "DamagedFiles.h"
 #include "DbHealth.h"
 #include "DbFaults.h"
+#include "DbMaintenance.h"
 #include "LateCheck.h"
 #include "GuardedTestMain.h"
 #include "MainDispatch.h"
@@ -33,10 +34,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -445,6 +448,141 @@ private slots:
             boxes.answer(true);
             w.close();
         }
+    }
+
+    // The restore's file question, Qt's own dialog, opens where the damage
+    // messages send the clerk: at the newest automatic backup, or in the
+    // automatic backups' folder while it holds none.
+    void restoreQuestionOpensAtTheNewestBackup_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("backups there") << QStringList{"20240101120000.mlo", "20240301093000.mlo", "手工.mlo"}
+                                       << "20240301093000.mlo";
+        QTest::newRow("none yet") << QStringList{} << "";
+    }
+    void restoreQuestionOpensAtTheNewestBackup()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, selected);
+        TestDb db;
+        TfrmMain w;
+        testkit::LogInMain(w);
+        QTemporaryDir backups;
+        for (const QString& name : files) {
+            QFile f(backups.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        SysParas.AUTOBACKUP = backups.path();
+        QString folder;
+        QStringList chosen;
+        testkit::onModal<QFileDialog>([&](QFileDialog* d) {
+            folder = d->directory().absolutePath();
+            chosen = d->selectedFiles();
+            d->reject();
+        });
+        MsgBoxRecorder boxes;
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(folder, QDir(backups.path()).absolutePath());
+        if (!selected.isEmpty())
+            QCOMPARE(chosen, QStringList{backups.filePath(selected)});
+        QVERIFY(boxes.shown.empty());
+    }
+
+    // 数据恢复 over a file with no sound copy to keep, from the main window
+    // as the clerk meets it after the damage message: the question opens at
+    // the backup that message named; the file and its log and shared memory
+    // are moved aside as they were, each named in the message; the backup's
+    // data is back and takes saves. The same for damage the open's check did
+    // not reach (found by the copy's own check, or by the late one first),
+    // and for a file gone or emptied under the running program.
+    void restoreOverAnUnsoundFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("damaged in the middle") << QStringLiteral("damaged");
+        QTest::newRow("damaged log") << QStringLiteral("log");
+        QTest::newRow("beyond the open's check") << QStringLiteral("late");
+        QTest::newRow("file gone") << QStringLiteral("missing");
+        QTest::newRow("file emptied") << QStringLiteral("empty");
+    }
+    void restoreOverAnUnsoundFile()
+    {
+        QFETCH(QString, fault);
+        TestDb db;
+        QTemporaryDir backups;
+        damaged::fillWithProducts(db, backups.path());
+        const QString path = db.address();
+        QVERIFY(db.data().Open(path));
+        const MaintenanceResult backup =
+            BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+        sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
+        db.data().Close();
+        if (fault == QLatin1String("log")) {
+            damaged::saveIntoTheLog(path, 1, 40);
+            damaged::breakLogFrame(path, 20);
+        } else if (fault == QLatin1String("damaged") || fault == QLatin1String("late")) {
+            damaged::damageTheMiddle(path);
+        }
+        if (fault == QLatin1String("late"))
+            dbfault::setOpenCheckBudget(0);
+        const auto budget = qScopeGuard([] { dbfault::setOpenCheckBudget(-1); });
+        const QByteArray fileBefore = damaged::hashOf(path);
+        const QByteArray logBefore = damaged::hashOf(path + QStringLiteral("-wal"));
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        testkit::LogInMain(w);
+        if (fault == QLatin1String("missing"))
+            QVERIFY(QFile::remove(path));
+        if (fault == QLatin1String("empty"))
+            QVERIFY(QFile::resize(path, 0));
+        QString proposed;
+        w.chooseBackupFile = [&proposed, &backup](bool, const QString& p) {
+            proposed = p;
+            return backup.file;
+        };
+        QStringList present; // what lies at the file's names when the restore begins
+        for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(path + side))
+                present << side;
+        }
+        const size_t before = boxes.shown.size();
+        boxes.answer(true);
+        w.menuItem(QStringLiteral("nrestore"))->trigger();
+        QCOMPARE(proposed, backup.file);
+        const auto done = std::find_if(boxes.shown.begin() + qsizetype(before), boxes.shown.end(), [](const auto& b) {
+            return b.text.startsWith(QStringLiteral("数据恢复完成。"));
+        });
+        QVERIFY2(done != boxes.shown.end(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        QCOMPARE(done->kind, MsgBox::Kind::Information);
+
+        // The files as they were, under names the message gives.
+        const QString aside = QFileInfo(path).absoluteDir().filePath(QStringLiteral("merlo-恢复前-"));
+        const QStringList named = done->text.split(QLatin1Char('\n')).filter(QDir::toNativeSeparators(aside));
+        QCOMPARE(present.contains(QString()), fault != QLatin1String("missing"));
+        QCOMPARE(named.size(), present.size());
+        for (int i = 0; i < named.size(); ++i) {
+            QVERIFY2(named[i].endsWith(QStringLiteral(".db") + present[i]), qPrintable(named[i]));
+            QVERIFY2(QFileInfo::exists(QDir::fromNativeSeparators(named[i])), qPrintable(named[i]));
+        }
+        const QString movedFile =
+            QDir::fromNativeSeparators(named.first()).remove(QRegularExpression(QStringLiteral("-(wal|shm)$")));
+        // (A file whose damage the open did not find took the login's writes.)
+        if (fault == QLatin1String("empty"))
+            QCOMPARE(QFileInfo(movedFile).size(), 0);
+        else if (fault == QLatin1String("damaged") || fault == QLatin1String("log"))
+            QCOMPARE(damaged::hashOf(movedFile), fileBefore);
+        if (fault == QLatin1String("log"))
+            QCOMPARE(damaged::hashOf(movedFile + QStringLiteral("-wal")), logBefore);
+
+        // The backup's data, writable again, the restore logged into it.
+        QVERIFY(frmData->isOpen());
+        QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
+        boxes.answer(true);
+        w.close();
     }
 
     // Damage met later, by any statement (here a read of the damaged pages

@@ -150,6 +150,10 @@ private slots:
     void cleanup()
     {
         if (m_main) {
+            // The partners typed are given up.
+            MsgBoxRecorder quiet;
+            quiet.answer(true);
+            quiet.answer(true);
             m_main->mdiArea()->closeAllSubWindows();
             m_main.reset();
         }
@@ -235,8 +239,13 @@ void TestDebtPanels::paymentPanelFollowsTheSupplierInTheBox()
     QTest::keyClick(p->edcs, Qt::Key_Tab);
     QCOMPARE(p->pcs->text(), QStringLiteral("4312.00"));
 
-    // 新增F2 empties the supplier and the panel; the next supplier's figure is his own.
+    // 新增F2, the supplier typed given up, empties the supplier and the
+    // panel; the next supplier's figure is his own.
+    boxes.answer(true);
     QTest::mouseClick(p->spnewbill, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
+                                        + p->kind().billName() + QStringLiteral("吗？")});
+    boxes.shown.clear();
     QVERIFY(p->edcs->currentText().isEmpty());
     QCOMPARE(p->pcs->text(), QString());
     QCOMPARE(p->pfp->text(), QString());

@@ -75,15 +75,20 @@ private slots:
     // The receipt editor after an unknown save: while the server is away
     // nothing is saved; once it is back, a stored receipt is shown with its
     // number and a word that it was saved, one not stored is saved as now.
+    // An amount corrected meanwhile stays typed over the stored receipt,
+    // for the next save.
     void theNextSaveLooksUpTheLostOne_data()
     {
         QTest::addColumn<bool>("arrives"); // the server got the COMMIT
-        QTest::newRow("stored") << true;
-        QTest::newRow("not stored") << false;
+        QTest::addColumn<QString>("since"); // the amount typed after the lost save
+        QTest::newRow("stored") << true << QString();
+        QTest::newRow("stored, corrected since") << true << "350";
+        QTest::newRow("not stored") << false << QString();
     }
     void theNextSaveLooksUpTheLostOne()
     {
         QFETCH(bool, arrives);
+        QFETCH(QString, since);
         if (!testOnPostgres())
             QSKIP("SQLite has no connection to break between the commit and its answer");
         lostcommit::ProxiedDb db;
@@ -109,6 +114,14 @@ private slots:
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{bills::savestamp::lostUnknownText(QStringLiteral("这张单据"))});
         QCOMPARE(w.l_InterID, QStringLiteral("0"));
+        boxes.shown.clear();
+        boxes.answer(false);
+        QVERIFY(!w.close());
+        QCOMPARE(boxes.texts(), QStringList{bills::savestamp::lostCloseQuestion(QStringLiteral("这张单据"))});
+        if (!since.isEmpty()) {
+            w.edamount->selectAll();
+            QTest::keyClicks(w.edamount, since);
+        }
 
         QVERIFY(db.comeBack());
         boxes.shown.clear();
@@ -116,9 +129,14 @@ private slots:
         QCOMPARE(db.serverCount(receipts), 1);
         const int stored = db.serverCount(QStringLiteral("SELECT MAX(FInterID) FROM cqsaleshoukuan"));
         QCOMPARE(w.l_InterID, QString::number(stored));
-        QCOMPARE(w.edamount->text().remove(QLatin1Char(',')).toDouble(), 300.0);
+        QCOMPARE(db.serverCount(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE famount = 300")), 1);
+        QCOMPARE(w.edamount->text().remove(QLatin1Char(',')).toDouble(), since.isEmpty() ? 300.0 : since.toDouble());
         QVERIFY(w.aptitle->text().endsWith(QStringLiteral("编辑")));
-        if (arrives) {
+        if (!since.isEmpty()) {
+            QCOMPARE(w.edBillNo->text(), typedNumber);
+            QCOMPARE(boxes.texts(),
+                     QStringList{bills::savestamp::lostFoundKeptText(QStringLiteral("这张单据"), typedNumber)});
+        } else if (arrives) {
             QCOMPARE(w.edBillNo->text(), typedNumber);
             QCOMPARE(boxes.texts(),
                      QStringList{bills::savestamp::lostFoundText(QStringLiteral("这张单据"), w.edBillNo->text())});
@@ -130,6 +148,9 @@ private slots:
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
         QCOMPARE(boxes.texts(), QStringList{BillParas.BillName_sk + QStringLiteral("保存成功。")});
         QCOMPARE(db.serverCount(receipts), 1);
+        QCOMPARE(db.serverCount(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE famount = :a"),
+                                {{QStringLiteral("a"), since.isEmpty() ? 300 : since.toInt()}}),
+                 1);
     }
 };
 

@@ -152,8 +152,15 @@ void TestFinanceWindows::newReceiptTypedAndSaved()
     QCOMPARE(gridCell(g, QStringLiteral("famount"), row), QStringLiteral("1234.50"));
     QCOMPARE(gridCell(g, QStringLiteral("famount"), g.footerRow()).toDouble(), 1234.5);
 
-    // "新增" starts the next receipt at the default customer with a new number.
+    // "新增" starts the next receipt at the default customer with a new
+    // number, once the question allows giving up a customer typed since.
     w->edcs->setEditText(QStringLiteral("O'Neil"));
+    boxes.shown.clear();
+    QTest::mouseClick(w->spnewbill, Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
+                                        + BillParas.BillName_sk + QStringLiteral("吗？")});
+    QCOMPARE(w->edcs->currentText(), QStringLiteral("O'Neil"));
+    boxes.answer(true);
     QTest::mouseClick(w->spnewbill, Qt::LeftButton);
     QCOMPARE(w->l_InterID, QStringLiteral("0"));
     QCOMPARE(w->edcs->currentText(), QStringLiteral("甲"));

@@ -338,17 +338,23 @@ private slots:
 
     // The delivery note after an unknown save: the next 保存 looks the lost
     // save up first. Stored: the note is shown as saved (its number, 查看)
-    // with a word that it was, and nothing is stored again; not stored: it is
-    // saved as any note. While the server is still away it is not saved.
+    // with a word that it was, and nothing is stored again; a quantity
+    // corrected since stays typed over the stored note, and the save after
+    // stores it; not stored: it is saved as any note. While the server is
+    // still away it is not saved, and closing does not say it never was.
     void theNextSaveLooksUpTheLostOne_data()
     {
         QTest::addColumn<bool>("arrives"); // the server got the COMMIT
-        QTest::newRow("stored") << true;
-        QTest::newRow("not stored") << false;
+        QTest::addColumn<QString>("since"); // the quantity typed after the lost save
+        QTest::newRow("stored") << true << QString();
+        QTest::newRow("stored, corrected since") << true << "95";
+        QTest::newRow("not stored") << false << QString();
+        QTest::newRow("not stored, corrected since") << false << "95";
     }
     void theNextSaveLooksUpTheLostOne()
     {
         QFETCH(bool, arrives);
+        QFETCH(QString, since);
         if (!skipUnlessServer())
             QSKIP("SQLite has no connection to break between the commit and its answer");
         lostcommit::ProxiedDb db;
@@ -375,6 +381,12 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{savestamp::lostUnknownText(QStringLiteral("这张单据"))});
         QVERIFY(e.w->b_IfEdit);
         QCOMPARE(e.w->l_InterID, qint64(0));
+        boxes.shown.clear();
+        boxes.answer(false);
+        QVERIFY(!e.w->close());
+        QCOMPARE(boxes.texts(), QStringList{savestamp::lostCloseQuestion(QStringLiteral("这张单据"))});
+        if (!since.isEmpty())
+            e.type(fld::FQTY, 1, since);
 
         QVERIFY(db.comeBack());
         boxes.shown.clear();
@@ -385,7 +397,22 @@ private slots:
         QCOMPARE(e.w->l_InterID, stored);
         const QString number = e.w->ptitle->value(fld::FBILLNO);
         QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE fbillno = :n", {{"n", number}}), 1);
-        if (arrives) {
+        const QString qty = since.isEmpty() ? QStringLiteral("100") : since;
+        QCOMPARE(e.cell(fld::FQTY, 1).toDouble(), qty.toDouble());
+        QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE fqty = 100"), arrives || since.isEmpty() ? 1 : 0);
+        if (arrives && !since.isEmpty()) {
+            QCOMPARE(boxes.texts(), QStringList{savestamp::lostFoundKeptText(QStringLiteral("这张单据"), number)});
+            QVERIFY(e.w->b_IfEdit && e.w->isDirty());
+            // The next 保存 stores the correction as a re-save of that note.
+            boxes.shown.clear();
+            QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
+            QVERIFY2(!e.w->isDirty(), qPrintable(boxes.texts().join('\n')));
+            QCOMPARE(e.w->l_InterID, stored);
+            QCOMPARE(db.serverCount(notes), 1);
+            QCOMPARE(db.serverCount("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i AND fqty = 95",
+                                    {{"i", stored}}),
+                     1);
+        } else if (arrives) {
             QCOMPARE(boxes.texts(), QStringList{savestamp::lostFoundText(QStringLiteral("这张单据"), number)});
             QVERIFY(!e.w->b_IfEdit);
             QVERIFY2(e.w->pResult->text().endsWith(QStringLiteral("查看")), qPrintable(e.w->pResult->text()));

@@ -365,10 +365,11 @@ private slots:
         noteLine({.id = 9, .entry = 1, .model = QStringLiteral("YJV"), .qty = 2, .out = QVariant(), .price = 5});
         noteLine({.id = 9, .entry = 2, .model = QStringLiteral("RVV"), .qty = 1, .price = 1});
         Editor<bills::MaterialStockOut> e;
-        // Typed lines of a new bill are replaced without a question.
+        // Typed lines of a new bill are replaced once the question says so.
         e.type(fld::FXINGHAO, 1, QStringLiteral("T8"));
         e.type(fld::FXINGHAO, 2, QStringLiteral("T9"));
         MsgBoxRecorder boxes;
+        boxes.answer(true);
         e.w->runImportPicker = [&](TfrmImportSale& p) {
             showPicker(p);
             tick(p, 9, 2);
@@ -378,7 +379,8 @@ private slots:
             QTest::mouseClick(p.spImport, Qt::LeftButton);
         };
         QTest::mouseClick(e.w->spImport, Qt::LeftButton);
-        QVERIFY(boxes.shown.empty());
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并从送货单引入吗？")});
         QCOMPARE(e.title(), QStringLiteral(" 材料出库单 - 编辑"));
         // Grid order, the vanished line left out, the memo from the last line brought in.
         QCOMPARE(e.w->advgrid->rowCount(), 3);

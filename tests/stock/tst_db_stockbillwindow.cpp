@@ -99,12 +99,18 @@ private slots:
         QVERIFY(e.w->pfunction->isAncestorOf(e.w->cbstyle));
         QVERIFY(e.w->pfunction->isAncestorOf(e.w->ptitle->control(QStringLiteral("edjingshou"))));
 
-        // Closing asks nothing and remembers the warehouse under "1".
+        // Closing with a line typed asks first; closed, the window remembers
+        // the warehouse under "1".
         e.w->ptitle->combo(QStringLiteral("edstock"))->setCurrentIndex(0);
         e.type(fld::FXINGHAO, 1, QStringLiteral("BV"));
         MsgBoxRecorder boxes;
+        boxes.answer(false);
+        QVERIFY(!e.w->close());
+        QCOMPARE(e.w->advgrid->cells(e.w->advgrid->column(fld::FXINGHAO), 1), QStringLiteral("BV"));
+        boxes.answer(true);
         QVERIFY(e.w->close());
-        QVERIFY(boxes.shown.empty());
+        QCOMPARE(boxes.texts(),
+                 QStringList(2, QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并关闭窗口吗？")));
         QCOMPARE(settings::Read(settings::StockSelected(1)), QStringLiteral("成品仓库"));
     }
 

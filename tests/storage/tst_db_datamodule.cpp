@@ -398,26 +398,43 @@ private slots:
         QVERIFY(!t.data().madePrivate());
     }
 
-    // A connection the server refuses says which of four causes it is, in
-    // Chinese, the driver's English behind the details and nothing on the
-    // terminal (libpq warns there of a password file others can read).
+    // A connection the server refuses says which cause it is, as the
+    // server's own code tells it, in Chinese, the driver's English behind
+    // the details and nothing on the terminal (libpq warns there of a
+    // password file others can read or that is no plain file). A password
+    // is called wrong only when the server says it is.
     void postgresRefusalsSayWhichCause_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("database"); // empty: the server's own
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<QString>("said");
-        QTest::newRow("right password") << "right" << 0600 << true << QString();
-        QTest::newRow("password file missing") << "" << 0600 << true << QStringLiteral("找不到 PostgreSQL 的密码文件");
-        QTest::newRow("wrong password") << "wrong" << 0600 << true << QStringLiteral("密码不正确");
+        const QString clerk = QStringLiteral("clerk");
+        QTest::newRow("right password") << "right" << 0600 << clerk << "" << true << QString();
+        QTest::newRow("password file missing")
+            << "" << 0600 << clerk << "" << true << QStringLiteral("找不到 PostgreSQL 的密码文件");
+        QTest::newRow("wrong password") << "wrong" << 0600 << clerk << "" << true << QStringLiteral("密码不正确");
         QTest::newRow("password file readable by others")
-            << "right" << 0644 << true << QStringLiteral("本机的其他用户也能读取");
-        QTest::newRow("server unreachable") << "right" << 0600 << false << QStringLiteral("数据库服务器没有响应");
+            << "right" << 0644 << clerk << "" << true << QStringLiteral("本机的其他用户也能读取");
+        QTest::newRow("password file is a folder")
+            << "folder" << 0700 << clerk << "" << true << QStringLiteral("不是普通文件（例如是一个文件夹）");
+        QTest::newRow("server unreachable") << "right" << 0600 << clerk << "" << false
+                                            << QStringLiteral("数据库服务器没有响应");
+        QTest::newRow("database missing") << "right" << 0600 << clerk << "nosuch" << true
+                                          << QStringLiteral("数据库服务器上没有名为“nosuch”的数据库");
+        QTest::newRow("role without LOGIN") << "right" << 0600 << "visitor" << "" << true
+                                            << QStringLiteral("数据库服务器不允许用户“visitor”登录");
+        QTest::newRow("no connection left") << "right" << 0600 << "limited" << "" << true
+                                            << QStringLiteral("数据库服务器的连接数已满");
     }
     void postgresRefusalsSayWhichCause()
     {
         QFETCH(QString, file);
         QFETCH(int, mode);
+        QFETCH(QString, user);
+        QFETCH(QString, database);
         QFETCH(bool, reachable);
         QFETCH(QString, said);
         if (!testOnPostgres())
@@ -426,7 +443,9 @@ private slots:
         QVERIFY(!address.isEmpty());
         QTemporaryDir dir;
         const QString passwords = dir.filePath(QStringLiteral("pgpass"));
-        if (!file.isEmpty()) {
+        if (file == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(passwords));
+        } else if (!file.isEmpty()) {
             QFile f(passwords);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QStringLiteral("127.0.0.1:*:*:clerk:%1\n").arg(file).toUtf8());
@@ -439,12 +458,19 @@ private slots:
         QUrl url(address);
         if (!reachable)
             url.setPort(closedPort());
+        url.setUserName(user);
+        if (!database.isEmpty())
+            url.setPath(QLatin1Char('/') + database);
+        // The one connection "limited" may have is taken.
+        TfrmData held;
+        if (user == QLatin1String("limited"))
+            QVERIFY(held.Open(url.toString()));
         TfrmData data;
         QString error;
         QString details;
         bool opened = false;
         const QByteArray terminal = stderrOf([&] { opened = data.Open(url.toString(), &error, &details); });
-        QVERIFY2(!terminal.contains("password file"), terminal.constData());
+        QVERIFY2(terminal.isEmpty(), terminal.constData());
         if (said.isEmpty()) {
             QVERIFY2(opened, qPrintable(error));
             data.Close();
@@ -454,6 +480,8 @@ private slots:
         QVERIFY2(error.contains(said), qPrintable(error));
         QVERIFY(!details.isEmpty());
         QVERIFY2(!error.contains(QLatin1String("password")), qPrintable(error));
+        if (said != QStringLiteral("密码不正确"))
+            QVERIFY2(!error.contains(QStringLiteral("密码不正确")), qPrintable(error));
     }
 
     void readOnlyDatabaseIsNoticed()
@@ -585,6 +613,8 @@ private:
                 return QString();
             QSqlDatabase db = QSqlDatabase::database(admin, false);
             sql::exec(db, QStringLiteral("CREATE ROLE clerk LOGIN PASSWORD 'right'"));
+            sql::exec(db, QStringLiteral("CREATE ROLE visitor NOLOGIN"));
+            sql::exec(db, QStringLiteral("CREATE ROLE limited LOGIN CONNECTION LIMIT 1"));
             sql::exec(db, QStringLiteral("SELECT pg_reload_conf()"));
             db.close();
         }

@@ -7,10 +7,15 @@
 #include "TestDb.h"
 #include "uniData.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QtTest>
 
+#include <libpq-fe.h>
+
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -80,6 +85,63 @@ private slots:
         const int process = sql::pgServerProcess(db.db());
         QVERIFY(process > 0);
         QVERIFY(process != lostProcess);
+    }
+
+    // A server that falls silent on a COMMIT (it ran it; its answer never
+    // comes and the link stays up): the save gives up after the bound, and
+    // the look-up finds the save stored; without a look-up it is "unknown".
+    // Every connection carries the system's bound on a dead link as well.
+    void aCommitWithoutAnswerIsBoundedThenLookedUp_data()
+    {
+        QTest::addColumn<bool>("lookUp");
+        QTest::newRow("looked up: stored") << true;
+        QTest::newRow("no look-up: unknown") << false;
+    }
+    void aCommitWithoutAnswerIsBoundedThenLookedUp()
+    {
+        QFETCH(bool, lookUp);
+        if (!testOnPostgres())
+            QSKIP("a SQLite commit ends with its call");
+        TestDb db;
+        PgProxy proxy(db.address());
+        QString error;
+        QVERIFY2(db.data().Open(proxy.through(db.address()), &error), qPrintable(error));
+        auto* conn = *static_cast<PGconn* const*>(db.db().driver()->handle().constData());
+        QMap<QByteArray, QByteArray> options;
+        PQconninfoOption* info = PQconninfo(conn);
+        for (PQconninfoOption* o = info; o && o->keyword; ++o)
+            options.insert(o->keyword, o->val ? o->val : "");
+        PQconninfoFree(info);
+        QCOMPARE(options.value("keepalives"), QByteArray("1"));
+        QCOMPARE(options.value("keepalives_idle").toInt(), sql::kKeepaliveIdleS);
+        QCOMPARE(options.value("tcp_user_timeout").toInt(), sql::kTcpUserTimeoutMs);
+        QCOMPARE(options.value("connect_timeout").toInt(), sql::kConnectTimeoutS);
+
+        sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
+        constexpr int bound = 1500;
+        sql::setCommitAnswerBound(bound);
+        const auto back = qScopeGuard([] { sql::setCommitAnswerBound(-1); });
+        proxy.cutAt(QStringLiteral("COMMIT"), PgProxy::Cut::Swallowed);
+        QElapsedTimer waited;
+        waited.start();
+        std::optional<DbError::Kind> failure;
+        try {
+            Transaction t;
+            sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (7)"));
+            if (lookUp)
+                t.commit([] { return notes() == 1; });
+            else
+                t.commit();
+        } catch (const DbError& e) {
+            failure = e.kind();
+        }
+        QVERIFY(proxy.hasCut());
+        QVERIFY2(waited.elapsed() >= bound, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(failure.has_value(), !lookUp);
+        if (failure)
+            QCOMPARE(*failure, DbError::Kind::Unknown);
+        // The connection works on, on a new session.
+        QCOMPARE(notes(), 1);
     }
 
     // The look-up after a lost COMMIT ends the lost session only: a session

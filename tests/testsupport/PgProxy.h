@@ -1,7 +1,8 @@
 #pragma once
 // A PostgreSQL connection broken on purpose: a proxy on loopback that passes
 // a client's connections on to the server and, when told, cuts one at a
-// chosen statement (before or after the server got it) or drops them all.
+// chosen statement (before or after the server got it), falls silent on it,
+// or drops them all.
 // It runs on a thread of its own: the client waits on the server inside a
 // blocking call on the test's thread.
 
@@ -17,6 +18,7 @@ public:
     enum class Cut {
         BeforeForwarding, // the server never gets the statement
         AfterForwarding,  // the server gets it whole (a simple query: and has run it); the client never hears back
+        Swallowed,        // as AfterForwarding, but the connection stays open and silent: a server gone quiet
     };
 
     // Passes connections to the server of `address` ("postgresql://…").

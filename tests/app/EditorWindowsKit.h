@@ -1,0 +1,281 @@
+#pragma once
+// The bill and finance editors as a clerk reaches them from the main window,
+// for the window tests that walk every editor: the main window logged in
+// with another window open, the editors by page and button, and the boxes
+// they bring up answered the ways a clerk answers them.
+
+#include "BillEditor.h"
+#include "BillFields.h"
+#include "BillGrid.h"
+#include "FinanceEditor.h"
+#include "MainLogin.h"
+#include "MsgBox.h"
+#include "Settings.h"
+#include "Sql.h"
+#include "SysParas.h"
+#include "TestDb.h"
+#include "UNILOGIN.h"
+#include "uniMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace editorkit {
+
+namespace fld = bills::fld;
+using bills::BillEditor;
+using bills::BillGrid;
+using finance::FinanceEditor;
+
+// The product the shell stores, by its code and its barcode.
+inline const QString kCode = QStringLiteral("S0101");
+inline const QString kBarcode = QStringLiteral("6900000000017");
+
+// The editors the main window opens: its page and button.
+struct Opener {
+    const char* name;
+    int page;
+    const char* button;
+    bool lines;   // a line-grid bill; else a finance bill
+    bool imports; // has "引入"
+};
+inline const Opener kEditors[] = {
+    {"送货单", 1, "x1", true, true},      {"销售订单", 1, "x3", true, false},  {"销售退货", 1, "x2", true, false},
+    {"产品进仓", 2, "cpc1", true, false}, {"产品出仓", 2, "cpc2", true, true}, {"材料进库", 2, "cpc5", true, false},
+    {"材料出库", 2, "cpc6", true, true},  {"采购进库", 4, "c3", true, false},  {"采购退货", 4, "c4", true, false},
+    {"支出单", 3, "f2", false, false},    {"收入单", 3, "f1", false, false},   {"销售收款", 3, "f3", false, false},
+    {"采购付款", 3, "f5", false, false},
+};
+constexpr int kEditorCount = int(std::size(kEditors));
+
+// How a clerk answers a box: Enter, Esc, or a click on 是 (OK where the box
+// has only that) or on 否 (OK likewise).
+enum class Answer { Enter, Esc, ClickYes, ClickNo };
+inline const Answer kAnswers[] = {Answer::Enter, Answer::Esc, Answer::ClickYes, Answer::ClickNo};
+inline const char* answerName(Answer a)
+{
+    switch (a) {
+    case Answer::Enter:
+        return "Enter";
+    case Answer::Esc:
+        return "Esc";
+    case Answer::ClickYes:
+        return "click 是";
+    case Answer::ClickNo:
+        return "click 否";
+    }
+    return "";
+}
+
+// Answers every box that comes up while it lives, the one way given (or
+// the ways given in turn, the last for any box after them); any other modal
+// window (the print chooser of a saved bill, the import picker) is closed by
+// Esc.
+class Answerer : public QObject {
+public:
+    explicit Answerer(Answer way) : Answerer(QList<Answer>{way}) {}
+    explicit Answerer(QList<Answer> ways) : m_ways(std::move(ways))
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start();
+    }
+    QStringList texts;     // the boxes' texts, in order
+    QStringList questions; // the texts of those with 是 and 否
+    QStringList dialogs;   // other modal windows, by class
+    bool yesClicked = false;
+    // Where the keyboard was in the window under the first box, to come
+    // back to when the box closes.
+    QPointer<QWidget> focusBehind;
+
+private:
+    void look()
+    {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == m_last || !m->isVisible())
+            return;
+        m_last = m;
+        if (!focusBehind && m->parentWidget())
+            focusBehind = m->parentWidget()->window()->focusWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(m)) {
+            texts << box->text();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* no = box->button(QMessageBox::No);
+            if (yes && no)
+                questions << box->text();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            const Answer way = m_ways.at(std::min(m_next++, int(m_ways.size()) - 1));
+            switch (way) {
+            case Answer::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Answer::Esc:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Answer::ClickYes:
+                yesClicked = yesClicked || yes;
+                QTest::mouseClick(yes ? yes : ok, Qt::LeftButton);
+                break;
+            case Answer::ClickNo:
+                QTest::mouseClick(no ? no : ok, Qt::LeftButton);
+                break;
+            }
+            return;
+        }
+        dialogs << QString::fromLatin1(m->metaObject()->className());
+        QTest::keyClick(m, Qt::Key_Escape);
+        if (auto* d = qobject_cast<QDialog*>(m); d && d->isVisible())
+            d->reject();
+    }
+
+    QList<Answer> m_ways;
+    int m_next = 0;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+inline QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+inline bool cellOpen(BillGrid* g)
+{
+    QWidget* f = focused();
+    return f && f != g->view()->viewport() && g->view()->viewport()->isAncestorOf(f);
+}
+
+// The lines of a bill that hold a product code.
+inline int codedLines(BillEditor* b)
+{
+    int n = 0;
+    for (int r = 1; r <= b->advgrid->lastDataRow(); ++r)
+        n += !b->advgrid->cells(b->advgrid->column(fld::FBIANMA), r).trimmed().isEmpty();
+    return n;
+}
+
+// The main window logged in as its administrator with another window open
+// (the customers), barcode entry on, one product with a code and a barcode.
+struct Shell {
+    TestDb db;
+    std::unique_ptr<TfrmMain> w;
+    QWidget* other = nullptr;
+
+    bool seeded = false;
+
+    void start()
+    {
+        settings::Write(settings::NetType, QStringLiteral("0"));
+        settings::Write(settings::DataPath, db.address());
+        if (!seeded) {
+            seeded = true;
+            sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = '1' WHERE fname = :n"),
+                      {{QStringLiteral("n"), QStringLiteral("启用条码功能")}});
+            sql::exec(
+                QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, "
+                               "ftiaoma, FUnit, FHide, FIndex) VALUES (1, 1, :c, '电线', 'BV', '2.5', :b, '米', 0, 1)"),
+                {{QStringLiteral("c"), kCode}, {QStringLiteral("b"), kBarcode}});
+        }
+        LoginOK = false;
+        SysParas = TSysParas();
+        w = std::make_unique<TfrmMain>();
+        testkit::LogInMain(*w);
+        // The login window going away may take the activation with it.
+        const auto loginShown = [] {
+            const QWidgetList top = QApplication::topLevelWidgets();
+            return std::any_of(top.begin(), top.end(),
+                               [](QWidget* t) { return qobject_cast<TFRMLOGIN*>(t) && t->isVisible(); });
+        };
+        QTRY_VERIFY(!loginShown());
+        activate();
+        w->agbClick(0);
+        QTest::mouseClick(w->button(QStringLiteral("j2")), Qt::LeftButton);
+        other = active();
+        QVERIFY(other);
+    }
+    void stop()
+    {
+        if (!w)
+            return;
+        w->AutoShowTimer->stop();
+        // The bills left open are given up without a box on screen.
+        MsgBoxRecorder quiet;
+        for (int i = 0; i < kEditorCount; ++i)
+            quiet.answer(true);
+        w->mdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        w.reset();
+    }
+    // A window manager gives the main window the keyboard back when a box
+    // closes; the offscreen platform has none.
+    void activate()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The offscreen platform may go on naming the hidden login the
+        // active window, its activation delivered late.
+        if (QApplication::activeWindow() != w.get())
+            QApplication::setActiveWindow(w.get());
+        QVERIFY(QApplication::activeWindow() == w.get());
+    }
+    QWidget* active() const
+    {
+        QMdiSubWindow* sw = w->mdiArea()->activeSubWindow();
+        return sw ? sw->widget() : nullptr;
+    }
+    // The program closed and started again on the same database, the other
+    // window open.
+    void restart()
+    {
+        stop();
+        start();
+    }
+    QWidget* open(const Opener& o)
+    {
+        if (QApplication::activeWindow() != w.get())
+            activate();
+        w->agbClick(o.page);
+        QTest::mouseClick(w->button(QString::fromLatin1(o.button)), Qt::LeftButton);
+        return active();
+    }
+};
+
+// The table of the editor's bills, and the rows stored in it.
+inline QString tableOf(QWidget* editor)
+{
+    if (auto* bill = qobject_cast<BillEditor*>(editor))
+        return bill->controller().kind().table;
+    if (auto* money = qobject_cast<FinanceEditor*>(editor))
+        return money->kind().table;
+    return QString();
+}
+inline int storedRows(const QString& table)
+{
+    return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+inline int storedRows(QWidget* editor)
+{
+    return storedRows(tableOf(editor));
+}
+
+// Waits until no box is up and nothing queued is left to run.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(10);
+    }
+}
+
+} // namespace editorkit
