@@ -47,6 +47,16 @@ auto checkLeftPending(int ms)
     });
 }
 
+// The test's file filled with products, damaged in the middle where asked,
+// and closed; its bytes as a digest.
+QByteArray productsFile(TestDb& db, bool damaged)
+{
+    damaged::fillWithProducts(db);
+    if (damaged)
+        damaged::damageTheMiddle(db.address());
+    return damaged::hashOf(db.address());
+}
+
 qint64 logSize(const QString& path)
 {
     return QFileInfo(path + QStringLiteral("-wal")).size();
@@ -78,11 +88,8 @@ private slots:
     {
         QFETCH(bool, damaged);
         TestDb db;
-        damaged::fillWithProducts(db);
         const QString path = db.address();
-        if (damaged)
-            damaged::damageTheMiddle(path);
-        const QByteArray before = damaged::hashOf(path);
+        const QByteArray before = productsFile(db, damaged);
         const auto restore = checkLeftPending(400);
         QString error;
         QVERIFY2(db.data().Open(path, &error), qPrintable(error));
@@ -144,11 +151,8 @@ private slots:
         sql::exec(db.db(),
                   QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
                   {{QStringLiteral("p"), legacy}});
-        damaged::fillWithProducts(db);
         const QString path = db.address();
-        if (damaged)
-            damaged::damageTheMiddle(path);
-        const QByteArray before = damaged::hashOf(path);
+        const QByteArray before = productsFile(db, damaged);
         // Long enough for the login's reads on a busy machine.
         const auto restore = checkLeftPending(2500);
         QString error;
