@@ -1,10 +1,12 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
+#include "BusyPointer.h"
 #include "DbFaults.h"
 #include "DbHealth.h"
 #include "IniFile.h"
 #include "KeyCommands.h"
+#include "LateCheck.h"
 #include "LoginUsers.h"
 #include "LoginWait.h"
 #include "MsgBox.h"
@@ -53,6 +55,19 @@ QList<LoginUser> usersOfLoginDatabase()
     } catch (const DbError& e) {
         dbfault::passedOver(e);
         return {};
+    }
+}
+
+// The first-start hint tells the truth only while an administrator has no
+// password; a database that cannot be read now gives no hint.
+bool administratorWithoutPassword(const QList<LoginUser>& users)
+{
+    if (users.isEmpty())
+        return false;
+    try {
+        return AdministratorWithoutPassword();
+    } catch (const DbError&) {
+        return false;
     }
 }
 
@@ -168,11 +183,6 @@ void TFRMLOGIN::FormShow()
         MsgBox::warning(this, skinNotice);
     }
 
-    bool ok = false;
-    const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
-    if (ok && used > 10)
-        lpasswordhint->hide();
-
     edUser->clear();
     QStringList names = settings::Read(settings::SystemUserList).split(QLatin1Char(','));
     // The users of the database join the list, so Down and Up step through
@@ -187,6 +197,9 @@ void TFRMLOGIN::FormShow()
     const QString offered = OfferedLoginName(SysParas.UserName, users);
     edUser->setCurrentIndex(int(names.indexOf(offered)));
     edUser->setEditText(offered);
+    bool ok = false;
+    const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
+    lpasswordhint->setVisible(!(ok && used > 10) && administratorWithoutPassword(users));
     lver->setText(SysParas.Version);
     edPassword->setFocus();
 }
@@ -202,7 +215,7 @@ public:
     explicit BusyCursor(QObject* parent) : QObject(parent)
     {
         setObjectName(kBusyCursor);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ShowBusyPointer();
     }
     ~BusyCursor() override { QApplication::restoreOverrideCursor(); }
 };
@@ -260,7 +273,10 @@ void TFRMLOGIN::btnLoginClick()
     if (!login.ok) {
         EndLoginWait(this);
         MsgBox::error(this, QStringLiteral(" 用户名或密码不正确！"));
-        edUser->setFocus();
+        // The password is typed again, hidden, over the wrong one; never
+        // into the name box, where it would show in clear.
+        edPassword->setFocus(Qt::OtherFocusReason);
+        edPassword->selectAll();
         return;
     }
 
@@ -270,8 +286,13 @@ void TFRMLOGIN::btnLoginClick()
     // A box waits for the clerk: the busy cursor is not shown over it.
     if (!cannotSave.isEmpty() || frmData->madePrivate() || !frmData->logNotice().isEmpty())
         EndLoginWait(this);
-    if (!cannotSave.isEmpty())
-        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), frmData->damage());
+    if (!cannotSave.isEmpty()) {
+        // The check that runs on from the open may have found the damage
+        // already: this box says it, the fault box does not say it again.
+        dbfault::toldReadOnly();
+        const QString damage = frmData->damage().isEmpty() ? dbfault::lateDamage(*frmData) : frmData->damage();
+        MsgBox::warning(this, cannotSave + QStringLiteral("\n本次所作的任何修改都无法保存。"), damage);
+    }
     // What the open did with the log beside the file: a save an
     // interruption may have cut off, or another file's log set aside.
     if (!frmData->logNotice().isEmpty())

@@ -19,6 +19,8 @@
 #include "QtChinese.h"
 #include "SingleInstance.h"
 #include "SqliteLibrary.h"
+#include "SysParas.h"
+#include "UNILOGIN.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,8 +62,21 @@ int initDb(QString target, const QStringList& passwordValues, bool use)
             return 2;
         }
     }
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        // The home's own database, made only for a machine that opens it (or
+        // is to, --use): one whose setting names another database, such as
+        // the company's PostgreSQL database, gets no file it never opens.
+        const QString used = LoginDatabaseLocation();
+        if (!use && used != AppHome::defaultDatabase()) {
+            std::cerr << QStringLiteral("本机的设置使用另一个数据库（%1），没有建立 %2。\n"
+                                        "要建立它，请写明位置：merlo --init-db %2")
+                             .arg(used.isEmpty() ? QStringLiteral("未填写位置") : used, AppHome::defaultDatabase())
+                             .toStdString()
+                      << std::endl;
+            return 3;
+        }
         target = AppHome::defaultDatabase();
+    }
     QString message;
     QString details;
     const CreateResult r = CreateDatabase(target, password, &message, &details);
@@ -95,8 +110,8 @@ struct CommandLine {
                                      QStringLiteral("显示版本 / show the version")};
     const QCommandLineOption initDbOption{
         QStringLiteral("init-db"),
-        QStringLiteral("建立新数据库（SQLite 文件或 postgresql:// 地址，默认为应用主目录下的 data/merlo.db）；"
-                       "已有的数据库不作改动 / create a new database")};
+        QStringLiteral("建立新数据库（SQLite 文件或 postgresql:// 地址，默认为应用主目录下的 data/merlo.db，"
+                       "本机设置使用另一个数据库时不写位置则不建立）；已有的数据库不作改动 / create a new database")};
     const QCommandLineOption adminPassword{
         QStringLiteral("admin-password"),
         QStringLiteral("与 --init-db 同用，只接受 \"-\"：系统管理员的密码从标准输入读取 / "
@@ -167,7 +182,7 @@ int runWithoutWindows(int& argc, char* argv[], const CommandLine& line, const QS
         return 0;
     }
     if (parser.isSet(line.version)) {
-        std::cout << "merlo " << MERLO_VERSION << "\n";
+        std::cout << "merlo " << InternalVersion().toStdString() << "\n";
         return 0;
     }
     if (const QString problem = sql::SqliteLibraryProblem(); !problem.isEmpty()) {
@@ -230,7 +245,7 @@ int main(int argc, char* argv[])
 
     // The command line is read before anything else happens.
     QCoreApplication::setApplicationName(QStringLiteral("merlo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MERLO_VERSION));
+    QCoreApplication::setApplicationVersion(InternalVersion());
     CommandLine line;
     const QString wrong = line.parse(args);
     if (!wrong.isEmpty() || line.windowless())

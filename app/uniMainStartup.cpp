@@ -14,6 +14,7 @@
 #include "MsgBox.h"
 #include "Permissions.h"
 #include "Pictures.h"
+#include "RowsFoundFirst.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "UNILOGIN.h"
@@ -76,6 +77,11 @@ void TfrmMain::FormShow()
                 timer->start();
         });
     EndLoginWait(m_login);
+    // The connection a long list's footer is summed on beside the program's
+    // is opened now, while the clerk looks at the window, not by the first
+    // search.
+    if (frmData)
+        sql::OpenAsideAhead(frmData->connection());
 }
 
 namespace {

@@ -215,7 +215,10 @@ void TfrmMain::nhelpfileClick()
         MsgBox::information(this, QStringLiteral("找不到帮助文档：%1").arg(QDir::toNativeSeparators(page)));
         return;
     }
-    OpenWindow(QStringLiteral("TfrmHelp"));
+    // In front, as every window the panel's buttons open: the navigation
+    // panel, up right after the login, would cover it.
+    if (OpenWindow(QStringLiteral("TfrmHelp")))
+        navigationPanel()->setVisible(false);
 }
 
 QStringList CalculatorPrograms()

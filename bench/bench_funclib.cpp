@@ -22,6 +22,7 @@
 
 #include "Balances.h"
 #include "BillNumbers.h"
+#include "BillParas.h"
 #include "DeliveredQty.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -403,7 +404,7 @@ void saveNote(int i, const QDateTime& now)
     const qint64 stockId = t.nextKey(QStringLiteral("cqstockbill"), QStringLiteral("FInterID"));
     savedNote = id;
     savedStock = stockId;
-    const QString no = GetNewBillNo(103, QString(), now);
+    const QString no = GetNewBillNo(kindid::DeliveryNote, QString(), now);
     const int order = 1 + (i * 104729) % kOrders;
     const QString cs = customerName(1 + (i * 31) % kCustomers);
     for (int e = 1; e <= kLines; ++e) {
@@ -658,7 +659,7 @@ void run(const QString& engine)
         "GetNewBillNo style 5, a month with bills",
         [&] {
             return measure(
-                address, [&](int i) { r = GetNewBillNo(103, QString(), monthOf(i)); }, runs);
+                address, [&](int i) { r = GetNewBillNo(kindid::DeliveryNote, QString(), monthOf(i)); }, runs);
         },
         r);
     report(
@@ -666,7 +667,10 @@ void run(const QString& engine)
         [&] {
             return measure(
                 address,
-                [&](int i) { r = GetNewBillNo(103, QString(), QDateTime(lastDay.addMonths(1 + i), QTime(10, 0))); },
+                [&](int i) {
+                    r = GetNewBillNo(kindid::DeliveryNote, QString(),
+                                     QDateTime(lastDay.addMonths(1 + i), QTime(10, 0)));
+                },
                 runs);
         },
         r);
@@ -676,7 +680,10 @@ void run(const QString& engine)
         [&] {
             return measure(
                 address,
-                [&](int i) { r = GetNewBillNo(103, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')), now); },
+                [&](int i) {
+                    r = GetNewBillNo(kindid::DeliveryNote, QStringLiteral("C%1").arg(1 + i, 4, 10, QLatin1Char('0')),
+                                     now);
+                },
                 runs);
         },
         r);
@@ -686,7 +693,7 @@ void run(const QString& engine)
         "GetNewBillNo style 1, sales return",
         [&] {
             return measure(
-                address, [&](int) { r = GetNewBillNo(105, QString(), now); }, runs);
+                address, [&](int) { r = GetNewBillNo(kindid::SalesReturn, QString(), now); }, runs);
         },
         r);
     // No product stock-in bill among the stock-out rows: the worst case.
@@ -694,7 +701,7 @@ void run(const QString& engine)
         "GetNewBillNo style 1, kind without bills",
         [&] {
             return measure(
-                address, [&](int) { r = GetNewBillNo(1, QString(), now); }, 5, {}, 2);
+                address, [&](int) { r = GetNewBillNo(kindid::ProductStockIn, QString(), now); }, 5, {}, 2);
         },
         r);
 

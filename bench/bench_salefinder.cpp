@@ -57,6 +57,7 @@
 #include "ReportRunner.h"
 #include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
+#include "ShownSums.h"
 #include "Sql.h"
 #include "SqlSession.h"
 #include "SysParas.h"
@@ -75,6 +76,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -179,6 +181,19 @@ void firstPassStatements(const report::Definition& def, const report::Filters& f
     });
     (void)report::RunPaged(def, filters, report::Patterns::fromSysParas(), 300);
     sql::setStatementObserver(nullptr);
+    // SQLite's footer sums each bill apart too (later pages are held against
+    // it): the same statement without, to weigh what that costs.
+    static const QRegularExpression keyed(QStringLiteral("(%1\\('[^']*)k'(.*), ([^,()]+)\\) AS merlo_footer")
+                                              .arg(QLatin1String(sql::kFooterSumsFunction)));
+    // PostgreSQL's count of each bill's lines sums its figures too.
+    static const QRegularExpression summed(QStringLiteral("(COUNT\\(\\*\\) AS merlo_lines), SUM\\(.*\n(FROM)"));
+    for (size_t i = 0, n = ran.size(); i < n; ++i) {
+        if (keyed.match(ran[i].statement).hasMatch())
+            ran.push_back({QString(ran[i].statement).replace(keyed, QStringLiteral("\\1'\\2) AS merlo_footer")),
+                           ran[i].binds});
+        else if (summed.match(ran[i].statement).hasMatch() && ran[i].statement.contains(QLatin1String("GROUP BY")))
+            ran.push_back({QString(ran[i].statement).replace(summed, QStringLiteral("\\1\n\\2")), ran[i].binds});
+    }
     for (const Ran& r : ran) {
         for (int round = 0; round < 3; ++round) {
             QElapsedTimer t;

@@ -27,6 +27,7 @@
 #include "BenchPlans.h"
 #include "DatabaseUpgrade.h"
 #include "GridLayouts.h"
+#include "NameOrder.h"
 #include "ReportRunner.h"
 #include "SalesMembers.h"
 #include "SalesReportDefs.h"
@@ -299,8 +300,32 @@ int main(int argc, char** argv)
     benchwindow::Show(receivables); // opened from the menu: its own dates first
     receivables.setDates(year.from, year.to);
     clicked("receivables at year end", receivables);
+    if (wanted("statement, customer list")) {
+        // The statement window's customer list: one index seek a name, put
+        // in order by the program, beside the DISTINCT over every line
+        // ordered by the sort forms on the server.
+        QElapsedTimer t;
+        t.start();
+        const qsizetype walked = sql::DistinctNames(QStringLiteral("cqsalebill"), QStringLiteral("fcs")).size();
+        const qint64 walkMs = t.elapsed();
+        t.restart();
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL) d ORDER BY ")
+            + sql::byName(QStringLiteral("fcs")));
+        int distinct = 0;
+        while (q.next())
+            ++distinct;
+        std::printf("  %-40s %6lld ms walked, ordered by the program (%lld names); %lld ms by DISTINCT and sort "
+                    "forms (%d); load %.1f\n",
+                    "statement, customer list", walkMs, qint64(walked), t.elapsed(), distinct,
+                    benchwindow::LoadAverage());
+    }
     TfrmRptSale11 statement;
+    QElapsedTimer opening;
+    opening.start();
     benchwindow::Show(statement); // opened from the menu: its own dates first
+    std::printf("  %-40s window    %6lld ms to shown (its list and its first search of the default days)\n",
+                "statement, opened", opening.elapsed());
     statement.setDates(month.from, month.to);
     clicked("statement, month", statement);
     statement.setDates(year.from, year.to);

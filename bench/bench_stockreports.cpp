@@ -312,7 +312,7 @@ void movementOpening()
         const qint64 lists =
             rawStatement(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 WHERE "
                                         "fxinghao IS NOT NULL) d ORDER BY %2")
-                             .arg(stockbalance::Table(), sql::byName(QStringLiteral("fxinghao"))),
+                             .arg(stockbalance::Table(), sql::byGoodsName(QStringLiteral("fxinghao"))),
                          {})
             + rawStatement(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige")
                                .arg(stockbalance::Table()),

@@ -22,7 +22,6 @@ void numbered(BillKind& k, int typeId)
     k.keyColumn = def->idField;
     k.ftype = def->ftype;
     k.fixedName = def->name;
-    k.displayName = def->nameField;
     k.defaultWarehouse = def->warehouse;
     k.stockMemoryKey = def->warehouse.isEmpty() ? QString() : QString::number(typeId);
     k.way = def->way;
@@ -83,9 +82,9 @@ BillKind deliveryNote()
     k.listSwitch = &TSysParas::xsdqslzy;
     k.memoMemory = &TSysParas::REMSALEMEMO;
     k.followUps = {true, true, true, true};
-    k.autoStock = {103,
-                   2,
-                   2,
+    k.autoStock = {DeliveryNote,
+                   ::billKind(ProductStockOut)->ftype,
+                   ProductStockOut,
                    QStringLiteral("销售出库"),
                    QStringLiteral("由销售送货单:"),
                    -1,
@@ -197,9 +196,9 @@ BillKind salesReturn()
     k.listTable = QStringLiteral("cqsalebill");
     k.listSwitch = &TSysParas::xsdqslzy;
     k.memoMemory = &TSysParas::REMSALEMEMO;
-    k.autoStock = {105,
-                   1,
-                   1,
+    k.autoStock = {SalesReturn,
+                   ::billKind(ProductStockIn)->ftype,
+                   ProductStockIn,
                    QStringLiteral("销售退货"),
                    QStringLiteral("由销售退货单:"),
                    -1,
@@ -223,7 +222,7 @@ BillKind salesReturn()
     return k;
 }
 
-QList<HeaderField> stockHeader(bool withCustomer, const QString& styleCaption)
+QList<HeaderField> stockHeader(StockParty party, const QString& styleCaption)
 {
     using C = HeaderControl;
     QList<HeaderField> h{
@@ -232,7 +231,7 @@ QList<HeaderField> stockHeader(bool withCustomer, const QString& styleCaption)
         {"edBillNo", "fbillno", 3, "系统单号:", C::Edit, 1},
         {"eduse", "fuse", 4, "用途:", C::Combo, 1},
     };
-    if (withCustomer)
+    if (party == StockParty::Customer)
         h.append({"edcs", "fcs", 5, "客户:", C::Combo, 1});
     h.append({"edmemo", "fmemo", 6, "备注:", C::Edit, 1});
     h.append({"edzbbillno", "fzbbillno", 7, "自编单号:", C::Edit, 1});
@@ -244,65 +243,146 @@ QList<HeaderField> stockHeader(bool withCustomer, const QString& styleCaption)
     return h;
 }
 
-// The state and finder facts the four stock kinds share: rows of one table
-// told apart by ftype, made by hand or by another bill's save.
-void stockFacts(BillKind& k)
+// The header columns a stock bill's rows repeat, the customer's only where
+// the kind has the box.
+QStringList stockStoredHeader(StockParty party)
 {
-    const QString name = k.fixedName;
-    k.states.deleteWord = name;
+    QStringList h{QStringLiteral("FInterID"), QStringLiteral("FEntryID"), QStringLiteral("ftype")};
+    if (party == StockParty::Customer)
+        h << QStringLiteral("fcs");
+    h << QStringLiteral("fbillno") << QStringLiteral("fzbbillno") << QStringLiteral("FDate")
+      << QStringLiteral("fdepartment") << QStringLiteral("fstock") << QStringLiteral("fzhidan")
+      << QStringLiteral("fjingshou") << QStringLiteral("fmemo") << QStringLiteral("FBillStatus")
+      << QStringLiteral("FStyle") << QStringLiteral("fuse");
+    return h;
+}
+
+// The stock kinds, one row each (StockKindRow says what each column means).
+QList<StockKindRow> stockKindRows()
+{
+    using P = StockParty;
+    using I = StockImport;
+    using S = StockShips;
+    using R = StockPricing;
+    using Print = StockPrint;
+    using T = TSysParas;
+    return {
+        {
+            .typeId = ProductStockIn,
+            .windowKey = "TfrmInStockBill",
+            .module = module::ProductStockIn,
+            .lineLayout = "cqstockbill",
+            .party = P::Customer,
+            .styleCaption = "进仓类型:",
+            .styles = {QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"),
+                       QStringLiteral("其他入库")},
+            .imports = I::None,
+            .ships = S::Nothing,
+            .pricing = R::Cost,
+            .listSwitch = &T::xsdqslzy,
+            .requiredFocus = "",
+            .print = Print::GoodsViews,
+        },
+        {
+            .typeId = ProductStockOut,
+            .windowKey = "TfrmOutStockBill",
+            .module = module::ProductStockOut,
+            .lineLayout = "cqstockbill",
+            .party = P::None,
+            .styleCaption = "出仓类型:",
+            .styles = {QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"),
+                       QStringLiteral("其他出库")},
+            .imports = I::DeliveryLines,
+            .ships = S::DeliveryNotes,
+            .pricing = R::Cost,
+            .listSwitch = &T::xsdqslzy,
+            .requiredFocus = "",
+            .print = Print::GoodsViews,
+        },
+        {
+            .typeId = MaterialStockIn,
+            .windowKey = "TfrmMaterialInStockBill",
+            .module = module::MaterialStockIn,
+            .lineLayout = "cqstockbillYCL",
+            .party = P::None,
+            .styleCaption = "进库类型:",
+            .styles = {QStringLiteral("正常进库"), QStringLiteral("采购进库"), QStringLiteral("盘盈进库"),
+                       QStringLiteral("其他进库")},
+            .imports = I::None,
+            .ships = S::Nothing,
+            .pricing = R::Purchase,
+            .listSwitch = &T::cgdqslzy,
+            .requiredFocus = "",
+            .print = Print::StoredRows,
+        },
+        {
+            .typeId = MaterialStockOut,
+            .windowKey = "TfrmMaterialOutStockBill",
+            .module = module::MaterialStockOut,
+            .lineLayout = "cqstockbillYCL",
+            .party = P::None,
+            .styleCaption = "出库类型:",
+            .styles = {QStringLiteral("正常出库"), QStringLiteral("采购退货"), QStringLiteral("盘亏出库"),
+                       QStringLiteral("其他出库")},
+            .imports = I::DeliveryLines,
+            // Its lines keep their delivery-note links but ship nothing.
+            .ships = S::Nothing,
+            .pricing = R::Purchase,
+            .listSwitch = &T::cgdqslzy,
+            .requiredFocus = "fdepartment",
+            .print = Print::StoredRows,
+        },
+    };
+}
+
+} // namespace
+
+// What every stock kind is, and what its row chooses: rows of one table
+// told apart by ftype, numbers unique over the whole table, made by hand or
+// by another bill's save; stock-out figures stored negative.
+BillKind stockKind(const StockKindRow& row)
+{
+    BillKind k;
+    numbered(k, row.typeId);
+    k.windowKey = QString::fromLatin1(row.windowKey);
+    k.module = row.module;
+    k.lineLayout = QString::fromLatin1(row.lineLayout);
+    k.shortTotalCaptions = true;
+    k.newBillTitle = QStringLiteral("新增");
+    k.layoutCommands = true;
+    k.math = LineMath::Stock;
+    k.prices = PriceFrom::Cost;
+    if (row.pricing == StockPricing::Purchase)
+        k.stockPrices = {&BillSettings::AutoGetJH, &ProductRow::procurePrice};
+    k.listTable = kStockTable;
+    k.listSwitch = row.listSwitch;
+    k.header = stockHeader(row.party, QString::fromUtf8(row.styleCaption));
+    k.storedHeader = stockStoredHeader(row.party);
+    if (row.party == StockParty::Customer)
+        k.keptOnNew = {QStringLiteral("fcs")};
+    k.reportConversionErrors = true;
+    k.zeroFiguresShown = true;
+    k.requiredColumn = QStringLiteral("fstock");
+    k.requiredText = QStringLiteral("必须选择【仓库】！");
+    k.requiredFocus = QString::fromLatin1(row.requiredFocus);
+    k.storedSign = k.stockSign();
+    k.stockStyles = row.styles;
+    k.importsDeliveryLines = row.imports == StockImport::DeliveryLines;
+    k.followUps.shippedQty = row.ships == StockShips::DeliveryNotes;
+    k.states.shipsSales = row.ships == StockShips::DeliveryNotes;
+    k.states.deleteWord = k.fixedName;
     k.states.partyColumn = QStringLiteral("fstock");
     k.states.goneText = QStringLiteral("单据不存在，可能已被删除。");
     k.states.automaticLocked = true;
     k.states.byKindRows = true;
     // An audited or signed-back bill is refused before the delete right is asked.
-    k.finder = {name, QStringLiteral("仓存查单-") + name, true};
-}
-
-// Product stock-in (1) and stock-out (2): rows of cqstockbill told apart by
-// ftype; numbers are unique over the whole table.
-BillKind productStock(bool out)
-{
-    BillKind k;
-    numbered(k, out ? ProductStockOut : ProductStockIn);
-    k.shortTotalCaptions = true;
-    k.windowKey = out ? QStringLiteral("TfrmOutStockBill") : QStringLiteral("TfrmInStockBill");
-    k.lineLayout = QStringLiteral("cqstockbill");
-    k.module = out ? module::ProductStockOut : module::ProductStockIn;
-    k.numberWithCustomerCode = false;
-    k.newBillTitle = QStringLiteral("新增");
-    k.hasDefaultCustomer = false;
-    k.foldingHeader = false;
-    k.signBack = false;
-    k.copyCommands = false;
-    k.layoutCommands = true;
-    k.math = LineMath::Stock;
-    k.prices = PriceFrom::Cost;
-    k.listTable = QStringLiteral("cqstockbill");
-    k.listSwitch = &TSysParas::xsdqslzy;
-    k.followUps.shippedQty = out;
-    k.header = stockHeader(!out, out ? QStringLiteral("出仓类型:") : QStringLiteral("进仓类型:"));
-    k.storedHeader = {QStringLiteral("FInterID"), QStringLiteral("FEntryID"), QStringLiteral("ftype")};
-    if (!out)
-        k.storedHeader << QStringLiteral("fcs");
-    k.storedHeader << QStringLiteral("fbillno") << QStringLiteral("fzbbillno") << QStringLiteral("FDate")
-                   << QStringLiteral("fdepartment") << QStringLiteral("fstock") << QStringLiteral("fzhidan")
-                   << QStringLiteral("fjingshou") << QStringLiteral("fmemo") << QStringLiteral("FBillStatus")
-                   << QStringLiteral("FStyle") << QStringLiteral("fuse");
-    k.reportConversionErrors = true;
-    k.zeroFiguresShown = true;
-    k.requiredColumn = QStringLiteral("fstock");
-    k.requiredText = QStringLiteral("必须选择【仓库】！");
-    k.storedSign = k.stockSign();
-    k.keptOnNew = {QStringLiteral("fcs")};
-    stockFacts(k);
-    k.states.shipsSales = out;
-    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("销售出库"),
-                                      QStringLiteral("盘亏出库"), QStringLiteral("其他出库")}
-                        : QStringList{QStringLiteral("正常入库"), QStringLiteral("销售退货"),
-                                      QStringLiteral("盘盈入库"), QStringLiteral("其他入库")};
-    k.importsDeliveryLines = out;
+    k.finder = {k.fixedName, QStringLiteral("仓存查单-") + k.fixedName, true};
+    if (row.print == StockPrint::StoredRows)
+        k.printDetailTable = kStockTable;
     return k;
 }
+
+namespace {
 
 QList<HeaderField> procureHeader()
 {
@@ -344,9 +424,9 @@ BillKind procureIn()
     k.listTable = QStringLiteral("cqcgbill");
     k.listSwitch = &TSysParas::cgdqslzy;
     k.followUps.purchasePrice = true;
-    k.autoStock = {112,
-                   11,
-                   11,
+    k.autoStock = {ProcureIn,
+                   ::billKind(MaterialStockIn)->ftype,
+                   MaterialStockIn,
                    QStringLiteral("采购进库"),
                    QStringLiteral("由采购进库单:"),
                    1,
@@ -382,9 +462,9 @@ BillKind procureReturn()
     k.shortTotalCaptions = true;
     k.module = module::ProcureReturn;
     k.followUps.purchasePrice = false;
-    k.autoStock = {114,
-                   12,
-                   12,
+    k.autoStock = {ProcureReturn,
+                   ::billKind(MaterialStockOut)->ftype,
+                   MaterialStockOut,
                    QStringLiteral("采购退货"),
                    QStringLiteral("由采购退货单:"),
                    1,
@@ -393,35 +473,6 @@ BillKind procureReturn()
     k.storedSign = k.stockSign();
     k.states.deleteWord = QStringLiteral("采购退货单");
     k.finder = {QStringLiteral("采购退货单"), QStringLiteral("采购查单-采购退货单")};
-    return k;
-}
-
-// Material stock-in (11) and stock-out (12): rows of cqstockbill beside the
-// product stock bills, with no customer; the price fill follows AutoGetJH,
-// and a typed product takes its purchase price.
-BillKind materialStock(bool out)
-{
-    BillKind k = productStock(out);
-    numbered(k, out ? MaterialStockOut : MaterialStockIn);
-    k.windowKey = out ? QStringLiteral("TfrmMaterialOutStockBill") : QStringLiteral("TfrmMaterialInStockBill");
-    k.lineLayout = QStringLiteral("cqstockbillYCL");
-    k.module = out ? module::MaterialStockOut : module::MaterialStockIn;
-    k.listSwitch = &TSysParas::cgdqslzy;
-    k.stockPrices = {&BillSettings::AutoGetJH, &ProductRow::procurePrice};
-    // Material stock-out rows keep their delivery-note links but ship nothing.
-    k.followUps = {};
-    k.header = stockHeader(false, out ? QStringLiteral("出库类型:") : QStringLiteral("进库类型:"));
-    k.storedHeader.removeAll(QStringLiteral("fcs"));
-    k.keptOnNew.clear();
-    if (out)
-        k.requiredFocus = QStringLiteral("fdepartment");
-    stockFacts(k);
-    k.states.shipsSales = false;
-    k.stockStyles = out ? QStringList{QStringLiteral("正常出库"), QStringLiteral("采购退货"),
-                                      QStringLiteral("盘亏出库"), QStringLiteral("其他出库")}
-                        : QStringList{QStringLiteral("正常进库"), QStringLiteral("采购进库"),
-                                      QStringLiteral("盘盈进库"), QStringLiteral("其他进库")};
-    k.printDetailTable = QStringLiteral("cqstockbill");
     return k;
 }
 
@@ -457,11 +508,10 @@ namespace {
 QList<BillKind>& registryRows()
 {
     static QList<BillKind> kinds = [] {
-        QList<BillKind> k{
-            productStock(false),
-            productStock(true),
-            materialStock(false),
-            materialStock(true),
+        QList<BillKind> k;
+        for (const StockKindRow& row : stockKindRows())
+            k << stockKind(row);
+        k << QList<BillKind>{
             salesOrder(),
             deliveryNote(),
             oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", module::SaleReceipt, "fcs"),
@@ -535,20 +585,10 @@ const LineKinds& billKinds()
     return lineKindsView();
 }
 
-BillKind testing::stockKindLike(int likeTypeId, const BillKindDef& numbering)
-{
-    const BillKind* like = registeredKind(likeTypeId);
-    Q_ASSERT(like);
-    BillKind k = *like;
-    kindtesting::addNumberingRow(numbering);
-    numbered(k, numbering.typeId);
-    stockFacts(k);
-    return k;
-}
-
 void testing::registerKind(const BillKind& k)
 {
     Q_ASSERT(!registeredKind(k.typeId) && ::billKind(k.typeId));
+    Q_ASSERT(k.typeId >= TestKindsFrom && k.module >= TestModulesFrom);
     Q_ASSERT(registryRows().size() < registryRows().capacity());
     billKinds();
     registryRows().append(k);

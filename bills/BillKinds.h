@@ -132,10 +132,9 @@ struct BillKind {
     // A one-row kind without a print view: the chooser prints the bill's
     // own row of `table`.
     bool printsOwnRow = false;
-    QString lineLayout;    // picxGridsetting layout of the line grid
-    QString captionLayout; // header-caption layout; empty: fixed captions
-    int module = 0;        // permission module (module::DeliveryNote); its rights: permission()
-    QString TBillParas::*displayName = nullptr;
+    QString lineLayout;                  // picxGridsetting layout of the line grid
+    QString captionLayout;               // header-caption layout; empty: fixed captions
+    int module = 0;                      // permission module (module::DeliveryNote); its rights: permission()
     StockWay way = StockWay::None;       // which way its rows move stock (from the numbering row)
     Goods goods = Goods::None;           // products or materials (from the numbering row)
     QString stockMemoryKey;              // [STOCKSELECTED] key; empty: no warehouse memory
@@ -208,7 +207,8 @@ struct BillKind {
     qint32 permission(int action) const { return permissionOf(module, action); }
     // -1: the rows' figures are stored negative (a stock-out).
     int stockSign() const { return way == StockWay::Out ? -1 : 1; }
-    QString displayNameText() const { return displayName ? BillParas.*displayName : QString(); }
+    // The name the user gave the kind (FCaptionName, "单据设置").
+    QString displayNameText() const { return BillParas.name(typeId); }
     bool storedNegatedField(const QString& field) const { return storedNegated.contains(field, Qt::CaseInsensitive); }
 };
 
@@ -279,31 +279,51 @@ const BillKind* billKind(int typeId);
 // editor, one finder, the print views of their goods), in type-id order.
 QList<const BillKind*> stockKinds();
 
+// What sets one stock kind apart from the others (the stock kinds share the
+// table cqstockbill, the one StockBillEditor, its arithmetic and the stock
+// finder): each choice written out, so a kind made from another's row shows
+// what it takes over. The numbering row (schema/BillParas) gives table,
+// ftype, names, warehouse, direction and goods.
+// Customer: the "客户:" box, kept on a new bill.
+enum class StockParty { None, Customer };
+// DeliveryLines: "引入" starts a bill from delivery-note lines.
+enum class StockImport { None, DeliveryLines };
+// DeliveryNotes: its save, void and delete refresh the shipped quantities of
+// the delivery notes its lines point at.
+enum class StockShips { Nothing, DeliveryNotes };
+// The price fill: AutoFillPrice and the cost price FCBPrice, or AutoGetJH
+// and the purchase price FProcurePrice.
+enum class StockPricing { Cost, Purchase };
+// The print chooser's lines: the print views of its goods, or its own rows.
+enum class StockPrint { GoodsViews, StoredRows };
+struct StockKindRow {
+    int typeId;
+    const char* windowKey;  // "TfrmOutStockBill": the editor opens by it
+    int module;             // the catalogue's module (schema/PermissionCatalog)
+    const char* lineLayout; // "cqstockbill" (products) or "cqstockbillYCL" (materials)
+    StockParty party;
+    const char* styleCaption; // the style box's label, "出仓类型:"
+    QStringList styles;       // FStyle choices, the first preset
+    StockImport imports;
+    StockShips ships;
+    StockPricing pricing;
+    QString TSysParas::*listSwitch; // "1" lists from cqproduct, "2" from the earlier stock lines
+    const char* requiredFocus;      // the field that takes the focus when no warehouse is chosen; "": the warehouse
+    StockPrint print;
+};
+// The registry row of a stock kind.
+BillKind stockKind(const StockKindRow& row);
+
 // The seam through which a test adds a kind of its own, as a later release
-// would: its numbering row joins the data layer's list, its row the
-// registry, and everything derived from them (upgrade, finders, reports,
-// rights) takes it up.
+// would: after its numbering row has joined the data layer's list
+// (kindtesting::addNumberingRow), its row joins the registry, and everything
+// derived from them (upgrade, finders, reports, rights) takes it up. A
+// test's kind takes a type id and a module from kindid::TestKindsFrom and
+// kindid::TestModulesFrom on.
 namespace testing {
-// A copy of a registered stock kind's row made into the numbered kind
-// (numbering row added): table, ftype, names, direction, goods and the
-// finder's caption and layouts follow the numbering row; the caller sets the
-// window key and module.
-BillKind stockKindLike(int likeTypeId, const BillKindDef& numbering);
 void registerKind(const BillKind& k);
 } // namespace testing
 
-inline constexpr int ProductStockIn = 1;
-inline constexpr int ProductStockOut = 2;
-inline constexpr int MaterialStockIn = 11;
-inline constexpr int MaterialStockOut = 12;
-inline constexpr int SalesOrder = 102;
-inline constexpr int DeliveryNote = 103;
-inline constexpr int SaleReceiptBill = 104;
-inline constexpr int SalesReturn = 105;
-inline constexpr int ProcureIn = 112;
-inline constexpr int SupplierPaymentBill = 113;
-inline constexpr int ProcureReturn = 114;
-inline constexpr int IncomeBill = 150;
-inline constexpr int ExpenseBill = 151;
+using namespace ::kindid;
 
 } // namespace bills

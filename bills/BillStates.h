@@ -39,7 +39,7 @@ struct StateTarget {
     qint32 kind = 0;                                // the bill kind (103 delivery note)
     QString table;                                  // the kind's table
     int permissionModule = 0;                       // 1102
-    QString logModule;                              // display name of the kind (BillName_ss)
+    QString logModule;                              // display name of the kind (BillParas.name)
     bool signBack = false;                          // only delivery notes are signed back
     int autoTypeId = 0;                             // its automatic stock rows, voided and deleted with it; 0 none
     bool quotesOrders = false;                      // its lines quote order lines (delivered quantities)

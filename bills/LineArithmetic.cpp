@@ -630,4 +630,11 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
     return {};
 }
 
+double WeightOfPart(double weight, double quantity, double part)
+{
+    if (quantity == 0 || part == quantity)
+        return weight;
+    return weight * part / quantity;
+}
+
 } // namespace bills

@@ -60,4 +60,10 @@ std::optional<QString> colourSum(LineValues& line, const BillSettings& s);
 // "规格必须由数字和分隔符号[" + separator + "]组成！"
 QString badSpecificationText(const QString& separator);
 
+// The weight of `part` of a line whose `quantity` weighs `weight` in all, as
+// a line brought in from another bill carries it: in proportion (10 of 30
+// rolls weigh a third). A line without a quantity has nothing to share by
+// and gives its whole weight.
+double WeightOfPart(double weight, double quantity, double part);
+
 } // namespace bills

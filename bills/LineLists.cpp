@@ -66,7 +66,7 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         if (source.isEmpty())
             return {};
         return values(QStringLiteral("SELECT fname FROM (SELECT DISTINCT fname FROM %1) d ORDER BY %2")
-                          .arg(source, sql::byName(QStringLiteral("fname"))));
+                          .arg(source, sql::byGoodsName(QStringLiteral("fname"))));
     }
     if (f == QLatin1String("FXINGHAO")) {
         if (source.isEmpty())
@@ -74,10 +74,10 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         const QString n = name.trimmed();
         if (n.isEmpty())
             return values(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1) d ORDER BY %2")
-                              .arg(source, sql::byName(QStringLiteral("fxinghao"))));
+                              .arg(source, sql::byGoodsName(QStringLiteral("fxinghao"))));
         return values(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 "
                                      "WHERE UPPER(fname) LIKE UPPER(:n) ESCAPE '!') d ORDER BY %2")
-                          .arg(source, sql::byName(QStringLiteral("fxinghao"))),
+                          .arg(source, sql::byGoodsName(QStringLiteral("fxinghao"))),
                       {{QStringLiteral("n"), sql::ContainsPattern(n)}});
     }
     if (f == QLatin1String("FGUIGE")) {

@@ -1,5 +1,6 @@
 #include "LoginUsers.h"
 
+#include "Password.h"
 #include "Sql.h"
 
 QList<LoginUser> ValidLoginUsers()
@@ -10,6 +11,16 @@ QList<LoginUser> ValidLoginUsers()
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toInt() == 1});
     return out;
+}
+
+bool AdministratorWithoutPassword()
+{
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT FPassword FROM cq_user WHERE FValid = 1 AND FIfAdmin = 1"));
+    while (q.next()) {
+        if (CheckPassword(QString(), q.value(0).toString()))
+            return true;
+    }
+    return false;
 }
 
 QString OfferedLoginName(const QString& wanted, const QList<LoginUser>& users)

@@ -1,6 +1,6 @@
 #pragma once
 // The names the login offers: the valid users of cq_user, and the one name
-// the user box starts with.
+// the user box starts with; whether its first-start hint holds.
 
 #include <QList>
 #include <QString>
@@ -12,6 +12,10 @@ struct LoginUser {
 
 // The valid users (FValid = 1) in FUserID order.
 QList<LoginUser> ValidLoginUsers();
+
+// Whether a valid administrator logs in with an empty password (a new
+// database's administrator, until a password is set). Throws DbError.
+bool AdministratorWithoutPassword();
 
 // The name the user box starts with: `wanted` (the last user, or the
 // setting's default) when it names a valid user, letter case aside, blanks

@@ -2,6 +2,7 @@
 
 #include "DbFaults.h"
 #include "FuncLibCommon.h"
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -139,6 +140,7 @@ bool SaveCustomerQuick(const QString& name, const QString& code, const QString& 
                    {QStringLiteral("contact"), funclib::text(contact)},
                    {QStringLiteral("type"), QStringLiteral("客户")},
                    {QStringLiteral("findex"), index}});
+        readings::FillMissing(t.db(), QStringLiteral("picuslink"));
         t.commit();
     } catch (const DbError& e) {
         dbfault::passedOver(e);
@@ -186,6 +188,7 @@ bool SaveProductQuick(const QString& code, const QString& name, const QString& m
              {QStringLiteral("model"), funclib::text(m)},
              {QStringLiteral("spec"), funclib::text(s)},
              {QStringLiteral("unit"), funclib::text(unit)}});
+        readings::WriteRow(t.db(), QStringLiteral("cqproduct"), id);
         t.commit();
     } catch (const DbError& e) {
         dbfault::passedOver(e);

@@ -43,7 +43,6 @@ FinanceKind fromRegistry(int typeId)
     k.ftype = r.ftype;
     k.module = r.module;
     k.windowKey = r.windowKey;
-    k.nameField = r.displayName;
     k.layout = r.lineLayout;
     k.findCaption = r.finder.caption;
     return k;

@@ -17,16 +17,15 @@ namespace finance {
 enum class Partner { None, Customer, Supplier };
 
 struct FinanceKind {
-    int billKind;                   // 104, 113, 150, 151: numbers, print function, state commands
-    QString table;                  // cqsaleshoukuan, cqcgfukuan, piperfinance
-    QString keyColumn;              // FInterID or FItemID
-    int ftype;                      // the rows of the kind in its table
-    int module;                     // permission module; its rights: permission()
-    QString windowKey;              // the registry key of its editor
-    QString caption;                // the window's caption
-    QString TBillParas::*nameField; // the display name (title, log module, export sheet)
-    QString layout;                 // the recent list's grid layout
-    QString listOrder;              // the recent list's order
+    int billKind;      // 104, 113, 150, 151: numbers, print function, state commands
+    QString table;     // cqsaleshoukuan, cqcgfukuan, piperfinance
+    QString keyColumn; // FInterID or FItemID
+    int ftype;         // the rows of the kind in its table
+    int module;        // permission module; its rights: permission()
+    QString windowKey; // the registry key of its editor
+    QString caption;   // the window's caption
+    QString layout;    // the recent list's grid layout
+    QString listOrder; // the recent list's order
     Partner partner;
     bool negate;         // stored as minus its absolute value (expense vouchers)
     QStringList columns; // the insert's columns, in order (key first, famount last)
@@ -44,7 +43,8 @@ struct FinanceKind {
     QString findCaption;  // the finder's kind entry ("销售收款单")
     int width;            // client width at creation
 
-    QString billName() const { return BillParas.*nameField; }
+    // The display name (title, log module, export sheet).
+    QString billName() const { return BillParas.name(billKind); }
     // The catalogue item of an action (right::Edit for new and save,
     // right::Export for print and export, ...); AdminOnly for one the
     // catalogue does not hold.

@@ -1,5 +1,6 @@
 #include "FlatClasses.h"
 
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "Sql.h"
 
@@ -45,10 +46,14 @@ SaveResult SaveClass(Table t, bool isNew, qint32 classId, const QString& name)
                   {{QStringLiteral("id"), id},
                    {QStringLiteral("name"), trimmed},
                    {QStringLiteral("idx"), index.toLongLong()}});
+        classId = qint32(id);
     } else {
         sql::exec(QStringLiteral("update %1 set FName = :name where FItemID = :id").arg(table),
                   {{QStringLiteral("name"), trimmed}, {QStringLiteral("id"), classId}});
     }
+    // The partners' table keeps each name's reading, its classes' too.
+    if (t == Table::Customer)
+        readings::WriteRow(tx.db(), table, classId);
     tx.commit();
     return r;
 }

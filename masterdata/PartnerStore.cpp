@@ -1,5 +1,6 @@
 #include "PartnerStore.h"
 
+#include "KeptReadings.h"
 #include "FlatRecords.h"
 #include "MasterListQuery.h"
 #include "Sql.h"
@@ -132,6 +133,7 @@ SaveResult SaveCustomer(const Values& input, bool isNew, qint32 itemId, qint32 p
     }
 
     r.itemId = flatrecords::Write(kTable, isNew ? InsertColumns() : UpdateColumns(), v, isNew, itemId, parentId, today);
+    readings::WriteRow(tx.db(), kTable, r.itemId);
     tx.commit();
     return r;
 }

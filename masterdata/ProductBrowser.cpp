@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNoPermission = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
@@ -333,6 +335,19 @@ void ProductBrowser::showEmptyList()
 bool ProductBrowser::selectProduct(const QString& id)
 {
     return SelectGridRow(*advgrid, 1, id);
+}
+
+int ProductBrowser::listedProducts() const
+{
+    const int last = advgrid->lastDataRow();
+    return last == 1 && advgrid->cells(1, 1).trimmed().isEmpty() ? 0 : last;
+}
+
+void ProductBrowser::focusList()
+{
+    if (advgrid->row() < 1 || advgrid->row() > advgrid->lastDataRow())
+        advgrid->setCurrentCell(std::max(advgrid->col(), 1), 1);
+    advgrid->setFocus(Qt::OtherFocusReason);
 }
 
 void ProductBrowser::ShowClass()

@@ -84,6 +84,11 @@ public:
     // Makes the row of product `id` current; false when the grid has none.
     bool selectProduct(const QString& id);
 
+    // The number of products the grid lists (its one empty row counts none).
+    int listedProducts() const;
+    // The keyboard into the grid, on its first row when no product row is current.
+    void focusList();
+
     // The selected class of the tree, if any.
     std::optional<TBases> selectedClass() const;
     // The trimmed text of column 1 (FModelID) of the grid's current row.

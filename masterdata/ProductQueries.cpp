@@ -1,7 +1,7 @@
 #include "ProductQueries.h"
 
 #include "MasterListQuery.h"
-#include "NameOrder.h"
+#include "KeptReadings.h"
 
 namespace products {
 
@@ -36,9 +36,9 @@ Statement SearchProducts(const QString& fields, const QString& text)
     const masterlist::WordSearch s = masterlist::BuildWordSearch(text, kSearchColumns);
     if (s.isEmpty())
         return {};
-    // Product names in pinyin order.
+    // Models in pinyin order, by the reading kept beside them.
     return {QStringLiteral("select %1 from cqproduct where fhide=0 and %2 order by %3, fguige asc, FModelID asc")
-                .arg(fields, s.condition, sql::byName(QStringLiteral("fxinghao"))),
+                .arg(fields, s.condition, readings::ByReading(QStringLiteral("cqproduct"))),
             s.binds};
 }
 

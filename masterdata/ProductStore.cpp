@@ -1,5 +1,6 @@
 #include "ProductStore.h"
 
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "ProductFigures.h"
@@ -88,7 +89,7 @@ bool IsNumberColumn(const QString& column)
     return false;
 }
 
-Refusal CheckEntry(ProductEntry& entry)
+Refusal CheckEntry(ProductEntry& entry, const ProductEntry& stored)
 {
     if (entry.value(QStringLiteral("FXinghao")).isEmpty() && entry.value(QStringLiteral("FGuige")).isEmpty())
         return {QStringLiteral("【物料型号】和 【规格】必须录入一个！"), QStringLiteral("FXinghao")};
@@ -99,7 +100,9 @@ Refusal CheckEntry(ProductEntry& entry)
     for (const NumberCheck& c : kNumberChecks) {
         const QString column = QString::fromLatin1(c.column);
         const QString text = entry.value(column);
-        if (text.isEmpty())
+        // A figure stored before these checks (a negative price of an older
+        // database) does not stop the product's other changes.
+        if (text.isEmpty() || (stored.values.contains(column) && text == stored.value(column).trimmed()))
             continue;
         // The import's check: a price below zero or past 12 digits is
         // refused here too, named as the import names it.
@@ -196,6 +199,7 @@ qint32 SaveProduct(const ProductEntry& entry, qint32 modelId, qint32 classId)
                   QStringLiteral("update cqproduct set %1 where FModelID=:FModelID").arg(sets.join(QLatin1Char(','))),
                   b);
     }
+    readings::WriteRow(t.db(), QStringLiteral("cqproduct"), modelId);
     t.commit();
     return modelId;
 }

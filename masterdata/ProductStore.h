@@ -34,9 +34,12 @@ struct Refusal {
 // The entry checks before any lookup: model or specification, unit, then the
 // numbers in the editor's order, each by the imports' figure check
 // (ProductFigures): no number, a price or weight below zero, or past 12
-// digits before the point is refused. A blank pieces value becomes "0" in the
-// entry first (the editor shows it), even when a later check refuses.
-Refusal CheckEntry(ProductEntry& entry);
+// digits before the point is refused. Only figures the clerk typed are
+// checked: a figure as `stored` holds it (LoadProduct of the product edited;
+// empty for a new one) is saved again untouched. A blank pieces value
+// becomes "0" in the entry first (the editor shows it), even when a later
+// check refuses.
+Refusal CheckEntry(ProductEntry& entry, const ProductEntry& stored = {});
 
 // True when another product (not `modelId`; 0 for a new one) has the same
 // model followed by specification, letter case ignored. Stored NULLs count

@@ -329,9 +329,9 @@ void TfrmAddGuige::LoadProductFieldCaptions()
 
 void TfrmAddGuige::LoadProduct()
 {
-    const products::ProductEntry e = products::LoadProduct(l_ModelID.toInt());
+    m_stored = products::LoadProduct(l_ModelID.toInt());
     for (const QString& col : products::EditorColumns())
-        setBoxText(col, e.value(col));
+        setBoxText(col, m_stored.value(col));
 }
 
 void TfrmAddGuige::showPhoto(const QByteArray& bytes)
@@ -370,7 +370,7 @@ void TfrmAddGuige::btnYESClick()
     for (const QString& col : products::EditorColumns())
         entry.set(col, boxText(col));
     const qint32 id = l_IFNEW ? 0 : l_ModelID.toInt();
-    const products::Refusal r = products::CheckEntry(entry);
+    const products::Refusal r = products::CheckEntry(entry, l_IFNEW ? products::ProductEntry() : m_stored);
     if (edJIANQTY->text().trimmed().isEmpty())
         edJIANQTY->setText(entry.value(QStringLiteral("FJIANQTY")));
     auto refuse = [this](const QString& message, const QString& column) {

@@ -3,6 +3,8 @@
 // photo, and labels its link-property and memo boxes from the layout
 // "cqproduct". The opener tests the permission, reads l_IFOK and writes the log.
 
+#include "ProductStore.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -90,6 +92,7 @@ private:
     void setBoxText(const QString& column, const QString& text);
 
     QMap<QString, QWidget*> m_boxes; // column -> box
+    products::ProductEntry m_stored; // the product edited, as loaded
     QLabel* m_photoCaption;
     bool m_shown = false;
     bool m_expanded = false;

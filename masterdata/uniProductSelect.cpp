@@ -36,8 +36,9 @@ TfrmProductSelect::TfrmProductSelect(QWidget* parent) : QDialog(parent)
     connect(sbexit, &QToolButton::clicked, this, &TfrmProductSelect::sbexitClick);
     connect(browser, &ProductBrowser::gridDoubleClicked, this,
             [this] { browser->guarded([this] { advgridDblClick(); }); });
-    // The form sees the grid's keys first.
+    // The form sees the grid's and the search box's keys first.
     browser->advgrid->view()->installEventFilter(this);
+    browser->edsearch->installEventFilter(this);
 }
 
 void TfrmProductSelect::Open(QWidget* billWindow, const QString& search)
@@ -69,6 +70,8 @@ void TfrmProductSelect::FormShow()
     browser->ptitle->setText(kChooseTitle);
     browser->edsearch->setText(l_SQLSTR);
     browser->Search();
+    // The words searched stay in reach: Down or Return goes on into the list.
+    browser->edsearch->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmProductSelect::advgridDblClick()
@@ -95,8 +98,36 @@ void TfrmProductSelect::sbexitClick()
     close();
 }
 
+bool TfrmProductSelect::searchBoxKey(QKeyEvent* ke)
+{
+    if (ke->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (ke->key()) {
+    case Qt::Key_Down:
+        browser->focusList();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The search reads the database: after the key, where a failure's
+        // box may show. One product found is one Return away from the bill.
+        return RunAfterEvent(ke, this, [this] {
+            browser->guarded([this] {
+                browser->Search();
+                if (browser->listedProducts() == 1)
+                    browser->focusList();
+            });
+        });
+    case Qt::Key_Escape:
+        return RunAfterEvent(ke, this, [this] { close(); });
+    default:
+        return false;
+    }
+}
+
 bool TfrmProductSelect::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == browser->edsearch && event->type() == QEvent::KeyPress && l_Select)
+        return searchBoxKey(static_cast<QKeyEvent*>(event));
     if (watched == browser->advgrid->view() && event->type() == QEvent::KeyPress && l_Select) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
@@ -113,8 +144,8 @@ bool TfrmProductSelect::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmProductSelect::keyPressEvent(QKeyEvent* event)
 {
-    // Esc closes only from the grid (see eventFilter); Enter elsewhere has no
-    // default button to press.
+    // Esc closes from the grid and the search box (see eventFilter); Enter
+    // elsewhere has no default button to press.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;

@@ -2,7 +2,8 @@
 // "产品库": the product picker of the bill editors. Each product the clerk
 // chooses (double-click, or Enter on the grid) is posted as a ProductAddEvent
 // to l_BILLHANDLE; the picker stays open for further choices and frees itself
-// when it closes. Besides choosing, it keeps classes and products like the
+// when it closes. From the search box Down goes into the list, Return
+// searches (and goes into the list when one product is found), Esc closes. Besides choosing, it keeps classes and products like the
 // browser, so a missing product can be filed without leaving the bill.
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <QString>
 
 class ProductBrowser;
+class QKeyEvent;
 class QToolButton;
 
 class TfrmProductSelect : public QDialog {
@@ -41,5 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The search box's Down, Return and Esc; true when the key was taken.
+    bool searchBoxKey(QKeyEvent* ke);
     bool m_shown = false;
 };

@@ -80,7 +80,7 @@ DetailSource DetailFor(int gongneng, int option, const QString& interId, const Q
     if (option == BlankForm && set->lines) {
         // The delivery note's blank form reads its (empty) record set from
         // the blank print source; the other bills print an empty grid.
-        if (gongneng == 103)
+        if (gongneng == kindid::DeliveryNote)
             s.sql = QStringLiteral("select * from piNullPntTable");
         return s;
     }

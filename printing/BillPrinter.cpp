@@ -1,6 +1,7 @@
 #include "BillPrinter.h"
 
 #include "AppHome.h"
+#include "BillParas.h"
 #include "PrintParaFields.h"
 #include "SysParas.h"
 #include "TemplateStore.h"
@@ -61,7 +62,7 @@ void BillPrinter::PrepareBill(int gongneng, int option, const QString& interId, 
     const double total = billprint::BillTotal(source);
     billprint::FillAmountDigits(m_report, total, m_defaults);
     billprint::FillCapitalWords(m_report, total);
-    if (gongneng == 103) {
+    if (gongneng == kindid::DeliveryNote) {
         bool ok = false;
         const qint64 id = interId.trimmed().toLongLong(&ok);
         if (ok)
@@ -86,7 +87,7 @@ int BillPrinter::PrintBatch(const QStringList& ids, int option, const Sink& prin
     for (const QString& id : ids) {
         if (id.trimmed().isEmpty())
             continue;
-        PrepareBill(103, option, id, QString());
+        PrepareBill(kindid::DeliveryNote, option, id, QString());
         if (print ? print(m_report) : m_report.Print(false))
             ++printed;
     }

@@ -6,7 +6,7 @@
 //
 //   BillPrinter p;
 //   if (!p.LoadTemplate(name, &message)) ...;         // staged and loaded
-//   p.PrepareBill(103, billprint::AllData, id, {});    // data and parameters
+//   p.PrepareBill(kindid::DeliveryNote, billprint::AllData, id, {});    // data and parameters
 //   bool printed = p.Output(0, showDialog, parent);
 //
 // Errors of the database and the engine are thrown (DbError, ReportError).

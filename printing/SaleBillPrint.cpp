@@ -23,7 +23,7 @@ bool directPrint(QWidget* parent, const QString& interId, bool preview, const Sa
         return false;
     }
     // There is no option list on this path: the full print view.
-    printer.PrepareBill(103, billprint::AllData, interId, QString());
+    printer.PrepareBill(kindid::DeliveryNote, billprint::AllData, interId, QString());
     if (hooks.directOutput)
         return hooks.directOutput(printer, preview);
     // The direct print never asks for a printer.
@@ -70,8 +70,8 @@ SaleBillPrintResult PrintBill(QWidget* parent, const BillPrintProfile& profile, 
         return result;
 
     RunHandler(parent, [&] {
-        AddOperationLog(profile.logModule.isEmpty() ? BillParas.BillName_ss : profile.logModule, QStringLiteral("打印"),
-                        billNo);
+        AddOperationLog(profile.logModule.isEmpty() ? BillParas.name(kindid::DeliveryNote) : profile.logModule,
+                        QStringLiteral("打印"), billNo);
         if (profile.printedByTable.isEmpty() || !result.printed)
             return;
         const Binds id{{QStringLiteral("id"), interId.trimmed().toLongLong()}};

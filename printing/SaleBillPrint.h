@@ -2,10 +2,11 @@
 // Preview and print of a delivery note, as the delivery-note editor's
 // buttons "预览F7" and "打印F8" run them: the permission, the refusal of an
 // unsaved bill, the direct print on the template named by ONLYMODULE or the
-// print chooser with function 103, and afterwards the log row and the
+// print chooser with the delivery note's function, and afterwards the log row and the
 // printed-by pair of an unaudited or audited bill. The log row and the pair
 // are written only when something was printed or previewed.
 
+#include "BillParas.h"
 #include "PermissionCatalog.h"
 
 #include <QDateTime>
@@ -35,9 +36,9 @@ struct SaleBillPrintHooks {
 // What differs between the bill kinds printed from their editors; the
 // defaults are the delivery note's.
 struct BillPrintProfile {
-    int gongneng = 103;                                                    // the chooser's print function
+    int gongneng = kindid::DeliveryNote;                                   // the chooser's print function
     qint32 permission = permissionOf(module::DeliveryNote, right::Export); // print and preview
-    QString logModule;                                     // the bill's name in the log; empty: BillName_ss
+    QString logModule;                                     // the bill's name in the log; empty: the delivery note's
     QString printedByTable = QStringLiteral("cqsalebill"); // empty: no printed-by pair
     bool designatedTemplate = true;                        // ONLYMODULE prints directly
     bool logUnprinted = false;                             // the log row also when the chooser printed nothing

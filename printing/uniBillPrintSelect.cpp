@@ -201,7 +201,7 @@ void Tfrmbillprintselect::FormShow()
     cbautoclose->setChecked(settings::Read(settings::PrintAutoClose) == QLatin1String("1"));
     cbprint->setCurrentIndex(0);
     advgrid->setCurrentCell(3, 1);
-    if (l_GongnengID == 103) {
+    if (l_GongnengID == kindid::DeliveryNote) {
         // A remembered option that is no caption any more selects none (the
         // print then takes the first); nothing remembered keeps the first.
         const QString option = settings::Read(settings::PrintOptionPrice).trimmed();
@@ -281,7 +281,7 @@ void Tfrmbillprintselect::btnyesClick()
     }
     l_Printed = l_Printed || printed;
 
-    if (l_GongnengID == 103) {
+    if (l_GongnengID == kindid::DeliveryNote) {
         settings::Write(settings::PrintOptionPrice, cbprint->currentText().trimmed());
         settings::Write(settings::PrintTemplateName, name);
     }
@@ -327,11 +327,11 @@ void Tfrmbillprintselect::neditClick()
     d.l_Description = templates::TemplateDescription(key.toLongLong());
     if (runRecordDialog(d) && l_GongnengID != 0)
         LoadTemplateList(l_GongnengID);
-    if (l_GongnengID == 103)
-        reselect103(name);
+    if (l_GongnengID == kindid::DeliveryNote)
+        reselectDeliveryNote(name);
 }
 
-void Tfrmbillprintselect::reselect103(const QString& name)
+void Tfrmbillprintselect::reselectDeliveryNote(const QString& name)
 {
     advgrid->setFocus();
     selectTemplate(name);

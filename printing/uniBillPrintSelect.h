@@ -95,7 +95,7 @@ private:
     QWidget* buildTemplateList();
     QHBoxLayout* buildBottomPanel();
     std::function<void()> guarded(void (Tfrmbillprintselect::*h)());
-    void reselect103(const QString& name);
+    void reselectDeliveryNote(const QString& name);
 
     BillPrinter m_printer;
     bool m_shown = false;

@@ -44,7 +44,7 @@ Outcome Pay(qint64 interId, const QString& amountText, const QString& style, con
     q.style = style;
     q.user = user;
     q.day = today;
-    q.alongside = [] { AddOperationLog(BillParas.BillName_fk, QStringLiteral("其它"), LogMemo); };
+    q.alongside = [] { AddOperationLog(BillParas.name(kindid::SupplierPaymentBill), QStringLiteral("其它"), LogMemo); };
     const money::Result r = money::Write(q);
     switch (r.outcome) {
     case money::Outcome::Written:

@@ -417,6 +417,7 @@ void LazyTable::readBlocks(const std::vector<size_t>& picked) const
         }
     }
     sumBlocks(picked);
+    recountBlocks(picked);
     for (size_t k : picked) {
         if (!p.read[k]) {
             p.read[k] = 1;
@@ -543,6 +544,63 @@ void LazyTable::sumBlocks(const std::vector<size_t>& picked) const
             if (sum != 0)
                 sub.cells()[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
         }
+    }
+}
+
+void LazyTable::recountBlocks(const std::vector<size_t>& picked) const
+{
+    Pages& p = *m_pages;
+    const qsizetype width = p.footerFields.size();
+    if (width == 0 || p.counted.empty())
+        return;
+    // The cells show at most 4 decimals: a figure moved by less is the
+    // same one added in another order.
+    constexpr double kSameFigure = 5e-5;
+    bool moved = false;
+    for (size_t k : picked) {
+        const Pages::Block& block = p.blocks[k];
+        if (block.sums < 0)
+            continue;
+        for (qsizetype f = 0; f < width; ++f) {
+            double& counted = p.counted[size_t(block.sums + f)];
+            if (std::isnan(counted))
+                continue;
+            const int i = p.footerFields[f];
+            double now = 0;
+            for (int line = 0; line < block.lines; ++line) {
+                const Entry& e = m_rows[size_t(block.firstRow + line)];
+                if (!e.uncounted)
+                    now += shownNumber(e, i);
+            }
+            if (std::fabs(now - counted) < kSameFigure)
+                continue;
+            p.footer[size_t(f)] += now - counted;
+            counted = now;
+            p.marked[k] = 1;
+            moved = true;
+        }
+        // Marked again when read again (an export reads and lets go).
+        if (p.marked[k]) {
+            for (int line = 0; line < block.lines; ++line)
+                m_rows[size_t(block.firstRow + line)].marked() = p.footerFields;
+            if (block.subtotalRow >= 0)
+                m_rows[size_t(block.subtotalRow)].marked() = p.footerFields;
+        }
+    }
+    if (moved) {
+        p.changed = true;
+        ++p.revision;
+        writeFooterCells();
+    }
+}
+
+void LazyTable::writeFooterCells() const
+{
+    const Pages& p = *m_pages;
+    QStringList& cells = m_rows.back().cells();
+    for (qsizetype f = 0; f < p.footerFields.size(); ++f) {
+        const int i = p.footerFields[f];
+        cells[i] = QString::number(RoundHalfAway(p.footer[size_t(f)], m_footerDecimals), 'f', m_footerDecimals);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace report::detail {
@@ -39,50 +40,17 @@ bool isWholeNumber(const QVariant& v)
 // it) put in the order the database sorts the program's collation in: no
 // name first, last when descending; items of one name keep their order.
 template <class Named>
-void putInNameOrder(std::vector<Named>& items, bool descending)
+void putInNameOrder(std::vector<Named>& items, bool descending, sql::NameKind kind)
 {
-    const auto before = [](const Named& a, const Named& b) {
+    const auto before = [kind](const Named& a, const Named& b) {
         if (a.null || b.null)
             return a.null && !b.null;
-        return sql::CompareNames(a.name, b.name) < 0;
+        return sql::CompareNames(a.name, b.name, kind) < 0;
     };
     if (descending)
         std::stable_sort(items.begin(), items.end(), [&](const Named& a, const Named& b) { return before(b, a); });
     else
         std::stable_sort(items.begin(), items.end(), before);
-}
-
-// The footer's sums over many lines, shared out among the read connections
-// pinned to the snapshot by rows (each runs the statement over its share at
-// once) and added up; nothing where they cannot be (the caller's connection then runs
-// the statement, and raises what it raises).
-std::optional<std::vector<sql::FooterSum>> sharedFooterSums(const sql::ReadSnapshot& snapshot, const SelectParts& totals,
-                                                            const Binds& binds, const std::vector<qint64>& splits)
-{
-    if (splits.empty() || !schema::isKnownTable(totals.from.trimmed()))
-        return std::nullopt; // a join or a view: no one rowid to share out by
-    SelectParts share = totals;
-    share.where = share.where.isEmpty() ? sql::RowShare()
-                                        : QStringLiteral("(%1) AND %2").arg(share.where, sql::RowShare());
-    const std::optional<std::vector<QByteArray>> blobs = snapshot.readShares(share.statement(), binds, splits);
-    if (!blobs)
-        return std::nullopt;
-    std::vector<sql::FooterSum> sums;
-    for (const QByteArray& blob : *blobs) {
-        const std::vector<sql::FooterSum> part = sql::FooterSums(blob);
-        if (part.empty())
-            continue; // no line in this share
-        if (sums.empty())
-            sums.assign(part.size(), sql::FooterSum{0, 0});
-        if (part.size() != sums.size())
-            return std::nullopt;
-        for (size_t i = 0; i < sums.size(); ++i) {
-            if (__builtin_add_overflow(sums[i].lines, part[i].lines, &sums[i].lines)
-                || __builtin_add_overflow(sums[i].units, part[i].units, &sums[i].units))
-                return std::nullopt;
-        }
-    }
-    return sums;
 }
 
 } // namespace
@@ -156,6 +124,7 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
         int lines;
         QColor colour;
         qint64 lastId;
+        qsizetype sums;
     };
     std::vector<Run> runs;
     while (rq.next()) {
@@ -163,10 +132,11 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
         const QVariant last = rq.value(lastAt);
         if (last.typeId() != QMetaType::Int && last.typeId() != QMetaType::LongLong)
             return false;
+        const qsizetype sums = openSums(st, tally, 0);
         runs.push_back({key, key.isNull(), byName && !key.isNull() ? key.toString().toUtf8() : QByteArray(),
                         rq.value(linesAt).toInt(), m_def.rowColour ? colourOf(tally, runRow) : QColor(),
-                        last.toLongLong()});
-        addShownSums(st, tally, rq, sumAt);
+                        last.toLongLong(), sums});
+        addShownSums(st, tally, rq, sumAt, sums);
     }
     if (byName) {
         // Every name counted, for a list read line by line after all.
@@ -181,7 +151,7 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
         }
         if (clash)
             tally.runNames.clear();
-        putInNameOrder(runs, st.descending);
+        putInNameOrder(runs, st.descending, nameKindOf(st));
     }
     QSet<QString> values;
     int valueLines = 0;
@@ -206,6 +176,7 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
         b.lines = run.lines;
         b.colour = run.colour;
         b.lastId = run.lastId;
+        b.sums = run.sums;
         tally.rows += run.lines;
     }
     return values.size() >= 2;
@@ -244,6 +215,7 @@ void PagedRun::countBills(const PagedStatement& st, CountPlan& plan, Tally& tall
             for (int i : std::as_const(lineFields))
                 totals[size_t(i)] = tally.total[size_t(i)];
             tally.total = std::move(totals);
+            takeBillSums(st, tally, lineFields);
         }
     }
     if (plan.counted && !inOrder && !st.byKeys) {
@@ -314,9 +286,10 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
                     break;
                 }
                 tally.countOf.insert(k, qsizetype(tally.counts.size()));
+                const qsizetype sums = openSums(st, tally, 0);
                 tally.counts.push_back(
-                    {k, bq.value(linesAt).toInt(), m_def.rowColour ? colourOf(tally, billRow) : QColor()});
-                addShownSums(st, tally, bq, sumAt);
+                    {k, bq.value(linesAt).toInt(), m_def.rowColour ? colourOf(tally, billRow) : QColor(), sums});
+                addShownSums(st, tally, bq, sumAt, sums);
             }
         });
     } catch (const DbError&) {
@@ -326,192 +299,9 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
         tally.counts.clear();
         tally.countOf.clear();
         tally.previousOrder.clear();
+        tally.pages.counted.clear();
     }
     return perBill;
-}
-
-namespace {
-qint64 g_sharedFooterLines = 20000;
-} // namespace
-
-qint64 SharedFooterLines()
-{
-    return g_sharedFooterLines;
-}
-
-void SetSharedFooterLines(qint64 lines)
-{
-    g_sharedFooterLines = lines;
-}
-
-std::optional<PagedRun::FooterStatement> PagedRun::footerStatement(const PagedStatement& st, const Tally& tally,
-                                                                   QList<int>* lineFields) const
-{
-    // A figure shown with its decimals is summed as the cells show it; any
-    // other (a plain figure) is summed by the lines, and only where the list
-    // holds one that is not 0: an empty one sums to 0 unread.
-    FooterStatement fs;
-    QStringList select;
-    QStringList held;
-    QStringList texts;
-    // SQLite: every figure and test handed to one function, one step per
-    // line (kinds: one letter per value), where a SUM per figure would cost
-    // a call and a step each.
-    QStringList values;
-    QStringList heldValues;
-    QStringList textValues;
-    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-    for (int i : std::as_const(st.summed)) {
-        const QString figure = sumFigure(st, i);
-        const int decimals = tally.table.sumDecimals(i);
-        if (figure.isEmpty()) {
-            *lineFields << i;
-        } else if (decimals >= 0 && decimals <= sql::kShownSumMaxDecimals) {
-            select << sql::ShownUnitsSum(figure, decimals) + QStringLiteral(" AS merlo_sum%1").arg(i);
-            fs.kinds += char('0' + decimals);
-            values << figure;
-            fs.summedHere << i;
-            // SQLite reads a text's leading digits as a number where the
-            // program reads no number at all: a text among the fields a
-            // figure worked out in SQL reads leaves the sum to the lines.
-            for (const QString& name : m_def.fields[i].compute&& sqlite ? m_def.fields[i].reads : QStringList()) {
-                const QString read = itemExpression(st.items[findItem(st.items, name)]);
-                texts << QStringLiteral("typeof(%1) = 'text'").arg(read);
-                textValues << read;
-            }
-        } else {
-            held << QStringLiteral("%1 <> 0").arg(figure);
-            heldValues << figure;
-            fs.looked << i;
-        }
-    }
-    // One count for them all: mostly none holds a figure, and where one
-    // does, the lines add them all.
-    if (!held.isEmpty())
-        select << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS merlo_held").arg(held.join(QStringLiteral(" OR ")));
-    if (!texts.isEmpty())
-        select
-            << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS merlo_texts").arg(texts.join(QStringLiteral(" OR ")));
-    if (select.isEmpty())
-        return std::nullopt;
-    fs.held = !held.isEmpty();
-    fs.texts = !texts.isEmpty();
-    fs.values = int(values.size());
-    fs.heldValues = int(heldValues.size());
-    fs.totals = st.parts();
-    fs.totals.select = select.join(QStringLiteral(", "));
-    if (sqlite) {
-        fs.kinds += QByteArray(heldValues.size(), 'h') + QByteArray(textValues.size(), 't');
-        fs.totals.select = QStringLiteral("%1('%2', %3) AS merlo_footer")
-                               .arg(QLatin1String(sql::kFooterSumsFunction), QString::fromLatin1(fs.kinds),
-                                    (values + heldValues + textValues).join(QStringLiteral(", ")));
-    }
-    fs.totals.orderBy.clear();
-    // Void lines are left out once for every field, not field by field; a
-    // state is read with the blanks around it ignored, as the lines read it.
-    if (st.voidItem >= 0) {
-        const QString notVoid = funclib::stateNotVoid(
-            QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])));
-        fs.totals.where =
-            fs.totals.where.isEmpty() ? notVoid : QStringLiteral("(%1) AND %2").arg(fs.totals.where, notVoid);
-    }
-    return fs;
-}
-
-std::optional<PagedRun::FooterRow> PagedRun::readFooter(const PagedStatement& st, const Tally& tally,
-                                                        const FooterStatement& fs,
-                                                        const std::function<void()>& meanwhile) const
-{
-    const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
-    // PostgreSQL sums on a connection of its own while the program's counts,
-    // in the same snapshot.
-    std::optional<sql::RowAside> aside;
-    if (!sqlite && meanwhile)
-        aside.emplace(fs.totals.statement(), st.query.binds, *m_snapshot);
-    if (meanwhile)
-        meanwhile();
-    // SQLite: a long list's footer shared out among the read connections
-    // pinned to the snapshot, one share each.
-    qint64 lines = 0;
-    for (const Count& c : tally.counts)
-        lines += c.lines;
-    if (sqlite && lines >= SharedFooterLines()) {
-        if (std::optional<std::vector<sql::FooterSum>> sums = sharedFooterSums(*m_snapshot, fs.totals, st.query.binds,
-                                                                               tally.rowSplits))
-            return footerOfSums(fs, *sums);
-    }
-    if (std::optional<QSqlRecord> row = aside ? aside->row() : std::nullopt)
-        return footerOfRecord(fs, *row);
-    std::optional<QSqlRecord> row;
-    m_snapshot->attempt([&] {
-        QSqlQuery q = sql::execWhole(fs.totals.statement(), st.query.binds);
-        if (q.next())
-            row = q.record();
-    });
-    if (!row)
-        return std::nullopt;
-    return sqlite ? footerOfSums(fs, sql::FooterSums(row->value(0).toByteArray())) : footerOfRecord(fs, *row);
-}
-
-PagedRun::FooterRow PagedRun::footerOfSums(const FooterStatement& fs, const std::vector<sql::FooterSum>& sums)
-{
-    FooterRow r;
-    for (qsizetype v = 0; v < fs.kinds.size() && size_t(v) < sums.size(); ++v) {
-        const sql::FooterSum& s = sums[size_t(v)];
-        if (v < fs.values)
-            r.units.push_back(s.lines > 0 ? std::optional(s.units) : std::nullopt);
-        else if (v < fs.values + fs.heldValues)
-            r.holds = r.holds || s.lines > 0;
-        else
-            r.textRead = r.textRead || s.lines > 0;
-    }
-    r.units.resize(size_t(fs.values));
-    return r;
-}
-
-PagedRun::FooterRow PagedRun::footerOfRecord(const FooterStatement& fs, const QSqlRecord& row)
-{
-    FooterRow r;
-    for (int i : std::as_const(fs.summedHere)) {
-        const QVariant u = row.value(QStringLiteral("merlo_sum%1").arg(i));
-        r.units.push_back(u.isNull() ? std::nullopt : std::optional(std::llround(u.toDouble())));
-    }
-    r.holds = fs.held && row.value(QStringLiteral("merlo_held")).toLongLong() > 0;
-    r.textRead = fs.texts && row.value(QStringLiteral("merlo_texts")).toLongLong() > 0;
-    return r;
-}
-
-bool PagedRun::sumTotals(const PagedStatement& st, Tally& tally, QList<int>* lineFields,
-                         const std::function<void()>& meanwhile) const
-{
-    tally.total.assign(size_t(st.n), FigureSum());
-    lineFields->clear();
-    const std::optional<FooterStatement> fs = footerStatement(st, tally, lineFields);
-    if (!fs)
-        return false;
-    try {
-        const std::optional<FooterRow> row = readFooter(st, tally, *fs, meanwhile);
-        if (!row)
-            return false;
-        if (row->textRead) {
-            lineFields->clear();
-            return false;
-        }
-        for (qsizetype at = 0; at < fs->summedHere.size(); ++at) {
-            const int field = fs->summedHere[at];
-            if (const std::optional<qint64>& units = row->units[size_t(at)])
-                tally.total[size_t(field)].addUnits(*units, tally.table.sumDecimals(field));
-        }
-        if (row->holds)
-            *lineFields << fs->looked;
-        std::sort(lineFields->begin(), lineFields->end());
-        return true;
-    } catch (const DbError&) {
-        // A summed field that is no number there: the lines are read.
-        tally.total.assign(size_t(st.n), FigureSum());
-        lineFields->clear();
-        return false;
-    }
 }
 
 bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
@@ -546,10 +336,28 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         }
         return true;
     }
-    // PostgreSQL groups them by hashing.
-    bills.select = QStringLiteral("%1, COUNT(*) AS merlo_lines").arg(st.items[st.keyItem]);
+    // PostgreSQL groups them by hashing, and sums each bill's figures the
+    // footer's statement sums (later reads hold the bills against them).
+    QStringList select{st.items[st.keyItem], QStringLiteral("COUNT(*) AS merlo_lines")};
+    QList<int> fields;
+    for (int i : std::as_const(st.summed)) {
+        QString figure = sumFigure(st, i);
+        const int decimals = tally.table.sumDecimals(i);
+        if (figure.isEmpty() || decimals < 0 || decimals > sql::kShownSumMaxDecimals)
+            continue;
+        if (st.voidItem >= 0)
+            figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
+                         .arg(funclib::stateNotVoid(QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem]))),
+                              figure);
+        select << sql::ShownUnitsSum(figure, decimals);
+        fields << i;
+    }
+    bills.select = select.join(QStringLiteral(", "));
     bills.groupBy = key;
     QSqlQuery bq = sql::execStreaming(bills.statement(), st.query.binds);
+    tally.billFields = fields;
+    tally.billAt.clear();
+    tally.billUnits.clear();
     while (bq.next()) {
         qint64 k = 0;
         if (!wholeKey(tally, bq.value(0), tally.counts.empty(), &k)) {
@@ -559,7 +367,11 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
         }
         tally.countOf.insert(k, qsizetype(tally.counts.size()));
         tally.counts.push_back({k, bq.value(1).toInt(), QColor()});
+        tally.billAt.insert(k, qsizetype(tally.billUnits.size()));
+        for (qsizetype f = 0; f < fields.size(); ++f)
+            tally.billUnits.push_back(std::llround(bq.value(int(2 + f)).toDouble()));
     }
+    tally.billsSummed = true;
     return true;
 }
 
@@ -602,7 +414,7 @@ void PagedRun::countLines(const PagedStatement& st, CountPlan& plan, Tally& tall
             auto it = tally.countOf.constFind(k);
             if (it == tally.countOf.cend()) {
                 it = tally.countOf.insert(k, qsizetype(tally.counts.size()));
-                tally.counts.push_back({k, 0, colour});
+                tally.counts.push_back({k, 0, colour, openSums(st, tally, 0)});
             }
             at = *it;
             previous = k;
@@ -611,7 +423,7 @@ void PagedRun::countLines(const PagedStatement& st, CountPlan& plan, Tally& tall
         if (colour != c.colour)
             plan.counted = false; // lines of one bill in different colours
         ++c.lines;
-        addFigures(tally, row, false, lineFields ? *lineFields : st.summed);
+        addFigures(st, tally, row, false, lineFields ? *lineFields : st.summed, c.sums);
     }
 }
 
@@ -661,6 +473,7 @@ void PagedRun::placeCounts(const PagedStatement& st, const CountPlan& plan, Tall
         b.firstRow = tally.rows;
         b.lines = c.lines;
         b.colour = c.colour;
+        b.sums = c.sums;
         tally.rows += c.lines;
         tally.first = false;
     }
@@ -668,7 +481,15 @@ void PagedRun::placeCounts(const PagedStatement& st, const CountPlan& plan, Tall
 
 bool PagedRun::ledByNames(const PagedStatement& st)
 {
-    return st.orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0;
+    return st.orderCollation.compare(QLatin1String(sql::kNameCollation), Qt::CaseInsensitive) == 0
+           || st.orderCollation.compare(QLatin1String(sql::kGoodsCollation), Qt::CaseInsensitive) == 0;
+}
+
+sql::NameKind PagedRun::nameKindOf(const PagedStatement& st)
+{
+    return st.orderCollation.compare(QLatin1String(sql::kGoodsCollation), Qt::CaseInsensitive) == 0
+               ? sql::NameKind::Goods
+               : sql::NameKind::Person;
 }
 
 // The narrow pass in the list's order, line by line; false where the order
@@ -728,12 +549,13 @@ PagedRun::Lines PagedRun::readLines(const PagedStatement& st, const CountPlan& p
             b.key = key;
             b.keyText = keyText;
             b.firstRow = tally.rows;
+            b.sums = openSums(st, tally, 0);
             if (byName)
                 tagOf.push_back(nq.value(tagSource));
         }
         if (m_def.rowColour)
             tally.colours.push_back(colourOf(tally, row));
-        addFigures(st, tally, row, plan.subtotals && sameBlock);
+        addFigures(st, tally, row, plan.subtotals && sameBlock, tally.pages.blocks.back().sums);
         ++tally.pages.blocks.back().lines;
         ++tally.rows;
         previousKey = key;
@@ -779,7 +601,7 @@ bool PagedRun::putBillsInNameOrder(const PagedStatement& st, Tally& tally, const
             n.name = *known;
         }
     }
-    putInNameOrder(names, st.descending);
+    putInNameOrder(names, st.descending, nameKindOf(st));
     std::vector<Block> blocks;
     blocks.reserve(tally.pages.blocks.size());
     QList<QColor> colours;

@@ -99,6 +99,11 @@ std::optional<LazyTable> PagedRun::result()
         tally.pages.blocks.back().subtotalRow = tally.rows++;
     layOutRows(*st, plan, tally);
     writeFooter(tally);
+    // What later reads hold the bills' figures against.
+    tally.pages.footerFields = st->summed;
+    for (int i : std::as_const(st->summed))
+        tally.pages.footer.push_back(tally.total[size_t(i)].value());
+    tally.pages.marked.assign(tally.pages.blocks.size(), 0);
     tally.pages.read.assign(tally.pages.blocks.size(), 0);
     tally.pages.unread = tally.pages.blocks.size();
     tally.table.m_pages = std::move(tally.pages);
@@ -303,7 +308,8 @@ QSqlQuery PagedRun::narrowPass(const PagedStatement& st, Tally& tally, const Sel
     return nq;
 }
 
-void PagedRun::addFigures(Tally& tally, const ResultRow& row, bool continued, const QList<int>& fields) const
+void PagedRun::addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued,
+                          const QList<int>& fields, qsizetype sums) const
 {
     if (fields.isEmpty() || (tally.voidSource >= 0 && funclib::isVoidState(row.value(tally.voidSource))))
         return;
@@ -313,7 +319,16 @@ void PagedRun::addFigures(Tally& tally, const ResultRow& row, bool continued, co
                                          : (tally.source[i] >= 0 ? row.value(tally.source[i]) : QVariant());
         const double v = tally.table.shownValue(value, i, continued);
         tally.total[size_t(i)].add(v, continued && f.header ? -1 : tally.table.sumDecimals(i, value));
+        if (sums >= 0)
+            tally.pages.counted[size_t(sums + st.summed.indexOf(i))] += v;
     }
+}
+
+qsizetype PagedRun::openSums(const PagedStatement& st, Tally& tally, double fill)
+{
+    const qsizetype at = qsizetype(tally.pages.counted.size());
+    tally.pages.counted.resize(tally.pages.counted.size() + size_t(st.summed.size()), fill);
+    return at;
 }
 
 QString PagedRun::sumFigure(const PagedStatement& st, int field) const
@@ -370,12 +385,17 @@ QList<int> PagedRun::shownSumSources(const PagedStatement& st, const QSqlRecord&
     return at;
 }
 
-void PagedRun::addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at)
+void PagedRun::addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at,
+                            qsizetype sums)
 {
-    for (int i : std::as_const(st.summed)) {
+    for (qsizetype pos = 0; pos < st.summed.size(); ++pos) {
+        const int i = st.summed[pos];
         const QVariant units = row.value(at[i]);
-        if (!units.isNull())
-            tally.total[size_t(i)].addUnits(std::llround(units.toDouble()), tally.table.sumDecimals(i));
+        if (units.isNull())
+            continue;
+        const qint64 u = std::llround(units.toDouble());
+        tally.total[size_t(i)].addUnits(u, tally.table.sumDecimals(i));
+        tally.pages.counted[size_t(sums + pos)] += double(u) / std::pow(10.0, tally.table.sumDecimals(i));
     }
 }
 
@@ -442,6 +462,7 @@ bool PagedRun::tiedWithPrevious(Tally& tally, const QSqlQuery& row, int from, in
 void PagedRun::clearBlocks(Tally& tally)
 {
     tally.pages.blocks.clear();
+    tally.pages.counted.clear();
     tally.pages.blockOf.clear();
     tally.colours.clear();
     tally.rows = 0;

@@ -12,8 +12,10 @@
 // run: the statement (read once, then only read), the plan (how the bills
 // are counted, narrowed by a way that cannot hold) and the tally (what the
 // counting builds). The stages themselves are in PagedRun.cpp and, the ways
-// of counting, PagedCount.cpp.
+// of counting, PagedCount.cpp; the footer summed by the database,
+// PagedFooter.cpp.
 
+#include "NameOrder.h"
 #include "ReportCells_p.h"
 #include "ReportRunner.h"
 #include "ResultRow.h"
@@ -95,6 +97,7 @@ private:
             qint64 key;
             int lines;
             QColor colour;
+            qsizetype sums = -1; // its figures in pages.counted, as Block::sums
         };
 
         LazyTable table;
@@ -122,6 +125,13 @@ private:
         // Where the bills were counted on SQLite: the rowids splitting the
         // lines into equal shares (sql::RowSplits), for the footer's shares.
         std::vector<qint64> rowSplits;
+        // Where the footer's statement summed each bill apart (SQLite): per
+        // bill its units of the fields summed there (billFields), from
+        // billAt's place on.
+        QList<int> billFields;
+        QHash<qint64, qsizetype> billAt;
+        std::vector<qint64> billUnits;
+        bool billsSummed = false;
         int keyType = QMetaType::UnknownType;
         QVariantList previousOrder;
     };
@@ -149,6 +159,7 @@ private:
         std::vector<std::optional<qint64>> units;
         bool holds = false;
         bool textRead = false;
+        std::optional<sql::BillSums> bills; // SQLite: each bill's units apart
     };
 
     // The stages, in the order result() runs them.
@@ -186,7 +197,7 @@ private:
                                                    QList<int>* lineFields) const;
     std::optional<FooterRow> readFooter(const PagedStatement& st, const Tally& tally, const FooterStatement& fs,
                                         const std::function<void()>& meanwhile) const;
-    static FooterRow footerOfSums(const FooterStatement& fs, const std::vector<sql::FooterSum>& sums);
+    static FooterRow footerOfSums(const FooterStatement& fs, const sql::FooterBlob& sums);
     static FooterRow footerOfRecord(const FooterStatement& fs, const QSqlRecord& row);
     // Every bill's lines (void ones too) counted by the database into the
     // tally's counts; false for a key that is no whole number.
@@ -194,6 +205,8 @@ private:
     void orderByStatement(const PagedStatement& st, CountPlan& plan, Tally& tally) const;
     static void placeCounts(const PagedStatement& st, const CountPlan& plan, Tally& tally);
     static bool ledByNames(const PagedStatement& st);
+    // Which of the two the names are (the collation of the leading term).
+    static sql::NameKind nameKindOf(const PagedStatement& st);
     bool readInOrder(const PagedStatement& st, const CountPlan& plan, Tally& tally) const;
     enum class Lines { Read, Split, Unnamed };
     Lines readLines(const PagedStatement& st, const CountPlan& plan, Tally& tally, bool byName) const;
@@ -208,12 +221,21 @@ private:
     QStringList colourFields() const { return m_def.rowColour ? m_def.rowColourFields : QStringList(); }
     // The narrow pass over narrowRun, its sums started afresh.
     QSqlQuery narrowPass(const PagedStatement& st, Tally& tally, const SelectParts& narrowRun) const;
-    // One narrow row's figures into the footer sums.
-    void addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued) const
+    // One narrow row's figures into the footer sums, and into its bill's
+    // figures at `sums` (Block::sums) where that is not -1.
+    void addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued,
+                    qsizetype sums) const
     {
-        addFigures(tally, row, continued, st.summed);
+        addFigures(st, tally, row, continued, st.summed, sums);
     }
-    void addFigures(Tally& tally, const ResultRow& row, bool continued, const QList<int>& fields) const;
+    void addFigures(const PagedStatement& st, Tally& tally, const ResultRow& row, bool continued,
+                    const QList<int>& fields, qsizetype sums) const;
+    // A bill's or a run's figures, one per summed field, started at `fill`
+    // (0, or NaN where not known): their place in pages.counted.
+    static qsizetype openSums(const PagedStatement& st, Tally& tally, double fill);
+    // Each counted bill's figures summed apart by the footer's statement
+    // (the fields not in lineFields), NaN where it did not.
+    static void takeBillSums(const PagedStatement& st, Tally& tally, const QList<int>& lineFields);
     // The footer fields summed by the database in a grouped first pass,
     // each line rounded as its cell shows it, and added into the footer.
     // voidApart: the statement leaves void lines out itself.
@@ -223,7 +245,10 @@ private:
     // empty where the database cannot work it out.
     QString sumFigure(const PagedStatement& st, int field) const;
     static QList<int> shownSumSources(const PagedStatement& st, const QSqlRecord& rec);
-    static void addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at);
+    // A grouped row's shown sums into the footer, and into its bill's or
+    // run's figures at `sums`.
+    static void addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at,
+                             qsizetype sums);
     void findColourSources(Tally& tally, const QSqlQuery& q) const;
     QColor colourOf(Tally& tally, const ResultRow& row) const;
     // A whole-number key of one kind throughout.

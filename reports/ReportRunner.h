@@ -147,8 +147,13 @@ public:
     void readAll() const;
     // A later read found other rows than the narrow pass counted (another
     // machine changed the bills meanwhile): the rows shown stay in the
-    // places counted, and a new search shows the change whole.
+    // places counted, and a new search shows the change whole. A bill whose
+    // figures were re-saved or voided since the search is read as it is now,
+    // its cells marked, and the footer follows: the rows read add up to it.
     bool changedSinceRun() const { return m_pages && m_pages->changed; }
+    // Grows each time a later read changes the footer or marks a bill: a
+    // grid holding the footer's texts writes them again.
+    int revision() const { return m_pages ? m_pages->revision : 0; }
 
     Table table() const;
     // A table written already (rows worked out in code, or finished by a
@@ -208,6 +213,7 @@ private:
             int subtotalRow = -1;
             QColor colour;     // its lines' colour, when all share it (counted narrow pass)
             qint64 lastId = 0; // runs: the highest bill key among its lines at the search
+            qsizetype sums = -1; // its first figure in `counted`; -1 where not counted apart
         };
         SelectParts parts;
         Binds binds;
@@ -226,6 +232,14 @@ private:
         int rowsRead = 0;       // their rows, subtotal rows included
         int pageRows = 300;     // rows a read takes at least
         bool changed = false;
+        int revision = 0;
+        // The footer's fields, and per block counted apart their figures as
+        // the search summed them into the footer (one per field, NaN where
+        // not known), then as the last read found them.
+        QList<int> footerFields;
+        std::vector<double> counted;
+        std::vector<double> footer; // per footer field: its sum as the footer shows it now
+        std::vector<char> marked;   // per block: read with other figures than counted
     };
     QStringList writeRow(const Entry& e) const;
     double shownNumber(const Entry& e, int field) const;
@@ -251,6 +265,11 @@ private:
     std::pair<QString, Binds> blocksStatement(const std::vector<size_t>& picked) const;
     // The subtotal rows of the picked bills, once their lines are read.
     void sumBlocks(const std::vector<size_t>& picked) const;
+    // The picked bills' figures held against those the footer counted: a
+    // bill changed since is marked and the footer moved by the difference.
+    void recountBlocks(const std::vector<size_t>& picked) const;
+    // The footer's cells written from Pages::footer.
+    void writeFooterCells() const;
     // Each row of a read, put on the next line of its block.
     class LinePlacer;
     // The rows of a read of the picked blocks, each in its place.

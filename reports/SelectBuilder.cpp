@@ -158,7 +158,7 @@ Query MergedPerProduct(const Query& units)
     q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
                                  "SUM(flirun) AS flirun FROM (")
                   + units.statement + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY ")
-                  + sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                  + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                   + QStringLiteral(", fguige ASC");
     return q;
 }

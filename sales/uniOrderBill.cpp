@@ -17,7 +17,7 @@ BillPrintProfile orderPrinting()
     BillPrintProfile p;
     p.gongneng = bills::SalesOrder;
     p.permission = bills::kindPermission(bills::SalesOrder, bills::action::Export);
-    p.logModule = BillParas.BillName_sd;
+    p.logModule = BillParas.name(kindid::SalesOrder);
     p.printedByTable.clear();
     p.designatedTemplate = false;
     p.logUnprinted = true;

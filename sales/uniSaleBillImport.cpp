@@ -15,7 +15,7 @@ void TfrmSaleBill::spImportClick()
         return;
     if (l_InterID != 0) {
         if (!MsgBox::question(this, QStringLiteral("您正在编辑单据，引入操作将放弃现有编辑，重新新增一张")
-                                        + BillParas.BillName_ss + QStringLiteral("，继续吗？")))
+                                        + BillParas.name(kindid::DeliveryNote) + QStringLiteral("，继续吗？")))
             return;
         // The question above was the one about dropping the edits.
         setDirty(false);

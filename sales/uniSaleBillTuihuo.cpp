@@ -36,7 +36,7 @@ bool printReturn(QWidget* parent, qint64 interId, const QString& billNo, bool pr
         run(chooser);
     else
         chooser.exec();
-    AddOperationLog(BillParas.BillName_st, QStringLiteral("打印"), billNo);
+    AddOperationLog(BillParas.name(kindid::SalesReturn), QStringLiteral("打印"), billNo);
     return chooser.l_Printed;
 }
 

@@ -295,7 +295,7 @@ Definition productSummary(Source source)
             periodOf(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-                .orderBy(sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                          + QStringLiteral(", fguige ASC"))
                 .query();
         }
@@ -380,8 +380,8 @@ Definition crossStatistics(bool customerFirst)
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
             return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-                .orderBy(sql::byNames(
-                             {QStringLiteral("COALESCE(fcs, '')"), QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                .orderBy(sql::byName(QStringLiteral("COALESCE(fcs, '')")) + QStringLiteral(", ")
+                         + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                          + QStringLiteral(", fguige, funit"))
                 .query();
         };
@@ -392,7 +392,7 @@ Definition crossStatistics(bool customerFirst)
             periodOfEachRow(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-                .orderBy(sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+                .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                          + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("COALESCE(fcs, '')")))
                 .query();
         };

@@ -1,5 +1,6 @@
 #include "uniRptSale11.h"
 
+#include "BillKinds.h"
 #include "BillParas.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
@@ -84,14 +85,8 @@ void TfrmRptSale11::FormShow()
     if (width() < 794)
         resize(794, height());
     l_Query.reset();
-    QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT NULL) d ORDER BY ")
-        + sql::byName(QStringLiteral("fcs")));
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
     edcs->clear();
-    edcs->addItems(items);
+    edcs->addItems(sql::DistinctNames(QStringLiteral("cqsalebill"), QStringLiteral("fcs")));
     edcs->setCurrentIndex(-1);
     const QDate today = QDate::currentDate();
     setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),
@@ -163,6 +158,6 @@ void TfrmRptSale11::advgridDblClick()
     const QString number = sql::scalar(QStringLiteral("SELECT FBillNo FROM cqsalebill WHERE FInterID = :id LIMIT 1"),
                                        {{QStringLiteral("id"), id->toLongLong()}})
                                .toString();
-    AddOperationLog(*type == QLatin1String("2") ? BillParas.BillName_st : BillParas.BillName_ss, QStringLiteral("编辑"),
-                    number);
+    const bills::BillKind* kind = bills::kindOfRows(QStringLiteral("cqsalebill"), type->toInt());
+    AddOperationLog(BillParas.name(kind ? kind->typeId : kindid::DeliveryNote), QStringLiteral("编辑"), number);
 }

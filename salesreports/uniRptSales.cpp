@@ -79,8 +79,10 @@ QString distinctList(const QString& column, const QString& table)
 // order.
 QString nameList(const QString& column, const QString& table)
 {
+    const bool goods = column.compare(QLatin1String("fname"), Qt::CaseInsensitive) == 0
+                       || column.compare(QLatin1String("fxinghao"), Qt::CaseInsensitive) == 0;
     return QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL) d ORDER BY %3")
-        .arg(column, table, sql::byName(column));
+        .arg(column, table, goods ? sql::byGoodsName(column) : sql::byName(column));
 }
 
 QComboBox* makeBox(QWidget* parent, const char* name)

@@ -16,9 +16,8 @@ namespace {
 
 // One numbering row; its rows' condition follows from the ftype.
 BillKindDef numberingRow(int typeId, const char* code, const char* name, const char* prefix, const char* description,
-                         int index, const char* table, const char* idField, int ftype, QString TBillParas::*prefixField,
-                         QString TBillParas::*nameField, const char* warehouse = "", StockWay way = StockWay::None,
-                         Goods goods = Goods::None)
+                         int index, const char* table, const char* idField, int ftype, const char* warehouse = "",
+                         StockWay way = StockWay::None, Goods goods = Goods::None)
 {
     return {typeId,
             QString::fromLatin1(code),
@@ -30,8 +29,6 @@ BillKindDef numberingRow(int typeId, const char* code, const char* name, const c
             QString::fromLatin1(idField),
             ftype,
             ftype ? QStringLiteral("ftype=%1").arg(ftype) : QStringLiteral("1=1"),
-            prefixField,
-            nameField,
             QString::fromUtf8(warehouse),
             way,
             goods};
@@ -42,36 +39,33 @@ QList<BillKindDef>& numberingRows()
     // Automatic stock rows take their own stock-bill number from the same
     // sequence, so they count like hand-made stock bills.
     static QList<BillKindDef> kinds = [] {
-        using B = TBillParas;
         using W = StockWay;
         using G = Goods;
+        using namespace kindid;
         QList<BillKindDef> k = {
-            numberingRow(1, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", 1,
-                         &B::BillPrefix_pi, &B::BillName_pi, "成品仓库", W::In, G::Product),
-            numberingRow(2, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", 2,
-                         &B::BillPrefix_po, &B::BillName_po, "成品仓库", W::Out, G::Product),
-            numberingRow(11, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", 11,
-                         &B::BillPrefix_ci, &B::BillName_ci, "原材仓库", W::In, G::Material),
-            numberingRow(12, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", 12,
-                         &B::BillPrefix_co, &B::BillName_co, "原材仓库", W::Out, G::Material),
-            numberingRow(102, "sd", "销售订单", "XD-", "客户的销售订单", 2, "cqorderbill", "FInterID", 0,
-                         &B::BillPrefix_sd, &B::BillName_sd),
-            numberingRow(103, "ss", "送货单", "XS-", "销售送货单据", 1, "cqsalebill", "FInterID", 1, &B::BillPrefix_ss,
-                         &B::BillName_ss, "成品仓库", W::Out, G::Product),
-            numberingRow(104, "sk", "销售收款单", "SK-", "客户收款单据", 4, "cqsaleshoukuan", "FInterID", 1,
-                         &B::BillPrefix_sk, &B::BillName_sk),
-            numberingRow(105, "st", "销售退货单", "XT-", "客户退货单据", 3, "cqsalebill", "FInterID", 2,
-                         &B::BillPrefix_st, &B::BillName_st, "成品仓库", W::In, G::Product),
-            numberingRow(112, "cg", "采购进库单", "CG-", "采购进库单据", 5, "cqcgbill", "FInterID", 1,
-                         &B::BillPrefix_cg, &B::BillName_cg, "原材仓库", W::In, G::Material),
-            numberingRow(113, "fk", "采购付款单", "FK-", "供应商付款单据", 7, "cqcgfukuan", "FInterID", 1,
-                         &B::BillPrefix_fk, &B::BillName_fk),
-            numberingRow(114, "ct", "采购退货单", "CT-", "采购退货单据", 6, "cqcgbill", "FInterID", 2,
-                         &B::BillPrefix_ct, &B::BillName_ct, "原材仓库", W::Out, G::Material),
-            numberingRow(150, "fs", "收入单", "SR-", "其他收入单据", 12, "piperfinance", "FItemID", 1,
-                         &B::BillPrefix_fs, &B::BillName_fs),
-            numberingRow(151, "fz", "支出单", "ZC-", "费用支出单据", 13, "piperfinance", "FItemID", 2,
-                         &B::BillPrefix_fz, &B::BillName_fz),
+            numberingRow(ProductStockIn, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", 1,
+                         "成品仓库", W::In, G::Product),
+            numberingRow(ProductStockOut, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", 2,
+                         "成品仓库", W::Out, G::Product),
+            numberingRow(MaterialStockIn, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", 11,
+                         "原材仓库", W::In, G::Material),
+            numberingRow(MaterialStockOut, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", 12,
+                         "原材仓库", W::Out, G::Material),
+            numberingRow(SalesOrder, "sd", "销售订单", "XD-", "客户的销售订单", 2, "cqorderbill", "FInterID", 0),
+            numberingRow(DeliveryNote, "ss", "送货单", "XS-", "销售送货单据", 1, "cqsalebill", "FInterID", 1,
+                         "成品仓库", W::Out, G::Product),
+            numberingRow(SaleReceiptBill, "sk", "销售收款单", "SK-", "客户收款单据", 4, "cqsaleshoukuan", "FInterID",
+                         1),
+            numberingRow(SalesReturn, "st", "销售退货单", "XT-", "客户退货单据", 3, "cqsalebill", "FInterID", 2,
+                         "成品仓库", W::In, G::Product),
+            numberingRow(ProcureIn, "cg", "采购进库单", "CG-", "采购进库单据", 5, "cqcgbill", "FInterID", 1, "原材仓库",
+                         W::In, G::Material),
+            numberingRow(SupplierPaymentBill, "fk", "采购付款单", "FK-", "供应商付款单据", 7, "cqcgfukuan", "FInterID",
+                         1),
+            numberingRow(ProcureReturn, "ct", "采购退货单", "CT-", "采购退货单据", 6, "cqcgbill", "FInterID", 2,
+                         "原材仓库", W::Out, G::Material),
+            numberingRow(IncomeBill, "fs", "收入单", "SR-", "其他收入单据", 12, "piperfinance", "FItemID", 1),
+            numberingRow(ExpenseBill, "fz", "支出单", "ZC-", "费用支出单据", 13, "piperfinance", "FItemID", 2),
         };
         // A test's kinds are appended in place: the rows handed out so far
         // stay where they are.
@@ -166,14 +160,10 @@ void LoadBillTypes(const QSqlDatabase& db)
     while (q.next()) {
         bool ok = false;
         const int id = q.value(0).toInt(&ok);
-        const BillKindDef* k = ok ? billKind(id) : nullptr;
-        if (!k)
+        if (!ok || !billKind(id))
             continue;
-        // A kind without fields of its own (a test's) keeps nothing here.
-        if (k->prefixField)
-            BillParas.*(k->prefixField) = q.value(1).toString();
-        if (k->nameField)
-            BillParas.*(k->nameField) = q.value(2).toString();
+        BillParas.prefixes.insert(id, q.value(1).toString());
+        BillParas.names.insert(id, q.value(2).toString());
     }
 }
 

@@ -2,17 +2,37 @@
 // The bill kinds: their cqStockBillType rows as a new database holds them,
 // and the process-wide record of their number prefixes and display names.
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+// The type ids of the bill kinds (cqStockBillType.FTypeID): their numbers,
+// print function and warehouse memory key. Code names a kind by these, never
+// by its number; bills/BillKinds gives them as bills::DeliveryNote and so on.
+namespace kindid {
+// By family: stock, sales, purchases, money.
+inline constexpr int ProductStockIn = 1, ProductStockOut = 2, MaterialStockIn = 11, MaterialStockOut = 12;
+inline constexpr int SalesOrder = 102, DeliveryNote = 103, SaleReceiptBill = 104, SalesReturn = 105;
+inline constexpr int ProcureIn = 112, SupplierPaymentBill = 113, ProcureReturn = 114;
+inline constexpr int IncomeBill = 150, ExpenseBill = 151;
+// Type ids and module numbers a test's own kinds take: no kind of the
+// program ever does (a test of the registry holds it).
+inline constexpr int TestKindsFrom = 900;
+inline constexpr int TestModulesFrom = 9000;
+} // namespace kindid
+
+// The prefix and display name of every kind as its cqStockBillType row
+// holds them (FPrefix, FCaptionName), by type id; a kind without a row
+// has neither.
 struct TBillParas {
-    QString BillPrefix_sd, BillPrefix_ss, BillPrefix_st, BillPrefix_sk, BillPrefix_pi, BillPrefix_po, BillPrefix_fs,
-        BillPrefix_fz, BillPrefix_ci, BillPrefix_co, BillPrefix_cg, BillPrefix_fk, BillPrefix_ct;
-    QString BillName_sd, BillName_ss, BillName_st, BillName_sk, BillName_pi, BillName_po, BillName_fs, BillName_fz,
-        BillName_ci, BillName_co, BillName_cg, BillName_fk, BillName_ct;
+    QHash<int, QString> prefixes;
+    QHash<int, QString> names;
+
+    QString prefix(int typeId) const { return prefixes.value(typeId); }
+    QString name(int typeId) const { return names.value(typeId); }
 };
 
 extern TBillParas BillParas;
@@ -28,7 +48,7 @@ enum class Goods { None, Product, Material };
 // ftype, name, warehouse, direction and goods from here.
 struct BillKindDef {
     int typeId;
-    QString code;        // sd, ss, ... the ending of the TBillParas fields
+    QString code;        // sd, ss, ...: the kind's short name
     QString name;        // FName, fixed
     QString prefix;      // FPrefix
     QString description; // FDescription
@@ -37,8 +57,6 @@ struct BillKindDef {
     QString idField;     // FInterIDFieldByName
     int ftype;           // the rows' ftype in `table`; 0: a table of one kind
     QString condition;   // the rows of this kind in `table` ("ftype=2", "1=1"), from ftype
-    QString TBillParas::*prefixField;
-    QString TBillParas::*nameField;
     // [STOCKSELECTED] <type id>: the warehouse an editor of the kind starts
     // at until one is chosen; empty: the kind remembers no warehouse.
     QString warehouse = {};
@@ -53,7 +71,7 @@ struct BillKindDef {
     QString billNoSql() const;
 };
 
-// The thirteen kinds, in FTypeID order.
+// The kinds, in FTypeID order.
 const QList<BillKindDef>& billKinds();
 const BillKindDef* billKind(int typeId);
 
@@ -77,7 +95,7 @@ namespace kindtesting {
 void addNumberingRow(const BillKindDef& k);
 } // namespace kindtesting
 
-// Fills BillParas from cqStockBillType: prefix and display name of each of
-// the thirteen kinds, as stored (not trimmed); other rows are passed over.
+// Fills BillParas from cqStockBillType: prefix and display name of each
+// kind, as stored (not trimmed); rows of no kind are passed over.
 void LoadBillTypes(const QSqlDatabase& db);
 void LoadBillTypes();

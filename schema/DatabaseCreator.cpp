@@ -51,7 +51,7 @@ CreateResult fill(const QString& address, bool pg, const QString& adminPassword,
                 for (const QString& s : schema::createStatements(sql::dialectOf(db)))
                     sql::exec(db, s);
                 WriteStartingRows(db, adminPassword);
-                itemtexts::RecordMendDone(db);
+                itemtexts::StopMends(db);
                 t.commit();
             }
         } catch (const DbError& e) {

@@ -4,6 +4,7 @@
 #include "CatalogNames.h"
 #include "DefaultTemplates.h"
 #include "ItemTexts.h"
+#include "KeptReadings.h"
 #include "PermissionCatalog.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kLastStep = 23;
+constexpr int kLastStep = 24;
 
 // What the database holds of the keys the steps probe, read at the start
 // of the run (under its lock) with a statement per kind of key instead of
@@ -273,8 +274,9 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);
     // After the columns: the balance sums FJIANQTY, which step 11 adds.
     c.stockBalance = stockbalance::AddMissing(db);
-    // After the balance: the mend fills it afresh.
-    c.itemTexts = itemtexts::MendItemTexts(db);
+    c.itemTexts = itemtexts::StopMends(db);
+    // After the columns: names written without their reading get it.
+    c.readings = readings::FillMissing(db);
     t.commit();
     return c;
 }

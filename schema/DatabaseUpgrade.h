@@ -7,8 +7,9 @@
 // addition follows a probe by its key, so a second run changes nothing; no
 // table is removed. The tables it creates are the stock balance derived from
 // the stock lines, with its triggers, filled from the lines when it is made,
-// and the record of one-time mends. The one mend of stored rows (item texts,
-// ItemTexts.h) runs once per database, recorded by its name.
+// and the record of one-time mends. No stored row is rewritten: the mend of
+// item texts earlier copies ran is recorded as done where it did not run
+// (ItemTexts.h).
 
 #include "Sql.h"
 
@@ -25,12 +26,13 @@ struct UpgradeCounts {
     int storage = 0;      // storage parameters set on older tables
     int stockBalance = 0; // the balance table and its triggers
     int rowTriggers = 0;  // per-line balance triggers replaced by per-statement ones
-    int itemTexts = 0;    // the one-time mend of stored item texts (ItemTexts.h)
+    int itemTexts = 0;    // earlier copies' mends of item texts recorded as done (ItemTexts.h)
+    int readings = 0;     // names given the reading kept beside them (KeptReadings.h)
 
     int total() const
     {
         return parameters + columns + gridRows + modules + permissions + billTypes + indexes + droppedIndexes
-               + templates + storage + stockBalance + rowTriggers + itemTexts;
+               + templates + storage + stockBalance + rowTriggers + itemTexts + readings;
     }
 };
 

@@ -440,15 +440,17 @@ QList<DefaultTemplate> DefaultTemplates()
 {
     const Form c = continuous();
     QList<DefaultTemplate> all{
-        {QStringLiteral("送货单(三联241x93)"), 103, QStringLiteral("三联连续纸 241x93 毫米，带单价和金额"),
+        {QStringLiteral("送货单(三联241x93)"), kindid::DeliveryNote,
+         QStringLiteral("三联连续纸 241x93 毫米，带单价和金额"),
          saleBill(QStringLiteral("送货单"), c, true, QStringLiteral("送货日期"))},
-        {QStringLiteral("送货单(A4)"), 103, QStringLiteral("A4 纸，带单价和金额"),
+        {QStringLiteral("送货单(A4)"), kindid::DeliveryNote, QStringLiteral("A4 纸，带单价和金额"),
          saleBill(QStringLiteral("送货单"), a4(), true, QStringLiteral("送货日期"))},
-        {QStringLiteral("送货单(三联不带价格)"), 103, QStringLiteral("三联连续纸 241x93 毫米，不打印单价和金额"),
+        {QStringLiteral("送货单(三联不带价格)"), kindid::DeliveryNote,
+         QStringLiteral("三联连续纸 241x93 毫米，不打印单价和金额"),
          saleBill(QStringLiteral("送货单"), c, false, QStringLiteral("送货日期"))},
-        {QStringLiteral("退货单(三联241x93)"), 105, QStringLiteral("三联连续纸 241x93 毫米"),
+        {QStringLiteral("退货单(三联241x93)"), kindid::SalesReturn, QStringLiteral("三联连续纸 241x93 毫米"),
          saleBill(QStringLiteral("退货单"), c, true, QStringLiteral("退货日期"))},
-        {QStringLiteral("销售订单(241x93)"), 102, QStringLiteral("连续纸 241x93 毫米"), orderBill()},
+        {QStringLiteral("销售订单(241x93)"), kindid::SalesOrder, QStringLiteral("连续纸 241x93 毫米"), orderBill()},
     };
     // Every stock kind's template from its numbering row: the products' form
     // or the materials' (with the partner column).
@@ -460,17 +462,17 @@ QList<DefaultTemplate> DefaultTemplates()
              k.goods == Goods::Product ? stockBill(k.name) : tableBill(k.name, QStringLiteral("往来单位"), true)});
     }
     all << QList<DefaultTemplate>{
-        {QStringLiteral("销售收款单(241x93)"), 104, QStringLiteral("连续纸 241x93 毫米"),
+        {QStringLiteral("销售收款单(241x93)"), kindid::SaleReceiptBill, QStringLiteral("连续纸 241x93 毫米"),
          moneyBill(QStringLiteral("收款单"), true)},
-        {QStringLiteral("采购进库单(241x93)"), 112, QStringLiteral("连续纸 241x93 毫米"),
+        {QStringLiteral("采购进库单(241x93)"), kindid::ProcureIn, QStringLiteral("连续纸 241x93 毫米"),
          tableBill(QStringLiteral("采购进库单"), QStringLiteral("供应商"), true)},
-        {QStringLiteral("采购付款单(241x93)"), 113, QStringLiteral("连续纸 241x93 毫米"),
+        {QStringLiteral("采购付款单(241x93)"), kindid::SupplierPaymentBill, QStringLiteral("连续纸 241x93 毫米"),
          tableBill(QStringLiteral("付款单"), QStringLiteral("供应商"), false)},
-        {QStringLiteral("采购退货单(241x93)"), 114, QStringLiteral("连续纸 241x93 毫米"),
+        {QStringLiteral("采购退货单(241x93)"), kindid::ProcureReturn, QStringLiteral("连续纸 241x93 毫米"),
          tableBill(QStringLiteral("采购退货单"), QStringLiteral("供应商"), true)},
-        {QStringLiteral("收入单(241x93)"), 150, QStringLiteral("连续纸 241x93 毫米"),
+        {QStringLiteral("收入单(241x93)"), kindid::IncomeBill, QStringLiteral("连续纸 241x93 毫米"),
          moneyBill(QStringLiteral("收入单"), false)},
-        {QStringLiteral("支出单(241x93)"), 151, QStringLiteral("连续纸 241x93 毫米"),
+        {QStringLiteral("支出单(241x93)"), kindid::ExpenseBill, QStringLiteral("连续纸 241x93 毫米"),
          moneyBill(QStringLiteral("支出单"), false)},
         {QStringLiteral("客户对账单(A4)"), 1001, QStringLiteral("A4 纸"), statement()},
     };

@@ -1,14 +1,12 @@
 #pragma once
-// One stock item, one set of texts. Lines are told apart by their name,
-// model and specification in the stock balance, stock on hand and every
-// report, so a line whose model and specification match a product is
-// stored with the product's own model and specification, and with the
-// product's name where its name was left empty (a typed model leaves it
-// empty; a picked product writes its name); a missing or blank text is the
-// empty text (the automatic stock rows once wrote a lone blank, typed bills
-// the empty text). A name the clerk typed is kept: that line is an item of
-// its own. Bills store them so from now on; MendItemTexts mends the rows
-// stored before, once.
+// One stock item, one set of texts for new lines: a line whose model and
+// specification match a product is saved with the product's own model and
+// specification, and with the product's name where its name was left empty
+// (a typed model leaves it empty; a picked product writes its name). A name
+// the clerk typed is kept: that line is an item of its own. Lines stored
+// before keep what they hold; the stock balance and the stock reports group
+// them without letter case and outer blanks (StockBalance.h), so a product
+// stays one item however a line was typed.
 
 #include "Sql.h"
 
@@ -29,23 +27,13 @@ struct OwnTexts {
 std::optional<OwnTexts> ProductTexts(const QString& model, const QString& spec,
                                      const QSqlDatabase& db = sql::defaultDb());
 
-// The upgrade's mend, inside its transaction, run once per database (its
-// name is recorded in merlo_mends): the stock lines' missing or blank item
-// texts become the empty text, and every bill line whose model and
-// specification match a product takes the product's own model and
-// specification (letter case and outer blanks as typed are gone) and, when
-// its name is missing or blank, the product's name; a stored name is never
-// rewritten. Then the stock balance is filled afresh. A database mended by
-// an earlier form of the mend, which left names alone, is mended again.
-// Returns the lines changed plus one for recording the mend; 0 when it ran
-// before.
-int MendItemTexts(const QSqlDatabase& db);
-
-// The mend's name in merlo_mends.
-QString MendName();
-
-// A new database has nothing to mend: the mend is recorded as done, so its
-// upgrade only probes.
-void RecordMendDone(const QSqlDatabase& db);
+// Earlier copies of the program rewrote stored lines once per database
+// (their model and specification to the product's letter case, blank texts
+// to the empty text, missing names to the product's), recording it in
+// merlo_mends. Stored lines are not rewritten: the upgrade records those
+// mends as done in every database that has not had them, so that no copy of
+// the program runs them there; lines an earlier mend rewrote stay as they
+// are. Returns the records added: 0 when all were there.
+int StopMends(const QSqlDatabase& db);
 
 } // namespace itemtexts

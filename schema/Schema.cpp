@@ -213,6 +213,7 @@ index FParentID
 index FName
 index UPPER(FName)
 index FTYPE,FParentID,fhide
+index FTYPE,fnamereading
 
 table piperlink
 cols FItemID i; FParentID i; FName t; fgroup t; fchenghu t; fsex t; fnickname t; fprovince t
@@ -236,6 +237,7 @@ index FClassID
 index FXinghao,FGuige
 index FBianma
 index UPPER(FXinghao),UPPER(FGuige)
+index fmodelreading
 
 table cqunit
 cols FItemID i; FName t; FDefault i
@@ -447,6 +449,8 @@ const char* kUpgradeColumns = R"(
 18 cqsaleshoukuan FSaveTime varchar(30)
 18 cqcgfukuan FSaveTime varchar(30)
 18 piperfinance FSaveTime varchar(30)
+24 picuslink fnamereading blob
+24 cqproduct fmodelreading blob
 )";
 
 // "FMemo{2-9}" -> FMemo2 ... FMemo9
@@ -506,6 +510,8 @@ ColumnDef upgradeColumnDef(const UpgradeColumn& u)
         c.type = ColType::Number;
     } else if (t == QLatin1String("date")) {
         c.type = ColType::Date;
+    } else if (t == QLatin1String("blob")) {
+        c.type = ColType::Blob;
     } else {
         c.type = ColType::Text;
         static const QRegularExpression w(QStringLiteral("\\((\\d+)\\)"));

@@ -1,5 +1,7 @@
 #include "SeedLayouts.h"
 
+#include "BillParas.h"
+
 // The column lists of the finder and statement layouts: "field=caption"
 // items separated by ";", position n (from 1) being the column's FColID and
 // findex; `zero` names the positions of width 0 (the others are 64 wide).
@@ -82,7 +84,7 @@ const ListText kVouchers = {
     "1", "FItemID=ID; fbillno=单号; fdate=日期; fstyle=收支项目; faccount=银行账号; famount=金额; FBillStatus=状态; "
          "fjingshou=经手人; fzhidan=制单人; fzbbillno=自编单号; fmemo=备注"};
 
-// 仓存查单-材料出库单, 仓存查单-材料进库单, 仓存查单-产品出仓单, 仓存查单-产品进仓单
+// 仓存查单-<the stock kind's name>, one per stock kind
 const ListText kStock = {
     "1, 11-12, 24-25",
     "FInterID=ID; fbillno=单号; FBillStatus=状态; Fdate=日期; fstock=仓库; fdepartment=部门; fuse=用途; fname=产品描述; "
@@ -90,7 +92,7 @@ const ListText kStock = {
     "FBatchNo=批号; FStockPlace=仓位; fdescription=表格备注; fzhidan=制单人; fjingshou=经手人; fzbbillno=自编单号; fmemo=单据备注; FBIANMA=产品编码; "
     "FJIANQTY=件数"};
 
-// 仓存查单-材料出库单2, 仓存查单-材料进库单2, 仓存查单-产品出仓单2, 仓存查单-产品进仓单2
+// 仓存查单-<the stock kind's name>2
 const ListText kStock2 = {
     "1",
     "FInterID=ID; fbillno=单号; FBillStatus=状态; Fdate=日期; fstock=仓库; fdepartment=部门; fuse=用途; fqty=数量; "
@@ -153,19 +155,27 @@ namespace {
 
 QList<SeedLayout>& layoutRows()
 {
-    static QList<SeedLayout> layouts = {
-        build("销售查单-送货单", kSaleBill),    build("销售查单-送货单2", kSaleBill2),
-        build("销售查单-退货单", kSaleReturn),  build("销售查单-退货单2", kSaleReturn2),
-        build("销售查单-订单", kOrder),         build("销售查单-订单2", kOrder2),
-        build("仓存查单-产品出仓单", kStock),   build("仓存查单-产品出仓单2", kStock2),
-        build("仓存查单-产品进仓单", kStock),   build("仓存查单-产品进仓单2", kStock2),
-        build("仓存查单-材料出库单", kStock),   build("仓存查单-材料出库单2", kStock2),
-        build("仓存查单-材料进库单", kStock),   build("仓存查单-材料进库单2", kStock2),
-        build("采购查单-采购入库单", kProcure), build("采购查单-采购入库单2", kProcure2),
-        build("采购查单-采购退货单", kProcure), build("采购查单-采购退货单2", kProcure2),
-        build("销售对账单", kStatement),        build("cqsaleshoukuan", kSaleReceipts),
-        build("cqcgfukuan", kSupplierPayments), build("piperfinance", kVouchers),
-    };
+    static QList<SeedLayout> layouts = [] {
+        QList<SeedLayout> l = {
+            build("销售查单-送货单", kSaleBill),    build("销售查单-送货单2", kSaleBill2),
+            build("销售查单-退货单", kSaleReturn),  build("销售查单-退货单2", kSaleReturn2),
+            build("销售查单-订单", kOrder),         build("销售查单-订单2", kOrder2),
+            build("采购查单-采购入库单", kProcure), build("采购查单-采购入库单2", kProcure2),
+            build("采购查单-采购退货单", kProcure), build("采购查单-采购退货单2", kProcure2),
+            build("销售对账单", kStatement),        build("cqsaleshoukuan", kSaleReceipts),
+            build("cqcgfukuan", kSupplierPayments), build("piperfinance", kVouchers),
+        };
+        // Every stock kind's finder lists the stock lines under its own name
+        // (bills/BillKinds: "仓存查单-" + its name): its numbering row brings
+        // them.
+        for (const BillKindDef& k : billKinds()) {
+            if (k.table.compare(kStockTable, Qt::CaseInsensitive) != 0)
+                continue;
+            const QByteArray name = (QStringLiteral("仓存查单-") + k.name).toUtf8();
+            l << build(name.constData(), kStock) << build((name + "2").constData(), kStock2);
+        }
+        return l;
+    }();
     return layouts;
 }
 

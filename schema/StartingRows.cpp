@@ -3,6 +3,7 @@
 #include "BillParas.h"
 #include "DatabaseUpgrade.h"
 #include "DefaultTemplates.h"
+#include "KeptReadings.h"
 #include "Password.h"
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
@@ -141,4 +142,5 @@ void WriteStartingRows(const QSqlDatabase& db, const QString& adminPassword)
     SeedProductLayouts(db);
     WriteDefaultTemplates(db);
     SeedBillLayouts(db);
+    readings::FillMissing(db);
 }

@@ -20,12 +20,12 @@ QString round9(Dialect d, const QString& expr)
                                     : QStringLiteral("ROUND(%1, 9)").arg(expr);
 }
 
-// "<key> = COALESCE(<row>.<key>, '') AND ..." for one line's item.
+// "<key> = <folded row.text> AND ..." for one line's item.
 QString itemOf(const QString& row)
 {
     QStringList parts;
-    for (const QString& k : KeyColumns())
-        parts << QStringLiteral("%1 = COALESCE(%2.%1, '')").arg(k, row);
+    for (const QString& t : TextColumns())
+        parts << QStringLiteral("%1 = %2").arg(KeyOf(t), Folded(row + QLatin1Char('.') + t));
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -36,7 +36,27 @@ QString keyList()
 
 QString allColumns()
 {
-    return (KeyColumns() + SumColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
+    return (KeyColumns() + TextColumns() + SumColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
+}
+
+// A line's text as an item shows it: without its outer blanks.
+QString shownOf(const QString& expression)
+{
+    return QStringLiteral("TRIM(COALESCE(%1, ''))").arg(expression);
+}
+
+// An item shows the first by code of the texts its lines came with (all
+// alike but for letter case): "<text> = the lesser of the row's and the
+// line's" for each text. `target` prefixes the row's columns.
+QStringList firstTexts(Dialect d, const QString& target)
+{
+    QStringList set;
+    for (const QString& t : TextColumns()) {
+        set << (d == Dialect::PostgreSQL
+                    ? QStringLiteral("%1 = LEAST(%2%1 COLLATE \"C\", excluded.%1 COLLATE \"C\")").arg(t, target)
+                    : QStringLiteral("%1 = min(%1, excluded.%1)").arg(t));
+    }
+    return set;
 }
 
 // Takes a line out of its item's row and drops the row with its last line.
@@ -55,8 +75,10 @@ QStringList takeOut(Dialect d, const QString& row, const QString& only)
 QString putIn(Dialect d, const QString& row, const QString& only)
 {
     QStringList values;
-    for (const QString& k : KeyColumns())
-        values << QStringLiteral("COALESCE(%1.%2, '')").arg(row, k);
+    for (const QString& t : TextColumns())
+        values << Folded(row + QLatin1Char('.') + t);
+    for (const QString& t : TextColumns())
+        values << shownOf(row + QLatin1Char('.') + t);
     for (const QString& s : SumColumns())
         values << round9(d, QStringLiteral("COALESCE(%1.%2, 0)").arg(row, s));
     values << QStringLiteral("1");
@@ -65,6 +87,7 @@ QString putIn(Dialect d, const QString& row, const QString& only)
     for (const QString& s : SumColumns())
         set << QStringLiteral("%1 = %2").arg(s, round9(d, QStringLiteral("%1%2 + excluded.%2").arg(target, s)));
     set << QStringLiteral("%1 = %2%1 + 1").arg(LinesColumn(), target);
+    set << firstTexts(d, target);
     // SQLite reads "ON CONFLICT" after a bare SELECT as a join unless a
     // WHERE stands between them; the WHERE also carries the void test.
     return QStringLiteral("INSERT INTO %1%2 (%3) SELECT %4 WHERE TRUE%5 ON CONFLICT (%6) DO UPDATE SET %7")
@@ -77,10 +100,11 @@ QString counting(const QString& row)
     return QStringLiteral("%1.FBillStatus IS DISTINCT FROM %2").arg(row, kVoid);
 }
 
-// The columns whose change moves a line between items or changes its sums.
+// The columns whose change moves a line between items or changes its sums
+// (or, for a change of letter case or blanks only, changes nothing).
 QStringList watched()
 {
-    return KeyColumns() + SumColumns() + QStringList{QStringLiteral("FBillStatus")};
+    return TextColumns() + SumColumns() + QStringList{QStringLiteral("FBillStatus")};
 }
 
 QString changed(Dialect d)
@@ -162,8 +186,10 @@ $f$)")
 QString signedLines(const QString& table, int sign)
 {
     QStringList cols;
-    for (const QString& k : KeyColumns())
-        cols << QStringLiteral("COALESCE(%1, '') AS %1").arg(k);
+    for (const QString& t : TextColumns())
+        cols << QStringLiteral("%1 AS %2").arg(Folded(t), KeyOf(t));
+    for (const QString& t : TextColumns())
+        cols << QStringLiteral("%1 AS %2").arg(shownOf(t), t);
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
     for (const QString& s : SumColumns())
         cols << QStringLiteral("%1COALESCE(%2, 0)::numeric AS %2").arg(minus, s);
@@ -183,6 +209,9 @@ QString applyNet(const QStringList& sources)
     QStringList select, having, set;
     for (const QString& k : KeyColumns())
         select << k;
+    // Each item's texts as the first by code of its lines'.
+    for (const QString& t : TextColumns())
+        select << QStringLiteral("MIN(%1 COLLATE \"C\")").arg(t);
     for (const QString& s : SumColumns()) {
         select << QStringLiteral("round(SUM(%1), 9)::double precision").arg(s);
         having << QStringLiteral("SUM(%1) <> 0").arg(s);
@@ -191,6 +220,7 @@ QString applyNet(const QStringList& sources)
     select << QStringLiteral("SUM(%1)").arg(LinesColumn());
     having << QStringLiteral("SUM(%1) <> 0").arg(LinesColumn());
     set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(LinesColumn(), target);
+    set << firstTexts(Dialect::PostgreSQL, target + QLatin1Char('.'));
     return QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %4 FROM (%5) m GROUP BY %6 HAVING %7 ORDER BY %6 "
                           "ON CONFLICT (%6) DO UPDATE SET %8")
         .arg(Table(), target, allColumns(), select.join(QStringLiteral(", ")),
@@ -203,8 +233,8 @@ QString applyNet(const QStringList& sources)
 QString dropEmptied(const QString& gone)
 {
     QStringList keys;
-    for (const QString& k : KeyColumns())
-        keys << QStringLiteral("COALESCE(o.%1, '')").arg(k);
+    for (const QString& t : TextColumns())
+        keys << Folded(QStringLiteral("o.") + t);
     return QStringLiteral("DELETE FROM %1 WHERE %2 <= 0 AND (%3) IN (SELECT %4 FROM %5 o)")
         .arg(Table(), LinesColumn(), keyList(), keys.join(QStringLiteral(", ")), gone);
 }
@@ -268,6 +298,8 @@ QString createTable(Dialect d)
     QStringList cols;
     for (const QString& k : KeyColumns())
         cols << k + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+    for (const QString& t : TextColumns())
+        cols << t + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
     for (const QString& s : SumColumns())
         cols << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
     cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
@@ -298,13 +330,42 @@ QString Table()
     return QStringLiteral("cqstockonhand");
 }
 
-const QStringList& KeyColumns()
+const QStringList& TextColumns()
 {
     // Model and specification lead: the searches seek them, and the
     // default view groups by a prefix of this order.
-    static const QStringList k = {"fxinghao", "fguige",      "fname",  "funit", "fbatchno",
+    static const QStringList t = {"fxinghao", "fguige",      "fname",  "funit", "fbatchno",
                                   "fstock",   "fstockplace", "fcolor", "fpack"};
+    return t;
+}
+
+const QStringList& KeyColumns()
+{
+    static const QStringList k = [] {
+        QStringList out;
+        for (const QString& t : TextColumns())
+            out << KeyOf(t);
+        return out;
+    }();
     return k;
+}
+
+QString KeyOf(const QString& textColumn)
+{
+    // fxinghao -> kxinghao
+    return QLatin1Char('k') + textColumn.mid(1).toLower();
+}
+
+QString Folded(const QString& expression)
+{
+    return QStringLiteral("UPPER(TRIM(COALESCE(%1, '')))").arg(expression);
+}
+
+QString ShownText(Dialect d, const QString& expression)
+{
+    // The text keeps the database's own collation for the orders after it.
+    return d == Dialect::PostgreSQL ? QStringLiteral("MIN(%1 COLLATE \"C\") COLLATE \"default\"").arg(expression)
+                                    : QStringLiteral("MIN(%1)").arg(expression);
 }
 
 const QStringList& SumColumns()
@@ -360,10 +421,12 @@ QStringList TriggerNames(Dialect d)
 QString FillStatement(Dialect d)
 {
     QStringList select, group;
-    for (const QString& k : KeyColumns()) {
-        select << QStringLiteral("COALESCE(%1, '')").arg(k);
-        group << QStringLiteral("COALESCE(%1, '')").arg(k);
+    for (const QString& t : TextColumns()) {
+        select << Folded(t);
+        group << Folded(t);
     }
+    for (const QString& t : TextColumns())
+        select << ShownText(d, shownOf(t));
     for (const QString& s : SumColumns())
         select << round9(d, QStringLiteral("COALESCE(SUM(%1), 0)").arg(s));
     select << QStringLiteral("COUNT(*)");
@@ -460,7 +523,27 @@ int AddMissing(const QSqlDatabase& db)
     QSet<QString> triggers = triggerNames(db);
     int added = 0;
     const QStringList statements = CreateStatements(d);
-    if (!tables.contains(Table())) {
+    const auto dropTriggers = [&] {
+        for (const QString& name : TriggerNames(d)) {
+            if (triggers.remove(name))
+                sql::exec(
+                    db,
+                    QStringLiteral("DROP TRIGGER %1%2").arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
+        }
+    };
+    bool made = !tables.contains(Table());
+    if (!made) {
+        // A balance keyed by the texts as stored (letter case and outer
+        // blanks telling items apart) is made again, keyed as items are
+        // told apart now, and filled afresh with its triggers.
+        const QSqlRecord have = sql::exec(db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 2").arg(Table())).record();
+        if (have.indexOf(KeyColumns().first()) < 0) {
+            dropTriggers();
+            sql::exec(db, QStringLiteral("DROP TABLE %1").arg(Table()));
+            made = true;
+        }
+    }
+    if (made) {
         sql::exec(db, statements.first());
         ++added;
     } else {
@@ -477,13 +560,8 @@ int AddMissing(const QSqlDatabase& db)
             widened = true;
             ++added;
         }
-        if (widened) {
-            for (const QString& name : TriggerNames(d)) {
-                if (triggers.remove(name))
-                    sql::exec(db, QStringLiteral("DROP TRIGGER %1%2")
-                                      .arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
-            }
-        }
+        if (widened)
+            dropTriggers();
     }
     // The statistics alone need no fresh balance.
     int statistics = 0;

@@ -8,8 +8,12 @@
 // exact without knowing of it.
 //
 // An item is a line's model, specification, name, unit, batch, warehouse,
-// place, colour and pack, as stored, NULL kept as the empty text (the views
-// show NULL and the empty text as one blank). Void lines ("已作废") never
+// place, colour and pack, each without letter case and outer blanks, NULL
+// as the empty text: a product stays one item whatever case or blanks a
+// line was typed with, and no stored line is rewritten for it. The balance
+// keys its rows by those folded texts and shows beside them, for each, the
+// first by code of the texts its lines came with, without outer blanks
+// (a product's own upper-case model before a line's typed lower case). Void lines ("已作废") never
 // count; a row goes when its last counting line goes. A sum over no numbers
 // is kept as 0, which the views show as they show an empty sum. Each step
 // rounds a sum to 9 decimals, so adding and taking away the same figures
@@ -21,10 +25,21 @@
 
 namespace stockbalance {
 
-// The table, its key columns (in the order of its key) and its sums.
+// The table, its key columns (in the order of its key), the lines' text
+// columns they fold (in the same order; the table shows them under those
+// names) and its sums.
 QString Table();
 const QStringList& KeyColumns();
+const QStringList& TextColumns();
 const QStringList& SumColumns();
+// The key column of a text column (fxinghao: kxinghao).
+QString KeyOf(const QString& textColumn);
+// A text as an item tells it apart: upper case, no outer blanks, NULL as
+// the empty text. Lines grouped by it are grouped as the balance's items.
+QString Folded(const QString& expression);
+// An aggregate of a group's texts that shows one of them alike on both
+// engines: the first by code.
+QString ShownText(Dialect d, const QString& expression);
 // The count of the counting lines of a row.
 QString LinesColumn();
 
@@ -63,8 +78,9 @@ int ReplaceRowTriggers(const QSqlDatabase& db);
 
 // For the upgrade, inside its transaction: creates the table when it is
 // missing and every missing trigger, and a sum column an older balance lacks
-// (its triggers then made again, as they did not keep it); when any was
-// missing, the table is filled from the lines afresh (a table that went
+// (its triggers then made again, as they did not keep it); a balance keyed
+// by the texts as stored is made again; when any was missing, the table is
+// filled from the lines afresh (a table that went
 // without its triggers cannot be trusted). Returns the number of things added: 0 when all was
 // there, so a second run changes nothing.
 int AddMissing(const QSqlDatabase& db);

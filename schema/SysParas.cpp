@@ -214,9 +214,14 @@ void LoadSysParas(const QSqlDatabase& db)
             SysParas.StandardName.clear();
         }
     }
-    SysParas.IN_VERSION = QStringLiteral("1.8");
+    SysParas.IN_VERSION = InternalVersion();
     SysParas.DefaultUnit = firstText(db, QStringLiteral("select FName from cqunit where FDefault=1 order by FItemID"),
                                      0);
+}
+
+QString InternalVersion()
+{
+    return QStringLiteral("1.8");
 }
 
 void LoadSysParas()

@@ -36,7 +36,7 @@ struct TSysParas {
     // The system parameters, each loaded from its pisysparameter row (see
     // sysParamDefs() for the captions). Flags are "0"/"1"; numbers are texts.
     QString UPDATEINF;
-    QString IN_VERSION;
+    QString IN_VERSION; // InternalVersion()
     QString StandardID; // the default cqstandard row
     QString StandardName;
     QString DefaultUnit; // the default cqunit row
@@ -139,6 +139,10 @@ struct SysParamDef {
 // each group in its own order.
 const QList<SysParamDef>& sysParamDefs();
 const SysParamDef* sysParamByField(const QString& field);
+
+// The program's internal version: the about box's 版本号 and what
+// `merlo --version` reports.
+QString InternalVersion();
 
 // The start-up load: bill kinds, working folders, parameters, default
 // standard and unit. Database errors reach the caller as DbError.

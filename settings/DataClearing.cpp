@@ -48,7 +48,7 @@ QStringList statementsOf(Group g)
     case Group::IncomeExpense:
         return {QStringLiteral("DELETE FROM piperfinance") + kUpTo, QStringLiteral("DELETE FROM cqcwaccount")};
     case Group::DeliveryTemplates:
-        return {QStringLiteral("DELETE FROM cq_doc_template WHERE FGongneng = 103")};
+        return {QStringLiteral("DELETE FROM cq_doc_template WHERE FGongneng = %1").arg(kindid::DeliveryNote)};
     case Group::Purchases:
         return {automaticRowsOf(QStringLiteral("cqcgbill")), QStringLiteral("DELETE FROM cqcgbill") + kUpTo};
     case Group::OperationLog:

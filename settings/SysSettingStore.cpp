@@ -1,5 +1,6 @@
 #include "SysSettingStore.h"
 
+#include "BillParas.h"
 #include "Settings.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -114,7 +115,7 @@ void DeletePrintPara(qint64 itemId)
 QStringList DeliveryTemplateNames()
 {
     QStringList out;
-    for (const TemplateRow& r : templates::LoadTemplateList(103))
+    for (const TemplateRow& r : templates::LoadTemplateList(kindid::DeliveryNote))
         out << r.fileName;
     return out;
 }

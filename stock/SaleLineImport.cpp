@@ -2,6 +2,7 @@
 
 #include "BillSettings.h"
 #include "CellNumbers.h"
+#include "LineArithmetic.h"
 #include "LineValues.h"
 #include "Lookups.h"
 #include "Sql.h"
@@ -21,7 +22,7 @@ std::optional<SaleLineValues> ReadSaleLine(const LineKey& key)
     QSqlQuery q = sql::exec(
         QStringLiteral("SELECT fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fdescription, "
                        "(COALESCE(fqty, 0) - COALESCE(foutqty, 0)) AS leftqty, fprice, FWeight, "
-                       "fbillno FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e"),
+                       "fbillno, fqty FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e"),
         {{QStringLiteral("i"), key.first}, {QStringLiteral("e"), key.second}});
     if (!q.next())
         return std::nullopt;
@@ -32,6 +33,7 @@ std::optional<SaleLineValues> ReadSaleLine(const LineKey& key)
     v.price = q.value(9).toDouble();
     v.weight = q.value(10).toDouble();
     v.billNo = FieldText(q.value(11));
+    v.qty = q.value(12).toDouble();
     v.key = key;
     return v;
 }
@@ -48,8 +50,8 @@ void WriteImportedLine(bills::LineValues& line, const SaleLineValues& v, const b
     put(QStringLiteral("fprice"), bills::cellnum::write(v.price, s.priceround));
     // The stored numbers, not the rounded cells.
     put(QStringLiteral("FAMOUNT"), bills::cellnum::write(v.open * v.price, s.jineround));
-    // The note line's whole weight, not scaled to what is still open.
-    put(QStringLiteral("FWeight"), bills::cellnum::write(v.weight, s.weighrround));
+    // What the open quantity weighs, not the whole note line.
+    put(QStringLiteral("FWeight"), bills::cellnum::write(bills::WeightOfPart(v.weight, v.qty, v.open), s.weighrround));
     put(QStringLiteral("FSaleInterID"), QString::number(v.key.first));
     put(QStringLiteral("FSaleEntryID"), QString::number(v.key.second));
 }

@@ -1,10 +1,10 @@
 #pragma once
 // A stock-out line drawn from a delivery-note line: the product texts, the
-// quantity still open, the note's price, the amount of the two and the
-// note line's whole weight, with the link FSaleInterID / FSaleEntryID back
-// to it. Written through LineValues, so the editor's grid row and a
-// document line are filled alike; a field the line lacks is skipped. No
-// widgets, nothing stored.
+// quantity still open, the note's price, the amount of the two and what
+// that quantity weighs (its share of the note line's weight), with the link
+// FSaleInterID / FSaleEntryID back to it. Written through LineValues, so
+// the editor's grid row and a document line are filled alike; a field the
+// line lacks is skipped. No widgets, nothing stored.
 
 #include <QPair>
 #include <QString>
@@ -26,7 +26,8 @@ struct SaleLineValues {
     QString texts[8]; // fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fdescription
     double open = 0;  // fqty - foutqty; a shipped quantity never recorded counts 0
     double price = 0;
-    double weight = 0;
+    double qty = 0;    // the note line's fqty
+    double weight = 0; // the note line's, for all of fqty
     QString billNo; // the note's number
     LineKey key;
 };

@@ -92,8 +92,9 @@ Definition materialPurchase()
             .contains(QStringLiteral("fxinghao"), extra(f, "xinghao"))
             .contains(QStringLiteral("fguige"), extra(f, "guige"));
         return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-            .orderBy(sql::byNames({QStringLiteral("COALESCE(fname, '')"), QStringLiteral("COALESCE(fxinghao, '')")})
-                     + QStringLiteral(", COALESCE(fguige, '')"))
+            .orderBy(
+                sql::byGoodsNames({QStringLiteral("COALESCE(fname, '')"), QStringLiteral("COALESCE(fxinghao, '')")})
+                + QStringLiteral(", COALESCE(fguige, '')"))
             .query();
     };
     return d;

@@ -43,8 +43,8 @@ SelectBuilder& itemFilters(SelectBuilder& b, const Filters& f)
 // sorts as an empty one), models and names in pinyin order.
 QString itemOrder()
 {
-    return sql::byName(QStringLiteral("COALESCE(fxinghao, '')")) + QStringLiteral(", COALESCE(fguige, ''), ")
-           + sql::byName(QStringLiteral("COALESCE(fname, '')")) + QStringLiteral(", COALESCE(funit, '')");
+    return sql::byGoodsName(QStringLiteral("COALESCE(fxinghao, '')")) + QStringLiteral(", COALESCE(fguige, ''), ")
+           + sql::byGoodsName(QStringLiteral("COALESCE(fname, '')")) + QStringLiteral(", COALESCE(funit, '')");
 }
 
 double cellNumber(const QString& cell)
@@ -54,13 +54,41 @@ double cellNumber(const QString& cell)
     return ok ? d : 0.0;
 }
 
+Dialect dialect()
+{
+    return sql::dialectOf(sql::defaultDb());
+}
+
+// A group's text as the balance shows an item's: one of its texts without
+// outer blanks.
+QString shown(const QString& column)
+{
+    return stockbalance::ShownText(dialect(), QStringLiteral("TRIM(COALESCE(%1, ''))").arg(column));
+}
+
+// Groups of lines summed as stored (`grouped`, in the item index's order:
+// few groups) merged as the balance keeps items: letter case and outer
+// blanks aside, a missing text and the empty text as one. `texts` are the
+// grouped columns, `sums` what each merged group sums.
+QString mergedAsItems(const QString& grouped, const QStringList& texts, const QStringList& sums)
+{
+    QStringList select, keys;
+    for (const QString& t : texts) {
+        select << QStringLiteral("%1 AS %2").arg(shown(t), t);
+        keys << stockbalance::Folded(t);
+    }
+    for (const QString& c : sums)
+        select << QStringLiteral("SUM(%1) AS %1").arg(c);
+    return QStringLiteral("SELECT %1 FROM (%2) g0 GROUP BY %3")
+        .arg(select.join(QStringLiteral(", ")), grouped, keys.join(QStringLiteral(", ")));
+}
+
 // The sum rounded to 9 decimals, as the stored balance keeps its sums:
 // SQLite rounds a REAL itself, PostgreSQL rounds numerics only.
 QString round9(const QString& expr)
 {
-    return sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL
-               ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
-               : QStringLiteral("ROUND(%1, 9)").arg(expr);
+    return dialect() == Dialect::PostgreSQL ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
+                                            : QStringLiteral("ROUND(%1, 9)").arg(expr);
 }
 
 // The movement report from every line of its items in one pass: for a
@@ -123,46 +151,41 @@ report::Query movementFromLines(const Filters& f)
     // The warehouse is tested on each entry of the item index, never a
     // way into the table: the whole history is read either way.
     if (!stock.isEmpty())
-        b.where(report::unindexed(QStringLiteral("fstock")) + QStringLiteral(" = :stock"),
+        b.where(stockbalance::Folded(report::unindexed(QStringLiteral("fstock"))) + QStringLiteral(" = ")
+                    + stockbalance::Folded(QStringLiteral(":stock")),
                 {{QStringLiteral("stock"), stock}});
     itemFilters(b, f);
     const report::Query grouped = b.groupBy(keys).query();
     // The lines are grouped as stored, in the item index's order; the few
-    // groups are then merged as the balance keeps items, a missing text and
-    // the empty text as one.
-    QStringList merged, mergedKeys;
-    for (const QString& k : keys.split(QStringLiteral(", "))) {
-        mergedKeys << QStringLiteral("COALESCE(%1, '')").arg(k);
-        merged << mergedKeys.last() + QStringLiteral(" AS ") + k;
-    }
+    // groups are then merged as the balance keeps items.
+    QStringList sumColumns;
     for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
         for (const char* part : {"_s0", "_sin", "_sout"})
-            merged << QStringLiteral("SUM(%1%2) AS %1%2").arg(c, QString::fromLatin1(part));
+            sumColumns << c + QString::fromLatin1(part);
     }
     report::Query q;
-    q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) g0 GROUP BY %4) g ORDER BY %5")
-                      .arg(select.join(QStringLiteral(", ")), merged.join(QStringLiteral(", ")), grouped.statement,
-                           mergedKeys.join(QStringLiteral(", ")), itemOrder());
+    q.statement = QStringLiteral("SELECT %1 FROM (%2) g ORDER BY %3")
+                      .arg(select.join(QStringLiteral(", ")),
+                           mergedAsItems(grouped.statement, keys.split(QStringLiteral(", ")), sumColumns), itemOrder());
     q.binds = grouped.binds;
     q.binds.insert(days);
     return q;
 }
 
 // The movement report from the stored balance and the lines from the
-// period's first day on.
+// period's first day on. The balance before the period is the stored
+// balance of all dates (cqstockonhand, kept by the stock lines' triggers,
+// void lines left out, a missing text stored as the empty one) less the
+// rows from the first day of the period on: those are read off the day
+// index, so the history before the period is never read row by row. The
+// same rows give the in and out sums of the period. Each sum is NULL when no
+// row meets its condition (the cell stays empty): the opening pair when
+// every counting line of the item lies in or after the period. The closing
+// figures are worked out from the sums. An item is every item of the
+// balance, so one with rows only after the period still gets its row. Each
+// placeholder stands once in the statement.
 report::Query movementFromBalance(const Filters& f)
 {
-    // The balance before the period is the stored balance of all dates
-    // (cqstockonhand, kept by the stock lines' triggers, void lines left
-    // out, a missing text stored as the empty one) less the rows from the
-    // first day of the period on: those are read off the day index, so the
-    // history before the period is never read row by row. The same rows
-    // give the in and out sums of the period. Each sum is NULL when no row
-    // meets its condition (the cell stays empty): the opening pair when
-    // every counting line of the item lies in or after the period. The
-    // closing figures are worked out from the sums. An item is every item of
-    // the balance, so one with rows only after the period still gets its row.
-    // Each placeholder stands once in the statement.
     Binds binds;
     const auto bind = [&binds](const QVariant& v) {
         const QString p = QStringLiteral("t%1").arg(binds.size());
@@ -185,14 +208,15 @@ report::Query movementFromBalance(const Filters& f)
     const auto given = [](const QString& c, const QString& column, const QString& as) {
         return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
     };
-    // The warehouse and the model and specification boxes, on either table.
+    // The warehouse and the model and specification boxes, on either table;
+    // the warehouse as items are told apart.
     const QString stock = extra(f, "stock");
     // On the lines the warehouse is tested on each row read off the day
     // index, never a way into the table: a warehouse holds a share of the
     // whole history.
-    const auto narrowed = [&](QStringList where, const QString& stockColumn) {
+    const auto narrowed = [&](QStringList where, const QString& stockKey) {
         if (!stock.isEmpty())
-            where << stockColumn + QStringLiteral(" = ") + bind(stock);
+            where << stockKey + QStringLiteral(" = ") + stockbalance::Folded(bind(stock));
         for (const char* c : {"xinghao", "guige"}) {
             const QString text = extra(f, c);
             if (text.isEmpty())
@@ -205,15 +229,19 @@ report::Query movementFromBalance(const Filters& f)
     };
     const QStringList keyNames{QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige"),
                                QStringLiteral("funit")};
-    QStringList lateKeys, lateSums, balanceSums, joined, on;
+    // Both sides meet on the items' keys; the balance gives the texts shown.
+    QStringList lateKeys, lateSums, balanceSums, balanceKeys, joined, on;
     for (const QString& k : keyNames) {
-        lateKeys << QStringLiteral("COALESCE(%1, '')").arg(k);
-        on << QStringLiteral("l.%1 = b.%1").arg(k);
+        const QString key = stockbalance::KeyOf(k);
+        lateKeys << stockbalance::Folded(k);
+        balanceKeys << key;
+        on << QStringLiteral("l.%1 = b.%1").arg(key);
         joined << QStringLiteral("b.") + k;
+        balanceSums << QStringLiteral("%1 AS %2").arg(stockbalance::ShownText(dialect(), k), k);
     }
     QStringList lateSelect;
     for (int i = 0; i < keyNames.size(); ++i)
-        lateSelect << lateKeys[i] + QStringLiteral(" AS ") + keyNames[i];
+        lateSelect << lateKeys[i] + QStringLiteral(" AS ") + balanceKeys[i];
     lateSelect << QStringLiteral("COUNT(*) AS nlate");
     balanceSums << QStringLiteral("SUM(flines) AS nall");
     QStringList select = keyNames;
@@ -233,8 +261,8 @@ report::Query movementFromBalance(const Filters& f)
                << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
                       .arg(s0, sIn, sOut, c + QStringLiteral("1"));
     }
-    const QString keys = keyNames.join(QStringLiteral(", "));
-    const QString balanceWhere = narrowed({}, QStringLiteral("fstock"));
+    const QString keys = balanceKeys.join(QStringLiteral(", "));
+    const QString balanceWhere = narrowed({}, stockbalance::KeyOf(QStringLiteral("fstock")));
     const QString balance = QStringLiteral("SELECT %1, %2 FROM %3%4 GROUP BY %1")
                                 .arg(keys, balanceSums.join(QStringLiteral(", ")), stockbalance::Table(),
                                      balanceWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + balanceWhere);
@@ -243,7 +271,7 @@ report::Query movementFromBalance(const Filters& f)
                              .arg(lateSelect.join(QStringLiteral(", ")), kStockTable,
                                   narrowed({funclib::notVoid(),
                                             QStringLiteral("(FDate >= %1 OR FDate IS NULL)").arg(bind(f.from))},
-                                           report::unindexed(QStringLiteral("fstock"))),
+                                           stockbalance::Folded(report::unindexed(QStringLiteral("fstock")))),
                                   lateKeys.join(QStringLiteral(", ")));
     report::Query q;
     q.statement = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) b LEFT JOIN (%4) l ON %5) g ORDER BY %6")
@@ -293,7 +321,7 @@ const BillKindDef& stockKindRow(int typeId)
 {
     const BillKindDef* k = ::billKind(typeId);
     Q_ASSERT(k && k->table.compare(kStockTable, Qt::CaseInsensitive) == 0);
-    return k ? *k : *::billKind(1);
+    return k ? *k : *::billKind(kindid::ProductStockIn);
 }
 
 QString flowCaption(const BillKindDef& k)
@@ -365,10 +393,16 @@ Definition stockFlow(int typeId)
         b.where(funclib::notVoid());
         b.where(QStringLiteral("ftype IN (%1)").arg(params.join(QStringLiteral(", "))), kinds);
         // The period is tested on each row: the item index holds the kind,
-        // the day and both sums, and lists the rows in grouping order.
+        // the day and both sums, and lists the rows in grouping order. The
+        // groups as stored are then merged as items.
         b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
         itemFilters(b, f);
-        return b.groupBy(groups).orderBy(order).query();
+        report::Query q = b.groupBy(groups).query();
+        q.statement = QStringLiteral("SELECT * FROM (%1) g ORDER BY %2")
+                          .arg(mergedAsItems(q.statement, groups.split(QStringLiteral(", ")),
+                                             {QStringLiteral("fqty"), QStringLiteral("famount")}),
+                               order);
+        return q;
     };
     return d;
 }

@@ -22,7 +22,6 @@
 #include <QShowEvent>
 #include <QStandardItemModel>
 
-
 namespace {
 
 ReportWindow::Options stockOptions(const QString& caption, const QString& title)
@@ -133,7 +132,7 @@ void TfrmRptStock::fillItemLists()
     // Column and table names from this file's own lists.
     fillBox(edxinghao, QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1 "
                                       "WHERE fxinghao IS NOT NULL) d ORDER BY %2")
-                           .arg(m_listTable, sql::byName(QStringLiteral("fxinghao"))));
+                           .arg(m_listTable, sql::byGoodsName(QStringLiteral("fxinghao"))));
     fillBox(edguige,
             QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE fguige IS NOT NULL ORDER BY fguige").arg(m_listTable));
 }

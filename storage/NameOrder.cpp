@@ -1,16 +1,20 @@
 #include "NameOrder.h"
 
-#include "NameReadings.h"
 #include "Connection.h"
+#include "KeptReadings.h"
+#include "NameReadings.h"
+#include "Sql.h"
 
 #include <QCollator>
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstring>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 namespace sql {
 
@@ -29,6 +33,8 @@ const QCollator& collator()
 // and a collation. Bounded, for a list of many distinct names.
 class SortKeys {
 public:
+    explicit SortKeys(NameKind kind) : m_kind(kind) {}
+
     // A copy (shared data): a later insert may move the one kept.
     QCollatorSortKey of(const char* s, int n)
     {
@@ -37,20 +43,28 @@ public:
             return *it;
         if (m_keys.size() >= kMaxKeys)
             m_keys.clear();
-        return *m_keys.insert(QByteArray(s, n), collator().sortKey(names::SortForm(QString::fromUtf8(s, n))));
+        return *m_keys.insert(QByteArray(s, n), collator().sortKey(names::SortForm(QString::fromUtf8(s, n), m_kind)));
     }
 
 private:
     static constexpr qsizetype kMaxKeys = 50000;
+    NameKind m_kind;
     QHash<QByteArray, QCollatorSortKey> m_keys;
 };
 
-int compareUtf8(const char* a, int n1, const char* b, int n2)
+SortKeys& keysOf(NameKind kind)
+{
+    thread_local SortKeys person(NameKind::Person);
+    thread_local SortKeys goods(NameKind::Goods);
+    return kind == NameKind::Goods ? goods : person;
+}
+
+int compareUtf8(const char* a, int n1, const char* b, int n2, NameKind kind)
 {
     // Rows of one customer or product follow one another in a sort.
     if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
         return 0;
-    thread_local SortKeys keys;
+    SortKeys& keys = keysOf(kind);
     const QCollatorSortKey ka = keys.of(a, n1);
     const int c = ka.compare(keys.of(b, n2));
     if (c != 0)
@@ -60,14 +74,44 @@ int compareUtf8(const char* a, int n1, const char* b, int n2)
     // it sorts), then by their own.
     const QString fa = QString::fromUtf8(a, n1);
     const QString fb = QString::fromUtf8(b, n2);
-    if (const int byForm = QString::compare(names::SortForm(fa), names::SortForm(fb)); byForm != 0)
+    if (const int byForm = QString::compare(names::SortForm(fa, kind), names::SortForm(fb, kind)); byForm != 0)
         return byForm;
     return QString::compare(fa, fb);
 }
 
-int compareUtf8(void*, int n1, const void* s1, int n2, const void* s2)
+int comparePersons(void*, int n1, const void* s1, int n2, const void* s2)
 {
-    return compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
+    return compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2, NameKind::Person);
+}
+
+int compareGoods(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2, NameKind::Goods);
+}
+
+// The collator behind QCollator's Chinese one, as QCollator opens it, its
+// key carrying the identical level too: names the collator holds equal
+// then go by the code of their sort forms, as compareUtf8 orders them. One
+// a thread.
+UCollator* readingCollator()
+{
+    struct Held {
+        UCollator* c = nullptr;
+        Held()
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            c = ucol_open("zh_CN", &status);
+            ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+            ucol_setAttribute(c, UCOL_STRENGTH, UCOL_IDENTICAL, &status);
+            if (U_FAILURE(status)) {
+                ucol_close(c);
+                c = nullptr;
+            }
+        }
+        ~Held() { ucol_close(c); }
+    };
+    thread_local Held held;
+    return held.c;
 }
 
 // Whether a PostgreSQL server has the ICU Chinese collation, asked once a
@@ -115,15 +159,17 @@ void nameTag(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // replace() in their order, a first character's by regexp_replace() anchored
 // at the start, then the characters' by one translate(). The texts are the
 // program's own constants.
-QString pgSortForm(const QString& expression)
+QString pgSortForm(const QString& expression, NameKind kind)
 {
     QString form = expression;
     for (const names::Reading& r : names::PhraseReadings())
         form = QStringLiteral("replace(%1, '%2', '%3')")
                    .arg(form, QString::fromUtf16(r.written), QString::fromUtf16(r.read));
-    for (const names::Reading& r : names::InitialReadings())
-        form = QStringLiteral("regexp_replace(%1, '^%2', '%3')")
-                   .arg(form, QString::fromUtf16(r.written), QString::fromUtf16(r.read));
+    if (kind == NameKind::Person) {
+        for (const names::Reading& r : names::InitialReadings())
+            form = QStringLiteral("regexp_replace(%1, '^%2', '%3')")
+                       .arg(form, QString::fromUtf16(r.written), QString::fromUtf16(r.read));
+    }
     QString from, to;
     for (const names::Reading& r : names::CharacterReadings()) {
         from += QString::fromUtf16(r.written);
@@ -132,56 +178,135 @@ QString pgSortForm(const QString& expression)
     return QStringLiteral("translate(%1, '%2', '%3')").arg(form, from, to);
 }
 
+void nameReading(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray r = NameReading(QString::fromUtf8(text, sqlite3_value_bytes(argv[0])),
+                                     sqlite3_value_int(argv[1]) == 1 ? NameKind::Goods : NameKind::Person);
+    sqlite3_result_blob(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+QString byKind(const QString& expression, NameKind kind)
+{
+    // Statements composed before any connection exists are SQLite's.
+    return byName(programConnection(), expression, kind);
+}
+
+// The expression inside a term of one kind's sort form; empty when the
+// term is none. The form around a marker splits into what comes before the
+// expression and what follows it.
+QString bareOf(const QString& term, NameKind kind)
+{
+    static const QString marker = QStringLiteral("\x1f");
+    const QString wrapped = pgSortForm(marker, kind);
+    const QString before = wrapped.section(marker, 0, 0);
+    const QString after = wrapped.section(marker, 1);
+    const QString t = term.trimmed();
+    if (!t.startsWith(before))
+        return {};
+    const qsizetype end = t.indexOf(after, before.size());
+    if (end < 0)
+        return {};
+    return t.mid(before.size(), end - before.size()) + t.mid(end + after.size());
+}
+
 } // namespace
 
 QString byName(const QString& expression)
 {
-    // Statements composed before any connection exists are SQLite's.
-    return byName(programConnection(), expression);
+    return byKind(expression, NameKind::Person);
 }
 
-QString byName(const QSqlDatabase& db, const QString& expression)
+QString byGoodsName(const QString& expression)
+{
+    return byKind(expression, NameKind::Goods);
+}
+
+QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind)
 {
     if (dialectOf(db) == Dialect::SQLite)
-        return QStringLiteral("%1 COLLATE %2").arg(expression, QLatin1String(kNameCollation));
-    return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression)) : expression;
+        return QStringLiteral("%1 COLLATE %2")
+            .arg(expression, QLatin1String(kind == NameKind::Goods ? kGoodsCollation : kNameCollation));
+    return hasIcuChinese(db) ? QStringLiteral("%1 COLLATE \"zh-x-icu\"").arg(pgSortForm(expression, kind)) : expression;
 }
 
 QString withoutSortForm(const QString& term)
 {
-    // The form around a marker splits into what comes before the
-    // expression and what follows it.
-    static const QString marker = QStringLiteral("\x1f");
-    static const QString wrapped = pgSortForm(marker);
-    static const QString before = wrapped.section(marker, 0, 0);
-    static const QString after = wrapped.section(marker, 1);
-    const QString t = term.trimmed();
-    if (!t.startsWith(before))
-        return term;
-    const qsizetype end = t.indexOf(after, before.size());
-    if (end < 0)
-        return term;
-    return t.mid(before.size(), end - before.size()) + t.mid(end + after.size());
+    // The two kinds' forms begin differently: at most one matches.
+    for (const NameKind kind : {NameKind::Person, NameKind::Goods}) {
+        if (QString bare = bareOf(term, kind); !bare.isEmpty())
+            return bare;
+    }
+    return term;
 }
 
-QString byNames(const QStringList& expressions)
+QString byGoodsNames(const QStringList& expressions)
 {
     QStringList terms;
     for (const QString& e : expressions)
-        terms << byName(e);
+        terms << byGoodsName(e);
     return terms.join(QStringLiteral(", "));
 }
 
 QString PartnerNamesStatement()
 {
-    return QStringLiteral("SELECT fname FROM (SELECT DISTINCT fname FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 "
-                          "AND FHide = 0 AND fname IS NOT NULL) d ORDER BY ")
-           + byName(QStringLiteral("fname"));
+    // By the readings kept beside the names: the server sorts bytes.
+    return QStringLiteral("SELECT FName FROM picuslink WHERE FTYPE = :t AND FParentID <> 0 AND FHide = 0 "
+                          "AND FName IS NOT NULL GROUP BY FName ORDER BY ")
+           + readings::ByReadingOfGroups(QStringLiteral("picuslink"));
 }
 
-int CompareNames(const QByteArray& a, const QByteArray& b)
+QStringList DistinctNames(const QString& table, const QString& column, NameKind kind)
 {
-    return compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()));
+    // SQLite's own DISTINCT already steps through the index a value at a
+    // time; PostgreSQL's reads every entry, so it is walked one seek a name.
+    const bool pg = dialectOf(programConnection()) == Dialect::PostgreSQL;
+    const QString statement =
+        pg ? QStringLiteral("WITH RECURSIVE v(x) AS (SELECT MIN(%1) FROM %2 UNION ALL SELECT (SELECT MIN(%1) FROM %2 "
+                            "WHERE %1 > v.x) FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL")
+           : QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL");
+    QSqlQuery q = sql::exec(statement.arg(column, table));
+    QList<QByteArray> found;
+    while (q.next())
+        found << q.value(0).toString().toUtf8();
+    std::sort(found.begin(), found.end(),
+              [kind](const QByteArray& a, const QByteArray& b) { return CompareNames(a, b, kind) < 0; });
+    QStringList out;
+    out.reserve(found.size());
+    for (const QByteArray& n : std::as_const(found))
+        out << QString::fromUtf8(n);
+    return out;
+}
+
+int CompareNames(const QByteArray& a, const QByteArray& b, NameKind kind)
+{
+    return compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size()), kind);
+}
+
+QByteArray NameReading(const QString& name, NameKind kind)
+{
+    if (name.isNull())
+        return {};
+    const QString form = names::SortForm(name, kind);
+    UCollator* c = readingCollator();
+    QByteArray key;
+    if (c) {
+        const auto* text = reinterpret_cast<const UChar*>(form.utf16());
+        key.resize(64);
+        int n = ucol_getSortKey(c, text, int(form.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        if (n > key.size()) {
+            key.resize(n);
+            n = ucol_getSortKey(c, text, int(form.size()), reinterpret_cast<uint8_t*>(key.data()), int(key.size()));
+        }
+        // The key ends in its one zero byte, below every byte of a key: a
+        // key that is the start of another sorts first, then the name.
+        key.resize(n);
+    }
+    return key + name.toUtf8();
 }
 
 qint64 NameTag(const QByteArray& utf8)
@@ -193,9 +318,12 @@ void AddNameCollation(sqlite3* db)
 {
     if (!db)
         return;
-    sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareUtf8, nullptr);
+    sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, comparePersons, nullptr);
+    sqlite3_create_collation_v2(db, kGoodsCollation, SQLITE_UTF8, nullptr, compareGoods, nullptr);
     sqlite3_create_function_v2(db, kNameTagFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nameTag, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(db, kNameReadingFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nameReading,
+                               nullptr, nullptr, nullptr);
 }
 
 } // namespace sql

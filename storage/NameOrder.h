@@ -6,6 +6,8 @@
 // PostgreSQL sorts the same sort form by the server's ICU Chinese collation
 // where it has one, else the names by its own order.
 
+#include "NameReadings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -13,17 +15,25 @@ struct sqlite3;
 
 namespace sql {
 
-// The collation's name on SQLite connections.
-inline constexpr char kNameCollation[] = "merlo_pinyin";
+using names::NameKind;
 
-// `expression` as an ORDER BY term that puts names in pinyin order on the
-// default connection's engine (the expression alone on a PostgreSQL server
-// without ICU; SQLite's before any connection is open).
+// The collations' names on SQLite connections: names of partners and
+// people, and names of goods (a product's name or model), which read no
+// surname at their start.
+inline constexpr char kNameCollation[] = "merlo_pinyin";
+inline constexpr char kGoodsCollation[] = "merlo_pinyin_goods";
+
+// `expression` as an ORDER BY term that puts names of partners and people
+// in pinyin order on the default connection's engine (the expression alone
+// on a PostgreSQL server without ICU; SQLite's before any connection is
+// open).
 QString byName(const QString& expression);
-QString byName(const QSqlDatabase& db, const QString& expression);
-// Several such terms, joined with commas: names each in pinyin order, in
-// turn (customer, then product description, then product name).
-QString byNames(const QStringList& expressions);
+QString byName(const QSqlDatabase& db, const QString& expression, NameKind kind = NameKind::Person);
+// The same for names of goods: a product's name or model.
+QString byGoodsName(const QString& expression);
+// Several terms of goods, joined with commas: names each in pinyin order,
+// in turn (product name, then model).
+QString byGoodsNames(const QStringList& expressions);
 // An order term byName gave on PostgreSQL with the expression bare again
 // ("fcs COLLATE \"zh-x-icu\" DESC"), for readers of an order that want the
 // column it sorts by; any other term as it is.
@@ -33,10 +43,29 @@ QString withoutSortForm(const QString& term);
 // 供应商), each once, in pinyin order.
 QString PartnerNamesStatement();
 
-// Two names (UTF-8) compared as the merlo_pinyin collation compares them:
-// below 0, 0 or above 0. Lists read in character-code order are put in name
-// order by it, agreeing with a statement that sorts by the collation.
-int CompareNames(const QByteArray& a, const QByteArray& b);
+// The names `column` of `table` holds (the code's own identifiers), each
+// once, in name order: read one index seek a name (a shop's lines are many,
+// its customers few), then put in order by the program, so the server
+// neither reads every line nor sorts. The column must lead an index of the
+// table: without one each seek on PostgreSQL reads the whole table.
+QStringList DistinctNames(const QString& table, const QString& column, NameKind kind = NameKind::Person);
+
+// Two names (UTF-8) compared as the merlo_pinyin collation (of goods:
+// merlo_pinyin_goods) compares them: below 0, 0 or above 0. Lists read in
+// character-code order are put in name order by it, agreeing with a
+// statement that sorts by the collation.
+int CompareNames(const QByteArray& a, const QByteArray& b, NameKind kind = NameKind::Person);
+
+// The reading a name is kept with (a column beside it): bytes whose plain
+// order is the name order byName gives on SQLite, so a list ordered by it
+// costs either server a byte sort and can be read off an index. The
+// collator's key of the sort form (ties broken by the form's code), then
+// the name itself (the last tie). Empty for a null name.
+QByteArray NameReading(const QString& name, NameKind kind);
+
+// merlo_name_reading(text, kind) on SQLite: NameReading of a name (kind 0
+// a person's, 1 goods), NULL for none.
+inline constexpr char kNameReadingFunction[] = "merlo_name_reading";
 
 // merlo_name_tag(text) on SQLite: a 64-bit tag of a name (NULL for none),
 // the same NameTag gives. A pass over many lines in a name's order tells
@@ -44,8 +73,8 @@ int CompareNames(const QByteArray& a, const QByteArray& b);
 inline constexpr char kNameTagFunction[] = "merlo_name_tag";
 qint64 NameTag(const QByteArray& utf8);
 
-// Gives a SQLite connection the merlo_pinyin collation and the function
-// merlo_name_tag. Every connection the program opens gets them
+// Gives a SQLite connection the two name collations and the functions
+// merlo_name_tag and merlo_name_reading. Every connection the program opens gets them
 // (setUpSession).
 void AddNameCollation(sqlite3* db);
 

@@ -684,6 +684,14 @@ std::optional<QSqlRecord> RowAside::row()
     return m_row.valid() ? m_row.get() : std::nullopt;
 }
 
+void OpenAsideAhead(const QSqlDatabase& db)
+{
+    if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen())
+        return;
+    // Made and then kept; nobody waits for it.
+    (void)KeptAside::instance().run(db, [](QSqlDatabase&) { return std::optional<QSqlRecord>(QSqlRecord()); });
+}
+
 void ForgetAside(const QSqlDatabase& db)
 {
     if (dialectOf(db) == Dialect::PostgreSQL)

@@ -136,6 +136,9 @@ private:
 
 // The connection kept aside for db closed (db closes or opens anew).
 void ForgetAside(const QSqlDatabase& db);
+// The connection kept aside for db made now, on its own thread, so that the
+// first search after the login does not pay for it; nothing on SQLite.
+void OpenAsideAhead(const QSqlDatabase& db);
 
 // "rowid IN (...)" over the rows found, read from one bound text (a JSON
 // list, which SQLite reads as a table): the statement stays the same text

@@ -56,10 +56,40 @@ void shownUnits(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 // counts the lines where a value is a text. Gives a blob of one pair of
 // 64-bit whole numbers per value: the lines counted (for a figure, those
 // that hold one) and, for a figure, its sum in whole units; NULL over no line.
+// With a last kind 'k', each bill's figures are summed apart as well: one
+// record per bill after the pairs, its key and then its units per figure.
 struct FooterSums {
     QByteArray kinds;
     std::vector<qint64> pairs;
+    int figures = 0;          // digit kinds
+    bool keyed = false;       // bills summed apart
+    std::vector<qint64> bills; // records of 1 + figures
+    std::unordered_map<qint64, size_t> billAt;
+    size_t lastBill = 0; // the record of the line before: a bill's lines mostly come together
 };
+
+// The record of the line's bill; nullptr where its key is no whole number
+// (the bills are then no longer summed apart).
+qint64* billRecord(FooterSums& f, sqlite3_value* key)
+{
+    if (sqlite3_value_type(key) != SQLITE_INTEGER) {
+        f.keyed = false;
+        f.bills.clear();
+        f.billAt.clear();
+        return nullptr;
+    }
+    const qint64 k = sqlite3_value_int64(key);
+    const size_t width = size_t(1 + f.figures);
+    if (f.bills.empty() || f.bills[f.lastBill] != k) {
+        const auto [it, added] = f.billAt.try_emplace(k, f.bills.size());
+        if (added) {
+            f.bills.push_back(k);
+            f.bills.resize(f.bills.size() + width - 1, 0);
+        }
+        f.lastBill = it->second;
+    }
+    return &f.bills[f.lastBill + 1];
+}
 
 void footerSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -72,20 +102,36 @@ void footerSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const auto* kinds = argc >= 1 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[0])) : nullptr;
         QByteArray k(kinds ? kinds : "");
         bool known = argc >= 1 && k.size() == argc - 1;
-        for (char c : std::as_const(k))
-            known = known && ((c >= '0' && c <= char('0' + kShownSumMaxDecimals)) || c == 'h' || c == 't');
+        int figures = 0;
+        for (qsizetype i = 0; i < k.size(); ++i) {
+            const char c = k[i];
+            const bool digit = c >= '0' && c <= char('0' + kShownSumMaxDecimals);
+            figures += digit;
+            known = known && (digit || c == 'h' || c == 't' || (c == 'k' && i == k.size() - 1));
+        }
         if (!known) {
             sqlite3_result_error(ctx, "merlo_footer_sums: one kind per value", -1);
             return;
         }
-        *state = new FooterSums{std::move(k), std::vector<qint64>(size_t(argc - 1) * 2, 0)};
+        const bool keyed = k.endsWith('k');
+        *state = new FooterSums{std::move(k), std::vector<qint64>(size_t(argc - 1) * 2, 0), figures, keyed, {}, {}, 0};
     }
     FooterSums& f = **state;
+    // The key's own pair tells, in its second number, that a key was no
+    // whole number.
+    qint64* bill = f.keyed ? billRecord(f, argv[argc - 1]) : nullptr;
+    if (f.kinds.endsWith('k') && !bill)
+        f.pairs[size_t(argc - 2) * 2 + 1] = 1;
+    int figure = 0;
     for (int i = 1; i < argc; ++i) {
         const char kind = f.kinds[i - 1];
         const int type = sqlite3_value_type(argv[i]);
-        if (type == SQLITE_NULL)
+        if (kind == 'k')
             continue;
+        if (type == SQLITE_NULL) {
+            figure += kind >= '0' && kind <= '9';
+            continue;
+        }
         qint64* pair = &f.pairs[size_t(i - 1) * 2];
         if (kind == 't') {
             pair[0] += type == SQLITE_TEXT;
@@ -106,6 +152,9 @@ void footerSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                 return;
             }
             ++pair[0];
+            if (bill)
+                bill[figure] += std::llround(units); // below the whole sum, which did not overflow
+            ++figure;
         }
     }
 }
@@ -117,7 +166,8 @@ void footerSumsFinal(sqlite3_context* ctx)
         sqlite3_result_null(ctx);
         return;
     }
-    const FooterSums* f = *state;
+    FooterSums* f = *state;
+    f->pairs.insert(f->pairs.end(), f->bills.begin(), f->bills.end());
     sqlite3_result_blob64(ctx, f->pairs.data(), sqlite3_uint64(f->pairs.size() * sizeof(qint64)), SQLITE_TRANSIENT);
     delete f;
 }
@@ -262,9 +312,28 @@ std::vector<qint64> RowSplits(const QByteArray& blob)
     return blobValues<qint64, 1>(blob);
 }
 
-std::vector<FooterSum> FooterSums(const QByteArray& blob)
+FooterBlob FooterSums(const QByteArray& blob, const QByteArray& kinds)
 {
-    return blobValues<FooterSum, 2>(blob);
+    FooterBlob out;
+    const qsizetype pairBytes = kinds.size() * qsizetype(2 * sizeof(qint64));
+    if (blob.size() < pairBytes)
+        return out;
+    out.sums = blobValues<FooterSum, 2>(blob.left(pairBytes));
+    if (!kinds.endsWith('k'))
+        return out;
+    BillSums b;
+    for (char c : kinds)
+        b.figures += c >= '0' && c <= '9';
+    const std::vector<qint64> records = blobValues<qint64, 1>(blob.mid(pairBytes));
+    const size_t width = size_t(1 + b.figures);
+    if (out.sums.back().units != 0)
+        return out; // a key that was no whole number: no bill summed apart
+    for (size_t r = 0; r + width <= records.size(); r += width) {
+        b.keys.push_back(records[r]);
+        b.units.insert(b.units.end(), records.begin() + qsizetype(r + 1), records.begin() + qsizetype(r + width));
+    }
+    out.bills = std::move(b);
+    return out;
 }
 
 std::vector<BillLineCount> BillLineCounts(const QByteArray& blob)

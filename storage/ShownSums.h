@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -36,13 +37,28 @@ void AddShownUnitsFunction(sqlite3* db);
 // the lines where a value is a text). FooterSums reads its blob back: per
 // value the lines counted (for a figure, those that hold one) and a
 // figure's sum in whole units. A text or a figure too large among the
-// figures fails the statement.
+// figures fails the statement. A last kind 'k' makes the last value a
+// bill's key: each bill's figures are then also summed apart (BillSums),
+// none where a key is no whole number.
 inline constexpr char kFooterSumsFunction[] = "merlo_footer_sums";
 struct FooterSum {
     qint64 lines;
     qint64 units;
 };
-std::vector<FooterSum> FooterSums(const QByteArray& blob);
+// Each bill's sums of the figures (the digit kinds, in order): the units of
+// bill b's figure f at units[at[key] + f].
+struct BillSums {
+    int figures = 0;
+    std::vector<qint64> keys;
+    std::vector<qint64> units;
+};
+// The blob read back: per value its pair, and the bills' sums where the
+// function summed them apart.
+struct FooterBlob {
+    std::vector<FooterSum> sums;
+    std::optional<BillSums> bills;
+};
+FooterBlob FooterSums(const QByteArray& blob, const QByteArray& kinds);
 
 // SQLite's aggregate counting each bill's lines in one row (grouping them,
 // SQLite would sort every line), so the lines need not be read for their

@@ -274,8 +274,13 @@ void ImportWindow::btnImportToAdvGridClick()
     WorkbookReader reader;
     TextMatrix m;
     const bool ok = reader.open(edexcelname->text().trimmed()) && reader.readSheet(cbsheetname->currentText(), &m);
-    if (ok) {
-        const sheetimport::Rows rows = sheetimport::PlaceUnderTitles(m, m_profile.titles);
+    // The row-number column shows, and the checks name, each row as the
+    // workbook numbers it.
+    const sheetimport::GridSheet sheet =
+        ok ? sheetimport::SheetForGrid(m, reader.firstRowNumber(), m_profile.titles, m_profile.rules)
+           : sheetimport::GridSheet();
+    if (ok && sheet.refusal.isEmpty()) {
+        const sheetimport::Rows& rows = sheet.rows;
         int cols = int(m_profile.titles.size()) + 1;
         for (const QStringList& r : rows)
             cols = std::max(cols, int(r.size()));
@@ -286,10 +291,6 @@ void ImportWindow::btnImportToAdvGridClick()
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 advgrid->setCells(c, r, rows[r][c]);
-        // The row-number column shows, and the checks name, each row as the
-        // workbook numbers it; deleting rows keeps every row's number.
-        for (int r = 1; r < rows.size(); ++r)
-            advgrid->setCells(0, r, QString::number(reader.firstRowNumber() + r));
         advgrid->setColReadOnly(0, true);
         advgrid->endUpdate();
         btnImportToDataBase->setEnabled(true);
@@ -297,7 +298,11 @@ void ImportWindow::btnImportToAdvGridClick()
     btnImportToAdvGrid->setEnabled(true);
     setTitles(*advgrid);
     fitColumns(*advgrid);
-    if (!ok) {
+    if (ok && !sheet.refusal.isEmpty()) {
+        restore.dismiss();
+        QApplication::restoreOverrideCursor();
+        MsgBox::warning(this, sheet.refusal);
+    } else if (!ok) {
         restore.dismiss();
         QApplication::restoreOverrideCursor();
         // The reader says what is wrong with the file (missing, damaged,

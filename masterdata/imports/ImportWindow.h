@@ -28,6 +28,7 @@ struct ImportProfile {
     QString caption;
     QStringList titles;    // grid columns 1..
     QStringList hints;     // the template's row 1; empty: no hint row
+    sheetimport::SheetRules rules; // what a sheet loaded into the grid leaves out or is refused for
     bool withClass = true; // the "当前分类:" row and the column deletion
     QString legend;        // the colour legend beside the grid's tools
     QString note;          // a note above the work grid; empty: none

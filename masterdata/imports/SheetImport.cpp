@@ -1,5 +1,6 @@
 #include "SheetImport.h"
 
+#include "KeptReadings.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "ProductFigures.h"
@@ -211,6 +212,97 @@ Rows PlaceUnderTitles(const Rows& usedRange, const QStringList& titles)
     return out;
 }
 
+namespace {
+
+// Texts a clerk types into the product editor, and figures, fall far short.
+constexpr int kProductTextLimit = 100;
+constexpr int kProductMemoLimit = 255;
+constexpr int kProductFigureLimit = 30;
+
+// The cells longer than their column's limit, one line each, a long list
+// cut short; "" when there are none.
+QString overlongCells(const Rows& placed, qint64 firstRow, const QStringList& titles, const QList<int>& limits)
+{
+    constexpr int kShown = 20;
+    QStringList lines;
+    int count = 0;
+    for (int r = 0; r < placed.size(); ++r) {
+        for (int c = 0; c < placed[r].size(); ++c) {
+            const bool titled = c >= 1 && c <= titles.size();
+            // The grid writes its own row numbers and titles over these.
+            if ((r >= 1 && c == 0) || (r == 0 && titled))
+                continue;
+            const int limit = titled && c <= limits.size() ? limits[c - 1] : kSheetCellLimit;
+            const qsizetype length = placed[r][c].size();
+            if (length <= limit)
+                continue;
+            if (++count > kShown)
+                continue;
+            const QString column = titled ? titles[c - 1] : QStringLiteral("第%1列").arg(c);
+            lines << QStringLiteral("第%1行【%2】：%3个字符，最多%4个")
+                         .arg(firstRow + r)
+                         .arg(column)
+                         .arg(length)
+                         .arg(limit);
+        }
+    }
+    if (count == 0)
+        return {};
+    QString text = QStringLiteral("表格中有内容过长的单元格，没有导入任何数据，请检查：\n") + lines.join(u'\n');
+    if (count > kShown)
+        text += QStringLiteral("\n……共%1处").arg(count);
+    return text;
+}
+
+bool isHintRow(const QStringList& row, const QStringList& hints)
+{
+    for (int c = 0; c < hints.size(); ++c) {
+        if (row.value(c + 1).trimmed() != hints[c].trimmed())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SheetRules ProductSheetRules()
+{
+    SheetRules rules;
+    rules.hintRow = ProductHints();
+    for (const ProductColumn& c : productColumns()) {
+        const bool memo = QByteArray(c.field).startsWith("FMemo");
+        rules.cellLimits << (c.kind != Kind::Text ? kProductFigureLimit
+                             : memo               ? kProductMemoLimit
+                                                  : kProductTextLimit);
+    }
+    return rules;
+}
+
+GridSheet SheetForGrid(const Rows& usedRange, qint64 firstRow, const QStringList& titles, const SheetRules& rules)
+{
+    GridSheet out;
+    const Rows placed = PlaceUnderTitles(usedRange, titles);
+    if (!rules.cellLimits.isEmpty()) {
+        out.refusal = overlongCells(placed, firstRow, titles, rules.cellLimits);
+        if (!out.refusal.isEmpty())
+            return out;
+    }
+    out.rows.reserve(placed.size());
+    for (int r = 0; r < placed.size(); ++r) {
+        QStringList row = placed[r];
+        if (r >= 1) {
+            if (!rules.hintRow.isEmpty() && isHintRow(row, rules.hintRow))
+                continue;
+            if (row.isEmpty())
+                row << QString();
+            // Deleting rows in the grid keeps every row's number.
+            row[0] = QString::number(firstRow + r);
+        }
+        out.rows << row;
+    }
+    return out;
+}
+
 QColor ColorOf(Mark m)
 {
     switch (m) {
@@ -301,6 +393,7 @@ Outcome ImportCustomers(const Rows& rows, qint64 classId, const QString& classNa
                  {QStringLiteral("i"), ++index}});
             report(progress, i + 1, n);
         }
+        readings::FillMissing(tx.db(), QStringLiteral("picuslink"));
         tx.commit();
     } catch (const DbError&) {
         out.kind = Outcome::Failed;
@@ -459,6 +552,7 @@ Outcome ImportProducts(const Rows& rows, qint64 classId, const QString& classNam
             sql::exec(insert, b);
             report(progress, i + 1, n);
         }
+        readings::FillMissing(tx.db(), QStringLiteral("cqproduct"));
         tx.commit();
     } catch (const DbError&) {
         out.kind = Outcome::Failed;

@@ -32,6 +32,34 @@ using Rows = QVector<QStringList>;
 // titles stay over their columns.
 Rows PlaceUnderTitles(const Rows& usedRange, const QStringList& titles);
 
+// What a window asks of a sheet before its grid takes it.
+struct SheetRules {
+    // The template's own hint row (row 1 of the template, under the
+    // titles): a data row holding exactly these texts under the titles is
+    // left out. Empty: every row is taken.
+    QStringList hintRow;
+    // The most characters a cell of title column i + 1 holds; cells beside
+    // the titles hold at most kSheetCellLimit. Empty: no limit.
+    QList<int> cellLimits;
+};
+// The most characters a cell of a spreadsheet program holds.
+inline constexpr int kSheetCellLimit = 32767;
+
+// The products' rules: the hint row of ProductHints(), and texts and figures
+// no longer than a product's texts and figures sensibly are.
+SheetRules ProductSheetRules();
+
+// What the work grid takes of a sheet's used range (`firstRow`: the
+// workbook's number of its first row): the range placed under the titles,
+// each data row numbered in column 0 as the workbook numbers it, the rows
+// `rules` leave out gone. Refused, with the rows and columns named, when a
+// cell holds more than its column's limit: nothing is loaded then.
+struct GridSheet {
+    Rows rows;
+    QString refusal;
+};
+GridSheet SheetForGrid(const Rows& usedRange, qint64 firstRow, const QStringList& titles, const SheetRules& rules);
+
 enum class Mark { White, Blue, Red };
 // A mark of every cell of a row, under the cells' own marks: a cell marked
 // white shows its row's mark.

@@ -8,6 +8,7 @@ ImportProfile productProfile()
     p.caption = QStringLiteral("导入产品资料");
     p.titles = sheetimport::ProductTitles();
     p.hints = sheetimport::ProductHints();
+    p.rules = sheetimport::ProductSheetRules();
     p.legend = QStringLiteral("如果某行显示蓝色: 该产品已经存在\n如果某行显示红色: 该产品名称和规格信息不完整\n"
                               "如果某个数字显示红色: 该数字有误");
     p.writeCaption = QStringLiteral("数据导入");

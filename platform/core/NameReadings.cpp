@@ -47,8 +47,9 @@ std::span<const Reading> CharacterReadings()
     return kCharacters;
 }
 
-QString SortForm(const QString& name)
+QString SortForm(const QString& name, NameKind kind)
 {
+    const bool person = kind == NameKind::Person;
     // Most names hold none of these: no copy for them.
     bool any = false;
     for (const Reading& r : kCharacters)
@@ -56,14 +57,14 @@ QString SortForm(const QString& name)
     for (const Reading& r : kPhrases)
         any = any || name.contains(QChar(r.written[0]));
     for (const Reading& r : kInitials)
-        any = any || name.startsWith(QChar(r.written[0]));
+        any = any || (person && name.startsWith(QChar(r.written[0])));
     if (!any)
         return name;
     QString form = name;
     for (const Reading& r : kPhrases)
         form.replace(QString::fromUtf16(r.written), QString::fromUtf16(r.read));
     for (const Reading& r : kInitials) {
-        if (form.startsWith(QChar(r.written[0])))
+        if (person && form.startsWith(QChar(r.written[0])))
             form[0] = QChar(r.read[0]);
     }
     for (const Reading& r : kCharacters)

@@ -22,18 +22,24 @@ struct Reading {
 // Phrases whose characters read otherwise alone (厦门, but 大厦 is sha),
 // replaced first, in this order.
 std::span<const Reading> PhraseReadings();
-// Characters read one way at the start of a name only: the surname 单 is
-// shan (单记五金, 单县), while inside a name it is dan (订单, 简单). Replaced
-// after the phrases (单芯, 单股: dan, a cable's words, kept so) and before
-// the characters.
+// Characters read one way at the start of a name of a partner or a person
+// only: the surname 单 is shan (单记五金, 单县), while inside a name, and in
+// a product's name anywhere, it is dan (订单, 单塑铜线). Replaced after the
+// phrases (单芯, 单股: dan, a cable's words, kept so) and before the
+// characters.
 std::span<const Reading> InitialReadings();
 // Single characters read one way in names whatever follows (长 in 长沙,
 // 长春, 长江; the surnames 曾, 仇, 翟), replaced after the phrases.
 std::span<const Reading> CharacterReadings();
 
-// `name` with the phrases, then a first character of InitialReadings, then
-// the characters replaced by their stand-ins: what the collator is given in
-// place of the name.
-QString SortForm(const QString& name);
+// What a name names: a partner or a person (customers, suppliers, staff,
+// drivers) reads a surname at its start; goods (a product's name or model)
+// have none.
+enum class NameKind { Person, Goods };
+
+// `name` with the phrases, then (a person's name only) a first character of
+// InitialReadings, then the characters replaced by their stand-ins: what the
+// collator is given in place of the name.
+QString SortForm(const QString& name, NameKind kind = NameKind::Person);
 
 } // namespace names

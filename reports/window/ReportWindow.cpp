@@ -2,6 +2,7 @@
 
 #include "WindowRegistry.h"
 
+#include "BusyPointer.h"
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
 #include "KeyCommands.h"
@@ -25,20 +26,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-// The busy pointer from the first moment of a search to its painted list:
-// a long list gives no other sign until then.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 bool CanOpenWindow(const QString& key)
 {
@@ -269,7 +256,7 @@ void ReportWindow::applyQuickDate(report::QuickDate which)
 
 void ReportWindow::requestSearch()
 {
-    const BusyCursor busy;
+    const BusyPointer busy; // from the first moment of a search to its painted list
     emit searchRequested();
 }
 
@@ -284,7 +271,7 @@ void ReportWindow::showDefinition(const report::Definition* def, const report::F
         return;
     // A run on the window's opening or a page of its own comes here without
     // a search request.
-    const BusyCursor busy;
+    const BusyPointer busy; // from the first moment of a search to its painted list
     // The last result's row blocks serve the new one; what they do not
     // serve, and the run's own reading, are freed at the end.
     const rowarrays::Reuse reuse;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 void ApplyHeaderBands(StringGrid& grid, const QList<report::ColumnBand>& bands)
 {
@@ -195,18 +196,53 @@ private:
     bool m_told = false;
 };
 
+// A later read that found bills re-saved or voided since the search moved
+// the footer and marked them: the grid's footer and marks are written
+// again once the paint is over, and the clerk is told once.
+class FooterFollower {
+public:
+    FooterFollower(StringGrid& grid, LazyTablePtr table, ShownFields columns)
+        : m_where(&grid), m_table(std::move(table)), m_columns(std::move(columns)), m_seen(m_table->revision())
+    {
+    }
+    void check()
+    {
+        if (m_table->revision() == m_seen)
+            return;
+        m_seen = m_table->revision();
+        QTimer::singleShot(0, m_where.data(), [where = m_where, table = m_table, columns = m_columns,
+                                               tell = !std::exchange(m_told, true)] {
+            if (!where)
+                return;
+            WriteKnownRows(*where, *table, columns);
+            if (tell)
+                MsgBox::information(where->window(),
+                                    QStringLiteral("搜索后有单据被修改或作废：标出的单据按现在的内容显示，合计已随之重算。"));
+        });
+    }
+
+private:
+    QPointer<StringGrid> m_where;
+    LazyTablePtr m_table;
+    ShownFields m_columns;
+    int m_seen = 0;
+    bool m_told = false;
+};
+
 // A data row's texts when the grid first reads it. Once sorted, the rows in
 // sight come from bills far apart.
 GridModel::RowFiller LazyRowFiller(const LazyTablePtr& table, const ShownFields& columns,
-                                   const std::shared_ptr<ReadFailure>& failure, const std::shared_ptr<bool>& sorted)
+                                   const std::shared_ptr<ReadFailure>& failure, const std::shared_ptr<bool>& sorted,
+                                   const std::shared_ptr<FooterFollower>& follower)
 {
-    return [table, columns, failure, sorted](int row, QString* cells) {
+    return [table, columns, failure, sorted, follower](int row, QString* cells) {
         if (row < 1 || row >= table->rowCount() || table->kind(row - 1) == report::Row::Kind::Footer)
             return;
         try {
             const QStringList written = *sorted ? table->cellsOutOfOrder(row - 1) : table->cells(row - 1);
             for (const auto& [c, i] : columns)
                 cells[c] = written[i];
+            follower->check();
         } catch (const std::exception& e) {
             failure->tell(e);
         }
@@ -252,9 +288,9 @@ GridModel::ColumnPeek LazyColumnPeek(const LazyTablePtr& table, const ShownField
 // one statement, not one statement a row. In the list's order the filler's
 // own pages serve better.
 GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_ptr<ReadFailure>& failure,
-                                   const std::shared_ptr<bool>& sorted)
+                                   const std::shared_ptr<bool>& sorted, const std::shared_ptr<FooterFollower>& follower)
 {
-    return [table, failure, sorted](const std::vector<int>& rows) {
+    return [table, failure, sorted, follower](const std::vector<int>& rows) {
         if (!*sorted)
             return;
         std::vector<int> tableRows;
@@ -263,6 +299,7 @@ GridModel::RowsAhead LazyRowsAhead(const LazyTablePtr& table, const std::shared_
             tableRows.push_back(row - 1);
         try {
             table->readRows(tableRows);
+            follower->check();
         } catch (const std::exception& e) {
             failure->tell(e);
         }
@@ -336,9 +373,10 @@ void FillGridLazily(StringGrid& grid, std::shared_ptr<const report::LazyTable> t
         [&table](int r, int field) { return table->marked(r).contains(field); });
     const auto failure = std::make_shared<ReadFailure>(grid);
     const auto sorted = std::make_shared<bool>(false);
-    grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted), LazyRowHead(table));
+    const auto follower = std::make_shared<FooterFollower>(grid, table, columns);
+    grid.setRowFiller(LazyRowFiller(table, columns, failure, sorted, follower), LazyRowHead(table));
     grid.setColumnPeek(LazyColumnPeek(table, columns, sorted));
-    grid.setRowsAhead(LazyRowsAhead(table, failure, sorted));
+    grid.setRowsAhead(LazyRowsAhead(table, failure, sorted, follower));
     grid.setRowsPeek(LazyRowsPeek(table, columns));
     grid.endUpdate();
 }

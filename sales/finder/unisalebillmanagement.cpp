@@ -1,5 +1,6 @@
 #include "unisalebillmanagement.h"
 
+#include "BillKinds.h"
 #include "Permissions.h"
 #include "grid/StringGrid.h"
 
@@ -79,7 +80,7 @@ void Tfrmsalebillmanagement::nprintClick()
     const QString billNo = storedField(QStringLiteral("FBillNo"), *id);
     OpenWindowByKey(this, kPrintChooser,
                     {{QStringLiteral("l_InterID"), *id},
-                     {QStringLiteral("l_GongnengID"), 103},
+                     {QStringLiteral("l_GongnengID"), bills::DeliveryNote},
                      {QStringLiteral("l_IfPreview"), 1},
                      {QStringLiteral("l_DATASQL"), QString()}});
     setSelectedCell(QStringLiteral("FBillStatus"), storedField(QStringLiteral("FBillStatus"), *id));

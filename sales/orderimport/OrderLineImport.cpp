@@ -2,6 +2,7 @@
 
 #include "BillSettings.h"
 #include "CellNumbers.h"
+#include "LineArithmetic.h"
 #include "LineValues.h"
 #include "Lookups.h"
 #include "Sql.h"
@@ -86,8 +87,10 @@ void WriteImportedLine(bills::LineValues& line, const LineKey& key, const bills:
     put(QStringLiteral("FQuoteInterID"), QString::number(key.first));
     put(QStringLiteral("FQuoteEntryID"), QString::number(key.second));
     put(QStringLiteral("FGRCB"), bills::cellnum::write(value(QStringLiteral("FGRCB")).toDouble(), s.priceround));
-    // The order line's whole weight, not scaled to what is still open.
-    put(QStringLiteral("FWeight"), bills::cellnum::write(value(QStringLiteral("FWeight")).toDouble(), s.weighrround));
+    // What the open quantity weighs: rolls not on this note are not on its truck.
+    const double weight = bills::WeightOfPart(value(QStringLiteral("FWeight")).toDouble(),
+                                              value(QStringLiteral("fqty")).toDouble(), open);
+    put(QStringLiteral("FWeight"), bills::cellnum::write(weight, s.weighrround));
 }
 
 } // namespace orderimport

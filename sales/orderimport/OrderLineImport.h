@@ -35,8 +35,9 @@ ImportHeader ReadImportHeader(const LineKey& key, const QString& generalOrderNo)
 
 // Writes the order line `key` into `line`: product texts, the open quantity
 // (a delivered quantity never recorded counts 0), price, amount (open
-// quantity times price, from the stored values), cost, the order line's
-// whole weight, colour and derived quantities as stored, and the link
+// quantity times price, from the stored values), cost, the weight of the
+// open quantity (its share of the order line's weight), colour and derived
+// quantities as stored, and the link
 // FQuoteInterID / FQuoteEntryID. An order line that no longer exists gives
 // empty texts, zero quantity, price and amount, and still the link.
 void WriteImportedLine(bills::LineValues& line, const LineKey& key, const bills::BillSettings& patterns);

@@ -272,7 +272,8 @@ void customerProductSummary(Definition& d)
                         QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-            .orderBy(sql::byNames({QStringLiteral("fcs"), QStringLiteral("fname"), QStringLiteral("fxinghao")})
+            .orderBy(sql::byName(QStringLiteral("fcs")) + QStringLiteral(", ")
+                     + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                      + QStringLiteral(", fguige, funit"))
             .query();
     };
@@ -312,7 +313,7 @@ void productCustomerSummary(Definition& d)
         SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-            .orderBy(sql::byNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
+            .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
                      + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("fcs")))
             .query();
     };

@@ -92,7 +92,7 @@ Definition salesProfit()
             + report::dayTest(QStringLiteral("FDate"), QStringLiteral("t"))
             + QStringLiteral(" GROUP BY fxinghao, fguige, funit) u GROUP BY fxinghao, fguige, funit "
                              "ORDER BY ")
-            + sql::byName(QStringLiteral("COALESCE(fxinghao, '')"))
+            + sql::byGoodsName(QStringLiteral("COALESCE(fxinghao, '')"))
             + QStringLiteral(", COALESCE(fguige, ''), COALESCE(funit, '')");
         sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);
         sql::bindDayRange(q.binds, QStringLiteral("t"), f.from, f.to);

@@ -114,21 +114,24 @@ QStringList list(const QSqlDatabase& db, const QString& statement, const Binds& 
     return out;
 }
 
-// The balance's key columns that a view groups by, in the key's order.
+// The balance's key columns that a view groups by, in the key's order: the
+// texts without letter case and outer blanks.
 QStringList keyColumns(const QStringList& group)
 {
     QStringList keys;
-    for (const QString& c : stockbalance::KeyColumns()) {
+    for (const QString& c : stockbalance::TextColumns()) {
         if (group.contains(c))
-            keys << c;
+            keys << stockbalance::KeyOf(c);
     }
     return keys;
 }
 
-// The grouping columns and the sums of the balance.
-QStringList selectedColumns(const QStringList& group)
+// The texts each group shows and the sums of the balance.
+QStringList selectedColumns(const QStringList& group, Dialect d)
 {
-    QStringList selected = group;
+    QStringList selected;
+    for (const QString& c : group)
+        selected << QStringLiteral("%1 AS %2").arg(stockbalance::ShownText(d, c), c);
     // A colour quantity or piece count of 0 shows nothing: it comes as NULL,
     // which the driver hands over without reading a number (most items have
     // none).
@@ -145,13 +148,14 @@ QStringList selectedColumns(const QStringList& group)
     return selected;
 }
 
-// Model and specification first, then the view's other columns.
+// Model and specification first, then the view's other columns, each by
+// its key.
 QStringList orderColumns(const QStringList& group)
 {
-    QStringList order{QStringLiteral("fxinghao"), QStringLiteral("fguige")};
+    QStringList order{stockbalance::KeyOf(QStringLiteral("fxinghao")), stockbalance::KeyOf(QStringLiteral("fguige"))};
     for (const QString& c : group) {
         if (c != QLatin1String("fxinghao") && c != QLatin1String("fguige"))
-            order << c;
+            order << stockbalance::KeyOf(c);
     }
     return order;
 }
@@ -170,7 +174,7 @@ Conditions searchConditions(const Filter& f, Dialect d, Binds& binds)
     Conditions c;
     const QString warehouse = f.warehouse.trimmed();
     if (!warehouse.isEmpty()) {
-        c.where << sql::ciEq(QStringLiteral("fstock"), QStringLiteral("stock"));
+        c.where << sql::ciEq(stockbalance::KeyOf(QStringLiteral("fstock")), QStringLiteral("stock"));
         binds.insert(QStringLiteral("stock"), warehouse);
     }
     const QString model = f.model.trimmed();
@@ -183,11 +187,11 @@ Conditions searchConditions(const Filter& f, Dialect d, Binds& binds)
             c.modelTest = sql::ciEq(QStringLiteral("%1"), QStringLiteral("model"));
             binds.insert(QStringLiteral("model"), model);
         }
-        c.where << c.modelTest.arg(QStringLiteral("fxinghao"));
+        c.where << c.modelTest.arg(stockbalance::KeyOf(QStringLiteral("fxinghao")));
     }
     if (!spec.isEmpty()) {
         c.specTest = ciLikeFor(d, QStringLiteral("%1"), QStringLiteral("spec"));
-        c.where << c.specTest.arg(QStringLiteral("fguige"));
+        c.where << c.specTest.arg(stockbalance::KeyOf(QStringLiteral("fguige")));
         binds.insert(QStringLiteral("spec"), sql::ContainsPattern(spec));
     }
     return c;
@@ -202,8 +206,8 @@ void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Con
 {
     if (f.model.trimmed().isEmpty())
         return;
-    c.with << QStringLiteral("stockmodels(m) AS (SELECT MIN(fxinghao) FROM %1 UNION ALL "
-                             "SELECT (SELECT MIN(fxinghao) FROM %1 WHERE fxinghao > stockmodels.m) "
+    c.with << QStringLiteral("stockmodels(m) AS (SELECT MIN(kxinghao) FROM %1 UNION ALL "
+                             "SELECT (SELECT MIN(kxinghao) FROM %1 WHERE kxinghao > stockmodels.m) "
                              "FROM stockmodels WHERE stockmodels.m IS NOT NULL)")
                   .arg(balance);
     // PostgreSQL plans a list it is handed as an array by the index; an
@@ -212,13 +216,13 @@ void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Con
     if (f.spec.trimmed().isEmpty()) {
         const QString found = QStringLiteral("SELECT m FROM stockmodels WHERE m IS NOT NULL AND %1")
                                   .arg(c.modelTest.arg(QStringLiteral("m")));
-        c.where << (pg ? QStringLiteral("fxinghao = ANY(ARRAY(%1))") : QStringLiteral("fxinghao IN (%1)")).arg(found);
+        c.where << (pg ? QStringLiteral("kxinghao = ANY(ARRAY(%1))") : QStringLiteral("kxinghao IN (%1)")).arg(found);
         return;
     }
-    c.with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = "
+    c.with << QStringLiteral("stockspecs(m, s) AS (SELECT m, (SELECT MIN(kguige) FROM %1 WHERE kxinghao = "
                              "stockmodels.m) FROM stockmodels WHERE m IS NOT NULL AND %2 UNION ALL "
-                             "SELECT stockspecs.m, (SELECT MIN(fguige) FROM %1 WHERE fxinghao = stockspecs.m "
-                             "AND fguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
+                             "SELECT stockspecs.m, (SELECT MIN(kguige) FROM %1 WHERE kxinghao = stockspecs.m "
+                             "AND kguige > stockspecs.s) FROM stockspecs WHERE stockspecs.s IS NOT NULL)")
                   .arg(balance, c.modelTest.arg(QStringLiteral("m")));
     const QString found =
         QStringLiteral("FROM stockspecs WHERE s IS NOT NULL AND %1").arg(c.specTest.arg(QStringLiteral("s")));
@@ -226,10 +230,10 @@ void narrowToFoundModels(const Filter& f, Dialect d, const QString& balance, Con
     // pair passes both tests, so the pairs need not be matched.
     if (pg)
         c.where << QStringLiteral(
-                       "fxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND fguige = ANY(ARRAY(SELECT DISTINCT s %1))")
+                       "kxinghao = ANY(ARRAY(SELECT DISTINCT m %1)) AND kguige = ANY(ARRAY(SELECT DISTINCT s %1))")
                        .arg(found);
     else
-        c.where << QStringLiteral("(fxinghao, fguige) IN (SELECT m, s %1)").arg(found);
+        c.where << QStringLiteral("(kxinghao, kguige) IN (SELECT m, s %1)").arg(found);
 }
 
 // Where each column of a search's result lies: looked up once, not on
@@ -441,8 +445,7 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     const QString prices = p.enabled ? priceSource(p, binds) : QString();
     // The value sources of the newest lines price only the grid's models and specifications.
     if (prices.contains(QLatin1String("onhandkeys")))
-        c.with << QStringLiteral(
-                      "onhandkeys AS (SELECT DISTINCT UPPER(TRIM(fxinghao)) AS m, UPPER(TRIM(fguige)) AS s FROM %1%2)")
+        c.with << QStringLiteral("onhandkeys AS (SELECT DISTINCT kxinghao AS m, kguige AS s FROM %1%2)")
                       .arg(balance, whereText);
     const QString head = c.with.isEmpty() ? QString()
                                           : (f.model.trimmed().isEmpty() ? QStringLiteral("WITH ")
@@ -454,11 +457,11 @@ QString Statement(const Filter& f, const Pricing& p, Binds& binds, Dialect d)
     // still read in the order of its key.
     const QString price = prices.isEmpty() ? QStringLiteral("NULL AS price") : QStringLiteral("MAX(v.price) AS price");
     const QString join = prices.isEmpty() ? QString()
-                                          : QStringLiteral(" LEFT JOIN (%1) v ON v.pm = UPPER(TRIM(%2.fxinghao)) "
-                                                           "AND v.ps = UPPER(TRIM(%2.fguige))")
+                                          : QStringLiteral(" LEFT JOIN (%1) v ON v.pm = %2.kxinghao "
+                                                           "AND v.ps = %2.kguige")
                                                 .arg(prices, balance);
     return QStringLiteral("%1SELECT %2, %3 FROM %4%5%6 ORDER BY %7")
-        .arg(head, selectedColumns(group).join(QStringLiteral(", ")), price, balance, join, grouped,
+        .arg(head, selectedColumns(group, d).join(QStringLiteral(", ")), price, balance, join, grouped,
              orderColumns(group).join(QStringLiteral(", ")));
 }
 

@@ -73,8 +73,9 @@ private slots:
         QTest::addColumn<QString>("saying");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << true << QStringLiteral("--init-db");
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << true << QStringLiteral("--admin-password");
+        // The version of the about box's 版本号.
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << false
-                                   << QStringLiteral("merlo 0.");
+                                   << QStringLiteral("merlo 1.8\n");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << false
                                         << QStringLiteral("frobnicate");
         QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << 2 << false << QStringLiteral("x");
@@ -141,6 +142,25 @@ private slots:
         r = runMerlo(home.path(), {QStringLiteral("--init-db")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(QFileInfo(home.filePath(QStringLiteral("data/merlo.db"))).isFile());
+    }
+
+    // scripts/run makes the home's database with --init-db and no place at
+    // every start: on a machine pointed at another database (the company's
+    // PostgreSQL database) nothing is made and no server is asked.
+    void initDbWithoutAPlaceLeavesAMachineUsingAnother()
+    {
+        QTemporaryDir home;
+        const QString address = QStringLiteral("postgresql://merlo@127.0.0.1:1/company");
+        {
+            QFile f(home.filePath(QStringLiteral("setting.ini")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("[NET]\nTYPE=0\n[DATA]\nPATH=%1\n").arg(address).toUtf8());
+        }
+        const Run r = runMerlo(home.path(), {QStringLiteral("--init-db")});
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains(address), qPrintable(r.err));
+        QCOMPARE(entries(home.path()), QStringList{QStringLiteral("setting.ini")});
     }
 
     // Asked to read the administrator's password and given none, the

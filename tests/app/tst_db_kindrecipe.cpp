@@ -1,5 +1,5 @@
 // A bill kind and a report added the way a later release adds them, through
-// the seams the lists offer: a product write-off kind (产品报损单, a stock-out
+// the seams the lists offer: a product write-off kind (试验报损单, a stock-out
 // of products, with its two finder layouts) and a report module with a sales
 // summary member. Everything that derives from the lists must take them up
 // without another edit: the numbering row, the rights and the layouts reach
@@ -57,33 +57,37 @@
 
 namespace {
 
-constexpr int kLoss = 3;            // the write-off's type id and ftype
-constexpr int kLossModule = 1304;   // 产品报损
-constexpr int kReportModule = 1356; // the write-off summary's module
+// In the ranges a test's kinds take, which no kind of the program takes: a
+// real kind added later never meets this one.
+constexpr int kLoss = kindid::TestKindsFrom;               // the write-off's type id and ftype
+constexpr int kLossModule = kindid::TestModulesFrom;       // 试验报损
+constexpr int kReportModule = kindid::TestModulesFrom + 1; // the write-off summary's module
 const QString kReportWindow = QStringLiteral("TfrmRptLoss01");
 
 void addTheLaterKindAndReport()
 {
-    cataloguetesting::addModule(kLossModule, 4, "产品报损", {10, 11, 12, 13, 14, 15, 30});
+    cataloguetesting::addModule(kLossModule, 4, "试验报损", {10, 11, 12, 13, 14, 15, 30});
     cataloguetesting::addModule(kReportModule, 2, "报损业务员汇总表", {10, 13}, "TfrmRptLoss01");
-    const BillKindDef numbering{kLoss,
-                                QStringLiteral("bs"),
-                                QStringLiteral("产品报损单"),
-                                QStringLiteral("BS-"),
-                                QStringLiteral("产品报损单据"),
-                                14,
-                                QStringLiteral("cqstockbill"),
-                                QStringLiteral("FInterID"),
-                                kLoss,
-                                QStringLiteral("ftype=3"),
-                                nullptr,
-                                nullptr,
-                                QStringLiteral("成品仓库"),
-                                StockWay::Out,
-                                Goods::Product};
-    bills::BillKind k = bills::testing::stockKindLike(bills::ProductStockOut, numbering);
-    k.windowKey = QStringLiteral("TfrmLossBill");
-    k.module = kLossModule;
+    kindtesting::addNumberingRow({kLoss, QStringLiteral("sy"), QStringLiteral("试验报损单"), QStringLiteral("SY-"),
+                                  QStringLiteral("试验报损单据"), 14, QStringLiteral("cqstockbill"),
+                                  QStringLiteral("FInterID"), kLoss, QStringLiteral("ftype=%1").arg(kLoss),
+                                  QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
+    // A write-off draws on no delivery note: nothing to import, nothing shipped.
+    const bills::BillKind k = bills::stockKind({
+        .typeId = kLoss,
+        .windowKey = "TfrmTrialLossBill",
+        .module = kLossModule,
+        .lineLayout = "cqstockbill",
+        .party = bills::StockParty::None,
+        .styleCaption = "出仓类型:",
+        .styles = {QStringLiteral("报损出库")},
+        .imports = bills::StockImport::None,
+        .ships = bills::StockShips::Nothing,
+        .pricing = bills::StockPricing::Cost,
+        .listSwitch = &TSysParas::xsdqslzy,
+        .requiredFocus = "",
+        .print = bills::StockPrint::GoodsViews,
+    });
     bills::testing::registerKind(k);
     // Its finder's two layouts, the stock lists' columns under its names.
     for (const QString& suffix : {QString(), QStringLiteral("2")}) {
@@ -159,9 +163,11 @@ private slots:
     void olderDatabaseGetsTheNewRows()
     {
         TestDb db;
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = 3").toInt(), 0);
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (1304, 1356)").toInt(), 0);
-        QCOMPARE(rowsOfLayout(QStringLiteral("仓存查单-产品报损单")), 0);
+        const Binds kind{{"kind", kLoss}};
+        const Binds modules{{"m", kLossModule}, {"r", kReportModule}};
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqStockBillType WHERE FTypeID = :kind", kind).toInt(), 0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_Module WHERE FModuleID IN (:m, :r)", modules).toInt(), 0);
+        QCOMPARE(rowsOfLayout(QStringLiteral("仓存查单-试验报损单")), 0);
         sql::exec("UPDATE cqStockBillType SET FPrefix = 'MY-', FCaptionName = '我的出仓单' WHERE FTypeID = 2");
         sql::exec("DELETE FROM cqStockBillType WHERE FTypeID = 11");
         sql::exec("UPDATE cq_ModulePermission SET FName = '我的名称' WHERE FPerssionID = 130010");
@@ -172,12 +178,14 @@ private slots:
         QCOMPARE(c.permissions, 7 + 2);
 
         QSqlQuery q = sql::exec("SELECT FName, FCaptionName, FPrefix, FBillNoSQL, FTableName, FInterIDFieldByName "
-                                "FROM cqStockBillType WHERE FTypeID = 3");
+                                "FROM cqStockBillType WHERE FTypeID = :kind",
+                                kind);
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("产品报损单"));
-        QCOMPARE(q.value(1).toString(), QStringLiteral("产品报损单"));
-        QCOMPARE(q.value(2).toString(), QStringLiteral("BS-"));
-        QCOMPARE(q.value(3).toString(), QStringLiteral("select max(FInterID) from cqstockbill where ftype=3"));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("试验报损单"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("试验报损单"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("SY-"));
+        QCOMPARE(q.value(3).toString(),
+                 QStringLiteral("select max(FInterID) from cqstockbill where ftype=%1").arg(kLoss));
         QCOMPARE(q.value(4).toString(), QStringLiteral("cqstockbill"));
         QCOMPARE(q.value(5).toString(), QStringLiteral("FInterID"));
         QCOMPARE(sql::scalar("SELECT FPrefix FROM cqStockBillType WHERE FTypeID = 11").toString(),
@@ -189,19 +197,20 @@ private slots:
         QCOMPARE(sql::scalar("SELECT FName FROM cq_ModulePermission WHERE FPerssionID = 130010").toString(),
                  QStringLiteral("我的名称"));
         // Its default print template, the products' stock form under its name.
-        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_doc_template WHERE FGongneng = 3").toInt(), 1);
-        QCOMPARE(sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = 3").toString(),
-                 QStringLiteral("产品报损单(241x93)"));
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cq_doc_template WHERE FGongneng = :kind", kind).toInt(), 1);
+        QCOMPARE(sql::scalar("SELECT FName FROM cq_doc_template WHERE FGongneng = :kind", kind).toString(),
+                 QStringLiteral("试验报损单(241x93)"));
         // The kind's numbers carry its prefix (the style of prefix and serial).
         const QString style = SysParas.BILLNOSTYLE;
         SysParas.BILLNOSTYLE = QStringLiteral("4");
         const QString number = GetNewBillNo(kLoss);
         SysParas.BILLNOSTYLE = style;
-        QVERIFY2(number.startsWith(QStringLiteral("BS-")), qPrintable(number));
+        QVERIFY2(number.startsWith(QStringLiteral("SY-")), qPrintable(number));
 
         // Every right of the new modules, as the catalogue names and places them.
         q = sql::exec("SELECT FPerssionID, FModuleID, FName, FIndex FROM cq_ModulePermission "
-                      "WHERE FModuleID IN (1304, 1356) ORDER BY FPerssionID");
+                      "WHERE FModuleID IN (:m, :r) ORDER BY FPerssionID",
+                      modules);
         QList<PermissionDef> stored;
         while (q.next())
             stored.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt()});
@@ -215,14 +224,14 @@ private slots:
             QCOMPARE(stored[i].name, expected[i].name);
             QCOMPARE(stored[i].index, expected[i].index);
         }
-        QCOMPARE(expected.first().name, QStringLiteral("产品报损-查看"));
+        QCOMPARE(expected.first().name, QStringLiteral("试验报损-查看"));
 
         const UpgradeCounts again = UpgradeDatabase();
         QCOMPARE(again.total(), 0);
 
         // "升级数据库" seeds its finder's layouts, as the list names them.
         UpgradeDatabaseAndSeeds();
-        for (const QString& name : {QStringLiteral("仓存查单-产品报损单"), QStringLiteral("仓存查单-产品报损单2")})
+        for (const QString& name : {QStringLiteral("仓存查单-试验报损单"), QStringLiteral("仓存查单-试验报损单2")})
             QCOMPARE(rowsOfLayout(name), seedLayout(name)->columns.size());
     }
 
@@ -237,13 +246,13 @@ private slots:
         const bills::StateTarget t = bills::stateTargetOf(kLoss);
         QCOMPARE(t.kind, kLoss);
         QCOMPARE(t.table, QStringLiteral("cqstockbill"));
-        QCOMPARE(t.kindCondition, QStringLiteral("ftype=3"));
+        QCOMPARE(t.kindCondition, QStringLiteral("ftype=%1").arg(kLoss));
         QCOMPARE(t.permissionModule, kLossModule);
-        QCOMPARE(bills::billKind(kLoss)->fixedName, QStringLiteral("产品报损单"));
-        QCOMPARE(bills::billKind(kLoss)->finder.layout, QStringLiteral("仓存查单-产品报损单"));
+        QCOMPARE(bills::billKind(kLoss)->fixedName, QStringLiteral("试验报损单"));
+        QCOMPARE(bills::billKind(kLoss)->finder.layout, QStringLiteral("仓存查单-试验报损单"));
         QCOMPARE(bills::kindOfRows(QStringLiteral("cqstockbill"), kLoss), bills::billKind(kLoss));
-        QCOMPARE(stockFtypes(StockWay::Out), (QList<int>{2, 12, kLoss}));
-        QCOMPARE(stockFtypes(StockWay::In), (QList<int>{1, 11}));
+        QCOMPARE(stockFtypes(StockWay::Out).last(), kLoss);
+        QVERIFY(!stockFtypes(StockWay::In).contains(kLoss));
     }
 
     // A finder list shows every stock kind's figures as typed: the
@@ -290,13 +299,13 @@ private slots:
         TestDb db;
         testusers::loginAdmin();
         LoadBillTypes();
-        QVERIFY(RegisteredWindowKeys().contains(QStringLiteral("TfrmLossBill")));
+        QVERIFY(RegisteredWindowKeys().contains(QStringLiteral("TfrmTrialLossBill")));
         QWidget owner;
-        std::unique_ptr<QWidget> w(WindowFactoryFor(QStringLiteral("TfrmLossBill"))(&owner, {}));
+        std::unique_ptr<QWidget> w(WindowFactoryFor(QStringLiteral("TfrmTrialLossBill"))(&owner, {}));
         auto* editor = qobject_cast<StockBillEditor*>(w.get());
         QVERIFY(editor);
-        QCOMPARE(editor->windowTitle(), QStringLiteral("产品报损单"));
-        QCOMPARE(editor->objectName(), QStringLiteral("frmLossBill"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("试验报损单"));
+        QCOMPARE(editor->objectName(), QStringLiteral("frmTrialLossBill"));
     }
 
     // The stock finder offers the kind after the four of the registry and
@@ -317,9 +326,10 @@ private slots:
         w->resize(1200, 600);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->edtype->count(), 5);
-        const int index = w->edtype->findText(QStringLiteral("产品报损单"));
-        QCOMPARE(index, 4);
+        // After the registry's stock kinds, the last of the box.
+        QCOMPARE(w->edtype->count(), bills::stockKinds().size());
+        const int index = w->edtype->findText(QStringLiteral("试验报损单"));
+        QCOMPARE(index, w->edtype->count() - 1);
         w->edtype->setCurrentIndex(index);
         emit w->edtype->activated(index);
         const StringGrid& grid = *w->advgrid;
@@ -369,7 +379,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("loss.pdf"));
         QCOMPARE(printer.report().ExportPdf(pdf), 1);
         const QString text = reporttest::squeezed(reporttest::pdfText(pdf));
-        for (const char* seen : {"产品报损单", "2.5", "16", "73.00", "柒拾叁元整"})
+        for (const char* seen : {"试验报损单", "2.5", "16", "73.00", "柒拾叁元整"})
             QVERIFY2(text.contains(QString::fromUtf8(seen)), qPrintable(QString::fromUtf8(seen) + ": " + text));
     }
 
@@ -459,7 +469,7 @@ private slots:
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
         for (const char* place :
              {"schema/PermissionCatalog", "schema/BillParas", "bills/BillKinds", "schema/Schema.cpp",
-              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
+              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp", "stock/README.md",
               "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -603,11 +605,17 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(MERLO_FIXTURES "/../../resource/help.html"), page));
         const auto removePage = qScopeGuard([&page] { QFile::remove(page); });
         MsgBoxRecorder boxes;
+        // Right after the login the navigation panel is up; the help shows
+        // in front of it, the active window.
+        QVERIFY(w.navigationPanel()->isVisible());
         w.menuItem(QStringLiteral("nhelpfile"))->trigger();
         QCOMPARE(OpenWindowsOf(QStringLiteral("TfrmHelp")).size(), 1);
         auto* help = qobject_cast<TfrmHelp*>(OpenWindowsOf(QStringLiteral("TfrmHelp")).first());
         QVERIFY(help);
         QVERIFY(help->isVisible());
+        QVERIFY(!w.navigationPanel()->isVisible());
+        QCOMPARE(w.mdiArea()->activeSubWindow() ? w.mdiArea()->activeSubWindow()->widget() : nullptr,
+                 static_cast<QWidget*>(help));
         const QString shown = help->browser->toPlainText();
         QVERIFY2(shown.contains(QStringLiteral("每天的工作")) && shown.contains(QStringLiteral("数据备份与恢复")),
                  qPrintable(shown));

@@ -231,6 +231,66 @@ private slots:
         QCOMPARE(login.result(), 0);
     }
 
+    // From the main window's start, by the keyboard alone: after a wrong
+    // password the password box keeps the keyboard with the password
+    // selected, so the next one typed replaces it, hidden; the name box
+    // never takes it. The first-start hint shows only while the
+    // administrator has no password.
+    void aWrongPasswordIsTypedAgainHidden_data()
+    {
+        QTest::addColumn<QString>("password"); // the administrator's
+        QTest::newRow("administrator without a password") << QString();
+        QTest::newRow("administrator with a password") << QStringLiteral("s3cret");
+    }
+    void aWrongPasswordIsTypedAgainHidden()
+    {
+        QFETCH(QString, password);
+        TestDb db;
+        if (!password.isEmpty())
+            sql::exec(QStringLiteral("UPDATE cq_user SET FPassword = :p WHERE FUserName = '系统管理员'"),
+                      {{QStringLiteral("p"), MakeStoredPassword(password)}});
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        bool hint = false;
+        bool inPassword = false;
+        QString selected;
+        QString userAfter;
+        bool hidden = false;
+        onModal<TFRMLOGIN>([&](TFRMLOGIN* d) {
+            // Nothing here may return early: the dialog must close for the test to go on.
+            hint = !d->lpasswordhint->isHidden();
+            const auto keys = [d]() -> QWidget* { return d->focusWidget() ? d->focusWidget() : d; };
+            QTest::keyClicks(keys(), QStringLiteral("wrong"));
+            QTest::keyClick(keys(), Qt::Key_Return);
+            QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral(" 用户名或密码不正确！")});
+            inPassword = d->focusWidget() == d->edPassword;
+            selected = d->edPassword->selectedText();
+            hidden = d->edPassword->echoMode() == QLineEdit::Password;
+            userAfter = d->edUser->currentText();
+            // Typed over the selection: the wrong password is gone.
+            QTest::keyClick(keys(), Qt::Key_Backspace);
+            QTest::keyClicks(keys(), password);
+            QTest::keyClick(keys(), Qt::Key_Return);
+            // Still up: the right password went astray; the test fails below.
+            for (int i = 0; i < 50 && d->isVisible(); ++i)
+                QTest::qWait(20);
+            if (d->isVisible())
+                d->reject();
+        });
+        w.show();
+        QTRY_VERIFY(LoginOK);
+        w.TimerFirst->stop();
+        w.AutoShowTimer->stop();
+        QCOMPARE(hint, password.isEmpty());
+        QVERIFY(inPassword);
+        QCOMPARE(selected, QStringLiteral("wrong"));
+        QVERIFY(hidden);
+        QCOMPARE(userAfter, QStringLiteral("系统管理员"));
+        QCOMPARE(SysParas.UserName, QStringLiteral("系统管理员"));
+        QCOMPARE(boxes.texts().size(), 1);
+    }
+
     void legacyDigestIsReplacedAtLogin()
     {
         TestDb db;

@@ -4,7 +4,9 @@
 // products typed into line 3's code cell, the picker opened on it by the
 // cell's "..." or the picker key, with or without a visit to the other
 // window first (the cell editor may stay open under the picker), and one
-// product double-clicked there. The code cell shows the picked product's
+// product chosen there: double-clicked, or by the keyboard alone (Down from
+// the search box into the list, or the search narrowed to one product and
+// Return; Return picks, Esc closes). The code cell shows the picked product's
 // code, never the search text, no further line is filled, and the saved
 // note stores what the screen shows.
 
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -96,6 +99,10 @@ QString shownIn(BillGrid* g, int col, int row)
 
 // How the clerk opens the picker from the code cell.
 enum class Opening { Dots, Key };
+// How the product is chosen there: double-clicked; or by keys alone, Down
+// from the search box into the list and on to it; or the search narrowed to
+// one product, whose Return leads into the list.
+enum class Choosing { Mouse, DownKeys, OneFound };
 
 } // namespace
 
@@ -113,15 +120,20 @@ private slots:
     {
         QTest::addColumn<int>("opening");
         QTest::addColumn<bool>("detour"); // a visit to the other window before the picker
-        QTest::newRow("dots") << int(Opening::Dots) << false;
-        QTest::newRow("key") << int(Opening::Key) << false;
-        QTest::newRow("dots after a visit") << int(Opening::Dots) << true;
-        QTest::newRow("key after a visit") << int(Opening::Key) << true;
+        QTest::addColumn<int>("choosing");
+        const int mouse = int(Choosing::Mouse);
+        QTest::newRow("dots") << int(Opening::Dots) << false << mouse;
+        QTest::newRow("key") << int(Opening::Key) << false << mouse;
+        QTest::newRow("dots after a visit") << int(Opening::Dots) << true << mouse;
+        QTest::newRow("key after a visit") << int(Opening::Key) << true << mouse;
+        QTest::newRow("keys alone, Down into the list") << int(Opening::Key) << false << int(Choosing::DownKeys);
+        QTest::newRow("keys alone, one product found") << int(Opening::Key) << true << int(Choosing::OneFound);
     }
     void aPickFillsTheLineWhole()
     {
         QFETCH(int, opening);
         QFETCH(bool, detour);
+        QFETCH(int, choosing);
         Shell s;
         for (int i = 1; i <= 5; ++i)
             sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FBianma, FName, FXinghao, FGuige, "
@@ -165,9 +177,12 @@ private slots:
             QCOMPARE(shownIn(g, code, 3), QStringLiteral("W0000"));
         }
 
-        // In the picker: the products the search finds, W00005 double-clicked.
+        // In the picker: the products the search finds, W00005 chosen.
         QStringList listed;
         bool picked = false;
+        bool startedInSearch = false;
+        QString chosenByKeys;
+        bool closedByEsc = false;
         testkit::onModal<TfrmProductSelect>([&](TfrmProductSelect* p) {
             StringGrid* list = p->browser->advgrid;
             for (int i = 0; i < 50 && list->lastDataRow() < 1; ++i)
@@ -177,7 +192,7 @@ private slots:
                     if (!list->cells(c, r).startsWith(QLatin1String("W0000")))
                         continue;
                     listed << list->cells(c, r);
-                    if (list->cells(c, r) == QLatin1String("W00005")) {
+                    if (Choosing(choosing) == Choosing::Mouse && list->cells(c, r) == QLatin1String("W00005")) {
                         const QPoint at = list->cellRect(c, r).center();
                         QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, at);
                         QTest::mouseDClick(list->view()->viewport(), Qt::LeftButton, {}, at);
@@ -185,10 +200,39 @@ private slots:
                     }
                 }
             }
+            // Keys go where the picker's keyboard is (nothing here may return
+            // early: the picker must close for the test to go on).
+            const auto keys = [p]() -> QWidget* { return p->focusWidget() ? p->focusWidget() : p; };
+            if (Choosing(choosing) != Choosing::Mouse) {
+                // The keyboard starts in the search box, the typed text in it.
+                startedInSearch = keys() == p->browser->edsearch;
+                if (Choosing(choosing) == Choosing::DownKeys) {
+                    for (int i = 0; i < 5; ++i)
+                        QTest::keyClick(keys(), Qt::Key_Down);
+                } else {
+                    QTest::keyClicks(keys(), QStringLiteral("5"));
+                    QTest::keyClick(keys(), Qt::Key_Return);
+                }
+                for (int i = 0; i < 50 && keys() != list->view(); ++i)
+                    QTest::qWait(20);
+                chosenByKeys = keys() == list->view() ? p->browser->currentNames() : QString();
+                QTest::keyClick(keys(), Qt::Key_Return);
+                picked = true;
+            }
             // The product reaches the note while the picker is open.
             for (int i = 0; i < 50 && g->cells(g->column(fld::FGUIGE), 3).isEmpty(); ++i)
                 QTest::qWait(20);
-            p->close();
+            if (Choosing(choosing) == Choosing::Mouse) {
+                p->close();
+                return;
+            }
+            const QPointer<TfrmProductSelect> open = p;
+            QTest::keyClick(keys(), Qt::Key_Escape);
+            for (int i = 0; i < 50 && open && open->isVisible(); ++i)
+                QTest::qWait(20);
+            closedByEsc = !open || !open->isVisible();
+            if (!closedByEsc)
+                open->close();
         });
         if (Opening(opening) == Opening::Dots) {
             auto* dots = g->view()->viewport()->findChild<QToolButton*>(QStringLiteral("ellipsisButton"));
@@ -204,6 +248,11 @@ private slots:
         }
         // The picker opens once the click or key has been delivered.
         QTRY_VERIFY(picked);
+        if (Choosing(choosing) != Choosing::Mouse) {
+            QVERIFY(startedInSearch);
+            QCOMPARE(chosenByKeys, QStringLiteral("电线5 WX 5"));
+            QTRY_VERIFY(closedByEsc);
+        }
         listed.sort();
         QCOMPARE(listed, (QStringList{"W00001", "W00002", "W00003", "W00004", "W00005"}));
         QTRY_VERIFY(!QApplication::activeModalWidget());

@@ -299,9 +299,16 @@ private slots:
             QFile journal(path + QStringLiteral("-journal"));
             QVERIFY(journal.open(QIODevice::WriteOnly));
         }
-        if (kind == QLatin1String("late"))
+        // The check that runs on from the open stands for a slow one: it
+        // finds the damage once the main window shows.
+        if (kind == QLatin1String("late")) {
             dbfault::setOpenCheckBudget(0);
-        const auto budget = qScopeGuard([] { dbfault::setOpenCheckBudget(-1); });
+            dbfault::setLateCheckDelay(1000);
+        }
+        const auto budget = qScopeGuard([] {
+            dbfault::setOpenCheckBudget(-1);
+            dbfault::setLateCheckDelay(0);
+        });
         const QByteArray before = storedState(path);
         MsgBoxRecorder boxes;
         {

@@ -48,7 +48,7 @@ private slots:
             QVERIFY2(schema::isKnownTable(k.table), qPrintable(k.table));
             QVERIFY(!k.windowKey.isEmpty());
             QVERIFY(!k.lineLayout.isEmpty());
-            QVERIFY(k.displayName);
+            QVERIFY(::billKind(k.typeId));
             QVERIFY(k.module > 0);
             QCOMPARE(bills::billKind(k.typeId), &k);
             for (const HeaderField& h : k.header)
@@ -163,7 +163,7 @@ private slots:
             {{QStringLiteral("n"), QStringLiteral("O'Neil")}});
         BillController c(*bills::billKind(DeliveryNote), BillSettings());
         QCOMPARE(c.title(QStringLiteral("编辑")),
-                 QStringLiteral(" ") + BillParas.BillName_ss + QStringLiteral(" - 编辑"));
+                 QStringLiteral(" ") + BillParas.name(kindid::DeliveryNote) + QStringLiteral(" - 编辑"));
         QCOMPARE(c.customerCode(QStringLiteral(" O'Neil ")), QStringLiteral("K9"));
         QCOMPARE(c.customerCode(QStringLiteral("nobody")), QString());
         QCOMPARE(c.provisionalNumber(QStringLiteral("O'Neil")), GetNewBillNo(103, QStringLiteral("K9")));

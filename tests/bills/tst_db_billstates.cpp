@@ -243,7 +243,7 @@ void TestBillStates::table()
                    {{"i", d.interId}, {"s", to}}),
              count("SELECT COUNT(*) FROM cqsalebill WHERE FInterID = :i", {{"i", d.interId}}));
     QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = :f AND FMemo = :n",
-                   {{"m", BillParas.BillName_ss}, {"f", log}, {"n", d.billNo}}),
+                   {{"m", BillParas.name(kindid::DeliveryNote)}, {"f", log}, {"n", d.billNo}}),
              1);
 }
 

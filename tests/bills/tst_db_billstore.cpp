@@ -157,7 +157,7 @@ void TestBillStore::newNoteIsStored()
                    {{"i", d.interId}}),
              1);
     QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '保存' AND FMemo = :n",
-                   {{"m", BillParas.BillName_ss}, {"n", number}}),
+                   {{"m", BillParas.name(kindid::DeliveryNote)}, {"n", number}}),
              1);
 }
 

@@ -448,6 +448,31 @@ private slots:
             QVERIFY2(line.text(k) == v, qPrintable(k + ": " + line.text(k) + " != " + v));
     }
 
+    // A line brought in from another bill weighs what its quantity weighs.
+    void weightOfPart_data()
+    {
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("part");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("10 of 30 rolls") << 90.0 << 30.0 << 10.0 << 30.0;
+        QTest::newRow("the whole line") << 12.5 << 100.0 << 100.0 << 12.5;
+        QTest::newRow("70 of 100 metres") << 12.5 << 100.0 << 70.0 << 8.75;
+        QTest::newRow("a third, not rounded here") << 10.0 << 3.0 << 1.0 << 10.0 / 3.0;
+        QTest::newRow("nothing left") << 50.0 << 10.0 << 0.0 << 0.0;
+        QTest::newRow("no quantity to share by") << 50.0 << 0.0 << 0.0 << 50.0;
+        QTest::newRow("no weight") << 0.0 << 10.0 << 6.0 << 0.0;
+        QTest::newRow("a return stored negative") << -20.0 << -8.0 << -2.0 << -5.0;
+    }
+    void weightOfPart()
+    {
+        QFETCH(double, weight);
+        QFETCH(double, quantity);
+        QFETCH(double, part);
+        QFETCH(double, expected);
+        QCOMPARE(WeightOfPart(weight, quantity, part), expected);
+    }
+
     void totalsAndWords_data()
     {
         QTest::addColumn<QStringList>("quantities");

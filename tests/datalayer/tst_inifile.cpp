@@ -1,5 +1,6 @@
 // setting.ini: our own INI reader and writer and the keys with their defaults.
 
+#include "BillParas.h"
 #include "IniFile.h"
 #include "Settings.h"
 
@@ -101,7 +102,10 @@ private slots:
                                      [&](const SettingKey& k) { return k.section == section && k.key == key; });
         QVERIFY2(it != all.end(), "key missing from the list of settings");
         QCOMPARE(settings::Read(*it), expected);
-        QCOMPARE(all.size(), 25);
+        // The seventeen settings of their own and the warehouse memory of
+        // every kind that remembers one.
+        const auto remembers = [](const BillKindDef& k) { return !k.warehouse.isEmpty(); };
+        QCOMPARE(all.size(), 17 + std::count_if(billKinds().begin(), billKinds().end(), remembers));
     }
 
     void orderKeepsNoWarehouse() { QCOMPARE(settings::Read(settings::StockSelected(102)), QString()); }

@@ -52,12 +52,11 @@ private slots:
         TestDb db;
         setUp();
         const finance::FinanceKind& receipt = finance::SaleReceipt();
-        const finance::SaveResult r =
-            finance::Save(receipt, 0,
-                          {{QStringLiteral("fbillno"), QStringLiteral("SK-0001")},
-                           {QStringLiteral("fcs"), QStringLiteral("甲")},
-                           {QStringLiteral("fdate"), QStringLiteral("2026-12-01")},
-                           {QStringLiteral("famount"), QStringLiteral("50")}});
+        const finance::SaveResult r = finance::Save(receipt, 0,
+                                                    {{QStringLiteral("fbillno"), QStringLiteral("SK-0001")},
+                                                     {QStringLiteral("fcs"), QStringLiteral("甲")},
+                                                     {QStringLiteral("fdate"), QStringLiteral("2026-12-01")},
+                                                     {QStringLiteral("famount"), QStringLiteral("50")}});
         QVERIFY2(r.saved, qPrintable(r.refusal));
         QVERIFY(!r.lost);
         const int ended = lostcommit::endedSession(db);
@@ -141,12 +140,13 @@ private slots:
             QCOMPARE(boxes.texts(),
                      QStringList{bills::savestamp::lostFoundText(QStringLiteral("这张单据"), w.edBillNo->text())});
         } else {
-            QCOMPARE(boxes.texts(), QStringList{BillParas.BillName_sk + QStringLiteral("保存成功。")});
+            QCOMPARE(boxes.texts(),
+                     QStringList{BillParas.name(kindid::SaleReceiptBill) + QStringLiteral("保存成功。")});
         }
         // A save after it is an ordinary re-save of that receipt.
         boxes.shown.clear();
         QTest::mouseClick(w.spsavebill, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{BillParas.BillName_sk + QStringLiteral("保存成功。")});
+        QCOMPARE(boxes.texts(), QStringList{BillParas.name(kindid::SaleReceiptBill) + QStringLiteral("保存成功。")});
         QCOMPARE(db.serverCount(receipts), 1);
         QCOMPARE(db.serverCount(QStringLiteral("SELECT COUNT(*) FROM cqsaleshoukuan WHERE famount = :a"),
                                 {{QStringLiteral("a"), since.isEmpty() ? 300 : since.toInt()}}),

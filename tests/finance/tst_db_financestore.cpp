@@ -170,7 +170,7 @@ void TestFinanceStore::newReceiptTakesKeyNumberAndState()
     QCOMPARE(stored("cqsaleshoukuan", "ftype", 6).toInt(), 1);
     QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", 6).toString(), QStringLiteral("未审核"));
     QCOMPARE(stored("cqsaleshoukuan", "fstyle", 6).toString(), QStringLiteral("现金"));
-    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 1);
+    QCOMPARE(logRows(BillParas.name(kindid::SaleReceiptBill), QStringLiteral("保存")), 1);
     // A second receipt draws the next number, not the same one.
     const SaveResult second = Save(SaleReceipt(), 0, receiptValues(QStringLiteral("甲"), QStringLiteral("1")));
     QCOMPARE(second.id, qint64(7));
@@ -216,7 +216,7 @@ void TestFinanceStore::receiptValidationInOrder()
     QCOMPARE(r.refusal, message);
     QCOMPARE(r.focus, focus);
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 0);
-    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 0);
+    QCOMPARE(logRows(BillParas.name(kindid::SaleReceiptBill), QStringLiteral("保存")), 0);
 }
 
 void TestFinanceStore::amountsStoredAsTyped_data()
@@ -343,7 +343,7 @@ void TestFinanceStore::failedResaveKeepsTheStoredRow()
     QCOMPARE(stored("cqsaleshoukuan", "fcs", r.id).toString(), QStringLiteral("甲"));
     QCOMPARE(stored("cqsaleshoukuan", "famount", r.id).toDouble(), 1234.5);
     QCOMPARE(stored("cqsaleshoukuan", "fmemo", r.id).toString(), QStringLiteral("首次"));
-    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("保存")), 1);
+    QCOMPARE(logRows(BillParas.name(kindid::SaleReceiptBill), QStringLiteral("保存")), 1);
 }
 
 // The connection breaks at the COMMIT of a save, after the server got it or
@@ -765,7 +765,7 @@ void TestFinanceStore::finderDeleteOfReceipts()
     QVERIFY(bills::run(t, bills::StateCommand::Delete, 1, c.billNo).done);
     QCOMPARE(amount(GetSaleBalance(QStringLiteral("甲"), BalanceCustomer, QDate::currentDate())) - before, 300.0);
     QCOMPARE(count(QStringLiteral("cqsalebill")), 2); // nothing else touched
-    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("删除")), 1);
+    QCOMPARE(logRows(BillParas.name(kindid::SaleReceiptBill), QStringLiteral("删除")), 1);
     // Void may go, audited may not; vouchers name their account.
     money(QStringLiteral("cqsaleshoukuan"), 4, 1, QStringLiteral("甲"), 5, QString(), QDate(2024, 5, 1),
           QStringLiteral("已作废"));

@@ -126,7 +126,8 @@ void TestFinanceWindows::newReceiptTypedAndSaved()
     const QString number = GetNewBillNo(104);
     MsgBoxRecorder boxes;
     auto w = shown<TfrmSaleShoukuan>();
-    QCOMPARE(w->aptitle->text(), QLatin1Char(' ') + BillParas.BillName_sk + QStringLiteral(" - 新增"));
+    QCOMPARE(w->aptitle->text(),
+             QLatin1Char(' ') + BillParas.name(kindid::SaleReceiptBill) + QStringLiteral(" - 新增"));
     QCOMPARE(w->edBillNo->text(), number);
     QVERIFY(w->edBillNo->isReadOnly());
     QCOMPARE(w->edcs->currentText(), QStringLiteral("甲"));
@@ -136,7 +137,7 @@ void TestFinanceWindows::newReceiptTypedAndSaved()
     QTest::keyClicks(w->edamount, QStringLiteral("1,234.50"));
     QTest::keyClicks(w->edmemo, QStringLiteral("O'Neil 100%"));
     QTest::mouseClick(w->spsavebill, Qt::LeftButton);
-    QCOMPARE(boxes.lastText(), BillParas.BillName_sk + QStringLiteral("保存成功。"));
+    QCOMPARE(boxes.lastText(), BillParas.name(kindid::SaleReceiptBill) + QStringLiteral("保存成功。"));
     QCOMPARE(count(QStringLiteral("cqsaleshoukuan")), 1);
     const qint64 id = w->l_InterID.toLongLong();
     QVERIFY(id > 0);
@@ -144,7 +145,8 @@ void TestFinanceWindows::newReceiptTypedAndSaved()
     QCOMPARE(stored("cqsaleshoukuan", "ftype", id).toInt(), 1);
     QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", id).toString(), QStringLiteral("未审核"));
     QCOMPARE(stored("cqsaleshoukuan", "fmemo", id).toString(), QStringLiteral("O'Neil 100%"));
-    QCOMPARE(w->aptitle->text(), QLatin1Char(' ') + BillParas.BillName_sk + QStringLiteral(" - 编辑"));
+    QCOMPARE(w->aptitle->text(),
+             QLatin1Char(' ') + BillParas.name(kindid::SaleReceiptBill) + QStringLiteral(" - 编辑"));
     // The recent list shows it with the amount pattern and sums it.
     const StringGrid& g = *w->advgrid;
     const int row = rowOf(g, QStringLiteral("FInterID"), QString::number(id));
@@ -158,7 +160,7 @@ void TestFinanceWindows::newReceiptTypedAndSaved()
     boxes.shown.clear();
     QTest::mouseClick(w->spnewbill, Qt::LeftButton);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("本单的修改还未有保存，确实要放弃这些修改并新增一张")
-                                        + BillParas.BillName_sk + QStringLiteral("吗？")});
+                                        + BillParas.name(kindid::SaleReceiptBill) + QStringLiteral("吗？")});
     QCOMPARE(w->edcs->currentText(), QStringLiteral("O'Neil"));
     boxes.answer(true);
     QTest::mouseClick(w->spnewbill, Qt::LeftButton);
@@ -222,7 +224,7 @@ void TestFinanceWindows::auditedReceiptRefusesTheSave()
     QCOMPARE(stored("cqsaleshoukuan", "FBillStatus", id).toString(), QStringLiteral("已作废"));
     w->nzuofeiClick();
     QCOMPARE(boxes.lastText(), QStringLiteral("本单已经作废，不能再次作废！"));
-    QCOMPARE(logRows(BillParas.BillName_sk, QStringLiteral("作废")), 1);
+    QCOMPARE(logRows(BillParas.name(kindid::SaleReceiptBill), QStringLiteral("作废")), 1);
 }
 
 void TestFinanceWindows::lookupsFillPanelsListsAndAmount()
@@ -271,7 +273,8 @@ void TestFinanceWindows::loadKeepsStoredSalesmanOfAGoneCustomer()
     money(QStringLiteral("cqsaleshoukuan"), 2, 1, QStringLiteral("已删客户"), 20);
     sql::exec(QStringLiteral("UPDATE cqsaleshoukuan SET fyewuyuan = '老李', fcsbianma = 'Z1' WHERE FInterID = 2"));
     auto gone = shown<TfrmSaleShoukuan>(2);
-    QCOMPARE(gone->aptitle->text(), QLatin1Char(' ') + BillParas.BillName_sk + QStringLiteral(" - 编辑"));
+    QCOMPARE(gone->aptitle->text(),
+             QLatin1Char(' ') + BillParas.name(kindid::SaleReceiptBill) + QStringLiteral(" - 编辑"));
     QCOMPARE(gone->edcs->currentText(), QStringLiteral("已删客户"));
     QCOMPARE(gone->edamount->text(), QStringLiteral("20"));
     QCOMPARE(gone->edyewuyuan->currentText(), QStringLiteral("老李"));
@@ -329,7 +332,8 @@ void TestFinanceWindows::paymentStartsEmptyAndFillsFromPurchase()
     supplierFixture();
     MsgBoxRecorder boxes;
     auto w = shown<TfrmProcureFukuan>();
-    QCOMPARE(w->aptitle->text(), QLatin1Char(' ') + BillParas.BillName_fk + QStringLiteral(" - 新增"));
+    QCOMPARE(w->aptitle->text(),
+             QLatin1Char(' ') + BillParas.name(kindid::SupplierPaymentBill) + QStringLiteral(" - 新增"));
     QVERIFY(w->edcs->currentText().isEmpty());
     QVERIFY(w->edyewuyuan->isEnabled());
     QCOMPARE(w->edoutstockno->objectName(), QStringLiteral("edinstockno"));
@@ -360,13 +364,13 @@ void TestFinanceWindows::expenseVoucherShownPositive()
 {
     MsgBoxRecorder boxes;
     auto w = shown<TfrmZhiChuDan>();
-    QCOMPARE(w->aptitle->text(), QLatin1Char(' ') + BillParas.BillName_fz + QStringLiteral(" - 新增"));
+    QCOMPARE(w->aptitle->text(), QLatin1Char(' ') + BillParas.name(kindid::ExpenseBill) + QStringLiteral(" - 新增"));
     QVERIFY(w->edcs->isHidden());
     QVERIFY(w->pcs == nullptr);
     w->edstyle->setEditText(QStringLiteral("房租"));
     QTest::keyClicks(w->edamount, QStringLiteral("1,234.50"));
     QTest::mouseClick(w->spsavebill, Qt::LeftButton);
-    QCOMPARE(boxes.lastText(), BillParas.BillName_fz + QStringLiteral("保存成功。"));
+    QCOMPARE(boxes.lastText(), BillParas.name(kindid::ExpenseBill) + QStringLiteral("保存成功。"));
     const qint64 id = w->l_InterID.toLongLong();
     QCOMPARE(stored("piperfinance", "famount", id, "FItemID").toDouble(), -1234.5);
     QCOMPARE(stored("piperfinance", "ftype", id, "FItemID").toInt(), 2);
@@ -499,7 +503,7 @@ void TestFinanceWindows::finderOpensTheEditorOfTheListedKind()
     QVERIFY(editor);
     QCOMPARE(editor->l_InterID, QStringLiteral("4"));
     QCOMPARE(editor->edamount->text(), QStringLiteral("75"));
-    QCOMPARE(logRows(BillParas.BillName_fz, QStringLiteral("编辑")), 1);
+    QCOMPARE(logRows(BillParas.name(kindid::ExpenseBill), QStringLiteral("编辑")), 1);
     editor->close();
 }
 

@@ -416,6 +416,52 @@ private slots:
         QCOMPARE(fx::logRows().last(), QStringLiteral("物料库|批量导入物料资料|"));
     }
 
+    // A product sheet as the template has it, filled in: its hint row is no
+    // product; a name far past a name's room is refused, its row named,
+    // before the grid takes anything, and the sheet put right loads.
+    void theProductTemplatesHintRowIsNoProduct()
+    {
+        TestDb db;
+        fx::productClass(1, 0, QStringLiteral("电缆"), 1);
+        QTemporaryDir dir;
+        // By hand: a writer keeps no cell longer than a spreadsheet holds.
+        const auto sheet = [&dir](const QString& name, bool withLongName) {
+            const QStringList titles = sheetimport::ProductTitles();
+            QByteArray rows = "<row r=\"1\">";
+            for (int c = 1; c <= 5; ++c)
+                rows += inlineCell(c, 1, titles[c - 1]);
+            rows += "</row><row r=\"2\">" + inlineCell(4, 2, QStringLiteral("必录项"))
+                    + inlineCell(5, 2, QStringLiteral("必录项")) + "</row><row r=\"3\">"
+                    + inlineCell(4, 3, QStringLiteral("RVV")) + inlineCell(5, 3, QStringLiteral("2*1")) + "</row>";
+            if (withLongName)
+                rows += "<row r=\"4\">" + inlineCell(3, 4, QString(1000000, u'线'))
+                        + inlineCell(4, 4, QStringLiteral("RVV")) + inlineCell(5, 4, QStringLiteral("2*1.5")) + "</row>";
+            writeSheet(dir.filePath(name), rows);
+            return dir.filePath(name);
+        };
+        const QString bad = sheet(QStringLiteral("坏.xlsx"), true);
+        const QString good = sheet(QStringLiteral("好.xlsx"), false);
+        Window<TfrmImportProduct> win(QStringLiteral("1"), QStringLiteral("电缆"));
+        const QString shownBefore = win.w.advgrid->cells(4, 1);
+        MsgBoxRecorder rec;
+        load(&win.w, bad);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("表格中有内容过长的单元格，没有导入任何数据，请检查：\n"
+                                                         "第4行【产品名称】：1000000个字符，最多100个")});
+        QCOMPARE(win.w.advgrid->cells(4, 1), shownBefore);
+        QCOMPARE(win.w.advgrid->lastDataRow(), 1);
+        QVERIFY(!win.w.btnImportToDataBase->isEnabled());
+
+        load(&win.w, good);
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(win.w.advgrid->lastDataRow(), 1);
+        QCOMPARE(win.w.advgrid->cells(0, 1), QStringLiteral("3"));
+        QCOMPARE(win.w.advgrid->cells(4, 1), QStringLiteral("RVV"));
+        QTest::mouseClick(win.w.btnImportToDataBase, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("在产品分类【电缆】下成功导入了【1】个规格。"));
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from cqproduct where FXinghao = '必录项'")), 0);
+    }
+
     void batchPricesMarkBadCellsRed()
     {
         TestDb db;

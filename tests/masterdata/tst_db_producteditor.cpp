@@ -193,8 +193,9 @@ private slots:
         fx::productClass(1, 0, QStringLiteral("电线"), 1);
         fx::productClass(2, 0, QStringLiteral("电缆"), 2);
         fx::product({3, 2, QStringLiteral("缆"), QStringLiteral("YJV"), QStringLiteral("3*4")});
-        sql::exec(QStringLiteral(
-            "UPDATE cqproduct SET FMinStock = -1, FFactoryPrice = 100, FMemo3 = 'm3' WHERE FModelID = 3"));
+        // A negative price from an older database.
+        sql::exec(QStringLiteral("UPDATE cqproduct SET FMinStock = -1, FFactoryPrice = 100, FMemo3 = 'm3', "
+                                 "FSalePrice2 = -8 WHERE FModelID = 3"));
         sql::exec(QStringLiteral(
             "UPDATE picxGridsetting SET fshowname = ' 颜色 ' WHERE ftablename = 'cqproduct' AND ffieldname = 'FMemo3'"));
         sql::exec(QStringLiteral(
@@ -216,6 +217,14 @@ private slots:
                  QStringLiteral("电力电缆"));
         QCOMPARE(fx::value(QStringLiteral("SELECT FClassID FROM cqproduct WHERE FModelID = 3")), QStringLiteral("2"));
         QVERIFY(boxes.shown.empty());
+        // Saved untouched, the negative price stays; typed, it is refused.
+        QCOMPARE(fx::value(QStringLiteral("SELECT FSalePrice2 FROM cqproduct WHERE FModelID = 3")), QStringLiteral("-8"));
+        Editor again(false, QStringLiteral("3"), QStringLiteral("1"));
+        type(again.dlg.edSalePrice[1], QStringLiteral("-9"));
+        again.ok();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("【销售价2】不能是负数！")});
+        QVERIFY(!again.dlg.l_IFOK);
+        QCOMPARE(fx::value(QStringLiteral("SELECT FSalePrice2 FROM cqproduct WHERE FModelID = 3")), QStringLiteral("-8"));
     }
 
     void photoIsStoredAtOnceAndOnlyForAStoredProduct()

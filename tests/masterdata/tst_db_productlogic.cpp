@@ -117,6 +117,34 @@ private slots:
             QCOMPARE(e.value(QStringLiteral("FJIANQTY")), QStringLiteral("0"));
     }
 
+    // A figure stored before the checks (a negative price of an older
+    // database) is saved again untouched; what the clerk typed is checked.
+    void onlyTypedFiguresAreChecked_data()
+    {
+        QTest::addColumn<QString>("stored"); // FSalePrice1 as loaded; "-" a new product
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString negative = QStringLiteral("【销售价1】不能是负数！");
+        QTest::newRow("stored negative, untouched") << "-5" << "-5" << "";
+        QTest::newRow("stored past 12 digits, untouched") << "1e+15" << "1e+15" << "";
+        QTest::newRow("stored negative, another typed") << "-5" << "-6" << negative;
+        QTest::newRow("stored negative, retyped otherwise") << "-5" << "-5.0" << negative;
+        QTest::newRow("stored sane, negative typed") << "5" << "-5" << negative;
+        QTest::newRow("a new product") << "-" << "-5" << negative;
+    }
+    void onlyTypedFiguresAreChecked()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ProductEntry before = entry(QStringLiteral("BV"), QStringLiteral("2.5"));
+        before.set(QStringLiteral("FSalePrice1"), stored);
+        ProductEntry e = before;
+        e.set(QStringLiteral("FSalePrice1"), typed);
+        const products::Refusal r = products::CheckEntry(e, stored == QLatin1String("-") ? ProductEntry() : before);
+        QCOMPARE(r.message, message);
+    }
+
     void modelOrSpecificationAndUnitFirst()
     {
         ProductEntry e = entry(QString(), QStringLiteral("  "));

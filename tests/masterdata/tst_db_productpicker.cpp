@@ -1,6 +1,8 @@
 // The product picker "产品库" driven as a clerk drives it from a bill: every
 // choice arrives at the bill window as one add-product event, in order, and
-// the picker stays open until Esc on the grid, "退出" or the close button.
+// the picker stays open until Esc (on the grid or in the search box), "退出"
+// or the close button; from the search box Down or Return on one product
+// found leads into the list.
 
 #include "MsgBox.h"
 #include "ProductBrowser.h"
@@ -10,6 +12,7 @@
 #include "grid/StringGrid.h"
 #include "uniProductSelect.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -111,27 +114,78 @@ private slots:
         QTest::keyClick(p.b->advgrid->view(), Qt::Key_Return);
         QTRY_COMPARE(p.bill.received, QList<qint32>{21});
 
+        // Three products found: the keyboard stays in the search box.
         p.b->edsearch->setFocus();
+        QTest::keyClicks(p.b->edsearch, QStringLiteral("v"));
+        QTest::keyClick(p.b->edsearch, Qt::Key_Return);
+        QTRY_COMPARE(p.b->listedProducts(), 3);
+        p.settle();
+        QCOMPARE(QApplication::focusWidget(), p.b->edsearch);
+        // One product found: the keyboard moves on into the list, and the
+        // next Return sends it.
+        p.b->edsearch->clear();
         QTest::keyClicks(p.b->edsearch, QStringLiteral("yjv"));
         QTest::keyClick(p.b->edsearch, Qt::Key_Return);
-        p.settle();
+        QTRY_COMPARE(QApplication::focusWidget(), p.b->advgrid->view());
         QCOMPARE(p.bill.received, QList<qint32>{21});
         QCOMPARE(p.b->advgrid->cells(1, 1), QStringLiteral("9"));
-        QCOMPARE(p.b->advgrid->lastDataRow(), 1);
+        QCOMPARE(p.b->listedProducts(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(p.bill.received, (QList<qint32>{21, 9}));
         QVERIFY(p.dlg->isVisible());
+        // Nothing found: the keyboard stays where the words are.
+        p.b->edsearch->setFocus();
+        p.b->edsearch->setText(QStringLiteral("无此产品"));
+        QTest::keyClick(p.b->edsearch, Qt::Key_Return);
+        QTRY_COMPARE(p.b->listedProducts(), 0);
+        p.settle();
+        QCOMPARE(QApplication::focusWidget(), p.b->edsearch);
     }
 
-    void escClosesOnlyFromTheGrid()
+    // Down leaves the search box for the list's first row (or the row
+    // current there), from where Down and Return pick as on the grid.
+    void downGoesFromTheSearchBoxIntoTheList()
     {
         TestDb db;
         rows();
-        Picker p;
+        Picker p(QStringLiteral("v"));
+        QCOMPARE(QApplication::focusWidget(), p.b->edsearch);
+        QCOMPARE(p.b->listedProducts(), 3);
+        QTest::keyClick(p.b->edsearch, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), p.b->advgrid->view());
+        QCOMPARE(p.b->advgrid->row(), 1);
+        QTest::keyClick(p.b->advgrid->view(), Qt::Key_Down);
+        QCOMPARE(p.b->advgrid->row(), 2);
+        const qint32 second = p.b->currentId().toInt();
+        QTest::keyClick(p.b->advgrid->view(), Qt::Key_Return);
+        QTRY_COMPARE(p.bill.received, QList<qint32>{second});
+        // Back in the search box, Down returns to the row left there; the
+        // typed words are untouched.
         p.b->edsearch->setFocus();
-        QTest::keyClick(p.b->edsearch, Qt::Key_Escape);
-        p.settle();
-        QVERIFY(p.dlg && p.dlg->isVisible());
-        p.b->advgrid->setFocus();
-        QTest::keyClick(p.b->advgrid->view(), Qt::Key_Escape);
+        QTest::keyClick(p.b->edsearch, Qt::Key_Down);
+        QCOMPARE(p.b->advgrid->row(), 2);
+        QCOMPARE(p.b->edsearch->text(), QStringLiteral("v"));
+        // Alt+Down in the box is no move into the list.
+        p.b->edsearch->setFocus();
+        QTest::keyClick(p.b->edsearch, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), p.b->edsearch);
+    }
+
+    void escClosesFromTheGridAndTheSearchBox_data()
+    {
+        QTest::addColumn<bool>("fromGrid");
+        QTest::newRow("the grid") << true;
+        QTest::newRow("the search box") << false;
+    }
+    void escClosesFromTheGridAndTheSearchBox()
+    {
+        QFETCH(bool, fromGrid);
+        TestDb db;
+        rows();
+        Picker p;
+        QWidget* where = fromGrid ? static_cast<QWidget*>(p.b->advgrid->view()) : p.b->edsearch;
+        where->setFocus();
+        QTest::keyClick(where, Qt::Key_Escape);
         // It frees itself.
         QTRY_VERIFY(p.dlg.isNull());
         QVERIFY(p.bill.received.isEmpty());

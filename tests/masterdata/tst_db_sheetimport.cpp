@@ -1,8 +1,15 @@
 // The checks and writing passes of the workbook imports and the batch price
-// change, on the database and without windows.
+// change, on the database and without windows; the readings kept beside
+// the names after every kind of write of a name.
 
+#include "DatabaseUpgrade.h"
+#include "FlatClasses.h"
+#include "KeptReadings.h"
+#include "PartnerStore.h"
 #include "PartnerTestKit.h"
+#include "Prices.h"
 #include "ProductFixtures.h"
+#include "ProductStore.h"
 #include "Lookups.h"
 #include "SheetImport.h"
 #include "TestDb.h"
@@ -77,6 +84,25 @@ QString productValue(const QString& column, int id)
     return v.isNull() ? QStringLiteral("<null>") : FieldText(v);
 }
 
+// Every row of the tables that keep their names' readings whose reading is
+// not the one its name as stored gives, one a line.
+QStringList wrongReadings()
+{
+    QStringList out;
+    for (const readings::Kept& k : readings::KeptColumns()) {
+        QSqlQuery q = sql::exec(
+            QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                .arg(QLatin1String(k.key), QLatin1String(k.name), QLatin1String(k.reading), QLatin1String(k.table)));
+        while (q.next()) {
+            const QVariant name = q.value(1);
+            const QByteArray want = name.isNull() ? QByteArray() : sql::NameReading(name.toString(), k.kind);
+            if (q.value(2).toByteArray() != want || q.value(2).isNull() != name.isNull())
+                out << QStringLiteral("%1 %2 '%3'").arg(QLatin1String(k.table), q.value(0).toString(), name.toString());
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestSheetImport : public QObject {
@@ -105,6 +131,80 @@ private slots:
         QFETCH(Rows, range);
         QFETCH(Rows, grid);
         QCOMPARE(PlaceUnderTitles(range, CustomerTitles()), grid);
+    }
+
+    // A product sheet as the work grid takes it: each data row numbered as
+    // the workbook numbers it, the template's own hint row left out, and a
+    // cell past its column's room refused with its row and column named.
+    void productSheetsForTheGrid_data()
+    {
+        QTest::addColumn<Rows>("range"); // the used range, titles first, starting on the workbook's row 3
+        QTest::addColumn<QStringList>("models"); // "number:model" of the rows the grid takes
+        QTest::addColumn<QString>("refusal");
+        const QStringList titles = row(ProductTitles());
+        const QStringList hints = row(ProductHints());
+        const QString name = QStringLiteral("产品名称");
+        const auto named = [](const QString& text, const QString& title) {
+            return productRow(QStringLiteral("RVV"), QStringLiteral("2*1"), {{title, text}});
+        };
+        QTest::newRow("the template's hint row") << Rows{titles, hints, productRow("BV", "1.5")}
+                                                 << QStringList{"5:BV"} << QString();
+        QTest::newRow("the hint row in blanks and lower down")
+            << Rows{titles, productRow("BV", "1.5"), productRow(" 必录项 ", "必录项 ")}
+            << QStringList{"4:BV"} << QString();
+        QTest::newRow("hint words with a name are a product")
+            << Rows{titles, productRow("必录项", "必录项", {{name, QStringLiteral("线")}})}
+            << QStringList{QStringLiteral("4:必录项")} << QString();
+        QStringList fromColumnA(ProductTitles().size());
+        fromColumnA[3] = QStringLiteral("x");
+        QTest::newRow("typed from column A") << Rows{ProductTitles(), ProductHints(), fromColumnA}
+                                             << QStringList{"5:x"} << QString();
+        QTest::newRow("texts and figures at their room")
+            << Rows{titles, named(QString(100, u'线'), name), named(QString(255, u'注'), QStringLiteral("备注20")),
+                    named(QString(30, u'1'), QStringLiteral("销售价1"))}
+            << QStringList{"4:RVV", "5:RVV", "6:RVV"} << QString();
+        QTest::newRow("a name past its room")
+            << Rows{titles, productRow("BV", "1.5"), named(QString(10000000, u'线'), name)} << QStringList{}
+            << QStringLiteral("表格中有内容过长的单元格，没有导入任何数据，请检查：\n"
+                              "第5行【产品名称】：10000000个字符，最多100个");
+        QTest::newRow("a memo, a figure and a cell beside the titles past theirs")
+            << Rows{titles, named(QString(256, u'注'), QStringLiteral("备注1")),
+                    named(QString(31, u'9'), QStringLiteral("单重")) + QStringList{QString(32768, u'x')},
+                    productRow("BV", "1.5") + QStringList{QString(32767, u'x')}}
+            << QStringList{}
+            << QStringLiteral("表格中有内容过长的单元格，没有导入任何数据，请检查：\n"
+                              "第4行【备注1】：256个字符，最多255个\n"
+                              "第5行【单重】：31个字符，最多30个\n"
+                              "第5行【第38列】：32768个字符，最多32767个");
+        QTest::newRow("a long row-number cell is written over")
+            << Rows{titles, QStringList{QString(40000, u'1')} + productRow("BV", "1.5").mid(1)}
+            << QStringList{"4:BV"} << QString();
+    }
+    void productSheetsForTheGrid()
+    {
+        QFETCH(Rows, range);
+        QFETCH(QStringList, models);
+        QFETCH(QString, refusal);
+        const GridSheet sheet = SheetForGrid(range, 3, ProductTitles(), ProductSheetRules());
+        QCOMPARE(sheet.refusal, refusal);
+        QStringList taken;
+        for (int r = 1; r < sheet.rows.size(); ++r)
+            taken << sheet.rows[r].value(0) + QLatin1Char(':') + sheet.rows[r].value(4);
+        QCOMPARE(taken, models);
+        if (refusal.isEmpty())
+            QCOMPARE(sheet.rows.value(0).value(1), ProductTitles().first());
+    }
+
+    // Sheets without rules (customers, prices) are taken whole, hint row too.
+    void otherSheetsKeepEveryRow()
+    {
+        const Rows range{row(CustomerTitles()), row(CustomerHints()), customer(QString(300, u'甲'), "客户")};
+        const GridSheet sheet = SheetForGrid(range, 1, CustomerTitles(), SheetRules());
+        QVERIFY(sheet.refusal.isEmpty());
+        QCOMPARE(sheet.rows.size(), 3);
+        QCOMPARE(sheet.rows[1].value(1), QStringLiteral("必录项"));
+        QCOMPARE(sheet.rows[2].value(0), QStringLiteral("3"));
+        QCOMPARE(sheet.rows[2].value(1).size(), 300);
     }
 
     void customersAreImportedIntoTheClass()
@@ -241,8 +341,8 @@ private slots:
         const QString stored = dup + QStringLiteral("\n第2行：该产品已经存在（蓝色标注）");
         const QString incomplete = QStringLiteral("产品名称和规格信息不完整，请检查！");
         const QString figures = QStringLiteral("价格、单重等数字有误，请检查！");
-        QTest::newRow("stored, other letter case")
-            << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        QTest::newRow("stored, other letter case") << Rows{productRow(QStringLiteral("bv"), QStringLiteral("1.5"))}
+                                                   << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         // The window writes the workbook's row into column 0: the message
         // names that row.
         QStringList numbered = productRow(QStringLiteral("BV"), QStringLiteral("1.5"));
@@ -250,10 +350,10 @@ private slots:
         QTest::newRow("named by the workbook's row")
             << Rows{numbered} << dup + QStringLiteral("\n第7行：该产品已经存在（蓝色标注）")
             << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
-        QTest::newRow("joined differently")
-            << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
-        QTest::newRow("stored with an empty model")
-            << Rows{productRow(QString(), QStringLiteral("X9"))} << stored << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        QTest::newRow("joined differently") << Rows{productRow(QStringLiteral("B"), QStringLiteral("V1.5"))} << stored
+                                            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
+        QTest::newRow("stored with an empty model") << Rows{productRow(QString(), QStringLiteral("X9"))} << stored
+                                                    << QStringLiteral("row,1:blue 4,1:blue 5,1:blue");
         QTest::newRow("empty key") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")), productRow({}, {})}
                                    << incomplete + QStringLiteral("\n第3行：型号和规格都没有填写（红色标注）")
                                    << QStringLiteral("row,2:red 4,2:red 5,2:red");
@@ -261,10 +361,11 @@ private slots:
         QTest::newRow("two empty keys") << Rows{productRow({}, QStringLiteral(" ")), productRow({}, {})}
                                         << incomplete + QStringLiteral("\n第2、3行：型号和规格都没有填写（红色标注）")
                                         << QStringLiteral("row,1:red 4,1:red 5,1:red row,2:red 4,2:red 5,2:red");
-        QTest::newRow("twice in the sheet") << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
-                                                    productRow(QStringLiteral("rv"), QStringLiteral("1"))}
-                                            << dup + QStringLiteral("\n第2、3行：型号+规格在表格中重复（蓝色标注）")
-                                            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue row,2:blue 4,2:blue 5,2:blue");
+        QTest::newRow("twice in the sheet")
+            << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1")),
+                    productRow(QStringLiteral("rv"), QStringLiteral("1"))}
+            << dup + QStringLiteral("\n第2、3行：型号+规格在表格中重复（蓝色标注）")
+            << QStringLiteral("row,1:blue 4,1:blue 5,1:blue row,2:blue 4,2:blue 5,2:blue");
         QTest::newRow("a price that is no number")
             << Rows{productRow(QStringLiteral("RV"), QStringLiteral("1"),
                                {{QStringLiteral("销售价3"), QStringLiteral("1,000")}})}
@@ -442,6 +543,93 @@ private slots:
         QCOMPARE(o.count, 1);
         QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 2), QStringLiteral("3"));
         QCOMPARE(productValue(QStringLiteral("FSalePrice1"), 1), QStringLiteral("<null>"));
+    }
+
+    // Each way a partner's name or a product's model is written leaves the
+    // row with the reading its name gives, and the lists ordered by them
+    // in name order; the upgrade gives rows written around the program
+    // theirs (the names stay as stored).
+    void readingsFollowEveryWriteOfAName()
+    {
+        TestDb db;
+        QCOMPARE(wrongReadings(), QStringList());
+        const auto check = [](const char* step) {
+            const QStringList wrong = wrongReadings();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromUtf8(step) + QLatin1Char(' ') + wrong.join(", ")));
+        };
+        const QDate today(2026, 12, 1);
+        // The editor: a new customer, then renamed.
+        const partners::SaveResult made = partners::SaveCustomer(
+            {{QStringLiteral("fname"), QStringLiteral("单记五金")}, {QStringLiteral("ftype"), partners::Customer}},
+            true, 0, 1, today);
+        QVERIFY(made.itemId > 0);
+        check("new customer");
+        partners::SaveCustomer(
+            {{QStringLiteral("fname"), QStringLiteral("长沙电缆")}, {QStringLiteral("ftype"), partners::Customer}},
+            false, made.itemId, 1, today);
+        check("renamed customer");
+        // A class of partners, new and renamed.
+        QCOMPARE(flatclasses::SaveClass(flatclasses::Table::Customer, true, 0, QStringLiteral("华南")).kind,
+                 flatclasses::SaveResult::Saved);
+        const qint32 cls = sql::scalar(QStringLiteral("SELECT FItemID FROM picuslink WHERE FName = '华南'")).toInt();
+        flatclasses::SaveClass(flatclasses::Table::Customer, false, cls, QStringLiteral("华北"));
+        check("class");
+        // Quick master data from a bill.
+        QVERIFY(SaveCustomerQuick(QStringLiteral("曾记线材"), {}, {}, {}, {}, {}));
+        QVERIFY(SaveProductQuick({}, QStringLiteral("电线"), QStringLiteral("单芯线"), QStringLiteral("1.5"), {}));
+        check("quick adds");
+        // The imports.
+        QCOMPARE(ImportCustomers({customer(QStringLiteral("重庆五金"), QStringLiteral("客户")),
+                                  customer(QStringLiteral("厦门电器"), QStringLiteral("供应商"))},
+                                 1, QStringLiteral("华北"))
+                     .kind,
+                 Outcome::Done);
+        QCOMPARE(ImportProducts({productRow(QStringLiteral("长江线"), QStringLiteral("2.5")),
+                                 productRow(QStringLiteral("BV"), QStringLiteral("4"))},
+                                1, QStringLiteral("电缆"))
+                     .kind,
+                 Outcome::Done);
+        check("imports");
+        // The product editor: a new product, then its model changed.
+        products::ProductEntry e;
+        e.set(QStringLiteral("FXinghao"), QStringLiteral("单塑铜线"));
+        e.set(QStringLiteral("FGuige"), QStringLiteral("6"));
+        e.set(QStringLiteral("FUnit"), QStringLiteral("米"));
+        const qint32 product = products::SaveProduct(e, 0, 1);
+        check("new product");
+        e.set(QStringLiteral("FXinghao"), QStringLiteral("丹阳线"));
+        products::SaveProduct(e, product, 1);
+        check("product renamed");
+        // Written around the program: a row without a reading, and a
+        // rename that left the reading out. The lists still go by name.
+        sql::exec(QStringLiteral("INSERT INTO picuslink (FItemID, FParentID, FName, FTYPE, fhide) "
+                                 "VALUES (990, 1, '阿里五金', '客户', 0)"));
+        sql::exec(
+            QStringLiteral("UPDATE picuslink SET FName = '翟家线缆', fnamereading = NULL WHERE FName = '重庆五金'"));
+        QStringList customers;
+        QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
+        while (q.next())
+            customers << q.value(0).toString();
+        QStringList inOrder = customers;
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [](const QString& a, const QString& b) { return sql::CompareNames(a.toUtf8(), b.toUtf8()) < 0; });
+        if (sql::dialectOf(db.db()) == Dialect::SQLite)
+            QCOMPARE(customers, inOrder);
+        QVERIFY(customers.contains(QStringLiteral("阿里五金")));
+        QVERIFY(UpgradeDatabase().readings >= 2);
+        check("upgrade");
+        QCOMPARE(sql::scalar(QStringLiteral("SELECT FName FROM picuslink WHERE FItemID = 990")).toString(),
+                 QStringLiteral("阿里五金"));
+        // Every list in name order, by the readings alone.
+        customers.clear();
+        q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
+        while (q.next())
+            customers << q.value(0).toString();
+        inOrder = customers;
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [](const QString& a, const QString& b) { return sql::CompareNames(a.toUtf8(), b.toUtf8()) < 0; });
+        QCOMPARE(customers, inOrder);
+        QVERIFY(customers.indexOf(QStringLiteral("阿里五金")) < customers.indexOf(QStringLiteral("长沙电缆")));
     }
 };
 

@@ -23,8 +23,10 @@ private slots:
         QCOMPARE(s.text.count(QStringLiteral("merlo_has_word(:w1, FName, FBianma, ftiaoma, FXinghao, FGuige)")), 1);
         QVERIFY(s.text.contains(QStringLiteral(") AND (")));
         QVERIFY(s.text.startsWith(QStringLiteral("select FModelID,FName from cqproduct where fhide=0 and (")));
-        // Product names in pinyin order, then the specification and the id.
-        QVERIFY(s.text.endsWith(QStringLiteral("order by fxinghao COLLATE merlo_pinyin, fguige asc, FModelID asc")));
+        // Models in pinyin order by the reading kept beside them (worked out
+        // for a row without one), then the specification and the id.
+        QVERIFY(s.text.endsWith(QStringLiteral("order by COALESCE(fmodelreading, merlo_name_reading(FXinghao, 1)), "
+                                               "fguige asc, FModelID asc")));
     }
 
     void blankSearchGivesNoStatement_data()

@@ -383,7 +383,7 @@ void TestSaleBillPrint::directPrintOnDesignatedTemplate()
     QVERIFY(!text.contains(QStringLiteral("77.70")));
     QCOMPARE(count(QStringLiteral("select count(*) from piOperation where FFunction = '打印' and FMemo = 'XS-0027' "
                                   "and FModule = :m"),
-                   {{"m", BillParas.BillName_ss}}),
+                   {{"m", BillParas.name(kindid::DeliveryNote)}}),
              1);
     QVERIFY2(r.printedByWritten, qPrintable(boxes.texts().join('\n')));
     QCOMPARE(printedBy(27), QStringLiteral("系统管理员"));

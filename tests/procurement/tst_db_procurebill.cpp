@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(q.value(14).toDouble(), 0.0);                           // an empty amount is 0
         QVERIFY(!q.next());
         QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '保存' AND FMemo = :no",
-                       {{"m", BillParas.BillName_cg}, {"no", number}}),
+                       {{"m", BillParas.name(kindid::ProcureIn)}, {"no", number}}),
                  1);
 
         BillSettings s;
@@ -561,7 +561,7 @@ private slots:
             const StateResult r = run(target, StateCommand(command), 30, c.billNo);
             QVERIFY2(r.done, qPrintable(r.refusal));
             QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FMemo = 'CG-30'",
-                           {{"m", BillParas.BillName_cg}}),
+                           {{"m", BillParas.name(kindid::ProcureIn)}}),
                      1);
         }
         QCOMPARE(count("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = 30 AND FBillStatus = :s", {{"s", after}}), 2);
@@ -651,7 +651,8 @@ private slots:
         QCOMPARE(q.value(10).toString(), SysParas.UserName);
         QCOMPARE(sql::toDate(q.value(11)), QDate::currentDate());
         QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '其它' AND FMemo = :memo",
-                       {{"m", BillParas.BillName_fk}, {"memo", QStringLiteral("采购入库单界面付款操作")}}),
+                       {{"m", BillParas.name(kindid::SupplierPaymentBill)},
+                        {"memo", QStringLiteral("采购入库单界面付款操作")}}),
                  1);
         const procure::payment::Outcome again = procure::payment::Pay(40, QStringLiteral("1"), QString(),
                                                                       SysParas.UserName);

@@ -69,7 +69,7 @@ void storedBill(const QString& state = QStringLiteral("未审核"))
 int logs(const QString& function)
 {
     return sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = :f",
-                       {{"m", BillParas.BillName_cg}, {"f", function}})
+                       {{"m", BillParas.name(kindid::ProcureIn)}, {"f", function}})
         .toInt();
 }
 
@@ -105,7 +105,7 @@ private slots:
         Editor e;
         QCOMPARE(e.w->controller().settings().listSwitch, QStringLiteral("2"));
         QCOMPARE(e.w->windowTitle(), QStringLiteral("采购进库单"));
-        QCOMPARE(e.title(), QStringLiteral(" ") + BillParas.BillName_cg + QStringLiteral(" - 新增"));
+        QCOMPARE(e.title(), QStringLiteral(" ") + BillParas.name(kindid::ProcureIn) + QStringLiteral(" - 新增"));
         QCOMPARE(e.w->header(QStringLiteral("fbillno")), number);
         QVERIFY(number.startsWith(QStringLiteral("CG")));
         QCOMPARE(e.w->ptitle->date(QStringLiteral("fdate"))->date(), QDate::currentDate());
@@ -256,7 +256,7 @@ private slots:
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
         QVERIFY2(e.w->l_InterID > 0, qPrintable(boxes.lastText()));
-        QCOMPARE(boxes.lastText(), BillParas.BillName_cg + QStringLiteral("保存成功。"));
+        QCOMPARE(boxes.lastText(), BillParas.name(kindid::ProcureIn) + QStringLiteral("保存成功。"));
         QCOMPARE(e.title(), QStringLiteral(" 采购进库单 - 查看"));
         QSqlQuery q = sql::exec("SELECT fqty, fprice, famount, fcs, finvoiceno, ftype, fbillno FROM cqcgbill "
                                 "WHERE FInterID = :i",

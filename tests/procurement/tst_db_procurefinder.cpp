@@ -150,7 +150,7 @@ void TestProcureFinder::opensOnRecentStockInBills()
     QCOMPARE(f.column("fcs"), (QStringList{QStringLiteral("铜材厂"), QStringLiteral("所有合计")}));
     QCOMPARE(f.grid().cells(0, 1), QStringLiteral("1"));
     QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FFunction = '查询'")).toString(),
-             BillParas.BillName_cg);
+             BillParas.name(kindid::ProcureIn));
     // The search box lists suppliers only.
     QStringList listed;
     for (int i = 0; i < f.w->edcs->count(); ++i)
@@ -342,7 +342,7 @@ void TestProcureFinder::billsOpenInTheEditorOfTheirKind()
         QCOMPARE(opened.last().first, QStringLiteral("TfrmProcureBillTuihuo"));
         QCOMPARE(opened.last().second.value(QStringLiteral("l_InterID")).toString(), QStringLiteral("0"));
         QCOMPARE(sql::scalar(QStringLiteral("SELECT FModule FROM piOperation WHERE FFunction = '新增'")).toString(),
-                 BillParas.BillName_ct);
+                 BillParas.name(kindid::ProcureReturn));
     }
     RegisterWindow(QStringLiteral("TfrmProcureBill"), WindowFactory());
     RegisterWindow(QStringLiteral("TfrmProcureBillTuihuo"), WindowFactory());

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(sql::scalar("SELECT FBillStatus FROM cqstockbill WHERE FInterID = 72").toString(),
                  QStringLiteral("已审核"));
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '作废'",
-                             {{"m", BillParas.BillName_ct}})
+                             {{"m", BillParas.name(kindid::ProcureReturn)}})
                      .toInt(),
                  1);
     }
@@ -256,7 +256,8 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->windowTitle(), QStringLiteral("采购退货单"));
-        QCOMPARE(w->pResult->text(), QStringLiteral(" ") + BillParas.BillName_ct + QStringLiteral(" - 查看"));
+        QCOMPARE(w->pResult->text(),
+                 QStringLiteral(" ") + BillParas.name(kindid::ProcureReturn) + QStringLiteral(" - 查看"));
         const auto cell = [&](const QString& f, int row) { return w->advgrid->cells(w->advgrid->column(f), row); };
         QCOMPARE(cell(fld::FQTY, 1), QStringLiteral("5.00"));
         QCOMPARE(cell(fld::FAMOUNT, 1), QStringLiteral("62.50"));
@@ -274,7 +275,7 @@ private slots:
         w->sppreviewbill->click();
         QCOMPARE(function, 114);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction = '打印'",
-                             {{"m", BillParas.BillName_ct}})
+                             {{"m", BillParas.name(kindid::ProcureReturn)}})
                      .toInt(),
                  1);
 

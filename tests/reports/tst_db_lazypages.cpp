@@ -238,6 +238,8 @@ private slots:
     void nothingFoundSearchesTheLinesOnce_data();
     void nothingFoundSearchesTheLinesOnce();
     void billsChangedAfterTheSearch();
+    void aListAddsUpWhileOthersResave_data();
+    void aListAddsUpWhileOthersResave();
     void voidBillsAreListedButNotSummed_data();
     void voidBillsAreListedButNotSummed();
     void footerSummedApartIsTheLinesFooter_data();
@@ -564,16 +566,140 @@ void TestLazyPages::billsChangedAfterTheSearch()
 
     paged->readAll();
     QVERIFY(paged->changedSinceRun());
-    // The rows stay in the places counted at the search, the footer too;
-    // the deleted line's place is blank, the others read as they are.
+    // The rows stay in the places counted at the search; the deleted line's
+    // place is blank, the others read as they are, the line added is not
+    // slipped in, and the footer follows what is shown.
     QCOMPARE(paged->rowCount(), rows);
-    QCOMPARE(paged->cells(rows - 1), before.footer().cells);
+    QSet<QString> voidIds;
+    for (QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT FInterID FROM cqcgbill WHERE FBillStatus = '已作废'"));
+         q.next();)
+        voidIds << q.value(0).toString();
+    pagedreads::expectLinesAddUpToFooter(paged->table(), QStringLiteral("FInterID"), voidIds);
     const int gone = rows - 3; // the last line of the last bill
     QVERIFY(before.rows[gone].kind == Row::Kind::Data);
     QCOMPARE(paged->cells(gone), QStringList(before.fields.size(), QString()));
     for (int r = 0; r < 3; ++r)
         QCOMPARE(paged->cells(r), before.rows[r].cells);
     seed(240);
+}
+
+void TestLazyPages::aListAddsUpWhileOthersResave_data()
+{
+    QTest::addColumn<DefFn>("def");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("subtotals");
+    QTest::addColumn<bool>("shared"); // SQLite: the footer summed in shares
+    // Counted by the database with the footer in one statement (SQLite) or
+    // bill by bill (PostgreSQL), in shares, line by line in order, by a
+    // text key, with a footer worked out in code.
+    QTest::newRow("delivery lines") << DefFn(&salefinder::QueryDeliveryDetail) << "cqsalebill" << false << false;
+    QTest::newRow("delivery lines, shared footer")
+        << DefFn(&salefinder::QueryDeliveryDetail) << "cqsalebill" << false << true;
+    QTest::newRow("purchase lines, subtotals") << DefFn(&procurefinder::QueryProcureInDetail) << "cqcgbill" << true
+                                               << false;
+    QTest::newRow("delivery notes summed") << DefFn(&salefinder::QueryDeliverySummary) << "cqsalebill" << false
+                                           << false;
+    QTest::newRow("own list, computed footer") << DefFn(&computedLines) << "cqsalebill" << true << false;
+    QTest::newRow("bills told apart by a text key") << DefFn(&textKeyLines) << "cqcgbill" << true << false;
+}
+
+// Other clerks re-save, void and take lines off bills of the later pages
+// (and re-save one already read) while the list is read: every bill is read
+// as it is when its page is read, the bills changed since the search are
+// marked, and the footer follows them, so the rows read add up to it.
+void TestLazyPages::aListAddsUpWhileOthersResave()
+{
+    QFETCH(DefFn, def);
+    QFETCH(QString, table);
+    QFETCH(bool, subtotals);
+    QFETCH(bool, shared);
+    const auto reseed = qScopeGuard([] { seed(240); });
+    const qint64 sharedFrom = report::detail::SharedFooterLines();
+    const auto unshare = qScopeGuard([sharedFrom] {
+        report::detail::SetSharedFooterLines(sharedFrom);
+        sql::SetReadShares(0);
+    });
+    if (shared) {
+        report::detail::SetSharedFooterLines(1);
+        sql::SetReadShares(3);
+    }
+    const report::Filters f = june(subtotals);
+    const report::Table before = report::Run(def(), f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def(), f, patterns(), 6);
+    QVERIFY(paged.has_value() && paged->partial());
+    const int rows = paged->rowCount();
+    const QString idField = def().idField;
+    const int idAt = before.fieldIndex(idField);
+    const int firstUnread = paged->rowsRead();
+    // Bills wholly on later pages that are not void, in list order, and
+    // one on the first.
+    QSet<QString> voidAtFirst;
+    for (QSqlQuery q = sql::exec(
+             QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE FBillStatus = '已作废'").arg(idField, table));
+         q.next();)
+        voidAtFirst << q.value(0).toString().trimmed();
+    QStringList later;
+    QString id;
+    for (int r = 0; r < rows - 1; ++r) {
+        if (before.rows[r].kind == Row::Kind::Data && !before.rows[r].cells[idAt].isEmpty())
+            id = before.rows[r].cells[idAt];
+        if (r >= firstUnread && before.rows[r].kind == Row::Kind::Data && !later.contains(id)
+            && !voidAtFirst.contains(id))
+            later << id;
+    }
+    QVERIFY(later.size() >= 8);
+    later.removeFirst(); // it may share its page with the first
+    const QString readFirst = before.rows[0].cells[idAt];
+    const auto keyOf = [&](const QString& bill) {
+        bool whole = false;
+        const qlonglong k = bill.toLongLong(&whole);
+        return whole ? QVariant(k) : QVariant(bill);
+    };
+    const auto change = [&](const QString& set, const QString& bill, const QString& extra = {}) {
+        Transaction t;
+        sql::exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k%4").arg(table, set, idField, extra),
+                  {{QStringLiteral("k"), keyOf(bill)}});
+        t.commit();
+    };
+    const QString resaved = later[1];
+    const QString voided = later[later.size() - 3]; // past the half read before it changes
+    const QString shortened = later.last();
+    change(QStringLiteral("fqty = fqty + 1, famount = famount + 10"), resaved);
+    change(QStringLiteral("famount = famount + 7"), readFirst);
+    // Half the list read, then the rest changes again.
+    for (int r = 0; r < rows / 2; ++r)
+        paged->cells(r);
+    change(QStringLiteral("FBillStatus = '已作废'"), voided);
+    sql::exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :k AND FEntryID = 1").arg(table, idField),
+              {{QStringLiteral("k"), keyOf(shortened)}});
+    const report::Table read = paged->table();
+    QVERIFY(paged->changedSinceRun());
+    QVERIFY(read.footer().cells != before.footer().cells);
+    // Void bills count nowhere where the list leaves them out.
+    QSet<QString> voidIds;
+    if (!def().voidField.isEmpty()) {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE FBillStatus = '已作废'").arg(idField, table));
+        while (q.next())
+            voidIds << q.value(0).toString().trimmed();
+    }
+    pagedreads::expectLinesAddUpToFooter(read, idField, voidIds);
+    if (QTest::currentTestFailed())
+        return;
+    // The bill re-saved before its page is read shows its new figures,
+    // marked; one read before its change stays as read, unmarked.
+    const int qtyAt = before.fieldIndex(QStringLiteral("fqty"));
+    for (int r = 0; r < rows - 1; ++r) {
+        if (before.rows[r].kind != Row::Kind::Data)
+            continue;
+        const QString bill = before.rows[r].cells[idAt];
+        if (bill == resaved) {
+            QVERIFY2(!read.rows[r].marked.isEmpty(), qPrintable(bill));
+            QVERIFY(read.rows[r].cells[qtyAt] != before.rows[r].cells[qtyAt]);
+        } else if (bill == readFirst) {
+            QVERIFY(read.rows[r].marked.isEmpty());
+            QCOMPARE(read.rows[r].cells, before.rows[r].cells);
+        }
+    }
 }
 
 void TestLazyPages::voidBillsAreListedButNotSummed_data()

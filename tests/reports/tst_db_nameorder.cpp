@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using sql::NameKind;
+
 namespace {
 
 const QStringList kInPinyinOrder{QStringLiteral("阿里五金"), QStringLiteral("北方电线"), QStringLiteral("陈记线材"),
@@ -148,6 +150,43 @@ private slots:
         QCOMPARE(byProgram, asRead);
     }
 
+    // Product names and models read 单 at their start as dan on both
+    // engines (单塑铜线 beside 丹阳线), where a partner's reads shan; the
+    // program's comparison of goods agrees.
+    void goodsSortAsGoodsRead()
+    {
+        const QStringList asRead = testkit::GoodsAsRead();
+        QStringList stored = asRead;
+        std::sort(stored.begin(), stored.end());
+        QVERIFY(stored != asRead);
+        Transaction t;
+        int id = 7000;
+        for (const QString& name : std::as_const(stored))
+            sql::exec(QStringLiteral("INSERT INTO cqproduct (FModelID, FClassID, FName, FXinghao, FGuige, FHide) "
+                                     "VALUES (:i, 1, :n, :n, '', 0)"),
+                      {{QStringLiteral("i"), ++id}, {QStringLiteral("n"), name}});
+        t.commit();
+        const auto cleanUp = qScopeGuard(
+            [] { sql::exec(QStringLiteral("DELETE FROM cqproduct WHERE FModelID > 7000 AND FModelID < 7100")); });
+        for (const char* c : {"fname", "fxinghao"}) {
+            QSqlQuery q = sql::exec(QStringLiteral("SELECT %1 FROM cqproduct WHERE FModelID > 7000 AND FModelID < 7100 "
+                                                   "ORDER BY %2")
+                                        .arg(QLatin1String(c), sql::byGoodsName(QLatin1String(c))));
+            QCOMPARE(column(q), asRead);
+        }
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT fname FROM cqproduct WHERE FModelID > 7000 AND FModelID < 7100 "
+                                               "ORDER BY %1")
+                                    .arg(sql::byName(QStringLiteral("fname"))));
+        QVERIFY(column(q) != asRead);
+        QStringList byProgram = stored;
+        std::sort(byProgram.begin(), byProgram.end(), [](const QString& a, const QString& b) {
+            return sql::CompareNames(a.toUtf8(), b.toUtf8(), sql::NameKind::Goods) < 0;
+        });
+        QCOMPARE(byProgram, asRead);
+        QCOMPARE(sql::withoutSortForm(sql::byGoodsName(QStringLiteral("p.fname"))).section(QLatin1Char(' '), 0, 0),
+                 QStringLiteral("p.fname"));
+    }
+
     // The order term keeps its column for the readers of an order: the
     // sort form around it is taken off again, other terms stay.
     void orderTermsGiveTheirColumnBack_data()
@@ -218,6 +257,31 @@ private slots:
             QVERIFY2(sql::CompareNames(bySql[i - 1].toUtf8(), bySql[i].toUtf8()) < 0, qPrintable(bySql[i]));
         // The tie goes by code: e (0065) before é (00E9).
         QVERIFY(bySql.indexOf(decomposed) < bySql.indexOf(precomposed));
+    }
+
+    // The readings kept beside names order them byte by byte exactly as
+    // the program's comparison does, ties and readings of several kinds
+    // included, for people's names and for goods.
+    void readingsOrderAsTheComparison()
+    {
+        const QStringList names = testkit::NamesAsRead() + testkit::GoodsAsRead() + kInPinyinOrder
+                                  + QStringList{QStringLiteral("Caf\u00e9"), QStringLiteral("Cafe\u0301"),
+                                                QStringLiteral("cafe"),      QStringLiteral("Abc"),
+                                                QStringLiteral("abc"),       QStringLiteral("123"),
+                                                QStringLiteral(""),          QStringLiteral("北京"),
+                                                QStringLiteral("北京 "),     QStringLiteral("善记五金"),
+                                                QStringLiteral("单记五金")};
+        for (const NameKind kind : {NameKind::Person, NameKind::Goods}) {
+            QStringList byReading = names, byComparison = names;
+            std::sort(byReading.begin(), byReading.end(), [kind](const QString& a, const QString& b) {
+                return sql::NameReading(a, kind) < sql::NameReading(b, kind);
+            });
+            std::sort(byComparison.begin(), byComparison.end(), [kind](const QString& a, const QString& b) {
+                return sql::CompareNames(a.toUtf8(), b.toUtf8(), kind) < 0;
+            });
+            QCOMPARE(byReading, byComparison);
+        }
+        QVERIFY(sql::NameReading(QString(), NameKind::Person).isNull());
     }
 
 private:

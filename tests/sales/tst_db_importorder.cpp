@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(e.cell(fld::FQTY, 1), QStringLiteral("70.00"));
         QCOMPARE(e.cell(fld::FPRICE, 1), QStringLiteral("2.50"));
         QCOMPARE(e.cell(fld::FAMOUNT, 1), QStringLiteral("175.00"));
-        QCOMPARE(e.cell(QStringLiteral("FWeight"), 1), QStringLiteral("12.50")); // the whole weight
+        QCOMPARE(e.cell(QStringLiteral("FWeight"), 1), QStringLiteral("8.75")); // what 70 of the 100 weigh
         QCOMPARE(e.cell(QStringLiteral("FQuoteInterID"), 1), QStringLiteral("5"));
         QCOMPARE(e.cell(QStringLiteral("FQuoteEntryID"), 1), QStringLiteral("1"));
         QCOMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));

@@ -177,7 +177,10 @@ void storedOrder(qint64 id, const QString& cs, const QString& phone, const QStri
 }
 
 struct Editor : billkit::Editor<TfrmOrderBill> {
-    explicit Editor(qint64 id = 0) : billkit::Editor<TfrmOrderBill>(id) { QVERIFY(!BillParas.BillName_sd.isEmpty()); }
+    explicit Editor(qint64 id = 0) : billkit::Editor<TfrmOrderBill>(id)
+    {
+        QVERIFY(!BillParas.name(kindid::SalesOrder).isEmpty());
+    }
     // Types a customer name and leaves the box as the clerk does.
     void leaveCustomer(const QString& name)
     {
@@ -205,7 +208,7 @@ private slots:
         QCOMPARE(k.table, QStringLiteral("cqorderbill"));
         QCOMPARE(k.lineLayout, QStringLiteral("cqorderbill"));
         QCOMPARE(k.permission(action::Edit), 110111);
-        QCOMPARE(k.displayNameText(), BillParas.BillName_sd);
+        QCOMPARE(k.displayNameText(), BillParas.name(kindid::SalesOrder));
         QCOMPARE(BillStore::headerColumns(k).size(), 14);
         for (const QString& c : BillStore::headerColumns(k))
             QVERIFY2(schema::isKnownColumn(k.table, c), qPrintable(c));
@@ -481,7 +484,8 @@ private slots:
         SysParas.DefRowCount = QStringLiteral("5");
         SysParas.DefaultCS = QStringLiteral("甲公司");
         Editor e;
-        QCOMPARE(e.w->pResult->text(), QStringLiteral(" ") + BillParas.BillName_sd + QStringLiteral(" - 新增"));
+        QCOMPARE(e.w->pResult->text(),
+                 QStringLiteral(" ") + BillParas.name(kindid::SalesOrder) + QStringLiteral(" - 新增"));
         QCOMPARE(e.w->header(QStringLiteral("fbillno")), QStringLiteral("XS-00300"));
         QCOMPARE(e.w->header(QStringLiteral("fcs")), QStringLiteral("甲公司"));
         QCOMPARE(e.w->header(QStringLiteral("fzhidan")), SysParas.UserName);
@@ -532,7 +536,8 @@ private slots:
         QCOMPARE(figures(e.w->l_InterID, 1), qMakePair(0.0, 20.0));
 
         Editor again(e.w->l_InterID);
-        QCOMPARE(again.w->pResult->text(), QStringLiteral(" ") + BillParas.BillName_sd + QStringLiteral(" - 查看"));
+        QCOMPARE(again.w->pResult->text(),
+                 QStringLiteral(" ") + BillParas.name(kindid::SalesOrder) + QStringLiteral(" - 查看"));
         QCOMPARE(again.w->header(QStringLiteral("fcontractno")), QStringLiteral("HT-9"));
         QCOMPARE(again.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
         QCOMPARE(again.cell(fld::FAMOUNT, 1), QStringLiteral("60.00"));
@@ -862,7 +867,7 @@ private slots:
         // Nothing was printed, yet the request is logged once.
         QSqlQuery q = sql::exec("SELECT FModule, FMemo FROM piOperation WHERE FFunction = '打印'");
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), BillParas.BillName_sd);
+        QCOMPARE(q.value(0).toString(), BillParas.name(kindid::SalesOrder));
         QCOMPARE(q.value(1).toString(), d.billNo);
         QVERIFY(!q.next());
         // The order keeps no printed-by pair; its state is unchanged.

@@ -161,7 +161,7 @@ void failOn(const QString& table, const QString& column, const QString& value)
 struct Editor : billkit::Editor<TfrmSaleBillTuihuo> {
     explicit Editor(qint64 id = 0) : billkit::Editor<TfrmSaleBillTuihuo>(id, billkit::OpeningErrors::Allowed)
     {
-        QVERIFY(!BillParas.BillName_st.isEmpty());
+        QVERIFY(!BillParas.name(kindid::SalesReturn).isEmpty());
     }
     QComboBox* stock() const { return w->ptitle->combo(QStringLiteral("edstock")); }
 };
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(k.lineLayout, QStringLiteral("cqsalebill"));
         QCOMPARE(k.windowKey, QStringLiteral("TfrmSaleBillTuihuo"));
         QCOMPARE(k.permission(action::Edit), 110311);
-        QCOMPARE(k.displayNameText(), BillParas.BillName_st);
+        QCOMPARE(k.displayNameText(), BillParas.name(kindid::SalesReturn));
         QCOMPARE(k.stockMemoryKey, QStringLiteral("105"));
         QCOMPARE(BillStore::headerColumns(k).size(), 16);
         for (const QString& c : BillStore::headerColumns(k))
@@ -487,7 +487,8 @@ private slots:
         settings::Write(settings::StockSelected(105), QStringLiteral("退货仓"));
         {
             Editor e;
-            QCOMPARE(e.w->pResult->text(), QStringLiteral(" ") + BillParas.BillName_st + QStringLiteral(" - 新增"));
+            QCOMPARE(e.w->pResult->text(),
+                     QStringLiteral(" ") + BillParas.name(kindid::SalesReturn) + QStringLiteral(" - 新增"));
             QCOMPARE(e.w->header(QStringLiteral("fbillno")), QStringLiteral("XT-00300"));
             QCOMPARE(e.w->header(QStringLiteral("fcs")), QStringLiteral("甲公司"));
             QCOMPARE(e.w->advgrid->rowCount(), 5);
@@ -528,7 +529,8 @@ private slots:
         QCOMPARE(e.w->pamount->text(), QStringLiteral("60.00"));
 
         Editor again(e.w->l_InterID);
-        QCOMPARE(again.w->pResult->text(), QStringLiteral(" ") + BillParas.BillName_st + QStringLiteral(" - 查看"));
+        QCOMPARE(again.w->pResult->text(),
+                 QStringLiteral(" ") + BillParas.name(kindid::SalesReturn) + QStringLiteral(" - 查看"));
         QCOMPARE(again.cell(fld::FQTY, 1), QStringLiteral("5.00"));
         QCOMPARE(again.cell(fld::FPRICE, 1), QStringLiteral("12.00"));
         QCOMPARE(again.cell(fld::FAMOUNT, 1), QStringLiteral("60.00"));
@@ -593,9 +595,10 @@ private slots:
         MsgBoxRecorder boxes;
         QTest::mouseClick(e.w->spsavebill, Qt::LeftButton);
         QVERIFY2(e.w->l_InterID > 0, qPrintable(boxes.texts().join('\n')));
-        QCOMPARE(std::abs(sql::scalar("SELECT fprice FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}})
-                              .toDouble()),
-                 12.0);
+        QCOMPARE(
+            std::abs(
+                sql::scalar("SELECT fprice FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble()),
+            12.0);
         QCOMPARE(sql::scalar("SELECT famount FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toDouble(),
                  -60.0);
         QCOMPARE(sql::scalar("SELECT fname FROM cqsalebill WHERE FInterID = :i", {{"i", e.w->l_InterID}}).toString(),
@@ -687,7 +690,7 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cqstockbill WHERE FBillStatus = '已作废'"), 1);
         QCOMPARE(onHand(QStringLiteral("退货仓")), 0.0);
         QCOMPARE(count("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FFunction IN ('审核', '反审', '作废')",
-                       {{"m", BillParas.BillName_st}}),
+                       {{"m", BillParas.name(kindid::SalesReturn)}}),
                  3);
     }
 
@@ -707,7 +710,8 @@ private slots:
         }
         Editor e(80);
         QCOMPARE(e.openingBoxes.size(), size_t(1));
-        QVERIFY(e.openingBoxes.front().text.startsWith(QStringLiteral("此单据不是") + BillParas.BillName_st));
+        QVERIFY(
+            e.openingBoxes.front().text.startsWith(QStringLiteral("此单据不是") + BillParas.name(kindid::SalesReturn)));
         QCOMPARE(e.w->l_InterID, qint64(0));
         QVERIFY(e.w->pResult->text().endsWith(QStringLiteral(" - 新增")));
     }

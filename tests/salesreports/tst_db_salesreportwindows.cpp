@@ -427,7 +427,7 @@ void TestSalesReportWindows::statementPrintsLastSearch()
 void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
 {
     LoadBillTypes(); // the kinds' names, as the login loads them
-    QVERIFY(!BillParas.BillName_ss.trimmed().isEmpty());
+    QVERIFY(!BillParas.name(kindid::DeliveryNote).trimmed().isEmpty());
     MsgBoxRecorder rec;
     TfrmRptSale11 w;
     w.setDates(kFrom, kTo);
@@ -447,21 +447,21 @@ void TestSalesReportWindows::statementRowOpensItsBillWithALogRow()
     w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1);
     w.advgridDblClick();
     QCOMPARE(m_opened, (QList<QPair<QString, qint64>>{{QStringLiteral("TfrmSaleBill"), 1}}));
-    QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
+    QCOMPARE(editRows(BillParas.name(kindid::DeliveryNote), QStringLiteral("SS-1")), 1);
 
     // The return editor is not there: nothing opens and nothing is logged.
     w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 2);
     w.advgridDblClick();
     QCOMPARE(rec.lastText(), QStringLiteral("尚未提供"));
     QCOMPARE(m_opened.size(), 1);
-    QCOMPARE(editRows(BillParas.BillName_st, QStringLiteral("SS-2")), 0);
+    QCOMPARE(editRows(BillParas.name(kindid::SalesReturn), QStringLiteral("SS-2")), 0);
 
     // Without the note's view permission: refused, no log row.
     testusers::loginUser({110310});
     w.advgrid->setCurrentCell(GetColIndex(*w.advgrid, QStringLiteral("fcs")), 1);
     w.advgridDblClick();
     QCOMPARE(rec.lastText(), kRefused);
-    QCOMPARE(editRows(BillParas.BillName_ss, QStringLiteral("SS-1")), 1);
+    QCOMPARE(editRows(BillParas.name(kindid::DeliveryNote), QStringLiteral("SS-1")), 1);
 }
 
 // Bill numbers of any style show whole in the statement's 系统单号 column
@@ -504,8 +504,8 @@ void TestSalesReportWindows::statementShowsNumbersAndCaptionsWhole()
     }
 }
 
-// Over a year, every customer: the list shows the customers as a Chinese
-// reader looks for them (阿, 北, 陈, 张, then Latin names), not in character
+// Over a year, every customer: the customer box and the list show the
+// customers as a Chinese reader looks for them (阿, 北, 陈, 张, then Latin names), not in character
 // code order (北 5317, 张 5F20, 阿 963F, 陈 9648), and prints them so.
 void TestSalesReportWindows::statementListsCustomersInPinyinOrder()
 {
@@ -533,6 +533,14 @@ void TestSalesReportWindows::statementListsCustomersInPinyinOrder()
     w.resize(1200, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Its customer box: every customer of the lines once, in the same order,
+    // the Latin ones after.
+    QStringList listed;
+    for (int i = 0; i < w.edcs->count(); ++i)
+        listed << w.edcs->itemText(i);
+    QCOMPARE(listed.mid(0, byName.size()), byName);
+    QVERIFY(listed.contains(QStringLiteral("A")));
+    QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
     w.setDates(QDate(2024, 1, 1), QDate(2024, 12, 31));
     w.edcs->setEditText(QString());
     w.sbsearchClick();

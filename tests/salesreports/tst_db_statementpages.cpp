@@ -338,10 +338,19 @@ void TestStatementPages::rowsChangedAfterTheSearch()
     }
     paged->readAll();
     QVERIFY(paged->changedSinceRun());
-    // The rows counted at the search keep their places and the footer; the
-    // lines gone are blank, the new bill is not slipped in.
+    // The rows counted at the search keep their places; the lines gone are
+    // blank, the new bill is not slipped in, and the footer follows what is
+    // shown.
     QCOMPARE(paged->rowCount(), rows);
-    QCOMPARE(paged->cells(rows - 1), before.footer().cells);
+    QSet<QString> voidIds;
+    if (!def.voidField.isEmpty()) {
+        for (QSqlQuery q =
+                 sql::exec(QStringLiteral("SELECT DISTINCT FInterID FROM cqsalebill WHERE FBillStatus = '已作废'"));
+             q.next();)
+            voidIds << q.value(0).toString();
+    }
+    pagedreads::expectLinesAddUpToFooter(paged->table(), QStringLiteral("FInterID"), voidIds);
+    QVERIFY(paged->cells(rows - 1) != before.footer().cells);
     QCOMPARE(paged->cells(rows - 2), QStringList(before.fields.size(), QString()));
     for (int r = 0; r < rows - 1; ++r) {
         if (before.rows[r].cells[idAt] != gone) {

@@ -45,14 +45,14 @@ piperfinance: FItemID fdate fbillno fzbbillno faccount fzhidan fjingshou fmemo f
   FSaveTime
 picuslink: FItemID FParentID FName fbianma fgroup FTYPE faddress fpostcode fphone ffax fcity fprovince fcountry
   flinker flinkerphone ffaren fyingyezhizhao fkaihuhang fzhanghao fshuihao femail fhttp femployees fregamount
-  fannualsale fhangye fiso ffirstdate fmemo fadddate FZHEKOU FYEWUYUAN FPRICESTYLE FCSPYM fhide findex
+  fannualsale fhangye fiso ffirstdate fmemo fadddate FZHEKOU FYEWUYUAN FPRICESTYLE FCSPYM fhide findex fnamereading
 piperlink: FItemID FParentID FName fgroup fchenghu fsex fnickname fprovince fcity faddress fpostcode ffamilyphone
   fxiaolingtong fmobile fblog fperhttp fcompany fdepartment fduty fofficephone fofficefax fhttp fcompanyaddress
   fpeiou fbirthday fchengyuan fmemory ffirstdate faihao ftechang femail fqq fmsn fmemo fadddate FPhoto fhide findex
 cqproductclass: FClassID FParentID FName FHide FIndex
 cqproduct: FModelID FClassID FBianma FName FXinghao FGuige FUnit FUnit2 FFactoryPrice FWeight ftiaoma
   FSalePrice{1-5} FProcurePrice FCBPrice FMinStock FMaxStock FJIANQTY FMemo{1-20} FTCL FLinkProperty{1-5}
-  FStockPrice FAveragePrice FPhoto FHide FIndex FXINGHAOPYM
+  FStockPrice FAveragePrice FPhoto FHide FIndex FXINGHAOPYM fmodelreading
 cqunit: FItemID FName FDefault
 cqstock: FItemID FName FType
 cqstockplace: FItemID FName FStock
@@ -87,7 +87,8 @@ _tmpCPABC: fxinghao fguige fqty1 famount1 fqty2 famount2 fqty3 famount3
 rptsale10: fxinghao fguige funit fsaleqty fsaleamount fstockqty fstockamount flirun
 cqsalequote: FInterID FDate
 cqstockbillWJ: FInterID FDate
-cqstockonhand: fxinghao fguige fname funit fbatchno fstock fstockplace fcolor fpack fqty FCQTY{1-10} FJIANQTY famount flines
+cqstockonhand: kxinghao kguige kname kunit kbatchno kstock kstockplace kcolor kpack fxinghao fguige fname funit
+  fbatchno fstock fstockplace fcolor fpack fqty FCQTY{1-10} FJIANQTY famount flines
 merlo_mends: fname
 )";
 

@@ -2,6 +2,7 @@
 // layouts, delivery-note header captions and audit permissions. They add
 // what is missing and never change or remove a row.
 
+#include "BillParas.h"
 #include "DatabaseUpgrade.h"
 #include "PermissionCatalog.h"
 #include "SeedLayouts.h"
@@ -10,27 +11,46 @@
 
 #include <QtTest>
 
-#include <iterator>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
 // Every layout the button seeds, with the rows it adds to an empty table.
 struct Procedure {
-    const char* layout;
+    QString layout;
     int columns;
 };
 
-// In the order the settings window runs them.
-const Procedure kProcedures[] = {
-    {"销售查单-送货单", 84},      {"销售查单-送货单2", 39},     {"销售查单-退货单", 22},
-    {"销售查单-退货单2", 11},     {"销售查单-订单", 37},        {"销售查单-订单2", 14},
-    {"仓存查单-产品出仓单", 25},  {"仓存查单-产品出仓单2", 13}, {"仓存查单-产品进仓单", 25},
-    {"仓存查单-产品进仓单2", 13}, {"仓存查单-材料出库单", 25},  {"仓存查单-材料出库单2", 13},
-    {"仓存查单-材料进库单", 25},  {"仓存查单-材料进库单2", 13}, {"采购查单-采购入库单", 21},
-    {"采购查单-采购入库单2", 13}, {"采购查单-采购退货单", 21},  {"采购查单-采购退货单2", 13},
-    {"销售对账单", 72},           {"cqsaleshoukuan", 15},       {"cqcgfukuan", 14},
-    {"piperfinance", 11},
-};
+// In the order the settings window runs them: the lists of their own, then
+// the two of each stock kind's finder, the stock lines under its name.
+QList<Procedure> procedures()
+{
+    QList<Procedure> p;
+    for (const auto& [layout, columns] :
+         std::initializer_list<std::pair<const char*, int>>{{"销售查单-送货单", 84},
+                                                            {"销售查单-送货单2", 39},
+                                                            {"销售查单-退货单", 22},
+                                                            {"销售查单-退货单2", 11},
+                                                            {"销售查单-订单", 37},
+                                                            {"销售查单-订单2", 14},
+                                                            {"采购查单-采购入库单", 21},
+                                                            {"采购查单-采购入库单2", 13},
+                                                            {"采购查单-采购退货单", 21},
+                                                            {"采购查单-采购退货单2", 13},
+                                                            {"销售对账单", 72},
+                                                            {"cqsaleshoukuan", 15},
+                                                            {"cqcgfukuan", 14},
+                                                            {"piperfinance", 11}})
+        p.append({QString::fromUtf8(layout), columns});
+    for (const BillKindDef& k : billKinds()) {
+        if (k.table == kStockTable) {
+            p.append({QStringLiteral("仓存查单-") + k.name, 25});
+            p.append({QStringLiteral("仓存查单-") + k.name + QLatin1Char('2'), 13});
+        }
+    }
+    return p;
+}
 
 int rowsOf(const QString& layout)
 {
@@ -63,20 +83,21 @@ void TestSeeds::layoutsFillAnEmptyTable()
     TestDb db(TestDb::Kind::Bare);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 0);
     // The table names every seeded layout, in the order the button runs them.
-    QCOMPARE(seedLayouts().size(), qsizetype(std::size(kProcedures)));
+    const QList<Procedure> expected = procedures();
+    QCOMPARE(seedLayouts().size(), expected.size());
     for (qsizetype i = 0; i < seedLayouts().size(); ++i)
-        QCOMPARE(seedLayouts()[i].name, u(kProcedures[i].layout));
+        QCOMPARE(seedLayouts()[i].name, expected[i].layout);
     int total = 0;
-    for (const Procedure& p : kProcedures) {
-        QCOMPARE(SeedGridLayout(u(p.layout), db.db()), p.columns);
-        QCOMPARE(rowsOf(u(p.layout)), p.columns);
+    for (const Procedure& p : procedures()) {
+        QCOMPARE(SeedGridLayout(p.layout, db.db()), p.columns);
+        QCOMPARE(rowsOf(p.layout), p.columns);
         total += p.columns;
     }
     QCOMPARE(rowsOf(u("销售查单-送货单")), 84);
     QCOMPARE(rowsOf(u("销售对账单")), 72);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), total);
-    for (const Procedure& p : kProcedures)
-        QCOMPARE(SeedGridLayout(u(p.layout), db.db()), 0);
+    for (const Procedure& p : procedures())
+        QCOMPARE(SeedGridLayout(p.layout, db.db()), 0);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), total);
 }
 
@@ -123,8 +144,8 @@ void TestSeeds::newDatabaseNeedsNoSeed()
     const int rows = sql::scalar("select count(*) from picxGridsetting").toInt();
     const int permissions = sql::scalar("select count(*) from cq_ModulePermission").toInt();
     QCOMPARE(SeedSaleBillHeaderTexts(), 0);
-    for (const Procedure& p : kProcedures)
-        QCOMPARE(SeedGridLayout(u(p.layout), db.db()), 0);
+    for (const Procedure& p : procedures())
+        QCOMPARE(SeedGridLayout(p.layout, db.db()), 0);
     QCOMPARE(SeedAuditPermissions(), 0);
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), rows);
     QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), permissions);
@@ -216,7 +237,11 @@ void TestSeeds::auditPermissions()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("insert into cq_ModulePermission (FPerssionID, FModuleID, FName, FIndex) values (110230, 9, 'mine', 99)");
     sql::exec("insert into cq_UserPermission (FUserID, FPermissionID) values (5, 110130)");
-    QCOMPARE(SeedAuditPermissions(), 12);
+    // Every audit item of the catalogue but the one the table holds.
+    int audits = 0;
+    for (const PermissionDef& p : permissionCatalogue())
+        audits += p.id % 100 == right::Audit ? 1 : 0;
+    QCOMPARE(SeedAuditPermissions(), audits - 1);
     QSqlQuery q = sql::exec("select FModuleID, FName, FIndex from cq_ModulePermission where FPerssionID = 110230");
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 9);
@@ -236,7 +261,7 @@ void TestSeeds::theButtonsWholeRun()
     TestDb db(TestDb::Kind::Bare);
     UpgradeDatabaseAndSeeds();
     int layouts = 0;
-    for (const Procedure& p : kProcedures)
+    for (const Procedure& p : procedures())
         layouts += p.columns;
     // The upgrade's rows of 销售查单-订单 (FTDQty1..4 at 38-41) follow the
     // seeded 37 of that layout; the upgrade writes the order's 36 line columns,
@@ -248,7 +273,8 @@ void TestSeeds::theButtonsWholeRun()
     // The upgrade brings the whole catalogue, the audit items among them.
     QCOMPARE(sql::scalar("select count(*) from cq_ModulePermission").toInt(), int(permissionCatalogue().size()));
     UpgradeDatabaseAndSeeds();
-    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(), 37 + 36 + 22 + 36 + 54 + 34 + 34 + 24 + layouts);
+    QCOMPARE(sql::scalar("select count(*) from picxGridsetting").toInt(),
+             37 + 36 + 22 + 36 + 54 + 34 + 34 + 24 + layouts);
 }
 
 QTEST_GUILESS_MAIN(TestSeeds)

@@ -43,13 +43,13 @@ Items read(const QString& statement)
     return out;
 }
 
-// The lines grouped as the stock views always summed them: NULL and the
-// empty text one blank, void lines left out.
+// The lines grouped as items: letter case and outer blanks aside, NULL and
+// the empty text one blank, void lines left out.
 Items fromLines()
 {
     QStringList keys, sums;
-    for (const QString& k : stockbalance::KeyColumns())
-        keys << QStringLiteral("COALESCE(%1, '')").arg(k);
+    for (const QString& t : stockbalance::TextColumns())
+        keys << QStringLiteral("UPPER(TRIM(COALESCE(%1, '')))").arg(t);
     for (const QString& s : stockbalance::SumColumns())
         sums << QStringLiteral("SUM(%1)").arg(s);
     return read(
@@ -66,12 +66,20 @@ Items fromBalance()
                          stockbalance::Table()));
 }
 
-// Every difference between the balance and the grouped lines, one a line.
+// Every difference between the balance and the grouped lines, one a line;
+// and every text a row shows that is not its item's (it must be the key
+// with its letter case, no outer blanks).
 QString differences()
 {
     const Items want = fromLines();
     const Items have = fromBalance();
     QStringList out;
+    for (const QString& t : stockbalance::TextColumns()) {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE UPPER(%2) <> %1 OR TRIM(%2) <> %2")
+                                    .arg(stockbalance::KeyOf(t), t, stockbalance::Table()));
+        while (q.next())
+            out << QStringLiteral("%1 shows '%2' for '%3'").arg(t, q.value(1).toString(), q.value(0).toString());
+    }
     for (auto it = want.cbegin(); it != want.cend(); ++it) {
         if (!have.contains(it.key())) {
             out << QStringLiteral("missing %1").arg(it.key());
@@ -142,10 +150,13 @@ public:
     }
 
 private:
-    inline static const QVariantList kModels{"BV", "bv", "BVR", "", QVariant(QMetaType(QMetaType::QString))};
-    inline static const QVariantList kSpecs{"2.5", "1.5", "", QVariant(QMetaType(QMetaType::QString))};
-    inline static const QVariantList kStores{"成品仓库", "成品仓库2", "", QVariant(QMetaType(QMetaType::QString))};
-    inline static const QVariantList kSmall{"红", "", QVariant(QMetaType(QMetaType::QString))};
+    // Texts of one item in other letter case or with outer blanks among them.
+    inline static const QVariantList kModels{"BV",   "bv", "BVR", " Bv ",
+                                             "bvr ", "",   " ",   QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kSpecs{"2.5", "1.5", "2.5 ", "", QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kStores{"成品仓库", "成品仓库2", " 成品仓库", "",
+                                             QVariant(QMetaType(QMetaType::QString))};
+    inline static const QVariantList kSmall{"红", " 红", "", "  ", QVariant(QMetaType(QMetaType::QString))};
     inline static const QVariantList kStates{"未审核", "已审核", "", QVariant(QMetaType(QMetaType::QString)), "已作废"};
 
     QVariant pick(const QVariantList& from) { return from[int(m_rnd.bounded(int(from.size())))]; }
@@ -298,10 +309,12 @@ private:
     int m_entry = 0;
 };
 
+// The stock of a model's item (its letter case and outer blanks aside).
 double qtyOf(const QString& model)
 {
-    return sql::scalar(QStringLiteral("SELECT fqty FROM %1 WHERE fxinghao = :m").arg(stockbalance::Table()),
-                       {{"m", model}})
+    return sql::scalar(
+               QStringLiteral("SELECT fqty FROM %1 WHERE kxinghao = UPPER(TRIM(:m))").arg(stockbalance::Table()),
+               {{"m", model}})
         .toDouble();
 }
 
@@ -446,6 +459,11 @@ private slots:
         QTest::newRow("every line of a bill moved to one new item")
             << "UPDATE cqstockbill SET fxinghao = 'ZR', fguige = '4' WHERE FInterID = 2" << 3 << true;
         QTest::newRow("other columns only") << "UPDATE cqstockbill SET fmemo = 'x', fprice = 2" << 3 << false;
+        QTest::newRow("lines of an item in other letter case and blanks")
+            << insert + "(3, 1, 'bv ', ' 2.5', 1, NULL, NULL, '已审核'), (3, 2, ' rv', ' ', 2, NULL, NULL, NULL)" << 3
+            << true;
+        QTest::newRow("a model retyped in other letter case and blanks: no item changes")
+            << "UPDATE cqstockbill SET fxinghao = ' bv ' WHERE fxinghao = 'BV'" << 3 << false;
         QTest::newRow("lines renumbered into another bill")
             << "UPDATE cqstockbill SET FInterID = 9, FEntryID = FEntryID + 10 WHERE FInterID = 1" << 3 << false;
     }
@@ -602,7 +620,7 @@ private slots:
         addLine(5, "BV", -0.4);
         QVERIFY(qtyOf("BV") == 0.0);
         // A sum of 0 keeps its row while lines count; the row goes with its last line.
-        QCOMPARE(sql::scalar("SELECT flines FROM cqstockonhand WHERE fxinghao = 'BV'").toInt(), 3);
+        QCOMPARE(sql::scalar("SELECT flines FROM cqstockonhand WHERE kxinghao = 'BV'").toInt(), 3);
         sql::exec("UPDATE cqstockbill SET FBillStatus = :v WHERE FInterID IN (3, 4)", {{"v", kVoid}});
         QCOMPARE(qtyOf("BV"), -0.4);
         sql::exec("DELETE FROM cqstockbill WHERE FInterID = 5");
@@ -627,17 +645,19 @@ private slots:
         const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 1 : 0);
         QCOMPARE(UpgradeDatabase().stockBalance, made);
         QCOMPARE(differences(), QString());
-        QCOMPARE(qtyOf("BV"), 6.0);
+        // BV and bv are one item, shown by the first of its texts by code.
+        QCOMPARE(qtyOf("BV"), 9.0);
+        QCOMPARE(sql::scalar("SELECT fxinghao FROM cqstockonhand WHERE kxinghao = 'BV'").toString(), "BV");
         QCOMPARE(qtyOf(""), 2.0);
 
         // The triggers keep it from now on.
-        addLine(6, "BV", 1.5);
-        QCOMPARE(qtyOf("BV"), 7.5);
+        addLine(6, "bv ", 1.5);
+        QCOMPARE(qtyOf("BV"), 10.5);
         QCOMPARE(differences(), QString());
 
         // A second run finds everything and fills nothing: a figure changed
         // behind its back stays as it is.
-        sql::exec("UPDATE cqstockonhand SET fqty = 1000 WHERE fxinghao = 'bv'");
+        sql::exec("UPDATE cqstockonhand SET fqty = 1000 WHERE kxinghao = 'BV'");
         QCOMPARE(UpgradeDatabase().stockBalance, 0);
         QCOMPARE(qtyOf("bv"), 1000.0);
 
@@ -657,8 +677,36 @@ private slots:
         sql::exec(d == Dialect::PostgreSQL ? QStringLiteral("DROP TRIGGER %1 ON cqstockbill").arg(name)
                                            : QStringLiteral("DROP TRIGGER %1").arg(name));
         QCOMPARE(UpgradeDatabase().stockBalance, 1);
-        QCOMPARE(qtyOf("bv"), 3.0);
+        QCOMPARE(qtyOf("bv"), 10.5);
         QCOMPARE(differences(), QString());
+    }
+
+    // A balance an earlier copy made, keyed by the texts as stored (BV and
+    // bv two items): the upgrade makes it again keyed by items, with its
+    // triggers, and fills it; the lines stay as they are.
+    void upgradeRemakesABalanceKeyedByStoredTexts()
+    {
+        TestDb db(TestDb::Kind::Bare);
+        addLine(1, "BV", 10);
+        addLine(2, "bv ", 3);
+        QStringList columns, sums;
+        for (const QString& t : stockbalance::TextColumns())
+            columns << t + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+        for (const QString& s : stockbalance::SumColumns())
+            sums << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
+        sql::exec(QStringLiteral("CREATE TABLE cqstockonhand (%1, %2, flines INTEGER NOT NULL DEFAULT 0, "
+                                 "PRIMARY KEY (%3))")
+                      .arg(columns.join(", "), sums.join(", "), stockbalance::TextColumns().join(", ")));
+        sql::exec("INSERT INTO cqstockonhand (fxinghao, fguige, fqty, flines) VALUES ('BV', '2.5', 10, 1), "
+                  "('bv ', '2.5', 3, 1)");
+        QVERIFY(UpgradeDatabase().stockBalance > 0);
+        QCOMPARE(differences(), QString());
+        QCOMPARE(qtyOf("bv"), 13.0);
+        QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqstockbill WHERE fxinghao = 'bv '").toInt(), 1);
+        addLine(3, " BV", 1);
+        QCOMPARE(qtyOf("BV"), 14.0);
+        QCOMPARE(differences(), QString());
+        QCOMPARE(UpgradeDatabase().stockBalance, 0);
     }
 
     void newDatabaseHasItAll()

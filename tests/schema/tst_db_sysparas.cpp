@@ -240,17 +240,18 @@ void TestSysParas::noDefaultUnitLeavesItEmpty()
 void TestSysParas::billKindsOfANewDatabase()
 {
     TestDb db;
-    QCOMPARE(sql::scalar("select count(*) from cqStockBillType").toInt(), 13);
-    QCOMPARE(sql::scalar("select count(distinct FPrefix) from cqStockBillType").toInt(), 13);
-    QCOMPARE(sql::scalar("select count(distinct FCaptionName) from cqStockBillType").toInt(), 13);
+    const int kinds = int(billKinds().size());
+    QCOMPARE(sql::scalar("select count(*) from cqStockBillType").toInt(), kinds);
+    QCOMPARE(sql::scalar("select count(distinct FPrefix) from cqStockBillType").toInt(), kinds);
+    QCOMPARE(sql::scalar("select count(distinct FCaptionName) from cqStockBillType").toInt(), kinds);
     LoadBillTypes();
-    QCOMPARE(BillParas.BillName_ss, QStringLiteral("送货单"));
-    QCOMPARE(BillParas.BillName_sd, QStringLiteral("销售订单"));
-    QCOMPARE(BillParas.BillName_po, QStringLiteral("产品出仓单"));
-    QCOMPARE(BillParas.BillPrefix_ss, QStringLiteral("XS-"));
+    QCOMPARE(BillParas.name(kindid::DeliveryNote), QStringLiteral("送货单"));
+    QCOMPARE(BillParas.name(kindid::SalesOrder), QStringLiteral("销售订单"));
+    QCOMPARE(BillParas.name(kindid::ProductStockOut), QStringLiteral("产品出仓单"));
+    QCOMPARE(BillParas.prefix(kindid::DeliveryNote), QStringLiteral("XS-"));
     for (const BillKindDef& k : billKinds()) {
-        QVERIFY(!(BillParas.*(k.nameField)).isEmpty());
-        QVERIFY(!(BillParas.*(k.prefixField)).isEmpty());
+        QVERIFY(!BillParas.name(k.typeId).isEmpty());
+        QVERIFY(!BillParas.prefix(k.typeId).isEmpty());
         QVERIFY(schema::isKnownColumn(k.table, k.idField));
     }
 }
@@ -262,11 +263,11 @@ void TestSysParas::billKindCaptionReachesItsField()
     sql::exec("update cqStockBillType set FCaptionName = :c where FTypeID = 103",
               {{"c", QStringLiteral("销售(送货)单")}});
     LoadBillTypes();
-    QCOMPARE(BillParas.BillName_ss, QStringLiteral("销售(送货)单"));
-    QCOMPARE(BillParas.BillPrefix_ss, QStringLiteral("XS-"));
-    QCOMPARE(BillParas.BillName_sd, QString());
-    QCOMPARE(BillParas.BillName_st, QString());
-    QCOMPARE(BillParas.BillPrefix_sd, QString());
+    QCOMPARE(BillParas.name(kindid::DeliveryNote), QStringLiteral("销售(送货)单"));
+    QCOMPARE(BillParas.prefix(kindid::DeliveryNote), QStringLiteral("XS-"));
+    QCOMPARE(BillParas.name(kindid::SalesOrder), QString());
+    QCOMPARE(BillParas.name(kindid::SalesReturn), QString());
+    QCOMPARE(BillParas.prefix(kindid::SalesOrder), QString());
 }
 
 void TestSysParas::unknownBillKindChangesNothing()
@@ -274,13 +275,13 @@ void TestSysParas::unknownBillKindChangesNothing()
     TestDb db;
     sql::exec("delete from cqStockBillType");
     sql::exec("insert into cqStockBillType (FTypeID, FName, FCaptionName, FPrefix) values (999, 'x', 'y', 'z')");
-    BillParas.BillName_ss = QStringLiteral("kept");
+    BillParas.names[kindid::DeliveryNote] = QStringLiteral("kept");
     LoadBillTypes();
-    QCOMPARE(BillParas.BillName_ss, QStringLiteral("kept"));
+    QCOMPARE(BillParas.name(kindid::DeliveryNote), QStringLiteral("kept"));
     for (const BillKindDef& k : billKinds()) {
-        if (k.typeId != 103)
-            QCOMPARE(BillParas.*(k.nameField), QString());
-        QCOMPARE(BillParas.*(k.prefixField), QString());
+        if (k.typeId != kindid::DeliveryNote)
+            QCOMPARE(BillParas.name(k.typeId), QString());
+        QCOMPARE(BillParas.prefix(k.typeId), QString());
     }
 }
 
@@ -290,8 +291,8 @@ void TestSysParas::prefixKeepsTrailingBlanks()
     sql::exec("update cqStockBillType set FPrefix = 'XS- ' where FTypeID = 103");
     sql::exec("update cqStockBillType set FCaptionName = ' 送货单 ' where FTypeID = 103");
     LoadBillTypes();
-    QCOMPARE(BillParas.BillPrefix_ss, QStringLiteral("XS- "));
-    QCOMPARE(BillParas.BillName_ss, QStringLiteral(" 送货单 "));
+    QCOMPARE(BillParas.prefix(kindid::DeliveryNote), QStringLiteral("XS- "));
+    QCOMPARE(BillParas.name(kindid::DeliveryNote), QStringLiteral(" 送货单 "));
 }
 
 void TestSysParas::billNoSqlFindsTheLatestBill_data()

@@ -31,7 +31,6 @@ namespace {
 // bills' two layouts 34 each.
 constexpr int kBareLines = 36 + 22 + 36 + 54 + 34 + 34;
 
-
 struct RowCounts {
     int parameters, gridRows, modules, permissions, columns;
     bool operator==(const RowCounts&) const = default;
@@ -166,17 +165,18 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     // columns of the order's lines, the 22 of the stock-on-hand grid, the 36
     // of the purchase bills' lines, the delivery note's 54 and the 34 of
     // each of the stock bills' two layouts (kBareLines).
-    // 80 columns: 73, and the save stamp of the seven bill tables. A file
+    // 82 columns: 73, the save stamp of the seven bill tables and the two
+    // readings kept beside names. A file
     // without a module, right or bill kind gets the whole tree, catalogue
     // and numbering list a new database holds.
     const int modules = int(moduleTree().size());
     const int rights = int(permissionCatalogue().size());
     const UpgradeCounts c = UpgradeDatabase();
-    compareCounts(c, 17, 80, 37 + kBareLines, modules, rights);
+    compareCounts(c, 17, 82, 37 + kBareLines, modules, rights);
     QCOMPARE(c.billTypes, int(billKinds().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
-    QCOMPARE(after.columns - before.columns, 80);
+    QCOMPARE(after.columns - before.columns, 82);
     QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);
     QCOMPARE(after.modules - before.modules, modules);
     QCOMPARE(after.permissions - before.permissions, rights);
@@ -330,8 +330,7 @@ void TestUpgrade::unreadIndexesAreDroppedByName()
         QVERIFY2(dropped.contains(n), qPrintable(n));
     QCOMPARE(schema::droppedIndexes(d, 22), QStringList{"ix_cqsalebill_11"});
     QVERIFY(dropped.contains("ix_cqsalebill_11"));
-    QCOMPARE(schema::droppedIndexes(d, 23),
-             d == Dialect::SQLite ? QStringList{"lx_cqsalebill_2"} : QStringList());
+    QCOMPARE(schema::droppedIndexes(d, 23), d == Dialect::SQLite ? QStringList{"lx_cqsalebill_2"} : QStringList());
     const QSet<QString> before = indexNames();
 
     const UpgradeCounts c = UpgradeDatabase();
@@ -698,7 +697,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 78, 37 + kBareLines, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 17, 80, 37 + kBareLines, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
@@ -710,7 +709,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 80, 37 + kBareLines, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 16, 82, 37 + kBareLines, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
                  .toInt(),
@@ -727,7 +726,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 80, 36 + kBareLines, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 17, 82, 36 + kBareLines, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
@@ -816,7 +815,8 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 80, 37 + kBareLines, int(moduleTree().size()), int(permissionCatalogue().size()));
+    compareCounts(x.total() ? x : y, 17, 82, 37 + kBareLines, int(moduleTree().size()),
+                  int(permissionCatalogue().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);

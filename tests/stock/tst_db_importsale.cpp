@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(line.text(fld::FQTY), QStringLiteral("6.00"));
         QCOMPARE(line.text(fld::FPRICE), QStringLiteral("3.00"));
         QCOMPARE(line.text(fld::FAMOUNT), QStringLiteral("18.00"));
-        QCOMPARE(line.text("FWeight"), QStringLiteral("50.00"));
+        QCOMPARE(line.text("FWeight"), QStringLiteral("30.00")); // what 6 of the 10 weigh
         QCOMPARE(line.text("fpack"), QStringLiteral("100米/卷"));
         QCOMPARE(line.text("fdescription"), QStringLiteral("国标"));
         QCOMPARE(line.text("FSaleInterID"), QStringLiteral("7"));
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(e.w->advgrid->rowCount(), 3);
         QCOMPARE(e.cell(fld::FXINGHAO, 1), QStringLiteral("BV"));
         QCOMPARE(e.cell(fld::FQTY, 1), QStringLiteral("6.00"));
-        QCOMPARE(e.cell(fld::FWEIGHT, 1), QStringLiteral("50.00"));
+        QCOMPARE(e.cell(fld::FWEIGHT, 1), QStringLiteral("30.00")); // 6 of the 10 the note line weighs 50 for
         QCOMPARE(e.cell(fld::FXINGHAO, 2), QStringLiteral("YJV"));
         QCOMPARE(e.cell(fld::FQTY, 2), QStringLiteral("2.00"));
         QCOMPARE(e.cell(fld::FAMOUNT, 2), QStringLiteral("10.00"));

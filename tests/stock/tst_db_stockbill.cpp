@@ -502,7 +502,7 @@ private slots:
                      .toInt(),
                  2);
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM piOperation WHERE FModule = :m AND FMemo = 'JC-9'",
-                             {{"m", BillParas.BillName_pi}})
+                             {{"m", BillParas.name(kindid::ProductStockIn)}})
                      .toInt(),
                  1);
     }

@@ -83,7 +83,7 @@ private slots:
         settings::Write(settings::StockSelected(1), QStringLiteral("成品仓库2"));
         const QString number = GetNewBillNo(ProductStockIn);
         Editor<bills::ProductStockIn> e;
-        QCOMPARE(BillParas.BillName_pi, QStringLiteral("产品进仓单"));
+        QCOMPARE(BillParas.name(kindid::ProductStockIn), QStringLiteral("产品进仓单"));
         QCOMPARE(e.title(), QStringLiteral(" 产品进仓单 - 新增"));
         QCOMPARE(e.w->header(QStringLiteral("fbillno")), number);
         QCOMPARE(e.w->ptitle->date(QStringLiteral("fdate"))->date(), QDate::currentDate());

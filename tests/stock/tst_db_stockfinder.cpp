@@ -4,6 +4,7 @@
 // that a refused search leaves empty so no command reaches bills of another
 // kind.
 
+#include "BillKinds.h"
 #include "BillParas.h"
 #include "DeliveredQty.h"
 #include "GridLayouts.h"
@@ -127,8 +128,11 @@ struct Finder {
             QTest::sendKeyEvent(QTest::Click, box->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
     void search() { QTest::mouseClick(w->sbsearch, Qt::LeftButton); }
-    void chooseKind(int index)
+    // The kind box's item of a stock kind, wherever the registry puts it.
+    void chooseKind(int typeId)
     {
+        const int index = w->edtype->findText(bills::billKind(typeId)->finder.caption);
+        QVERIFY(index >= 0);
         w->edtype->setCurrentIndex(index);
         emit w->edtype->activated(index);
     }
@@ -193,7 +197,14 @@ void TestStockFinder::opensOnProductStockInOfRecentDays()
     QCOMPARE(f.w->windowTitle(), QStringLiteral("查找历史单据"));
     QCOMPARE(f.w->aptitle->text(), QStringLiteral(" 仓存历史单据 - 查找"));
     QCOMPARE(f.w->edtype->currentText(), QStringLiteral("产品进仓单"));
-    QCOMPARE(f.w->edtype->count(), 4);
+    // The kind box offers the stock kinds of the registry, in its order.
+    QStringList offered;
+    for (int i = 0; i < f.w->edtype->count(); ++i)
+        offered << f.w->edtype->itemText(i);
+    QStringList stockKinds;
+    for (const bills::BillKind* k : bills::stockKinds())
+        stockKinds << k->finder.caption;
+    QCOMPARE(offered, stockKinds);
     QCOMPARE(f.w->dtpfrom->date(), today.addDays(-7));
     QCOMPARE(f.w->dtpto->date(), today);
     // The bill of seven days ago is in; the older one and the stock-out are not.
@@ -209,7 +220,7 @@ void TestStockFinder::opensOnProductStockInOfRecentDays()
     QCOMPARE(f.w->edstock->currentText(), QString());
 
     // A new kind searches at once; stock-out figures are shown positive.
-    f.chooseKind(1);
+    f.chooseKind(bills::ProductStockOut);
     QCOMPARE(f.column("fbillno"), (QStringList{QStringLiteral("JC-3"), QString()}));
     QCOMPARE(f.cell("fqty", 1), QStringLiteral("4.00"));
     QCOMPARE(f.cell("famount", 1), QStringLiteral("12.00"));
@@ -333,7 +344,7 @@ void TestStockFinder::summaryStyle()
     stockLine({2, 1, 2, "未审核", "成品仓库", "BV", "2.5", -5, 1}, d);
     SysParas.BILLSHOWSTYLE = QStringLiteral("1");
     Finder f;
-    f.chooseKind(1);
+    f.chooseKind(bills::ProductStockOut);
     // One row per bill, oldest stock-out first, figures positive.
     QCOMPARE(f.column("fbillno"), (QStringList{QStringLiteral("JC-1"), QStringLiteral("JC-2"), QString()}));
     QCOMPARE(f.column("fqty"), (QStringList{QStringLiteral("4.00"), QStringLiteral("5.00"), QStringLiteral("9.000")}));
@@ -345,7 +356,7 @@ void TestStockFinder::summaryStyle()
     // Neither "0" nor "1": the list stays, the search is logged.
     SysParas.BILLSHOWSTYLE = QStringLiteral("5");
     const int before = logRows(QStringLiteral("查询"));
-    f.chooseKind(0);
+    f.chooseKind(bills::ProductStockIn);
     QCOMPARE(f.column("fbillno"), (QStringList{QStringLiteral("JC-1"), QStringLiteral("JC-2"), QString()}));
     QCOMPARE(logRows(QStringLiteral("查询")), before + 1);
     // The rows shown are still the stock-out bills: commands act on them as such.
@@ -364,7 +375,7 @@ void TestStockFinder::refusedSearchLeavesNothingToActOn()
     MsgBoxRecorder boxes;
     boxes.answer(true);
     const int searches = logRows(QStringLiteral("查询"));
-    f.chooseKind(1);
+    f.chooseKind(bills::ProductStockOut);
     QCOMPARE(boxes.texts(), QStringList{kRefused});
     QCOMPARE(logRows(QStringLiteral("查询")), searches);
     QVERIFY(!f.column("fbillno").contains(QStringLiteral("JC-1")));
@@ -383,7 +394,7 @@ void TestStockFinder::refusedSearchLeavesNothingToActOn()
     QCOMPARE(rowsOf(1), 1);
 
     // Back on the kind the user may see, the commands work again.
-    f.chooseKind(0);
+    f.chooseKind(bills::ProductStockIn);
     f.select(1);
     f.w->nAUDITClick();
     QCOMPARE(billState(1), QStringLiteral("已审核"));
@@ -484,7 +495,7 @@ void TestStockFinder::automaticBillIsNeitherUnAuditedVoidedNorDeleted()
     stockLine({8, 1, 2, "已审核", "成品仓库", "BV", "2.5", -1, 2}, d, 50);
     stockLine({9, 1, 2, "已作废", "成品仓库", "BV", "2.5", -1, 2}, d, 51);
     Finder f;
-    f.chooseKind(1);
+    f.chooseKind(bills::ProductStockOut);
     QCOMPARE(f.column("FInterID"), (QStringList{QStringLiteral("9"), QStringLiteral("8"), QString()}));
     MsgBoxRecorder boxes;
     boxes.answer(true);
@@ -591,7 +602,7 @@ void TestStockFinder::deletingStockOutRefreshesEveryNoteItShipped()
     QCOMPARE(shipped(14, 2), 10.0);
 
     Finder f;
-    f.chooseKind(1);
+    f.chooseKind(bills::ProductStockOut);
     MsgBoxRecorder boxes;
     boxes.answer(true);
     const int row = f.column("FInterID").indexOf(QStringLiteral("100")) + 1;
@@ -615,7 +626,7 @@ void TestStockFinder::deletingStockOutRefreshesEveryNoteItShipped()
 
     // Deleting the material stock-out recomputes nothing.
     sql::exec(QStringLiteral("UPDATE cqsalebill SET FOutQty = 99 WHERE FInterID = 14"));
-    f.chooseKind(3);
+    f.chooseKind(bills::MaterialStockOut);
     boxes.answer(true);
     f.select(1);
     QTest::mouseClick(f.w->sbdelete, Qt::LeftButton);
@@ -634,7 +645,7 @@ void TestStockFinder::materialKindsUseTheirOwnPermissions()
     MsgBoxRecorder boxes;
     Finder f;
     QCOMPARE(boxes.texts(), QStringList{kRefused}); // product stock-in is not to be seen
-    f.chooseKind(2);
+    f.chooseKind(bills::MaterialStockIn);
     QCOMPARE(f.column("FInterID"), (QStringList{QStringLiteral("20"), QString()}));
     QCOMPARE(f.cell("fqty", 1), QStringLiteral("5.00"));
     f.select(1);
@@ -644,7 +655,7 @@ void TestStockFinder::materialKindsUseTheirOwnPermissions()
              QStringLiteral("材料进库单"));
 
     // Material stock-out: listed positive; the product stock-in's audit right does not serve it.
-    f.chooseKind(3);
+    f.chooseKind(bills::MaterialStockOut);
     QCOMPARE(f.cell("fqty", 1), QStringLiteral("2.00"));
     QCOMPARE(f.cell("famount", 1), QStringLiteral("20.00"));
     f.select(1);
@@ -690,7 +701,7 @@ void TestStockFinder::billsOpenInTheirKindsEditor()
         f.doubleClick(2);
         QCOMPARE(opened.size(), 2);
 
-        f.chooseKind(1);
+        f.chooseKind(bills::ProductStockOut);
         f.doubleClick(1);
         QCOMPARE(opened.size(), 3);
         QCOMPARE(opened[2].first, QStringLiteral("TfrmOutStockBill"));
@@ -792,7 +803,7 @@ void TestStockFinder::exportAndLayoutCommands()
         QCOMPARE(boxes.lastText(), kRefused);
         testusers::loginAdmin();
         f.w->ngridsetting->trigger();
-        f.w->edtype->setCurrentIndex(3);
+        f.w->edtype->setCurrentIndex(f.w->edtype->findText(QStringLiteral("材料出库单")));
         SysParas.BILLSHOWSTYLE = QStringLiteral("1");
         f.w->ngridsetting->trigger();
         QCOMPARE(calls, (QList<QStringList>{{QStringLiteral("表格设置 - 查询产品进仓单"),
@@ -801,7 +812,7 @@ void TestStockFinder::exportAndLayoutCommands()
                                              QStringLiteral("仓存查单-材料出库单2"), QStringLiteral("REPORT")}}));
 
         // Widths go back to the layout shown, with a log row.
-        f.w->edtype->setCurrentIndex(0);
+        f.w->edtype->setCurrentIndex(f.w->edtype->findText(QStringLiteral("产品进仓单")));
         SysParas.BILLSHOWSTYLE = QStringLiteral("0");
         f.search();
         f.grid().setColWidth(f.col("fstock"), 97);

@@ -166,7 +166,8 @@ private slots:
 
     // Models and specifications are looked for among those in stock first;
     // blanks, letter case and pieces must come out as a plain search of
-    // every line would find them.
+    // every line would find them; a model in other letter case is the same
+    // item (bv 2.5 and BV 2.5 one row, shown by the first text by code).
     void blanksAndLetterCaseOfModelsInStock_data()
     {
         QTest::addColumn<QString>("model");
@@ -175,19 +176,19 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("a piece of the model: no and empty spec are one row")
             << "BV"
-            << "" << true << QStringList{"BV//=5.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+            << "" << true << QStringList{"BV//=5.00", "BV/2.5/=9.00", "ZR-BV/3*2.5/=8.00"};
         QTest::newRow("pieces of model and spec")
             << "bV"
-            << "2.5" << true << QStringList{"BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+            << "2.5" << true << QStringList{"BV/2.5/=9.00", "ZR-BV/3*2.5/=8.00"};
         QTest::newRow("the whole model in any letter case")
             << "bv"
-            << "2.5" << false << QStringList{"BV/2.5/=5.00", "bv/2.5/=4.00"};
+            << "2.5" << false << QStringList{"BV/2.5/=9.00"};
         QTest::newRow("the whole model, no spec typed")
             << "BV"
-            << "" << false << QStringList{"BV//=5.00", "BV/2.5/=5.00", "bv/2.5/=4.00"};
+            << "" << false << QStringList{"BV//=5.00", "BV/2.5/=9.00"};
         QTest::newRow("spec alone: no and empty model are one row")
             << ""
-            << "2.5" << true << QStringList{"/2.5/=13.00", "BV/2.5/=5.00", "ZR-BV/3*2.5/=8.00", "bv/2.5/=4.00"};
+            << "2.5" << true << QStringList{"/2.5/=13.00", "BV/2.5/=9.00", "ZR-BV/3*2.5/=8.00"};
         QTest::newRow("pieces at the end of both") << "-bv"
                                                    << "*2.5" << true << QStringList{"ZR-BV/3*2.5/=8.00"};
         QTest::newRow("a model not in stock") << "YJV"

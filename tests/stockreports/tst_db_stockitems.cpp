@@ -4,14 +4,14 @@
 // option, the stored balance, the stock statistics, the receive-issue
 // summary, the stock alarm and the sales profit all count a product once,
 // with the figures its movements give (worked out here from the movements
-// themselves). The upgrade mends rows stored the old way, once.
+// themselves). Lines stored before in other case or with blanks count as
+// one item without being rewritten: the upgrade changes no stored line.
 #include "BillFields.h"
 #include "BillKinds.h"
 #include "BillParas.h"
 #include "BillSettings.h"
 #include "BillStore.h"
 #include "DatabaseUpgrade.h"
-#include "ItemTexts.h"
 #include "LayoutColumns.h"
 #include "LineArithmetic.h"
 #include "OrderLineImport.h"
@@ -406,10 +406,10 @@ class TestStockItems : public QObject {
 private slots:
     void typedAndAutomaticLinesAreOneItem();
     void typedModelTakesTheProductsTexts();
-    void upgradeMendsLinesStoredTheOldWay();
-    void newDatabaseHasNothingToMend();
+    void upgradeLeavesLinesStoredTheOldWay();
+    void upgradeRecordsTheMendsAsDone();
     void everyRouteGivesOneItem();
-    void upgradeGivesUnnamedLinesTheProductsName();
+    void upgradeRewritesNoStoredName();
     void aTypedNameIsAnItemOfItsOwn();
 };
 
@@ -479,10 +479,32 @@ void TestStockItems::typedModelTakesTheProductsTexts()
              sorted({QStringLiteral("BV|2.5|20.00"), QStringLiteral("XX-1|9|")}));
 }
 
-// A database from before: automatic rows with a lone blank for colour and
-// pack, typed lines with the model in other letter cases or with a
-// blank after it. The upgrade mends them once and fills the balance afresh.
-void TestStockItems::upgradeMendsLinesStoredTheOldWay()
+// Every stored text of the line tables, line by line, to hold them
+// unchanged across an upgrade.
+QStringList storedLines()
+{
+    QStringList out;
+    for (const char* table : {"cqstockbill", "cqsalebill"}) {
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT FInterID, FEntryID, fname, fxinghao, fguige, fcolor, fpack, "
+                                               "funit, fstock FROM %1 ORDER BY FInterID, FEntryID")
+                                    .arg(QString::fromLatin1(table)));
+        while (q.next()) {
+            QStringList cells{QString::fromLatin1(table)};
+            for (int i = 0; i < 9; ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>")
+                                              : QLatin1Char('[') + q.value(i).toString() + QLatin1Char(']'));
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+// A database from before, not mended by an earlier copy: automatic rows
+// with a lone blank for colour and pack, typed lines with the model in
+// other letter cases or with a blank after it, an audited delivery note's
+// line among them. The upgrade rewrites none of them; every count sees the
+// product once all the same.
+void TestStockItems::upgradeLeavesLinesStoredTheOldWay()
 {
     Db db;
     sql::exec(QStringLiteral("DELETE FROM merlo_mends"));
@@ -524,22 +546,27 @@ void TestStockItems::upgradeMendsLinesStoredTheOldWay()
                   "funit, fqty, fprice, famount, FBillStatus) VALUES (1, 1, 1, 'SS-1', :d, '甲公司', '电线', "
                   "'Bv ', '2.5', '', 30, 2, 60, '已审核')"),
               {{"d", QDate(2026, 12, 1)}});
-    // As stored, the balance splits the product: the mend has work to do.
-    QVERIFY(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand WHERE UPPER(TRIM(fxinghao)) = 'BV'")).toInt()
-            > 2);
-
-    const UpgradeCounts c = UpgradeDatabase();
-    QVERIFY(c.itemTexts > 1);
+    // Counted as stored already, before any upgrade.
     expectOneRowPerItem(moves);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fcolor <> '' OR fpack <> ''")).toInt(),
-             0);
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT fxinghao FROM cqsalebill")).toString(), QStringLiteral("BV"));
-    const report::Table profit = report::Run(salesrpt::SalesProfit(), allDays(), report::Patterns{});
-    QCOMPARE(rowsOf(profit, {"fxinghao", "fguige", "fsaleqty"}),
-             sorted({QStringLiteral("BV|2.5|30.00"), QStringLiteral("RV|1.5|")}));
-    // The triggers are back: a new line counts at once.
+    const QStringList before = storedLines();
+
+    const UpgradeCounts c = UpgradeDatabase();
+    QCOMPARE(c.itemTexts, 2);
+    QCOMPARE(storedLines(), before);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockbill WHERE fcolor = ' '")).toInt(), 3);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fxinghao FROM cqsalebill")).toString(), QStringLiteral("Bv "));
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    // The balance filled afresh counts them alike.
+    sql::exec(QStringLiteral("DELETE FROM %1").arg(stockbalance::Table()));
+    sql::exec(stockbalance::FillStatement(sql::dialectOf(sql::defaultDb())));
+    expectOneRowPerItem(moves);
+    if (QTest::currentTestFailed())
+        return;
+    // A new line counts at once.
     sql::exec(
         QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fbillno, FDate, fname, fxinghao, fguige, "
                        "fcolor, fpack, funit, fstock, FStockPlace, fqty, FBillStatus) VALUES (99, 1, 1, 'NO-99', :d, "
@@ -550,21 +577,25 @@ void TestStockItems::upgradeMendsLinesStoredTheOldWay()
     if (QTest::currentTestFailed())
         return;
 
-    // Once: a second run finds it done and changes nothing.
+    // A second run finds the mends recorded and changes nothing.
     sql::exec(QStringLiteral("UPDATE cqstockbill SET fcolor = ' ' WHERE FInterID = 99"));
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
     QCOMPARE(sql::scalar(QStringLiteral("SELECT fcolor FROM cqstockbill WHERE FInterID = 99")).toString(),
              QStringLiteral(" "));
 }
 
-void TestStockItems::newDatabaseHasNothingToMend()
+// Every database holds the earlier copies' mends as done, under both names
+// they went by, so that no copy of the program rewrites its lines.
+void TestStockItems::upgradeRecordsTheMendsAsDone()
 {
     Db db;
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM merlo_mends WHERE fname = :n"),
-                         {{QStringLiteral("n"), itemtexts::MendName()}})
-                 .toInt(),
-             1);
+    const QString count = QStringLiteral(
+        "SELECT COUNT(*) FROM merlo_mends WHERE fname IN ('item-texts', 'item-names')");
+    QCOMPARE(sql::scalar(count).toInt(), 2);
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
+    sql::exec(QStringLiteral("DELETE FROM merlo_mends WHERE fname = 'item-names'"));
+    QCOMPARE(UpgradeDatabase().itemTexts, 1);
+    QCOMPARE(sql::scalar(count).toInt(), 2);
 }
 
 // The product BV 2.5 entered by every route the editors have, into
@@ -629,13 +660,10 @@ void TestStockItems::everyRouteGivesOneItem()
 // A database from before: the cables BV 2.5 and RV 1.5 stored with their
 // names on picked lines and without (missing, empty, blank) on typed ones,
 // in stock lines and delivery-note lines, after an earlier mend that left
-// names alone. The upgrade gives every line of a product stored without a
-// name the product's name, so each product's stock is the sum of its stored
-// movements on one row (+1 and -2 are -1, not two rows; 250.5 and -1250.5
-// are -1000). A name stored on a line stays as it was typed: on a line of
-// no product, and on an audited note's line of BV 2.5 whose printed copy
-// the customer holds (its own row in the statistics).
-void TestStockItems::upgradeGivesUnnamedLinesTheProductsName()
+// names alone. The upgrade fills no name: every line stays as stored, a
+// missing, empty or blank name one and the same, and the balance holds
+// exactly what the lines give.
+void TestStockItems::upgradeRewritesNoStoredName()
 {
     Db db;
     sql::exec(QStringLiteral("UPDATE cqproduct SET FName = '电缆' WHERE FXinghao = 'RV'"));
@@ -683,16 +711,11 @@ void TestStockItems::upgradeGivesUnnamedLinesTheProductsName()
         double qty;
     };
     const QString typedName = QStringLiteral("国标铜芯线（客户自带盘）");
-    const QList<Sold> sales = {{QStringLiteral("电线"), "BV", 3},
-                               {none, "Bv", 2},
-                               {QStringLiteral(""), "BV", 4},
-                               {typedName, "BV", 6}};
-    double sold = 0;
+    const QList<Sold> sales = {
+        {QStringLiteral("电线"), "BV", 3}, {none, "Bv", 2}, {QStringLiteral(""), "BV", 4}, {typedName, "BV", 6}};
     id = 0;
     for (const Sold& l : sales) {
         ++id;
-        if (l.name != typedName)
-            sold += l.qty;
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, fname, "
                                  "fxinghao, fguige, funit, fqty, fprice, famount, FBillStatus) VALUES (:id, 1, 1, :no, "
                                  ":d, '甲公司', :n, :m, '2.5', '', :q, 2, :a, '已审核')"),
@@ -704,28 +727,20 @@ void TestStockItems::upgradeGivesUnnamedLinesTheProductsName()
                    {"q", l.qty},
                    {"a", 2 * l.qty}});
     }
-    // As stored, each cable is split in the balance: the mend has work to do.
-    QVERIFY(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqstockonhand WHERE fxinghao = 'BV' AND fstock = "
-                                       "'成品仓库'"))
-                .toInt()
-            > 1);
-
+    const QStringList before = storedLines();
     const UpgradeCounts c = UpgradeDatabase();
-    QVERIFY(c.itemTexts > 1);
-    expectOneRowPerItem(moves);
-    if (QTest::currentTestFailed())
-        return;
-    const QStringList names = {QStringLiteral("杂线|XX-1|9"), QStringLiteral("电线|BV|2.5"),
-                               QStringLiteral("电缆|RV|1.5")};
+    QCOMPARE(c.itemTexts, 1);
+    QCOMPARE(storedLines(), before);
+    // The names as stored: a line without one is an item apart from the
+    // named lines of its product; RV 1.5's lines, one named, one not, two.
+    const QStringList names = {QStringLiteral("杂线|XX-1|9"), QStringLiteral("电线|BV|2.5"), QStringLiteral("|BV|2.5"),
+                               QStringLiteral("|RV|1.5"), QStringLiteral("电缆|RV|1.5")};
     QCOMPARE(balanceNames(), sorted(names));
-    QCOMPARE(onHandNames(), sorted(names + QStringList{QStringLiteral("电线|BV|2.5")})); // two warehouses
-    const QStringList cross = sorted({QStringLiteral("甲公司|电线|BV|2.5|") + figure(sold),
-                                      QStringLiteral("甲公司|") + typedName + QStringLiteral("|BV|2.5|6.00")});
-    QCOMPARE(crossRows(allDays().from, true), cross);
-    QCOMPARE(crossRows(allDays().from, false), cross);
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT fname FROM cqsalebill WHERE FInterID = 4")).toString(), typedName);
-    QCOMPARE(sql::scalar(QStringLiteral("SELECT fname FROM cqstockbill WHERE fxinghao = 'XX-1'")).toString(),
-             QStringLiteral("杂线"));
+    QCOMPARE(onHandNames(), sorted(names + QStringList{QStringLiteral("|BV|2.5")})); // two warehouses
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT fqty FROM cqstockonhand WHERE kname = '' AND kxinghao = 'BV' "
+                                        "AND kstock = '成品仓库'"))
+                 .toDouble(),
+             -2.0);
     QCOMPARE(UpgradeDatabase().itemTexts, 0);
 }
 
@@ -763,7 +778,8 @@ void TestStockItems::aTypedNameIsAnItemOfItsOwn()
     {
         stockonhand::Filter f;
         f.option = stockonhand::AllColumns;
-        for (const stockonhand::Line& l : stockonhand::Run(f, stockonhand::Pricing{}, stockonhand::Patterns{}, false).lines)
+        for (const stockonhand::Line& l :
+             stockonhand::Run(f, stockonhand::Pricing{}, stockonhand::Patterns{}, false).lines)
             onHand << l.name + QLatin1Char('|') + l.qty;
     }
     QCOMPARE(sorted(onHand), sorted({QStringLiteral("电线|7.00"), typedName + QStringLiteral("|-2.00")}));

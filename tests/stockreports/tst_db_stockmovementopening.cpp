@@ -84,11 +84,13 @@ void add(std::optional<double>& sum, double v)
 
 using Table = QMap<QString, Figures>;
 
+// An item as the balance tells items apart: letter case and outer blanks
+// aside (a line's bv is the item BV).
 QString keyOf(const QSqlQuery& q)
 {
     QStringList k;
     for (const char* c : {"fname", "fxinghao", "fguige", "funit"})
-        k << q.value(QString::fromLatin1(c)).toString();
+        k << q.value(QString::fromLatin1(c)).toString().trimmed().toUpper();
     return k.join(QLatin1Char('|'));
 }
 

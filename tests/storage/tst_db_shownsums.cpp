@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -137,7 +138,7 @@ private slots:
                      sql::ShownUnitsSum(QStringLiteral("CASE WHEN %1 THEN x END").arg(numbers), 2),
                      sql::ShownUnitsSum(QStringLiteral("CASE WHEN %1 THEN -x END").arg(numbers), 3)));
         QVERIFY(q.next());
-        const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray());
+        const std::vector<sql::FooterSum> sums = sql::FooterSums(q.value(0).toByteArray(), "23h0t").sums;
         QCOMPARE(int(sums.size()), 5);
         QCOMPARE(sums[0].units, q.value(1).toLongLong());
         QCOMPARE(sums[0].lines, 8);
@@ -161,6 +162,33 @@ private slots:
             QStringLiteral("SELECT %1('2', x) FROM figures WHERE k < 0").arg(QLatin1String(sql::kFooterSumsFunction)));
         QVERIFY(q.next());
         QVERIFY(q.value(0).isNull());
+        // Keyed, each bill's figures apart as a grouped SUM gives them; a key
+        // that is no whole number sums no bill apart.
+        const QString figure = QStringLiteral("CASE WHEN %1 THEN x END").arg(numbers);
+        q = sql::exec(QStringLiteral("SELECT %1('20k', %2, -%2, k % 3) FROM figures")
+                          .arg(QLatin1String(sql::kFooterSumsFunction), figure));
+        QVERIFY(q.next());
+        const sql::FooterBlob keyed = sql::FooterSums(q.value(0).toByteArray(), "20k");
+        QVERIFY(keyed.bills.has_value());
+        QCOMPARE(keyed.bills->figures, 2);
+        QSqlQuery grouped = sql::exec(QStringLiteral("SELECT k % 3, %1, %2 FROM figures GROUP BY k % 3")
+                                          .arg(sql::ShownUnitsSum(figure, 2), sql::ShownUnitsSum(QStringLiteral("-") + figure, 0)));
+        int bills = 0;
+        while (grouped.next()) {
+            const auto at = std::find(keyed.bills->keys.cbegin(), keyed.bills->keys.cend(), grouped.value(0).toLongLong());
+            QVERIFY(at != keyed.bills->keys.cend());
+            const size_t b = size_t(at - keyed.bills->keys.cbegin());
+            QCOMPARE(keyed.bills->units[2 * b], grouped.value(1).toLongLong());
+            QCOMPARE(keyed.bills->units[2 * b + 1], grouped.value(2).toLongLong());
+            ++bills;
+        }
+        QCOMPARE(int(keyed.bills->keys.size()), bills);
+        q = sql::exec(QStringLiteral("SELECT %1('2k', %2, CASE WHEN k = 4 THEN 'x' ELSE k END) FROM figures")
+                          .arg(QLatin1String(sql::kFooterSumsFunction), figure));
+        QVERIFY(q.next());
+        const sql::FooterBlob unkeyed = sql::FooterSums(q.value(0).toByteArray(), "2k");
+        QVERIFY(!unkeyed.bills.has_value());
+        QCOMPARE(unkeyed.sums[0].units, keyed.sums[0].units);
     }
 
     // SQLite's count of each bill's lines beside the footer's sums: every
@@ -274,7 +302,7 @@ private slots:
         const Binds binds{{QStringLiteral("t"), 1}};
         QSqlQuery q = sql::exec(footer, binds);
         QVERIFY(q.next());
-        const std::vector<sql::FooterSum> whole = sql::FooterSums(q.value(0).toByteArray());
+        const std::vector<sql::FooterSum> whole = sql::FooterSums(q.value(0).toByteArray(), "2h").sums;
         QCOMPARE(int(whole.size()), 2);
         const QString shared = footer + QStringLiteral(" AND ") + sql::RowShare();
         for (int shares = 2; shares <= 5; ++shares) {
@@ -289,7 +317,7 @@ private slots:
             QCOMPARE(int(blobs->size()), shares);
             std::vector<sql::FooterSum> added(2, sql::FooterSum{0, 0});
             for (const QByteArray& blob : *blobs) {
-                const std::vector<sql::FooterSum> part = sql::FooterSums(blob);
+                const std::vector<sql::FooterSum> part = sql::FooterSums(blob, "2h").sums;
                 QCOMPARE(int(part.size()), 2);
                 for (size_t i = 0; i < added.size(); ++i)
                     added[i] = {added[i].lines + part[i].lines, added[i].units + part[i].units};

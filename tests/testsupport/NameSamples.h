@@ -19,4 +19,12 @@ inline QStringList NamesAsRead()
             QStringLiteral("曾记线材"), QStringLiteral("张三"),     QStringLiteral("重工机械")};
 }
 
+// Product names as they are filed: 单 at the start of goods is dan (单塑铜线
+// beside 丹阳线, before 工商), never the surname shan.
+inline QStringList GoodsAsRead()
+{
+    return {QStringLiteral("长沙线"),   QStringLiteral("单芯线"), QStringLiteral("丹阳线"),
+            QStringLiteral("单塑铜线"), QStringLiteral("工商线"), QStringLiteral("善化线")};
+}
+
 } // namespace testkit

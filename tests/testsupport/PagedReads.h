@@ -2,9 +2,11 @@
 // A paged read held against the whole read of the same list. Callers check
 // QTest::currentTestFailed() after each step: a failed comparison returns
 // from the step only.
+#include "NumberFormat.h"
 #include "ReportRunner.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
 
 #include <algorithm>
@@ -97,6 +99,36 @@ inline void expectBlocksLeftUnread(const report::LazyTable& t, const report::Tab
         QCOMPARE(t.partial(), partial);
     }
     QVERIFY(!t.changedSinceRun());
+}
+
+// The data rows of `t` add up to its footer, field by field, as the cells
+// show them; the rows of the bills in `voidIds` (told by the `idField`
+// cell) are listed but summed nowhere.
+inline void expectLinesAddUpToFooter(const report::Table& t, const QString& idField, const QSet<QString>& voidIds)
+{
+    const int idAt = t.fieldIndex(idField);
+    QVERIFY(idAt >= 0);
+    const QStringList& footer = t.footer().cells;
+    int summed = 0;
+    for (int i = 0; i < footer.size(); ++i) {
+        bool number = false;
+        footer[i].toDouble(&number);
+        if (!number)
+            continue;
+        double sum = 0;
+        QString id;
+        for (const report::Row& row : t.rows) {
+            if (row.kind != report::Row::Kind::Data)
+                continue;
+            if (!row.cells[idAt].isEmpty())
+                id = row.cells[idAt]; // a bill's further lines may leave it blank
+            if (!voidIds.contains(id))
+                sum += QString(row.cells[i]).remove(u',').toDouble();
+        }
+        QCOMPARE(QString::number(RoundHalfAway(sum, t.footerDecimals), 'f', t.footerDecimals), footer[i]);
+        ++summed;
+    }
+    QVERIFY(summed > 0);
 }
 
 } // namespace pagedreads

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kLaterKind = 3;
+constexpr int kLaterKind = kindid::TestKindsFrom; // no kind of the program's
 
 bool inChild()
 {
@@ -68,11 +68,10 @@ private slots:
         if (!inChild())
             QSKIP("run by seamFirstThenTheLists");
         const QString lists = testdb::shapeKey();
-        kindtesting::addNumberingRow({kLaterKind, QStringLiteral("bs"), QStringLiteral("产品报损单"),
-                                      QStringLiteral("BS-"), QStringLiteral("产品报损单据"), 14,
-                                      QStringLiteral("cqstockbill"), QStringLiteral("FInterID"), kLaterKind,
-                                      QStringLiteral("ftype=3"), nullptr, nullptr, QStringLiteral("成品仓库"),
-                                      StockWay::Out, Goods::Product});
+        kindtesting::addNumberingRow(
+            {kLaterKind, QStringLiteral("bs"), QStringLiteral("产品报损单"), QStringLiteral("BS-"),
+             QStringLiteral("产品报损单据"), 14, QStringLiteral("cqstockbill"), QStringLiteral("FInterID"), kLaterKind,
+             QStringLiteral("ftype=%1").arg(kLaterKind), QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
         QVERIFY(testdb::shapeKey() != lists);
         TestDb db;
         QCOMPARE(rowsOfTheLaterKind(), 1);
