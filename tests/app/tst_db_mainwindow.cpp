@@ -3,6 +3,7 @@
 
 #include "AppHome.h"
 #include "DamagedFiles.h"
+#include "DatabaseUpgrade.h"
 #include "DbFaults.h"
 #include "LateCheck.h"
 #include "OpenedWindow.h"
@@ -984,6 +985,10 @@ private slots:
         };
         const QString was = counted();
         damaged::fillWithProducts(db);
+        // Current, as a file the program wrote its products into is.
+        QVERIFY(frmData->Open(db.address()));
+        UpgradeDatabase();
+        frmData->Close();
         if (damaged)
             damaged::damageTheMiddle(db.address());
         const QByteArray before = damaged::hashOf(db.address());

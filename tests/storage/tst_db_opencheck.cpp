@@ -47,11 +47,16 @@ auto checkLeftPending(int ms)
     });
 }
 
-// The test's file filled with products, damaged in the middle where asked,
-// and closed; its bytes as a digest.
-QByteArray productsFile(TestDb& db, bool damaged)
+// The test's file filled with products, upgraded where asked (the products
+// are written around the program), damaged in the middle where asked, and
+// closed; its bytes as a digest.
+QByteArray productsFile(TestDb& db, bool damaged, bool upgraded = false)
 {
     damaged::fillWithProducts(db);
+    if (upgraded && db.data().Open(db.address())) {
+        UpgradeDatabase(db.db());
+        db.data().Close();
+    }
     if (damaged)
         damaged::damageTheMiddle(db.address());
     return damaged::hashOf(db.address());
@@ -152,7 +157,7 @@ private slots:
                   QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
                   {{QStringLiteral("p"), legacy}});
         const QString path = db.address();
-        const QByteArray before = productsFile(db, damaged);
+        const QByteArray before = productsFile(db, damaged, true);
         // Long enough for the login's reads on a busy machine.
         const auto restore = checkLeftPending(2500);
         QString error;
