@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -67,10 +68,14 @@ void TfrmMain::FormShow()
     statusBar()->setVisible(settings::Read(settings::FormShowStatusBar).trimmed() == QLatin1String("1"));
 
     // The letterhead is printed on every bill: only a user who may change the
-    // system settings is asked for it.
+    // system settings is asked for it, once the file's check has passed (a
+    // damaged file is not asked to store it).
     if (SysParas.USEDCOUNT.trimmed().toLongLong() == 1 && HasPermission(AdminOnly)
         && sql::readOnlyReason(frmData->connection()).isEmpty())
-        TimerFirst->start();
+        dbfault::whenChecked(frmData->connection(), [timer = QPointer<QTimer>(TimerFirst)] {
+            if (timer)
+                timer->start();
+        });
     EndLoginWait(m_login);
     // The connection a long list's footer is summed on beside the program's
     // is opened now, while the clerk looks at the window, not by the first
@@ -152,13 +157,13 @@ void TfrmMain::showAnnouncements()
 
 void TfrmMain::countStart()
 {
-    // The start counter; a failed write is ignored, the count still goes to setting.ini at close.
+    // The start counter, written once the file's check has passed, never into
+    // a file it finds damaged; a failed write is passed over, the count still
+    // goes to setting.ini at close.
     SysParas.USEDCOUNT = QString::number(SysParas.USEDCOUNT.trimmed().toLongLong() + 1);
-    try {
-        SaveSysParameter(QStringLiteral("软件使用次数"), SysParas.USEDCOUNT);
-    } catch (const DbError& e) {
-        dbfault::passedOver(e);
-    }
+    dbfault::whenChecked(frmData->connection(), [count = SysParas.USEDCOUNT] {
+        SaveSysParameter(QStringLiteral("软件使用次数"), count);
+    });
 }
 
 void TfrmMain::showPictures()

@@ -1,7 +1,7 @@
 #include "Password.h"
 
-#include "DbFaults.h"
 #include "HugeBlocks.h"
+#include "LateCheck.h"
 #include "Sql.h"
 
 #include <QList>
@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -306,7 +307,11 @@ bool CheckPassword(const QString& typed, const QString& stored)
            == 0;
 }
 
-QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, const QString& stored)
+namespace {
+
+// The stronger hash a login's password is to be stored as; empty when the
+// stored value is strong enough or the password does not match it.
+QString strongerHash(const QString& typed, const QString& stored)
 {
     startSodium();
     bool needed = IsLegacyPasswordValue(stored);
@@ -316,14 +321,26 @@ QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, c
         needed = crypto_pwhash_str_needs_rehash(hash.constData(), cost.ops, cost.memory) != 0;
     }
     if (!needed || !CheckPassword(typed, stored))
-        return stored;
-    const QString fresh = MakeStoredPassword(typed);
-    // Only the value that was checked is replaced: a password changed
-    // meanwhile on another machine stays as that machine set it.
-    const int changed = sql::execAffected(
-        QStringLiteral("UPDATE cq_user SET FPassword = :fresh WHERE FUserID = :id AND FPassword = :old"),
-        {{QStringLiteral("fresh"), fresh}, {QStringLiteral("id"), userId}, {QStringLiteral("old"), stored}});
-    return changed > 0 ? fresh : stored;
+        return QString();
+    return MakeStoredPassword(typed);
+}
+
+// Only the value that was checked is replaced: a password changed meanwhile
+// on another machine stays as that machine set it.
+bool storeHash(const QVariant& userId, const QString& fresh, const QString& stored)
+{
+    return sql::execAffected(
+               QStringLiteral("UPDATE cq_user SET FPassword = :fresh WHERE FUserID = :id AND FPassword = :old"),
+               {{QStringLiteral("fresh"), fresh}, {QStringLiteral("id"), userId}, {QStringLiteral("old"), stored}})
+           > 0;
+}
+
+} // namespace
+
+QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, const QString& stored)
+{
+    const QString fresh = strongerHash(typed, stored);
+    return !fresh.isEmpty() && storeHash(userId, fresh, stored) ? fresh : stored;
 }
 
 LoginOutcome Authenticate(const QString& name, const QString& typed)
@@ -346,11 +363,17 @@ LoginOutcome Authenticate(const QString& name, const QString& typed)
     }
     if (!out.ok)
         return out;
-    try {
-        out.stored = RehashPasswordAfterLogin(out.userId, typed, out.stored);
-    } catch (const DbError& e) {
-        // a read-only database still lets the user in; the stronger hash is written at a later login
-        dbfault::passedOver(e);
-    }
+    const QString fresh = strongerHash(typed, out.stored);
+    if (fresh.isEmpty())
+        return out;
+    // Written once the file's check has passed: the login does not wait for
+    // it. A database that takes no write still lets the user in; the
+    // stronger hash is written at a later login.
+    const auto written = std::make_shared<bool>(false);
+    dbfault::whenChecked(sql::defaultDb(), [id = out.userId, fresh, old = out.stored, written] {
+        *written = storeHash(id, fresh, old);
+    });
+    if (*written)
+        out.stored = fresh;
     return out;
 }

@@ -53,8 +53,9 @@ struct LoginOutcome {
 // The login's check: among the valid users whose name equals `name` without
 // regard to letter case, the first whose stored value the typed password
 // (taken as typed) matches. On success an old digest or a weaker hash of that
-// user is replaced at once (RehashPasswordAfterLogin). The name reaches SQL
-// only as a bound value. Throws DbError.
+// user is replaced, at once or, while the check of a large file goes on,
+// once it has passed (dbfault::whenChecked). The name reaches SQL only as a
+// bound value. Throws DbError.
 LoginOutcome Authenticate(const QString& name, const QString& typed);
 
 // A stored value in the old digest form (32 hexadecimal digits).

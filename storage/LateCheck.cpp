@@ -8,12 +8,15 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <climits>
+#include <utility>
 
 namespace dbfault {
 
@@ -29,6 +32,17 @@ QHash<QString, QPointer<LateCheck>>& checks()
 
 CheckWait g_wait;
 std::atomic<int> g_delayMs{0};
+// Writes waiting for a check now, the event loop turning under them.
+int g_waiting = 0;
+
+void passingOver(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const DbError& e) {
+        passedOver(e);
+    }
+}
 
 } // namespace
 
@@ -37,6 +51,8 @@ LateCheck::LateCheck(const QString& path, const QSqlDatabase& db, std::function<
     : QObject(parent), m_connection(db.connectionName()), m_onDamage(std::move(onDamage))
 {
     checks().insert(m_connection, this);
+    // Emitted on the check's thread: run when the main thread's loop turns.
+    connect(this, &LateCheck::finished, this, &LateCheck::runAfterwards);
     m_thread = std::thread([this, path] { run(path); });
 }
 
@@ -116,6 +132,25 @@ bool LateCheck::checkFile(const QString& name, const QString& path, QString* dam
     return true;
 }
 
+void LateCheck::runAfterwards()
+{
+    if (m_afterwards.isEmpty())
+        return;
+    if (m_stop || !damage().isEmpty()) {
+        m_afterwards.clear();
+        return;
+    }
+    // Not inside a write that waits for the check, nor inside a save: what
+    // it writes would go with that save's rollback.
+    sqlite3* lite = sql::SqliteHandle(QSqlDatabase::database(m_connection, false));
+    if (g_waiting > 0 || (lite && sqlite3_get_autocommit(lite) == 0)) {
+        QTimer::singleShot(50, this, &LateCheck::runAfterwards);
+        return;
+    }
+    for (const std::function<void()>& write : std::exchange(m_afterwards, {}))
+        passingOver(write);
+}
+
 bool LateCheck::waitDone(int ms)
 {
     std::unique_lock<std::mutex> lock(m_doneMutex);
@@ -145,6 +180,8 @@ void awaitCheck(const QSqlDatabase& db, const QString& statement)
     if (!check)
         return;
     if (check->running()) {
+        ++g_waiting;
+        const auto waited = qScopeGuard([] { --g_waiting; });
         if (g_wait.begin)
             g_wait.begin();
         // The window repaints while it waits; the check may be stopped
@@ -165,6 +202,20 @@ void awaitCheck(const QSqlDatabase& db, const QString& statement)
         return;
     check->applyDamage(damage);
     throw DbError(DbError::Kind::Damaged, refusal(sql::readOnlyReason(db)), damage, statement);
+}
+
+void whenChecked(const QSqlDatabase& db, std::function<void()> write)
+{
+    const QPointer<LateCheck> check = checks().value(db.connectionName());
+    if (check && check->running()) {
+        check->afterwards(std::move(write));
+        return;
+    }
+    // Ended with damage that no write has met yet: the connection turns
+    // read-only when the check's word of it arrives.
+    if (check && !check->damage().isEmpty())
+        return;
+    passingOver(write);
 }
 
 void setCheckWait(const CheckWait& wait)

@@ -4,6 +4,7 @@
 // own from the open on. Until it has passed, no write reaches the file:
 // every write on the program's connection waits for it (awaitCheck).
 
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -44,6 +45,8 @@ public:
     QString damage();
     // Gives the account to `onDamage`, once.
     void applyDamage(const QString& account);
+    // Runs `write` once the check has passed (whenChecked).
+    void afterwards(std::function<void()> write) { m_afterwards.append(std::move(write)); }
 
 signals:
     // SQLite's account of the damage found; emitted from the check's thread.
@@ -52,11 +55,13 @@ signals:
 
 private:
     void run(const QString& path);
+    void runAfterwards();
     bool checkFile(const QString& name, const QString& path, QString* damage);
 
     QString m_connection;
     std::function<void(const QString&)> m_onDamage;
     bool m_applied = false;
+    QList<std::function<void()>> m_afterwards; // main thread only
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
     std::mutex m_doneMutex;
@@ -77,6 +82,14 @@ private:
 // (setCheckWait). Damage found turns the connection read-only and throws the
 // damaged file's refusal (DbError::Kind::Damaged) with `statement`.
 void awaitCheck(const QSqlDatabase& db, const QString& statement);
+
+// A write the program makes of itself (the start counter, a password's
+// stronger hash), not one the clerk waits for: run at once unless a check is
+// still at work on db's file; then kept, and run on the main thread once the
+// check has passed, outside a transaction on db and any write waiting for the
+// check; never when the check found damage or was stopped (the connection
+// closed). A DbError it throws is passed over (dbfault::passedOver).
+void whenChecked(const QSqlDatabase& db, std::function<void()> write);
 
 // What the window layer shows while a write waits for the check: `begin`
 // once before, `during` every tenth of a second, `end` once after.

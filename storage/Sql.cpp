@@ -43,13 +43,32 @@ DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QSt
 
 namespace {
 
-// The first word of a statement that changes the database.
-bool writes(const QString& word)
+// Does the statement change the database? By its first word: a change of
+// rows or of the schema; a PRAGMA that sets what the file keeps or copies the
+// log into it; a WITH that ends in a change. Transaction control (BEGIN,
+// SAVEPOINT, RELEASE, COMMIT, ROLLBACK) writes nothing of itself: a save
+// that only reads writes nothing, and its first change is what waits.
+bool writes(const QString& statement, const QString& word)
 {
     static const QSet<QString> words = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                         QStringLiteral("REPLACE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
-                                        QStringLiteral("DROP"),    QStringLiteral("VACUUM"), QStringLiteral("REINDEX")};
-    return words.contains(word);
+                                        QStringLiteral("DROP"),    QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
+                                        QStringLiteral("ANALYZE")};
+    if (words.contains(word))
+        return true;
+    if (word == QLatin1String("PRAGMA")) {
+        static const QRegularExpression kept(
+            QStringLiteral("^\\s*PRAGMA\\s+(?:\\w+\\.)?(?:(?:wal_checkpoint|incremental_vacuum|optimize)\\b|"
+                           "(?:user_version|application_id|schema_version|journal_mode|auto_vacuum|page_size)\\s*=)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return kept.match(statement).hasMatch();
+    }
+    if (word == QLatin1String("WITH")) {
+        static const QRegularExpression change(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        return change.match(statement).hasMatch();
+    }
+    return false;
 }
 
 } // namespace
@@ -311,7 +330,7 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (observer())
         observer()(statement, binds);
     const QString word = firstWord(statement);
-    if (writes(word)) {
+    if (writes(statement, word)) {
         if (const QString reason = readOnlyReason(db); !reason.isEmpty())
             throw readOnlyRefusal(db, reason, statement);
         dbfault::awaitCheck(db, statement);

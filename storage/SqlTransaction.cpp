@@ -4,7 +4,6 @@
 #include "SqlInternal_p.h"
 
 #include "DbFaults.h"
-#include "LateCheck.h"
 #include "PgConnection.h"
 
 namespace {
@@ -21,9 +20,11 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
     // A save on a database that can only be read is refused before it starts.
     if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
         throw sql::readOnlyRefusal(m_db, reason, QString());
-    // Nor does one start before the file's check has passed.
-    if (sql::openDepth().value(m_db.connectionName()) == 0)
-        dbfault::awaitCheck(m_db, QString());
+    // A save waits for the file's check at its first change (sql::exec), not
+    // here: one that only reads (an upgrade with nothing to add) writes
+    // nothing and waits for nothing. BEGIN IMMEDIATE takes the write lock
+    // only: the check reads beside it on its own connection, and a change
+    // refused for damage found meanwhile leaves a rollback with nothing in it.
     int& depth = sql::openDepth()[m_db.connectionName()];
     if (depth == 0)
         sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")

@@ -594,8 +594,8 @@ bool TfrmData::Open(const QString& connectionString, QString* error, QString* de
         details->clear();
     // Nothing is written into a SQLite file before `check` has passed, and
     // nothing after it before `checkTheRest` has, where the check had to
-    // stop (the login's rehash, the upgrade, the start counter and the first
-    // save wait for it: LateCheck).
+    // stop (every change waits for it; the login's own writes run after it:
+    // LateCheck).
     OpenStages open(*this, connectionString, error, details);
     return open.lookAtTheFile() && open.configureEngine() && open.dealWithJournal() && open.readTheLog()
            && open.check() && open.connect() && open.turnReadOnly() && open.nameTheDatabase()
@@ -652,12 +652,18 @@ QString lateDamage(const TfrmData& data)
 
 void TfrmData::Close()
 {
+    bool unchecked = false;
     if (const auto found = checkStates().find(this); found != checkStates().end()) {
+        unchecked = found->check && found->check->running();
         delete found->check;
         found->damage.clear();
     }
     if (!QSqlDatabase::contains(m_name))
         return;
+    // A file closed before its check has passed gets nothing of its log
+    // either: the log stays beside it for the next open to read.
+    if (sqlite3* lite = sql::SqliteHandle(QSqlDatabase::database(m_name, false)); lite && unchecked)
+        sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Before the connection goes: it holds the connection's handle.
     qDeleteAll(findChildren<sql::LogCheckpoints*>(Qt::FindDirectChildrenOnly));
     {

@@ -2,6 +2,10 @@
 // permission test and the log, the start counter, announcements, the close.
 
 #include "AppHome.h"
+#include "DamagedFiles.h"
+#include "DatabaseUpgrade.h"
+#include "DbFaults.h"
+#include "LateCheck.h"
 #include "OpenedWindow.h"
 #include "SingleInstance.h"
 #include "MainDispatch.h"
@@ -958,6 +962,79 @@ private slots:
         QCOMPARE(sql::scalar(QStringLiteral("SELECT FValue FROM cqprintpara WHERE FItemID = 1")).toString(), before);
         w.AutoShowTimer->stop();
         boxes.answer(true);
+    }
+
+    // A large file whose check goes on after the login: the start counter
+    // and the first-run letterhead wait for the check to pass, the login
+    // does not; a file the check finds damaged gets neither.
+    void theStartCounterWaitsForTheCheck_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a clean file") << false;
+        QTest::newRow("a damaged file") << true;
+    }
+    void theStartCounterWaitsForTheCheck()
+    {
+        if (testOnPostgres())
+            QSKIP("the check of a database file is SQLite's");
+        QFETCH(bool, damaged);
+        TestDb db;
+        const auto counted = [] {
+            return sql::scalar(QStringLiteral("SELECT fparameter FROM pisysparameter WHERE fname = '软件使用次数'"))
+                .toString();
+        };
+        const QString was = counted();
+        damaged::fillWithProducts(db);
+        // Current, as a file the program wrote its products into is.
+        QVERIFY(frmData->Open(db.address()));
+        UpgradeDatabase();
+        frmData->Close();
+        if (damaged)
+            damaged::damageTheMiddle(db.address());
+        const QByteArray before = damaged::hashOf(db.address());
+        useDatabase(db);
+        dbfault::setOpenCheckBudget(0);
+        dbfault::setLateCheckDelay(2500);
+        const auto restore = qScopeGuard([] {
+            dbfault::setOpenCheckBudget(-1);
+            dbfault::setLateCheckDelay(0);
+        });
+        MsgBoxRecorder boxes;
+        boxes.answer(true);
+        bool checkedFirst = false;
+        bool offered = false;
+        // Watched for this test only (a dialog that never comes leaves no watcher behind).
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<TfrmUSER_FIRST_SETTING*>(QApplication::activeModalWidget())) {
+                offered = true;
+                checkedFirst = !dbfault::stillChecking(*frmData);
+                QTest::mouseClick(d->btnClose, Qt::LeftButton);
+            }
+        });
+        watch.start();
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString(), true);
+        w.AutoShowTimer->stop();
+        QVERIFY(dbfault::stillChecking(*frmData));
+        QCOMPARE(SysParas.USEDCOUNT, QString::number(was.toLongLong() + 1));
+        QCOMPARE(counted(), was);
+        QCOMPARE(damaged::hashOf(db.address()), before);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!dbfault::stillChecking(*frmData), 20000);
+        if (!damaged) {
+            QTRY_COMPARE(counted(), SysParas.USEDCOUNT);
+            QTRY_VERIFY(offered);
+            QVERIFY(checkedFirst);
+            return;
+        }
+        QTRY_VERIFY(dbfault::isDamaged(frmData->connection()));
+        QTest::qWait(800); // the counter's and the letterhead's turn, had they one
+        QVERIFY(!offered);
+        QCOMPARE(counted(), was);
+        frmData->Close();
+        QCOMPARE(damaged::hashOf(db.address()), before);
     }
 
     void contactLine_data()

@@ -13,6 +13,7 @@
 #include "TestDb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlRecord>
@@ -132,7 +133,8 @@ void TestUpgrade::newDatabaseOnlyProbes()
 
 // The upgrade runs at every start: on a database that is current it reads
 // each kind of key once (parameters, layout rows, modules, rights, bill
-// kinds, indexes, a table's columns), not one statement per key.
+// kinds, indexes, a table's columns), not one statement per key, and writes
+// nothing, so a login never waits for the check of a large file.
 void TestUpgrade::currentDatabaseIsProbedInAFewStatements()
 {
     TestDb db(TestDb::Kind::Created);
@@ -148,6 +150,11 @@ void TestUpgrade::currentDatabaseIsProbedInAFewStatements()
     // creator's list (six of them), never once per key.
     for (const QString& s : ran)
         QVERIFY2(ran.count(s) <= 6, qPrintable(s));
+    static const QRegularExpression change(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|CREATE|ALTER|DROP|ANALYZE|PRAGMA)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& s : ran)
+        QVERIFY2(!change.match(s).hasMatch(), qPrintable(s));
 }
 
 void TestUpgrade::bareDatabaseGetsEverythingOnce()

@@ -2,13 +2,17 @@
 // what the open could not reach is checked in the background, and every
 // write waits until that check has passed. A clean file's save then goes
 // on; a damaged file's is refused in the damaged file's words, and nothing
-// reaches the file.
+// reaches the file. The login's own work waits for nothing: what it reads
+// writes nothing, and what it writes is written once the check has passed.
 
 #include "DamagedFiles.h"
+#include "DatabaseUpgrade.h"
 #include "DbFaults.h"
 #include "LateCheck.h"
+#include "Password.h"
 #include "TestDb.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -26,6 +30,46 @@ int colorsNamed(const QSqlDatabase& db, const QString& name)
     return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FName = :n"),
                        {{QStringLiteral("n"), name}})
         .toInt();
+}
+
+// The open reaches nothing of the file (a large one's partial check stopping
+// early), and the rest takes `ms`; every wait of a write is counted.
+auto checkLeftPending(int ms)
+{
+    dbfault::setOpenCheckBudget(0);
+    dbfault::setLateCheckDelay(ms);
+    g_waits = Waits();
+    dbfault::setCheckWait({[] { ++g_waits.begun; }, [] { ++g_waits.during; }, [] { ++g_waits.ended; }});
+    return qScopeGuard([] {
+        dbfault::setOpenCheckBudget(-1);
+        dbfault::setLateCheckDelay(0);
+        dbfault::setCheckWait({});
+    });
+}
+
+// The test's file filled with products, upgraded where asked (the products
+// are written around the program), damaged in the middle where asked, and
+// closed; its bytes as a digest.
+QByteArray productsFile(TestDb& db, bool damaged, bool upgraded = false)
+{
+    damaged::fillWithProducts(db);
+    if (upgraded && db.data().Open(db.address())) {
+        UpgradeDatabase(db.db());
+        db.data().Close();
+    }
+    if (damaged)
+        damaged::damageTheMiddle(db.address());
+    return damaged::hashOf(db.address());
+}
+
+qint64 logSize(const QString& path)
+{
+    return QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+QString storedPassword(const QSqlDatabase& db)
+{
+    return sql::scalar(db, QStringLiteral("SELECT FPassword FROM cq_user WHERE FUserName = '乙'")).toString();
 }
 
 } // namespace
@@ -49,22 +93,9 @@ private slots:
     {
         QFETCH(bool, damaged);
         TestDb db;
-        damaged::fillWithProducts(db);
         const QString path = db.address();
-        if (damaged)
-            damaged::damageTheMiddle(path);
-        const QByteArray before = damaged::hashOf(path);
-        // The open reaches nothing of the file (a large one's partial check
-        // stopping early), and the rest takes a while.
-        dbfault::setOpenCheckBudget(0);
-        dbfault::setLateCheckDelay(400);
-        g_waits = Waits();
-        dbfault::setCheckWait({[] { ++g_waits.begun; }, [] { ++g_waits.during; }, [] { ++g_waits.ended; }});
-        const auto restore = qScopeGuard([] {
-            dbfault::setOpenCheckBudget(-1);
-            dbfault::setLateCheckDelay(0);
-            dbfault::setCheckWait({});
-        });
+        const QByteArray before = productsFile(db, damaged);
+        const auto restore = checkLeftPending(400);
         QString error;
         QVERIFY2(db.data().Open(path, &error), qPrintable(error));
         QVERIFY(dbfault::stillChecking(db.data()));
@@ -102,6 +133,63 @@ private slots:
         // Every later write is refused at once, in the same words.
         QVERIFY_THROWS_EXCEPTION(DbError, Transaction(db.db()));
         QCOMPARE(g_waits.begun, 1);
+        db.data().Close();
+        QCOMPARE(damaged::hashOf(path), before);
+    }
+
+    // The login on a file whose check goes on: the password checked (an old
+    // digest's stronger hash kept back), the upgrade of a current database,
+    // a save that only reads. None of it waits for the check or writes a
+    // byte; the stronger hash is stored once the check has passed, and never
+    // into a file it finds damaged.
+    void theLoginWaitsForNothing_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a clean file: the hash stored after the check") << false;
+        QTest::newRow("a damaged file: nothing stored") << true;
+    }
+    void theLoginWaitsForNothing()
+    {
+        QFETCH(bool, damaged);
+        TestDb db;
+        const QString legacy = MD5DigestToStr(MD5String(QStringLiteral("abcd")));
+        sql::exec(db.db(),
+                  QStringLiteral("INSERT INTO cq_user (FUserName, FPassword, FValid, FIfAdmin) VALUES ('乙', :p, 1, 0)"),
+                  {{QStringLiteral("p"), legacy}});
+        const QString path = db.address();
+        const QByteArray before = productsFile(db, damaged, true);
+        // Long enough for the login's reads on a busy machine.
+        const auto restore = checkLeftPending(2500);
+        QString error;
+        QVERIFY2(db.data().Open(path, &error), qPrintable(error));
+        const qint64 log = logSize(path);
+
+        const LoginOutcome login = Authenticate(QStringLiteral("乙"), QStringLiteral("abcd"));
+        QVERIFY(login.ok);
+        QCOMPARE(login.stored, legacy);
+        QCOMPARE(UpgradeDatabase(db.db()).total(), 0);
+        {
+            Transaction t(db.db());
+            QCOMPARE(colorsNamed(db.db(), QStringLiteral("试色")), 0);
+            t.commit();
+        }
+        QVERIFY(dbfault::stillChecking(db.data()));
+        QCOMPARE(g_waits.begun, 0);
+        QCOMPARE(damaged::hashOf(path), before);
+        QCOMPARE(logSize(path), log);
+        QCOMPARE(storedPassword(db.db()), legacy);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!dbfault::stillChecking(db.data()), 20000);
+        if (!damaged) {
+            QTRY_VERIFY(storedPassword(db.db()).startsWith(QLatin1String("$argon2id$")));
+            QVERIFY(CheckPassword(QStringLiteral("abcd"), storedPassword(db.db())));
+            QCOMPARE(g_waits.begun, 0);
+            return;
+        }
+        QTRY_VERIFY(dbfault::isDamaged(db.db()));
+        // The check's end has been delivered after its damage.
+        QTest::qWait(200);
+        QCOMPARE(storedPassword(db.db()), legacy);
         db.data().Close();
         QCOMPARE(damaged::hashOf(path), before);
     }
