@@ -331,6 +331,33 @@ report::Grouping groupOf(const QStringList& keys, const QString& captionField, c
     return g;
 }
 
+// The terms of the two cross statistics' order: empty customers first on
+// both engines, then names in pinyin order.
+sql::OrderTerm customerTerm()
+{
+    return {QStringLiteral("COALESCE(fcs, '')"), names::NameKind::Person};
+}
+
+sql::OrderTerm goodsTerm(const char* column)
+{
+    return {QString::fromLatin1(column), names::NameKind::Goods};
+}
+
+sql::OrderTerm plainTerm(const char* column)
+{
+    return {QString::fromLatin1(column), std::nullopt};
+}
+
+// Tens of thousands of grouped rows over a few hundred customers and
+// products: each name's sort form once, not once a row (sql::InNameOrder).
+Query inNameOrder(const SelectBuilder& grouped, const QList<sql::OrderTerm>& terms)
+{
+    Query q = grouped.query();
+    q.statement = sql::InNameOrder(q.statement, terms);
+    q.parts.reset();
+    return q;
+}
+
 Definition crossStatistics(bool customerFirst)
 {
     Definition d;
@@ -379,11 +406,9 @@ Definition crossStatistics(bool customerFirst)
             if (!f.words.trimmed().isEmpty())
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
-            return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-                .orderBy(sql::byName(QStringLiteral("COALESCE(fcs, '')")) + QStringLiteral(", ")
-                         + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                         + QStringLiteral(", fguige, funit"))
-                .query();
+            return inNameOrder(b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit")),
+                               {customerTerm(), goodsTerm("fname"), goodsTerm("fxinghao"), plainTerm("fguige"),
+                                plainTerm("funit")});
         };
     } else {
         d.query = [](const Filters& f) {
@@ -391,10 +416,9 @@ Definition crossStatistics(bool customerFirst)
                             QStringLiteral("cqsalebill"));
             periodOfEachRow(b, f);
             productLike(b, f);
-            return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-                .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                         + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("COALESCE(fcs, '')")))
-                .query();
+            return inNameOrder(b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs")),
+                               {goodsTerm("fname"), goodsTerm("fxinghao"), plainTerm("fguige"), plainTerm("funit"),
+                                customerTerm()});
         };
     }
     return d;
