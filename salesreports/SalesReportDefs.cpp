@@ -331,31 +331,12 @@ report::Grouping groupOf(const QStringList& keys, const QString& captionField, c
     return g;
 }
 
-// The terms of the two cross statistics' order: empty customers first on
-// both engines, then names in pinyin order.
-sql::OrderTerm customerTerm()
-{
-    return {QStringLiteral("COALESCE(fcs, '')"), names::NameKind::Person};
-}
+using Term = sql::OrderTerm;
 
-sql::OrderTerm goodsTerm(const char* column)
+// Empty customers first on both engines, then names in pinyin order.
+Term customerTerm()
 {
-    return {QString::fromLatin1(column), names::NameKind::Goods};
-}
-
-sql::OrderTerm plainTerm(const char* column)
-{
-    return {QString::fromLatin1(column), std::nullopt};
-}
-
-// Tens of thousands of grouped rows over a few hundred customers and
-// products: each name's sort form once, not once a row (sql::InNameOrder).
-Query inNameOrder(const SelectBuilder& grouped, const QList<sql::OrderTerm>& terms)
-{
-    Query q = grouped.query();
-    q.statement = sql::InNameOrder(q.statement, terms);
-    q.parts.reset();
-    return q;
+    return Term::person(QStringLiteral("COALESCE(fcs, '')"));
 }
 
 Definition crossStatistics(bool customerFirst)
@@ -406,9 +387,11 @@ Definition crossStatistics(bool customerFirst)
             if (!f.words.trimmed().isEmpty())
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
-            return inNameOrder(b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit")),
-                               {customerTerm(), goodsTerm("fname"), goodsTerm("fxinghao"), plainTerm("fguige"),
-                                plainTerm("funit")});
+            // Tens of thousands of grouped rows over a few hundred names.
+            return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
+                .queryInNameOrder({customerTerm(), Term::goods(QStringLiteral("fname")),
+                                   Term::goods(QStringLiteral("fxinghao")), Term::plain(QStringLiteral("fguige")),
+                                   Term::plain(QStringLiteral("funit"))});
         };
     } else {
         d.query = [](const Filters& f) {
@@ -416,9 +399,10 @@ Definition crossStatistics(bool customerFirst)
                             QStringLiteral("cqsalebill"));
             periodOfEachRow(b, f);
             productLike(b, f);
-            return inNameOrder(b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs")),
-                               {goodsTerm("fname"), goodsTerm("fxinghao"), plainTerm("fguige"), plainTerm("funit"),
-                                customerTerm()});
+            return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
+                .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),
+                                   Term::plain(QStringLiteral("fguige")), Term::plain(QStringLiteral("funit")),
+                                   customerTerm()});
         };
     }
     return d;

@@ -47,6 +47,10 @@ QString withoutSortForm(const QString& term);
 struct OrderTerm {
     QString expression;
     std::optional<NameKind> kind;
+
+    static OrderTerm person(const QString& e) { return {e, NameKind::Person}; }
+    static OrderTerm goods(const QString& e) { return {e, NameKind::Goods}; }
+    static OrderTerm plain(const QString& e) { return {e, std::nullopt}; }
 };
 
 // The ORDER BY list of `terms`: names by byName / byGoodsName, the rest as
