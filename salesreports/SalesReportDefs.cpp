@@ -14,6 +14,8 @@
 #include <QList>
 #include <QPair>
 
+#include <tuple>
+
 using report::CellKind;
 using report::Centre;
 using report::col;
@@ -67,13 +69,20 @@ SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
 }
 
 // Model and specification as substrings, both always tested (a NULL column
-// matches neither).
+// matches neither). An empty box matches every text: the test is then only
+// that there is one, which spares the server a pattern match on every line
+// of a long period.
 SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
 {
-    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")),
-            {{QStringLiteral("xh"), sql::ContainsPattern(extra(f, "xinghao"))}});
-    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")),
-            {{QStringLiteral("gg"), sql::ContainsPattern(extra(f, "guige"))}});
+    for (const auto& [column, box, bind] : {std::tuple{"fxinghao", "xinghao", "xh"}, {"fguige", "guige", "gg"}}) {
+        const QString c = QString::fromLatin1(column);
+        const QString text = extra(f, box);
+        if (text.isEmpty())
+            b.where(c + QStringLiteral(" IS NOT NULL"));
+        else
+            b.where(sql::ciLike(c, QString::fromLatin1(bind)),
+                    {{QString::fromLatin1(bind), sql::ContainsPattern(text)}});
+    }
     return b;
 }
 
