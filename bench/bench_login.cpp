@@ -11,7 +11,10 @@
 // then the raw figures of its parts, each timed alone on a connection of
 // its own: the data module's open, the users listed, the password checked,
 // the upgrade's probe, LoadSysParas. After (b) the check for damage a large
-// SQLite file gets in the background is waited for and timed.
+// SQLite file gets in the background is waited for and timed. Under an X
+// display (bench/window-session) the pointer rests on the login, and the
+// display server's own word says when the busy pointer showed after Return
+// (BenchPointer.h).
 //
 // Every run is a process of its own, as every start of the program is (the
 // first widgets, fonts and drivers paid each time); the bench runs itself
@@ -27,6 +30,7 @@
 // BENCH_LOGIN_PASSWORD say otherwise. Not a test.
 
 #include "AppHome.h"
+#include "BenchPointer.h"
 #include "BenchWindow.h"
 #include "DatabaseUpgrade.h"
 #include "DbHealth.h"
@@ -46,6 +50,8 @@
 #include "uniMain.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -272,6 +278,8 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
     qint64 loginUs = 0;
     long loginCpuMs = 0;
     QElapsedTimer fromReturn;
+    qint64 returnNs = 0;
+    const benchpointer::Watch pointer;
     std::clock_t cpuReturn = 0;
     bool busyAtFirstStatement = false;
     bool afterReturn = false; // the next statement is the first after Return
@@ -291,6 +299,13 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
         loginUs = sinceMain.nsecsElapsed() / 1000;
         loginCpuMs = long((std::clock() - cpu0) * 1000 / CLOCKS_PER_SEC);
         line.mark(QStringLiteral("the login settled"));
+        // The pointer rests on the login's title, where the display shows
+        // the ordinary arrow until the busy pointer replaces it.
+        if (pointer.available()) {
+            if (auto* title = login->findChild<QLabel*>())
+                QCursor::setPos(title->mapToGlobal(title->rect().center()));
+            QTest::qWait(200);
+        }
         login->edUser->setEditText(loginUser());
         login->edPassword->setText(qEnvironmentVariable("BENCH_LOGIN_PASSWORD"));
         login->edPassword->setFocus();
@@ -313,6 +328,7 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
         dog.stage("logging in (Return in the password box)");
         watch.mainPaints.paints = 0;
         fromReturn.start();
+        returnNs = benchpointer::nowNs();
         cpuReturn = std::clock();
         line.mark(QStringLiteral("Return"));
         afterReturn = true;
@@ -355,6 +371,14 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
                     busyLeft ? "YES" : "no");
     else
         std::printf("  (b) the login did not go through\n");
+    if (pointer.available() && phase == Phase::Done) {
+        // The first few: an animated busy pointer is told at every picture.
+        std::printf("  the display's pointer changed after Return (ms, its name where it has one):");
+        const std::vector<benchpointer::Watch::Change> changes = pointer.since(returnNs);
+        for (size_t i = 0; i < changes.size() && i < 4; ++i)
+            std::printf(" %.1f %s;", (changes[i].atNs - returnNs) / 1e6, qPrintable(changes[i].name));
+        std::printf(" %zu changes\n", changes.size());
+    }
     for (const MsgBoxRecorder::Shown& b : boxes.shown)
         std::printf("  a box was shown: %s\n", qPrintable(b.text));
     for (const QString& d : watch.strayDialogs)
@@ -392,8 +416,9 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
     }
     dog.stage("timing the raw parts");
     rawParts(ConnectionString);
-    std::printf("result a=%.1f b=%.1f loada=%.2f loadb=%.2f cpua=%ld cpub=%ld beforemain=%.1f\n", ms(loginUs),
-                ms(mainUs), loadA, loadB, loginCpuMs, mainCpuMs, beforeMain);
+    std::printf("result a=%.1f b=%.1f loada=%.2f loadb=%.2f cpua=%ld cpub=%ld beforemain=%.1f busyshown=%.1f\n",
+                ms(loginUs), ms(mainUs), loadA, loadB, loginCpuMs, mainCpuMs, beforeMain,
+                pointer.firstChange(returnNs));
     std::fflush(stdout);
     return 0;
 }
