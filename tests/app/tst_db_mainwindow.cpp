@@ -129,6 +129,8 @@ private slots:
         QCOMPARE(login.edUser->count(), 1);
         QCOMPARE(login.edUser->itemText(0), QStringLiteral("系统管理员"));
         QCOMPARE(login.lpasswordhint->text(), QStringLiteral("初次使用无需密码"));
+        // Its check ends beside the dialog.
+        QTRY_VERIFY(login.hintSettled());
         QVERIFY(!login.lpasswordhint->isHidden());
 
         TfrmMain w;
@@ -253,6 +255,7 @@ private slots:
         useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
+        bool settled = false;
         bool hint = false;
         bool inPassword = false;
         QString selected;
@@ -260,6 +263,9 @@ private slots:
         bool hidden = false;
         onModal<TFRMLOGIN>([&](TFRMLOGIN* d) {
             // Nothing here may return early: the dialog must close for the test to go on.
+            for (int i = 0; i < 500 && !d->hintSettled(); ++i)
+                QTest::qWait(10);
+            settled = d->hintSettled();
             hint = !d->lpasswordhint->isHidden();
             const auto keys = [d]() -> QWidget* { return d->focusWidget() ? d->focusWidget() : d; };
             QTest::keyClicks(keys(), QStringLiteral("wrong"));
@@ -283,6 +289,7 @@ private slots:
         QTRY_VERIFY(LoginOK);
         w.TimerFirst->stop();
         w.AutoShowTimer->stop();
+        QVERIFY(settled);
         QCOMPARE(hint, password.isEmpty());
         QVERIFY(inPassword);
         QCOMPARE(selected, QStringLiteral("wrong"));
