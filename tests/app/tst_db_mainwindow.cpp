@@ -50,6 +50,7 @@
 #include "ModalDialogs.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -599,6 +600,62 @@ private slots:
         QCOMPARE(logRows(QStringLiteral("存货查询")), 2);
         // The window searched once, as it appeared.
         QCOMPARE(logRows(QStringLiteral("仓库存货查询")), 1);
+        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
+    }
+
+    // A click that opens a window shows the busy pointer from the click on,
+    // over everything the opening reads (the statement's customer list and
+    // its first search, the users dialog's list); a dialog waits for the
+    // clerk under the ordinary pointer, and none is left up after.
+    void openingAWindowIsBusyFromTheClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("对账单") << QStringLiteral("x11") << 1 << false;
+        QTest::newRow("用户以及权限管理") << QStringLiteral("sys2") << 0 << true;
+    }
+    void openingAWindowIsBusyFromTheClick()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, page);
+        QFETCH(bool, modal);
+        TestDb db;
+        useDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+        w.agbClick(page);
+        bool dialogUp = false;
+        std::optional<Qt::CursorShape> atDialog;
+        QStringList idle; // statements of the opening read without the busy pointer
+        int read = 0;
+        sql::setStatementObserver([&](const QString& statement, const Binds&) {
+            if (dialogUp)
+                return;
+            ++read;
+            const QCursor* c = QApplication::overrideCursor();
+            if (!c || c->shape() != Qt::WaitCursor)
+                idle << statement.simplified().left(60);
+        });
+        const auto unwatch = qScopeGuard([] { sql::setStatementObserver({}); });
+        if (modal)
+            testkit::onModal<QDialog>([&](QDialog* d) {
+                dialogUp = true;
+                if (const QCursor* c = QApplication::overrideCursor())
+                    atDialog = c->shape();
+                d->reject();
+            });
+        QTest::mouseClick(w.button(control), Qt::LeftButton);
+        QTRY_VERIFY(!modal || dialogUp);
+        sql::setStatementObserver({});
+        QVERIFY(read > 0);
+        QVERIFY2(idle.isEmpty(), qPrintable(idle.join('\n')));
+        QCOMPARE(atDialog, std::nullopt);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), modal ? 0 : 1);
         QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
         w.mdiArea()->closeAllSubWindows();
     }
