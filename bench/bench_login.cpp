@@ -14,7 +14,8 @@
 // SQLite file gets in the background is waited for and timed. Under an X
 // display (bench/window-session) the pointer rests on the login, and the
 // display server's own word says when the busy pointer showed after Return
-// (BenchPointer.h).
+// (BenchPointer.h). Return waits until the login's first-start hint has
+// been checked (beside the painted dialog), told apart.
 //
 // Every run is a process of its own, as every start of the program is (the
 // first widgets, fonts and drivers paid each time); the bench runs itself
@@ -276,6 +277,7 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
 
     enum class Phase { Login, Main, Done, Failed } phase = Phase::Login;
     qint64 loginUs = 0;
+    qint64 hintUs = 0;
     long loginCpuMs = 0;
     QElapsedTimer fromReturn;
     qint64 returnNs = 0;
@@ -306,6 +308,12 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
                 QCursor::setPos(title->mapToGlobal(title->rect().center()));
             QTest::qWait(200);
         }
+        // The first-start hint is checked beside the painted dialog; a clerk
+        // types a password for longer than that takes.
+        while (!login->hintSettled())
+            QTest::qWait(5);
+        hintUs = sinceMain.nsecsElapsed() / 1000;
+        line.mark(QStringLiteral("the first-start hint settled"));
         login->edUser->setEditText(loginUser());
         login->edPassword->setText(qEnvironmentVariable("BENCH_LOGIN_PASSWORD"));
         login->edPassword->setFocus();
@@ -364,6 +372,7 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
     std::printf("  (a) main() to the painted login: %7.1f ms (processor %ld ms, %d paints, load %.2f); before "
                 "main() (process start, loader, libraries) %.1f ms\n",
                 ms(loginUs), loginCpuMs, watch.loginPaints.paints, loadA, beforeMain);
+    std::printf("      its first-start hint settled %.1f ms after main()\n", ms(hintUs));
     if (phase == Phase::Done)
         std::printf("  (b) Return to the painted main window: %7.1f ms (processor %ld ms, %d paints, load %.2f); "
                     "busy pointer at the first statement: %s, left up after: %s\n",
