@@ -15,7 +15,9 @@
 // display (bench/window-session) the pointer rests on the login, and the
 // display server's own word says when the busy pointer showed after Return
 // (BenchPointer.h). Return waits until the login's first-start hint has
-// been checked (beside the painted dialog), told apart.
+// been checked (beside the painted dialog), told apart. BENCH_LOGIN_OPEN
+// names a main window's button (x11: 对账单) clicked after the login, with
+// when the display showed the busy pointer.
 //
 // Every run is a process of its own, as every start of the program is (the
 // first widgets, fonts and drivers paid each time); the bench runs itself
@@ -38,6 +40,7 @@
 #include "GuardedApplication.h"
 #include "LateCheck.h"
 #include "LoginUsers.h"
+#include "MainDispatch.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "QtChinese.h"
@@ -64,6 +67,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <atomic>
 #include <chrono>
@@ -229,6 +233,38 @@ void rawParts(const QString& location)
         std::printf("  raw: failed: %s %s\n", qPrintable(e.message()), qPrintable(e.details()));
     }
     frmData = program;
+}
+
+// A window opened from the main window by a click on its button, the
+// pointer resting on the button: when the display showed another pointer
+// (the busy one), when the click's handler returned (the window made,
+// shown, its lists read and its first search run) and when nothing was left
+// to do.
+void openTimed(TfrmMain& w, const QString& control, const benchpointer::Watch& pointer)
+{
+    const DispatchRow* row = dispatchRow(control);
+    QToolButton* button = w.button(control);
+    if (!row || !button) {
+        std::printf("  no button %s to open a window with\n", qPrintable(control));
+        return;
+    }
+    w.agbClick(row->page);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    const double load = benchwindow::LoadAverage();
+    const qint64 clickNs = benchpointer::nowNs();
+    clock.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const double handlerMs = clock.nsecsElapsed() / 1e6;
+    benchwindow::PaintCount settle;
+    settle.paints = 1; // the click's handler painted what it opened
+    benchwindow::Settle(settle, clock);
+    const double settledMs = clock.nsecsElapsed() / 1e6;
+    std::printf("  %s (%s) opened from its button (load %.2f): the display's pointer changed %.1f ms after the "
+                "click, the click's handler returned at %.1f ms, nothing left to do at %.1f ms\n",
+                qPrintable(row->caption), qPrintable(control), load, pointer.firstChange(clickNs), handlerMs,
+                settledMs);
 }
 
 // One start of the program, as main() makes it, timed; the figures on
@@ -422,6 +458,10 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
         std::printf("  the background check ended %.0f ms after the main window settled (load %.2f)%s\n",
                     t.nsecsElapsed() / 1e6, benchwindow::LoadAverage(),
                     damage.isEmpty() ? "" : qPrintable(QStringLiteral(", damage: ") + damage));
+    }
+    if (const QString control = qEnvironmentVariable("BENCH_LOGIN_OPEN"); !control.isEmpty() && pointer.available()) {
+        dog.stage("opening a window from the main window");
+        openTimed(w, control, pointer);
     }
     dog.stage("timing the raw parts");
     rawParts(ConnectionString);

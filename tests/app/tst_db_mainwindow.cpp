@@ -99,6 +99,21 @@ void logIn(TfrmMain& w, const QString& user, const QString& password, bool first
         w.TimerFirst->stop();
 }
 
+// The main window on a database of its own, the administrator logged in,
+// every box told rather than waited on.
+struct AdminSession {
+    TestDb db;
+    const bool pointed = (useDatabase(db), true);
+    MsgBoxRecorder boxes;
+    TfrmMain w;
+
+    AdminSession()
+    {
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+    }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -621,12 +636,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, page);
         QFETCH(bool, modal);
-        TestDb db;
-        useDatabase(db);
-        MsgBoxRecorder boxes;
-        TfrmMain w;
-        logIn(w, QStringLiteral("系统管理员"), QString());
-        w.AutoShowTimer->stop();
+        AdminSession session;
+        TfrmMain& w = session.w;
         w.agbClick(page);
         bool dialogUp = false;
         std::optional<Qt::CursorShape> atDialog;
@@ -656,7 +667,7 @@ private slots:
         QCOMPARE(atDialog, std::nullopt);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(w.mdiArea()->subWindowList().size(), modal ? 0 : 1);
-        QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        QVERIFY2(session.boxes.shown.empty(), qPrintable(session.boxes.texts().join('\n')));
         w.mdiArea()->closeAllSubWindows();
     }
 
