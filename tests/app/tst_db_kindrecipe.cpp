@@ -66,29 +66,37 @@ const QString kReportWindow = QStringLiteral("TfrmRptLoss01");
 
 void addTheLaterKindAndReport()
 {
-    cataloguetesting::addModule(kLossModule, 4, "试验报损", {10, 11, 12, 13, 14, 15, 30});
     cataloguetesting::addModule(kReportModule, 2, "报损业务员汇总表", {10, 13}, "TfrmRptLoss01");
-    kindtesting::addNumberingRow({kLoss, QStringLiteral("sy"), QStringLiteral("试验报损单"), QStringLiteral("SY-"),
-                                  QStringLiteral("试验报损单据"), 14, QStringLiteral("cqstockbill"),
-                                  QStringLiteral("FInterID"), kLoss, QStringLiteral("ftype=%1").arg(kLoss),
-                                  QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
     // A write-off draws on no delivery note: nothing to import, nothing shipped.
-    const bills::BillKind k = bills::stockKind({
+    using namespace right;
+    bills::testing::addStockKind({
         .typeId = kLoss,
+        .code = "sy",
+        .name = "试验报损单",
+        .prefix = "SY-",
+        .description = "试验报损单据",
+        .index = 14,
+        .table = "cqstockbill",
+        .ftype = kLoss,
+        .warehouse = "成品仓库",
+        .way = StockWay::Out,
+        .goods = Goods::Product,
+        .module = {kLossModule, 4, "试验报损", {View, Edit, Delete, Export, UnAudit, Void, Audit}},
         .windowKey = "TfrmTrialLossBill",
-        .module = kLossModule,
-        .lineLayout = "cqstockbill",
-        .party = bills::StockParty::None,
-        .styleCaption = "出仓类型:",
-        .styles = {QStringLiteral("报损出库")},
-        .imports = bills::StockImport::None,
-        .ships = bills::StockShips::Nothing,
-        .pricing = bills::StockPricing::Cost,
-        .listSwitch = &TSysParas::xsdqslzy,
-        .requiredFocus = "",
-        .print = bills::StockPrint::GoodsViews,
+        .stock = StockChoices{
+            .lineLayout = "cqstockbill",
+            .party = StockParty::None,
+            .styleCaption = "出仓类型:",
+            .styles = {"报损出库"},
+            .imports = StockImport::None,
+            .ships = StockShips::Nothing,
+            .pricing = StockPricing::Cost,
+            .listSwitch = &TSysParas::xsdqslzy,
+            .requiredFocus = "",
+            .print = StockPrint::GoodsViews,
+        },
     });
-    bills::testing::registerKind(k);
+    const bills::BillKind& k = *bills::billKind(kLoss);
     // Its finder's two layouts, the stock lists' columns under its names.
     for (const QString& suffix : {QString(), QStringLiteral("2")}) {
         SeedLayout l = *seedLayout(QStringLiteral("仓存查单-产品出仓单") + suffix);

@@ -68,10 +68,17 @@ private slots:
         if (!inChild())
             QSKIP("run by seamFirstThenTheLists");
         const QString lists = testdb::shapeKey();
-        kindtesting::addNumberingRow(
-            {kLaterKind, QStringLiteral("bs"), QStringLiteral("产品报损单"), QStringLiteral("BS-"),
-             QStringLiteral("产品报损单据"), 14, QStringLiteral("cqstockbill"), QStringLiteral("FInterID"), kLaterKind,
-             QStringLiteral("ftype=%1").arg(kLaterKind), QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
+        kindtesting::addKind({.typeId = kLaterKind,
+                              .code = "bs",
+                              .name = "产品报损单",
+                              .prefix = "BS-",
+                              .description = "产品报损单据",
+                              .index = 14,
+                              .table = "cqstockbill",
+                              .ftype = kLaterKind,
+                              .warehouse = "成品仓库",
+                              .way = StockWay::Out,
+                              .goods = Goods::Product});
         QVERIFY(testdb::shapeKey() != lists);
         TestDb db;
         QCOMPARE(rowsOfTheLaterKind(), 1);
