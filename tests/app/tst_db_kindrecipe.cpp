@@ -55,6 +55,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // In the ranges a test's kinds take, which no kind of the program takes: a
@@ -226,6 +228,8 @@ private slots:
         for (const PermissionDef& p : permissionCatalogue())
             if (p.moduleId == kLossModule || p.moduleId == kReportModule)
                 expected << p;
+        std::sort(expected.begin(), expected.end(),
+                  [](const PermissionDef& a, const PermissionDef& b) { return a.id < b.id; });
         QCOMPARE(stored.size(), expected.size());
         for (qsizetype i = 0; i < stored.size(); ++i) {
             QCOMPARE(stored[i].id, expected[i].id);
@@ -476,12 +480,13 @@ private slots:
         const QString reports = readme("reports/README.md");
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
         for (const char* place :
-             {"schema/PermissionCatalog", "schema/BillParas", "bills/BillKinds", "schema/Schema.cpp",
+             {"schema/KindFacts.cpp", "schema/BillParas.h", "bills/BillKinds", "schema/Schema.cpp",
               "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp", "stock/README.md",
               "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.
-        for (const char* gone : {"kAudit", "kModules", "kPermissions", "DatabaseUpgrade.cpp"}) {
+        for (const char* gone :
+             {"kAudit", "kModules", "kPermissions", "DatabaseUpgrade.cpp", "StockKindRow", "addNumberingRow"}) {
             QVERIFY2(!bills.contains(QString::fromLatin1(gone)), gone);
             QVERIFY2(!reports.contains(QString::fromLatin1(gone)), gone);
         }
