@@ -50,10 +50,10 @@ enum class Goods { None, Product, Material };
 // A kind's permission module: its place in the module tree and the actions
 // its windows test (the catalogue's items are made from it).
 struct KindModule {
-    int id = 0;          // FModuleID; 0: none
-    int group = 0;       // the top group it hangs under (1 基础资料 .. 5 财务管理)
-    QString name;        // "产品进仓": the module's and its items' name
-    QList<int> actions;  // right::View, ...: one catalogue item each
+    int id = 0;              // FModuleID; 0: none
+    int group = 0;           // the top group it hangs under (1 基础资料 .. 5 财务管理)
+    QString name = {};       // "产品进仓": the module's and its items' name
+    QList<int> actions = {}; // right::View, ...: one catalogue item each
 };
 
 // What sets one stock kind apart from the others (the stock kinds share the
@@ -73,15 +73,15 @@ enum class StockPricing { Cost, Purchase };
 // The print chooser's lines: the print views of its goods, or its own rows.
 enum class StockPrint { GoodsViews, StoredRows };
 struct StockChoices {
-    QString lineLayout; // "cqstockbill" (products) or "cqstockbillYCL" (materials)
+    QString lineLayout = {}; // "cqstockbill" (products) or "cqstockbillYCL" (materials)
     StockParty party = StockParty::None;
-    QString styleCaption; // the style box's label, "出仓类型:"
-    QStringList styles;   // FStyle choices, the first preset
+    QString styleCaption = {}; // the style box's label, "出仓类型:"
+    QStringList styles = {};   // FStyle choices, the first preset
     StockImport imports = StockImport::None;
     StockShips ships = StockShips::Nothing;
     StockPricing pricing = StockPricing::Cost;
     QString TSysParas::*listSwitch = nullptr; // "1" lists from cqproduct, "2" from the earlier stock lines
-    QString requiredFocus; // the field that takes the focus when no warehouse is chosen; "": the warehouse
+    QString requiredFocus = {}; // the field that takes the focus when no warehouse is chosen; "": the warehouse
     StockPrint print = StockPrint::GoodsViews;
 };
 
@@ -92,21 +92,21 @@ struct StockChoices {
 // creator, the upgrade and the catalogue read it.
 struct BillKindDef {
     int typeId = 0;
-    QString code;        // sd, ss, ...: the kind's short name
-    QString name;        // FName, fixed
-    QString prefix;      // FPrefix
-    QString description; // FDescription
-    int index = 0;       // FIndex
-    QString table;       // FTableName
+    QString code = {};                            // sd, ss, ...: the kind's short name
+    QString name = {};                            // FName, fixed
+    QString prefix = {};                          // FPrefix
+    QString description = {};                     // FDescription
+    int index = 0;                                // FIndex
+    QString table = {};                           // FTableName
     QString idField = QStringLiteral("FInterID"); // FInterIDFieldByName
-    int ftype = 0;       // the rows' ftype in `table`; 0: a table of one kind
+    int ftype = 0;                                // the rows' ftype in `table`; 0: a table of one kind
     // [STOCKSELECTED] <type id>: the warehouse an editor of the kind starts
     // at until one is chosen; empty: the kind remembers no warehouse.
     QString warehouse = {};
     StockWay way = StockWay::None; // in or out of stock (a sale's delivery is out)
     Goods goods = Goods::None;     // products or materials
-    KindModule module;
-    QString windowKey; // "TfrmOutStockBill": the editor opens by it
+    KindModule module = {};
+    QString windowKey = {}; // "TfrmOutStockBill": the editor opens by it
     // A stock kind (rows of cqstockbill, the one stock editor): its choices.
     std::optional<StockChoices> stock = std::nullopt;
 

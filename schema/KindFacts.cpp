@@ -2,27 +2,40 @@
 
 #include "PermissionCatalog.h"
 
-// Every bill kind, one entry each, in type-id order: what a kind is
-// (numbering row, module, window key) and, for a stock kind, each choice
-// that sets it apart. A kind named by code has its type id in `kindid`;
-// everything else about it is read from here (bills/README.md, "To add a
-// bill kind").
-QList<BillKindDef> kindFacts()
+#include <algorithm>
+
+// Every bill kind, one entry each, by family: what a kind is (numbering
+// row, module, window key) and, for a stock kind, each choice that sets it
+// apart. A kind named by code has its type id in `kindid`; everything else
+// about it is read from here (bills/README.md, "To add a bill kind"). The
+// entries' short names stay in a namespace of this file.
+namespace kindentries {
+
+using namespace kindid;
+using namespace right;
+using W = StockWay;
+using G = Goods;
+using P = StockParty;
+using I = StockImport;
+using S = StockShips;
+using R = StockPricing;
+using Print = StockPrint;
+using T = TSysParas;
+
+// The actions of a bill kind's module, and of a sales bill's (the
+// salesman box).
+QList<int> bill()
 {
-    using namespace kindid;
-    using namespace right;
-    using W = StockWay;
-    using G = Goods;
-    using P = StockParty;
-    using I = StockImport;
-    using S = StockShips;
-    using R = StockPricing;
-    using Print = StockPrint;
-    using T = TSysParas;
-    const QList<int> bill = {View, Edit, Delete, Export, UnAudit, Void, Audit};
-    const QList<int> salesBill = {View, Edit, Delete, Export, UnAudit, Void, Salesman, Audit};
-    // Automatic stock rows take their own stock-bill number from the same
-    // sequence, so they count like hand-made stock bills.
+    return {View, Edit, Delete, Export, UnAudit, Void, Audit};
+}
+QList<int> salesBill()
+{
+    return {View, Edit, Delete, Export, UnAudit, Void, Salesman, Audit};
+}
+
+// The product stock kinds: rows of cqstockbill, one stock editor.
+QList<BillKindDef> productStockFacts()
+{
     return {
         {
             .typeId = ProductStockIn,
@@ -36,20 +49,21 @@ QList<BillKindDef> kindFacts()
             .warehouse = "成品仓库",
             .way = W::In,
             .goods = G::Product,
-            .module = {1300, 4, "产品进仓", bill},
+            .module = {1300, 4, "产品进仓", bill()},
             .windowKey = "TfrmInStockBill",
-            .stock = StockChoices{
-                .lineLayout = "cqstockbill",
-                .party = P::Customer,
-                .styleCaption = "进仓类型:",
-                .styles = {"正常入库", "销售退货", "盘盈入库", "其他入库"},
-                .imports = I::None,
-                .ships = S::Nothing,
-                .pricing = R::Cost,
-                .listSwitch = &T::xsdqslzy,
-                .requiredFocus = "",
-                .print = Print::GoodsViews,
-            },
+            .stock =
+                StockChoices{
+                    .lineLayout = "cqstockbill",
+                    .party = P::Customer,
+                    .styleCaption = "进仓类型:",
+                    .styles = {"正常入库", "销售退货", "盘盈入库", "其他入库"},
+                    .imports = I::None,
+                    .ships = S::Nothing,
+                    .pricing = R::Cost,
+                    .listSwitch = &T::xsdqslzy,
+                    .requiredFocus = "",
+                    .print = Print::GoodsViews,
+                },
         },
         {
             .typeId = ProductStockOut,
@@ -63,21 +77,29 @@ QList<BillKindDef> kindFacts()
             .warehouse = "成品仓库",
             .way = W::Out,
             .goods = G::Product,
-            .module = {1301, 4, "产品出仓", bill},
+            .module = {1301, 4, "产品出仓", bill()},
             .windowKey = "TfrmOutStockBill",
-            .stock = StockChoices{
-                .lineLayout = "cqstockbill",
-                .party = P::None,
-                .styleCaption = "出仓类型:",
-                .styles = {"正常出库", "销售出库", "盘亏出库", "其他出库"},
-                .imports = I::DeliveryLines,
-                .ships = S::DeliveryNotes,
-                .pricing = R::Cost,
-                .listSwitch = &T::xsdqslzy,
-                .requiredFocus = "",
-                .print = Print::GoodsViews,
-            },
+            .stock =
+                StockChoices{
+                    .lineLayout = "cqstockbill",
+                    .party = P::None,
+                    .styleCaption = "出仓类型:",
+                    .styles = {"正常出库", "销售出库", "盘亏出库", "其他出库"},
+                    .imports = I::DeliveryLines,
+                    .ships = S::DeliveryNotes,
+                    .pricing = R::Cost,
+                    .listSwitch = &T::xsdqslzy,
+                    .requiredFocus = "",
+                    .print = Print::GoodsViews,
+                },
         },
+    };
+}
+
+// The material stock kinds: rows of cqstockbill, one stock editor.
+QList<BillKindDef> materialStockFacts()
+{
+    return {
         {
             .typeId = MaterialStockIn,
             .code = "ci",
@@ -90,20 +112,21 @@ QList<BillKindDef> kindFacts()
             .warehouse = "原材仓库",
             .way = W::In,
             .goods = G::Material,
-            .module = {1302, 4, "材料进库", bill},
+            .module = {1302, 4, "材料进库", bill()},
             .windowKey = "TfrmMaterialInStockBill",
-            .stock = StockChoices{
-                .lineLayout = "cqstockbillYCL",
-                .party = P::None,
-                .styleCaption = "进库类型:",
-                .styles = {"正常进库", "采购进库", "盘盈进库", "其他进库"},
-                .imports = I::None,
-                .ships = S::Nothing,
-                .pricing = R::Purchase,
-                .listSwitch = &T::cgdqslzy,
-                .requiredFocus = "",
-                .print = Print::StoredRows,
-            },
+            .stock =
+                StockChoices{
+                    .lineLayout = "cqstockbillYCL",
+                    .party = P::None,
+                    .styleCaption = "进库类型:",
+                    .styles = {"正常进库", "采购进库", "盘盈进库", "其他进库"},
+                    .imports = I::None,
+                    .ships = S::Nothing,
+                    .pricing = R::Purchase,
+                    .listSwitch = &T::cgdqslzy,
+                    .requiredFocus = "",
+                    .print = Print::StoredRows,
+                },
         },
         {
             .typeId = MaterialStockOut,
@@ -117,22 +140,30 @@ QList<BillKindDef> kindFacts()
             .warehouse = "原材仓库",
             .way = W::Out,
             .goods = G::Material,
-            .module = {1303, 4, "材料出库", bill},
+            .module = {1303, 4, "材料出库", bill()},
             .windowKey = "TfrmMaterialOutStockBill",
-            .stock = StockChoices{
-                .lineLayout = "cqstockbillYCL",
-                .party = P::None,
-                .styleCaption = "出库类型:",
-                .styles = {"正常出库", "采购退货", "盘亏出库", "其他出库"},
-                .imports = I::DeliveryLines,
-                // Its lines keep their delivery-note links but ship nothing.
-                .ships = S::Nothing,
-                .pricing = R::Purchase,
-                .listSwitch = &T::cgdqslzy,
-                .requiredFocus = "fdepartment",
-                .print = Print::StoredRows,
-            },
+            .stock =
+                StockChoices{
+                    .lineLayout = "cqstockbillYCL",
+                    .party = P::None,
+                    .styleCaption = "出库类型:",
+                    .styles = {"正常出库", "采购退货", "盘亏出库", "其他出库"},
+                    .imports = I::DeliveryLines,
+                    // Its lines keep their delivery-note links but ship nothing.
+                    .ships = S::Nothing,
+                    .pricing = R::Purchase,
+                    .listSwitch = &T::cgdqslzy,
+                    .requiredFocus = "fdepartment",
+                    .print = Print::StoredRows,
+                },
         },
+    };
+}
+
+// The sales kinds, each with an editor of its own.
+QList<BillKindDef> salesFacts()
+{
+    return {
         {
             .typeId = SalesOrder,
             .code = "sd",
@@ -142,7 +173,7 @@ QList<BillKindDef> kindFacts()
             .index = 2,
             .table = "cqorderbill",
             .ftype = 0,
-            .module = {1101, 2, "销售订单", salesBill},
+            .module = {1101, 2, "销售订单", salesBill()},
             .windowKey = "TfrmOrderBill",
         },
         {
@@ -157,7 +188,9 @@ QList<BillKindDef> kindFacts()
             .warehouse = "成品仓库",
             .way = W::Out,
             .goods = G::Product,
-            .module = {1102, 2, "销售送货",
+            .module = {1102,
+                       2,
+                       "销售送货",
                        {View, Edit, Delete, Export, UnAudit, Void, SignBack, Receipt, SeeAll, Salesman, Audit}},
             .windowKey = "TfrmSaleBill",
         },
@@ -170,7 +203,7 @@ QList<BillKindDef> kindFacts()
             .index = 4,
             .table = "cqsaleshoukuan",
             .ftype = 1,
-            .module = {1104, 2, "销售收款", salesBill},
+            .module = {1104, 2, "销售收款", salesBill()},
             .windowKey = "TfrmSaleShoukuan",
         },
         {
@@ -185,9 +218,16 @@ QList<BillKindDef> kindFacts()
             .warehouse = "成品仓库",
             .way = W::In,
             .goods = G::Product,
-            .module = {1103, 2, "销售退货", salesBill},
+            .module = {1103, 2, "销售退货", salesBill()},
             .windowKey = "TfrmSaleBillTuihuo",
         },
+    };
+}
+
+// The purchase kinds, each with an editor of its own.
+QList<BillKindDef> purchaseFacts()
+{
+    return {
         {
             .typeId = ProcureIn,
             .code = "cg",
@@ -212,7 +252,7 @@ QList<BillKindDef> kindFacts()
             .index = 7,
             .table = "cqcgfukuan",
             .ftype = 1,
-            .module = {1204, 3, "采购付款", bill},
+            .module = {1204, 3, "采购付款", bill()},
             .windowKey = "TfrmProcureFukuan",
         },
         {
@@ -227,9 +267,16 @@ QList<BillKindDef> kindFacts()
             .warehouse = "原材仓库",
             .way = W::Out,
             .goods = G::Material,
-            .module = {1203, 3, "采购退货", bill},
+            .module = {1203, 3, "采购退货", bill()},
             .windowKey = "TfrmProcureBillTuihuo",
         },
+    };
+}
+
+// The money kinds: one-row bills of one finance editor.
+QList<BillKindDef> moneyFacts()
+{
+    return {
         {
             .typeId = IncomeBill,
             .code = "fs",
@@ -240,7 +287,7 @@ QList<BillKindDef> kindFacts()
             .table = "piperfinance",
             .idField = "FItemID",
             .ftype = 1,
-            .module = {1600, 5, "收入单", bill},
+            .module = {1600, 5, "收入单", bill()},
             .windowKey = "TfrmShouRuDan",
         },
         {
@@ -253,8 +300,20 @@ QList<BillKindDef> kindFacts()
             .table = "piperfinance",
             .idField = "FItemID",
             .ftype = 2,
-            .module = {1601, 5, "支出单", bill},
+            .module = {1601, 5, "支出单", bill()},
             .windowKey = "TfrmZhiChuDan",
         },
     };
+}
+
+} // namespace kindentries
+
+QList<BillKindDef> kindFacts()
+{
+    // Automatic stock rows take their own stock-bill number from the same
+    // sequence, so they count like hand-made stock bills.
+    using namespace kindentries;
+    QList<BillKindDef> all = productStockFacts() + materialStockFacts() + salesFacts() + purchaseFacts() + moneyFacts();
+    std::sort(all.begin(), all.end(), [](const BillKindDef& a, const BillKindDef& b) { return a.typeId < b.typeId; });
+    return all;
 }

@@ -85,18 +85,19 @@ void addTheLaterKindAndReport()
         .goods = Goods::Product,
         .module = {kLossModule, 4, "试验报损", {View, Edit, Delete, Export, UnAudit, Void, Audit}},
         .windowKey = "TfrmTrialLossBill",
-        .stock = StockChoices{
-            .lineLayout = "cqstockbill",
-            .party = StockParty::None,
-            .styleCaption = "出仓类型:",
-            .styles = {"报损出库"},
-            .imports = StockImport::None,
-            .ships = StockShips::Nothing,
-            .pricing = StockPricing::Cost,
-            .listSwitch = &TSysParas::xsdqslzy,
-            .requiredFocus = "",
-            .print = StockPrint::GoodsViews,
-        },
+        .stock =
+            StockChoices{
+                .lineLayout = "cqstockbill",
+                .party = StockParty::None,
+                .styleCaption = "出仓类型:",
+                .styles = {"报损出库"},
+                .imports = StockImport::None,
+                .ships = StockShips::Nothing,
+                .pricing = StockPricing::Cost,
+                .listSwitch = &TSysParas::xsdqslzy,
+                .requiredFocus = "",
+                .print = StockPrint::GoodsViews,
+            },
     });
     const bills::BillKind& k = *bills::billKind(kLoss);
     // Its finder's two layouts, the stock lists' columns under its names.
@@ -479,10 +480,9 @@ private slots:
         const QString bills = readme("bills/README.md");
         const QString reports = readme("reports/README.md");
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
-        for (const char* place :
-             {"schema/KindFacts.cpp", "schema/BillParas.h", "bills/BillKinds", "schema/Schema.cpp",
-              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp", "stock/README.md",
-              "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
+        for (const char* place : {"schema/KindFacts.cpp", "schema/BillParas.h", "bills/BillKinds", "schema/Schema.cpp",
+                                  "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
+                                  "stock/README.md", "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.
         for (const char* gone :

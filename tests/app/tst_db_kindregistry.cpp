@@ -190,8 +190,9 @@ private slots:
                                     .arg(memoryKey, k.stockMemoryKey);
             const QString condition = k.ftype ? QStringLiteral("ftype=%1").arg(k.ftype) : QStringLiteral("1=1");
             if (def->condition() != condition)
-                faults << where
-                              + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition(), condition);
+                faults
+                    << where
+                           + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition(), condition);
         }
         for (const BillKindDef& def : ::billKinds()) {
             if (!bills::registeredKind(def.typeId))
@@ -378,15 +379,16 @@ private slots:
                 faults << named(k) + QStringLiteral(": layout %1 not in a new database").arg(k.lineLayout);
             if (k.lines && !lineLayouts.contains(k.lineLayout))
                 faults << named(k)
-                              + QStringLiteral(": line layout %1 not in the creator's list (schema/SeedBillLayouts.cpp)")
+                              + QStringLiteral(
+                                    ": line layout %1 not in the creator's list (schema/SeedBillLayouts.cpp)")
                                     .arg(k.lineLayout);
             if (k.finder.layout.isEmpty())
                 continue;
             for (const QString& name : {k.finder.layout, k.finder.layout + QLatin1Char('2')}) {
                 if (!seedLayout(name))
-                    faults << named(k)
-                                  + QStringLiteral(": finder layout %1 not seeded (schema/SeedLayoutLists.cpp)")
-                                        .arg(name);
+                    faults
+                        << named(k)
+                               + QStringLiteral(": finder layout %1 not seeded (schema/SeedLayoutLists.cpp)").arg(name);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));
