@@ -120,9 +120,9 @@ private slots:
     }
 
     // What tells one kind from another for the user and the program is its
-    // own: two kinds with one name, prefix, window key, module or finder
-    // caption are one kind copied without its edits. Type ids and modules
-    // stay below the ranges a test's kinds take.
+    // own: two kinds with one name, prefix, window key, module, module name
+    // or finder caption are one kind copied without its edits. Type ids and
+    // modules stay below the ranges a test's kinds take.
     void noTwoKindsShareWhatNamesThem()
     {
         TestDb db;
@@ -147,6 +147,7 @@ private slots:
             once(k, QStringLiteral("code"), def->code);
             once(k, QStringLiteral("window key"), k.windowKey);
             once(k, QStringLiteral("module"), QString::number(k.module));
+            once(k, QStringLiteral("module name"), def->module.name);
             once(k, QStringLiteral("finder caption"), k.finder.caption);
             once(k, QStringLiteral("finder layout"),
                  k.finder.layout.isEmpty() ? QStringLiteral("-") + named(k) : k.finder.layout);
