@@ -11,8 +11,6 @@
 // entries' short names stay in a namespace of this file.
 namespace kindentries {
 
-using namespace kindid;
-using namespace right;
 using W = StockWay;
 using G = Goods;
 using P = StockParty;
@@ -26,16 +24,19 @@ using T = TSysParas;
 // salesman box).
 QList<int> bill()
 {
+    using namespace right;
     return {View, Edit, Delete, Export, UnAudit, Void, Audit};
 }
 QList<int> salesBill()
 {
+    using namespace right;
     return {View, Edit, Delete, Export, UnAudit, Void, Salesman, Audit};
 }
 
 // The product stock kinds: rows of cqstockbill, one stock editor.
 QList<BillKindDef> productStockFacts()
 {
+    using namespace kindid;
     return {
         {
             .typeId = ProductStockIn,
@@ -99,6 +100,7 @@ QList<BillKindDef> productStockFacts()
 // The material stock kinds: rows of cqstockbill, one stock editor.
 QList<BillKindDef> materialStockFacts()
 {
+    using namespace kindid;
     return {
         {
             .typeId = MaterialStockIn,
@@ -163,6 +165,8 @@ QList<BillKindDef> materialStockFacts()
 // The sales kinds, each with an editor of its own.
 QList<BillKindDef> salesFacts()
 {
+    using namespace kindid;
+    using namespace right;
     return {
         {
             .typeId = SalesOrder,
@@ -227,6 +231,8 @@ QList<BillKindDef> salesFacts()
 // The purchase kinds, each with an editor of its own.
 QList<BillKindDef> purchaseFacts()
 {
+    using namespace kindid;
+    using namespace right;
     return {
         {
             .typeId = ProcureIn,
@@ -276,6 +282,7 @@ QList<BillKindDef> purchaseFacts()
 // The money kinds: one-row bills of one finance editor.
 QList<BillKindDef> moneyFacts()
 {
+    using namespace kindid;
     return {
         {
             .typeId = IncomeBill,
