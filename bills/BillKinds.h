@@ -2,8 +2,10 @@
 // The bill kinds that the line-grid editors serve, as plain data: one row per
 // kind says which table and layout it uses, which permissions guard it, which
 // arithmetic and price source its lines take, what follows a save and how its
-// header is laid out. A new plain kind is a row here; a kind that behaves
-// differently adds a thin subclass of the editor with its own hooks.
+// header is laid out. Each row is made from the kind's entry
+// (schema/KindFacts.cpp), a stock kind's from the entry alone; a kind whose
+// editor differs adds its function here and a thin subclass of the editor
+// with its own hooks.
 
 #include "BillParas.h"
 #include "BillSettings.h"

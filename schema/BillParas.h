@@ -1,6 +1,7 @@
 #pragma once
-// The bill kinds: their cqStockBillType rows as a new database holds them,
-// and the process-wide record of their number prefixes and display names.
+// The bill kinds: their entries (KindFacts.cpp) with the cqStockBillType
+// rows a new database holds, and the process-wide record of their number
+// prefixes and display names.
 
 #include "SysParas.h"
 

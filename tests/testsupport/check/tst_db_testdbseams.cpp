@@ -68,17 +68,8 @@ private slots:
         if (!inChild())
             QSKIP("run by seamFirstThenTheLists");
         const QString lists = testdb::shapeKey();
-        kindtesting::addKind({.typeId = kLaterKind,
-                              .code = "bs",
-                              .name = "产品报损单",
-                              .prefix = "BS-",
-                              .description = "产品报损单据",
-                              .index = 14,
-                              .table = "cqstockbill",
-                              .ftype = kLaterKind,
-                              .warehouse = "成品仓库",
-                              .way = StockWay::Out,
-                              .goods = Goods::Product});
+        kindtesting::addKind({kLaterKind, "bs", "产品报损单", "BS-", "产品报损单据", 14, "cqstockbill", "FInterID",
+                              kLaterKind, "成品仓库", StockWay::Out, Goods::Product});
         QVERIFY(testdb::shapeKey() != lists);
         TestDb db;
         QCOMPARE(rowsOfTheLaterKind(), 1);
