@@ -367,12 +367,13 @@ QString PagedRun::sumFigure(const PagedStatement& st, int field) const
 QStringList PagedRun::shownSumItems(const PagedStatement& st, const Tally& tally, bool voidApart) const
 {
     QStringList l;
+    const bool notVoidOnly = st.voidItem >= 0 && !voidApart;
+    const QString notVoid = notVoidOnly ? funclib::stateNotVoid(itemExpression(st.items[st.voidItem])) : QString();
     for (int i : std::as_const(st.summed)) {
-        QString figure = sumFigure(st, i);
-        if (st.voidItem >= 0 && !voidApart)
-            figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
-                         .arg(funclib::stateNotVoid(itemExpression(st.items[st.voidItem])), figure);
-        l << sql::ShownUnitsSum(figure, tally.table.sumDecimals(i)) + QStringLiteral(" AS merlo_sum%1").arg(i);
+        const QString figure = sumFigure(st, i);
+        const int decimals = tally.table.sumDecimals(i);
+        l << (notVoidOnly ? sql::ShownUnitsSumWhere(notVoid, figure, decimals) : sql::ShownUnitsSum(figure, decimals))
+                 + QStringLiteral(" AS merlo_sum%1").arg(i);
     }
     return l;
 }
