@@ -116,7 +116,7 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
     const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
     const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
     findColourSources(tally, rq);
-    const QList<int> sumAt = shownSumSources(st, rec);
+    const SumSources sumAt = shownSumSources(st, tally, rec);
     struct Run {
         QVariant key;
         bool null;       // no value
@@ -275,7 +275,7 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
             const QSqlRecord rec = bq.record();
             const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
             findColourSources(tally, bq);
-            const QList<int> sumAt = shownSumSources(st, rec);
+            const SumSources sumAt = shownSumSources(st, tally, rec);
             while (perBill && bq.next()) {
                 qint64 k = 0;
                 // A bill met twice has lines that differ in the order or the
