@@ -51,6 +51,23 @@ void showStoredPicture(QLabel* label, const QString& name)
         label->setPixmap(p.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+// A search's first statement over the bill lines in a new server session
+// waited a tenth of a second and more for what the server reads of the
+// table and its many indexes: planned ahead, it is read before the clerk's
+// first click.
+QStringList firstSearchPlans()
+{
+    QStringList plans;
+    for (const char* table : {"cqsalebill", "cqorderbill", "cqcgbill", "cqstockbill"})
+        plans << QStringLiteral("EXPLAIN SELECT * FROM %1 WHERE FDate >= '2000-01-01' AND FDate < '2000-02-01' "
+                                "ORDER BY FInterID DESC")
+                     .arg(QLatin1String(table));
+    return plans;
+}
+
+// After the main window's first paint.
+constexpr int kPlanAheadMs = 200;
+
 } // namespace
 
 void TfrmMain::FormShow()
@@ -79,9 +96,15 @@ void TfrmMain::FormShow()
     EndLoginWait(m_login);
     // The connection a long list's footer is summed on beside the program's
     // is opened now, while the clerk looks at the window, not by the first
-    // search.
-    if (frmData)
-        sql::OpenAsideAhead(frmData->connection());
+    // search; both sessions read what the server knows of the bill lines
+    // then too, the program's own once the window has painted.
+    if (frmData) {
+        sql::OpenAsideAhead(frmData->connection(), firstSearchPlans());
+        QTimer::singleShot(kPlanAheadMs, this, [] {
+            if (frmData)
+                sql::PlanAhead(frmData->connection(), firstSearchPlans());
+        });
+    }
 }
 
 namespace {

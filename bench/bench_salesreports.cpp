@@ -18,6 +18,7 @@
 //   MERLO_BENCH_EXPLAIN=1           each raw query's statement and plan (BenchPlans.h)
 //   MERLO_BENCH_ONLY=text           only the measurements whose label holds the text
 //   MERLO_BENCH_ROUNDS=n            rounds of the runner measurements (default 2)
+//   MERLO_BENCH_STATEMENTS=1        each window's statements with their times from the click
 //   MERLO_BENCH_GRAB=prefix         pictures of the year's statement scrolled to its end and sorted
 //   BENCH_CACHE_KIB=n               another SQLite page cache than the program's own (SQLite's default: 2000)
 
@@ -117,6 +118,12 @@ void timed(const char* what, QWidget& window, StringGrid* grid, const std::funct
                 "first statement at %.1f ms, busy pointer %s\n",
                 what, r.wallMs, r.processorMs, r.paints, grid->rowCount(), load, r.firstStatementMs,
                 r.busyByThen ? "up" : "not up");
+    if (qEnvironmentVariableIsSet("MERLO_BENCH_STATEMENTS")) {
+        std::printf("    handler done at %.0f ms, first paint at %.0f ms, %ld pages faulted in\n", r.handlerMs,
+                    r.firstPaintMs, r.pageFaults);
+        for (const auto& [at, statement] : r.statements)
+            std::printf("    %7.1f ms  %s\n", at, qPrintable(statement.left(110)));
+    }
 }
 
 void clicked(const char* what, ReportWindow& window)

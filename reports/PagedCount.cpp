@@ -116,7 +116,7 @@ bool PagedRun::blocksFromRuns(const PagedStatement& st, Tally& tally, QSqlQuery&
     const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
     const int lastAt = rec.indexOf(QStringLiteral("merlo_last"));
     findColourSources(tally, rq);
-    const QList<int> sumAt = shownSumSources(st, rec);
+    const SumSources sumAt = shownSumSources(st, tally, rec);
     struct Run {
         QVariant key;
         bool null;       // no value
@@ -275,7 +275,7 @@ bool PagedRun::sumPerBill(const PagedStatement& st, const CountPlan& plan, Tally
             const QSqlRecord rec = bq.record();
             const int linesAt = rec.indexOf(QStringLiteral("merlo_lines"));
             findColourSources(tally, bq);
-            const QList<int> sumAt = shownSumSources(st, rec);
+            const SumSources sumAt = shownSumSources(st, tally, rec);
             while (perBill && bq.next()) {
                 qint64 k = 0;
                 // A bill met twice has lines that differ in the order or the
@@ -340,16 +340,17 @@ bool PagedRun::countPerBill(const PagedStatement& st, Tally& tally) const
     // footer's statement sums (later reads hold the bills against them).
     QStringList select{st.items[st.keyItem], QStringLiteral("COUNT(*) AS merlo_lines")};
     QList<int> fields;
+    const QString notVoid =
+        st.voidItem >= 0
+            ? funclib::stateNotVoid(QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem])))
+            : QString();
     for (int i : std::as_const(st.summed)) {
-        QString figure = sumFigure(st, i);
+        const QString figure = sumFigure(st, i);
         const int decimals = tally.table.sumDecimals(i);
         if (figure.isEmpty() || decimals < 0 || decimals > sql::kShownSumMaxDecimals)
             continue;
-        if (st.voidItem >= 0)
-            figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
-                         .arg(funclib::stateNotVoid(QStringLiteral("TRIM(%1)").arg(itemExpression(st.items[st.voidItem]))),
-                              figure);
-        select << sql::ShownUnitsSum(figure, decimals);
+        select << (st.voidItem >= 0 ? sql::ShownUnitsSumWhere(notVoid, figure, decimals)
+                                    : sql::ShownUnitsSum(figure, decimals));
         fields << i;
     }
     bills.select = select.join(QStringLiteral(", "));

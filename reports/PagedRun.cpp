@@ -367,33 +367,79 @@ QString PagedRun::sumFigure(const PagedStatement& st, int field) const
 QStringList PagedRun::shownSumItems(const PagedStatement& st, const Tally& tally, bool voidApart) const
 {
     QStringList l;
+    const bool notVoidOnly = st.voidItem >= 0 && !voidApart;
+    const QString notVoid = notVoidOnly ? funclib::stateNotVoid(itemExpression(st.items[st.voidItem])) : QString();
+    if (const QByteArray kinds = shownSumKinds(st, tally); !kinds.isEmpty()) {
+        // One call a line for every figure, where a SUM per figure costs
+        // SQLite a call and a step each: over a year's lines, most of the
+        // grouped pass.
+        QStringList values;
+        for (int i : std::as_const(st.summed)) {
+            const QString figure = sumFigure(st, i);
+            values << (notVoidOnly ? QStringLiteral("CASE WHEN %1 THEN %2 END").arg(notVoid, figure) : figure);
+        }
+        l << QStringLiteral("%1('%2', %3) AS merlo_sums")
+                 .arg(QLatin1String(sql::kFooterSumsFunction), QString::fromLatin1(kinds),
+                      values.join(QStringLiteral(", ")));
+        return l;
+    }
     for (int i : std::as_const(st.summed)) {
-        QString figure = sumFigure(st, i);
-        if (st.voidItem >= 0 && !voidApart)
-            figure = QStringLiteral("CASE WHEN %1 THEN %2 END")
-                         .arg(funclib::stateNotVoid(itemExpression(st.items[st.voidItem])), figure);
-        l << sql::ShownUnitsSum(figure, tally.table.sumDecimals(i)) + QStringLiteral(" AS merlo_sum%1").arg(i);
+        const QString figure = sumFigure(st, i);
+        const int decimals = tally.table.sumDecimals(i);
+        l << (notVoidOnly ? sql::ShownUnitsSumWhere(notVoid, figure, decimals) : sql::ShownUnitsSum(figure, decimals))
+                 + QStringLiteral(" AS merlo_sum%1").arg(i);
     }
     return l;
 }
 
-QList<int> PagedRun::shownSumSources(const PagedStatement& st, const QSqlRecord& rec)
+QByteArray PagedRun::shownSumKinds(const PagedStatement& st, const Tally& tally)
 {
-    QList<int> at(st.n, -1);
-    for (int i : std::as_const(st.summed))
-        at[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
-    return at;
+    if (sql::dialectOf(sql::defaultDb()) != Dialect::SQLite || st.summed.isEmpty())
+        return {};
+    QByteArray kinds;
+    for (int i : std::as_const(st.summed)) {
+        const int decimals = tally.table.sumDecimals(i);
+        if (decimals < 0 || decimals > sql::kShownSumMaxDecimals)
+            return {};
+        kinds += char('0' + decimals);
+    }
+    return kinds;
 }
 
-void PagedRun::addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at,
+PagedRun::SumSources PagedRun::shownSumSources(const PagedStatement& st, const Tally& tally, const QSqlRecord& rec)
+{
+    SumSources from;
+    from.blob = rec.indexOf(QStringLiteral("merlo_sums"));
+    if (from.blob >= 0) {
+        from.kinds = shownSumKinds(st, tally);
+        return from;
+    }
+    from.at = QList<int>(st.n, -1);
+    for (int i : std::as_const(st.summed))
+        from.at[i] = rec.indexOf(QStringLiteral("merlo_sum%1").arg(i));
+    return from;
+}
+
+void PagedRun::addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const SumSources& from,
                             qsizetype sums)
 {
+    std::vector<sql::FooterSum> blob;
+    if (from.blob >= 0)
+        blob = sql::FooterSums(row.value(from.blob).toByteArray(), from.kinds).sums;
     for (qsizetype pos = 0; pos < st.summed.size(); ++pos) {
         const int i = st.summed[pos];
-        const QVariant units = row.value(at[i]);
-        if (units.isNull())
-            continue;
-        const qint64 u = std::llround(units.toDouble());
+        qint64 u = 0;
+        if (from.blob >= 0) {
+            // No line holding a figure: nothing, as a SUM gives NULL.
+            if (size_t(pos) >= blob.size() || blob[size_t(pos)].lines == 0)
+                continue;
+            u = blob[size_t(pos)].units;
+        } else {
+            const QVariant units = row.value(from.at[i]);
+            if (units.isNull())
+                continue;
+            u = std::llround(units.toDouble());
+        }
         tally.total[size_t(i)].addUnits(u, tally.table.sumDecimals(i));
         tally.pages.counted[size_t(sums + pos)] += double(u) / std::pow(10.0, tally.table.sumDecimals(i));
     }

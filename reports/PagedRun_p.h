@@ -244,10 +244,20 @@ private:
     // item's expression, or a computed field's SQL over the items it reads;
     // empty where the database cannot work it out.
     QString sumFigure(const PagedStatement& st, int field) const;
-    static QList<int> shownSumSources(const PagedStatement& st, const QSqlRecord& rec);
+    // Where a grouped row holds its shown sums: a column per field, or on
+    // SQLite one blob of them all (blob >= 0, read by its kinds).
+    struct SumSources {
+        QList<int> at;
+        int blob = -1;
+        QByteArray kinds;
+    };
+    // On SQLite the kinds of one call summing every field a line
+    // (merlo_footer_sums); empty where that cannot be.
+    static QByteArray shownSumKinds(const PagedStatement& st, const Tally& tally);
+    static SumSources shownSumSources(const PagedStatement& st, const Tally& tally, const QSqlRecord& rec);
     // A grouped row's shown sums into the footer, and into its bill's or
     // run's figures at `sums`.
-    static void addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const QList<int>& at,
+    static void addShownSums(const PagedStatement& st, Tally& tally, const QSqlQuery& row, const SumSources& from,
                              qsizetype sums);
     void findColourSources(Tally& tally, const QSqlQuery& q) const;
     QColor colourOf(Tally& tally, const ResultRow& row) const;

@@ -684,12 +684,35 @@ std::optional<QSqlRecord> RowAside::row()
     return m_row.valid() ? m_row.get() : std::nullopt;
 }
 
-void OpenAsideAhead(const QSqlDatabase& db)
+namespace {
+
+void planOn(const QSqlDatabase& db, const QStringList& plans)
+{
+    for (const QString& plan : plans) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(plan);
+    }
+}
+
+} // namespace
+
+void OpenAsideAhead(const QSqlDatabase& db, const QStringList& plans)
 {
     if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen())
         return;
     // Made and then kept; nobody waits for it.
-    (void)KeptAside::instance().run(db, [](QSqlDatabase&) { return std::optional<QSqlRecord>(QSqlRecord()); });
+    (void)KeptAside::instance().run(db, [plans](QSqlDatabase& aside) {
+        planOn(aside, plans);
+        return std::optional<QSqlRecord>(QSqlRecord());
+    });
+}
+
+void PlanAhead(const QSqlDatabase& db, const QStringList& plans)
+{
+    if (dialectOf(db) != Dialect::PostgreSQL || !db.isOpen() || openDepth().value(db.connectionName()) > 0)
+        return;
+    planOn(db, plans);
 }
 
 void ForgetAside(const QSqlDatabase& db)

@@ -137,8 +137,15 @@ private:
 // The connection kept aside for db closed (db closes or opens anew).
 void ForgetAside(const QSqlDatabase& db);
 // The connection kept aside for db made now, on its own thread, so that the
-// first search after the login does not pay for it; nothing on SQLite.
-void OpenAsideAhead(const QSqlDatabase& db);
+// first search after the login does not pay for it, and `plans` planned on
+// it (statements of EXPLAIN, made by the program, nothing in them run): a
+// new server session reads what it knows of a table, its columns, indexes
+// and statistics, at the first statement that names it. Nothing on SQLite.
+void OpenAsideAhead(const QSqlDatabase& db, const QStringList& plans = {});
+// `plans` planned likewise on db itself, outside a transaction (a failure
+// is passed over: the search that needs the table says it); nothing on
+// SQLite.
+void PlanAhead(const QSqlDatabase& db, const QStringList& plans);
 
 // "rowid IN (...)" over the rows found, read from one bound text (a JSON
 // list, which SQLite reads as a table): the statement stays the same text

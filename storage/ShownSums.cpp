@@ -341,11 +341,14 @@ std::vector<BillLineCount> BillLineCounts(const QByteArray& blob)
     return blobValues<BillLineCount, 2>(blob);
 }
 
-QString ShownUnitsSum(const QString& expression, int decimals)
+namespace {
+
+// One line's figure in whole units, as the sums add it.
+QString shownUnits(const QString& expression, int decimals)
 {
     if (dialectOf(defaultDb()) == Dialect::SQLite) {
         // Whole numbers add up exactly in SQLite's SUM; an overflow fails.
-        return QStringLiteral("SUM(merlo_shown_units(%1, %2))").arg(expression).arg(decimals);
+        return QStringLiteral("merlo_shown_units(%1, %2)").arg(expression).arg(decimals);
     }
     // The figure scaled to units is rounded the way RoundHalfAway's short
     // way does, by the double itself, wherever its fraction lies farther
@@ -358,12 +361,24 @@ QString ShownUnitsSum(const QString& expression, int decimals)
     const QString power = QString::number(kPowers[decimals]);
     const QString scaled = QStringLiteral("ABS(%1) * %2").arg(v, power);
     // A column that is mostly empty costs one test per line.
-    return QStringLiteral("SUM(CASE WHEN %2 IS NULL THEN NULL "
+    return QStringLiteral("CASE WHEN %2 IS NULL THEN NULL "
                           "WHEN %1 < 1e9 AND ABS(%1 - FLOOR(%1) - 0.5) > 0.001 THEN SIGN(%2) * FLOOR(%1 + 0.5) "
-                          "ELSE CAST(ROUND(CAST(%2 AS NUMERIC), %3) * %4 AS DOUBLE PRECISION) END)")
+                          "ELSE CAST(ROUND(CAST(%2 AS NUMERIC), %3) * %4 AS DOUBLE PRECISION) END")
         .arg(scaled, v)
         .arg(decimals)
         .arg(power);
+}
+
+} // namespace
+
+QString ShownUnitsSum(const QString& expression, int decimals)
+{
+    return QStringLiteral("SUM(%1)").arg(shownUnits(expression, decimals));
+}
+
+QString ShownUnitsSumWhere(const QString& condition, const QString& expression, int decimals)
+{
+    return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(condition, shownUnits(expression, decimals));
 }
 
 void AddShownUnitsFunction(sqlite3* db)

@@ -73,12 +73,14 @@ private slots:
     }
 
     // Many lines of prices times quantities, both signs, and NULLs: the
-    // server's sum per bill is the sum of the figures each line shows.
+    // server's sum per bill is the sum of the figures each line shows, and
+    // over the lines a condition keeps, of theirs alone.
     void sumsOfBills()
     {
         sql::exec(QStringLiteral("DELETE FROM figures"));
         QRandomGenerator rnd(11);
         QHash<int, qint64> expected;
+        QHash<int, qint64> positive;
         {
             Transaction t;
             for (int i = 0; i < 4000; ++i) {
@@ -89,15 +91,18 @@ private slots:
                 sql::exec(QStringLiteral("INSERT INTO figures (k, x) VALUES (:k, :x)"),
                           {{QStringLiteral("k"), bill}, {QStringLiteral("x"), x}});
                 expected[bill] += x.isNull() ? 0 : shownUnits(qty * price, 2);
+                positive[bill] += x.isNull() || qty * price <= 0 ? 0 : shownUnits(qty * price, 2);
             }
             t.commit();
         }
-        QSqlQuery q = sql::exec(
-            QStringLiteral("SELECT k, %1 FROM figures GROUP BY k").arg(sql::ShownUnitsSum(QStringLiteral("x"), 2)));
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT k, %1, %2 FROM figures GROUP BY k")
+                                    .arg(sql::ShownUnitsSum(QStringLiteral("x"), 2),
+                                         sql::ShownUnitsSumWhere(QStringLiteral("x > 0"), QStringLiteral("x"), 2)));
         int bills = 0;
         while (q.next()) {
             ++bills;
             QCOMPARE(std::llround(q.value(1).toDouble()), expected.value(q.value(0).toInt()));
+            QCOMPARE(std::llround(q.value(2).toDouble()), positive.value(q.value(0).toInt()));
         }
         QCOMPARE(bills, expected.size());
     }
