@@ -6,7 +6,11 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <system_error>
 #include <vector>
 
 namespace sql {
@@ -51,6 +55,10 @@ PGresult* pgResultOf(const QSqlQuery& q)
     return *static_cast<PGresult* const*>(handle.constData());
 }
 
+// Texts kept per column to be shared: a column of names has far fewer;
+// one of free texts (remarks) stops keeping them here.
+constexpr size_t kTextsKept = 4096;
+
 class PgRows final : public QSqlResult {
 public:
     PgRows(QSqlQuery& whole, PGresult* res)
@@ -80,19 +88,26 @@ protected:
         switch (c.decode) {
         case Decode::Text: {
             const int length = PQgetlength(m_res, row, i);
-            // Names repeat down a grouped list: the text above is shared.
-            if (c.last && length == c.lastLength && std::memcmp(c.last, text, size_t(length)) == 0)
+            // Names repeat down a grouped list: the text above, or one met
+            // before in the column, is shared.
+            const std::string_view bytes(text, size_t(length));
+            if (c.last.data() && c.last == bytes)
                 return c.lastText;
-            c.lastText = QString::fromUtf8(text, length);
-            c.last = text;
-            c.lastLength = length;
+            c.last = bytes;
+            if (const auto met = c.met.find(bytes); met != c.met.end()) {
+                c.lastText = met->second;
+            } else {
+                c.lastText = QString::fromUtf8(text, length);
+                if (c.met.size() < kTextsKept)
+                    c.met.emplace(bytes, c.lastText);
+            }
             return c.lastText;
         }
         case Decode::Int:
             return QVariant(std::atoi(text));
         case Decode::Decimal: {
             double d = 0;
-            if (PgQuickDecimal(text, &d))
+            if (PgDecimal(text, PQgetlength(m_res, row, i), &d))
                 return QVariant(d);
             return driverValue(row, i);
         }
@@ -123,9 +138,10 @@ protected:
 private:
     struct Column {
         Decode decode = Decode::Driver;
-        const char* last = nullptr; // the last text decoded, in libpq's row
-        int lastLength = 0;
+        std::string_view last; // the last text read, in libpq's row
         QString lastText;
+        // Texts met in the column, by their bytes in libpq's rows.
+        std::unordered_map<std::string_view, QString> met;
     };
 
     QVariant driverValue(int row, int i)
@@ -144,43 +160,15 @@ private:
 
 } // namespace
 
-bool PgQuickDecimal(const char* text, double* value)
+bool PgDecimal(const char* text, int length, double* value)
 {
-    // Up to 15 digits are a whole number below 2^53 and a power of ten up
-    // to 10^22 is exact: their quotient is the correctly rounded figure.
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    quint64 whole = 0;
-    int digits = 0;   // significant ones
-    int decimals = -1; // after the point; -1 before it
-    bool any = false;
-    for (; *p; ++p) {
-        if (*p == '.') {
-            if (decimals >= 0)
-                return false;
-            decimals = 0;
-            continue;
-        }
-        if (*p < '0' || *p > '9')
-            return false;
-        any = true;
-        if (decimals >= 0)
-            ++decimals;
-        if (whole == 0 && *p == '0')
-            continue;
-        if (++digits > 15)
-            return false;
-        whole = whole * 10 + quint64(*p - '0');
-    }
-    if (!any || decimals > 22)
+    // A figure starts with a digit (after its sign): NaN and the infinities
+    // are left to the driver.
+    const int lead = length > 1 && text[0] == '-' ? 1 : 0;
+    if (length <= lead || text[lead] < '0' || text[lead] > '9')
         return false;
-    const double d = decimals > 0 ? double(whole) / kPowers[decimals] : double(whole);
-    *value = negative ? -d : d;
-    return true;
+    const auto [end, error] = std::from_chars(text, text + length, *value);
+    return error == std::errc() && end == text + length;
 }
 
 QSqlResult* PgRowsOf(QSqlQuery& whole)

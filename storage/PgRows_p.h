@@ -18,9 +18,10 @@ namespace sql {
 // another precision than doubles.
 QSqlResult* PgRowsOf(QSqlQuery& whole);
 
-// A decimal text as libpq gives it ("-12.50") read as the driver reads it
-// (correctly rounded): false where the quick way cannot promise that (too
-// many digits, an exponent, NaN), which the driver then reads.
-bool PgQuickDecimal(const char* text, double* value);
+// A figure as libpq writes it ("-12.50", "5260670.3599999985", "1e+20")
+// read as the driver reads it, to the nearest double; false for anything
+// else (NaN, the infinities, a figure beyond doubles), which the driver
+// then reads.
+bool PgDecimal(const char* text, int length, double* value);
 
 } // namespace sql

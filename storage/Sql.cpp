@@ -6,6 +6,7 @@
 #include "LateCheck.h"
 #include "NameOrder.h"
 #include "PgConnection.h"
+#include "PgRows_p.h"
 #include "ShownSums.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
@@ -362,8 +363,14 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
     reviveIfDead(db, statement);
     if (observer())
         observer()(statement, binds);
+    const bool pgWhole = whole && dialectOf(db) == Dialect::PostgreSQL;
     return withOneRetry(db, statement, [&] {
-        return runPlain(db, statement, binds, !(whole && dialectOf(db) == Dialect::PostgreSQL));
+        QSqlQuery q = runPlain(db, statement, binds, !pgWhole);
+        if (pgWhole) {
+            if (QSqlResult* rows = PgRowsOf(q))
+                return QSqlQuery(rows);
+        }
+        return q;
     });
 }
 
