@@ -3,6 +3,7 @@
 
 #include "Balances.h"
 #include "FuncLibFixtures.h"
+#include "PgRows_p.h"
 #include "SqliteConnection.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -13,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace fixtures;
@@ -77,6 +79,9 @@ private slots:
     void positionalStatementIsKeptAndForgotten();
     void heldResultSurvivesTheSameStatement();
     void longResultStreamsAndStaysRight();
+    void longResultReadsAsTheDriverReadsIt();
+    void figuresReadAsTheDriverReadsThem_data();
+    void figuresReadAsTheDriverReadsThem();
     void leftOutValueIsNull();
     void changedTableIsSeenAnew();
     void rowsAffectedOfEachExecution();
@@ -190,6 +195,82 @@ void TestStatements::longResultStreamsAndStaysRight()
     QCOMPARE(expected, 3000);
     QCOMPARE(numbersUpTo(3).size(), 3);
     QCOMPARE(numbersUpTo(2000).last(), 2000);
+}
+
+namespace {
+
+// A value as the test compares it: a figure by its bits, so a figure read
+// one unit off in its last place counts as another.
+QString readExactly(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return QStringLiteral("double %1").arg(bits, 16, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("%1 %2 %3").arg(v.typeName() ? v.typeName() : "none").arg(v.isNull()).arg(v.toString());
+}
+
+} // namespace
+
+// A long result read through the helper gives every cell as the driver
+// gives it on its own: names repeated down a column and names met again,
+// empty texts and NULLs, whole numbers, figures with more digits than a
+// double keeps, negative, tiny and huge figures, days.
+void TestStatements::longResultReadsAsTheDriverReadsIt()
+{
+    const QString statement = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "SELECT i, 'name' || CAST(i / 10 AS VARCHAR(10)) AS run, "
+        "CASE WHEN i % 4 = 0 THEN '客户甲' WHEN i % 4 = 1 THEN '' WHEN i % 4 = 2 THEN NULL ELSE 'B ' END AS again, "
+        "CAST(i AS DOUBLE PRECISION) / 7 AS sevenths, CAST(i AS NUMERIC) / 3 AS thirds, "
+        "CASE WHEN i % 5 = 0 THEN NULL ELSE -i * 0.01 END AS cents, "
+        "CAST(i AS DOUBLE PRECISION) * 1e20 AS huge, CAST(i AS DOUBLE PRECISION) / 1e9 AS tiny, "
+        "CAST('2024-01-02' AS DATE) AS day FROM n");
+    QSqlQuery ours = sql::exec(statement);
+    QSqlQuery driver(sql::defaultDb());
+    QVERIFY2(driver.exec(statement), qPrintable(driver.lastError().text()));
+    QCOMPARE(ours.record().count(), driver.record().count());
+    for (int c = 0; c < driver.record().count(); ++c)
+        QCOMPARE(ours.record().fieldName(c), driver.record().fieldName(c));
+    int rows = 0;
+    while (driver.next()) {
+        QVERIFY(ours.next());
+        ++rows;
+        for (int c = 0; c < driver.record().count(); ++c) {
+            QCOMPARE(ours.isNull(c), driver.isNull(c));
+            // Twice: a cell read again reads the same.
+            QCOMPARE(readExactly(ours.value(c)), readExactly(driver.value(c)));
+            QCOMPARE(readExactly(ours.value(c)), readExactly(driver.value(c)));
+        }
+    }
+    QVERIFY(!ours.next());
+    QCOMPARE(rows, 1500);
+}
+
+void TestStatements::figuresReadAsTheDriverReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    for (const char* t : {"0", "-0", "12.5", "-12.50", "0.1", "0.30000000000000004", "5260670.3599999985",
+                          "1084879.378000001", "9007199254740993", "123456789012345678901234567890.5",
+                          "0.33333333333333333333333333333333", "1e+20", "-1.5e-07", "1.7976931348623157e+308",
+                          "4.9406564584124654e-324"})
+        QTest::newRow(t) << QByteArray(t) << true;
+    // Left to the driver.
+    for (const char* t : {"NaN", "Infinity", "-Infinity", "", "-", "1e400", "12,5", "1.2.3"})
+        QTest::newRow(*t ? t : "empty") << QByteArray(t) << false;
+}
+
+void TestStatements::figuresReadAsTheDriverReadsThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    double ours = 0;
+    QCOMPARE(sql::PgDecimal(text.constData(), int(text.size()), &ours), read);
+    if (read)
+        QCOMPARE(readExactly(ours), readExactly(text.toDouble()));
 }
 
 void TestStatements::leftOutValueIsNull()
