@@ -1,5 +1,6 @@
 #include "PgRows_p.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QVariant>
@@ -18,10 +19,10 @@ namespace sql {
 namespace {
 
 // libpq's type numbers of the columns read by hand.
-constexpr Oid kName = 19, kInt2 = 21, kInt4 = 23, kText = 25, kUnknown = 705, kFloat4 = 700, kFloat8 = 701,
-              kBpchar = 1042, kVarchar = 1043, kNumeric = 1700;
+constexpr Oid kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kUnknown = 705, kFloat4 = 700,
+              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kNumeric = 1700;
 
-enum class Decode { Driver, Text, Int, Decimal };
+enum class Decode { Driver, Text, Int, Int8, Decimal, Date, Bool };
 
 Decode decodeOf(Oid type)
 {
@@ -35,13 +36,62 @@ Decode decodeOf(Oid type)
     case kInt2:
     case kInt4:
         return Decode::Int;
+    case kInt8:
+        return Decode::Int8;
     case kFloat4:
     case kFloat8:
     case kNumeric:
         return Decode::Decimal;
+    case kDate:
+        return Decode::Date;
+    case kBool:
+        return Decode::Bool;
     default:
         return Decode::Driver;
     }
+}
+
+// The type of a NULL the driver gives for each kind.
+QMetaType nullTypeOf(Decode d)
+{
+    switch (d) {
+    case Decode::Text:
+        return QMetaType(QMetaType::QString);
+    case Decode::Int:
+        return QMetaType(QMetaType::Int);
+    case Decode::Int8:
+        return QMetaType(QMetaType::LongLong);
+    case Decode::Decimal:
+        return QMetaType(QMetaType::Double);
+    case Decode::Date:
+        return QMetaType(QMetaType::QDate);
+    case Decode::Bool:
+        return QMetaType(QMetaType::Bool);
+    case Decode::Driver:
+        break;
+    }
+    return {};
+}
+
+int digitsAt(const char* text, int from, int count)
+{
+    int n = 0;
+    for (int k = from; k < from + count; ++k) {
+        if (text[k] < '0' || text[k] > '9')
+            return -1;
+        n = n * 10 + (text[k] - '0');
+    }
+    return n;
+}
+
+// A day as the server writes it in ISO style ("2024-01-02"); anything else
+// (a day before Christ, infinity) is the driver's.
+QDate isoDay(const char* text, int length)
+{
+    if (length != 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
 
 PGresult* pgResultOf(const QSqlQuery& q)
@@ -71,8 +121,10 @@ public:
         setAt(QSql::BeforeFirstRow);
         m_record = m_query.record();
         m_columns.resize(size_t(PQnfields(res)));
-        for (size_t c = 0; c < m_columns.size(); ++c)
+        for (size_t c = 0; c < m_columns.size(); ++c) {
             m_columns[c].decode = decodeOf(PQftype(res, int(c)));
+            m_columns[c].nullType = nullTypeOf(m_columns[c].decode);
+        }
     }
 
 protected:
@@ -81,10 +133,10 @@ protected:
         const int row = at();
         if (row < 0 || row >= m_rows || i < 0 || size_t(i) >= m_columns.size())
             return {};
-        if (PQgetisnull(m_res, row, i))
-            return driverValue(row, i);
-        const char* text = PQgetvalue(m_res, row, i);
         Column& c = m_columns[size_t(i)];
+        if (PQgetisnull(m_res, row, i))
+            return c.decode == Decode::Driver ? driverValue(row, i) : QVariant(c.nullType, nullptr);
+        const char* text = PQgetvalue(m_res, row, i);
         switch (c.decode) {
         case Decode::Text: {
             const int length = PQgetlength(m_res, row, i);
@@ -105,6 +157,16 @@ protected:
         }
         case Decode::Int:
             return QVariant(std::atoi(text));
+        case Decode::Int8: {
+            const QByteArray digits = QByteArray::fromRawData(text, PQgetlength(m_res, row, i));
+            return text[0] == '-' ? QVariant(digits.toLongLong()) : QVariant(digits.toULongLong());
+        }
+        case Decode::Date:
+            if (const QDate day = isoDay(text, PQgetlength(m_res, row, i)); day.isValid())
+                return QVariant(day);
+            return driverValue(row, i);
+        case Decode::Bool:
+            return QVariant(text[0] == 't');
         case Decode::Decimal: {
             double d = 0;
             if (PgDecimal(text, PQgetlength(m_res, row, i), &d))
@@ -138,6 +200,7 @@ protected:
 private:
     struct Column {
         Decode decode = Decode::Driver;
+        QMetaType nullType;
         std::string_view last; // the last text read, in libpq's row
         QString lastText;
         // Texts met in the column, by their bytes in libpq's rows.

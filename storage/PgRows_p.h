@@ -1,9 +1,10 @@
 #pragma once
 // A PostgreSQL result taken whole (a query that is not forward only) read
 // straight from libpq's rows: each cell is decoded only when asked, the
-// common types by hand with the driver's own results (text, whole numbers,
-// decimals), a text equal to the one above it in its column shared rather
-// than decoded again; every other type and every NULL through the driver.
+// common types by hand with the driver's own results (texts, whole numbers,
+// figures, days, truth values and their NULLs), a text met before in its
+// column shared rather than decoded again; every other type through the
+// driver.
 // A long report reads tens of thousands of rows this way without a second
 // copy of them and without a text per repeated name.
 

@@ -216,8 +216,9 @@ QString readExactly(const QVariant& v)
 
 // A long result read through the helper gives every cell as the driver
 // gives it on its own: names repeated down a column and names met again,
-// empty texts and NULLs, whole numbers, figures with more digits than a
-// double keeps, negative, tiny and huge figures, days.
+// empty texts and NULLs of every type, whole numbers, figures with more
+// digits than a double keeps, negative, tiny and huge figures, days, truth
+// values.
 void TestStatements::longResultReadsAsTheDriverReadsIt()
 {
     const QString statement = QStringLiteral(
@@ -227,7 +228,9 @@ void TestStatements::longResultReadsAsTheDriverReadsIt()
         "CAST(i AS DOUBLE PRECISION) / 7 AS sevenths, CAST(i AS NUMERIC) / 3 AS thirds, "
         "CASE WHEN i % 5 = 0 THEN NULL ELSE -i * 0.01 END AS cents, "
         "CAST(i AS DOUBLE PRECISION) * 1e20 AS huge, CAST(i AS DOUBLE PRECISION) / 1e9 AS tiny, "
-        "CAST('2024-01-02' AS DATE) AS day FROM n");
+        "CAST('2024-01-02' AS DATE) AS day, CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('2023-12-31' AS DATE) END AS gap, "
+        "CASE WHEN i % 2 = 0 THEN NULL ELSE CAST(i AS BIGINT) * 4000000000 END AS big, "
+        "CAST(-i AS BIGINT) AS below, CASE WHEN i % 6 = 0 THEN NULL ELSE i % 2 = 0 END AS even FROM n");
     QSqlQuery ours = sql::exec(statement);
     QSqlQuery driver(sql::defaultDb());
     QVERIFY2(driver.exec(statement), qPrintable(driver.lastError().text()));
