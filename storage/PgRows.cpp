@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -9,6 +10,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <system_error>
@@ -111,11 +113,13 @@ constexpr size_t kTextsKept = 4096;
 
 class PgRows final : public QSqlResult {
 public:
-    PgRows(QSqlQuery& whole, PGresult* res)
-        : QSqlResult(whole.driver()), m_query(std::move(whole)), m_res(res), m_rows(PQntuples(res))
+    PgRows(QSqlQuery& source, PGresult* res)
+        : QSqlResult(source.driver()), m_query(std::move(source)), m_res(res),
+          m_streaming(m_query.isForwardOnly()), m_rows(m_streaming ? -1 : PQntuples(res))
     {
         setQuery(m_query.lastQuery());
         setNumericalPrecisionPolicy(m_query.numericalPrecisionPolicy());
+        setForwardOnly(m_streaming);
         setSelect(true);
         setActive(true);
         setAt(QSql::BeforeFirstRow);
@@ -130,31 +134,17 @@ public:
 protected:
     QVariant data(int i) override
     {
-        const int row = at();
-        if (row < 0 || row >= m_rows || i < 0 || size_t(i) >= m_columns.size())
+        // A row at a time, libpq's result holds the current row alone.
+        const int row = m_streaming ? 0 : at();
+        if (at() < 0 || !m_res || (!m_streaming && row >= m_rows) || i < 0 || size_t(i) >= m_columns.size())
             return {};
         Column& c = m_columns[size_t(i)];
         if (PQgetisnull(m_res, row, i))
             return c.decode == Decode::Driver ? driverValue(row, i) : QVariant(c.nullType, nullptr);
         const char* text = PQgetvalue(m_res, row, i);
         switch (c.decode) {
-        case Decode::Text: {
-            const int length = PQgetlength(m_res, row, i);
-            // Names repeat down a grouped list: the text above, or one met
-            // before in the column, is shared.
-            const std::string_view bytes(text, size_t(length));
-            if (c.last.data() && c.last == bytes)
-                return c.lastText;
-            c.last = bytes;
-            if (const auto met = c.met.find(bytes); met != c.met.end()) {
-                c.lastText = met->second;
-            } else {
-                c.lastText = QString::fromUtf8(text, length);
-                if (c.met.size() < kTextsKept)
-                    c.met.emplace(bytes, c.lastText);
-            }
-            return c.lastText;
-        }
+        case Decode::Text:
+            return textOf(c, std::string_view(text, size_t(PQgetlength(m_res, row, i))));
         case Decode::Int:
             return QVariant(std::atoi(text));
         case Decode::Int8: {
@@ -180,19 +170,36 @@ protected:
     }
     bool isNull(int i) override
     {
-        const int row = at();
-        return row < 0 || row >= m_rows || i < 0 || size_t(i) >= m_columns.size() || PQgetisnull(m_res, row, i);
+        const int row = m_streaming ? 0 : at();
+        return at() < 0 || !m_res || (!m_streaming && row >= m_rows) || i < 0 || size_t(i) >= m_columns.size()
+               || PQgetisnull(m_res, row, i);
     }
     bool reset(const QString&) override { return false; }
     bool fetch(int i) override
     {
-        if (i < 0 || i >= m_rows)
+        if (!m_streaming) {
+            if (i < 0 || i >= m_rows)
+                return false;
+            setAt(i);
+            return true;
+        }
+        // Forward only: the driver takes the next rows from the server.
+        if (i < 0 || i < at())
             return false;
-        setAt(i);
-        return true;
+        while (at() < i) {
+            if (!m_query.next()) {
+                if (m_query.lastError().isValid())
+                    setLastError(m_query.lastError());
+                m_res = nullptr;
+                return false;
+            }
+            setAt(at() + 1);
+        }
+        m_res = pgResultOf(m_query);
+        return m_res != nullptr;
     }
     bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override { return fetch(m_rows - 1); }
+    bool fetchLast() override { return m_streaming ? false : fetch(m_rows - 1); }
     int size() override { return m_rows; }
     int numRowsAffected() override { return m_query.numRowsAffected(); }
     QSqlRecord record() const override { return m_record; }
@@ -202,21 +209,48 @@ private:
         Decode decode = Decode::Driver;
         QMetaType nullType;
         std::string_view last; // the last text read, in libpq's row
+        std::string kept;      // its bytes, read a row at a time
         QString lastText;
         // Texts met in the column, by their bytes in libpq's rows.
         std::unordered_map<std::string_view, QString> met;
     };
 
+    // Names repeat down a grouped list: the text above, or one met before
+    // in the column, is shared. Read a row at a time, the row above is gone
+    // from libpq: its bytes are kept here.
+    QVariant textOf(Column& c, std::string_view bytes)
+    {
+        if (m_streaming) {
+            if (!c.lastText.isNull() && c.kept == bytes)
+                return c.lastText;
+            c.kept.assign(bytes);
+            c.lastText = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            return c.lastText;
+        }
+        if (c.last.data() && c.last == bytes)
+            return c.lastText;
+        c.last = bytes;
+        if (const auto met = c.met.find(bytes); met != c.met.end()) {
+            c.lastText = met->second;
+        } else {
+            c.lastText = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            if (c.met.size() < kTextsKept)
+                c.met.emplace(bytes, c.lastText);
+        }
+        return c.lastText;
+    }
+
     QVariant driverValue(int row, int i)
     {
-        if (m_query.at() != row)
+        if (!m_streaming && m_query.at() != row)
             m_query.seek(row);
         return m_query.value(i);
     }
 
     QSqlQuery m_query; // owns libpq's result
-    PGresult* m_res;
-    int m_rows;
+    PGresult* m_res; // the whole result, or the current row's
+    bool m_streaming;
+    int m_rows; // -1 read a row at a time
     QSqlRecord m_record;
     std::vector<Column> m_columns;
 };
@@ -234,15 +268,15 @@ bool PgDecimal(const char* text, int length, double* value)
     return error == std::errc() && end == text + length;
 }
 
-QSqlResult* PgRowsOf(QSqlQuery& whole)
+QSqlResult* PgRowsOf(QSqlQuery& source)
 {
-    if (!whole.isActive() || !whole.isSelect() || whole.isForwardOnly()
-        || whole.numericalPrecisionPolicy() != QSql::LowPrecisionDouble)
+    if (!source.isActive() || !source.isSelect() || source.numericalPrecisionPolicy() != QSql::LowPrecisionDouble)
         return nullptr;
-    PGresult* res = pgResultOf(whole);
-    if (!res || PQresultStatus(res) != PGRES_TUPLES_OK)
+    PGresult* res = pgResultOf(source);
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && !(status == PGRES_SINGLE_TUPLE && source.isForwardOnly()))
         return nullptr;
-    return new PgRows(whole, res);
+    return new PgRows(source, res);
 }
 
 } // namespace sql

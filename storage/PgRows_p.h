@@ -1,6 +1,6 @@
 #pragma once
-// A PostgreSQL result taken whole (a query that is not forward only) read
-// straight from libpq's rows: each cell is decoded only when asked, the
+// A PostgreSQL result read straight from libpq's rows, taken whole or a row
+// at a time: each cell is decoded only when asked, the
 // common types by hand with the driver's own results (texts, whole numbers,
 // figures, days, truth values and their NULLs), a text met before in its
 // column shared rather than decoded again; every other type through the
@@ -13,11 +13,12 @@
 
 namespace sql {
 
-// `whole`: an executed select on PostgreSQL, not forward only, taken over
-// by the result returned (its rows stay libpq's). Null, and `whole` left
-// as it is, when the driver gives no libpq result or decimals are asked in
-// another precision than doubles.
-QSqlResult* PgRowsOf(QSqlQuery& whole);
+// `source`: an executed select on PostgreSQL, taken over by the result
+// returned: read whole when it is not forward only (its rows stay
+// libpq's), else a row at a time as the driver takes them from the server.
+// Null, and `source` left as it is, when the driver gives no libpq result
+// or decimals are asked in another precision than doubles.
+QSqlResult* PgRowsOf(QSqlQuery& source);
 
 // A figure as libpq writes it ("-12.50", "5260670.3599999985", "1e+20")
 // read as the driver reads it, to the nearest double; false for anything

@@ -363,10 +363,10 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
     reviveIfDead(db, statement);
     if (observer())
         observer()(statement, binds);
-    const bool pgWhole = whole && dialectOf(db) == Dialect::PostgreSQL;
+    const bool pg = dialectOf(db) == Dialect::PostgreSQL;
     return withOneRetry(db, statement, [&] {
-        QSqlQuery q = runPlain(db, statement, binds, !pgWhole);
-        if (pgWhole) {
+        QSqlQuery q = runPlain(db, statement, binds, !(whole && pg));
+        if (pg) {
             if (QSqlResult* rows = PgRowsOf(q))
                 return QSqlQuery(rows);
         }

@@ -79,6 +79,7 @@ private slots:
     void positionalStatementIsKeptAndForgotten();
     void heldResultSurvivesTheSameStatement();
     void longResultStreamsAndStaysRight();
+    void longResultReadsAsTheDriverReadsIt_data();
     void longResultReadsAsTheDriverReadsIt();
     void figuresReadAsTheDriverReadsThem_data();
     void figuresReadAsTheDriverReadsThem();
@@ -214,13 +215,21 @@ QString readExactly(const QVariant& v)
 
 } // namespace
 
-// A long result read through the helper gives every cell as the driver
-// gives it on its own: names repeated down a column and names met again,
+// A long result read through the helper, kept or streamed, gives every
+// cell as the driver gives it on its own: names repeated down a column and names met again,
 // empty texts and NULLs of every type, whole numbers, figures with more
 // digits than a double keeps, negative, tiny and huge figures, days, truth
 // values.
+void TestStatements::longResultReadsAsTheDriverReadsIt_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("kept") << false;
+    QTest::newRow("streamed") << true;
+}
+
 void TestStatements::longResultReadsAsTheDriverReadsIt()
 {
+    QFETCH(bool, streamed);
     const QString statement = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
         "SELECT i, 'name' || CAST(i / 10 AS VARCHAR(10)) AS run, "
@@ -231,25 +240,36 @@ void TestStatements::longResultReadsAsTheDriverReadsIt()
         "CAST('2024-01-02' AS DATE) AS day, CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('2023-12-31' AS DATE) END AS gap, "
         "CASE WHEN i % 2 = 0 THEN NULL ELSE CAST(i AS BIGINT) * 4000000000 END AS big, "
         "CAST(-i AS BIGINT) AS below, CASE WHEN i % 6 = 0 THEN NULL ELSE i % 2 = 0 END AS even FROM n");
-    QSqlQuery ours = sql::exec(statement);
-    QSqlQuery driver(sql::defaultDb());
-    QVERIFY2(driver.exec(statement), qPrintable(driver.lastError().text()));
-    QCOMPARE(ours.record().count(), driver.record().count());
-    for (int c = 0; c < driver.record().count(); ++c)
-        QCOMPARE(ours.record().fieldName(c), driver.record().fieldName(c));
-    int rows = 0;
-    while (driver.next()) {
+    // The driver's reading first: a streamed result is read through before
+    // another statement runs.
+    QList<QStringList> expected;
+    QStringList names;
+    {
+        QSqlQuery driver(sql::defaultDb());
+        QVERIFY2(driver.exec(statement), qPrintable(driver.lastError().text()));
+        for (int c = 0; c < driver.record().count(); ++c)
+            names << driver.record().fieldName(c);
+        while (driver.next()) {
+            QStringList row;
+            for (int c = 0; c < names.size(); ++c)
+                row << readExactly(driver.value(c)) + (driver.isNull(c) ? QStringLiteral(" null") : QString());
+            expected << row;
+        }
+    }
+    QCOMPARE(expected.size(), 1500);
+    QSqlQuery ours = streamed ? sql::execStreaming(statement) : sql::exec(statement);
+    QCOMPARE(ours.record().count(), names.size());
+    for (int c = 0; c < names.size(); ++c)
+        QCOMPARE(ours.record().fieldName(c), names[c]);
+    for (const QStringList& row : std::as_const(expected)) {
         QVERIFY(ours.next());
-        ++rows;
-        for (int c = 0; c < driver.record().count(); ++c) {
-            QCOMPARE(ours.isNull(c), driver.isNull(c));
+        for (int c = 0; c < names.size(); ++c) {
             // Twice: a cell read again reads the same.
-            QCOMPARE(readExactly(ours.value(c)), readExactly(driver.value(c)));
-            QCOMPARE(readExactly(ours.value(c)), readExactly(driver.value(c)));
+            for (int again = 0; again < 2; ++again)
+                QCOMPARE(readExactly(ours.value(c)) + (ours.isNull(c) ? QStringLiteral(" null") : QString()), row[c]);
         }
     }
     QVERIFY(!ours.next());
-    QCOMPARE(rows, 1500);
 }
 
 void TestStatements::figuresReadAsTheDriverReadsThem_data()
