@@ -114,8 +114,8 @@ constexpr size_t kTextsKept = 4096;
 class PgRows final : public QSqlResult {
 public:
     PgRows(QSqlQuery& source, PGresult* res)
-        : QSqlResult(source.driver()), m_query(std::move(source)), m_res(res),
-          m_streaming(m_query.isForwardOnly()), m_rows(m_streaming ? -1 : PQntuples(res))
+        : QSqlResult(source.driver()), m_query(std::move(source)), m_res(res), m_streaming(m_query.isForwardOnly()),
+          m_rows(m_streaming ? -1 : PQntuples(res))
     {
         setQuery(m_query.lastQuery());
         setNumericalPrecisionPolicy(m_query.numericalPrecisionPolicy());
@@ -248,7 +248,7 @@ private:
     }
 
     QSqlQuery m_query; // owns libpq's result
-    PGresult* m_res; // the whole result, or the current row's
+    PGresult* m_res;   // the whole result, or the current row's
     bool m_streaming;
     int m_rows; // -1 read a row at a time
     QSqlRecord m_record;
