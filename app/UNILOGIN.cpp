@@ -58,16 +58,16 @@ QList<LoginUser> usersOfLoginDatabase()
     }
 }
 
-// The first-start hint tells the truth only while an administrator has no
-// password; a database that cannot be read now gives no hint.
-bool administratorWithoutPassword(const QList<LoginUser>& users)
+// The administrators' stored passwords the first-start hint is checked
+// against; none from a database that cannot be read now (no hint).
+QStringList administratorPasswords(const QList<LoginUser>& users)
 {
     if (users.isEmpty())
-        return false;
+        return {};
     try {
-        return AdministratorWithoutPassword();
+        return AdministratorPasswords();
     } catch (const DbError&) {
-        return false;
+        return {};
     }
 }
 
@@ -126,6 +126,10 @@ TFRMLOGIN::TFRMLOGIN(QWidget* parent) : QDialog(parent)
     btnLogin->setAutoDefault(false);
     btnclose->setAutoDefault(false);
     lpasswordhint = new QLabel(QStringLiteral("初次使用无需密码"));
+    // Its check ends after the first paint: the dialog keeps its size.
+    QSizePolicy keep = lpasswordhint->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lpasswordhint->setSizePolicy(keep);
     lver = new QLabel(QStringLiteral("版本"));
     lver->setTextFormat(Qt::PlainText);
 
@@ -199,9 +203,40 @@ void TFRMLOGIN::FormShow()
     edUser->setEditText(offered);
     bool ok = false;
     const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
-    lpasswordhint->setVisible(!(ok && used > 10) && administratorWithoutPassword(users));
+    lpasswordhint->setVisible(false);
+    checkHint(ok && used > 10 ? QStringList() : administratorPasswords(users));
     lver->setText(SysParas.Version);
     edPassword->setFocus();
+}
+
+TFRMLOGIN::~TFRMLOGIN()
+{
+    // Its answer, posted to this dialog, goes with it.
+    if (m_hintCheck.joinable())
+        m_hintCheck.join();
+}
+
+// The hint tells the truth only while an administrator has no password.
+// Finding out costs a password check apiece, a tenth of a second and more
+// on a busy PC, which the dialog does not wait for: the hint shows when the
+// check has found it true.
+void TFRMLOGIN::checkHint(const QStringList& stored)
+{
+    if (m_hintCheck.joinable())
+        m_hintCheck.join();
+    m_hintSettled = stored.isEmpty();
+    if (m_hintSettled)
+        return;
+    m_hintCheck = std::thread([this, stored] {
+        const bool show = AnyEmptyPassword(stored);
+        QMetaObject::invokeMethod(
+            this,
+            [this, show] {
+                lpasswordhint->setVisible(show);
+                m_hintSettled = true;
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <atomic>
+#include <thread>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +27,7 @@ class TFRMLOGIN : public QDialog {
     Q_OBJECT
 public:
     explicit TFRMLOGIN(QWidget* parent = nullptr);
+    ~TFRMLOGIN() override;
 
     QLineEdit* edPassword;
     QPushButton* btnLogin;
@@ -35,6 +39,10 @@ public:
     // True when the program must end: the exit button or a failed connection.
     bool terminateRequested() const { return m_terminate; }
 
+    // Whether the first-start hint is settled: its check runs beside the
+    // dialog, which paints and takes the password meanwhile.
+    bool hintSettled() const { return m_hintSettled; }
+
     void FormShow();
     void btnLoginClick();
     void btncloseClick();
@@ -43,5 +51,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void checkHint(const QStringList& stored);
+
     bool m_terminate = false;
+    bool m_hintSettled = false;
+    std::thread m_hintCheck;
 };

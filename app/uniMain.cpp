@@ -1,6 +1,7 @@
 #include "uniMain.h"
 
 #include "Announcements.h"
+#include "BusyPointer.h"
 #include "HandlerGuard.h"
 #include "MainDispatch.h"
 #include "WindowRegistry.h"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -548,13 +550,19 @@ void TfrmMain::dispatch(const QString& control)
             const WindowFactory make = WindowFactoryFor(row->windowClass);
             if (!make)
                 return;
+            // Busy while the dialog reads what it shows; it waits for the
+            // clerk under the ordinary pointer.
+            std::optional<BusyPointer> busy(std::in_place);
             QWidget* w = make(this, WindowArgs());
+            busy.reset();
             if (auto* dlg = qobject_cast<QDialog*>(w))
                 dlg->exec();
             delete w;
             log(*row);
             return;
         }
+        // A window's opening reads its lists and often runs its first search.
+        const BusyPointer busy;
         if (!OpenMDIChild(row->windowClass))
             return;
         log(*row);

@@ -11,7 +11,13 @@
 // then the raw figures of its parts, each timed alone on a connection of
 // its own: the data module's open, the users listed, the password checked,
 // the upgrade's probe, LoadSysParas. After (b) the check for damage a large
-// SQLite file gets in the background is waited for and timed.
+// SQLite file gets in the background is waited for and timed. Under an X
+// display (bench/window-session) the pointer rests on the login, and the
+// display server's own word says when the busy pointer showed after Return
+// (BenchPointer.h). Return waits until the login's first-start hint has
+// been checked (beside the painted dialog), told apart. BENCH_LOGIN_OPEN
+// names a main window's button (x11: 对账单) clicked after the login, with
+// when the display showed the busy pointer.
 //
 // Every run is a process of its own, as every start of the program is (the
 // first widgets, fonts and drivers paid each time); the bench runs itself
@@ -27,12 +33,14 @@
 // BENCH_LOGIN_PASSWORD say otherwise. Not a test.
 
 #include "AppHome.h"
+#include "BenchPointer.h"
 #include "BenchWindow.h"
 #include "DatabaseUpgrade.h"
 #include "DbHealth.h"
 #include "GuardedApplication.h"
 #include "LateCheck.h"
 #include "LoginUsers.h"
+#include "MainDispatch.h"
 #include "MsgBox.h"
 #include "Password.h"
 #include "QtChinese.h"
@@ -46,6 +54,8 @@
 #include "uniMain.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -57,6 +67,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <atomic>
 #include <chrono>
@@ -224,6 +235,38 @@ void rawParts(const QString& location)
     frmData = program;
 }
 
+// A window opened from the main window by a click on its button, the
+// pointer resting on the button: when the display showed another pointer
+// (the busy one), when the click's handler returned (the window made,
+// shown, its lists read and its first search run) and when nothing was left
+// to do.
+void openTimed(TfrmMain& w, const QString& control, const benchpointer::Watch& pointer)
+{
+    const DispatchRow* row = dispatchRow(control);
+    QToolButton* button = w.button(control);
+    if (!row || !button) {
+        std::printf("  no button %s to open a window with\n", qPrintable(control));
+        return;
+    }
+    w.agbClick(row->page);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    const double load = benchwindow::LoadAverage();
+    const qint64 clickNs = benchpointer::nowNs();
+    clock.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const double handlerMs = clock.nsecsElapsed() / 1e6;
+    benchwindow::PaintCount settle;
+    settle.paints = 1; // the click's handler painted what it opened
+    benchwindow::Settle(settle, clock);
+    const double settledMs = clock.nsecsElapsed() / 1e6;
+    std::printf("  %s (%s) opened from its button (load %.2f): the display's pointer changed %.1f ms after the "
+                "click, the click's handler returned at %.1f ms, nothing left to do at %.1f ms\n",
+                qPrintable(row->caption), qPrintable(control), load, pointer.firstChange(clickNs), handlerMs,
+                settledMs);
+}
+
 // One start of the program, as main() makes it, timed; the figures on
 // standard output, the last line "result a=… b=…" for the summary.
 int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
@@ -270,8 +313,11 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
 
     enum class Phase { Login, Main, Done, Failed } phase = Phase::Login;
     qint64 loginUs = 0;
+    qint64 hintUs = 0;
     long loginCpuMs = 0;
     QElapsedTimer fromReturn;
+    qint64 returnNs = 0;
+    const benchpointer::Watch pointer;
     std::clock_t cpuReturn = 0;
     bool busyAtFirstStatement = false;
     bool afterReturn = false; // the next statement is the first after Return
@@ -291,6 +337,19 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
         loginUs = sinceMain.nsecsElapsed() / 1000;
         loginCpuMs = long((std::clock() - cpu0) * 1000 / CLOCKS_PER_SEC);
         line.mark(QStringLiteral("the login settled"));
+        // The pointer rests on the login's title, where the display shows
+        // the ordinary arrow until the busy pointer replaces it.
+        if (pointer.available()) {
+            if (auto* title = login->findChild<QLabel*>())
+                QCursor::setPos(title->mapToGlobal(title->rect().center()));
+            QTest::qWait(200);
+        }
+        // The first-start hint is checked beside the painted dialog; a clerk
+        // types a password for longer than that takes.
+        while (!login->hintSettled())
+            QTest::qWait(5);
+        hintUs = sinceMain.nsecsElapsed() / 1000;
+        line.mark(QStringLiteral("the first-start hint settled"));
         login->edUser->setEditText(loginUser());
         login->edPassword->setText(qEnvironmentVariable("BENCH_LOGIN_PASSWORD"));
         login->edPassword->setFocus();
@@ -313,6 +372,7 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
         dog.stage("logging in (Return in the password box)");
         watch.mainPaints.paints = 0;
         fromReturn.start();
+        returnNs = benchpointer::nowNs();
         cpuReturn = std::clock();
         line.mark(QStringLiteral("Return"));
         afterReturn = true;
@@ -348,6 +408,7 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
     std::printf("  (a) main() to the painted login: %7.1f ms (processor %ld ms, %d paints, load %.2f); before "
                 "main() (process start, loader, libraries) %.1f ms\n",
                 ms(loginUs), loginCpuMs, watch.loginPaints.paints, loadA, beforeMain);
+    std::printf("      its first-start hint settled %.1f ms after main()\n", ms(hintUs));
     if (phase == Phase::Done)
         std::printf("  (b) Return to the painted main window: %7.1f ms (processor %ld ms, %d paints, load %.2f); "
                     "busy pointer at the first statement: %s, left up after: %s\n",
@@ -355,6 +416,14 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
                     busyLeft ? "YES" : "no");
     else
         std::printf("  (b) the login did not go through\n");
+    if (pointer.available() && phase == Phase::Done) {
+        // The first few: an animated busy pointer is told at every picture.
+        std::printf("  the display's pointer changed after Return (ms, its name where it has one):");
+        const std::vector<benchpointer::Watch::Change> changes = pointer.since(returnNs);
+        for (size_t i = 0; i < changes.size() && i < 4; ++i)
+            std::printf(" %.1f %s;", (changes[i].atNs - returnNs) / 1e6, qPrintable(changes[i].name));
+        std::printf(" %zu changes\n", changes.size());
+    }
     for (const MsgBoxRecorder::Shown& b : boxes.shown)
         std::printf("  a box was shown: %s\n", qPrintable(b.text));
     for (const QString& d : watch.strayDialogs)
@@ -390,10 +459,15 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
                     t.nsecsElapsed() / 1e6, benchwindow::LoadAverage(),
                     damage.isEmpty() ? "" : qPrintable(QStringLiteral(", damage: ") + damage));
     }
+    if (const QString control = qEnvironmentVariable("BENCH_LOGIN_OPEN"); !control.isEmpty() && pointer.available()) {
+        dog.stage("opening a window from the main window");
+        openTimed(w, control, pointer);
+    }
     dog.stage("timing the raw parts");
     rawParts(ConnectionString);
-    std::printf("result a=%.1f b=%.1f loada=%.2f loadb=%.2f cpua=%ld cpub=%ld beforemain=%.1f\n", ms(loginUs),
-                ms(mainUs), loadA, loadB, loginCpuMs, mainCpuMs, beforeMain);
+    std::printf("result a=%.1f b=%.1f loada=%.2f loadb=%.2f cpua=%ld cpub=%ld beforemain=%.1f busyshown=%.1f\n",
+                ms(loginUs), ms(mainUs), loadA, loadB, loginCpuMs, mainCpuMs, beforeMain,
+                pointer.firstChange(returnNs));
     std::fflush(stdout);
     return 0;
 }

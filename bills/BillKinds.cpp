@@ -4,13 +4,18 @@
 #include "PermissionCatalog.h"
 #include "Permissions.h"
 
+#include <QHash>
+
+#include <functional>
+
 namespace bills {
 
 namespace {
 
-// The storage facts of a kind come from its numbering row (schema/BillParas):
-// table, key, ftype, fixed and display name, the warehouse it starts at and
-// remembers under its type id, and which way it moves which goods.
+// What a kind is comes from its entry (schema/KindFacts.cpp): table, key,
+// ftype, fixed and display name, the warehouse it starts at and remembers
+// under its type id, which way it moves which goods, its module and the
+// window key its editor opens by.
 void numbered(BillKind& k, int typeId)
 {
     k.typeId = typeId;
@@ -18,6 +23,8 @@ void numbered(BillKind& k, int typeId)
     Q_ASSERT(def);
     if (!def)
         return;
+    k.windowKey = def->windowKey;
+    k.module = def->module.id;
     k.table = def->table;
     k.keyColumn = def->idField;
     k.ftype = def->ftype;
@@ -64,10 +71,8 @@ BillKind deliveryNote()
 {
     BillKind k;
     numbered(k, DeliveryNote);
-    k.windowKey = QStringLiteral("TfrmSaleBill");
     k.lineLayout = QStringLiteral("cqsalebill");
     k.captionLayout = QStringLiteral("送货单表头文字");
-    k.module = module::DeliveryNote;
     k.numberWithCustomerCode = true;
     k.newBillTitle = QStringLiteral("编辑");
     k.hasDefaultCustomer = true;
@@ -120,9 +125,7 @@ BillKind salesOrder()
     BillKind k;
     numbered(k, SalesOrder);
     k.shortTotalCaptions = true;
-    k.windowKey = QStringLiteral("TfrmOrderBill");
     k.lineLayout = QStringLiteral("cqorderbill");
-    k.module = module::SalesOrder;
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = true;
@@ -133,7 +136,7 @@ BillKind salesOrder()
     k.layoutCommands = true;
     k.math = LineMath::Simple;
     k.prices = PriceFrom::Sales;
-    k.productEntryClearsDiscount = false;
+    k.productEntry = ProductEntry::KeptDiscount;
     k.listTable = QStringLiteral("cqorderbill");
     k.listSwitch = &TSysParas::xsdqslzy;
     k.followUps.ownDeliveredQty = true;
@@ -178,9 +181,7 @@ BillKind salesReturn()
     BillKind k;
     numbered(k, SalesReturn);
     k.shortTotalCaptions = true;
-    k.windowKey = QStringLiteral("TfrmSaleBillTuihuo");
     k.lineLayout = QStringLiteral("cqsalebill");
-    k.module = module::SalesReturn;
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = true;
@@ -191,8 +192,7 @@ BillKind salesReturn()
     k.layoutCommands = false;
     k.math = LineMath::Returned;
     k.prices = PriceFrom::Sales;
-    k.productEntryClearsDiscount = false;
-    k.productEntryFactoryPrice = true;
+    k.productEntry = ProductEntry::FactoryPrice;
     k.listTable = QStringLiteral("cqsalebill");
     k.listSwitch = &TSysParas::xsdqslzy;
     k.memoMemory = &TSysParas::REMSALEMEMO;
@@ -257,96 +257,18 @@ QStringList stockStoredHeader(StockParty party)
     return h;
 }
 
-// The stock kinds, one row each (StockKindRow says what each column means).
-QList<StockKindRow> stockKindRows()
-{
-    using P = StockParty;
-    using I = StockImport;
-    using S = StockShips;
-    using R = StockPricing;
-    using Print = StockPrint;
-    using T = TSysParas;
-    return {
-        {
-            .typeId = ProductStockIn,
-            .windowKey = "TfrmInStockBill",
-            .module = module::ProductStockIn,
-            .lineLayout = "cqstockbill",
-            .party = P::Customer,
-            .styleCaption = "进仓类型:",
-            .styles = {QStringLiteral("正常入库"), QStringLiteral("销售退货"), QStringLiteral("盘盈入库"),
-                       QStringLiteral("其他入库")},
-            .imports = I::None,
-            .ships = S::Nothing,
-            .pricing = R::Cost,
-            .listSwitch = &T::xsdqslzy,
-            .requiredFocus = "",
-            .print = Print::GoodsViews,
-        },
-        {
-            .typeId = ProductStockOut,
-            .windowKey = "TfrmOutStockBill",
-            .module = module::ProductStockOut,
-            .lineLayout = "cqstockbill",
-            .party = P::None,
-            .styleCaption = "出仓类型:",
-            .styles = {QStringLiteral("正常出库"), QStringLiteral("销售出库"), QStringLiteral("盘亏出库"),
-                       QStringLiteral("其他出库")},
-            .imports = I::DeliveryLines,
-            .ships = S::DeliveryNotes,
-            .pricing = R::Cost,
-            .listSwitch = &T::xsdqslzy,
-            .requiredFocus = "",
-            .print = Print::GoodsViews,
-        },
-        {
-            .typeId = MaterialStockIn,
-            .windowKey = "TfrmMaterialInStockBill",
-            .module = module::MaterialStockIn,
-            .lineLayout = "cqstockbillYCL",
-            .party = P::None,
-            .styleCaption = "进库类型:",
-            .styles = {QStringLiteral("正常进库"), QStringLiteral("采购进库"), QStringLiteral("盘盈进库"),
-                       QStringLiteral("其他进库")},
-            .imports = I::None,
-            .ships = S::Nothing,
-            .pricing = R::Purchase,
-            .listSwitch = &T::cgdqslzy,
-            .requiredFocus = "",
-            .print = Print::StoredRows,
-        },
-        {
-            .typeId = MaterialStockOut,
-            .windowKey = "TfrmMaterialOutStockBill",
-            .module = module::MaterialStockOut,
-            .lineLayout = "cqstockbillYCL",
-            .party = P::None,
-            .styleCaption = "出库类型:",
-            .styles = {QStringLiteral("正常出库"), QStringLiteral("采购退货"), QStringLiteral("盘亏出库"),
-                       QStringLiteral("其他出库")},
-            .imports = I::DeliveryLines,
-            // Its lines keep their delivery-note links but ship nothing.
-            .ships = S::Nothing,
-            .pricing = R::Purchase,
-            .listSwitch = &T::cgdqslzy,
-            .requiredFocus = "fdepartment",
-            .print = Print::StoredRows,
-        },
-    };
-}
-
 } // namespace
 
-// What every stock kind is, and what its row chooses: rows of one table
+// What every stock kind is, and what its entry chooses: rows of one table
 // told apart by ftype, numbers unique over the whole table, made by hand or
 // by another bill's save; stock-out figures stored negative.
-BillKind stockKind(const StockKindRow& row)
+BillKind stockKind(const BillKindDef& def)
 {
+    Q_ASSERT(def.stock);
+    const StockChoices row = def.stock.value_or(StockChoices{});
     BillKind k;
-    numbered(k, row.typeId);
-    k.windowKey = QString::fromLatin1(row.windowKey);
-    k.module = row.module;
-    k.lineLayout = QString::fromLatin1(row.lineLayout);
+    numbered(k, def.typeId);
+    k.lineLayout = row.lineLayout;
     k.shortTotalCaptions = true;
     k.newBillTitle = QStringLiteral("新增");
     k.layoutCommands = true;
@@ -356,7 +278,7 @@ BillKind stockKind(const StockKindRow& row)
         k.stockPrices = {&BillSettings::AutoGetJH, &ProductRow::procurePrice};
     k.listTable = kStockTable;
     k.listSwitch = row.listSwitch;
-    k.header = stockHeader(row.party, QString::fromUtf8(row.styleCaption));
+    k.header = stockHeader(row.party, row.styleCaption);
     k.storedHeader = stockStoredHeader(row.party);
     if (row.party == StockParty::Customer)
         k.keptOnNew = {QStringLiteral("fcs")};
@@ -364,7 +286,7 @@ BillKind stockKind(const StockKindRow& row)
     k.zeroFiguresShown = true;
     k.requiredColumn = QStringLiteral("fstock");
     k.requiredText = QStringLiteral("必须选择【仓库】！");
-    k.requiredFocus = QString::fromLatin1(row.requiredFocus);
+    k.requiredFocus = row.requiredFocus;
     k.storedSign = k.stockSign();
     k.stockStyles = row.styles;
     k.importsDeliveryLines = row.imports == StockImport::DeliveryLines;
@@ -409,9 +331,7 @@ BillKind procureIn()
 {
     BillKind k;
     numbered(k, ProcureIn);
-    k.windowKey = QStringLiteral("TfrmProcureBill");
     k.lineLayout = QStringLiteral("cqcgbill");
-    k.module = module::ProcureIn;
     k.numberWithCustomerCode = false;
     k.newBillTitle = QStringLiteral("新增");
     k.hasDefaultCustomer = false;
@@ -458,9 +378,7 @@ BillKind procureReturn()
 {
     BillKind k = procureIn();
     numbered(k, ProcureReturn);
-    k.windowKey = QStringLiteral("TfrmProcureBillTuihuo");
     k.shortTotalCaptions = true;
-    k.module = module::ProcureReturn;
     k.followUps.purchasePrice = false;
     k.autoStock = {ProcureReturn,
                    ::billKind(MaterialStockOut)->ftype,
@@ -478,15 +396,13 @@ BillKind procureReturn()
 
 // A one-row finance bill (FinanceEditor): no lines, no automatic rows; the
 // editor's own texts live in finance/FinanceKinds.
-BillKind oneRowKind(int typeId, const char* windowKey, int module, const char* party)
+BillKind oneRowKind(int typeId, const char* party)
 {
     BillKind k;
     numbered(k, typeId);
-    k.windowKey = QString::fromLatin1(windowKey);
     k.lines = false;
     // The recent list's grid layout.
     k.lineLayout = k.table;
-    k.module = module;
     k.states.deleteWord = k.fixedName;
     k.states.partyColumn = QString::fromLatin1(party);
     k.finder.caption = k.fixedName;
@@ -496,7 +412,7 @@ BillKind oneRowKind(int typeId, const char* windowKey, int module, const char* p
 // Payments have no print view: their row is the print data.
 BillKind supplierPayment()
 {
-    BillKind k = oneRowKind(SupplierPaymentBill, "TfrmProcureFukuan", module::SupplierPayment, "fcs");
+    BillKind k = oneRowKind(SupplierPaymentBill, "fcs");
     k.printsOwnRow = true;
     return k;
 }
@@ -508,20 +424,27 @@ namespace {
 QList<BillKind>& registryRows()
 {
     static QList<BillKind> kinds = [] {
-        QList<BillKind> k;
-        for (const StockKindRow& row : stockKindRows())
-            k << stockKind(row);
-        k << QList<BillKind>{
-            salesOrder(),
-            deliveryNote(),
-            oneRowKind(SaleReceiptBill, "TfrmSaleShoukuan", module::SaleReceipt, "fcs"),
-            salesReturn(),
-            procureIn(),
-            supplierPayment(),
-            procureReturn(),
-            oneRowKind(IncomeBill, "TfrmShouRuDan", module::Income, "faccount"),
-            oneRowKind(ExpenseBill, "TfrmZhiChuDan", module::Expense, "faccount"),
+        // The kinds whose editors differ, each by its own function; every
+        // stock kind is made from its entry alone.
+        const QHash<int, std::function<BillKind()>> own{
+            {SalesOrder, salesOrder},
+            {DeliveryNote, deliveryNote},
+            {SaleReceiptBill, [] { return oneRowKind(SaleReceiptBill, "fcs"); }},
+            {SalesReturn, salesReturn},
+            {ProcureIn, procureIn},
+            {SupplierPaymentBill, supplierPayment},
+            {ProcureReturn, procureReturn},
+            {IncomeBill, [] { return oneRowKind(IncomeBill, "faccount"); }},
+            {ExpenseBill, [] { return oneRowKind(ExpenseBill, "faccount"); }},
         };
+        QList<BillKind> k;
+        for (const BillKindDef& def : ::billKinds()) {
+            Q_ASSERT(def.stock || own.contains(def.typeId));
+            if (def.stock)
+                k << stockKind(def);
+            else if (own.contains(def.typeId))
+                k << own.value(def.typeId)();
+        }
         // A test's kinds are appended in place: the rows handed out so far
         // stay where they are.
         k.reserve(64);
@@ -585,13 +508,14 @@ const LineKinds& billKinds()
     return lineKindsView();
 }
 
-void testing::registerKind(const BillKind& k)
+void testing::addStockKind(const BillKindDef& entry)
 {
-    Q_ASSERT(!registeredKind(k.typeId) && ::billKind(k.typeId));
-    Q_ASSERT(k.typeId >= TestKindsFrom && k.module >= TestModulesFrom);
+    Q_ASSERT(!registeredKind(entry.typeId) && !::billKind(entry.typeId));
+    Q_ASSERT(entry.typeId >= TestKindsFrom && entry.module.id >= TestModulesFrom);
     Q_ASSERT(registryRows().size() < registryRows().capacity());
     billKinds();
-    registryRows().append(k);
+    kindtesting::addKind(entry);
+    registryRows().append(stockKind(entry));
     viewLineKinds();
 }
 

@@ -2,8 +2,10 @@
 // The bill kinds that the line-grid editors serve, as plain data: one row per
 // kind says which table and layout it uses, which permissions guard it, which
 // arithmetic and price source its lines take, what follows a save and how its
-// header is laid out. A new plain kind is a row here; a kind that behaves
-// differently adds a thin subclass of the editor with its own hooks.
+// header is laid out. Each row is made from the kind's entry
+// (schema/KindFacts.cpp), a stock kind's from the entry alone; a kind whose
+// editor differs adds its function here and a thin subclass of the editor
+// with its own hooks.
 
 #include "BillParas.h"
 #include "BillSettings.h"
@@ -39,7 +41,15 @@ enum class PriceFrom {
     Cost, // the product's cost price FCBPrice (stock bills)
 };
 
-// The control a header field is edited with.
+// What a product entered by its id (picker, barcode) does to its line.
+enum class ProductEntry {
+    FreshLine,    // discount, second quantity and second price emptied
+    KeptDiscount, // the clerk's discount and second figures kept (the order)
+    // Kept too, and the product's factory price written even without the
+    // automatic price fill (the return).
+    FactoryPrice,
+};
+
 // The stock arithmetic's price fill: the setting that switches it (also for
 // a product entered with PriceFrom::Cost) and the product's price a typed
 // code, model or specification copies into the line.
@@ -48,6 +58,7 @@ struct StockPrices {
     QString ProductRow::*price = &ProductRow::cbPrice;
 };
 
+// The control a header field is edited with.
 enum class HeaderControl {
     Edit,         // free text
     FixedEdit,    // shown, never typed into (the bill number of a delivery note)
@@ -154,13 +165,7 @@ struct BillKind {
     bool shortTotalCaptions = false;
     LineMath math = LineMath::Discounted;
     PriceFrom prices = PriceFrom::Sales;
-    // A product entered by its id (picker, barcode) starts its line afresh:
-    // discount, second quantity and second price emptied. The order and the
-    // return keep what the clerk put there.
-    bool productEntryClearsDiscount = true;
-    // A product entered by its id brings its factory price along even
-    // without the automatic price fill (the return).
-    bool productEntryFactoryPrice = false;
+    ProductEntry productEntry = ProductEntry::FreshLine;
     QString listTable;                        // table the line lists read earlier values from
     QString TSysParas::*listSwitch = nullptr; // "1" lists from cqproduct, "2" from listTable
     QString TSysParas::*memoMemory = nullptr; // "1": memo columns list earlier memos
@@ -216,8 +221,9 @@ struct BillKind {
 namespace action = ::right;
 
 // Every bill kind, in type-id order: the line kinds and the one-row
-// finance kinds. The data layer's numbering rows (BillKindDef) hold the
-// storage half of the same kinds; a test holds the two together.
+// finance kinds, one row made from each entry (BillKindDef,
+// schema/KindFacts.cpp), which gives its storage facts, module, window key
+// and, for a stock kind, every choice.
 const QList<BillKind>& kindRegistry();
 // nullptr for a type id that is no bill kind.
 const BillKind* registeredKind(int typeId);
@@ -279,49 +285,17 @@ const BillKind* billKind(int typeId);
 // editor, one finder, the print views of their goods), in type-id order.
 QList<const BillKind*> stockKinds();
 
-// What sets one stock kind apart from the others (the stock kinds share the
-// table cqstockbill, the one StockBillEditor, its arithmetic and the stock
-// finder): each choice written out, so a kind made from another's row shows
-// what it takes over. The numbering row (schema/BillParas) gives table,
-// ftype, names, warehouse, direction and goods.
-// Customer: the "客户:" box, kept on a new bill.
-enum class StockParty { None, Customer };
-// DeliveryLines: "引入" starts a bill from delivery-note lines.
-enum class StockImport { None, DeliveryLines };
-// DeliveryNotes: its save, void and delete refresh the shipped quantities of
-// the delivery notes its lines point at.
-enum class StockShips { Nothing, DeliveryNotes };
-// The price fill: AutoFillPrice and the cost price FCBPrice, or AutoGetJH
-// and the purchase price FProcurePrice.
-enum class StockPricing { Cost, Purchase };
-// The print chooser's lines: the print views of its goods, or its own rows.
-enum class StockPrint { GoodsViews, StoredRows };
-struct StockKindRow {
-    int typeId;
-    const char* windowKey;  // "TfrmOutStockBill": the editor opens by it
-    int module;             // the catalogue's module (schema/PermissionCatalog)
-    const char* lineLayout; // "cqstockbill" (products) or "cqstockbillYCL" (materials)
-    StockParty party;
-    const char* styleCaption; // the style box's label, "出仓类型:"
-    QStringList styles;       // FStyle choices, the first preset
-    StockImport imports;
-    StockShips ships;
-    StockPricing pricing;
-    QString TSysParas::*listSwitch; // "1" lists from cqproduct, "2" from the earlier stock lines
-    const char* requiredFocus;      // the field that takes the focus when no warehouse is chosen; "": the warehouse
-    StockPrint print;
-};
-// The registry row of a stock kind.
-BillKind stockKind(const StockKindRow& row);
+// The registry row of a stock kind, made from its entry (schema/KindFacts.cpp).
+BillKind stockKind(const BillKindDef& def);
 
-// The seam through which a test adds a kind of its own, as a later release
-// would: after its numbering row has joined the data layer's list
-// (kindtesting::addNumberingRow), its row joins the registry, and everything
-// derived from them (upgrade, finders, reports, rights) takes it up. A
+// The seam through which a test adds a stock kind of its own, as a later
+// release would: its entry joins the data layer's list
+// (kindtesting::addKind) and its row the registry, and everything derived
+// from them (upgrade, catalogue, finders, reports, rights) takes it up. A
 // test's kind takes a type id and a module from kindid::TestKindsFrom and
 // kindid::TestModulesFrom on.
 namespace testing {
-void registerKind(const BillKind& k);
+void addStockKind(const BillKindDef& entry);
 } // namespace testing
 
 using namespace ::kindid;

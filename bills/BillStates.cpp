@@ -169,7 +169,7 @@ StateTarget stateTargetOf(qint32 kind)
     t.automaticLocked = k->states.automaticLocked;
     t.shipsSales = k->states.shipsSales;
     if (k->states.byKindRows)
-        t.kindCondition = def->condition;
+        t.kindCondition = def->condition();
     return t;
 }
 

@@ -37,13 +37,13 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
     line.setText(FUNIT, v(&ProductRow::unit));
     if (!plain)
         line.setText(FUNIT2, v(&ProductRow::unit2));
-    if (kind.productEntryFactoryPrice)
+    if (kind.productEntry == ProductEntry::FactoryPrice)
         line.setText(FPRICE, v(&ProductRow::factoryPrice));
     if (!plain)
         line.setText(FSHUILV, s.DEFAULTSHUILV);
     for (int i = 1; i <= 5; ++i)
         line.setText(linkProperty(i), p ? p->linkProperty[i - 1] : QString());
-    if (kind.productEntryClearsDiscount) {
+    if (kind.productEntry == ProductEntry::FreshLine) {
         for (const QString& f : {FZHEKOU, FZHEKOUAMOUNT, FQTY2, FPRICE2})
             line.setText(f, QString());
     }

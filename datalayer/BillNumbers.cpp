@@ -50,7 +50,7 @@ Search searchOf(const BillKindDef& k, const QString& head, Dialect d, const QStr
     Search s;
     // The kind's condition is our own text with the ftype written out: the
     // partial index "FInterID where ftype = n" serves only a literal n.
-    QStringList parts{k.condition};
+    QStringList parts{k.condition()};
     if (!head.isEmpty() || !below.isEmpty()) {
         // A head is read from the index of number, kind and id: the unary
         // "+" keeps the planner off the indexes that lead with the kind
@@ -82,7 +82,7 @@ bool hasOwnIdIndex(const BillKindDef& k)
     const auto bare = [](QString s) { return s.remove(QLatin1Char(' ')).toLower(); };
     for (const QStringList& index : t->indexes) {
         if (index.size() == 2 && index[0].compare(k.idField, Qt::CaseInsensitive) == 0
-            && bare(index[1]) == QStringLiteral("where") + bare(k.condition))
+            && bare(index[1]) == QStringLiteral("where") + bare(k.condition()))
             return true;
     }
     return false;
@@ -146,7 +146,7 @@ std::optional<QString> latestNumber(const BillKindDef& k, const QString& head)
     QString above = QStringLiteral("+%1 > :top_id").arg(id);
     if (dialect == Dialect::PostgreSQL) {
         static const QRegularExpression kindColumn(QStringLiteral("^\\s*([A-Za-z_]\\w*)\\s*=\\s*(\\d+)\\s*$"));
-        const QRegularExpressionMatch m = kindColumn.match(k.condition);
+        const QRegularExpressionMatch m = kindColumn.match(k.condition());
         if (m.hasMatch()) {
             above = QStringLiteral("(%1, %2) > (:top_kind, :top_id)").arg(m.captured(1), id);
             b.insert(QStringLiteral("top_kind"), m.captured(2).toInt());
@@ -314,11 +314,11 @@ QString NextSerial(const QString& no)
 QString PassNumbersOfOtherKinds(qint32 billKind, const QString& no, bool passOwn)
 {
     const BillKindDef* kind = ::billKind(billKind);
-    if (!kind || kind->condition.isEmpty())
+    if (!kind || kind->condition().isEmpty())
         return no;
     // The kind's condition and table are our own texts, never input.
     const QString held = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE fbillno = :no").arg(kind->table);
-    const QString ownHeld = held + QStringLiteral(" AND ") + kind->condition;
+    const QString ownHeld = held + QStringLiteral(" AND ") + kind->condition();
     const auto passed = [&](const QString& n) {
         const Binds b{{QStringLiteral("no"), n}};
         return sql::scalar(held, b).toInt() > 0 && (passOwn || sql::scalar(ownHeld, b).toInt() == 0);

@@ -13,11 +13,19 @@ QList<LoginUser> ValidLoginUsers()
     return out;
 }
 
-bool AdministratorWithoutPassword()
+QStringList AdministratorPasswords()
 {
+    QStringList out;
     QSqlQuery q = sql::exec(QStringLiteral("SELECT FPassword FROM cq_user WHERE FValid = 1 AND FIfAdmin = 1"));
-    while (q.next()) {
-        if (CheckPassword(QString(), q.value(0).toString()))
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool AnyEmptyPassword(const QStringList& stored)
+{
+    for (const QString& s : stored) {
+        if (CheckPassword(QString(), s))
             return true;
     }
     return false;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct LoginUser {
     QString name;
@@ -13,9 +14,13 @@ struct LoginUser {
 // The valid users (FValid = 1) in FUserID order.
 QList<LoginUser> ValidLoginUsers();
 
-// Whether a valid administrator logs in with an empty password (a new
-// database's administrator, until a password is set). Throws DbError.
-bool AdministratorWithoutPassword();
+// The stored passwords of the valid administrators. Throws DbError.
+QStringList AdministratorPasswords();
+
+// Whether one of them is the empty password's (a new database's
+// administrator, until a password is set). Each is a deliberately slow
+// hash: a tenth of a second and more apiece, no database touched.
+bool AnyEmptyPassword(const QStringList& stored);
 
 // The name the user box starts with: `wanted` (the last user, or the
 // setting's default) when it names a valid user, letter case aside, blanks

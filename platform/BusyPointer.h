@@ -1,8 +1,9 @@
 #pragma once
 // The busy pointer from the first moment of work that keeps the event loop
-// waiting (a search, the login). The pointer is a request to the display
-// server that leaves with the next round of the event loop, which a long
-// handler holds back: it is sent at once.
+// waiting (a search, the login, a window's opening). The display shows it a
+// few milliseconds after it is set, also with every other core busy
+// (bench_login under bench/window-session --busy 4): the platform sends it
+// at once, without the event loop's next round.
 
 // Shows the busy pointer over every window now (restoreOverrideCursor ends it).
 void ShowBusyPointer();

@@ -36,8 +36,8 @@ struct SaleBillPrintHooks {
 // What differs between the bill kinds printed from their editors; the
 // defaults are the delivery note's.
 struct BillPrintProfile {
-    int gongneng = kindid::DeliveryNote;                                   // the chooser's print function
-    qint32 permission = permissionOf(module::DeliveryNote, right::Export); // print and preview
+    int gongneng = kindid::DeliveryNote;                                                 // the chooser's print function
+    qint32 permission = permissionOf(moduleOfKind(kindid::DeliveryNote), right::Export); // print and preview
     QString logModule;                                     // the bill's name in the log; empty: the delivery note's
     QString printedByTable = QStringLiteral("cqsalebill"); // empty: no printed-by pair
     bool designatedTemplate = true;                        // ONLYMODULE prints directly

@@ -163,4 +163,13 @@ Query MergedPerProduct(const Query& units)
     return q;
 }
 
+Query SelectBuilder::queryInNameOrder(const QList<sql::OrderTerm>& terms) const
+{
+    Query q = query();
+    q.statement = sql::InNameOrder(q.statement, terms);
+    // The parts no longer compose the statement.
+    q.parts.reset();
+    return q;
+}
+
 } // namespace report

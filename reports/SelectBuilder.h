@@ -4,6 +4,7 @@
 // then grouping and ordering. Identifiers come from the definitions' own
 // lists, never from user text.
 
+#include "NameOrder.h"
 #include "ReportDef.h"
 
 #include <QDate>
@@ -44,6 +45,9 @@ public:
     SelectBuilder& findWordsFirst(bool on);
 
     Query query() const;
+    // The statement without orderBy(), its rows in the order of `terms`
+    // (sql::InNameOrder): a grouping of many rows over few names.
+    Query queryInNameOrder(const QList<sql::OrderTerm>& terms) const;
 
 private:
     QString m_select;

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QPair>
 
+#include <tuple>
+
 using report::CellKind;
 using report::Centre;
 using report::col;
@@ -67,13 +69,20 @@ SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
 }
 
 // Model and specification as substrings, both always tested (a NULL column
-// matches neither).
+// matches neither). An empty box matches every text: the test is then only
+// that there is one, which spares the server a pattern match on every line
+// of a long period.
 SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
 {
-    b.where(sql::ciLike(QStringLiteral("fxinghao"), QStringLiteral("xh")),
-            {{QStringLiteral("xh"), sql::ContainsPattern(extra(f, "xinghao"))}});
-    b.where(sql::ciLike(QStringLiteral("fguige"), QStringLiteral("gg")),
-            {{QStringLiteral("gg"), sql::ContainsPattern(extra(f, "guige"))}});
+    for (const auto& [column, box, bind] : {std::tuple{"fxinghao", "xinghao", "xh"}, {"fguige", "guige", "gg"}}) {
+        const QString c = QString::fromLatin1(column);
+        const QString text = extra(f, box);
+        if (text.isEmpty())
+            b.where(c + QStringLiteral(" IS NOT NULL"));
+        else
+            b.where(sql::ciLike(c, QString::fromLatin1(bind)),
+                    {{QString::fromLatin1(bind), sql::ContainsPattern(text)}});
+    }
     return b;
 }
 
@@ -331,6 +340,14 @@ report::Grouping groupOf(const QStringList& keys, const QString& captionField, c
     return g;
 }
 
+using Term = sql::OrderTerm;
+
+// Empty customers first on both engines, then names in pinyin order.
+Term customerTerm()
+{
+    return Term::person(QStringLiteral("COALESCE(fcs, '')"));
+}
+
 Definition crossStatistics(bool customerFirst)
 {
     Definition d;
@@ -379,11 +396,11 @@ Definition crossStatistics(bool customerFirst)
             if (!f.words.trimmed().isEmpty())
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
+            // Tens of thousands of grouped rows over a few hundred names.
             return b.groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-                .orderBy(sql::byName(QStringLiteral("COALESCE(fcs, '')")) + QStringLiteral(", ")
-                         + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                         + QStringLiteral(", fguige, funit"))
-                .query();
+                .queryInNameOrder({customerTerm(), Term::goods(QStringLiteral("fname")),
+                                   Term::goods(QStringLiteral("fxinghao")), Term::plain(QStringLiteral("fguige")),
+                                   Term::plain(QStringLiteral("funit"))});
         };
     } else {
         d.query = [](const Filters& f) {
@@ -392,9 +409,9 @@ Definition crossStatistics(bool customerFirst)
             periodOfEachRow(b, f);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-                .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                         + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("COALESCE(fcs, '')")))
-                .query();
+                .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),
+                                   Term::plain(QStringLiteral("fguige")), Term::plain(QStringLiteral("funit")),
+                                   customerTerm()});
         };
     }
     return d;

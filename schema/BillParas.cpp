@@ -1,5 +1,7 @@
 #include "BillParas.h"
 
+#include "KindFacts.h"
+#include "PermissionCatalog.h"
 #include "Sql.h"
 
 #include <QSet>
@@ -9,64 +11,15 @@ TBillParas BillParas;
 
 QString BillKindDef::billNoSql() const
 {
-    return QStringLiteral("select max(%1) from %2 where %3").arg(idField, table, condition);
+    return QStringLiteral("select max(%1) from %2 where %3").arg(idField, table, condition());
 }
 
 namespace {
 
-// One numbering row; its rows' condition follows from the ftype.
-BillKindDef numberingRow(int typeId, const char* code, const char* name, const char* prefix, const char* description,
-                         int index, const char* table, const char* idField, int ftype, const char* warehouse = "",
-                         StockWay way = StockWay::None, Goods goods = Goods::None)
-{
-    return {typeId,
-            QString::fromLatin1(code),
-            QString::fromUtf8(name),
-            QString::fromLatin1(prefix),
-            QString::fromUtf8(description),
-            index,
-            QString::fromLatin1(table),
-            QString::fromLatin1(idField),
-            ftype,
-            ftype ? QStringLiteral("ftype=%1").arg(ftype) : QStringLiteral("1=1"),
-            QString::fromUtf8(warehouse),
-            way,
-            goods};
-}
-
 QList<BillKindDef>& numberingRows()
 {
-    // Automatic stock rows take their own stock-bill number from the same
-    // sequence, so they count like hand-made stock bills.
     static QList<BillKindDef> kinds = [] {
-        using W = StockWay;
-        using G = Goods;
-        using namespace kindid;
-        QList<BillKindDef> k = {
-            numberingRow(ProductStockIn, "pi", "产品进仓单", "JC-", "产品进仓单据", 8, "cqstockbill", "FInterID", 1,
-                         "成品仓库", W::In, G::Product),
-            numberingRow(ProductStockOut, "po", "产品出仓单", "CC-", "产品出仓单据", 9, "cqstockbill", "FInterID", 2,
-                         "成品仓库", W::Out, G::Product),
-            numberingRow(MaterialStockIn, "ci", "材料进库单", "CJ-", "材料进库单据", 10, "cqstockbill", "FInterID", 11,
-                         "原材仓库", W::In, G::Material),
-            numberingRow(MaterialStockOut, "co", "材料出库单", "CK-", "材料出库单据", 11, "cqstockbill", "FInterID", 12,
-                         "原材仓库", W::Out, G::Material),
-            numberingRow(SalesOrder, "sd", "销售订单", "XD-", "客户的销售订单", 2, "cqorderbill", "FInterID", 0),
-            numberingRow(DeliveryNote, "ss", "送货单", "XS-", "销售送货单据", 1, "cqsalebill", "FInterID", 1,
-                         "成品仓库", W::Out, G::Product),
-            numberingRow(SaleReceiptBill, "sk", "销售收款单", "SK-", "客户收款单据", 4, "cqsaleshoukuan", "FInterID",
-                         1),
-            numberingRow(SalesReturn, "st", "销售退货单", "XT-", "客户退货单据", 3, "cqsalebill", "FInterID", 2,
-                         "成品仓库", W::In, G::Product),
-            numberingRow(ProcureIn, "cg", "采购进库单", "CG-", "采购进库单据", 5, "cqcgbill", "FInterID", 1, "原材仓库",
-                         W::In, G::Material),
-            numberingRow(SupplierPaymentBill, "fk", "采购付款单", "FK-", "供应商付款单据", 7, "cqcgfukuan", "FInterID",
-                         1),
-            numberingRow(ProcureReturn, "ct", "采购退货单", "CT-", "采购退货单据", 6, "cqcgbill", "FInterID", 2,
-                         "原材仓库", W::Out, G::Material),
-            numberingRow(IncomeBill, "fs", "收入单", "SR-", "其他收入单据", 12, "piperfinance", "FItemID", 1),
-            numberingRow(ExpenseBill, "fz", "支出单", "ZC-", "费用支出单据", 13, "piperfinance", "FItemID", 2),
-        };
+        QList<BillKindDef> k = kindFacts();
         // A test's kinds are appended in place: the rows handed out so far
         // stay where they are.
         k.reserve(64);
@@ -89,6 +42,12 @@ const BillKindDef* billKind(int typeId)
             return &k;
     }
     return nullptr;
+}
+
+int moduleOfKind(int typeId)
+{
+    const BillKindDef* k = billKind(typeId);
+    return k ? k->module.id : 0;
 }
 
 QList<int> stockFtypes(StockWay way)
@@ -145,11 +104,12 @@ int AddMissingBillTypes(const QSqlDatabase& db)
 
 namespace kindtesting {
 
-void addNumberingRow(const BillKindDef& k)
+void addKind(const BillKindDef& k)
 {
     Q_ASSERT(!billKind(k.typeId));
     Q_ASSERT(numberingRows().size() < numberingRows().capacity());
     numberingRows().append(k);
+    cataloguetesting::kindsChanged();
 }
 
 } // namespace kindtesting

@@ -136,9 +136,43 @@ public:
 private:
     static QString gridKey(const QString& layout, const QString& field) { return layout + QChar(0) + field; }
 
+    // PostgreSQL: the columns of every table the steps add to, read from
+    // the catalogue in one statement, not a round trip a table.
+    void readColumnsAtOnce()
+    {
+        m_columnsRead = true;
+        QStringList tables;
+        for (const UpgradeColumn& u : schema::upgradeColumns()) {
+            if (!tables.contains(u.table.toLower()))
+                tables << u.table.toLower();
+        }
+        if (tables.isEmpty())
+            return;
+        QStringList marks;
+        Binds binds;
+        for (int i = 0; i < tables.size(); ++i) {
+            binds.insert(QStringLiteral("t%1").arg(i), tables[i]);
+            marks << QStringLiteral(":t%1").arg(i);
+        }
+        QSqlQuery q = sql::exec(m_db,
+                                QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a "
+                                               "JOIN pg_class c ON c.oid = a.attrelid "
+                                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+                                               "AND c.relname IN (%1) AND a.attnum > 0 AND NOT a.attisdropped")
+                                    .arg(marks.join(QLatin1Char(','))),
+                                binds);
+        while (q.next())
+            m_columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    }
+
     QSet<QString>& columnsOf(const QString& table)
     {
         const QString key = table.toLower();
+        if (!m_lite && !m_columnsRead)
+            readColumnsAtOnce();
+        // A table the catalogue did not name (elsewhere on the search path,
+        // or missing: the probe fails as it always did) is probed itself.
         if (!m_columns.contains(key)) {
             // The empty result still names every column.
             const QSqlRecord r = sql::exec(m_db, QStringLiteral("select * from %1 where 1=2").arg(table)).record();
@@ -158,6 +192,7 @@ private:
     QSet<qint64> m_modules;
     QSet<qint64> m_permissions;
     QHash<QString, QSet<QString>> m_columns;
+    bool m_columnsRead = false;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PermissionCatalog.h"
 
+#include "BillParas.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -9,11 +11,12 @@ namespace {
 
 // The child modules with the actions their windows test. A module's items
 // are numbered 1, 2, ... in action order, which puts every item the upgrade
-// and the audit seed add at the index they give it.
+// and the audit seed add at the index they give it. A bill kind's module is
+// its entry's (schema/KindFacts.cpp); the others are listed here.
 struct ModuleActions {
     int id;
     int parentId;
-    const char* name;
+    QString name;
     QList<int> actions;
     const char* window = nullptr; // a report module's window class: the main window's row and the window's rights
 };
@@ -26,8 +29,6 @@ QList<ModuleActions>& modules()
     using namespace right;
     static const QList<int> master = {View, Edit, Delete, Export};
     static const QList<int> report = {View, Export};
-    static const QList<int> bill = {View, Edit, Delete, Export, UnAudit, Void, Audit};
-    static const QList<int> salesBill = {View, Edit, Delete, Export, UnAudit, Void, Salesman, Audit};
     static QList<ModuleActions> m = {
         {module::Products, 1, "物料资料", master},
         {module::Partners, 1, "商户资料", master},
@@ -37,13 +38,6 @@ QList<ModuleActions>& modules()
         {module::Notices, 1, "公告管理", {View, Edit, Delete}},
         {module::Documents, 1, "文档管理", master},
 
-        {module::SalesOrder, 2, "销售订单", salesBill},
-        {module::DeliveryNote,
-         2,
-         "销售送货",
-         {View, Edit, Delete, Export, UnAudit, Void, SignBack, Receipt, SeeAll, Salesman, Audit}},
-        {module::SalesReturn, 2, "销售退货", salesBill},
-        {module::SaleReceipt, 2, "销售收款", salesBill},
         {1105, 2, "对账单", report, "TfrmRptSale11"},
         {1150, 2, "客户销售汇总明细表", report, "TfrmRptSale01"},
         {1151, 2, "产品销售汇总明细表", report, "TfrmRptSale02"},
@@ -59,17 +53,10 @@ QList<ModuleActions>& modules()
         {1162, 2, "司机送货汇总明细表", report, "TfrmRptSale21"},
         {1163, 2, "车号送货汇总明细表", report, "TfrmRptSale23"},
 
-        {module::ProcureIn, 3, "采购入库", {View, Edit, Delete, Export, UnAudit, Void, Receipt, Audit}},
-        {module::ProcureReturn, 3, "采购退货", bill},
-        {module::SupplierPayment, 3, "采购付款", bill},
         {1250, 3, "供应商供货统计表", report, "TfrmRptProcure01"},
         {1251, 3, "材料采购统计表", report, "TfrmRptProcure02"},
         {1256, 3, "供应商应付款统计", report, "TfrmRptProcure1256"},
 
-        {module::ProductStockIn, 4, "产品进仓", bill},
-        {module::ProductStockOut, 4, "产品出仓", bill},
-        {module::MaterialStockIn, 4, "材料进库", bill},
-        {module::MaterialStockOut, 4, "材料出库", bill},
         {module::StockQuery, 4, "存货查询", {View, StockValues}},
         {1350, 4, "物料收发存汇总表", report, "TfrmRptCKCP01"},
         {1351, 4, "产品进仓统计报表", report, "TfrmRptCKCP02"},
@@ -78,8 +65,6 @@ QList<ModuleActions>& modules()
         {1354, 4, "材料进库统计报表", report, "TfrmRptCKCP05"},
         {1355, 4, "材料出库统计报表", report, "TfrmRptCKCP06"},
 
-        {module::Income, 5, "收入单", bill},
-        {module::Expense, 5, "支出单", bill},
         {module::OpeningBalances, 5, "应收应付余额初始化", master},
         {1650, 5, "帐户余额统计报表", report, "TfrmRptFinance01"},
         {1651, 5, "收入统计分析报表", report, "TfrmRptFinance02"},
@@ -96,6 +81,25 @@ struct CatalogueLists {
     QSet<int> ids;
 };
 
+// The modules in the tree's order: in each group the bill kinds' modules
+// first, by number, then the group's others as listed.
+QList<ModuleActions> treeOrder()
+{
+    QList<ModuleActions> kinds;
+    for (const BillKindDef& k : billKinds())
+        if (k.module.id != 0)
+            kinds.append({k.module.id, k.module.group, k.module.name, k.module.actions});
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const ModuleActions& a, const ModuleActions& b) { return a.id < b.id; });
+    QList<ModuleActions> out;
+    for (int group = 1; group <= 5; ++group)
+        for (const QList<ModuleActions>& list : {kinds, modules()})
+            for (const ModuleActions& m : list)
+                if (m.parentId == group)
+                    out.append(m);
+    return out;
+}
+
 CatalogueLists deriveCatalogue()
 {
     CatalogueLists d;
@@ -107,14 +111,14 @@ CatalogueLists deriveCatalogue()
         {5, 0, QStringLiteral("财务管理"), kGroupIcon, kGroupIcon + 1, 5},
     };
     QList<int> count(6, 0);
-    for (const ModuleActions& m : modules()) {
-        d.tree.append({m.id, m.parentId, QString::fromUtf8(m.name), kModuleIcon, kModuleIcon, ++count[m.parentId]});
+    for (const ModuleActions& m : treeOrder()) {
+        d.tree.append({m.id, m.parentId, m.name, kModuleIcon, kModuleIcon, ++count[m.parentId]});
         QList<int> actions = m.actions;
         std::sort(actions.begin(), actions.end());
         int index = 0;
         for (int a : actions) {
             const int id = int(permissionItemId(m.id, a));
-            d.items.append({id, m.id, QString::fromUtf8(m.name) + QLatin1Char('-') + actionName(m.id, a), ++index});
+            d.items.append({id, m.id, m.name + QLatin1Char('-') + actionName(m.id, a), ++index});
             d.ids.insert(id);
         }
     }
@@ -134,7 +138,12 @@ namespace cataloguetesting {
 void addModule(int id, int parentId, const char* name, const QList<int>& actions, const char* window)
 {
     Q_ASSERT(parentId >= 1 && parentId <= 5);
-    modules().append({id, parentId, name, actions, window});
+    modules().append({id, parentId, QString::fromUtf8(name), actions, window});
+    catalogueLists() = deriveCatalogue();
+}
+
+void kindsChanged()
+{
     catalogueLists() = deriveCatalogue();
 }
 

@@ -33,23 +33,11 @@ const QList<PermissionDef>& permissionCatalogue();
 // ("查看", "编辑", ... "审核").
 QString actionName(int moduleId, int action);
 
-// The modules by name: each number is written here once. A bill kind's row
-// (bills/BillKinds) names its module; a report module is found by its
-// window (reportPermission()).
+// The modules by name: each number is written here once. A bill kind's
+// module is a number of its entry (schema/KindFacts.cpp), asked through the
+// kind (bills::kindPermission()); a report module is found by its window
+// (reportPermission()).
 namespace module {
-inline constexpr int SalesOrder = 1101;
-inline constexpr int DeliveryNote = 1102;
-inline constexpr int SalesReturn = 1103;
-inline constexpr int SaleReceipt = 1104;
-inline constexpr int ProcureIn = 1202;
-inline constexpr int ProcureReturn = 1203;
-inline constexpr int SupplierPayment = 1204;
-inline constexpr int ProductStockIn = 1300;
-inline constexpr int ProductStockOut = 1301;
-inline constexpr int MaterialStockIn = 1302;
-inline constexpr int MaterialStockOut = 1303;
-inline constexpr int Income = 1600;
-inline constexpr int Expense = 1601;
 inline constexpr int Products = 1000;
 inline constexpr int Partners = 1003; // 商户资料: customers and suppliers
 inline constexpr int Staff = 1005;
@@ -99,6 +87,8 @@ qint64 permissionItemId(int moduleId, int action);
 // it up. `window` names a report module's window (nullptr: none).
 namespace cataloguetesting {
 void addModule(int id, int parentId, const char* name, const QList<int>& actions, const char* window = nullptr);
+// The kinds' entries changed (kindtesting::addKind): their modules join.
+void kindsChanged();
 } // namespace cataloguetesting
 
 // A report window's permission id of an action, from its module in the

@@ -3,11 +3,15 @@
 #include "SeedLayouts.h"
 #include "Sql.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <iterator>
 
 namespace {
 
@@ -249,20 +253,39 @@ const LineLayout kLineLayouts[] = {
     {"cqstockbillYCL", &stockBillColumns}, {"cqcgbill", &procureBillColumns}, {"QUERYSTOCK", &queryStockColumns},
 };
 
+// The fields each line layout holds, by the layout's name in upper case
+// (the database folds it as Qt does: our names are ASCII), read in one
+// statement.
+QHash<QString, QStringList> lineLayoutFields(const QSqlDatabase& db)
+{
+    QStringList marks;
+    Binds binds;
+    for (int i = 0; i < int(std::size(kLineLayouts)); ++i) {
+        binds.insert(QStringLiteral("l%1").arg(i), QString::fromLatin1(kLineLayouts[i].name));
+        marks << QStringLiteral("UPPER(:l%1)").arg(i);
+    }
+    QHash<QString, QStringList> fields;
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select UPPER(ftablename), ffieldname from picxGridsetting "
+                                           "where UPPER(ftablename) in (%1)")
+                                .arg(marks.join(QLatin1Char(','))),
+                            binds);
+    while (q.next())
+        fields[q.value(0).toString()] << q.value(1).toString();
+    return fields;
+}
+
 // A layout that holds only the rows the upgrade adds (or none) gets the
 // columns it is built from; a layout of the company's own is left alone.
-int seedWhereMissing(const QSqlDatabase& db, const QString& layout, const QList<Column>& cols)
+int seedWhereMissing(const QSqlDatabase& db, const QString& layout, const QStringList& held,
+                     const QList<Column>& cols)
 {
     QSet<QString> upgraded;
     for (const UpgradeGridRow& g : upgradeGridRows())
         if (g.layout.compare(layout, Qt::CaseInsensitive) == 0)
             upgraded << g.field.toLower();
-    QSqlQuery q = sql::exec(db,
-                            QStringLiteral("select ffieldname from picxGridsetting where %1")
-                                .arg(sql::ciEq(QStringLiteral("ftablename"), QStringLiteral("t"))),
-                            {{QStringLiteral("t"), layout}});
-    while (q.next()) {
-        if (!upgraded.contains(q.value(0).toString().toLower()))
+    for (const QString& field : held) {
+        if (!upgraded.contains(field.toLower()))
             return 0;
     }
     return seedLayout(db, layout, cols);
@@ -278,9 +301,12 @@ void SeedBillLayouts(const QSqlDatabase& db)
 
 int SeedMissingLineLayouts(const QSqlDatabase& db)
 {
+    const QHash<QString, QStringList> held = lineLayoutFields(db);
     int written = 0;
-    for (const LineLayout& l : kLineLayouts)
-        written += seedWhereMissing(db, QString::fromLatin1(l.name), l.columns());
+    for (const LineLayout& l : kLineLayouts) {
+        const QString name = QString::fromLatin1(l.name);
+        written += seedWhereMissing(db, name, held.value(name.toUpper()), l.columns());
+    }
     return written;
 }
 

@@ -22,7 +22,7 @@ QString automaticRowsOf(const QString& table)
             continue;
         kinds << QStringLiteral("(fautotypeid = %1 AND fautoid IN (SELECT %2 FROM %3 WHERE %4 AND FDate < :to))")
                      .arg(k.typeId)
-                     .arg(k.idField, k.table, k.condition);
+                     .arg(k.idField, k.table, k.condition());
     }
     Q_ASSERT(!kinds.isEmpty());
     return QStringLiteral("DELETE FROM ") + kStockTable + QStringLiteral(" WHERE ")

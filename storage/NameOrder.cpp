@@ -252,6 +252,41 @@ QString byGoodsNames(const QStringList& expressions)
     return terms.join(QStringLiteral(", "));
 }
 
+QString OrderList(const QList<OrderTerm>& terms)
+{
+    QStringList list;
+    for (const OrderTerm& t : terms)
+        list << (t.kind ? byKind(t.expression, *t.kind) : t.expression);
+    return list.join(QStringLiteral(", "));
+}
+
+QString InNameOrder(const QString& grouped, const QList<OrderTerm>& terms)
+{
+    const QSqlDatabase db = programConnection();
+    if (dialectOf(db) == Dialect::SQLite)
+        return grouped + QStringLiteral("\nORDER BY ") + OrderList(terms);
+    // A list of many rows holds few names: a customer or product stands on
+    // many rows, and its sort form costs more than the rest of the row's sort.
+    QStringList with{QStringLiteral("merlo_g AS (") + grouped + QLatin1Char(')')};
+    QStringList joins, order;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const OrderTerm& t = terms[i];
+        if (!t.kind) {
+            order << t.expression;
+            continue;
+        }
+        const QString rank = QStringLiteral("merlo_r%1").arg(i);
+        with << QStringLiteral("%1 AS (SELECT merlo_v, dense_rank() OVER (ORDER BY %2) AS merlo_rank "
+                               "FROM (SELECT DISTINCT %3 AS merlo_v FROM merlo_g) merlo_d)")
+                    .arg(rank, byName(db, QStringLiteral("merlo_v"), *t.kind), t.expression);
+        // A NULL name finds no rank and sorts last, where its rank stands.
+        joins << QStringLiteral("LEFT JOIN %1 ON %1.merlo_v = %2").arg(rank, t.expression);
+        order << rank + QStringLiteral(".merlo_rank");
+    }
+    return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QStringLiteral("\nSELECT merlo_g.* FROM merlo_g ")
+           + joins.join(QLatin1Char(' ')) + QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));
+}
+
 QString PartnerNamesStatement()
 {
     // By the readings kept beside the names: the server sorts bytes.

@@ -8,8 +8,11 @@
 
 #include "NameReadings.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -38,6 +41,29 @@ QString byGoodsNames(const QStringList& expressions);
 // ("fcs COLLATE \"zh-x-icu\" DESC"), for readers of an order that want the
 // column it sorts by; any other term as it is.
 QString withoutSortForm(const QString& term);
+
+// A term of a grouped list's order, ascending: an expression over the
+// list's columns, a name of `kind` in pinyin order, or as it is when none.
+struct OrderTerm {
+    QString expression;
+    std::optional<NameKind> kind;
+
+    static OrderTerm person(const QString& e) { return {e, NameKind::Person}; }
+    static OrderTerm goods(const QString& e) { return {e, NameKind::Goods}; }
+    static OrderTerm plain(const QString& e) { return {e, std::nullopt}; }
+};
+
+// The ORDER BY list of `terms`: names by byName / byGoodsName, the rest as
+// they are.
+QString OrderList(const QList<OrderTerm>& terms);
+
+// `grouped` (a SELECT without ORDER BY) in the order of `terms`. On SQLite
+// the ORDER BY of OrderList. On PostgreSQL a sort form is worked out once a
+// distinct name of the result, not once a row: each name term's names are
+// ranked among themselves by their sort forms (equal forms one rank, a NULL
+// name last), and the rows sorted by those ranks and the other terms, which
+// is the order OrderList gives.
+QString InNameOrder(const QString& grouped, const QList<OrderTerm>& terms);
 
 // The names of the shown partners of one kind (FTYPE bound as :t, 客户 or
 // 供应商), each once, in pinyin order.

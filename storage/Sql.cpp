@@ -289,19 +289,28 @@ void setUpSession(const QSqlDatabase& db)
         return;
     }
     forgetPgSession(db);
-    // Plain texts compare as written; the program's own case-blind tests use UPPER().
-    QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
-    QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
-    // A report's sort or grouping of some 100,000 rows stays in memory.
-    QSqlQuery(db).exec(QStringLiteral("SET work_mem TO '32MB'"));
-    // A report over a year costs the planner enough to compile its
-    // expressions, which takes longer (a tenth of a second and more) than
-    // the compiled code saves on a million lines.
-    QSqlQuery(db).exec(QStringLiteral("SET jit TO off"));
-    // A month's lines are read through the days' index: from 64 kB of it on
-    // (not 512 kB), the planner weighs two helper processes, which halves a
-    // long list's footer; a short read still costs too little to start them.
-    QSqlQuery(db).exec(QStringLiteral("SET min_parallel_index_scan_size TO '64kB'"));
+    static const QStringList settings = {
+        // Plain texts compare as written; the program's own case-blind tests use UPPER().
+        QStringLiteral("SET client_min_messages TO warning"),
+        QStringLiteral("SET plan_cache_mode TO force_custom_plan"),
+        // A report's sort or grouping of some 100,000 rows stays in memory.
+        QStringLiteral("SET work_mem TO '32MB'"),
+        // A report over a year costs the planner enough to compile its
+        // expressions, which takes longer (a tenth of a second and more)
+        // than the compiled code saves on a million lines.
+        QStringLiteral("SET jit TO off"),
+        // A month's lines are read through the days' index: from 64 kB of it
+        // on (not 512 kB), the planner weighs two helper processes, which
+        // halves a long list's footer; a short read still costs too little
+        // to start them.
+        QStringLiteral("SET min_parallel_index_scan_size TO '64kB'"),
+    };
+    // Sent together, one answer for all; a server that refuses one of them
+    // (an older one) gets each alone and keeps those it knows.
+    if (QSqlQuery(db).exec(settings.join(QStringLiteral("; "))))
+        return;
+    for (const QString& s : settings)
+        QSqlQuery(db).exec(s);
 }
 
 namespace {

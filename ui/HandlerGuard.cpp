@@ -1,5 +1,6 @@
 #include "HandlerGuard.h"
 
+#include "BusyPointer.h"
 #include "DbFaults.h"
 #include "LateCheck.h"
 #include "PgConnection.h"
@@ -9,9 +10,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -38,43 +40,64 @@ void noticeReadOnly(const QString& text, const QString& details)
 }
 
 // A wait of the data layer on the program's thread (the end of a lost
-// server session): the busy pointer shows and the windows paint meanwhile;
-// what the clerk types or clicks waits until it is over.
-bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
+// server session, a write waiting for the file's check): the busy pointer
+// shows while it lives and the windows paint at each step; what the clerk
+// types or clicks waits until it is over.
+class PaintingWait {
+public:
+    PaintingWait() { ShowBusyPointer(); }
+    ~PaintingWait() { QApplication::restoreOverrideCursor(); }
+    PaintingWait(const PaintingWait&) = delete;
+    PaintingWait& operator=(const PaintingWait&) = delete;
+
+    static void step(int ms = 0) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms); }
+};
+
+bool onProgramThread()
 {
     const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread()) {
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
+{
+    if (!onProgramThread()) {
         for (int i = 0; i < steps && !done(); ++i)
             QThread::msleep(stepMs);
         return done();
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const PaintingWait wait;
     for (int i = 0; i < steps; ++i) {
         if (done())
             return true;
         QElapsedTimer step;
         step.start();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, stepMs);
+        PaintingWait::step(stepMs);
         if (const qint64 left = stepMs - step.elapsed(); left > 0)
             QThread::msleep(quint64(left));
     }
     return done();
 }
 
-// A write that waits for the check of the database file: the busy pointer,
-// and over the window a word of why.
-QPointer<QLabel>& checkWord()
+// A write that waits for the check of the database file: over the window a
+// word of why, beside the busy pointer.
+struct CheckWait {
+    std::optional<PaintingWait> wait;
+    QPointer<QLabel> word;
+};
+
+CheckWait& checkWait()
 {
-    static QPointer<QLabel> word;
-    return word;
+    static CheckWait w;
+    return w;
 }
 
 void checkWaitBegins()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CheckWait& w = checkWait();
+    w.wait.emplace();
     auto* word = new QLabel(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
     word->setObjectName(QStringLiteral("merloCheckWait"));
     word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -83,22 +106,21 @@ void checkWaitBegins()
     if (const QWidget* over = QApplication::activeWindow())
         word->move(over->geometry().center() - word->rect().center());
     word->show();
-    checkWord() = word;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.word = word;
+    PaintingWait::step();
 }
 
 void checkWaitGoesOn()
 {
-    if (checkWord())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (checkWait().wait)
+        PaintingWait::step();
 }
 
 void checkWaitEnds()
 {
-    if (!checkWord())
-        return;
-    delete checkWord();
-    QApplication::restoreOverrideCursor();
+    CheckWait& w = checkWait();
+    delete w.word;
+    w.wait.reset();
 }
 
 // The application's last guard words what a handler missed the same way.

@@ -248,6 +248,8 @@ void productSummary(Definition& d)
     };
 }
 
+using Term = sql::OrderTerm;
+
 // Each customer's products, a subtotal per customer.
 void customerProductSummary(Definition& d)
 {
@@ -272,10 +274,9 @@ void customerProductSummary(Definition& d)
                         QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
-            .orderBy(sql::byName(QStringLiteral("fcs")) + QStringLiteral(", ")
-                     + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                     + QStringLiteral(", fguige, funit"))
-            .query();
+            .queryInNameOrder({Term::person(QStringLiteral("fcs")), Term::goods(QStringLiteral("fname")),
+                               Term::goods(QStringLiteral("fxinghao")), Term::plain(QStringLiteral("fguige")),
+                               Term::plain(QStringLiteral("funit"))});
     };
 }
 
@@ -313,9 +314,9 @@ void productCustomerSummary(Definition& d)
         SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
-            .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                     + QStringLiteral(", fguige, funit, ") + sql::byName(QStringLiteral("fcs")))
-            .query();
+            .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),
+                               Term::plain(QStringLiteral("fguige")), Term::plain(QStringLiteral("funit")),
+                               Term::person(QStringLiteral("fcs"))});
     };
 }
 

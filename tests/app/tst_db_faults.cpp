@@ -4,12 +4,14 @@
 // under the program's own application object and its guard.
 
 #include "AppHome.h"
+#include "DamagedFiles.h"
 #include "DatabaseCreator.h"
 #include "DbFaults.h"
 #include "GuardedTestMain.h"
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "PgConnection.h"
+#include "LateCheck.h"
 #include "PgProxy.h"
 #include "Settings.h"
 #include "SysParas.h"
@@ -29,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QStatusBar>
 #include <QUrl>
 #include <QUuid>
@@ -484,6 +487,58 @@ private slots:
             20, 250));
         QVERIFY(busy);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A write that waits for the check of the file says why over the window
+    // beside the busy pointer, the windows painting meanwhile; both go when
+    // the write goes on.
+    void aWriteWaitingForTheCheckSaysSoAndPaints()
+    {
+        if (testOnPostgres())
+            QSKIP("the check of a database file is SQLite's");
+        TestDb db;
+        damaged::fillWithProducts(db);
+        dbfault::setOpenCheckBudget(0);
+        dbfault::setLateCheckDelay(600);
+        const auto restore = qScopeGuard([] {
+            dbfault::setOpenCheckBudget(-1);
+            dbfault::setLateCheckDelay(0);
+        });
+        QVERIFY(frmData->Open(db.address()));
+        QVERIFY(dbfault::stillChecking(*frmData));
+        PaintCount w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        const int painted = w.paints;
+        const auto word = [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("merloCheckWait") && top->isVisible())
+                    return qobject_cast<QLabel*>(top);
+            }
+            return static_cast<QLabel*>(nullptr);
+        };
+        QString said;
+        bool busy = false;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, [&] {
+            if (const QLabel* l = word())
+                said = l->text();
+            const QCursor* pointer = QApplication::overrideCursor();
+            busy = busy || (pointer && pointer->shape() == Qt::WaitCursor);
+            w.update();
+        });
+        look.start();
+        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE fname = 'none'"));
+        look.stop();
+        QVERIFY(!dbfault::stillChecking(*frmData));
+        QCOMPARE(said, QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
+        QVERIFY(busy);
+        QVERIFY(w.paints > painted);
+        QVERIFY(!word());
+        QVERIFY(!QApplication::overrideCursor());
+        frmData->Close();
     }
 
     void hostileSkinsAreIgnored_data()

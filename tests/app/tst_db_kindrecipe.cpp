@@ -55,6 +55,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // In the ranges a test's kinds take, which no kind of the program takes: a
@@ -66,29 +68,38 @@ const QString kReportWindow = QStringLiteral("TfrmRptLoss01");
 
 void addTheLaterKindAndReport()
 {
-    cataloguetesting::addModule(kLossModule, 4, "试验报损", {10, 11, 12, 13, 14, 15, 30});
     cataloguetesting::addModule(kReportModule, 2, "报损业务员汇总表", {10, 13}, "TfrmRptLoss01");
-    kindtesting::addNumberingRow({kLoss, QStringLiteral("sy"), QStringLiteral("试验报损单"), QStringLiteral("SY-"),
-                                  QStringLiteral("试验报损单据"), 14, QStringLiteral("cqstockbill"),
-                                  QStringLiteral("FInterID"), kLoss, QStringLiteral("ftype=%1").arg(kLoss),
-                                  QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
     // A write-off draws on no delivery note: nothing to import, nothing shipped.
-    const bills::BillKind k = bills::stockKind({
+    using namespace right;
+    bills::testing::addStockKind({
         .typeId = kLoss,
+        .code = "sy",
+        .name = "试验报损单",
+        .prefix = "SY-",
+        .description = "试验报损单据",
+        .index = 14,
+        .table = "cqstockbill",
+        .ftype = kLoss,
+        .warehouse = "成品仓库",
+        .way = StockWay::Out,
+        .goods = Goods::Product,
+        .module = {kLossModule, 4, "试验报损", {View, Edit, Delete, Export, UnAudit, Void, Audit}},
         .windowKey = "TfrmTrialLossBill",
-        .module = kLossModule,
-        .lineLayout = "cqstockbill",
-        .party = bills::StockParty::None,
-        .styleCaption = "出仓类型:",
-        .styles = {QStringLiteral("报损出库")},
-        .imports = bills::StockImport::None,
-        .ships = bills::StockShips::Nothing,
-        .pricing = bills::StockPricing::Cost,
-        .listSwitch = &TSysParas::xsdqslzy,
-        .requiredFocus = "",
-        .print = bills::StockPrint::GoodsViews,
+        .stock =
+            StockChoices{
+                .lineLayout = "cqstockbill",
+                .party = StockParty::None,
+                .styleCaption = "出仓类型:",
+                .styles = {"报损出库"},
+                .imports = StockImport::None,
+                .ships = StockShips::Nothing,
+                .pricing = StockPricing::Cost,
+                .listSwitch = &TSysParas::xsdqslzy,
+                .requiredFocus = "",
+                .print = StockPrint::GoodsViews,
+            },
     });
-    bills::testing::registerKind(k);
+    const bills::BillKind& k = *bills::billKind(kLoss);
     // Its finder's two layouts, the stock lists' columns under its names.
     for (const QString& suffix : {QString(), QStringLiteral("2")}) {
         SeedLayout l = *seedLayout(QStringLiteral("仓存查单-产品出仓单") + suffix);
@@ -218,6 +229,8 @@ private slots:
         for (const PermissionDef& p : permissionCatalogue())
             if (p.moduleId == kLossModule || p.moduleId == kReportModule)
                 expected << p;
+        std::sort(expected.begin(), expected.end(),
+                  [](const PermissionDef& a, const PermissionDef& b) { return a.id < b.id; });
         QCOMPARE(stored.size(), expected.size());
         for (qsizetype i = 0; i < stored.size(); ++i) {
             QCOMPARE(stored[i].id, expected[i].id);
@@ -467,13 +480,13 @@ private slots:
         const QString bills = readme("bills/README.md");
         const QString reports = readme("reports/README.md");
         QVERIFY(!bills.isEmpty() && !reports.isEmpty());
-        for (const char* place :
-             {"schema/PermissionCatalog", "schema/BillParas", "bills/BillKinds", "schema/Schema.cpp",
-              "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp", "stock/README.md",
-              "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
+        for (const char* place : {"schema/KindFacts.cpp", "schema/BillParas.h", "bills/BillKinds", "schema/Schema.cpp",
+                                  "schema/SeedBillLayouts.cpp", "schema/SeedLayoutLists.cpp", "app/MainDispatch.cpp",
+                                  "stock/README.md", "tests/fixtures/permission_ids.txt", "tst_db_kindrecipe"})
             QVERIFY2(bills.contains(QString::fromLatin1(place)), place);
         // Gone from the recipes: the lists the upgrade now reads itself.
-        for (const char* gone : {"kAudit", "kModules", "kPermissions", "DatabaseUpgrade.cpp"}) {
+        for (const char* gone :
+             {"kAudit", "kModules", "kPermissions", "DatabaseUpgrade.cpp", "StockKindRow", "addNumberingRow"}) {
             QVERIFY2(!bills.contains(QString::fromLatin1(gone)), gone);
             QVERIFY2(!reports.contains(QString::fromLatin1(gone)), gone);
         }

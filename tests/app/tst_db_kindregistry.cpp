@@ -46,10 +46,13 @@ QList<int> actionsOf(const BillKind& k)
     QList<int> a{View, Edit, Delete, Export, UnAudit, Void, Audit};
     if (k.signBack)
         a << SignBack;
+    if (k.salesmanRight)
+        a << Salesman;
     return a;
 }
 
-QSet<int> testedPermissions()
+// The permission ids shipped so far: they never change.
+QSet<int> shippedPermissions()
 {
     QFile f(QStringLiteral(MERLO_FIXTURES "/permission_ids.txt"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -117,9 +120,9 @@ private slots:
     }
 
     // What tells one kind from another for the user and the program is its
-    // own: two kinds with one name, prefix, window key, module or finder
-    // caption are one kind copied without its edits. Type ids and modules
-    // stay below the ranges a test's kinds take.
+    // own: two kinds with one name, prefix, window key, module, module name
+    // or finder caption are one kind copied without its edits. Type ids and
+    // modules stay below the ranges a test's kinds take.
     void noTwoKindsShareWhatNamesThem()
     {
         TestDb db;
@@ -144,6 +147,7 @@ private slots:
             once(k, QStringLiteral("code"), def->code);
             once(k, QStringLiteral("window key"), k.windowKey);
             once(k, QStringLiteral("module"), QString::number(k.module));
+            once(k, QStringLiteral("module name"), def->module.name);
             once(k, QStringLiteral("finder caption"), k.finder.caption);
             once(k, QStringLiteral("finder layout"),
                  k.finder.layout.isEmpty() ? QStringLiteral("-") + named(k) : k.finder.layout);
@@ -186,9 +190,10 @@ private slots:
                               + QStringLiteral("warehouse memory key %1, the registry says %2")
                                     .arg(memoryKey, k.stockMemoryKey);
             const QString condition = k.ftype ? QStringLiteral("ftype=%1").arg(k.ftype) : QStringLiteral("1=1");
-            if (def->condition != condition)
-                faults << where
-                              + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition, condition);
+            if (def->condition() != condition)
+                faults
+                    << where
+                           + QStringLiteral("rows %1, the registry's ftype gives %2").arg(def->condition(), condition);
         }
         for (const BillKindDef& def : ::billKinds()) {
             if (!bills::registeredKind(def.typeId))
@@ -234,13 +239,16 @@ private slots:
     }
 
     // Every action a kind's windows test is a seeded catalogue item of the
-    // kind's module, in the catalogue a new database holds and in the list of
-    // ids the windows test.
+    // kind's module, in the catalogue a new database holds; a module that no
+    // shipped id names (a later kind's) holds no item its windows do not test.
     void permissionCatalogueHasEveryAction()
     {
         TestDb db;
-        const QSet<int> tested = testedPermissions();
-        QVERIFY(tested.size() > 150);
+        const QSet<int> shipped = shippedPermissions();
+        QVERIFY(shipped.size() > 150);
+        QSet<int> shippedModules;
+        for (int id : shipped)
+            shippedModules << id / 100;
         QSet<int> seededModules;
         for (const ModuleDef& m : moduleTree())
             seededModules << m.id;
@@ -251,18 +259,22 @@ private slots:
         for (const BillKind& k : bills::kindRegistry()) {
             if (!seededModules.contains(k.module))
                 faults << named(k)
-                              + QStringLiteral(": module %1 not in the module tree (schema/PermissionCatalog.cpp)")
+                              + QStringLiteral(": module %1 not in the module tree (its entry, schema/KindFacts.cpp)")
                                     .arg(k.module);
+            QSet<int> asked;
+            for (int a : actionsOf(k))
+                asked << k.permission(a);
+            for (const PermissionDef& p : permissionCatalogue())
+                if (p.moduleId == k.module && !shippedModules.contains(k.module) && !asked.contains(p.id))
+                    faults << named(k) + QStringLiteral(": %1 is an item no window of the kind tests").arg(p.id);
             for (int a : actionsOf(k)) {
                 const int id = k.permission(a);
                 if (catalogue.value(id) != k.module)
                     faults << named(k)
                                   + QStringLiteral(
-                                        ": %1 not a catalogue item of module %2 (schema/PermissionCatalog.cpp)")
+                                        ": %1 not a catalogue item of module %2 (its entry, schema/KindFacts.cpp)")
                                         .arg(id)
                                         .arg(k.module);
-                if (!tested.contains(id))
-                    faults << named(k) + QStringLiteral(": %1 missing from tests/fixtures/permission_ids.txt").arg(id);
                 const int stored = sql::scalar(QStringLiteral(
                                                    "SELECT COUNT(*) FROM cq_ModulePermission WHERE FPerssionID = :id "
                                                    "AND FModuleID = :m"),
@@ -368,15 +380,16 @@ private slots:
                 faults << named(k) + QStringLiteral(": layout %1 not in a new database").arg(k.lineLayout);
             if (k.lines && !lineLayouts.contains(k.lineLayout))
                 faults << named(k)
-                              + QStringLiteral(": line layout %1 not in the creator's list (schema/SeedBillLayouts.cpp)")
+                              + QStringLiteral(
+                                    ": line layout %1 not in the creator's list (schema/SeedBillLayouts.cpp)")
                                     .arg(k.lineLayout);
             if (k.finder.layout.isEmpty())
                 continue;
             for (const QString& name : {k.finder.layout, k.finder.layout + QLatin1Char('2')}) {
                 if (!seedLayout(name))
-                    faults << named(k)
-                                  + QStringLiteral(": finder layout %1 not seeded (schema/SeedLayoutLists.cpp)")
-                                        .arg(name);
+                    faults
+                        << named(k)
+                               + QStringLiteral(": finder layout %1 not seeded (schema/SeedLayoutLists.cpp)").arg(name);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(joined(faults)));

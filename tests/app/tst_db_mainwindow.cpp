@@ -50,6 +50,7 @@
 #include "ModalDialogs.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -98,6 +99,21 @@ void logIn(TfrmMain& w, const QString& user, const QString& password, bool first
         w.TimerFirst->stop();
 }
 
+// The main window on a database of its own, the administrator logged in,
+// every box told rather than waited on.
+struct AdminSession {
+    TestDb db;
+    const bool pointed = (useDatabase(db), true);
+    MsgBoxRecorder boxes;
+    TfrmMain w;
+
+    AdminSession()
+    {
+        logIn(w, QStringLiteral("系统管理员"), QString());
+        w.AutoShowTimer->stop();
+    }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -129,6 +145,8 @@ private slots:
         QCOMPARE(login.edUser->count(), 1);
         QCOMPARE(login.edUser->itemText(0), QStringLiteral("系统管理员"));
         QCOMPARE(login.lpasswordhint->text(), QStringLiteral("初次使用无需密码"));
+        // Its check ends beside the dialog.
+        QTRY_VERIFY(login.hintSettled());
         QVERIFY(!login.lpasswordhint->isHidden());
 
         TfrmMain w;
@@ -253,6 +271,7 @@ private slots:
         useDatabase(db);
         MsgBoxRecorder boxes;
         TfrmMain w;
+        bool settled = false;
         bool hint = false;
         bool inPassword = false;
         QString selected;
@@ -260,6 +279,9 @@ private slots:
         bool hidden = false;
         onModal<TFRMLOGIN>([&](TFRMLOGIN* d) {
             // Nothing here may return early: the dialog must close for the test to go on.
+            for (int i = 0; i < 500 && !d->hintSettled(); ++i)
+                QTest::qWait(10);
+            settled = d->hintSettled();
             hint = !d->lpasswordhint->isHidden();
             const auto keys = [d]() -> QWidget* { return d->focusWidget() ? d->focusWidget() : d; };
             QTest::keyClicks(keys(), QStringLiteral("wrong"));
@@ -283,6 +305,7 @@ private slots:
         QTRY_VERIFY(LoginOK);
         w.TimerFirst->stop();
         w.AutoShowTimer->stop();
+        QVERIFY(settled);
         QCOMPARE(hint, password.isEmpty());
         QVERIFY(inPassword);
         QCOMPARE(selected, QStringLiteral("wrong"));
@@ -593,6 +616,58 @@ private slots:
         // The window searched once, as it appeared.
         QCOMPARE(logRows(QStringLiteral("仓库存货查询")), 1);
         QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join('\n')));
+        w.mdiArea()->closeAllSubWindows();
+    }
+
+    // A click that opens a window shows the busy pointer from the click on,
+    // over everything the opening reads (the statement's customer list and
+    // its first search, the users dialog's list); a dialog waits for the
+    // clerk under the ordinary pointer, and none is left up after.
+    void openingAWindowIsBusyFromTheClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("对账单") << QStringLiteral("x11") << 1 << false;
+        QTest::newRow("用户以及权限管理") << QStringLiteral("sys2") << 0 << true;
+    }
+    void openingAWindowIsBusyFromTheClick()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, page);
+        QFETCH(bool, modal);
+        AdminSession session;
+        TfrmMain& w = session.w;
+        w.agbClick(page);
+        bool dialogUp = false;
+        std::optional<Qt::CursorShape> atDialog;
+        QStringList idle; // statements of the opening read without the busy pointer
+        int read = 0;
+        sql::setStatementObserver([&](const QString& statement, const Binds&) {
+            if (dialogUp)
+                return;
+            ++read;
+            const QCursor* c = QApplication::overrideCursor();
+            if (!c || c->shape() != Qt::WaitCursor)
+                idle << statement.simplified().left(60);
+        });
+        const auto unwatch = qScopeGuard([] { sql::setStatementObserver({}); });
+        if (modal)
+            testkit::onModal<QDialog>([&](QDialog* d) {
+                dialogUp = true;
+                if (const QCursor* c = QApplication::overrideCursor())
+                    atDialog = c->shape();
+                d->reject();
+            });
+        QTest::mouseClick(w.button(control), Qt::LeftButton);
+        QTRY_VERIFY(!modal || dialogUp);
+        sql::setStatementObserver({});
+        QVERIFY(read > 0);
+        QVERIFY2(idle.isEmpty(), qPrintable(idle.join('\n')));
+        QCOMPARE(atDialog, std::nullopt);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), modal ? 0 : 1);
+        QVERIFY2(session.boxes.shown.empty(), qPrintable(session.boxes.texts().join('\n')));
         w.mdiArea()->closeAllSubWindows();
     }
 

@@ -94,12 +94,14 @@ private slots:
         QTest::newRow("product edit") << module::Products << right::Edit << 100011;
         QTest::newRow("partner export") << module::Partners << right::Export << 100313;
         QTest::newRow("stock values") << module::StockQuery << right::StockValues << 130720;
-        QTest::newRow("delivery note sign-back") << module::DeliveryNote << int(bills::action::SignBack) << 110216;
-        QTest::newRow("delivery note audit") << module::DeliveryNote << right::Audit << 110230;
+        QTest::newRow("delivery note sign-back")
+            << moduleOfKind(kindid::DeliveryNote) << int(bills::action::SignBack) << 110216;
+        QTest::newRow("delivery note audit") << moduleOfKind(kindid::DeliveryNote) << right::Audit << 110230;
         // Items the catalogue does not hold are granted to nobody.
         QTest::newRow("notice export") << module::Notices << right::Export << int(AdminOnly);
         QTest::newRow("stock query edit") << module::StockQuery << right::Edit << int(AdminOnly);
-        QTest::newRow("order sign-back") << module::SalesOrder << int(bills::action::SignBack) << int(AdminOnly);
+        QTest::newRow("order sign-back") << moduleOfKind(kindid::SalesOrder) << int(bills::action::SignBack)
+                                         << int(AdminOnly);
         QTest::newRow("no module") << 1999 << right::View << int(AdminOnly);
         QTest::newRow("action past two digits") << 1102 << 110 << int(AdminOnly);
         QTest::newRow("negative action") << 1103 << -90 << int(AdminOnly);

@@ -39,7 +39,7 @@ void save(qint32 kind, const QString& number, const QString& status = QStringLit
     QVERIFY(k);
     const QString table = k->table;
     const QString id = k->idField;
-    const int ftype = k->condition.startsWith("ftype=") ? k->condition.mid(6).toInt() : 0;
+    const int ftype = k->condition().startsWith("ftype=") ? k->condition().mid(6).toInt() : 0;
     const qint64 next =
         sql::scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(id, table)).toLongLong();
     const bool lines = table == "cqsalebill" || table == "cqorderbill" || table == "cqstockbill" || table == "cqcgbill";

@@ -216,6 +216,72 @@ private slots:
         QCOMPARE(column(q), kInPinyinOrder);
     }
 
+    // A grouped list put in name order by ranks of its distinct names gives
+    // its rows exactly as the order by each row's names does: names of
+    // several readings, two names of one sort form (长沙 reads as 常沙:
+    // their rows go by the next term, as one name's), an empty and a NULL
+    // customer, products without a name.
+    void rankedOrderIsTheNamesOrder()
+    {
+        const QStringList customers = testkit::NamesAsRead() + QStringList{QStringLiteral("常沙电缆"), QString(),
+                                                                           QStringLiteral(""), QStringLiteral("Abc")};
+        const QStringList goods = testkit::GoodsAsRead() + QStringList{QString(), QStringLiteral("Bv")};
+        const QStringList specs{QStringLiteral("2.5"), QStringLiteral("1.5"), QStringLiteral("10")};
+        const auto text = [](const QString& s) { return s.isNull() ? QVariant(QMetaType(QMetaType::QString)) : s; };
+        Transaction t;
+        for (int i = 0; i < 240; ++i)
+            sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fcs, fname, fxinghao, fguige, "
+                                     "funit, fqty) VALUES (:i, 1, 1, :c, :n, :x, :g, :u, 1)"),
+                      {{QStringLiteral("i"), 6000 + i},
+                       {QStringLiteral("c"), text(customers[(i * 7) % customers.size()])},
+                       {QStringLiteral("n"), text(goods[(i * 5) % goods.size()])},
+                       {QStringLiteral("x"), text(goods[(i * 3) % goods.size()])},
+                       {QStringLiteral("g"), specs[i % specs.size()]},
+                       {QStringLiteral("u"), i % 4 == 0 ? QStringLiteral("卷") : QStringLiteral("米")}});
+        t.commit();
+        const auto cleanUp =
+            qScopeGuard([] { sql::exec(QStringLiteral("DELETE FROM cqsalebill WHERE FInterID >= 6000")); });
+        const QString grouped =
+            QStringLiteral("SELECT fcs, fname, fxinghao, fguige, funit, SUM(fqty) AS fqty FROM cqsalebill "
+                           "WHERE FInterID >= 6000 GROUP BY fcs, fname, fxinghao, fguige, funit");
+        const auto rowsOf = [](const QString& statement) {
+            QList<QStringList> rows;
+            QSqlQuery q = sql::exec(statement);
+            while (q.next()) {
+                QStringList r;
+                for (int c = 0; c < 6; ++c)
+                    r << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+                rows << r;
+            }
+            return rows;
+        };
+        for (const bool customerFirst : {true, false}) {
+            const sql::OrderTerm customer{QStringLiteral("COALESCE(fcs, '')"), NameKind::Person};
+            const QList<sql::OrderTerm> products{{QStringLiteral("fname"), NameKind::Goods},
+                                                 {QStringLiteral("fxinghao"), NameKind::Goods},
+                                                 {QStringLiteral("fguige"), std::nullopt},
+                                                 {QStringLiteral("funit"), std::nullopt}};
+            // The NULL customer's rows and the empty one's tie in every
+            // term but the column as it is.
+            const QList<sql::OrderTerm> terms =
+                (customerFirst ? QList<sql::OrderTerm>{customer} + products : products + QList<sql::OrderTerm>{customer})
+                + QList<sql::OrderTerm>{{QStringLiteral("fcs"), std::nullopt}};
+            const QList<QStringList> byRows = rowsOf(grouped + QStringLiteral("\nORDER BY ") + sql::OrderList(terms));
+            QCOMPARE(rowsOf(sql::InNameOrder(grouped, terms)), byRows);
+            if (!customerFirst)
+                continue;
+            // The customers come as read, the empty and the NULL one first
+            // (the two as one), Latin after Chinese.
+            QStringList seen;
+            for (const QStringList& r : byRows) {
+                const QString c = r[0] == QLatin1String("<null>") ? QStringLiteral("") : r[0];
+                if (!seen.contains(c) && c != QStringLiteral("常沙电缆"))
+                    seen << c;
+            }
+            QCOMPARE(seen, QStringList{QStringLiteral("")} + testkit::NamesAsRead() + QStringList{QStringLiteral("Abc")});
+        }
+    }
+
     // The program's own comparison, which puts lists read in code order in
     // name order, agrees with SQLite's sort by the collation: names the
     // collator holds equal (é as one character or as e and its accent)

@@ -25,12 +25,15 @@ void TestStartingRows::catalogueHoldsEveryTestedPermission()
 {
     QFile f(QStringLiteral(MERLO_FIXTURES "/permission_ids.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
-    QSet<int> wanted;
+    QSet<int> shipped;
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (!line.trimmed().isEmpty() && !line.startsWith('#'))
-            wanted.insert(line.trimmed().toInt());
+            shipped.insert(line.trimmed().toInt());
     }
-    QVERIFY(wanted.size() > 150);
+    QVERIFY(shipped.size() > 150);
+    QSet<int> shippedModules;
+    for (int id : shipped)
+        shippedModules << id / 100;
 
     TestDb db(TestDb::Kind::Created);
     QSet<int> stored;
@@ -38,8 +41,14 @@ void TestStartingRows::catalogueHoldsEveryTestedPermission()
     while (q.next())
         stored.insert(q.value(0).toInt());
     QCOMPARE(stored.size(), sql::scalar("select count(*) from cq_ModulePermission").toInt());
-    const QSet<int> missing = wanted - stored;
-    const QSet<int> extra = stored - wanted;
+    // A shipped id never goes; an id of a shipped module that no window
+    // tests is not handed out. A later module brings its own ids (a kind's
+    // are checked against its windows by tst_db_kindregistry).
+    const QSet<int> missing = shipped - stored;
+    QSet<int> extra;
+    for (int id : stored - shipped)
+        if (shippedModules.contains(id / 100))
+            extra << id;
     const auto list = [](const QSet<int>& ids) {
         QStringList out;
         for (int id : ids)

@@ -1,6 +1,7 @@
 // A PostgreSQL connection dropped while the program stood idle (the server
 // restarted, the link went down): whatever the first statement after it is,
-// it runs at the first try on a new session, and a write runs once.
+// it runs at the first try on a new session, set up as every session is,
+// and a write runs once.
 #include "PgConnection.h"
 #include "PgProxy.h"
 #include "Sql.h"
@@ -23,6 +24,19 @@ int notes()
 {
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt();
 }
+
+// What every session of the program is set to, as the server reports it.
+QStringList sessionSettings()
+{
+    QStringList out;
+    for (const char* name :
+         {"client_min_messages", "plan_cache_mode", "work_mem", "jit", "min_parallel_index_scan_size"})
+        out << sql::scalar(QStringLiteral("SHOW ") + QLatin1String(name)).toString();
+    return out;
+}
+
+const QStringList kSessionSettings = {QStringLiteral("warning"), QStringLiteral("force_custom_plan"),
+                                      QStringLiteral("32MB"), QStringLiteral("off"), QStringLiteral("64kB")};
 
 } // namespace
 
@@ -53,6 +67,7 @@ private slots:
         sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (1), (2)"));
         const int lostProcess = sql::pgServerProcess(db.db());
         QVERIFY(lostProcess > 0);
+        QCOMPARE(sessionSettings(), kSessionSettings);
 
         proxy.dropAll();
         const std::function<int()> run = [&] {
@@ -85,6 +100,8 @@ private slots:
         const int process = sql::pgServerProcess(db.db());
         QVERIFY(process > 0);
         QVERIFY(process != lostProcess);
+        // The new session is set up as the first was.
+        QCOMPARE(sessionSettings(), kSessionSettings);
     }
 
     // A server that falls silent on a COMMIT (it ran it; its answer never

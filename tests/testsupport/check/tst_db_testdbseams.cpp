@@ -68,10 +68,8 @@ private slots:
         if (!inChild())
             QSKIP("run by seamFirstThenTheLists");
         const QString lists = testdb::shapeKey();
-        kindtesting::addNumberingRow(
-            {kLaterKind, QStringLiteral("bs"), QStringLiteral("产品报损单"), QStringLiteral("BS-"),
-             QStringLiteral("产品报损单据"), 14, QStringLiteral("cqstockbill"), QStringLiteral("FInterID"), kLaterKind,
-             QStringLiteral("ftype=%1").arg(kLaterKind), QStringLiteral("成品仓库"), StockWay::Out, Goods::Product});
+        kindtesting::addKind({kLaterKind, "bs", "产品报损单", "BS-", "产品报损单据", 14, "cqstockbill", "FInterID",
+                              kLaterKind, "成品仓库", StockWay::Out, Goods::Product});
         QVERIFY(testdb::shapeKey() != lists);
         TestDb db;
         QCOMPARE(rowsOfTheLaterKind(), 1);
