@@ -349,7 +349,16 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
         return runCached(db, statement, binds);
     if (changesSchema(word))
         forgetStatements(db);
-    return runPlain(db, statement, binds);
+    // A select not kept (one that names its columns by "*") comes whole on
+    // PostgreSQL too, read straight from libpq's rows, as a kept one does.
+    const bool pgSelect = dialectOf(db) == Dialect::PostgreSQL
+                          && (word == QLatin1String("SELECT") || word == QLatin1String("WITH"));
+    QSqlQuery q = runPlain(db, statement, binds, !pgSelect);
+    if (pgSelect) {
+        if (QSqlResult* rows = PgRowsOf(q))
+            return QSqlQuery(rows);
+    }
+    return q;
 }
 
 } // namespace

@@ -215,23 +215,24 @@ QString readExactly(const QVariant& v)
 
 } // namespace
 
-// A long result read through the helper, kept or streamed, gives every
-// cell as the driver gives it on its own: names repeated down a column and names met again,
-// empty texts and NULLs of every type, whole numbers, figures with more
-// digits than a double keeps, negative, tiny and huge figures, days, truth
-// values.
+// A long result read through the helper, kept prepared or not, or
+// streamed, gives every cell as the driver gives it on its own: names
+// repeated down a column and names met again, empty texts and NULLs of
+// every type, whole numbers, figures with more digits than a double keeps,
+// negative, tiny and huge figures, days, truth values.
 void TestStatements::longResultReadsAsTheDriverReadsIt_data()
 {
-    QTest::addColumn<bool>("streamed");
-    QTest::newRow("kept") << false;
-    QTest::newRow("streamed") << true;
+    QTest::addColumn<QString>("way");
+    QTest::newRow("kept") << QStringLiteral("kept");
+    QTest::newRow("streamed") << QStringLiteral("streamed");
+    // A select naming its columns by "*" is not kept prepared.
+    QTest::newRow("not kept") << QStringLiteral("star");
 }
 
 void TestStatements::longResultReadsAsTheDriverReadsIt()
 {
-    QFETCH(bool, streamed);
-    const QString statement = QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+    QFETCH(QString, way);
+    const QString cells = QStringLiteral(
         "SELECT i, 'name' || CAST(i / 10 AS VARCHAR(10)) AS run, "
         "CASE WHEN i % 4 = 0 THEN '客户甲' WHEN i % 4 = 1 THEN '' WHEN i % 4 = 2 THEN NULL ELSE 'B ' END AS again, "
         "CAST(i AS DOUBLE PRECISION) / 7 AS sevenths, CAST(i AS NUMERIC) / 3 AS thirds, "
@@ -240,6 +241,11 @@ void TestStatements::longResultReadsAsTheDriverReadsIt()
         "CAST('2024-01-02' AS DATE) AS day, CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('2023-12-31' AS DATE) END AS gap, "
         "CASE WHEN i % 2 = 0 THEN NULL ELSE CAST(i AS BIGINT) * 4000000000 END AS big, "
         "CAST(-i AS BIGINT) AS below, CASE WHEN i % 6 = 0 THEN NULL ELSE i % 2 = 0 END AS even FROM n");
+    const QString numbers = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)");
+    const QString statement = way == QLatin1String("star")
+                                  ? numbers + QStringLiteral(", t AS (") + cells + QStringLiteral(") SELECT t.* FROM t")
+                                  : numbers + QLatin1Char(' ') + cells;
     // The driver's reading first: a streamed result is read through before
     // another statement runs.
     QList<QStringList> expected;
@@ -257,7 +263,7 @@ void TestStatements::longResultReadsAsTheDriverReadsIt()
         }
     }
     QCOMPARE(expected.size(), 1500);
-    QSqlQuery ours = streamed ? sql::execStreaming(statement) : sql::exec(statement);
+    QSqlQuery ours = way == QLatin1String("streamed") ? sql::execStreaming(statement) : sql::exec(statement);
     QCOMPARE(ours.record().count(), names.size());
     for (int c = 0; c < names.size(); ++c)
         QCOMPARE(ours.record().fieldName(c), names[c]);
@@ -276,10 +282,10 @@ void TestStatements::figuresReadAsTheDriverReadsThem_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("read");
-    for (const char* t : {"0", "-0", "12.5", "-12.50", "0.1", "0.30000000000000004", "5260670.3599999985",
-                          "1084879.378000001", "9007199254740993", "123456789012345678901234567890.5",
-                          "0.33333333333333333333333333333333", "1e+20", "-1.5e-07", "1.7976931348623157e+308",
-                          "4.9406564584124654e-324"})
+    for (const char* t :
+         {"0", "-0", "12.5", "-12.50", "0.1", "0.30000000000000004", "5260670.3599999985", "1084879.378000001",
+          "9007199254740993", "123456789012345678901234567890.5", "0.33333333333333333333333333333333", "1e+20",
+          "-1.5e-07", "1.7976931348623157e+308", "4.9406564584124654e-324"})
         QTest::newRow(t) << QByteArray(t) << true;
     // Left to the driver.
     for (const char* t : {"NaN", "Infinity", "-Infinity", "", "-", "1e400", "12,5", "1.2.3"})
