@@ -272,13 +272,16 @@ void PagedRun::layOutRows(const PagedStatement& st, const CountPlan& plan, Tally
     // copied only once its bill is read and summed).
     const Entry blankSubtotal = plan.grouping ? subtotalRow(st, plan, tally) : Entry();
     qsizetype dataRow = 0;
+    const bool perRow = !tally.colours.isEmpty();
     for (const Block& b : tally.pages.blocks) {
+        // A block's lines share its colour, found once for them all.
+        const int blockColour = perRow ? 0 : t.colourIndex(b.colour);
         for (int line = 0; line < b.lines; ++line) {
             Entry& e = t.m_rows.emplace_back();
             e.number = int(t.m_rows.size());
             e.values = LazyTable::kUnread;
             e.continued = plan.subtotals && line > 0;
-            e.colour = t.colourIndex(tally.colours.isEmpty() ? b.colour : tally.colours[dataRow]);
+            e.colour = perRow ? t.colourIndex(tally.colours[dataRow]) : blockColour;
             ++dataRow;
         }
         if (b.subtotalRow >= 0)

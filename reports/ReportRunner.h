@@ -115,6 +115,13 @@ public:
     QString number(int row) const;
     QColor colour(int row) const { return m_colours[size_t(m_rows[size_t(row)].colour)]; }
     const QList<int>& marked(int row) const { return std::as_const(m_rows[size_t(row)]).marked(); }
+    // The row has the grid's own colour and no marked cell: a long list's
+    // rows mostly, told apart without a colour or list copied.
+    bool plain(int row) const
+    {
+        const Entry& e = m_rows[size_t(row)];
+        return e.colour == 0 && (!e.written || e.written->marked.isEmpty());
+    }
     // The row's cells, one per field, as Table::rows[row].cells. A row of a
     // bill not read yet reads it first (and may throw DbError).
     QStringList cells(int row) const;

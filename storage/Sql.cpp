@@ -6,6 +6,7 @@
 #include "LateCheck.h"
 #include "NameOrder.h"
 #include "PgConnection.h"
+#include "PgRows_p.h"
 #include "ShownSums.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
@@ -348,7 +349,16 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
         return runCached(db, statement, binds);
     if (changesSchema(word))
         forgetStatements(db);
-    return runPlain(db, statement, binds);
+    // A select not kept (one that names its columns by "*") comes whole on
+    // PostgreSQL too, read straight from libpq's rows, as a kept one does.
+    const bool pgSelect = dialectOf(db) == Dialect::PostgreSQL
+                          && (word == QLatin1String("SELECT") || word == QLatin1String("WITH"));
+    QSqlQuery q = runPlain(db, statement, binds, !pgSelect);
+    if (pgSelect) {
+        if (QSqlResult* rows = PgRowsOf(q))
+            return QSqlQuery(rows);
+    }
+    return q;
 }
 
 } // namespace
@@ -371,8 +381,14 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
     reviveIfDead(db, statement);
     if (observer())
         observer()(statement, binds);
+    const bool pg = dialectOf(db) == Dialect::PostgreSQL;
     return withOneRetry(db, statement, [&] {
-        return runPlain(db, statement, binds, !(whole && dialectOf(db) == Dialect::PostgreSQL));
+        QSqlQuery q = runPlain(db, statement, binds, !(whole && pg));
+        if (pg) {
+            if (QSqlResult* rows = PgRowsOf(q))
+                return QSqlQuery(rows);
+        }
+        return q;
     });
 }
 

@@ -39,7 +39,7 @@ QSqlQuery execStreaming(const QString& statement, const Binds& binds = {});
 // The same for a result the caller reads through at once that is short
 // enough to hold whole (one row per bill of a year): on PostgreSQL the
 // driver takes it in one piece, which costs less than a row at a time, and
-// hands the rows over without a copy.
+// hands the rows over without a copy, each cell decoded when read.
 QSqlQuery execWhole(const QString& statement, const Binds& binds = {});
 
 // The statement (positional "?" placeholders) prepared once per connection

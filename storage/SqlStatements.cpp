@@ -2,6 +2,7 @@
 // run read out before the caller sees them (see sql::exec).
 #include "Sql.h"
 #include "SqlInternal_p.h"
+#include "PgRows_p.h"
 
 #include <QHash>
 #include <QMutex>
@@ -212,6 +213,10 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
         if (!binds.contains(name))
             q.bindValue(QLatin1Char(':') + name, QVariant());
     }
+    // On PostgreSQL the rows come whole, in one piece of libpq's, not one
+    // piece a row: a long result is then read straight from it.
+    if (d == Dialect::PostgreSQL)
+        q.setForwardOnly(false);
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         // A plan made before another connection changed a table is not used
@@ -224,6 +229,13 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
         }
         conn->byText.remove(statement);
         throw engineFailure(db, e, statement);
+    }
+    if (d == Dialect::PostgreSQL && q.isSelect() && q.size() > BufferedResult::kBufferedRows) {
+        // The statement goes with its rows, as a long SQLite result's does.
+        if (QSqlResult* rows = PgRowsOf(q)) {
+            conn->byText.remove(statement);
+            return QSqlQuery(rows);
+        }
     }
     auto* result = new BufferedResult(db.driver(), statement);
     if (result->take(q, d)) {

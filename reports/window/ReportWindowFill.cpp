@@ -160,6 +160,8 @@ void WriteKnownRows(StringGrid& grid, const report::LazyTable& table, const Show
             for (const auto& [c, i] : columns)
                 grid.setCells(c, g, cells[i]);
         }
+        if (table.plain(r))
+            continue;
         if (const QColor colour = table.colour(r); colour.isValid())
             grid.setRowColor(g, colour);
         if (const QList<int>& marked = table.marked(r); !marked.isEmpty()) {

@@ -3,6 +3,7 @@
 
 #include "Balances.h"
 #include "FuncLibFixtures.h"
+#include "PgRows_p.h"
 #include "SqliteConnection.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -13,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace fixtures;
@@ -77,6 +79,10 @@ private slots:
     void positionalStatementIsKeptAndForgotten();
     void heldResultSurvivesTheSameStatement();
     void longResultStreamsAndStaysRight();
+    void longResultReadsAsTheDriverReadsIt_data();
+    void longResultReadsAsTheDriverReadsIt();
+    void figuresReadAsTheDriverReadsThem_data();
+    void figuresReadAsTheDriverReadsThem();
     void leftOutValueIsNull();
     void changedTableIsSeenAnew();
     void rowsAffectedOfEachExecution();
@@ -190,6 +196,110 @@ void TestStatements::longResultStreamsAndStaysRight()
     QCOMPARE(expected, 3000);
     QCOMPARE(numbersUpTo(3).size(), 3);
     QCOMPARE(numbersUpTo(2000).last(), 2000);
+}
+
+namespace {
+
+// A value as the test compares it: a figure by its bits, so a figure read
+// one unit off in its last place counts as another.
+QString readExactly(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return QStringLiteral("double %1").arg(bits, 16, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("%1 %2 %3").arg(v.typeName() ? v.typeName() : "none").arg(v.isNull()).arg(v.toString());
+}
+
+} // namespace
+
+// A long result read through the helper, kept prepared or not, or
+// streamed, gives every cell as the driver gives it on its own: names
+// repeated down a column and names met again, empty texts and NULLs of
+// every type, whole numbers, figures with more digits than a double keeps,
+// negative, tiny and huge figures, days, truth values.
+void TestStatements::longResultReadsAsTheDriverReadsIt_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("kept") << QStringLiteral("kept");
+    QTest::newRow("streamed") << QStringLiteral("streamed");
+    // A select naming its columns by "*" is not kept prepared.
+    QTest::newRow("not kept") << QStringLiteral("star");
+}
+
+void TestStatements::longResultReadsAsTheDriverReadsIt()
+{
+    QFETCH(QString, way);
+    const QString cells = QStringLiteral(
+        "SELECT i, 'name' || CAST(i / 10 AS VARCHAR(10)) AS run, "
+        "CASE WHEN i % 4 = 0 THEN '客户甲' WHEN i % 4 = 1 THEN '' WHEN i % 4 = 2 THEN NULL ELSE 'B ' END AS again, "
+        "CAST(i AS DOUBLE PRECISION) / 7 AS sevenths, CAST(i AS NUMERIC) / 3 AS thirds, "
+        "CASE WHEN i % 5 = 0 THEN NULL ELSE -i * 0.01 END AS cents, "
+        "CAST(i AS DOUBLE PRECISION) * 1e20 AS huge, CAST(i AS DOUBLE PRECISION) / 1e9 AS tiny, "
+        "CAST('2024-01-02' AS DATE) AS day, CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('2023-12-31' AS DATE) END AS gap, "
+        "CASE WHEN i % 2 = 0 THEN NULL ELSE CAST(i AS BIGINT) * 4000000000 END AS big, "
+        "CAST(-i AS BIGINT) AS below, CASE WHEN i % 6 = 0 THEN NULL ELSE i % 2 = 0 END AS even FROM n");
+    const QString numbers = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)");
+    const QString statement = way == QLatin1String("star")
+                                  ? numbers + QStringLiteral(", t AS (") + cells + QStringLiteral(") SELECT t.* FROM t")
+                                  : numbers + QLatin1Char(' ') + cells;
+    // The driver's reading first: a streamed result is read through before
+    // another statement runs.
+    QList<QStringList> expected;
+    QStringList names;
+    {
+        QSqlQuery driver(sql::defaultDb());
+        QVERIFY2(driver.exec(statement), qPrintable(driver.lastError().text()));
+        for (int c = 0; c < driver.record().count(); ++c)
+            names << driver.record().fieldName(c);
+        while (driver.next()) {
+            QStringList row;
+            for (int c = 0; c < names.size(); ++c)
+                row << readExactly(driver.value(c)) + (driver.isNull(c) ? QStringLiteral(" null") : QString());
+            expected << row;
+        }
+    }
+    QCOMPARE(expected.size(), 1500);
+    QSqlQuery ours = way == QLatin1String("streamed") ? sql::execStreaming(statement) : sql::exec(statement);
+    QCOMPARE(ours.record().count(), names.size());
+    for (int c = 0; c < names.size(); ++c)
+        QCOMPARE(ours.record().fieldName(c), names[c]);
+    for (const QStringList& row : std::as_const(expected)) {
+        QVERIFY(ours.next());
+        for (int c = 0; c < names.size(); ++c) {
+            // Twice: a cell read again reads the same.
+            for (int again = 0; again < 2; ++again)
+                QCOMPARE(readExactly(ours.value(c)) + (ours.isNull(c) ? QStringLiteral(" null") : QString()), row[c]);
+        }
+    }
+    QVERIFY(!ours.next());
+}
+
+void TestStatements::figuresReadAsTheDriverReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    for (const char* t :
+         {"0", "-0", "12.5", "-12.50", "0.1", "0.30000000000000004", "5260670.3599999985", "1084879.378000001",
+          "9007199254740993", "123456789012345678901234567890.5", "0.33333333333333333333333333333333", "1e+20",
+          "-1.5e-07", "1.7976931348623157e+308", "4.9406564584124654e-324"})
+        QTest::newRow(t) << QByteArray(t) << true;
+    // Left to the driver.
+    for (const char* t : {"NaN", "Infinity", "-Infinity", "", "-", "1e400", "12,5", "1.2.3"})
+        QTest::newRow(*t ? t : "empty") << QByteArray(t) << false;
+}
+
+void TestStatements::figuresReadAsTheDriverReadsThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    double ours = 0;
+    QCOMPARE(sql::PgDecimal(text.constData(), int(text.size()), &ours), read);
+    if (read)
+        QCOMPARE(readExactly(ours), readExactly(text.toDouble()));
 }
 
 void TestStatements::leftOutValueIsNull()
