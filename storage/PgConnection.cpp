@@ -1,6 +1,7 @@
 #include "PgConnection.h"
 
 #include "Connection.h"
+#include "PgHandle_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,7 @@ PGconn* pgHandle(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
-    const QVariant handle = db.driver()->handle();
-    // The driver names the type by libpq's struct.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
+    return pgHandleOf<PGconn>(db.driver()->handle(), "pg_conn*", "PGconn*");
 }
 
 enum class PgSocketState { Quiet, Pending, Closed };

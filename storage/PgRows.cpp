@@ -1,5 +1,7 @@
 #include "PgRows_p.h"
 
+#include "PgHandle_p.h"
+
 #include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -100,11 +102,7 @@ PGresult* pgResultOf(const QSqlQuery& q)
 {
     if (!q.result())
         return nullptr;
-    const QVariant handle = q.result()->handle();
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
-        return nullptr;
-    return *static_cast<PGresult* const*>(handle.constData());
+    return pgHandleOf<PGresult>(q.result()->handle(), "pg_result*", "PGresult*");
 }
 
 // Texts kept per column to be shared: a column of names has far fewer;
