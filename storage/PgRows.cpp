@@ -3,6 +3,7 @@
 #include "PgHandle_p.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -24,9 +25,9 @@ namespace {
 
 // libpq's type numbers of the columns read by hand.
 constexpr Oid kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kUnknown = 705, kFloat4 = 700,
-              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kNumeric = 1700;
+              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114, kNumeric = 1700;
 
-enum class Decode { Driver, Text, Int, Int8, Decimal, Date, Bool };
+enum class Decode { Driver, Text, Int, Int8, Decimal, Date, Moment, Bool };
 
 Decode decodeOf(Oid type)
 {
@@ -48,6 +49,8 @@ Decode decodeOf(Oid type)
         return Decode::Decimal;
     case kDate:
         return Decode::Date;
+    case kTimestamp:
+        return Decode::Moment;
     case kBool:
         return Decode::Bool;
     default:
@@ -69,6 +72,8 @@ QMetaType nullTypeOf(Decode d)
         return QMetaType(QMetaType::Double);
     case Decode::Date:
         return QMetaType(QMetaType::QDate);
+    case Decode::Moment:
+        return QMetaType(QMetaType::QDateTime);
     case Decode::Bool:
         return QMetaType(QMetaType::Bool);
     case Decode::Driver:
@@ -96,6 +101,30 @@ QDate isoDay(const char* text, int length)
         return {};
     const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// A moment as the server writes a timestamp without zone in ISO style
+// ("2024-01-02 08:30:00", up to three digits of a second's fraction), in
+// local time as the driver reads it; anything else (finer fractions, a day
+// before Christ, infinity) is the driver's.
+QDateTime isoMoment(const char* text, int length)
+{
+    if (length < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+        return {};
+    const QDate day = isoDay(text, 10);
+    const int h = digitsAt(text, 11, 2), m = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
+    int ms = 0;
+    if (length > 19) {
+        const int digits = length - 20;
+        if (text[19] != '.' || digits < 1 || digits > 3 || (ms = digitsAt(text, 20, digits)) < 0)
+            return {};
+        for (int k = digits; k < 3; ++k)
+            ms *= 10;
+    }
+    if (!day.isValid() || h < 0 || m < 0 || s < 0)
+        return {};
+    const QTime time(h, m, s, ms);
+    return time.isValid() ? QDateTime(day, time) : QDateTime();
 }
 
 PGresult* pgResultOf(const QSqlQuery& q)
@@ -153,6 +182,8 @@ protected:
             if (const QDate day = isoDay(text, PQgetlength(m_res, row, i)); day.isValid())
                 return QVariant(day);
             return driverValue(row, i);
+        case Decode::Moment:
+            return momentOf(c, row, i, std::string_view(text, size_t(PQgetlength(m_res, row, i))));
         case Decode::Bool:
             return QVariant(text[0] == 't');
         case Decode::Decimal: {
@@ -207,8 +238,9 @@ private:
         Decode decode = Decode::Driver;
         QMetaType nullType;
         std::string_view last; // the last text read, in libpq's row
-        std::string kept;      // its bytes, read a row at a time
+        std::string kept;      // its bytes (a text read a row at a time, a moment)
         QString lastText;
+        QVariant lastMoment; // the moment of `kept`
         // Texts met in the column, by their bytes in libpq's rows.
         std::unordered_map<std::string_view, QString> met;
     };
@@ -236,6 +268,19 @@ private:
                 c.met.emplace(bytes, c.lastText);
         }
         return c.lastText;
+    }
+
+    // A bill's day repeats down its lines: the moment above is shared.
+    QVariant momentOf(Column& c, int row, int i, std::string_view bytes)
+    {
+        if (c.lastMoment.isValid() && c.kept == bytes)
+            return c.lastMoment;
+        const QDateTime moment = isoMoment(bytes.data(), int(bytes.size()));
+        if (!moment.isValid())
+            return driverValue(row, i);
+        c.kept.assign(bytes);
+        c.lastMoment = QVariant(moment);
+        return c.lastMoment;
     }
 
     QVariant driverValue(int row, int i)

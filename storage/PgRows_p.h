@@ -1,8 +1,8 @@
 #pragma once
 // A PostgreSQL result read straight from libpq's rows, taken whole or a row
 // at a time: each cell is decoded only when asked, the common types by hand
-// with the driver's own results (texts, whole numbers, figures, days, truth
-// values and their NULLs), a text met before in its column shared rather
+// with the driver's own results (texts, whole numbers, figures, days, moments,
+// truth values and their NULLs), a text met before in its column shared rather
 // than decoded again; every other type through the driver. A long report
 // reads tens of thousands of rows this way without a second copy of them
 // and without a text per repeated name.

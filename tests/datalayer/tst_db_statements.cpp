@@ -210,7 +210,12 @@ QString readExactly(const QVariant& v)
         std::memcpy(&bits, &d, sizeof bits);
         return QStringLiteral("double %1").arg(bits, 16, 16, QLatin1Char('0'));
     }
-    return QStringLiteral("%1 %2 %3").arg(v.typeName() ? v.typeName() : "none").arg(v.isNull()).arg(v.toString());
+    // A moment to the millisecond, with how it tells its zone.
+    const QString text = v.typeId() == QMetaType::QDateTime
+                             ? v.toDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+                                   + QString::number(int(v.toDateTime().timeSpec()))
+                             : v.toString();
+    return QStringLiteral("%1 %2 %3").arg(v.typeName() ? v.typeName() : "none").arg(v.isNull()).arg(text);
 }
 
 } // namespace
@@ -219,7 +224,9 @@ QString readExactly(const QVariant& v)
 // streamed, gives every cell as the driver gives it on its own: names
 // repeated down a column and names met again, empty texts and NULLs of
 // every type, whole numbers, figures with more digits than a double keeps,
-// negative, tiny and huge figures, days, truth values.
+// negative, tiny and huge figures, days, truth values, moments (repeated
+// down a column, with a second's fraction of one to six digits, NULL, and
+// the server's infinity and days before Christ).
 void TestStatements::longResultReadsAsTheDriverReadsIt_data()
 {
     QTest::addColumn<QString>("way");
@@ -232,6 +239,14 @@ void TestStatements::longResultReadsAsTheDriverReadsIt_data()
 void TestStatements::longResultReadsAsTheDriverReadsIt()
 {
     QFETCH(QString, way);
+    // PostgreSQL's timestamps; SQLite has none.
+    const QString moments = QStringLiteral(
+        ", CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('2024-03-05' AS TIMESTAMP) + (i / 10) * INTERVAL '1 day' END AS billday, "
+        "CAST('2023-12-31 23:59:58' AS TIMESTAMP) + i * INTERVAL '1 millisecond' * CASE i % 4 WHEN 0 THEN 1 "
+        "WHEN 1 THEN 10 WHEN 2 THEN 100 ELSE 1000 END AS fraction, "
+        "CAST('2024-06-30 08:00:00' AS TIMESTAMP) + i * INTERVAL '13 microseconds' AS fine, "
+        "CASE i % 3 WHEN 0 THEN CAST('infinity' AS TIMESTAMP) WHEN 1 THEN CAST('0044-03-15 12:00:00 BC' AS TIMESTAMP) "
+        "ELSE CAST('0099-01-02 03:04:05' AS TIMESTAMP) END AS odd");
     const QString cells = QStringLiteral(
         "SELECT i, 'name' || CAST(i / 10 AS VARCHAR(10)) AS run, "
         "CASE WHEN i % 4 = 0 THEN '客户甲' WHEN i % 4 = 1 THEN '' WHEN i % 4 = 2 THEN NULL ELSE 'B ' END AS again, "
@@ -240,7 +255,8 @@ void TestStatements::longResultReadsAsTheDriverReadsIt()
         "CAST(i AS DOUBLE PRECISION) * 1e20 AS huge, CAST(i AS DOUBLE PRECISION) / 1e9 AS tiny, "
         "CAST('2024-01-02' AS DATE) AS day, CASE WHEN i % 3 = 0 THEN NULL ELSE CAST('2023-12-31' AS DATE) END AS gap, "
         "CASE WHEN i % 2 = 0 THEN NULL ELSE CAST(i AS BIGINT) * 4000000000 END AS big, "
-        "CAST(-i AS BIGINT) AS below, CASE WHEN i % 6 = 0 THEN NULL ELSE i % 2 = 0 END AS even FROM n");
+        "CAST(-i AS BIGINT) AS below, CASE WHEN i % 6 = 0 THEN NULL ELSE i % 2 = 0 END AS even")
+                          + (testOnPostgres() ? moments : QString()) + QStringLiteral(" FROM n");
     const QString numbers = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)");
     const QString statement = way == QLatin1String("star")
