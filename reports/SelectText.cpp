@@ -116,8 +116,16 @@ QString withoutLeadingCollation(const QString& orderBy)
 
 int findItem(const QStringList& items, const QString& name)
 {
+    // An item's name ends it (its alias or its column, the alias perhaps
+    // quoted): an item that does not end with the name is passed over
+    // without the patterns, which a long list's first pass asks thousands
+    // of times.
+    const QString quoted = name + QLatin1Char('"');
     for (int i = 0; i < items.size(); ++i) {
-        if (itemName(items[i]).compare(name, Qt::CaseInsensitive) == 0)
+        const QString& item = items[i];
+        if (!item.endsWith(name, Qt::CaseInsensitive) && !item.endsWith(quoted, Qt::CaseInsensitive))
+            continue;
+        if (itemName(item).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

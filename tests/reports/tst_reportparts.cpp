@@ -6,6 +6,7 @@
 #include "ReportCells_p.h"
 #include "ReportRunner.h"
 #include "SelectBuilder.h"
+#include "SelectText_p.h"
 
 #include <QtTest>
 
@@ -30,6 +31,8 @@ private slots:
     void looksSkipFieldsNotListed();
     void footerNeverRoundsItsCells_data();
     void footerNeverRoundsItsCells();
+    void itemFoundByItsName_data();
+    void itemFoundByItsName();
 };
 
 void TestReportParts::quickRanges_data()
@@ -315,6 +318,42 @@ void TestReportParts::footerNeverRoundsItsCells()
         d, {{QStringLiteral("A"), 1.5, 1.2345}, {QStringLiteral("B"), 2.25, 2.0001}}, p);
     QCOMPARE(t.footer().cells[1], qtySum);
     QCOMPARE(t.footer().cells[2], amountSum);
+}
+
+// A composed select list's item found by the name it gives its column: an
+// alias (quoted or not, any case of AS), a column with or without its
+// table, never an item whose name only ends with the one asked, nor an
+// expression without a name.
+void TestReportParts::itemFoundByItsName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("at");
+    QTest::newRow("bare column") << QStringLiteral("fcs") << 1;
+    QTest::newRow("other case") << QStringLiteral("FCS") << 1;
+    QTest::newRow("with its table") << QStringLiteral("fqty") << 2;
+    QTest::newRow("alias") << QStringLiteral("famount") << 3;
+    QTest::newRow("quoted alias") << QStringLiteral("merlo_lines") << 4;
+    QTest::newRow("lower as") << QStringLiteral("fnote") << 5;
+    QTest::newRow("ends another name") << QStringLiteral("name") << -1;
+    QTest::newRow("whole name after a suffix") << QStringLiteral("fname") << 7;
+    QTest::newRow("inside an expression") << QStringLiteral("fprice") << -1;
+    QTest::newRow("expression's column") << QStringLiteral("fbillno") << -1;
+}
+
+void TestReportParts::itemFoundByItsName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, at);
+    const QStringList items{QStringLiteral("FInterID"),
+                            QStringLiteral("fcs"),
+                            QStringLiteral("e.fqty"),
+                            QStringLiteral("e.fqty * e.fprice AS famount"),
+                            QStringLiteral("COUNT(*) AS \"merlo_lines\""),
+                            QStringLiteral("COALESCE(fmemo, '') as fnote"),
+                            QStringLiteral("p.xfname"),
+                            QStringLiteral("p.fname"),
+                            QStringLiteral("UPPER(fbillno)")};
+    QCOMPARE(report::detail::findItem(items, name), at);
 }
 
 QTEST_GUILESS_MAIN(TestReportParts)
