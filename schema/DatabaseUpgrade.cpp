@@ -44,15 +44,11 @@ public:
                 layouts << g.layout;
         }
         Binds binds;
-        QStringList marks;
-        for (int i = 0; i < layouts.size(); ++i) {
-            binds.insert(QStringLiteral("l%1").arg(i), layouts[i]);
-            marks << QStringLiteral("UPPER(:l%1)").arg(i);
-        }
+        const QString marks = sql::bindList(binds, QStringLiteral("l"), layouts, QStringLiteral("UPPER(%1)"));
         q = sql::exec(db,
                       QStringLiteral("select distinct UPPER(ftablename), UPPER(ffieldname) from picxGridsetting "
                                      "where UPPER(ftablename) in (%1)")
-                          .arg(marks.join(QLatin1Char(','))),
+                          .arg(marks),
                       binds);
         while (q.next())
             m_gridRows.insert(gridKey(q.value(0).toString(), q.value(1).toString()));
@@ -148,19 +144,15 @@ private:
         }
         if (tables.isEmpty())
             return;
-        QStringList marks;
         Binds binds;
-        for (int i = 0; i < tables.size(); ++i) {
-            binds.insert(QStringLiteral("t%1").arg(i), tables[i]);
-            marks << QStringLiteral(":t%1").arg(i);
-        }
+        const QString marks = sql::bindList(binds, QStringLiteral("t"), tables);
         QSqlQuery q = sql::exec(m_db,
                                 QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a "
                                                "JOIN pg_class c ON c.oid = a.attrelid "
                                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
                                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
                                                "AND c.relname IN (%1) AND a.attnum > 0 AND NOT a.attisdropped")
-                                    .arg(marks.join(QLatin1Char(','))),
+                                    .arg(marks),
                                 binds);
         while (q.next())
             m_columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());

@@ -546,21 +546,19 @@ int RefreshDefaultTemplates(const QSqlDatabase& db)
     // The stored templates of the defaults' names, read in one statement;
     // only one still holding a former default of its name is renewed.
     const QList<DefaultTemplate> defaults = DefaultTemplates();
-    Binds names;
-    QStringList marks;
+    QStringList renewable;
     for (const DefaultTemplate& d : defaults) {
-        if (!formerDefaults().contains(d.name))
-            continue;
-        const QString mark = QStringLiteral("n%1").arg(names.size());
-        names.insert(mark, d.name);
-        marks << QLatin1Char(':') + mark;
+        if (formerDefaults().contains(d.name))
+            renewable << d.name;
     }
-    if (names.isEmpty())
+    if (renewable.isEmpty())
         return 0;
+    Binds names;
+    const QString marks = sql::bindList(names, QStringLiteral("n"), renewable);
     QHash<QString, QList<QPair<qint64, QByteArray>>> stored; // name: id and digest of each
     QSqlQuery q = sql::exec(db,
                             QStringLiteral("select FName, FItemID, FContent from cq_doc_template where FName in (%1)")
-                                .arg(marks.join(QLatin1Char(','))),
+                                .arg(marks),
                             names);
     while (q.next())
         stored[q.value(0).toString()].append(

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <iterator>
 
 namespace {
 
@@ -258,17 +257,16 @@ const LineLayout kLineLayouts[] = {
 // statement.
 QHash<QString, QStringList> lineLayoutFields(const QSqlDatabase& db)
 {
-    QStringList marks;
+    QStringList names;
+    for (const LineLayout& l : kLineLayouts)
+        names << QString::fromLatin1(l.name);
     Binds binds;
-    for (int i = 0; i < int(std::size(kLineLayouts)); ++i) {
-        binds.insert(QStringLiteral("l%1").arg(i), QString::fromLatin1(kLineLayouts[i].name));
-        marks << QStringLiteral("UPPER(:l%1)").arg(i);
-    }
+    const QString marks = sql::bindList(binds, QStringLiteral("l"), names, QStringLiteral("UPPER(%1)"));
     QHash<QString, QStringList> fields;
     QSqlQuery q = sql::exec(db,
                             QStringLiteral("select UPPER(ftablename), ffieldname from picxGridsetting "
                                            "where UPPER(ftablename) in (%1)")
-                                .arg(marks.join(QLatin1Char(','))),
+                                .arg(marks),
                             binds);
     while (q.next())
         fields[q.value(0).toString()] << q.value(1).toString();

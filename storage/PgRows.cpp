@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -320,6 +321,13 @@ QSqlResult* PgRowsOf(QSqlQuery& source)
     if (status != PGRES_TUPLES_OK && !(status == PGRES_SINGLE_TUPLE && source.isForwardOnly()))
         return nullptr;
     return new PgRows(source, res);
+}
+
+QSqlQuery PgRowsOrAsIs(QSqlQuery& source)
+{
+    if (QSqlResult* rows = PgRowsOf(source))
+        return QSqlQuery(rows);
+    return std::move(source);
 }
 
 } // namespace sql

@@ -18,6 +18,9 @@ namespace sql {
 // Null, and `source` left as it is, when the driver gives no libpq result
 // or decimals are asked in another precision than doubles.
 QSqlResult* PgRowsOf(QSqlQuery& source);
+// `source` read straight from libpq's rows where PgRowsOf can take it,
+// else `source` as it is.
+QSqlQuery PgRowsOrAsIs(QSqlQuery& source);
 
 // A figure as libpq writes it ("-12.50", "5260670.3599999985", "1e+20")
 // read as the driver reads it, to the nearest double; false for anything

@@ -354,10 +354,8 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     const bool pgSelect = dialectOf(db) == Dialect::PostgreSQL
                           && (word == QLatin1String("SELECT") || word == QLatin1String("WITH"));
     QSqlQuery q = runPlain(db, statement, binds, !pgSelect);
-    if (pgSelect) {
-        if (QSqlResult* rows = PgRowsOf(q))
-            return QSqlQuery(rows);
-    }
+    if (pgSelect)
+        return PgRowsOrAsIs(q);
     return q;
 }
 
@@ -384,10 +382,8 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
     const bool pg = dialectOf(db) == Dialect::PostgreSQL;
     return withOneRetry(db, statement, [&] {
         QSqlQuery q = runPlain(db, statement, binds, !(whole && pg));
-        if (pg) {
-            if (QSqlResult* rows = PgRowsOf(q))
-                return QSqlQuery(rows);
-        }
+        if (pg)
+            return PgRowsOrAsIs(q);
         return q;
     });
 }
@@ -489,6 +485,17 @@ QString saveFailureText(const DbError& e, const QString& nothingSaved, const QSt
 QString ciEq(const QString& column, const QString& param)
 {
     return QStringLiteral("UPPER(%1) = UPPER(:%2)").arg(column, param);
+}
+
+QString bindList(Binds& binds, const QString& prefix, const QStringList& values, const QString& mark)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString name = prefix + QString::number(i);
+        binds.insert(name, values[i]);
+        marks << mark.arg(QLatin1Char(':') + name);
+    }
+    return marks.join(QLatin1Char(','));
 }
 
 QString ciLike(const QString& column, const QString& param)

@@ -78,6 +78,11 @@ int execAffected(const QSqlDatabase& db, const QString& statement, const Binds& 
 // specifications, codes and user names.
 QString ciEq(const QString& column, const QString& param);
 
+// The values bound as :prefix0, :prefix1, ... and their marks for an
+// "IN (...)" list, each mark put into `mark` ("%1" bare, "UPPER(%1)").
+QString bindList(Binds& binds, const QString& prefix, const QStringList& values,
+                 const QString& mark = QStringLiteral("%1"));
+
 // "col LIKE :param ESCAPE '!'" without regard to letter case, for the
 // default connection. SQLite's LIKE already ignores the case of a to z, which
 // is all its UPPER() folds, so the column is compared bare there: a search
