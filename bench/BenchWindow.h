@@ -31,6 +31,21 @@
 #include <utility>
 #include <vector>
 
+// Under `valgrind --tool=callgrind --collect-atstart=no` only the timed
+// stretches (click to painted) are counted, each in a part of its own.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MERLO_BENCH_COUNT_ON() CALLGRIND_TOGGLE_COLLECT
+#define MERLO_BENCH_COUNT_OFF() \
+    do { \
+        CALLGRIND_TOGGLE_COLLECT; \
+        CALLGRIND_DUMP_STATS; \
+    } while (false)
+#else
+#define MERLO_BENCH_COUNT_ON()
+#define MERLO_BENCH_COUNT_OFF()
+#endif
+
 namespace benchwindow {
 
 class PaintCount : public QObject {
@@ -124,9 +139,11 @@ inline Timing ToPainted(QWidget* painted, const std::function<void()>& action)
     const long faults = MinorFaults();
     t.start();
     const std::clock_t cpu = std::clock();
+    MERLO_BENCH_COUNT_ON();
     action();
     r.handlerMs = double(t.nsecsElapsed()) / 1e6;
     Settle(count, t);
+    MERLO_BENCH_COUNT_OFF();
     sql::setStatementObserver(nullptr);
     r.wallMs = t.elapsed();
     r.processorMs = long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
