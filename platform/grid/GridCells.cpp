@@ -43,13 +43,12 @@ void GridCells::resize(int rows, int cols)
             if (!r.empty())
                 r.resize(size_t(cols));
         }
-        for (RowAttr& ra : m_rowAttrs) {
-            // An empty hash asked for a writable begin() would allocate one
-            // for every row of a long list.
-            if (ra.cells.isEmpty())
+        for (const std::unique_ptr<RowAttr>& ra : m_rowAttrs) {
+            // An empty hash asked for a writable begin() would allocate one.
+            if (!ra || ra->cells.isEmpty())
                 continue;
-            for (auto it = ra.cells.begin(); it != ra.cells.end();)
-                it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
+            for (auto it = ra->cells.begin(); it != ra->cells.end();)
+                it = it.key() >= cols ? ra->cells.erase(it) : std::next(it);
         }
     }
     m_heads.resize(size_t(rows));
@@ -66,8 +65,8 @@ void GridCells::clear()
         s.clear();
     for (std::vector<QString>& r : m_body)
         std::vector<QString>().swap(r);
-    for (RowAttr& ra : m_rowAttrs)
-        ra = RowAttr();
+    for (std::unique_ptr<RowAttr>& ra : m_rowAttrs)
+        ra.reset();
 }
 
 bool GridCells::clearRow(int row)
@@ -82,8 +81,10 @@ bool GridCells::clearRow(int row)
     }
     m_heads[size_t(row)].clear();
     std::vector<QString>().swap(m_body[size_t(row)]);
-    for (auto& ca : m_rowAttrs[size_t(row)].cells)
-        ca.checked = false;
+    if (const std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(row)]) {
+        for (auto& ca : ra->cells)
+            ca.checked = false;
+    }
     return true;
 }
 
@@ -91,8 +92,8 @@ const GridCells::RowAttr* GridCells::rowAttrIf(int row) const
 {
     if (row < 0 || row >= m_rows)
         return nullptr;
-    const RowAttr& ra = m_rowAttrs[size_t(row)];
-    return ra.empty() ? nullptr : &ra;
+    const RowAttr* ra = m_rowAttrs[size_t(row)].get();
+    return ra && !ra->empty() ? ra : nullptr;
 }
 
 const GridCells::CellAttr* GridCells::cellAttr(int col, int row) const
@@ -111,7 +112,9 @@ void GridCells::insertRows(int row, int count)
     row = std::clamp(row, 0, m_rows);
     m_heads.insert(m_heads.begin() + row, size_t(count), QString());
     m_body.insert(m_body.begin() + row, size_t(count), std::vector<QString>());
-    m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
+    // Rows without looks, made at the end and turned into place.
+    m_rowAttrs.resize(m_rowAttrs.size() + size_t(count));
+    std::rotate(m_rowAttrs.begin() + row, m_rowAttrs.end() - count, m_rowAttrs.end());
     if (m_pendingCount > 0)
         m_waiting.insert(m_waiting.begin() + row, size_t(count), 0);
     m_rows += count;
@@ -169,8 +172,8 @@ void GridCells::moveColumn(int from, int to)
             else
                 std::rotate(texts.begin() + lo, texts.begin() + hi, texts.begin() + hi + 1);
         }
-        QHash<int, CellAttr>& cells = m_rowAttrs[size_t(r)].cells;
-        if (!cells.isEmpty()) {
+        if (const std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(r)]; ra && !ra->cells.isEmpty()) {
+            QHash<int, CellAttr>& cells = ra->cells;
             QHash<int, CellAttr> moved;
             for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
                 int c = it.key();
@@ -322,7 +325,7 @@ void GridCells::permuteRows(const std::vector<int>& perm, int first)
     // a waiting row with its filler's number.
     const bool waiting = m_pendingCount > 0;
     std::vector<std::vector<QString>> texts(n);
-    std::vector<RowAttr> attrs(n);
+    std::vector<std::unique_ptr<RowAttr>> attrs(n);
     std::vector<int> sourceOf(waiting ? n : 0);
     for (size_t i = 0; i < n; ++i) {
         const int src = perm[i];

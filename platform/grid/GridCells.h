@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // How the grid orders texts: Chinese names in pinyin order, numbers within
@@ -93,11 +94,17 @@ public:
     bool clearRow(int row);
 
     // rowAttr() and cellAttrRef() give a row or cell that must exist.
-    RowAttr& rowAttr(int row) { return m_rowAttrs[size_t(row)]; }
+    RowAttr& rowAttr(int row)
+    {
+        std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(row)];
+        if (!ra)
+            ra = std::make_unique<RowAttr>();
+        return *ra;
+    }
     // nullptr out of range or for a row without looks of its own.
     const RowAttr* rowAttrIf(int row) const;
     const CellAttr* cellAttr(int col, int row) const;
-    CellAttr& cellAttrRef(int col, int row) { return m_rowAttrs[size_t(row)].cells[col]; }
+    CellAttr& cellAttrRef(int col, int row) { return rowAttr(row).cells[col]; }
 
     // Rows move with their texts, looks and waiting fills. Inserted rows
     // go at row..row+count-1 (row kept within 0..rows()); removed rows are
@@ -191,7 +198,9 @@ private:
     // column, 0 unused) or nothing while all of them are empty.
     mutable std::vector<QString, RowsAllocator<QString>> m_heads;
     mutable std::vector<std::vector<QString>, RowsAllocator<std::vector<QString>>> m_body;
-    std::vector<RowAttr, RowsAllocator<RowAttr>> m_rowAttrs; // sized like the rows
+    // Sized like the rows; a row without looks of its own holds none (most
+    // rows of a long list: a pointer each rather than a colour and a hash).
+    std::vector<std::unique_ptr<RowAttr>, RowsAllocator<std::unique_ptr<RowAttr>>> m_rowAttrs;
     // While a filler is set: per row, the filler's row number of a row
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;
