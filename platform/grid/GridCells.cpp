@@ -14,7 +14,7 @@ const QString& GridCells::emptyText()
 
 int GridCells::rowsStored() const
 {
-    return int(std::count_if(m_body.begin(), m_body.end(), [](const std::vector<QString>& r) { return !r.empty(); }));
+    return int(std::count_if(m_body.begin(), m_body.end(), [](const Texts& r) { return r != nullptr; }));
 }
 
 void GridCells::resize(int rows, int cols)
@@ -39,9 +39,13 @@ void GridCells::resize(int rows, int cols)
         m_rowAttrs.resize(size_t(rows));
     }
     if (cols != m_cols) {
-        for (std::vector<QString>& r : m_body) {
-            if (!r.empty())
-                r.resize(size_t(cols));
+        const size_t kept = size_t(std::min(cols, m_cols));
+        for (Texts& r : m_body) {
+            if (!r)
+                continue;
+            Texts texts = std::make_unique<QString[]>(size_t(cols));
+            std::move(r.get(), r.get() + kept, texts.get());
+            r = std::move(texts);
         }
         for (const std::unique_ptr<RowAttr>& ra : m_rowAttrs) {
             // An empty hash asked for a writable begin() would allocate one.
@@ -63,8 +67,8 @@ void GridCells::clear()
     dropFiller();
     for (QString& s : m_heads)
         s.clear();
-    for (std::vector<QString>& r : m_body)
-        std::vector<QString>().swap(r);
+    for (Texts& r : m_body)
+        r.reset();
     for (std::unique_ptr<RowAttr>& ra : m_rowAttrs)
         ra.reset();
 }
@@ -80,7 +84,7 @@ bool GridCells::clearRow(int row)
             dropFiller();
     }
     m_heads[size_t(row)].clear();
-    std::vector<QString>().swap(m_body[size_t(row)]);
+    m_body[size_t(row)].reset();
     if (const std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(row)]) {
         for (auto& ca : ra->cells)
             ca.checked = false;
@@ -111,7 +115,8 @@ void GridCells::insertRows(int row, int count)
         return;
     row = std::clamp(row, 0, m_rows);
     m_heads.insert(m_heads.begin() + row, size_t(count), QString());
-    m_body.insert(m_body.begin() + row, size_t(count), std::vector<QString>());
+    m_body.resize(m_body.size() + size_t(count));
+    std::rotate(m_body.begin() + row, m_body.end() - count, m_body.end());
     // Rows without looks, made at the end and turned into place.
     m_rowAttrs.resize(m_rowAttrs.size() + size_t(count));
     std::rotate(m_rowAttrs.begin() + row, m_rowAttrs.end() - count, m_rowAttrs.end());
@@ -166,11 +171,11 @@ void GridCells::moveColumn(int from, int to)
     const int lo = std::min(from, to);
     const int hi = std::max(from, to);
     for (int r = 0; r < m_rows; ++r) {
-        if (std::vector<QString>& texts = m_body[size_t(r)]; !texts.empty()) {
+        if (QString* texts = m_body[size_t(r)].get()) {
             if (from < to)
-                std::rotate(texts.begin() + lo, texts.begin() + lo + 1, texts.begin() + hi + 1);
+                std::rotate(texts + lo, texts + lo + 1, texts + hi + 1);
             else
-                std::rotate(texts.begin() + lo, texts.begin() + hi, texts.begin() + hi + 1);
+                std::rotate(texts + lo, texts + hi, texts + hi + 1);
         }
         if (const std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(r)]; ra && !ra->cells.isEmpty()) {
             QHash<int, CellAttr>& cells = ra->cells;
@@ -324,7 +329,7 @@ void GridCells::permuteRows(const std::vector<int>& perm, int first)
     // Column 0 keeps the row numbers in place; the rest of each row moves,
     // a waiting row with its filler's number.
     const bool waiting = m_pendingCount > 0;
-    std::vector<std::vector<QString>> texts(n);
+    std::vector<Texts> texts(n);
     std::vector<std::unique_ptr<RowAttr>> attrs(n);
     std::vector<int> sourceOf(waiting ? n : 0);
     for (size_t i = 0; i < n; ++i) {
@@ -453,17 +458,17 @@ void GridCells::fillRow(int row) const
     // The row's number at the time the filler was set: a row moved since
     // gets its own texts in its new place. The last row lets the filler go.
     // The filler sees the row whole, column 0 as set before.
-    std::vector<QString>& r = m_body[size_t(row)];
-    if (r.empty())
-        r.resize(size_t(m_cols));
+    Texts& r = m_body[size_t(row)];
+    if (!r)
+        r = std::make_unique<QString[]>(size_t(m_cols));
     r[0] = headToFill(row, source);
     if (m_pendingCount > 0) {
-        m_filler(source, r.data());
+        m_filler(source, r.get());
     } else {
         const RowFiller fill = std::move(m_filler);
         const bool fixed = m_headsFixed;
         dropFiller();
-        fill(source, r.data());
+        fill(source, r.get());
         keepFixedHead(row, fixed, r[0]);
     }
     if (!m_headsFixed)

@@ -85,7 +85,7 @@ public:
     }
     // Whether anything was written to the row: a long list's rows are
     // written as they come into sight, the others read as empty.
-    bool rowWritten(int row) const { return row >= 0 && row < m_rows && !m_body[size_t(row)].empty(); }
+    bool rowWritten(int row) const { return row >= 0 && row < m_rows && m_body[size_t(row)]; }
     // Rows whose texts beyond column 0 take room (written or set).
     int rowsStored() const;
     // Every cell and look; the size stays.
@@ -155,17 +155,17 @@ private:
     {
         if (col == 0)
             return m_heads[size_t(row)];
-        const std::vector<QString>& r = m_body[size_t(row)];
-        return r.empty() ? emptyText() : r[size_t(col)];
+        const Texts& r = m_body[size_t(row)];
+        return r ? r[size_t(col)] : emptyText();
     }
     // The cell to write, the row's room made first.
     QString& textRef(int col, int row)
     {
         if (col == 0)
             return m_heads[size_t(row)];
-        std::vector<QString>& r = m_body[size_t(row)];
-        if (r.empty())
-            r.resize(size_t(m_cols));
+        Texts& r = m_body[size_t(row)];
+        if (!r)
+            r = std::make_unique<QString[]>(size_t(m_cols));
         return r[size_t(col)];
     }
     static const QString& emptyText();
@@ -196,8 +196,9 @@ private:
     // mutable: a const read may write a waiting row's texts.
     // Per row: column 0, and the row's texts by column (room for every
     // column, 0 unused) or nothing while all of them are empty.
+    using Texts = std::unique_ptr<QString[]>;
     mutable std::vector<QString, RowsAllocator<QString>> m_heads;
-    mutable std::vector<std::vector<QString>, RowsAllocator<std::vector<QString>>> m_body;
+    mutable std::vector<Texts, RowsAllocator<Texts>> m_body;
     // Sized like the rows; a row without looks of its own holds none (most
     // rows of a long list: a pointer each rather than a colour and a hash).
     std::vector<std::unique_ptr<RowAttr>, RowsAllocator<std::unique_ptr<RowAttr>>> m_rowAttrs;
