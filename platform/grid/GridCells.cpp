@@ -47,12 +47,13 @@ void GridCells::resize(int rows, int cols)
             std::move(r.get(), r.get() + kept, texts.get());
             r = std::move(texts);
         }
-        for (const std::unique_ptr<RowAttr>& ra : m_rowAttrs) {
-            // An empty hash asked for a writable begin() would allocate one.
-            if (!ra || ra->cells.isEmpty())
+        for (RowAttr& ra : m_rowAttrs) {
+            // An empty hash asked for a writable begin() would allocate one
+            // for every row of a long list.
+            if (ra.cells.isEmpty())
                 continue;
-            for (auto it = ra->cells.begin(); it != ra->cells.end();)
-                it = it.key() >= cols ? ra->cells.erase(it) : std::next(it);
+            for (auto it = ra.cells.begin(); it != ra.cells.end();)
+                it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
         }
     }
     m_heads.resize(size_t(rows));
@@ -69,8 +70,8 @@ void GridCells::clear()
         s.clear();
     for (Texts& r : m_body)
         r.reset();
-    for (std::unique_ptr<RowAttr>& ra : m_rowAttrs)
-        ra.reset();
+    for (RowAttr& ra : m_rowAttrs)
+        ra = RowAttr();
 }
 
 bool GridCells::clearRow(int row)
@@ -85,10 +86,8 @@ bool GridCells::clearRow(int row)
     }
     m_heads[size_t(row)].clear();
     m_body[size_t(row)].reset();
-    if (const std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(row)]) {
-        for (auto& ca : ra->cells)
-            ca.checked = false;
-    }
+    for (auto& ca : m_rowAttrs[size_t(row)].cells)
+        ca.checked = false;
     return true;
 }
 
@@ -96,8 +95,8 @@ const GridCells::RowAttr* GridCells::rowAttrIf(int row) const
 {
     if (row < 0 || row >= m_rows)
         return nullptr;
-    const RowAttr* ra = m_rowAttrs[size_t(row)].get();
-    return ra && !ra->empty() ? ra : nullptr;
+    const RowAttr& ra = m_rowAttrs[size_t(row)];
+    return ra.empty() ? nullptr : &ra;
 }
 
 const GridCells::CellAttr* GridCells::cellAttr(int col, int row) const
@@ -117,9 +116,7 @@ void GridCells::insertRows(int row, int count)
     m_heads.insert(m_heads.begin() + row, size_t(count), QString());
     m_body.resize(m_body.size() + size_t(count));
     std::rotate(m_body.begin() + row, m_body.end() - count, m_body.end());
-    // Rows without looks, made at the end and turned into place.
-    m_rowAttrs.resize(m_rowAttrs.size() + size_t(count));
-    std::rotate(m_rowAttrs.begin() + row, m_rowAttrs.end() - count, m_rowAttrs.end());
+    m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
     if (m_pendingCount > 0)
         m_waiting.insert(m_waiting.begin() + row, size_t(count), 0);
     m_rows += count;
@@ -177,8 +174,8 @@ void GridCells::moveColumn(int from, int to)
             else
                 std::rotate(texts + lo, texts + hi, texts + hi + 1);
         }
-        if (const std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(r)]; ra && !ra->cells.isEmpty()) {
-            QHash<int, CellAttr>& cells = ra->cells;
+        QHash<int, CellAttr>& cells = m_rowAttrs[size_t(r)].cells;
+        if (!cells.isEmpty()) {
             QHash<int, CellAttr> moved;
             for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
                 int c = it.key();
@@ -330,7 +327,7 @@ void GridCells::permuteRows(const std::vector<int>& perm, int first)
     // a waiting row with its filler's number.
     const bool waiting = m_pendingCount > 0;
     std::vector<Texts> texts(n);
-    std::vector<std::unique_ptr<RowAttr>> attrs(n);
+    std::vector<RowAttr> attrs(n);
     std::vector<int> sourceOf(waiting ? n : 0);
     for (size_t i = 0; i < n; ++i) {
         const int src = perm[i];

@@ -94,17 +94,11 @@ public:
     bool clearRow(int row);
 
     // rowAttr() and cellAttrRef() give a row or cell that must exist.
-    RowAttr& rowAttr(int row)
-    {
-        std::unique_ptr<RowAttr>& ra = m_rowAttrs[size_t(row)];
-        if (!ra)
-            ra = std::make_unique<RowAttr>();
-        return *ra;
-    }
+    RowAttr& rowAttr(int row) { return m_rowAttrs[size_t(row)]; }
     // nullptr out of range or for a row without looks of its own.
     const RowAttr* rowAttrIf(int row) const;
     const CellAttr* cellAttr(int col, int row) const;
-    CellAttr& cellAttrRef(int col, int row) { return rowAttr(row).cells[col]; }
+    CellAttr& cellAttrRef(int col, int row) { return m_rowAttrs[size_t(row)].cells[col]; }
 
     // Rows move with their texts, looks and waiting fills. Inserted rows
     // go at row..row+count-1 (row kept within 0..rows()); removed rows are
@@ -199,9 +193,7 @@ private:
     using Texts = std::unique_ptr<QString[]>;
     mutable std::vector<QString, RowsAllocator<QString>> m_heads;
     mutable std::vector<Texts, RowsAllocator<Texts>> m_body;
-    // Sized like the rows; a row without looks of its own holds none (most
-    // rows of a long list: a pointer each rather than a colour and a hash).
-    std::vector<std::unique_ptr<RowAttr>, RowsAllocator<std::unique_ptr<RowAttr>>> m_rowAttrs;
+    std::vector<RowAttr, RowsAllocator<RowAttr>> m_rowAttrs; // sized like the rows
     // While a filler is set: per row, the filler's row number of a row
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;
