@@ -1,0 +1,364 @@
+#include "SaleMonthSums.h"
+
+#include "CatalogNames.h"
+
+#include <QSet>
+
+namespace salemonthsums {
+
+namespace {
+
+// A line counts when it has a day and is not void (a line written without
+// a state is not void).
+QString counting(const QString& row)
+{
+    return QStringLiteral("%1.FDate IS NOT NULL AND COALESCE(%1.FBillStatus, '') <> '已作废'").arg(row);
+}
+
+// A line's own figures, each as the table sums it: an empty figure adds 0.
+QStringList lineFigures(const QString& row)
+{
+    return {QStringLiteral("COALESCE(%1.fqty, 0)").arg(row), QStringLiteral("COALESCE(%1.famount, 0)").arg(row),
+            QStringLiteral("COALESCE(%1.fqty * (%1.fprice - COALESCE(%1.FGRCB, 0)), 0)").arg(row)};
+}
+
+QStringList keyColumns()
+{
+    return QStringList{MonthColumn()} + TextColumns();
+}
+
+QString keyList()
+{
+    return keyColumns().join(QStringLiteral(", "));
+}
+
+QString allColumns()
+{
+    return (keyColumns() + SumColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
+}
+
+// The line's key values: its month and its texts as stored.
+QStringList keyValues(Dialect d, const QString& row)
+{
+    QStringList out{MonthOf(d, row + QStringLiteral(".FDate"))};
+    for (const QString& t : TextColumns())
+        out << row + QLatin1Char('.') + t;
+    return out;
+}
+
+// The columns whose change moves a line between rows or changes its sums.
+QStringList watched()
+{
+    return TextColumns()
+           + QStringList{QStringLiteral("FDate"), QStringLiteral("FBillStatus"), QStringLiteral("fqty"),
+                         QStringLiteral("famount"), QStringLiteral("fprice"), QStringLiteral("FGRCB")};
+}
+
+// SQLite: a line's row, matched text by text with NULL equal to NULL.
+QString sqliteRowOf(const QString& row)
+{
+    const QStringList values = keyValues(Dialect::SQLite, row);
+    const QStringList keys = keyColumns();
+    QStringList parts;
+    for (int i = 0; i < keys.size(); ++i)
+        parts << QStringLiteral("%1 IS %2").arg(keys[i], values[i]);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// SQLite, one line at a time: a line comes into its row (made empty first
+// when it is the row's first) or goes from it (the row with its last line).
+QStringList sqlitePutIn(const QString& row)
+{
+    const QString only = counting(row);
+    QStringList zeros;
+    for (int i = 0; i <= SumColumns().size(); ++i)
+        zeros << QStringLiteral("0");
+    QStringList set;
+    const QStringList figures = lineFigures(row);
+    for (int i = 0; i < SumColumns().size(); ++i)
+        set << QStringLiteral("%1 = %1 + %2").arg(SumColumns()[i], figures[i]);
+    set << QStringLiteral("%1 = %1 + 1").arg(LinesColumn());
+    return {QStringLiteral("INSERT INTO %1 (%2) SELECT %3, %4 WHERE %5 AND NOT EXISTS (SELECT 1 FROM %1 WHERE %6)")
+                .arg(Table(), allColumns(), keyValues(Dialect::SQLite, row).join(QStringLiteral(", ")),
+                     zeros.join(QStringLiteral(", ")), only, sqliteRowOf(row)),
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+                .arg(Table(), set.join(QStringLiteral(", ")), sqliteRowOf(row), only)};
+}
+
+QStringList sqliteTakeOut(const QString& row)
+{
+    QStringList set;
+    const QStringList figures = lineFigures(row);
+    for (int i = 0; i < SumColumns().size(); ++i)
+        set << QStringLiteral("%1 = %1 - %2").arg(SumColumns()[i], figures[i]);
+    set << QStringLiteral("%1 = %1 - 1").arg(LinesColumn());
+    return {QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+                .arg(Table(), set.join(QStringLiteral(", ")), sqliteRowOf(row), counting(row)),
+            QStringLiteral("DELETE FROM %1 WHERE %2 <= 0 AND %3").arg(Table(), LinesColumn(), sqliteRowOf(row))};
+}
+
+QStringList sqliteTriggers()
+{
+    const auto body = [](const QStringList& statements) {
+        return statements.join(QStringLiteral("; ")) + QLatin1Char(';');
+    };
+    QStringList changed;
+    for (const QString& c : watched())
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    return {
+        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_insert AFTER INSERT ON cqsalebill WHEN %1 BEGIN %2 END")
+            .arg(counting(QStringLiteral("NEW")), body(sqlitePutIn(QStringLiteral("NEW")))),
+        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_delete AFTER DELETE ON cqsalebill WHEN %1 BEGIN %2 END")
+            .arg(counting(QStringLiteral("OLD")), body(sqliteTakeOut(QStringLiteral("OLD")))),
+        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_update AFTER UPDATE OF %1 ON cqsalebill WHEN %2 "
+                       "BEGIN %3 END")
+            .arg(watched().join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")),
+                 body(sqliteTakeOut(QStringLiteral("OLD")) + sqlitePutIn(QStringLiteral("NEW")))),
+    };
+}
+
+// PostgreSQL: the lines of one statement (a transition table) that count,
+// each as its row's key and its figures as decimals, signed: +1 for a line
+// that came, -1 for one that went.
+QString signedLines(const QString& table, int sign)
+{
+    QStringList cols;
+    const QStringList keys = keyColumns();
+    const QStringList values = keyValues(Dialect::PostgreSQL, QStringLiteral("l"));
+    for (int i = 0; i < keys.size(); ++i)
+        cols << QStringLiteral("%1 AS %2").arg(values[i], keys[i]);
+    const QString minus = sign < 0 ? QStringLiteral("-") : QString();
+    const QStringList figures = lineFigures(QStringLiteral("l"));
+    for (int i = 0; i < SumColumns().size(); ++i)
+        cols << QStringLiteral("%1(%2)::numeric AS %3").arg(minus, figures[i], SumColumns()[i]);
+    cols << QStringLiteral("%1 AS %2").arg(sign).arg(LinesColumn());
+    return QStringLiteral("SELECT %1 FROM %2 l WHERE %3")
+        .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")));
+}
+
+// Adds each row's net change once, in the key's order (two machines saving
+// at once lock rows in the same order); a row whose lines and figures all
+// cancel out is not written (an update of other columns writes nothing).
+// The rows left without a line are then dropped by their place, found by
+// the same statement.
+QString applyNet(const QStringList& sources)
+{
+    QStringList select, having, set;
+    select << keyColumns();
+    for (const QString& s : SumColumns()) {
+        select << QStringLiteral("SUM(%1)").arg(s);
+        having << QStringLiteral("SUM(%1) <> 0").arg(s);
+        set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(s);
+    }
+    select << QStringLiteral("SUM(%1)").arg(LinesColumn());
+    having << QStringLiteral("SUM(%1) <> 0").arg(LinesColumn());
+    set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(LinesColumn());
+    return QStringLiteral("WITH up AS (INSERT INTO %1 AS s (%2) SELECT %3 FROM (%4) m GROUP BY %5 HAVING %6 "
+                          "ORDER BY %5 ON CONFLICT (%5) DO UPDATE SET %7 RETURNING s.ctid, s.%8) "
+                          "SELECT array_agg(ctid) FILTER (WHERE %8 <= 0) INTO gone FROM up;\n"
+                          "  IF gone IS NOT NULL THEN DELETE FROM %1 WHERE ctid = ANY (gone); END IF")
+        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), sources.join(QStringLiteral(" UNION ALL ")),
+             keyList(), having.join(QStringLiteral(" OR ")), set.join(QStringLiteral(", ")), LinesColumn());
+}
+
+const QString kFunction = QStringLiteral("merlo_salemonthsum");
+const QString kCame = QStringLiteral("merlo_lines_came");
+const QString kWent = QStringLiteral("merlo_lines_went");
+
+QStringList postgresTriggers()
+{
+    const QString came = signedLines(kCame, 1);
+    const QString went = signedLines(kWent, -1);
+    const QString function = QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$
+DECLARE
+  gone tid[];
+BEGIN
+  IF TG_OP = 'TRUNCATE' THEN
+    DELETE FROM %2;
+  ELSIF TG_OP = 'INSERT' THEN
+    %3;
+  ELSIF TG_OP = 'DELETE' THEN
+    %4;
+  ELSE
+    %5;
+  END IF;
+  RETURN NULL;
+END
+$f$)")
+                                 .arg(kFunction, Table(), applyNet({came}), applyNet({went}), applyNet({came, went}));
+    const auto trigger = [](const QString& name, const QString& event, const QString& tables) {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON cqsalebill REFERENCING %3 FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION %4()")
+            .arg(name, event, tables, kFunction);
+    };
+    const QString newTable = QStringLiteral("NEW TABLE AS ") + kCame;
+    const QString oldTable = QStringLiteral("OLD TABLE AS ") + kWent;
+    return {
+        function,
+        trigger(QStringLiteral("cqsalebill_monthsum_insert"), QStringLiteral("INSERT"), newTable),
+        trigger(QStringLiteral("cqsalebill_monthsum_delete"), QStringLiteral("DELETE"), oldTable),
+        trigger(QStringLiteral("cqsalebill_monthsum_update"), QStringLiteral("UPDATE"),
+                oldTable + QLatin1Char(' ') + newTable),
+        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_truncate AFTER TRUNCATE ON cqsalebill FOR EACH STATEMENT "
+                       "EXECUTE FUNCTION %1()")
+            .arg(kFunction),
+    };
+}
+
+QStringList createTable(Dialect d)
+{
+    const bool pg = d == Dialect::PostgreSQL;
+    QStringList cols{MonthColumn() + QStringLiteral(" TEXT NOT NULL")};
+    for (const QString& t : TextColumns())
+        cols << t + QStringLiteral(" TEXT");
+    for (const QString& s : SumColumns())
+        cols << s + (pg ? QStringLiteral(" NUMERIC") : QStringLiteral(" DOUBLE PRECISION"))
+                    + QStringLiteral(" NOT NULL DEFAULT 0");
+    cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    // NULL is a text of its own in the key, as in a grouping of the lines;
+    // SQLite's triggers find a row with IS and never make a second one.
+    return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Table(), cols.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)%3")
+                .arg(Table(), keyList(), pg ? QStringLiteral(" NULLS NOT DISTINCT") : QString())};
+}
+
+QSet<QString> triggerNames(const QSqlDatabase& db)
+{
+    return catalog::lowerNames(
+        db, sql::dialectOf(db) == Dialect::PostgreSQL
+                ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                 "WHERE c.relname = 'cqsalebill' AND c.relnamespace = "
+                                 "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                                 "AND NOT t.tgisinternal")
+                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+}
+
+} // namespace
+
+QString Table()
+{
+    return QStringLiteral("cqsalemonthsum");
+}
+
+const QStringList& TextColumns()
+{
+    static const QStringList t = {"fcs", "fname", "fxinghao", "fguige", "funit"};
+    return t;
+}
+
+const QStringList& SumColumns()
+{
+    static const QStringList s = {"fqty", "famount", "flirun"};
+    return s;
+}
+
+QString MonthColumn()
+{
+    return QStringLiteral("fmonth");
+}
+
+QString LinesColumn()
+{
+    return QStringLiteral("flines");
+}
+
+QString MonthOf(Dialect d, const QString& dayColumn)
+{
+    return d == Dialect::PostgreSQL ? QStringLiteral("to_char(%1, 'YYYY-MM')").arg(dayColumn)
+                                    : QStringLiteral("substr(%1, 1, 7)").arg(dayColumn);
+}
+
+QString MonthKey(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyy-MM"));
+}
+
+QStringList CreateStatements(Dialect d)
+{
+    return createTable(d) + (d == Dialect::PostgreSQL ? postgresTriggers() : sqliteTriggers());
+}
+
+QStringList TriggerNames(Dialect d)
+{
+    QStringList out{QStringLiteral("cqsalebill_monthsum_insert"), QStringLiteral("cqsalebill_monthsum_delete"),
+                    QStringLiteral("cqsalebill_monthsum_update")};
+    if (d == Dialect::PostgreSQL)
+        out << QStringLiteral("cqsalebill_monthsum_truncate");
+    return out;
+}
+
+QString FillStatement(Dialect d)
+{
+    const bool pg = d == Dialect::PostgreSQL;
+    QStringList select = keyValues(d, QStringLiteral("l"));
+    const QStringList figures = lineFigures(QStringLiteral("l"));
+    for (const QString& f : figures)
+        select << (pg ? QStringLiteral("SUM((%1)::numeric)") : QStringLiteral("SUM(%1)")).arg(f);
+    select << QStringLiteral("COUNT(*)");
+    QStringList group;
+    for (int i = 1; i <= keyColumns().size(); ++i)
+        group << QString::number(i);
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM cqsalebill l WHERE %4 GROUP BY %5")
+        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), counting(QStringLiteral("l")),
+             group.join(QStringLiteral(", ")));
+}
+
+int AddMissing(const QSqlDatabase& db)
+{
+    const Dialect d = sql::dialectOf(db);
+    const bool pg = d == Dialect::PostgreSQL;
+    const QSet<QString> triggers = triggerNames(db);
+    const QStringList statements = CreateStatements(d);
+    int added = 0;
+    if (!catalog::tableNames(db).contains(Table())) {
+        sql::exec(db, statements[0]);
+        sql::exec(db, statements[1]);
+        ++added;
+    }
+    // PostgreSQL's triggers call one function, (re)made before any of them.
+    QString function;
+    for (const QString& s : statements.mid(2)) {
+        if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"))) {
+            function = s;
+            continue;
+        }
+        if (triggers.contains(s.section(QLatin1Char(' '), 2, 2).toLower()))
+            continue;
+        if (!function.isEmpty()) {
+            sql::exec(db, function);
+            function.clear();
+        }
+        sql::exec(db, s);
+        ++added;
+    }
+    if (added > 0) {
+        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
+        sql::exec(db, FillStatement(d));
+        if (pg)
+            sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
+    }
+    return added;
+}
+
+PeriodParts SplitPeriod(const QDate& from, const QDate& to)
+{
+    PeriodParts p;
+    if (!from.isValid() || !to.isValid() || from > to)
+        return p;
+    const QDate first = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    const QDate afterLast = to.addDays(1).day() == 1 ? to.addDays(1) : QDate(to.year(), to.month(), 1);
+    if (first >= afterLast) {
+        p.days.append({from, to});
+        return p;
+    }
+    p.firstMonth = MonthKey(first);
+    p.lastMonth = MonthKey(afterLast.addMonths(-1));
+    if (from < first)
+        p.days.append({from, first.addDays(-1)});
+    if (afterLast <= to)
+        p.days.append({afterLast, to});
+    return p;
+}
+
+} // namespace salemonthsums

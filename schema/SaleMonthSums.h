@@ -1,0 +1,62 @@
+#pragma once
+// The sales kept per customer, product and month: cqsalemonthsum holds one
+// row per customer, description, model, specification, unit and month of
+// the sale lines (cqsalebill) that are not void, with their quantity,
+// amount, profit (quantity times price less the cost, an empty cost 0) and
+// the number of lines. The texts are the lines' as stored: NULL and the
+// empty text, letter case and blanks tell rows apart exactly as a grouping
+// of the lines does. Kept by the database itself through triggers on the
+// sale lines (per line on SQLite, per statement on PostgreSQL), so every
+// save, void, delete and cost run keeps it without knowing of it; a row
+// goes with its last line. Lines without a day count in no month.
+//
+// PostgreSQL keeps the sums as decimals of the lines' figures: adding and
+// taking away the same line leaves a sum exactly where it was, however
+// often a line is edited. SQLite has no decimals: its sums are plain
+// doubles, each edit off by at most a unit of the last place (about 1e-11
+// of a sum of 100,000), never rounded to fewer places: rounding a profit of
+// many decimals at each step would drift faster.
+
+#include "Sql.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace salemonthsums {
+
+QString Table();
+// The texts a row is kept by, as the lines name them, then its sums.
+const QStringList& TextColumns();
+const QStringList& SumColumns();
+QString MonthColumn();
+QString LinesColumn();
+
+// The month of a day column as the table keeps it ("yyyy-MM").
+QString MonthOf(Dialect d, const QString& dayColumn);
+QString MonthKey(const QDate& day);
+
+// The table with its key and triggers (on PostgreSQL with their function).
+QStringList CreateStatements(Dialect d);
+// The triggers' names as the database lists them (lower case).
+QStringList TriggerNames(Dialect d);
+// Fills the (empty) table from every line in one statement.
+QString FillStatement(Dialect d);
+
+// For the upgrade, inside its transaction: makes the table when it is
+// missing and every missing trigger, and when anything was missing fills
+// the table from the lines afresh (sums that went without a trigger cannot
+// be trusted). Returns the number of things made: 0 when all was there.
+int AddMissing(const QSqlDatabase& db);
+
+// A period split into the whole months the table answers and the days
+// around them that only the lines do. `months` is empty when the period
+// holds no whole month.
+struct PeriodParts {
+    QString firstMonth; // "yyyy-MM", both included
+    QString lastMonth;
+    QList<QPair<QDate, QDate>> days; // from..to, both included: at most two
+    bool hasMonths() const { return !firstMonth.isEmpty(); }
+};
+PeriodParts SplitPeriod(const QDate& from, const QDate& to);
+
+} // namespace salemonthsums
