@@ -22,8 +22,7 @@ QString keptAndLines(const salemonthsums::PeriodParts& p, Binds& binds)
 {
     binds.insert(QStringLiteral("sm_first"), p.firstMonth);
     binds.insert(QStringLiteral("sm_last"), p.lastMonth);
-    QString s = QStringLiteral("SELECT %1, fqty::double precision AS fqty, famount::double precision AS famount, "
-                               "flirun::double precision AS flirun FROM %2 WHERE %3 >= :sm_first AND %3 <= :sm_last")
+    QString s = QStringLiteral("SELECT %1, fqty, famount, flirun FROM %2 WHERE %3 >= :sm_first AND %3 <= :sm_last")
                     .arg(kTexts, salemonthsums::Table(), salemonthsums::MonthColumn());
     QStringList days;
     for (int i = 0; i < p.days.size(); ++i) {

@@ -137,8 +137,10 @@ QString signedLines(const QString& table, int sign)
 }
 
 // Adds each row's net change once, in the key's order (two machines saving
-// at once lock rows in the same order); a row whose lines and figures all
-// cancel out is not written (an update of other columns writes nothing).
+// at once lock rows in the same order). The statement's lines are netted as
+// decimals: a row whose lines and figures all cancel out is not written (an
+// update of other columns writes nothing), and only the net change meets
+// the row's doubles.
 // The rows left without a line are then dropped by their place, found by
 // the same statement.
 QString applyNet(const QStringList& sources)
@@ -146,7 +148,7 @@ QString applyNet(const QStringList& sources)
     QStringList select, having, set;
     select << keyColumns();
     for (const QString& s : SumColumns()) {
-        select << QStringLiteral("SUM(%1)").arg(s);
+        select << QStringLiteral("SUM(%1)::double precision").arg(s);
         having << QStringLiteral("SUM(%1) <> 0").arg(s);
         set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(s);
     }
@@ -213,8 +215,7 @@ QStringList createTable(Dialect d)
     for (const QString& t : TextColumns())
         cols << t + QStringLiteral(" TEXT");
     for (const QString& s : SumColumns())
-        cols << s + (pg ? QStringLiteral(" NUMERIC") : QStringLiteral(" DOUBLE PRECISION"))
-                    + QStringLiteral(" NOT NULL DEFAULT 0");
+        cols << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
     cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     // NULL is a text of its own in the key, as in a grouping of the lines;
     // SQLite's triggers find a row with IS and never make a second one.
@@ -290,11 +291,10 @@ QStringList TriggerNames(Dialect d)
 
 QString FillStatement(Dialect d)
 {
-    const bool pg = d == Dialect::PostgreSQL;
     QStringList select = keyValues(d, QStringLiteral("l"));
     const QStringList figures = lineFigures(QStringLiteral("l"));
     for (const QString& f : figures)
-        select << (pg ? QStringLiteral("SUM((%1)::numeric)") : QStringLiteral("SUM(%1)")).arg(f);
+        select << QStringLiteral("SUM(%1)").arg(f);
     select << QStringLiteral("COUNT(*)");
     QStringList group;
     for (int i = 1; i <= keyColumns().size(); ++i)

@@ -10,12 +10,14 @@
 // save, void, delete and cost run keeps it without knowing of it; a row
 // goes with its last line. Lines without a day count in no month.
 //
-// PostgreSQL keeps the sums as decimals of the lines' figures: adding and
-// taking away the same line leaves a sum exactly where it was, however
-// often a line is edited. SQLite has no decimals: its sums are plain
-// doubles, each edit off by at most a unit of the last place (about 1e-11
-// of a sum of 100,000), never rounded to fewer places: rounding a profit of
-// many decimals at each step would drift faster.
+// The sums are doubles, as the lines' figures are: a grouping of a year's
+// rows sums them several times faster than decimals. Each write adds the
+// net change of its lines (netted as decimals on PostgreSQL, so an update
+// that changes no figure writes nothing), off by at most a unit in the
+// last place of the larger of the sum and the change: after many edits a
+// sum of 100,000 is off by about 1e-11 an edit, never near a cent. No step
+// rounds to fewer places: rounding a profit of many decimals would drift
+// faster.
 
 #include "Sql.h"
 

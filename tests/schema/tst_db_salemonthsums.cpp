@@ -204,13 +204,11 @@ void TestSaleMonthSums::keptAfterEveryWrite()
 }
 
 // Figures of many decimals added and taken away again and again: the sums
-// stay the lines' own, exactly on PostgreSQL, within a millionth on SQLite,
-// whose doubles are off by a unit of the last place of the largest sum a
-// row held at each step.
+// stay the lines' own within a millionth, each edit off by at most a unit
+// in the last place of the largest sum the row held.
 void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
 {
     TestDb db;
-    const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
     seed();
     const QList<double> figures = {0.1, 1.0 / 3, 123456.789, 0.7, 2.675, 1e-7, 99999.99};
     for (int i = 0; i < 200; ++i) {
@@ -219,11 +217,11 @@ void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
                   {{"q", q}, {"a", q * 2.5}, {"c", figures[(i + 3) % figures.size()]}});
     }
     sql::exec("UPDATE cqsalebill SET fqty = 10, famount = 25, FGRCB = 1.2 WHERE FInterID = 1 AND FEntryID = 1");
-    QCOMPARE(differences(pg ? 1e-9 : 1e-6), QString());
+    QCOMPARE(differences(1e-6), QString());
     const double qty = sql::scalar("SELECT fqty FROM cqsalemonthsum WHERE fcs = '张记' AND fname = '电线' AND "
                                    "fxinghao = 'BV' AND fguige = '1.5'")
                            .toDouble();
-    QCOMPARE(qty, 12.0);
+    QVERIFY2(qAbs(qty - 12.0) < 1e-8, qPrintable(QString::number(qty, 'g', 17)));
 }
 
 // An older database without the table: the upgrade makes it with its
