@@ -1,6 +1,7 @@
 #include "SaleMonthSums.h"
 
 #include "CatalogNames.h"
+#include "TriggerSets.h"
 
 #include <QSet>
 
@@ -189,23 +190,9 @@ BEGIN
 END
 $f$)")
                                  .arg(kFunction, Table(), applyNet({came}), applyNet({went}), applyNet({came, went}));
-    const auto trigger = [](const QString& name, const QString& event, const QString& tables) {
-        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON cqsalebill REFERENCING %3 FOR EACH STATEMENT "
-                              "EXECUTE FUNCTION %4()")
-            .arg(name, event, tables, kFunction);
-    };
-    const QString newTable = QStringLiteral("NEW TABLE AS ") + kCame;
-    const QString oldTable = QStringLiteral("OLD TABLE AS ") + kWent;
-    return {
-        function,
-        trigger(QStringLiteral("cqsalebill_monthsum_insert"), QStringLiteral("INSERT"), newTable),
-        trigger(QStringLiteral("cqsalebill_monthsum_delete"), QStringLiteral("DELETE"), oldTable),
-        trigger(QStringLiteral("cqsalebill_monthsum_update"), QStringLiteral("UPDATE"),
-                oldTable + QLatin1Char(' ') + newTable),
-        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_truncate AFTER TRUNCATE ON cqsalebill FOR EACH STATEMENT "
-                       "EXECUTE FUNCTION %1()")
-            .arg(kFunction),
-    };
+    return QStringList{function}
+           + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent,
+                                            TriggerNames(Dialect::PostgreSQL));
 }
 
 QStringList createTable(Dialect d)
@@ -222,17 +209,6 @@ QStringList createTable(Dialect d)
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Table(), cols.join(QStringLiteral(", "))),
             QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)%3")
                 .arg(Table(), keyList(), pg ? QStringLiteral(" NULLS NOT DISTINCT") : QString())};
-}
-
-QSet<QString> triggerNames(const QSqlDatabase& db)
-{
-    return catalog::lowerNames(
-        db, sql::dialectOf(db) == Dialect::PostgreSQL
-                ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                 "WHERE c.relname = 'cqsalebill' AND c.relnamespace = "
-                                 "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-                                 "AND NOT t.tgisinternal")
-                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
 }
 
 } // namespace
@@ -308,7 +284,7 @@ int AddMissing(const QSqlDatabase& db)
 {
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
-    const QSet<QString> triggers = triggerNames(db);
+    const QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqsalebill"));
     const QStringList statements = CreateStatements(d);
     int added = 0;
     if (!catalog::tableNames(db).contains(Table())) {
@@ -317,21 +293,7 @@ int AddMissing(const QSqlDatabase& db)
         ++added;
     }
     // PostgreSQL's triggers call one function, (re)made before any of them.
-    QString function;
-    for (const QString& s : statements.mid(2)) {
-        if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"))) {
-            function = s;
-            continue;
-        }
-        if (triggers.contains(s.section(QLatin1Char(' '), 2, 2).toLower()))
-            continue;
-        if (!function.isEmpty()) {
-            sql::exec(db, function);
-            function.clear();
-        }
-        sql::exec(db, s);
-        ++added;
-    }
+    added += triggersets::MakeMissing(db, statements.mid(2), triggers);
     if (added > 0) {
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement(d));

@@ -184,6 +184,15 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     f.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
     const QString plan = planOf(summaryOf(which).query(f));
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    const bool crossed = which == SaleCustomerProduct || which == SaleProductCustomer
+                         || which == CustomerProductStats || which == ProductCustomerStats;
+    if (!sqlite && crossed) {
+        // PostgreSQL reads a period of whole months from the sums it keeps
+        // per month, not from the lines.
+        QVERIFY2(plan.contains(QStringLiteral("cqsalemonthsum")) && !plan.contains(QStringLiteral("cqsalebill")),
+                 qPrintable(plan));
+        return;
+    }
     if (!sqlite) {
         // PostgreSQL weighs the period by its own statistics (on a year of
         // lines it aggregates a parallel scan by hashing): the statement
