@@ -66,24 +66,22 @@ QString sqliteRowOf(const QString& row)
     return parts.join(QStringLiteral(" AND "));
 }
 
-// SQLite, one line at a time: a line comes into its row (made empty first
-// when it is the row's first) or goes from it (the row with its last line).
+// SQLite, one line at a time: a line comes into its row, or makes it when
+// no row took it (changes() counts the trigger's own last statement), or
+// goes from it (the row with its last line).
 QStringList sqlitePutIn(const QString& row)
 {
     const QString only = counting(row);
-    QStringList zeros;
-    for (int i = 0; i <= SumColumns().size(); ++i)
-        zeros << QStringLiteral("0");
     QStringList set;
     const QStringList figures = lineFigures(row);
     for (int i = 0; i < SumColumns().size(); ++i)
         set << QStringLiteral("%1 = %1 + %2").arg(SumColumns()[i], figures[i]);
     set << QStringLiteral("%1 = %1 + 1").arg(LinesColumn());
-    return {QStringLiteral("INSERT INTO %1 (%2) SELECT %3, %4 WHERE %5 AND NOT EXISTS (SELECT 1 FROM %1 WHERE %6)")
+    return {QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+                .arg(Table(), set.join(QStringLiteral(", ")), sqliteRowOf(row), only),
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3, %4, 1 WHERE changes() = 0 AND %5")
                 .arg(Table(), allColumns(), keyValues(Dialect::SQLite, row).join(QStringLiteral(", ")),
-                     zeros.join(QStringLiteral(", ")), only, sqliteRowOf(row)),
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
-                .arg(Table(), set.join(QStringLiteral(", ")), sqliteRowOf(row), only)};
+                     figures.join(QStringLiteral(", ")), only)};
 }
 
 QStringList sqliteTakeOut(const QString& row)
