@@ -8,7 +8,7 @@
 // On PostgreSQL a period's whole months are read from the sums the database
 // keeps per customer, goods texts and month (schema/SaleMonthSums.h), the
 // days of a part month before or after them from the lines: a year is some
-// 350,000 kept rows instead of 750,000 lines. The rows, their texts and
+// 320,000 kept rows instead of 750,000 lines. The rows, their texts and
 // order are the lines' own; the figures differ from summing the lines one
 // by one only in the last places of a double. SQLite reads the lines: its
 // covering index in grouping order serves the grouping at least as fast.
