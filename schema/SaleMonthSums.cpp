@@ -39,81 +39,12 @@ QString allColumns()
 }
 
 // The line's key values: its month and its texts as stored.
-QStringList keyValues(Dialect d, const QString& row)
+QStringList keyValues(const QString& row)
 {
-    QStringList out{MonthOf(d, row + QStringLiteral(".FDate"))};
+    QStringList out{MonthOf(row + QStringLiteral(".FDate"))};
     for (const QString& t : TextColumns())
         out << row + QLatin1Char('.') + t;
     return out;
-}
-
-// The columns whose change moves a line between rows or changes its sums.
-QStringList watched()
-{
-    return TextColumns()
-           + QStringList{QStringLiteral("FDate"), QStringLiteral("FBillStatus"), QStringLiteral("fqty"),
-                         QStringLiteral("famount"), QStringLiteral("fprice"), QStringLiteral("FGRCB")};
-}
-
-// SQLite: a line's row, matched text by text with NULL equal to NULL.
-QString sqliteRowOf(const QString& row)
-{
-    const QStringList values = keyValues(Dialect::SQLite, row);
-    const QStringList keys = keyColumns();
-    QStringList parts;
-    for (int i = 0; i < keys.size(); ++i)
-        parts << QStringLiteral("%1 IS %2").arg(keys[i], values[i]);
-    return parts.join(QStringLiteral(" AND "));
-}
-
-// SQLite, one line at a time: a line comes into its row, or makes it when
-// no row took it (changes() counts the trigger's own last statement), or
-// goes from it (the row with its last line).
-QStringList sqlitePutIn(const QString& row)
-{
-    const QString only = counting(row);
-    QStringList set;
-    const QStringList figures = lineFigures(row);
-    for (int i = 0; i < SumColumns().size(); ++i)
-        set << QStringLiteral("%1 = %1 + %2").arg(SumColumns()[i], figures[i]);
-    set << QStringLiteral("%1 = %1 + 1").arg(LinesColumn());
-    return {QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
-                .arg(Table(), set.join(QStringLiteral(", ")), sqliteRowOf(row), only),
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3, %4, 1 WHERE changes() = 0 AND %5")
-                .arg(Table(), allColumns(), keyValues(Dialect::SQLite, row).join(QStringLiteral(", ")),
-                     figures.join(QStringLiteral(", ")), only)};
-}
-
-QStringList sqliteTakeOut(const QString& row)
-{
-    QStringList set;
-    const QStringList figures = lineFigures(row);
-    for (int i = 0; i < SumColumns().size(); ++i)
-        set << QStringLiteral("%1 = %1 - %2").arg(SumColumns()[i], figures[i]);
-    set << QStringLiteral("%1 = %1 - 1").arg(LinesColumn());
-    return {QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
-                .arg(Table(), set.join(QStringLiteral(", ")), sqliteRowOf(row), counting(row)),
-            QStringLiteral("DELETE FROM %1 WHERE %2 <= 0 AND %3").arg(Table(), LinesColumn(), sqliteRowOf(row))};
-}
-
-QStringList sqliteTriggers()
-{
-    const auto body = [](const QStringList& statements) {
-        return statements.join(QStringLiteral("; ")) + QLatin1Char(';');
-    };
-    QStringList changed;
-    for (const QString& c : watched())
-        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
-    return {
-        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_insert AFTER INSERT ON cqsalebill WHEN %1 BEGIN %2 END")
-            .arg(counting(QStringLiteral("NEW")), body(sqlitePutIn(QStringLiteral("NEW")))),
-        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_delete AFTER DELETE ON cqsalebill WHEN %1 BEGIN %2 END")
-            .arg(counting(QStringLiteral("OLD")), body(sqliteTakeOut(QStringLiteral("OLD")))),
-        QStringLiteral("CREATE TRIGGER cqsalebill_monthsum_update AFTER UPDATE OF %1 ON cqsalebill WHEN %2 "
-                       "BEGIN %3 END")
-            .arg(watched().join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")),
-                 body(sqliteTakeOut(QStringLiteral("OLD")) + sqlitePutIn(QStringLiteral("NEW")))),
-    };
 }
 
 // PostgreSQL: the lines of one statement (a transition table) that count,
@@ -123,7 +54,7 @@ QString signedLines(const QString& table, int sign)
 {
     QStringList cols;
     const QStringList keys = keyColumns();
-    const QStringList values = keyValues(Dialect::PostgreSQL, QStringLiteral("l"));
+    const QStringList values = keyValues(QStringLiteral("l"));
     for (int i = 0; i < keys.size(); ++i)
         cols << QStringLiteral("%1 AS %2").arg(values[i], keys[i]);
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
@@ -190,23 +121,20 @@ $f$)")
                                  .arg(kFunction, Table(), applyNet({came}), applyNet({went}), applyNet({came, went}));
     return QStringList{function}
            + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent,
-                                            TriggerNames(Dialect::PostgreSQL));
+                                            TriggerNames());
 }
 
-QStringList createTable(Dialect d)
+QStringList createTable()
 {
-    const bool pg = d == Dialect::PostgreSQL;
     QStringList cols{MonthColumn() + QStringLiteral(" TEXT NOT NULL")};
     for (const QString& t : TextColumns())
         cols << t + QStringLiteral(" TEXT");
     for (const QString& s : SumColumns())
         cols << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
     cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-    // NULL is a text of its own in the key, as in a grouping of the lines;
-    // SQLite's triggers find a row with IS and never make a second one.
+    // NULL is a text of its own in the key, as in a grouping of the lines.
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Table(), cols.join(QStringLiteral(", "))),
-            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)%3")
-                .arg(Table(), keyList(), pg ? QStringLiteral(" NULLS NOT DISTINCT") : QString())};
+            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2) NULLS NOT DISTINCT").arg(Table(), keyList())};
 }
 
 } // namespace
@@ -238,10 +166,9 @@ QString LinesColumn()
     return QStringLiteral("flines");
 }
 
-QString MonthOf(Dialect d, const QString& dayColumn)
+QString MonthOf(const QString& dayColumn)
 {
-    return d == Dialect::PostgreSQL ? QStringLiteral("to_char(%1, 'YYYY-MM')").arg(dayColumn)
-                                    : QStringLiteral("substr(%1, 1, 7)").arg(dayColumn);
+    return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(dayColumn);
 }
 
 QString MonthKey(const QDate& day)
@@ -251,21 +178,18 @@ QString MonthKey(const QDate& day)
 
 QStringList CreateStatements(Dialect d)
 {
-    return createTable(d) + (d == Dialect::PostgreSQL ? postgresTriggers() : sqliteTriggers());
+    return d == Dialect::PostgreSQL ? createTable() + postgresTriggers() : QStringList{};
 }
 
-QStringList TriggerNames(Dialect d)
+QStringList TriggerNames()
 {
-    QStringList out{QStringLiteral("cqsalebill_monthsum_insert"), QStringLiteral("cqsalebill_monthsum_delete"),
-                    QStringLiteral("cqsalebill_monthsum_update")};
-    if (d == Dialect::PostgreSQL)
-        out << QStringLiteral("cqsalebill_monthsum_truncate");
-    return out;
+    return {QStringLiteral("cqsalebill_monthsum_insert"), QStringLiteral("cqsalebill_monthsum_delete"),
+            QStringLiteral("cqsalebill_monthsum_update"), QStringLiteral("cqsalebill_monthsum_truncate")};
 }
 
-QString FillStatement(Dialect d)
+QString FillStatement()
 {
-    QStringList select = keyValues(d, QStringLiteral("l"));
+    QStringList select = keyValues(QStringLiteral("l"));
     const QStringList figures = lineFigures(QStringLiteral("l"));
     for (const QString& f : figures)
         select << QStringLiteral("SUM(%1)").arg(f);
@@ -280,10 +204,10 @@ QString FillStatement(Dialect d)
 
 int AddMissing(const QSqlDatabase& db)
 {
-    const Dialect d = sql::dialectOf(db);
-    const bool pg = d == Dialect::PostgreSQL;
+    if (sql::dialectOf(db) != Dialect::PostgreSQL)
+        return 0;
     const QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqsalebill"));
-    const QStringList statements = CreateStatements(d);
+    const QStringList statements = CreateStatements(Dialect::PostgreSQL);
     int added = 0;
     if (!catalog::tableNames(db).contains(Table())) {
         sql::exec(db, statements[0]);
@@ -294,9 +218,8 @@ int AddMissing(const QSqlDatabase& db)
     added += triggersets::MakeMissing(db, statements.mid(2), triggers);
     if (added > 0) {
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
-        sql::exec(db, FillStatement(d));
-        if (pg)
-            sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
+        sql::exec(db, FillStatement());
+        sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
     }
     return added;
 }

@@ -1,7 +1,7 @@
-// The sales the database keeps per customer, product and month: after every
-// kind of write to the sale lines they hold exactly what grouping the lines
-// gives, a row going with its last line, and the upgrade makes and fills
-// them once for an older database.
+// The sales the database keeps per customer, product and month (PostgreSQL
+// only): after every kind of write to the sale lines they hold exactly what
+// grouping the lines gives, a row going with its last line, and the upgrade
+// makes and fills them once for an older database.
 
 #include "DatabaseUpgrade.h"
 #include "SaleMonthSums.h"
@@ -16,6 +16,13 @@ namespace {
 using Rows = QMap<QString, QList<double>>;
 
 const QVariant kNull = QVariant(QMetaType(QMetaType::QString));
+
+bool keptHere()
+{
+    return sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
+}
+
+const char* const kPostgresOnly = "the sales per month are kept on PostgreSQL only";
 
 // Rows keyed by month and texts (NULL apart from the empty text), read by
 // `statement`: the key columns, then the sums and the count of lines.
@@ -38,9 +45,8 @@ Rows read(const QString& statement)
 
 Rows fromLines()
 {
-    const Dialect d = sql::dialectOf(sql::defaultDb());
     const QString texts = salemonthsums::TextColumns().join(QStringLiteral(", "));
-    const QString month = salemonthsums::MonthOf(d, QStringLiteral("FDate"));
+    const QString month = salemonthsums::MonthOf(QStringLiteral("FDate"));
     return read(QStringLiteral("SELECT %1, %2, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)), "
                                "SUM(COALESCE(fqty * (fprice - COALESCE(FGRCB, 0)), 0)), COUNT(*) FROM cqsalebill "
                                "WHERE FDate IS NOT NULL AND COALESCE(FBillStatus, '') <> '已作废' GROUP BY %1, %2")
@@ -186,6 +192,8 @@ void TestSaleMonthSums::keptAfterEveryWrite()
     QFETCH(QStringList, writes);
     QFETCH(int, rows);
     TestDb db;
+    if (!keptHere())
+        QSKIP(kPostgresOnly);
     seed();
     {
         Transaction t(db.db());
@@ -209,6 +217,8 @@ void TestSaleMonthSums::keptAfterEveryWrite()
 void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
 {
     TestDb db;
+    if (!keptHere())
+        QSKIP(kPostgresOnly);
     seed();
     const QList<double> figures = {0.1, 1.0 / 3, 123456.789, 0.7, 2.675, 1e-7, 99999.99};
     for (int i = 0; i < 200; ++i) {
@@ -230,10 +240,11 @@ void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
 void TestSaleMonthSums::upgradeMakesAndFillsOnce()
 {
     TestDb db(TestDb::Kind::Created);
-    const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
-    const QStringList triggers = salemonthsums::TriggerNames(sql::dialectOf(db.db()));
+    if (!keptHere())
+        QSKIP(kPostgresOnly);
+    const QStringList triggers = salemonthsums::TriggerNames();
     for (const QString& name : triggers)
-        sql::exec(QStringLiteral("DROP TRIGGER %1%2").arg(name, pg ? QStringLiteral(" ON cqsalebill") : QString()));
+        sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqsalebill").arg(name));
     sql::exec("DROP TABLE cqsalemonthsum");
     seed();
 
@@ -242,7 +253,7 @@ void TestSaleMonthSums::upgradeMakesAndFillsOnce()
     QCOMPARE(kept().size(), 7);
     QCOMPARE(UpgradeDatabase().total(), 0);
 
-    sql::exec(QStringLiteral("DROP TRIGGER %1%2").arg(triggers.last(), pg ? QStringLiteral(" ON cqsalebill") : ""));
+    sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqsalebill").arg(triggers.last()));
     sql::exec("DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 4");
     sql::exec("UPDATE cqsalemonthsum SET fqty = 1000");
     QCOMPARE(UpgradeDatabase().monthSums, 1);

@@ -138,7 +138,10 @@ private slots:
     void everyTableAndColumn()
     {
         TestDb t(TestDb::Kind::Created);
-        const auto expected = expectedTables();
+        auto expected = expectedTables();
+        // The sales per month are kept on PostgreSQL only.
+        if (sql::dialectOf(t.db()) == Dialect::SQLite)
+            expected.remove(QStringLiteral("cqsalemonthsum"));
         const auto actual = actualTables(t.db());
         QStringList missing, extra;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {

@@ -176,8 +176,10 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     const UpgradeCounts c = UpgradeDatabase();
     compareCounts(c, 17, 82, 37 + kBareLines, modules, rights);
     QCOMPARE(c.billTypes, int(billKinds().size()));
-    // Step 25: the kept sales per customer, goods and month with their triggers.
-    QCOMPARE(c.monthSums, 1 + int(salemonthsums::TriggerNames(sql::dialectOf(db.db())).size()));
+    // Step 25: the kept sales per customer, goods and month with their
+    // triggers; nothing on SQLite.
+    const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
+    QCOMPARE(c.monthSums, pg ? 1 + int(salemonthsums::TriggerNames().size()) : 0);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 82);
