@@ -22,8 +22,9 @@ QString keptAndLines(const salemonthsums::PeriodParts& p, Binds& binds)
 {
     binds.insert(QStringLiteral("sm_first"), p.firstMonth);
     binds.insert(QStringLiteral("sm_last"), p.lastMonth);
-    QString s = QStringLiteral("SELECT %1, fqty, famount, flirun FROM %2 WHERE %3 >= :sm_first AND %3 <= :sm_last")
-                    .arg(kTexts, salemonthsums::Table(), salemonthsums::MonthColumn());
+    QString s = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 >= :sm_first AND %4 <= :sm_last")
+                    .arg(kTexts, salemonthsums::ShownSums().join(QStringLiteral(", ")), salemonthsums::Table(),
+                         salemonthsums::MonthColumn());
     QStringList days;
     for (int i = 0; i < p.days.size(); ++i) {
         const QString param = QStringLiteral("sd%1").arg(i);

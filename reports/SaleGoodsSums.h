@@ -10,8 +10,10 @@
 // days of a part month before or after them from the lines: a year is some
 // 320,000 kept rows instead of 750,000 lines. The rows, their texts and
 // order are the lines' own; the figures differ from summing the lines one
-// by one only in the last places of a double. SQLite reads the lines: its
-// covering index in grouping order serves the grouping at least as fast.
+// by one only in the last places of a double, and a figure none of a row's
+// lines has stays empty (NULL) as it does from the lines. SQLite keeps no
+// sums and reads the lines: its covering index in grouping order serves the
+// grouping faster.
 
 #include "SelectBuilder.h"
 

@@ -16,11 +16,13 @@ QString counting(const QString& row)
     return QStringLiteral("%1.FDate IS NOT NULL AND COALESCE(%1.FBillStatus, '') <> '已作废'").arg(row);
 }
 
-// A line's own figures, each as the table sums it: an empty figure adds 0.
+// A line's own figures, NULL where it lacks one (the profit of a line
+// without a quantity or price); the table adds 0 for it and counts only the
+// lines that have it.
 QStringList lineFigures(const QString& row)
 {
-    return {QStringLiteral("COALESCE(%1.fqty, 0)").arg(row), QStringLiteral("COALESCE(%1.famount, 0)").arg(row),
-            QStringLiteral("COALESCE(%1.fqty * (%1.fprice - COALESCE(%1.FGRCB, 0)), 0)").arg(row)};
+    return {QStringLiteral("%1.fqty").arg(row), QStringLiteral("%1.famount").arg(row),
+            QStringLiteral("%1.fqty * (%1.fprice - COALESCE(%1.FGRCB, 0))").arg(row)};
 }
 
 QStringList keyColumns()
@@ -35,7 +37,7 @@ QString keyList()
 
 QString allColumns()
 {
-    return (keyColumns() + SumColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
+    return (keyColumns() + SumColumns() + CountColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
 }
 
 // The line's key values: its month and its texts as stored.
@@ -48,8 +50,8 @@ QStringList keyValues(const QString& row)
 }
 
 // PostgreSQL: the lines of one statement (a transition table) that count,
-// each as its row's key and its figures as decimals, signed: +1 for a line
-// that came, -1 for one that went.
+// each as its row's key, its figures as decimals and whether it has each,
+// signed: +1 for a line that came, -1 for one that went.
 QString signedLines(const QString& table, int sign)
 {
     QStringList cols;
@@ -60,7 +62,12 @@ QString signedLines(const QString& table, int sign)
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
     const QStringList figures = lineFigures(QStringLiteral("l"));
     for (int i = 0; i < SumColumns().size(); ++i)
-        cols << QStringLiteral("%1(%2)::numeric AS %3").arg(minus, figures[i], SumColumns()[i]);
+        cols << QStringLiteral("%1(COALESCE(%2, 0))::numeric AS %3").arg(minus, figures[i], SumColumns()[i]);
+    for (int i = 0; i < CountColumns().size(); ++i)
+        cols << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE %2 END AS %3")
+                    .arg(figures[i])
+                    .arg(sign)
+                    .arg(CountColumns()[i]);
     cols << QStringLiteral("%1 AS %2").arg(sign).arg(LinesColumn());
     return QStringLiteral("SELECT %1 FROM %2 l WHERE %3")
         .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")));
@@ -70,7 +77,8 @@ QString signedLines(const QString& table, int sign)
 // at once lock rows in the same order). The statement's lines are netted as
 // decimals: a row whose lines and figures all cancel out is not written (an
 // update of other columns writes nothing), and only the net change meets
-// the row's doubles.
+// the row's doubles. A sum no line has a figure for any more is set to 0,
+// so what the edits left in its last places goes with it.
 // The rows left without a line are then dropped by their place, found by
 // the same statement.
 QString applyNet(const QStringList& sources)
@@ -80,7 +88,14 @@ QString applyNet(const QStringList& sources)
     for (const QString& s : SumColumns()) {
         select << QStringLiteral("SUM(%1)::double precision").arg(s);
         having << QStringLiteral("SUM(%1) <> 0").arg(s);
-        set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(s);
+    }
+    for (int i = 0; i < CountColumns().size(); ++i) {
+        const QString& c = CountColumns()[i];
+        select << QStringLiteral("SUM(%1)").arg(c);
+        having << QStringLiteral("SUM(%1) <> 0").arg(c);
+        set << QStringLiteral("%1 = CASE WHEN s.%2 + excluded.%2 = 0 THEN 0 ELSE s.%1 + excluded.%1 END")
+                   .arg(SumColumns()[i], c)
+            << QStringLiteral("%1 = s.%1 + excluded.%1").arg(c);
     }
     select << QStringLiteral("SUM(%1)").arg(LinesColumn());
     having << QStringLiteral("SUM(%1) <> 0").arg(LinesColumn());
@@ -120,8 +135,7 @@ END
 $f$)")
                                  .arg(kFunction, Table(), applyNet({came}), applyNet({went}), applyNet({came, went}));
     return QStringList{function}
-           + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent,
-                                            TriggerNames());
+           + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent, TriggerNames());
 }
 
 QStringList createTable()
@@ -131,6 +145,8 @@ QStringList createTable()
         cols << t + QStringLiteral(" TEXT");
     for (const QString& s : SumColumns())
         cols << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
+    for (const QString& c : CountColumns())
+        cols << c + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     // NULL is a text of its own in the key, as in a grouping of the lines.
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Table(), cols.join(QStringLiteral(", "))),
@@ -154,6 +170,20 @@ const QStringList& SumColumns()
 {
     static const QStringList s = {"fqty", "famount", "flirun"};
     return s;
+}
+
+const QStringList& CountColumns()
+{
+    static const QStringList c = {"fqtylines", "famountlines", "flirunlines"};
+    return c;
+}
+
+QStringList ShownSums()
+{
+    QStringList out;
+    for (int i = 0; i < SumColumns().size(); ++i)
+        out << QStringLiteral("CASE WHEN %1 > 0 THEN %2 END AS %2").arg(CountColumns()[i], SumColumns()[i]);
+    return out;
 }
 
 QString MonthColumn()
@@ -192,7 +222,9 @@ QString FillStatement()
     QStringList select = keyValues(QStringLiteral("l"));
     const QStringList figures = lineFigures(QStringLiteral("l"));
     for (const QString& f : figures)
-        select << QStringLiteral("SUM(%1)").arg(f);
+        select << QStringLiteral("SUM(COALESCE(%1, 0))").arg(f);
+    for (const QString& f : figures)
+        select << QStringLiteral("COUNT(%1)").arg(f);
     select << QStringLiteral("COUNT(*)");
     QStringList group;
     for (int i = 1; i <= keyColumns().size(); ++i)

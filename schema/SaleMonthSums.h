@@ -2,8 +2,9 @@
 // The sales kept per customer, product and month: cqsalemonthsum holds one
 // row per customer, description, model, specification, unit and month of
 // the sale lines (cqsalebill) that are not void, with their quantity,
-// amount, profit (quantity times price less the cost, an empty cost 0) and
-// the number of lines. The texts are the lines' as stored: NULL and the
+// amount, profit (quantity times price less the cost, an empty cost 0),
+// for each of them the number of lines that have it (a line without a
+// quantity or price has no profit), and the number of lines. The texts are the lines' as stored: NULL and the
 // empty text, letter case and blanks tell rows apart exactly as a grouping
 // of the lines does. Kept by the database itself through statement triggers
 // on the sale lines, so every save, void, delete and cost run keeps it
@@ -29,9 +30,14 @@
 namespace salemonthsums {
 
 QString Table();
-// The texts a row is kept by, as the lines name them, then its sums.
+// The texts a row is kept by, as the lines name them, then its sums and
+// for each sum the number of lines that have the figure.
 const QStringList& TextColumns();
 const QStringList& SumColumns();
+const QStringList& CountColumns();
+// The sums as a grouping of the lines gives them, named as SumColumns():
+// NULL where none of the row's lines has the figure.
+QStringList ShownSums();
 QString MonthColumn();
 QString LinesColumn();
 

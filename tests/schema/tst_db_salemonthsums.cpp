@@ -13,7 +13,8 @@
 
 namespace {
 
-using Rows = QMap<QString, QList<double>>;
+// A row's sums and count of lines, NULL where the grouping gives NULL.
+using Rows = QMap<QString, QVariantList>;
 
 const QVariant kNull = QVariant(QMetaType(QMetaType::QString));
 
@@ -35,9 +36,9 @@ Rows read(const QString& statement)
         QStringList key;
         for (int i = 0; i < keys; ++i)
             key << (q.value(i).isNull() ? QStringLiteral("<null>") : QLatin1Char('[') + q.value(i).toString() + ']');
-        QList<double> sums;
+        QVariantList sums;
         for (int i = keys; i < q.record().count(); ++i)
-            sums << q.value(i).toDouble();
+            sums << (q.value(i).isNull() ? QVariant() : QVariant(q.value(i).toDouble()));
         out.insert(key.join(QLatin1Char('|')), sums);
     }
     return out;
@@ -47,18 +48,31 @@ Rows fromLines()
 {
     const QString texts = salemonthsums::TextColumns().join(QStringLiteral(", "));
     const QString month = salemonthsums::MonthOf(QStringLiteral("FDate"));
-    return read(QStringLiteral("SELECT %1, %2, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)), "
-                               "SUM(COALESCE(fqty * (fprice - COALESCE(FGRCB, 0)), 0)), COUNT(*) FROM cqsalebill "
+    return read(QStringLiteral("SELECT %1, %2, SUM(fqty), SUM(famount), "
+                               "SUM(fqty * (fprice - COALESCE(FGRCB, 0))), COUNT(*) FROM cqsalebill "
                                "WHERE FDate IS NOT NULL AND COALESCE(FBillStatus, '') <> '已作废' GROUP BY %1, %2")
                     .arg(month, texts));
 }
 
+// The kept rows as the reports read their sums.
 Rows kept()
 {
     return read(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
                     .arg(salemonthsums::MonthColumn(), salemonthsums::TextColumns().join(QStringLiteral(", ")),
-                         salemonthsums::SumColumns().join(QStringLiteral(", ")), salemonthsums::LinesColumn(),
+                         salemonthsums::ShownSums().join(QStringLiteral(", ")), salemonthsums::LinesColumn(),
                          salemonthsums::Table()));
+}
+
+bool same(const QVariant& a, const QVariant& b, double tolerance)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return qAbs(a.toDouble() - b.toDouble()) <= tolerance;
+}
+
+QString shown(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toDouble(), 'g', 17);
 }
 
 // Every difference between the kept sums and the grouped lines beyond
@@ -74,9 +88,11 @@ QString differences(double tolerance = 1e-9)
             continue;
         }
         for (int i = 0; i < it->size(); ++i) {
-            if (qAbs(have[it.key()][i] - it->at(i)) > tolerance)
-                out << QStringLiteral("%1 #%2: %3, not %4").arg(it.key()).arg(i).arg(have[it.key()][i], 0, 'g', 17)
-                           .arg(it->at(i), 0, 'g', 17);
+            if (!same(have[it.key()][i], it->at(i), tolerance))
+                out << QStringLiteral("%1 #%2: %3, not %4")
+                           .arg(it.key())
+                           .arg(i)
+                           .arg(shown(have[it.key()][i]), shown(it->at(i)));
         }
     }
     for (auto it = have.cbegin(); it != have.cend(); ++it) {
@@ -102,8 +118,8 @@ void insertNote(int id, const QList<Line>& lines)
         const Line& l = lines[i];
         QStringList marks{":id"};
         const QList<QPair<const char*, QVariant>> values = {
-            {"e", l.entry}, {"cs", l.cs},       {"n", l.name},      {"m", l.model},  {"g", l.spec}, {"u", l.unit},
-            {"d", l.day},   {"q", l.qty},       {"p", l.price},     {"a", l.amount}, {"c", l.cost}, {"s", l.state}};
+            {"e", l.entry}, {"cs", l.cs}, {"n", l.name},  {"m", l.model},  {"g", l.spec}, {"u", l.unit},
+            {"d", l.day},   {"q", l.qty}, {"p", l.price}, {"a", l.amount}, {"c", l.cost}, {"s", l.state}};
         for (const auto& [name, value] : values) {
             const QString mark = QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(i);
             marks << QLatin1Char(':') + mark;
@@ -167,11 +183,31 @@ void TestSaleMonthSums::keptAfterEveryWrite_data()
                        "UPDATE cqsalebill SET fqty = 7.77 WHERE FInterID = 1 AND FEntryID = 4"}
         << 7;
     QTest::newRow("costs run again") << QStringList{"UPDATE cqsalebill SET FGRCB = 0.9"} << 7;
-    QTest::newRow("void") << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 1"} << 3;
-    QTest::newRow("void and back")
-        << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 2",
-                       "UPDATE cqsalebill SET FBillStatus = '已审核' WHERE FInterID = 2"}
+    // A figure no line of a row has reads NULL, as the lines' grouping gives
+    // it; with lines that have it, their sum alone.
+    QTest::newRow("price taken away beside a priced line")
+        << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 5"} << 7;
+    QTest::newRow("last priced line deleted")
+        << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 5",
+                       "DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 1"}
         << 7;
+    QTest::newRow("last quantity taken away")
+        << QStringList{"UPDATE cqsalebill SET fqty = NULL WHERE FInterID = 2 AND FEntryID = 3"} << 7;
+    QTest::newRow("figures typed into a line without any")
+        << QStringList{"UPDATE cqsalebill SET fqty = 2, fprice = 0 WHERE FInterID = 1 AND FEntryID = 4"} << 7;
+    // Only the count of lines with a profit moves: a profit of 0 is not none.
+    QTest::newRow("price 0 typed where none was")
+        << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 2",
+                       "UPDATE cqsalebill SET fprice = 0 WHERE FInterID = 1 AND FEntryID = 2"}
+        << 7;
+    QTest::newRow("lines without a price saved")
+        << QStringList{"INSERT INTO cqsalebill (FInterID, FEntryID, fcs, FDate, fqty, famount) "
+                       "VALUES (3, 1, '王', '2024-03-05', 2, NULL), (3, 2, '王', '2024-03-09', NULL, 4)"}
+        << 8;
+    QTest::newRow("void") << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 1"} << 3;
+    QTest::newRow("void and back") << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 2",
+                                                  "UPDATE cqsalebill SET FBillStatus = '已审核' WHERE FInterID = 2"}
+                                   << 7;
     QTest::newRow("note deleted") << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1"} << 3;
     QTest::newRow("line deleted") << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 5"} << 7;
     QTest::newRow("last line of a row deleted")
@@ -182,8 +218,9 @@ void TestSaleMonthSums::keptAfterEveryWrite_data()
                        "INSERT INTO cqsalebill (FInterID, FEntryID, fcs, fxinghao, FDate, fqty, fprice, famount) "
                        "VALUES (2, 1, '李氏', 'RV', '2024-03-05', 2, 3, 6), (2, 2, '李氏', 'RV', '2024-03-06', 1, 3, 3)"}
         << 5;
-    QTest::newRow("other columns only")
-        << QStringList{"UPDATE cqsalebill SET fmemo = 'x', fdayin = '1'", "UPDATE cqsalebill SET fqty = fqty"} << 7;
+    QTest::newRow("other columns only") << QStringList{"UPDATE cqsalebill SET fmemo = 'x', fdayin = '1'",
+                                                       "UPDATE cqsalebill SET fqty = fqty"}
+                                        << 7;
     QTest::newRow("everything deleted") << QStringList{"DELETE FROM cqsalebill"} << 0;
 }
 
@@ -269,7 +306,8 @@ void TestSaleMonthSums::periodSplitsIntoWholeMonthsAndDays_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("months"); // "first..last", empty: none
     QTest::addColumn<QString>("days");   // "from..to" pairs joined by spaces
-    QTest::newRow("a year") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << "2024-01..2024-12" << "";
+    QTest::newRow("a year") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << "2024-01..2024-12"
+                            << "";
     QTest::newRow("ragged both ends") << QDate(2024, 1, 15) << QDate(2024, 4, 10) << "2024-02..2024-03"
                                       << "2024-01-15..2024-01-31 2024-04-01..2024-04-10";
     QTest::newRow("to a month's last day") << QDate(2023, 12, 31) << QDate(2024, 2, 29) << "2024-01..2024-02"
@@ -278,8 +316,10 @@ void TestSaleMonthSums::periodSplitsIntoWholeMonthsAndDays_data()
                                       << "2024-02-02..2024-02-28";
     QTest::newRow("two part months") << QDate(2024, 1, 20) << QDate(2024, 2, 10) << ""
                                      << "2024-01-20..2024-02-10";
-    QTest::newRow("one whole month") << QDate(2024, 2, 1) << QDate(2024, 2, 29) << "2024-02..2024-02" << "";
-    QTest::newRow("backwards") << QDate(2024, 3, 1) << QDate(2024, 2, 1) << "" << "";
+    QTest::newRow("one whole month") << QDate(2024, 2, 1) << QDate(2024, 2, 29) << "2024-02..2024-02"
+                                     << "";
+    QTest::newRow("backwards") << QDate(2024, 3, 1) << QDate(2024, 2, 1) << ""
+                               << "";
 }
 
 void TestSaleMonthSums::periodSplitsIntoWholeMonthsAndDays()
