@@ -35,6 +35,17 @@ QString keyList()
     return keyColumns().join(QStringLiteral(", "));
 }
 
+// The key as the unique index holds it: each text with whether it is NULL,
+// so NULL and the empty text are two rows on every server version (a
+// NULLS NOT DISTINCT index needs 15). ON CONFLICT names the same terms.
+QString indexedKey()
+{
+    QStringList terms{MonthColumn()};
+    for (const QString& t : TextColumns())
+        terms << QStringLiteral("(COALESCE(%1, ''))").arg(t) << QStringLiteral("(%1 IS NULL)").arg(t);
+    return terms.join(QStringLiteral(", "));
+}
+
 QString allColumns()
 {
     return (keyColumns() + SumColumns() + CountColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
@@ -101,11 +112,12 @@ QString applyNet(const QStringList& sources)
     having << QStringLiteral("SUM(%1) <> 0").arg(LinesColumn());
     set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(LinesColumn());
     return QStringLiteral("WITH up AS (INSERT INTO %1 AS s (%2) SELECT %3 FROM (%4) m GROUP BY %5 HAVING %6 "
-                          "ORDER BY %5 ON CONFLICT (%5) DO UPDATE SET %7 RETURNING s.ctid, s.%8) "
+                          "ORDER BY %5 ON CONFLICT (%9) DO UPDATE SET %7 RETURNING s.ctid, s.%8) "
                           "SELECT array_agg(ctid) FILTER (WHERE %8 <= 0) INTO gone FROM up;\n"
                           "  IF gone IS NOT NULL THEN DELETE FROM %1 WHERE ctid = ANY (gone); END IF")
         .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), sources.join(QStringLiteral(" UNION ALL ")),
-             keyList(), having.join(QStringLiteral(" OR ")), set.join(QStringLiteral(", ")), LinesColumn());
+             keyList(), having.join(QStringLiteral(" OR ")), set.join(QStringLiteral(", ")), LinesColumn(),
+             indexedKey());
 }
 
 const QString kFunction = QStringLiteral("merlo_salemonthsum");
@@ -150,7 +162,7 @@ QStringList createTable()
     cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     // NULL is a text of its own in the key, as in a grouping of the lines.
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Table(), cols.join(QStringLiteral(", "))),
-            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2) NULLS NOT DISTINCT").arg(Table(), keyList())};
+            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)").arg(Table(), indexedKey())};
 }
 
 } // namespace
