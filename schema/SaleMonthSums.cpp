@@ -128,24 +128,8 @@ QStringList postgresTriggers()
 {
     const QString came = signedLines(kCame, 1);
     const QString went = signedLines(kWent, -1);
-    const QString function = QStringLiteral(R"(
-CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$
-DECLARE
-  gone tid[];
-BEGIN
-  IF TG_OP = 'TRUNCATE' THEN
-    DELETE FROM %2;
-  ELSIF TG_OP = 'INSERT' THEN
-    %3;
-  ELSIF TG_OP = 'DELETE' THEN
-    %4;
-  ELSE
-    %5;
-  END IF;
-  RETURN NULL;
-END
-$f$)")
-                                 .arg(kFunction, Table(), applyNet({came}), applyNet({went}), applyNet({came, went}));
+    const QString function = triggersets::StatementFunction(kFunction, Table(), QStringLiteral("gone tid[];"),
+                                                            applyNet({came}), applyNet({went}), applyNet({came, went}));
     return QStringList{function}
            + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent, TriggerNames());
 }

@@ -253,25 +253,10 @@ QStringList postgresTriggers()
 {
     const QString came = signedLines(kCameTable, 1);
     const QString went = signedLines(kWentTable, -1);
-    const QString function = QStringLiteral(R"(
-CREATE OR REPLACE FUNCTION merlo_stockonhand_net() RETURNS trigger LANGUAGE plpgsql AS $f$
-BEGIN
-  IF TG_OP = 'TRUNCATE' THEN
-    DELETE FROM %1;
-  ELSIF TG_OP = 'INSERT' THEN
-    %2;
-  ELSIF TG_OP = 'DELETE' THEN
-    %3;
-    %4;
-  ELSE
-    %5;
-    %4;
-  END IF;
-  RETURN NULL;
-END
-$f$)")
-                                 .arg(Table(), applyNet({came}), applyNet({went}), dropEmptied(kWentTable),
-                                      applyNet({came, went}));
+    const QString dropped = QStringLiteral(";\n    ") + dropEmptied(kWentTable);
+    const QString function = triggersets::StatementFunction(kNetFunction, Table(), QString(), applyNet({came}),
+                                                            applyNet({went}) + dropped,
+                                                            applyNet({came, went}) + dropped);
     // The insert and update triggers carry the per-line set's names: an
     // older copy of the program opening this database finds every trigger
     // it knows and adds none of its own (see ReplaceRowTriggers).

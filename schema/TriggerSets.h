@@ -17,8 +17,14 @@ QSet<QString> NamesOn(const QSqlDatabase& db, const QString& table);
 // PostgreSQL: the insert, delete, update and truncate triggers of `table`,
 // each per statement calling `function`, the lines that came as `came`, those
 // that went as `went`; names in that order.
-QStringList StatementTriggers(const QString& table, const QString& function, const QString& came,
-                              const QString& went, const QStringList& names);
+QStringList StatementTriggers(const QString& table, const QString& function, const QString& came, const QString& went,
+                              const QStringList& names);
+
+// PostgreSQL: the function those triggers call, `table` emptied on TRUNCATE
+// and the given statements (each without its closing semicolon) run on
+// INSERT, DELETE and UPDATE; `declare` its variables, empty for none.
+QString StatementFunction(const QString& function, const QString& table, const QString& declare,
+                          const QString& onInsert, const QString& onDelete, const QString& onUpdate);
 
 // Makes every "CREATE TRIGGER" of `statements` whose name is not in `have`,
 // a "CREATE OR REPLACE FUNCTION" among them (re)made before the first
