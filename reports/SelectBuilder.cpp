@@ -24,6 +24,11 @@ SelectBuilder::SelectBuilder(const QString& selectList, const QString& table) : 
 SelectBuilder& SelectBuilder::where(const QString& condition, const Binds& binds)
 {
     m_where << condition;
+    return bind(binds);
+}
+
+SelectBuilder& SelectBuilder::bind(const Binds& binds)
+{
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_binds.insert(it.key(), it.value());
     return *this;

@@ -19,6 +19,8 @@ public:
 
     // A condition written by the definition, with its values.
     SelectBuilder& where(const QString& condition, const Binds& binds = {});
+    // The values of the table's own text (a subquery's conditions).
+    SelectBuilder& bind(const Binds& binds);
     // The days from..to, both included, whatever the time of day stored.
     SelectBuilder& days(const QString& column, const QDate& from, const QDate& to);
     // The same days tested on each row and never used to enter the table

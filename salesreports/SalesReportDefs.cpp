@@ -6,6 +6,7 @@
 #include "NameOrder.h"
 #include "NumberFormat.h"
 #include "PrintParaFields.h"
+#include "SaleGoodsSums.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -390,9 +391,8 @@ Definition crossStatistics(bool customerFirst)
     d.fields = l.fields();
     if (customerFirst) {
         d.query = [](const Filters& f) {
-            SelectBuilder b(QStringLiteral("fcs AS fkey, fcs, fname, fxinghao, fguige, funit, ") + kSums,
-                            QStringLiteral("cqsalebill"));
-            periodOfEachRow(b, f);
+            SelectBuilder b =
+                report::SaleGoodsSums(QStringLiteral("fcs AS fkey, fcs, fname, fxinghao, fguige, funit, "), f.from, f.to);
             if (!f.words.trimmed().isEmpty())
                 b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("k")),
                         {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
@@ -404,9 +404,8 @@ Definition crossStatistics(bool customerFirst)
         };
     } else {
         d.query = [](const Filters& f) {
-            SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums,
-                            QStringLiteral("cqsalebill"));
-            periodOfEachRow(b, f);
+            SelectBuilder b =
+                report::SaleGoodsSums(QStringLiteral("fname, fxinghao, fguige, funit, fcs, "), f.from, f.to);
             productLike(b, f);
             return b.groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
                 .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),

@@ -6,6 +6,7 @@
 #include "ItemTexts.h"
 #include "KeptReadings.h"
 #include "PermissionCatalog.h"
+#include "SaleMonthSums.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kLastStep = 24;
+constexpr int kLastStep = 25;
 
 // What the database holds of the keys the steps probe, read at the start
 // of the run (under its lock) with a statement per kind of key instead of
@@ -212,6 +213,9 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
         // PostgreSQL keeps the stock balance per statement, not per line.
         if (step == 21)
             c.rowTriggers += stockbalance::ReplaceRowTriggers(db);
+        // The sales kept per customer, product and month, filled once.
+        if (step == 25)
+            c.monthSums += salemonthsums::AddMissing(db);
     }
     // The lists the creator writes, each row a database lacks: a module,
     // right or bill kind added after a release reaches the databases made

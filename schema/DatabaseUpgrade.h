@@ -28,11 +28,12 @@ struct UpgradeCounts {
     int rowTriggers = 0;  // per-line balance triggers replaced by per-statement ones
     int itemTexts = 0;    // earlier copies' mends of item texts recorded as done (ItemTexts.h)
     int readings = 0;     // names given the reading kept beside them (KeptReadings.h)
+    int monthSums = 0;    // the sales kept per customer, product and month, and their triggers
 
     int total() const
     {
         return parameters + columns + gridRows + modules + permissions + billTypes + indexes + droppedIndexes
-               + templates + storage + stockBalance + rowTriggers + itemTexts + readings;
+               + templates + storage + stockBalance + rowTriggers + itemTexts + readings + monthSums;
     }
 };
 

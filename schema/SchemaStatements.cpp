@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "Schema_p.h"
 
+#include "SaleMonthSums.h"
 #include "StockBalance.h"
 
 #include <QHash>
@@ -118,6 +119,7 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
         // The stored balance reads every summed column, FJIANQTY among
         // them, so an older file gets it from the upgrade.
         out += stockbalance::CreateStatements(d);
+        out += salemonthsums::CreateStatements(d);
     }
     return out;
 }

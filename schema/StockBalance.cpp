@@ -1,6 +1,7 @@
 #include "StockBalance.h"
 
 #include "CatalogNames.h"
+#include "TriggerSets.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -252,45 +253,16 @@ QStringList postgresTriggers()
 {
     const QString came = signedLines(kCameTable, 1);
     const QString went = signedLines(kWentTable, -1);
-    const QString function = QStringLiteral(R"(
-CREATE OR REPLACE FUNCTION merlo_stockonhand_net() RETURNS trigger LANGUAGE plpgsql AS $f$
-BEGIN
-  IF TG_OP = 'TRUNCATE' THEN
-    DELETE FROM %1;
-  ELSIF TG_OP = 'INSERT' THEN
-    %2;
-  ELSIF TG_OP = 'DELETE' THEN
-    %3;
-    %4;
-  ELSE
-    %5;
-    %4;
-  END IF;
-  RETURN NULL;
-END
-$f$)")
-                                 .arg(Table(), applyNet({came}), applyNet({went}), dropEmptied(kWentTable),
-                                      applyNet({came, went}));
-    const auto trigger = [](const QString& name, const QString& event, const QString& tables) {
-        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON cqstockbill REFERENCING %3 FOR EACH STATEMENT "
-                              "EXECUTE FUNCTION %4()")
-            .arg(name, event, tables, kNetFunction);
-    };
-    const QString newTable = QStringLiteral("NEW TABLE AS ") + kCameTable;
-    const QString oldTable = QStringLiteral("OLD TABLE AS ") + kWentTable;
+    const QString dropped = QStringLiteral(";\n    ") + dropEmptied(kWentTable);
+    const QString function = triggersets::StatementFunction(kNetFunction, Table(), QString(), applyNet({came}),
+                                                            applyNet({went}) + dropped,
+                                                            applyNet({came, went}) + dropped);
     // The insert and update triggers carry the per-line set's names: an
     // older copy of the program opening this database finds every trigger
     // it knows and adds none of its own (see ReplaceRowTriggers).
-    return {
-        function,
-        trigger(QStringLiteral("cqstockbill_onhand"), QStringLiteral("INSERT"), newTable),
-        trigger(QStringLiteral("cqstockbill_onhand_delete"), QStringLiteral("DELETE"), oldTable),
-        trigger(QStringLiteral("cqstockbill_onhand_update"), QStringLiteral("UPDATE"),
-                oldTable + QLatin1Char(' ') + newTable),
-        QStringLiteral("CREATE TRIGGER cqstockbill_onhand_truncate AFTER TRUNCATE ON cqstockbill FOR EACH STATEMENT "
-                       "EXECUTE FUNCTION %1()")
-            .arg(kNetFunction),
-    };
+    return QStringList{function}
+           + triggersets::StatementTriggers(QStringLiteral("cqstockbill"), kNetFunction, kCameTable, kWentTable,
+                                            TriggerNames(Dialect::PostgreSQL));
 }
 
 QString createTable(Dialect d)
@@ -309,18 +281,6 @@ QString createTable(Dialect d)
     return QStringLiteral("CREATE TABLE %1 (%2)%3")
         .arg(Table(), cols.join(QStringLiteral(", ")),
              d == Dialect::SQLite ? QStringLiteral(" WITHOUT ROWID") : QString());
-}
-
-// The triggers the file has (lower case): on PostgreSQL those of the stock lines.
-QSet<QString> triggerNames(const QSqlDatabase& db)
-{
-    return catalog::lowerNames(
-        db, sql::dialectOf(db) == Dialect::PostgreSQL
-                ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                 "WHERE c.relname = 'cqstockbill' AND c.relnamespace = "
-                                 "(SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-                                 "AND NOT t.tgisinternal")
-                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
 }
 
 } // namespace
@@ -520,7 +480,7 @@ int AddMissing(const QSqlDatabase& db)
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
     const QSet<QString> tables = catalog::tableNames(db);
-    QSet<QString> triggers = triggerNames(db);
+    QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqstockbill"));
     int added = 0;
     const QStringList statements = CreateStatements(d);
     const auto dropTriggers = [&] {
@@ -572,23 +532,9 @@ int AddMissing(const QSqlDatabase& db)
         statistics = 1;
     }
     // PostgreSQL's triggers call one function, (re)made before any of them.
-    QString function;
-    for (const QString& s : statements.mid(1)) {
-        if (s == StatisticsStatement())
-            continue;
-        if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"))) {
-            function = s;
-            continue;
-        }
-        if (triggers.contains(s.section(QLatin1Char(' '), 2, 2).toLower()))
-            continue;
-        if (!function.isEmpty()) {
-            sql::exec(db, function);
-            function.clear();
-        }
-        sql::exec(db, s);
-        ++added;
-    }
+    QStringList triggerStatements = statements.mid(1);
+    triggerStatements.removeAll(StatisticsStatement());
+    added += triggersets::MakeMissing(db, triggerStatements, triggers);
     if (added > 0) {
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement(d));

@@ -9,6 +9,7 @@
 #include "NumberFormat.h"
 #include "Permissions.h"
 #include "SaleFinderQueries.h"
+#include "SaleGoodsSums.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -50,6 +51,14 @@ QString containing(const QString& text)
 // over a long period, which an index in grouping order serves whole).
 enum class Days { None, Indexed, EachRow };
 
+SelectBuilder& customerWords(SelectBuilder& b, const Filters& f)
+{
+    if (!f.words.isEmpty())
+        b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("cs")),
+                {{QStringLiteral("cs"), containing(f.words)}});
+    return b;
+}
+
 SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, Days days)
 {
     b.where(funclib::notVoid());
@@ -57,10 +66,7 @@ SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, Days days)
         b.days(QStringLiteral("FDate"), f.from, f.to);
     else if (days == Days::EachRow)
         b.daysOfEachRow(QStringLiteral("FDate"), f.from, f.to);
-    if (!f.words.isEmpty())
-        b.where(sql::ciLike(QStringLiteral("fcs"), QStringLiteral("cs")),
-                {{QStringLiteral("cs"), containing(f.words)}});
-    return b;
+    return customerWords(b, f);
 }
 
 // The profit of a line: (price - cost) * quantity; an empty cost counts 0.
@@ -270,9 +276,9 @@ void customerProductSummary(Definition& d)
                    .header(QStringLiteral("fcs"))
                    .fields();
     d.query = [customerKey](const Filters& f) {
-        SelectBuilder b(customerKey + QStringLiteral("fcs, fname, fxinghao, fguige, funit, ") + kSums,
-                        QStringLiteral("cqsalebill"));
-        return customerAndState(b, f, Days::EachRow)
+        SelectBuilder b =
+            report::SaleGoodsSums(customerKey + QStringLiteral("fcs, fname, fxinghao, fguige, funit, "), f.from, f.to);
+        return customerWords(b, f)
             .groupBy(QStringLiteral("fcs, fname, fxinghao, fguige, funit"))
             .queryInNameOrder({Term::person(QStringLiteral("fcs")), Term::goods(QStringLiteral("fname")),
                                Term::goods(QStringLiteral("fxinghao")), Term::plain(QStringLiteral("fguige")),
@@ -311,8 +317,9 @@ void productCustomerSummary(Definition& d)
                    .header(QStringLiteral("fname, fxinghao, fguige"))
                    .fields();
     d.query = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, funit, fcs, ") + kSums, QStringLiteral("cqsalebill"));
-        return customerAndState(b, f, Days::EachRow)
+        SelectBuilder b =
+            report::SaleGoodsSums(QStringLiteral("fname, fxinghao, fguige, funit, fcs, "), f.from, f.to);
+        return customerWords(b, f)
             .groupBy(QStringLiteral("fname, fxinghao, fguige, funit, fcs"))
             .queryInNameOrder({Term::goods(QStringLiteral("fname")), Term::goods(QStringLiteral("fxinghao")),
                                Term::plain(QStringLiteral("fguige")), Term::plain(QStringLiteral("funit")),

@@ -4,7 +4,8 @@
 // period read an index that holds the grouping keys, the day and the summed
 // columns, never the lines themselves; PostgreSQL keeps its day range.
 // (PostgreSQL is told to avoid whole-table scans, which it rightly prefers
-// on a test's few rows.)
+// on a test's few rows.) The crossed statistics, which PostgreSQL reads from
+// the sums it keeps per month, give the lines' own figures, NULL included.
 
 #include "ReportRunner.h"
 #include "SaleReportQueries.h"
@@ -48,6 +49,8 @@ private slots:
     void summaryReadsACoveringIndex();
     void numberSummariesGroupInIndexOrder_data();
     void numberSummariesGroupInIndexOrder();
+    void crossedSumsKeepEmptyFigures_data();
+    void crossedSumsKeepEmptyFigures();
     void stockLookupsKeepTheirOwnKey_data();
     void stockLookupsKeepTheirOwnKey();
 
@@ -184,6 +187,15 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     f.extra.insert(QStringLiteral("guige"), QStringLiteral("2.5"));
     const QString plan = planOf(summaryOf(which).query(f));
     const bool sqlite = sql::dialectOf(sql::defaultDb()) == Dialect::SQLite;
+    const bool crossed = which == SaleCustomerProduct || which == SaleProductCustomer || which == CustomerProductStats
+                         || which == ProductCustomerStats;
+    if (!sqlite && crossed) {
+        // PostgreSQL reads a period of whole months from the sums it keeps
+        // per month, not from the lines.
+        QVERIFY2(plan.contains(QStringLiteral("cqsalemonthsum")) && !plan.contains(QStringLiteral("cqsalebill")),
+                 qPrintable(plan));
+        return;
+    }
     if (!sqlite) {
         // PostgreSQL weighs the period by its own statistics (on a year of
         // lines it aggregates a parallel scan by hashing): the statement
@@ -209,6 +221,60 @@ void TestReportIndexes::summaryReadsACoveringIndex()
     // grouping of the grouped rows may sort those few).
     QVERIFY2(at + 1 >= lines.size() || !lines[at + 1].contains(QStringLiteral("TEMP B-TREE FOR GROUP BY")),
              qPrintable(plan));
+}
+
+void TestReportIndexes::crossedSumsKeepEmptyFigures_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("statistics by customer and product") << int(SaleCustomerProduct);
+    QTest::newRow("statistics by product and customer") << int(SaleProductCustomer);
+    QTest::newRow("customer-product statistics") << int(CustomerProductStats);
+    QTest::newRow("product-customer statistics") << int(ProductCustomerStats);
+}
+
+// A figure none of a group's lines has is empty (NULL), not 0: whole months
+// (read from the kept sums on PostgreSQL) and the days after them alike.
+void TestReportIndexes::crossedSumsKeepEmptyFigures()
+{
+    QFETCH(int, which);
+    // (customer, day, quantity, price, amount, cost)
+    const QList<QVariantList> lines = {
+        {"甲", "2024-01-10", 2, QVariant(), 10, QVariant()}, // no price: no profit
+        {"乙", "2024-01-11", QVariant(), 5, 5, 1},           // no quantity
+        {"丙", "2024-02-12", 2, QVariant(), 8, QVariant()},  // no price in the months,
+        {"丙", "2024-03-02", 1, 4, 4, 1},                    // a price in the days after
+        {"丁", "2024-02-13", 1, 3, 3, 1},                    // one priced line of two
+        {"丁", "2024-02-14", 1, QVariant(), 3, QVariant()},
+    };
+    Transaction t(sql::defaultDb());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantList& l = lines[i];
+        sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, FDate, fcs, fname, fxinghao, "
+                                 "fguige, funit, fqty, fprice, famount, FGRCB) "
+                                 "VALUES (:id, 1, 1, :d, :cs, 'WIRE', 'BV', '2.5', '米', :q, :p, :a, :c)"),
+                  {{"id", 900 + i},
+                   {"d", QDate::fromString(l[1].toString(), Qt::ISODate)},
+                   {"cs", l[0]},
+                   {"q", l[2]},
+                   {"p", l[3]},
+                   {"a", l[4]},
+                   {"c", l[5]}});
+    }
+    report::Filters f;
+    f.from = QDate(2024, 1, 1);
+    f.to = QDate(2024, 3, 5);
+    const report::Query q = summaryOf(which).query(f);
+    QSqlQuery rows = sql::exec(q.statement, q.binds);
+    const auto shown = [&](const char* field) {
+        const QVariant v = rows.value(QString::fromLatin1(field));
+        return v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble());
+    };
+    QStringList got;
+    while (rows.next())
+        got << rows.value(QStringLiteral("fcs")).toString() + ' ' + shown("fqty") + ' ' + shown("famount") + ' '
+                   + shown("flirun");
+    got.sort();
+    QCOMPARE(got, (QStringList{"丁 2 6 2", "丙 3 12 3", "乙 - 5 -", "甲 2 10 -"}));
 }
 
 void TestReportIndexes::numberSummariesGroupInIndexOrder_data()

@@ -85,6 +85,7 @@ cqfriendhint: finterid fhint
 _tmpCSABC: fcs fqty1 famount1 fqty2 famount2 fqty3 famount3
 _tmpCPABC: fxinghao fguige fqty1 famount1 fqty2 famount2 fqty3 famount3
 rptsale10: fxinghao fguige funit fsaleqty fsaleamount fstockqty fstockamount flirun
+cqsalemonthsum: fmonth fcs fname fxinghao fguige funit fqty famount flirun fqtylines famountlines flirunlines flines
 cqsalequote: FInterID FDate
 cqstockbillWJ: FInterID FDate
 cqstockonhand: kxinghao kguige kname kunit kbatchno kstock kstockplace kcolor kpack fxinghao fguige fname funit
@@ -137,7 +138,10 @@ private slots:
     void everyTableAndColumn()
     {
         TestDb t(TestDb::Kind::Created);
-        const auto expected = expectedTables();
+        auto expected = expectedTables();
+        // The sales per month are kept on PostgreSQL only.
+        if (sql::dialectOf(t.db()) == Dialect::SQLite)
+            expected.remove(QStringLiteral("cqsalemonthsum"));
         const auto actual = actualTables(t.db());
         QStringList missing, extra;
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {

@@ -6,6 +6,7 @@
 #include "DatabaseUpgrade.h"
 #include "DefaultTemplates.h"
 #include "PermissionCatalog.h"
+#include "SaleMonthSums.h"
 #include "Schema.h"
 #include "SeedLayouts.h"
 #include "StockBalance.h"
@@ -128,6 +129,7 @@ void TestUpgrade::newDatabaseOnlyProbes()
     QCOMPARE(c.droppedIndexes, 0);
     QCOMPARE(c.templates, 0);
     QCOMPARE(c.storage, 0);
+    QCOMPARE(c.monthSums, 0);
     QCOMPARE(rowCounts(), before);
 }
 
@@ -174,6 +176,10 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     const UpgradeCounts c = UpgradeDatabase();
     compareCounts(c, 17, 82, 37 + kBareLines, modules, rights);
     QCOMPARE(c.billTypes, int(billKinds().size()));
+    // Step 25: the kept sales per customer, goods and month with their
+    // triggers; nothing on SQLite.
+    const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
+    QCOMPARE(c.monthSums, pg ? 1 + int(salemonthsums::TriggerNames().size()) : 0);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 82);
@@ -187,6 +193,7 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     const UpgradeCounts again = UpgradeDatabase();
     compareCounts(again, 0, 0, 0, 0, 0);
     QCOMPARE(again.billTypes, 0);
+    QCOMPARE(again.monthSums, 0);
     QCOMPARE(rowCounts(), after);
 }
 
