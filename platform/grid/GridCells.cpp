@@ -5,11 +5,68 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 const QString& GridCells::emptyText()
 {
     static const QString empty;
     return empty;
+}
+
+QString& GridCells::headRef(int row) const
+{
+    if (m_heads.empty())
+        m_heads.resize(size_t(m_rows));
+    return m_heads[size_t(row)];
+}
+
+QString* GridCells::bodyOf(int row) const
+{
+    Texts& r = m_body[size_t(row)];
+    if (!r) {
+        r = std::make_unique<QString[]>(size_t(m_cols));
+        if (size_t(row) < m_heads.size())
+            r[0] = std::move(m_heads[size_t(row)]);
+    }
+    return r.get();
+}
+
+QString GridCells::takeHead(int row) const
+{
+    if (const Texts& r = m_body[size_t(row)])
+        return std::exchange(r[0], QString());
+    if (size_t(row) < m_heads.size())
+        return std::exchange(m_heads[size_t(row)], QString());
+    return {};
+}
+
+GridCells::RowAttr& GridCells::rowAttr(int row)
+{
+    if (m_attrAt.empty())
+        m_attrAt.resize(size_t(m_rows), 0);
+    std::uint32_t& at = m_attrAt[size_t(row)];
+    if (at == 0) {
+        if (!m_attrsFree.empty()) {
+            at = m_attrsFree.back();
+            m_attrsFree.pop_back();
+        } else {
+            m_attrs.emplace_back();
+            at = std::uint32_t(m_attrs.size());
+        }
+    }
+    return m_attrs[at - 1];
+}
+
+void GridCells::dropAttrs(int first, int last)
+{
+    if (m_attrAt.empty())
+        return;
+    for (int r = first; r <= last; ++r) {
+        if (const std::uint32_t at = m_attrAt[size_t(r)]) {
+            m_attrs[at - 1] = RowAttr();
+            m_attrsFree.push_back(at);
+        }
+    }
 }
 
 int GridCells::rowsStored() const
@@ -34,9 +91,12 @@ void GridCells::resize(int rows, int cols)
     }
     // Rows dropped first, so a change of columns touches only the rows kept.
     if (size_t(rows) < m_body.size()) {
-        m_heads.resize(size_t(rows));
+        dropAttrs(rows, m_rows - 1);
+        if (!m_heads.empty())
+            m_heads.resize(size_t(rows));
         m_body.resize(size_t(rows));
-        m_rowAttrs.resize(size_t(rows));
+        if (!m_attrAt.empty())
+            m_attrAt.resize(size_t(rows));
     }
     if (cols != m_cols) {
         const size_t kept = size_t(std::min(cols, m_cols));
@@ -47,7 +107,7 @@ void GridCells::resize(int rows, int cols)
             std::move(r.get(), r.get() + kept, texts.get());
             r = std::move(texts);
         }
-        for (RowAttr& ra : m_rowAttrs) {
+        for (RowAttr& ra : m_attrs) {
             // An empty hash asked for a writable begin() would allocate one
             // for every row of a long list.
             if (ra.cells.isEmpty())
@@ -56,9 +116,11 @@ void GridCells::resize(int rows, int cols)
                 it = it.key() >= cols ? ra.cells.erase(it) : std::next(it);
         }
     }
-    m_heads.resize(size_t(rows));
+    if (!m_heads.empty())
+        m_heads.resize(size_t(rows));
     m_body.resize(size_t(rows));
-    m_rowAttrs.resize(size_t(rows));
+    if (!m_attrAt.empty())
+        m_attrAt.resize(size_t(rows), 0);
     m_rows = rows;
     m_cols = cols;
 }
@@ -66,12 +128,14 @@ void GridCells::resize(int rows, int cols)
 void GridCells::clear()
 {
     dropFiller();
-    for (QString& s : m_heads)
-        s.clear();
+    m_heads.clear();
+    m_heads.shrink_to_fit();
     for (Texts& r : m_body)
         r.reset();
-    for (RowAttr& ra : m_rowAttrs)
-        ra = RowAttr();
+    m_attrAt.clear();
+    m_attrAt.shrink_to_fit();
+    m_attrs.clear();
+    m_attrsFree.clear();
 }
 
 bool GridCells::clearRow(int row)
@@ -84,10 +148,13 @@ bool GridCells::clearRow(int row)
         if (--m_pendingCount == 0)
             dropFiller();
     }
-    m_heads[size_t(row)].clear();
+    if (size_t(row) < m_heads.size())
+        m_heads[size_t(row)].clear();
     m_body[size_t(row)].reset();
-    for (auto& ca : m_rowAttrs[size_t(row)].cells)
-        ca.checked = false;
+    if (const std::uint32_t at = size_t(row) < m_attrAt.size() ? m_attrAt[size_t(row)] : 0) {
+        for (auto& ca : m_attrs[at - 1].cells)
+            ca.checked = false;
+    }
     return true;
 }
 
@@ -95,7 +162,10 @@ const GridCells::RowAttr* GridCells::rowAttrIf(int row) const
 {
     if (row < 0 || row >= m_rows)
         return nullptr;
-    const RowAttr& ra = m_rowAttrs[size_t(row)];
+    const std::uint32_t at = size_t(row) < m_attrAt.size() ? m_attrAt[size_t(row)] : 0;
+    if (at == 0)
+        return nullptr;
+    const RowAttr& ra = m_attrs[at - 1];
     return ra.empty() ? nullptr : &ra;
 }
 
@@ -113,10 +183,12 @@ void GridCells::insertRows(int row, int count)
     if (count <= 0)
         return;
     row = std::clamp(row, 0, m_rows);
-    m_heads.insert(m_heads.begin() + row, size_t(count), QString());
+    if (!m_heads.empty())
+        m_heads.insert(m_heads.begin() + row, size_t(count), QString());
     m_body.resize(m_body.size() + size_t(count));
     std::rotate(m_body.begin() + row, m_body.end() - count, m_body.end());
-    m_rowAttrs.insert(m_rowAttrs.begin() + row, size_t(count), RowAttr());
+    if (!m_attrAt.empty())
+        m_attrAt.insert(m_attrAt.begin() + row, size_t(count), 0);
     if (m_pendingCount > 0)
         m_waiting.insert(m_waiting.begin() + row, size_t(count), 0);
     m_rows += count;
@@ -127,9 +199,12 @@ void GridCells::removeRows(int row, int count)
     if (row < 0 || row >= m_rows || count <= 0)
         return;
     count = std::min(count, m_rows - row);
-    m_heads.erase(m_heads.begin() + row, m_heads.begin() + row + count);
+    dropAttrs(row, row + count - 1);
+    if (!m_heads.empty())
+        m_heads.erase(m_heads.begin() + row, m_heads.begin() + row + count);
     m_body.erase(m_body.begin() + row, m_body.begin() + row + count);
-    m_rowAttrs.erase(m_rowAttrs.begin() + row, m_rowAttrs.begin() + row + count);
+    if (!m_attrAt.empty())
+        m_attrAt.erase(m_attrAt.begin() + row, m_attrAt.begin() + row + count);
     if (m_pendingCount > 0) {
         for (int r = row; r < row + count; ++r)
             m_pendingCount -= m_waiting[size_t(r)] > 0 ? 1 : 0;
@@ -145,6 +220,8 @@ void GridCells::moveRow(int from, int to)
     if (from == to || from < 0 || to < 0 || from >= m_rows || to >= m_rows)
         return;
     const auto rotateRows = [from, to](auto& rows) {
+        if (rows.empty())
+            return;
         auto first = rows.begin() + std::min(from, to);
         auto end = rows.begin() + std::max(from, to) + 1;
         if (from < to)
@@ -154,7 +231,7 @@ void GridCells::moveRow(int from, int to)
     };
     rotateRows(m_heads);
     rotateRows(m_body);
-    rotateRows(m_rowAttrs);
+    rotateRows(m_attrAt);
     if (m_pendingCount > 0)
         rotateRows(m_waiting);
 }
@@ -174,7 +251,9 @@ void GridCells::moveColumn(int from, int to)
             else
                 std::rotate(texts + lo, texts + hi, texts + hi + 1);
         }
-        QHash<int, CellAttr>& cells = m_rowAttrs[size_t(r)].cells;
+    }
+    for (RowAttr& ra : m_attrs) {
+        QHash<int, CellAttr>& cells = ra.cells;
         if (!cells.isEmpty()) {
             QHash<int, CellAttr> moved;
             for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
@@ -288,8 +367,8 @@ std::vector<QString> GridCells::sortKeys(int col, int first, int n)
         for (size_t k = 0; k < at.size(); ++k) {
             const size_t row = size_t(first + at[k]);
             keys[size_t(at[k])] = std::move(peeked[k]);
-            if (m_heads[row].isEmpty() && m_head)
-                m_heads[row] = m_head(sources[k]);
+            if (text(0, int(row)).isEmpty() && m_head)
+                textRef(0, int(row)) = m_head(sources[k]);
         }
     } else {
         // The filler writes each row into a scratch row; only the key
@@ -303,7 +382,8 @@ std::vector<QString> GridCells::sortKeys(int col, int first, int n)
                 scratch[0] = m_head(sources[k]);
             m_filler(sources[k], scratch.data());
             keys[size_t(at[k])] = std::move(scratch[size_t(col)]);
-            m_heads[size_t(row)] = std::move(scratch[0]);
+            if (!scratch[0].isEmpty() || !text(0, row).isEmpty())
+                textRef(0, row) = std::move(scratch[0]);
         }
     }
     m_head = nullptr;
@@ -326,21 +406,30 @@ void GridCells::permuteRows(const std::vector<int>& perm, int first)
     // Column 0 keeps the row numbers in place; the rest of each row moves,
     // a waiting row with its filler's number.
     const bool waiting = m_pendingCount > 0;
+    const bool looks = !m_attrAt.empty();
+    std::vector<QString> heads(n);
     std::vector<Texts> texts(n);
-    std::vector<RowAttr> attrs(n);
+    std::vector<std::uint32_t> attrs(looks ? n : 0);
     std::vector<int> sourceOf(waiting ? n : 0);
+    for (size_t i = 0; i < n; ++i)
+        heads[i] = takeHead(first + int(i));
     for (size_t i = 0; i < n; ++i) {
         const int src = perm[i];
         texts[i] = std::move(m_body[size_t(src)]);
-        attrs[i] = std::move(m_rowAttrs[size_t(src)]);
+        if (looks)
+            attrs[i] = m_attrAt[size_t(src)];
         if (waiting)
             sourceOf[i] = m_waiting[size_t(src)];
     }
     for (size_t i = 0; i < n; ++i) {
-        m_body[size_t(first) + i] = std::move(texts[i]);
-        m_rowAttrs[size_t(first) + i] = std::move(attrs[i]);
+        const int row = first + int(i);
+        m_body[size_t(row)] = std::move(texts[i]);
+        if (!heads[i].isEmpty())
+            textRef(0, row) = std::move(heads[i]);
+        if (looks)
+            m_attrAt[size_t(row)] = attrs[i];
         if (waiting)
-            m_waiting[size_t(first) + i] = sourceOf[i];
+            m_waiting[size_t(row)] = sourceOf[i];
     }
 }
 
@@ -455,22 +544,21 @@ void GridCells::fillRow(int row) const
     // The row's number at the time the filler was set: a row moved since
     // gets its own texts in its new place. The last row lets the filler go.
     // The filler sees the row whole, column 0 as set before.
-    Texts& r = m_body[size_t(row)];
-    if (!r)
-        r = std::make_unique<QString[]>(size_t(m_cols));
-    r[0] = headToFill(row, source);
+    // A sort fixed column 0: the filler's does not count.
+    const bool fixed = m_headsFixed;
+    QString before = takeHead(row);
+    QString head = before.isEmpty() && m_head ? m_head(source) : before;
+    QString* r = bodyOf(row);
+    r[0] = std::move(head);
     if (m_pendingCount > 0) {
-        m_filler(source, r.get());
+        m_filler(source, r);
     } else {
         const RowFiller fill = std::move(m_filler);
-        const bool fixed = m_headsFixed;
         dropFiller();
-        fill(source, r.get());
-        keepFixedHead(row, fixed, r[0]);
+        fill(source, r);
     }
-    if (!m_headsFixed)
-        m_heads[size_t(row)] = std::move(r[0]);
-    r[0] = QString();
+    if (fixed)
+        r[0] = std::move(before);
 }
 
 QString GridCells::headToFill(int row, int source) const
@@ -510,10 +598,10 @@ QString GridCells::rowHead(int row) const
     // it is: the header measures the last rows too, which a long list has
     // not read yet. Once sorted, every waiting row's number is fixed in its
     // place, an empty one too (a subtotal row's).
-    if (m_heads[size_t(row)].isEmpty() && !m_headsFixed) {
+    if (text(0, row).isEmpty() && !m_headsFixed) {
         if (m_head && waiting(row))
             return m_head(m_waiting[size_t(row)]);
         ensureRow(row);
     }
-    return m_heads[size_t(row)];
+    return text(0, row);
 }

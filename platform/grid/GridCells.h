@@ -4,9 +4,9 @@
 // looks; rows inserted, removed and moved with all of that, columns moved,
 // rows put in the order of a column. It tells nobody: GridModel tells the
 // view of each change.
-// Column 0 is kept apart, and a row's other texts take room only once one
-// of them is written: a long list costs a pointer or so per row until its
-// rows are read.
+// A row's texts take room only once one of them is written, and its looks
+// once it has any: a long list costs a pointer and a few bytes per row until
+// its rows are read.
 // A long list may leave its rows' texts to a row filler: each row is written
 // the first time anything reads it (the view paints only the rows in sight),
 // and every change that moves texts around writes all the rows first, so the
@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -93,12 +95,13 @@ public:
     // The row's texts, and its check boxes unticked; false out of range.
     bool clearRow(int row);
 
-    // rowAttr() and cellAttrRef() give a row or cell that must exist.
-    RowAttr& rowAttr(int row) { return m_rowAttrs[size_t(row)]; }
+    // rowAttr() and cellAttrRef() give a row or cell that must exist; the
+    // reference holds until the row is dropped.
+    RowAttr& rowAttr(int row);
     // nullptr out of range or for a row without looks of its own.
     const RowAttr* rowAttrIf(int row) const;
     const CellAttr* cellAttr(int col, int row) const;
-    CellAttr& cellAttrRef(int col, int row) { return m_rowAttrs[size_t(row)].cells[col]; }
+    CellAttr& cellAttrRef(int col, int row) { return rowAttr(row).cells[col]; }
 
     // Rows move with their texts, looks and waiting fills. Inserted rows
     // go at row..row+count-1 (row kept within 0..rows()); removed rows are
@@ -147,21 +150,25 @@ private:
     // A cell's text; an empty one for a row nothing was written to.
     const QString& text(int col, int row) const
     {
-        if (col == 0)
-            return m_heads[size_t(row)];
-        const Texts& r = m_body[size_t(row)];
-        return r ? r[size_t(col)] : emptyText();
+        if (const Texts& r = m_body[size_t(row)])
+            return r[size_t(col)];
+        return col == 0 && size_t(row) < m_heads.size() ? m_heads[size_t(row)] : emptyText();
     }
     // The cell to write, the row's room made first.
-    QString& textRef(int col, int row)
+    QString& textRef(int col, int row) const
     {
-        if (col == 0)
-            return m_heads[size_t(row)];
-        Texts& r = m_body[size_t(row)];
-        if (!r)
-            r = std::make_unique<QString[]>(size_t(m_cols));
-        return r[size_t(col)];
+        if (col == 0 && !m_body[size_t(row)])
+            return headRef(row);
+        return bodyOf(row)[size_t(col)];
     }
+    // Column 0 of a row holding no other texts.
+    QString& headRef(int row) const;
+    // The row's texts, made with column 0 in them if it had none.
+    QString* bodyOf(int row) const;
+    // Column 0 moved out of the row, leaving it empty.
+    QString takeHead(int row) const;
+    // The row's looks given back to be handed out again.
+    void dropAttrs(int first, int last);
     static const QString& emptyText();
     bool waiting(int row) const
     {
@@ -188,12 +195,18 @@ private:
     int m_rows = 0;
     int m_cols = 0;
     // mutable: a const read may write a waiting row's texts.
-    // Per row: column 0, and the row's texts by column (room for every
-    // column, 0 unused) or nothing while all of them are empty.
+    // Per row: the row's texts by column, column 0 too, or nothing while
+    // all but column 0 are empty. Column 0 of a row without texts is in
+    // m_heads, which is empty until such a head is written.
     using Texts = std::unique_ptr<QString[]>;
-    mutable std::vector<QString, RowsAllocator<QString>> m_heads;
     mutable std::vector<Texts, RowsAllocator<Texts>> m_body;
-    std::vector<RowAttr, RowsAllocator<RowAttr>> m_rowAttrs; // sized like the rows
+    mutable std::vector<QString, RowsAllocator<QString>> m_heads; // empty or sized like the rows
+    // Per row the place of its looks in m_attrs plus one, 0 for none; empty
+    // until a row has looks. Looks of dropped rows are handed out again
+    // (m_attrsFree). A deque: a row's looks stay where they are as more come.
+    std::vector<std::uint32_t, RowsAllocator<std::uint32_t>> m_attrAt;
+    std::deque<RowAttr> m_attrs;
+    std::vector<std::uint32_t> m_attrsFree;
     // While a filler is set: per row, the filler's row number of a row
     // still waiting (rows move with their number), 0 for a written row.
     mutable RowFiller m_filler;

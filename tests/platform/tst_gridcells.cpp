@@ -42,24 +42,30 @@ QColor colourOf(int id)
 // How the texts got into the cells.
 enum class Filled { Whole, Lazily };
 
+// Row r as row `id` is first written: its number, looks and, if `texts`,
+// its texts.
+void writeRow(GridCells& cells, int r, int id, bool texts)
+{
+    cells.setCell(0, r, QString::number(r));
+    cells.rowAttr(r).color = colourOf(id);
+    GridCells::CellAttr& check = cells.cellAttrRef(2, r);
+    check.hasCheck = true;
+    check.checked = id % 2 == 1;
+    cells.cellAttrRef(3, r).bold = id == 3;
+    if (texts) {
+        for (int c = 1; c < kCols; ++c)
+            cells.setCell(c, r, textOf(id, c));
+    }
+}
+
 // Header, row numbers, looks; the texts written, or left to a filler that
 // counts the rows it writes.
 void fill(GridCells& cells, Filled how, int* written = nullptr)
 {
     cells.resize(kRows + 1, kCols);
     cells.setCell(1, 0, QStringLiteral("名称"));
-    for (int r = 1; r <= kRows; ++r) {
-        cells.setCell(0, r, QString::number(r));
-        cells.rowAttr(r).color = colourOf(r);
-        GridCells::CellAttr& check = cells.cellAttrRef(2, r);
-        check.hasCheck = true;
-        check.checked = r % 2 == 1;
-        cells.cellAttrRef(3, r).bold = r == 3;
-        if (how == Filled::Whole) {
-            for (int c = 1; c < kCols; ++c)
-                cells.setCell(c, r, textOf(r, c));
-        }
-    }
+    for (int r = 1; r <= kRows; ++r)
+        writeRow(cells, r, r, how == Filled::Whole);
     if (how == Filled::Lazily) {
         cells.setRowFiller(
             [written](int row, QString* texts) {
@@ -172,6 +178,25 @@ private slots:
              },
              {-1, 1, 2, 3, 4, 5},
              kNumbers},
+            // Looks of a dropped row are handed out again, to a new row only
+            // and without the old row's cell looks.
+            {"a row written where rows were removed",
+             [](GridCells& c) {
+                 c.cellAttrRef(1, 3).italic = true;
+                 c.removeRows(3, 1);
+                 c.insertRows(5, 1);
+                 writeRow(c, 5, 1, true);
+             },
+             {-1, 1, 2, 4, 5, 1},
+             {"", "1", "2", "4", "5", "5"}},
+            {"shrunk and grown again",
+             [](GridCells& c) {
+                 c.resize(3, kCols);
+                 c.resize(5, kCols);
+                 writeRow(c, 4, 2, true);
+             },
+             {-1, 1, 2, 0, 2},
+             {"", "1", "2", "", "4"}},
             {"move down", [](GridCells& c) { c.moveRow(1, 4); }, {-1, 2, 3, 4, 1, 5}, {"", "2", "3", "4", "1", "5"}},
             {"move up", [](GridCells& c) { c.moveRow(5, 2); }, {-1, 1, 5, 2, 3, 4}, {"", "1", "5", "2", "3", "4"}},
             {"move out of range",
