@@ -32,9 +32,8 @@ QString keptAndLines(const salemonthsums::PeriodParts& p, Binds& binds)
         sql::bindDayRange(binds, param, p.days[i].first, p.days[i].second);
     }
     if (!days.isEmpty())
-        s += QStringLiteral("\nUNION ALL SELECT %1, fqty, famount, fqty * (fprice - COALESCE(FGRCB, 0)) AS flirun "
-                            "FROM cqsalebill WHERE %2 AND (%3)")
-                 .arg(kTexts, funclib::notVoid(), days.join(QStringLiteral(" OR ")));
+        s += QStringLiteral("\nUNION ALL SELECT %1, fqty, famount, %2 AS flirun FROM cqsalebill WHERE %3 AND (%4)")
+                 .arg(kTexts, salemonthsums::LineProfit(), funclib::notVoid(), days.join(QStringLiteral(" OR ")));
     return s;
 }
 
@@ -45,8 +44,8 @@ SelectBuilder SaleGoodsSums(const QString& keys, const QDate& from, const QDate&
     const salemonthsums::PeriodParts parts = salemonthsums::SplitPeriod(from, to);
     if (!keptSumsServe() || !parts.hasMonths()) {
         SelectBuilder b(keys
-                            + QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, "
-                                             "SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun"),
+                            + QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, SUM(%1) AS flirun")
+                                  .arg(salemonthsums::LineProfit()),
                         QStringLiteral("cqsalebill"));
         b.where(funclib::notVoid());
         b.daysOfEachRow(QStringLiteral("FDate"), from, to);

@@ -21,8 +21,7 @@ QString counting(const QString& row)
 // lines that have it.
 QStringList lineFigures(const QString& row)
 {
-    return {QStringLiteral("%1.fqty").arg(row), QStringLiteral("%1.famount").arg(row),
-            QStringLiteral("%1.fqty * (%1.fprice - COALESCE(%1.FGRCB, 0))").arg(row)};
+    return {QStringLiteral("%1.fqty").arg(row), QStringLiteral("%1.famount").arg(row), LineProfit(row)};
 }
 
 QStringList keyColumns()
@@ -190,6 +189,12 @@ QString MonthColumn()
 QString LinesColumn()
 {
     return QStringLiteral("flines");
+}
+
+QString LineProfit(const QString& row)
+{
+    const QString r = row.isEmpty() ? QString() : row + QLatin1Char('.');
+    return QStringLiteral("%1fqty * (%1fprice - COALESCE(%1FGRCB, 0))").arg(r);
 }
 
 QString MonthOf(const QString& dayColumn)

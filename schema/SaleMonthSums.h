@@ -41,6 +41,11 @@ QStringList ShownSums();
 QString MonthColumn();
 QString LinesColumn();
 
+// A sale line's profit as the table sums it and the reports show it:
+// quantity times price less the cost, an empty cost 0 (NULL without a
+// quantity or price). `row`: the lines' alias, or none.
+QString LineProfit(const QString& row = QString());
+
 // The month of a day column as the table keeps it ("yyyy-MM").
 QString MonthOf(const QString& dayColumn);
 QString MonthKey(const QDate& day);

@@ -546,8 +546,8 @@ void GridCells::fillRow(int row) const
     // The filler sees the row whole, column 0 as set before.
     // A sort fixed column 0: the filler's does not count.
     const bool fixed = m_headsFixed;
+    QString head = headToFill(row, source);
     QString before = takeHead(row);
-    QString head = before.isEmpty() && m_head ? m_head(source) : before;
     QString* r = bodyOf(row);
     r[0] = std::move(head);
     if (m_pendingCount > 0) {
