@@ -155,6 +155,46 @@ function(merlo_precompile)
   _merlo_batch("${batched}")
 endfunction()
 
+# The batches' planner, looked for once for the whole tree: finding Python
+# runs it, which took longer than planning a folder.
+find_program(MERLO_CTAGS ctags)
+find_package(Python3 COMPONENTS Interpreter)
+
+# _merlo_plan(<listfile> <planfile> <size> [--tests])
+# Runs cmake/unity-check.py --plan on the files <listfile> names, unless
+# <planfile> was made from the same list, the same file contents and the same
+# planner: a configure that changed no source plans nothing again.
+function(_merlo_plan listfile planfile size)
+  file(READ ${listfile} key)
+  string(APPEND key "${size} ${ARGN}\n")
+  file(STRINGS ${listfile} entries)
+  set(files ${CMAKE_SOURCE_DIR}/cmake/unity-check.py)
+  foreach(entry ${entries})
+    string(REGEX REPLACE "^[^\t]*\t" "" f "${entry}")
+    list(APPEND files ${f})
+  endforeach()
+  foreach(f ${files})
+    file(SHA1 ${f} h)
+    string(APPEND key "${h}\n")
+  endforeach()
+  string(SHA1 key "${key}")
+  if(EXISTS ${planfile} AND EXISTS ${planfile}.key)
+    file(READ ${planfile}.key old)
+    if(old STREQUAL key)
+      return()
+    endif()
+  endif()
+  file(REMOVE ${planfile}.key)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-check.py
+            --plan ${ARGN} ${listfile} ${planfile} ${size}
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "planning the batches of ${listfile} failed")
+  endif()
+  file(WRITE ${planfile}.key "${key}")
+endfunction()
+
 # _merlo_batch(<targets>)
 # Compiles the given targets' files in batches (CMake's unity build), each
 # batch one compiler run. Batches are planned by cmake/unity-check.py so that
@@ -166,8 +206,6 @@ function(_merlo_batch targets)
   if(NOT MERLO_UNITY_BATCH GREATER 1 OR NOT targets)
     return()
   endif()
-  find_program(MERLO_CTAGS ctags)
-  find_package(Python3 COMPONENTS Interpreter)
   if(NOT MERLO_CTAGS OR NOT Python3_Interpreter_FOUND)
     message(STATUS "ctags or python3 missing: the product compiles file by file")
     return()
@@ -186,13 +224,7 @@ function(_merlo_batch targets)
     endforeach()
   endforeach()
   file(WRITE ${listfile} "${lines}")
-  execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-check.py
-            --plan ${listfile} ${planfile} ${MERLO_UNITY_BATCH}
-    RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "planning the product's batches failed")
-  endif()
+  _merlo_plan(${listfile} ${planfile} ${MERLO_UNITY_BATCH})
   file(STRINGS ${planfile} plan)
   foreach(line ${plan})
     string(REPLACE "\t" ";" parts "${line}")
@@ -327,8 +359,6 @@ function(_merlo_test_batches prog tests outvar)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${prog}_batches)
   set(size 1)
   if(MERLO_PCH AND MERLO_UNITY_BATCH GREATER 1)
-    find_program(MERLO_CTAGS ctags)
-    find_package(Python3 COMPONENTS Interpreter)
     if(MERLO_CTAGS AND Python3_Interpreter_FOUND)
       set(size ${MERLO_UNITY_BATCH})
     endif()
@@ -341,13 +371,7 @@ function(_merlo_test_batches prog tests outvar)
       string(APPEND lines "${prog}\t${src}\n")
     endforeach()
     file(WRITE ${dir}/sources.txt "${lines}")
-    execute_process(
-      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-check.py
-              --plan --tests ${dir}/sources.txt ${dir}/plan.txt ${size}
-      RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "planning the batches of ${prog} failed")
-    endif()
+    _merlo_plan(${dir}/sources.txt ${dir}/plan.txt ${size} --tests)
     file(STRINGS ${dir}/plan.txt plan)
   else()
     set(plan "")
