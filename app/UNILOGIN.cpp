@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QString LoginDatabaseLocation()
@@ -187,6 +188,30 @@ void TFRMLOGIN::FormShow()
         MsgBox::warning(this, skinNotice);
     }
 
+    lpasswordhint->setVisible(false);
+    lver->setText(SysParas.Version);
+    edPassword->setFocus();
+    // The users are listed once the dialog has painted (paintEvent): the
+    // clerk sees the login without waiting for the database's open and the
+    // check of its file.
+}
+
+void TFRMLOGIN::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    if (!m_listingPosted) {
+        m_listingPosted = true;
+        QTimer::singleShot(0, this, &TFRMLOGIN::listUsers);
+    }
+}
+
+void TFRMLOGIN::listUsers()
+{
+    if (m_listed)
+        return;
+    m_listed = true;
+    // A name typed before the list came stays.
+    const QString typed = edUser->currentText();
     edUser->clear();
     QStringList names = settings::Read(settings::SystemUserList).split(QLatin1Char(','));
     // The users of the database join the list, so Down and Up step through
@@ -198,15 +223,12 @@ void TFRMLOGIN::FormShow()
             names << u.name;
     }
     edUser->addItems(names);
-    const QString offered = OfferedLoginName(SysParas.UserName, users);
+    const QString offered = typed.isEmpty() ? OfferedLoginName(SysParas.UserName, users) : typed;
     edUser->setCurrentIndex(int(names.indexOf(offered)));
     edUser->setEditText(offered);
     bool ok = false;
     const int used = settings::Read(settings::SystemUsedCount).trimmed().toInt(&ok);
-    lpasswordhint->setVisible(false);
     checkHint(ok && used > 10 ? QStringList() : administratorPasswords(users));
-    lver->setText(SysParas.Version);
-    edPassword->setFocus();
 }
 
 TFRMLOGIN::~TFRMLOGIN()
@@ -284,6 +306,7 @@ void TFRMLOGIN::btnLoginClick()
     };
     // From Return to the main window the clerk sees the program at work.
     showBusy(this);
+    listUsers();
     const QString location = LoginDatabaseLocation();
     // The database the dialog opened to list its users is the one logged
     // into: opened once, its check and its notices paid once.

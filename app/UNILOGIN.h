@@ -43,17 +43,24 @@ public:
     // dialog, which paints and takes the password meanwhile.
     bool hintSettled() const { return m_hintSettled; }
 
+    // Opens the database and lists its users in the name box, once: after
+    // the dialog's first paint, or at the login if that comes first.
+    void listUsers();
+
     void FormShow();
     void btnLoginClick();
     void btncloseClick();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void checkHint(const QStringList& stored);
 
     bool m_terminate = false;
     bool m_hintSettled = false;
+    bool m_listingPosted = false;
+    bool m_listed = false;
     std::thread m_hintCheck;
 };

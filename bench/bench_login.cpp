@@ -1,8 +1,10 @@
 // Times the program's start as the clerk meets it, on a large database:
-// (a) from the start of main() until the login window has painted and
-// nothing is left to do (the application object, the data module, the main
-// window made and shown, the login made over it, which opens the database
-// and lists its users); (b) from Return in the login's password box until
+// from the process's start (the loader and the libraries included) to the
+// end of the login's first paint; (a) from the start of main() until the
+// login window has painted and nothing is left to do (the application
+// object, the data module, the main window made and shown, the login made
+// over it, which after its first paint opens the database and lists its
+// users); (b) from Return in the login's password box until
 // the main window has painted and nothing is left to do (the login, the
 // upgrade's probe, the parameters, the main window's start-up). Beside
 // each: the processor time of the process (all its threads), the machine's
@@ -142,6 +144,10 @@ class Watch : public QObject {
 public:
     benchwindow::PaintCount loginPaints;
     benchwindow::PaintCount mainPaints;
+    // When the login's first paint had ended (µs since main()): the first
+    // thing the event loop does after it, posted before anything the
+    // dialog's own paint posts.
+    qint64 loginPaintedUs = 0;
     QStringList strayDialogs;
     QWidget* mainWindow = nullptr;
     benchwindow::Timeline* line = nullptr;
@@ -153,8 +159,16 @@ public:
         auto* w = static_cast<QWidget*>(o);
         if (e->type() == QEvent::Paint) {
             if (qobject_cast<TFRMLOGIN*>(w->window())) {
-                if (loginPaints.paints++ == 0 && line)
+                if (loginPaints.paints++ == 0 && line) {
                     line->mark(QStringLiteral("the login's first paint"));
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            loginPaintedUs = line->clock.nsecsElapsed() / 1000;
+                            line->mark(QStringLiteral("the login's first paint ended"));
+                        },
+                        Qt::QueuedConnection);
+                }
             } else if (w->window() == mainWindow) {
                 if (mainPaints.paints++ == 0 && line)
                     line->mark(QStringLiteral("the main window's first paint"));
@@ -405,9 +419,12 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
     const double loadB = benchwindow::LoadAverage();
     const bool busyLeft = QApplication::overrideCursor() != nullptr;
 
-    std::printf("  (a) main() to the painted login: %7.1f ms (processor %ld ms, %d paints, load %.2f); before "
-                "main() (process start, loader, libraries) %.1f ms\n",
-                ms(loginUs), loginCpuMs, watch.loginPaints.paints, loadA, beforeMain);
+    std::printf("  process start to the login's first paint: %7.1f ms (load %.2f), of it before main() (process "
+                "start, loader, libraries) %.1f ms\n",
+                beforeMain + ms(watch.loginPaintedUs), loadA, beforeMain);
+    std::printf("  (a) main() to the painted login with nothing left to do: %7.1f ms (processor %ld ms, %d paints, "
+                "load %.2f)\n",
+                ms(loginUs), loginCpuMs, watch.loginPaints.paints, loadA);
     std::printf("      its first-start hint settled %.1f ms after main()\n", ms(hintUs));
     if (phase == Phase::Done)
         std::printf("  (b) Return to the painted main window: %7.1f ms (processor %ld ms, %d paints, load %.2f); "
@@ -465,9 +482,10 @@ int oneRun(int argc, char** argv, const QElapsedTimer& sinceMain, qint64 mainNs)
     }
     dog.stage("timing the raw parts");
     rawParts(ConnectionString);
-    std::printf("result a=%.1f b=%.1f loada=%.2f loadb=%.2f cpua=%ld cpub=%ld beforemain=%.1f busyshown=%.1f\n",
-                ms(loginUs), ms(mainUs), loadA, loadB, loginCpuMs, mainCpuMs, beforeMain,
-                pointer.firstChange(returnNs));
+    std::printf("result painted=%.1f a=%.1f b=%.1f loada=%.2f loadb=%.2f cpua=%ld cpub=%ld beforemain=%.1f "
+                "busyshown=%.1f\n",
+                beforeMain + ms(watch.loginPaintedUs), ms(loginUs), ms(mainUs), loadA, loadB, loginCpuMs, mainCpuMs,
+                beforeMain, pointer.firstChange(returnNs));
     std::fflush(stdout);
     return 0;
 }
@@ -563,8 +581,9 @@ int runAll(int argc, char** argv)
         results << QStringLiteral("run %1: %2").arg(i).arg(m.captured(1));
         std::fflush(stdout);
     }
-    std::printf("every run (ms; a: main() to the painted login, b: Return to the painted main window, "
-                "beforemain: process start to main(); the one-minute load at each):\n");
+    std::printf("every run (ms; painted: process start to the login's first paint, a: main() to the painted "
+                "login with nothing left to do, b: Return to the painted main window, beforemain: process start "
+                "to main(); the one-minute load at each):\n");
     for (const QString& r : results)
         std::printf("  %s\n", qPrintable(r));
     return 0;

@@ -138,11 +138,15 @@ private slots:
 
         TFRMLOGIN login;
         QCOMPARE(login.windowTitle(), QStringLiteral("登录系统"));
+        // The users are listed after the dialog's first paint, not before it.
+        QCOMPARE(login.edUser->count(), 0);
+        QVERIFY(!login.hintSettled());
+        login.show();
+        QTRY_COMPARE(login.edUser->count(), 1);
         // "禾岚科技", the setting's default, is no user of the new database:
         // the box offers its administrator instead.
         QCOMPARE(settings::Read(settings::DataUserName), QStringLiteral("禾岚科技"));
         QCOMPARE(login.edUser->currentText(), QStringLiteral("系统管理员"));
-        QCOMPARE(login.edUser->count(), 1);
         QCOMPARE(login.edUser->itemText(0), QStringLiteral("系统管理员"));
         QCOMPARE(login.lpasswordhint->text(), QStringLiteral("初次使用无需密码"));
         // Its check ends beside the dialog.
@@ -170,7 +174,9 @@ private slots:
         bool movedOn = false;
         onModal<TFRMLOGIN>([&offered, &movedOn](TFRMLOGIN* d) {
             // Nothing here may return early: the dialog must close for the test to go on.
-            offered = d->edUser->currentText() == QStringLiteral("系统管理员");
+            // The users are listed once the dialog has painted.
+            offered = QTest::qWaitFor([d] { return d->edUser->count() > 0; }, 5000)
+                      && d->edUser->currentText() == QStringLiteral("系统管理员");
             // A newcomer follows the hint: Enter in the name box, Enter in the password box.
             d->edUser->setFocus();
             QTest::keyClick(d->edUser, Qt::Key_Return);
@@ -212,9 +218,10 @@ private slots:
         sql::exec(QStringLiteral("UPDATE cq_user SET FValid = 0 WHERE FUserName = '已停用'"));
         settings::Write(settings::DataUserName, stored);
         TFRMLOGIN login;
-        QCOMPARE(login.edUser->currentText(), offered);
+        login.show();
         // Down and Up step through the valid users; the invalid one is not listed.
-        QCOMPARE(login.edUser->count(), 3);
+        QTRY_COMPARE(login.edUser->count(), 3);
+        QCOMPARE(login.edUser->currentText(), offered);
         login.edUser->setFocus();
         login.edUser->setCurrentIndex(0);
         QCOMPARE(login.edUser->currentText(), QStringLiteral("系统管理员"));
@@ -223,6 +230,18 @@ private slots:
         QTest::keyClick(login.edUser, Qt::Key_Down);
         QCOMPARE(login.edUser->currentText(), QStringLiteral("ABC"));
         QTest::keyClick(login.edUser, Qt::Key_Up);
+        QCOMPARE(login.edUser->currentText(), QStringLiteral("张三"));
+    }
+
+    void aNameTypedBeforeTheUsersAreListedStays()
+    {
+        TestDb db;
+        useDatabase(db);
+        addUser(QStringLiteral("张三"), QString(), false);
+        TFRMLOGIN login;
+        login.edUser->setEditText(QStringLiteral("张三"));
+        login.show();
+        QTRY_COMPARE(login.edUser->count(), 2);
         QCOMPARE(login.edUser->currentText(), QStringLiteral("张三"));
     }
 
