@@ -6,9 +6,10 @@
 //       letter no row starts with ("Z"), "{" and a letter some rows start
 //       with ("B") typed into its list: each key timed until the list has
 //       painted, with the resident memory it added and the rows it read.
-//   (b) 引入 clicked in a new 产品出仓单: the pick list of the month's
-//       delivery-note lines (180,000) timed from the click until it has
-//       painted, with the memory it added and the rows still unread.
+//   (b) 引入's rows of the month's delivery-note lines (180,000) laid out
+//       alone, then 引入 clicked in a new 产品出仓单: the pick list timed
+//       from the click until it has painted, with the memory it added and
+//       the rows still unread.
 // Each figure with the processor time and the machine's load beside.
 // Asserts nothing.
 //
@@ -19,8 +20,10 @@
 #include "BenchWindow.h"
 #include "GridLayouts.h"
 #include "MainLogin.h"
+#include "OpenSaleLines.h"
 #include "OpenedWindow.h"
 #include "RegisterWindows.h"
+#include "ReportRunner.h"
 #include "StockBillEditor.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -157,7 +160,19 @@ int main(int argc, char** argv)
               QStringLiteral("%1 rows read").arg(unread - g.model()->pendingRows()), load);
     }
 
-    // (b) 引入 into a new 产品出仓单: the month's open delivery-note lines.
+    // (b) 引入 into a new 产品出仓单: the month's open delivery-note lines;
+    // first the rows laid out alone (the narrow pass), then the window.
+    {
+        load = benchwindow::LoadAverage();
+        t.restart();
+        const std::clock_t cpu = std::clock();
+        const orderimport::PagedPickerRows rows(
+            saleimport::OpenSaleLineQuery(1, firstDay, firstDay.addMonths(1).addDays(-1), QString()),
+            saleimport::Shape(SysParas.qtyround, report::FooterDecimals(SysParas.qtyround, SysParas.priceround)),
+            saleimport::LineCellsIn(SysParas.qtyround));
+        std::printf("引入's rows laid out alone: %lld ms (processor %ld ms, %d rows, load %.1f)\n", t.elapsed(),
+                    long((std::clock() - cpu) * 1000 / CLOCKS_PER_SEC), rows.rowCount(), load);
+    }
     w.dispatch(QStringLiteral("cpc2"));
     auto* editor = testkit::OpenedWindow<StockBillEditor>(w);
     if (!editor) {

@@ -197,17 +197,8 @@ void SourceLinePicker::QueryLines()
     advgrid->setRowCount(1);
     advgrid->setRowCount(count + 1);
     for (int r = 0; r < count; ++r) {
-        const int g = r + 1;
-        switch (rows->kind(r)) {
-        case PickerRow::Kind::Line:
-            advgrid->addCheckBox(kPickCheck, g, false);
-            break;
-        case PickerRow::Kind::Subtotal:
-            advgrid->setRowColor(g, kSubtotalColour);
-            break;
-        default:
-            break;
-        }
+        if (rows->kind(r) == PickerRow::Kind::Subtotal)
+            advgrid->setRowColor(r + 1, kSubtotalColour);
     }
     // The footer never waits for the filler.
     const QStringList footer = rows->cells(count - 1);
@@ -218,12 +209,18 @@ void SourceLinePicker::QueryLines()
     // grid asks while it paints, where nothing may throw.
     auto told = std::make_shared<bool>(false);
     QPointer<SourceLinePicker> self(this);
+    // A line gets its check box as its row is written (before it is first
+    // painted): the looks of a check box cost a month's lines hundreds of
+    // megabytes, and only a line the clerk has seen can be ticked.
     advgrid->setRowFiller(
         [rows, columns, told, self](int row, QString* cells) {
             try {
                 const QStringList written = rows->cells(row - 1);
                 for (int c = 0; c < columns && c < written.size(); ++c)
                     cells[c] = written[c];
+                if (self && rows->kind(row - 1) == PickerRow::Kind::Line
+                    && !self->advgrid->hasCheckBox(kPickCheck, row))
+                    self->advgrid->addCheckBox(kPickCheck, row, false);
             } catch (const std::exception& e) {
                 if (std::exchange(*told, true))
                     return;
