@@ -10,6 +10,9 @@
 //       alone, then 引入 clicked in a new 产品出仓单: the pick list timed
 //       from the click until it has painted, with the memory it added and
 //       the rows still unread.
+//   (c) 客户-产品's customer box: the names read off the index and put in
+//       order by the program, beside the server's sorted DISTINCT over the
+//       lines that filled it before (three times each).
 // Each figure with the processor time and the machine's load beside.
 // Asserts nothing.
 //
@@ -20,6 +23,7 @@
 #include "BenchWindow.h"
 #include "GridLayouts.h"
 #include "MainLogin.h"
+#include "NameOrder.h"
 #include "OpenSaleLines.h"
 #include "OpenedWindow.h"
 #include "RegisterWindows.h"
@@ -35,6 +39,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include <cstdio>
@@ -179,6 +184,26 @@ int main(int argc, char** argv)
         std::printf("产品出仓单 did not open\n");
         return 1;
     }
+    // (c) The customer box of 客户-产品 filled over the month's lines: read
+    // off the index and put in order by the program, beside the server's
+    // DISTINCT sorted by names that filled it before.
+    for (int round = 0; round < 3; ++round) {
+        load = benchwindow::LoadAverage();
+        t.restart();
+        const int walked = int(sql::DistinctNames(QStringLiteral("cqsalebill"), QStringLiteral("fcs")).size());
+        const qint64 walkMs = t.elapsed();
+        t.restart();
+        QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM cqsalebill WHERE fcs IS NOT "
+                                               "NULL) d ORDER BY ")
+                                + sql::byName(QStringLiteral("fcs")));
+        int sorted = 0;
+        while (q.next())
+            ++sorted;
+        std::printf("客户-产品's customer box: %lld ms off the index (%d names), %lld ms by the server's sorted "
+                    "DISTINCT (%d names), load %.1f\n",
+                    walkMs, walked, t.elapsed(), sorted, load);
+    }
+
     std::clock_t cpuAtClick = 0;
     editor->runImportPicker = [&](TfrmImportSale& p) {
         const benchwindow::Timing shown =
