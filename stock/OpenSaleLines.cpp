@@ -52,24 +52,20 @@ const QStringList& Captions()
 
 orderimport::LineCells LineCellsIn(const QString& qtyPattern)
 {
-    return [qtyPattern](const SaleLine& l) {
-        QStringList cells(ColumnCount);
-        cells[ColInterId] = QString::number(l.interId);
-        cells[ColEntryId] = QString::number(l.entryId);
-        cells[ColCustomer] = l.customer;
-        cells[ColDate] = l.date.isValid() ? l.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-        cells[ColBillNo] = l.billNo;
-        cells[ColContract] = l.contractNo;
-        cells[ColModel] = l.model;
-        cells[ColSpec] = l.spec;
-        cells[ColColour] = l.colour;
-        cells[ColPack] = l.pack;
-        cells[ColQty] = FormatNumber(l.qty, qtyPattern);
-        cells[ColFenduan] = l.fenduan;
-        cells[ColUnit] = l.unit;
-        cells[ColOpen] = FormatNumber(l.open, qtyPattern);
-        return cells;
-    };
+    orderimport::LineColumns at;
+    at.count = ColumnCount;
+    at.date = ColDate;
+    at.billNo = ColBillNo;
+    at.contract = ColContract;
+    at.model = ColModel;
+    at.spec = ColSpec;
+    at.colour = ColColour;
+    at.pack = ColPack;
+    at.qty = ColQty;
+    at.fenduan = ColFenduan;
+    at.unit = ColUnit;
+    at.open = ColOpen;
+    return orderimport::LineCellsAt(at, qtyPattern);
 }
 
 orderimport::RowShape Shape(const QString& qtyPattern, int footerDecimals)

@@ -67,37 +67,24 @@ const QStringList& Captions()
     return c;
 }
 
-namespace {
-
-QString dayText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
-} // namespace
-
 LineCells LineCellsIn(const QString& qtyPattern)
 {
-    return [qtyPattern](const OrderLine& l) {
-        QStringList cells(ColumnCount);
-        cells[ColInterId] = QString::number(l.interId);
-        cells[ColEntryId] = QString::number(l.entryId);
-        cells[ColCustomer] = l.customer;
-        cells[ColDate] = dayText(l.date);
-        cells[ColBillNo] = l.billNo;
-        cells[ColOwnNo] = l.ownNo;
-        cells[ColContract] = l.contractNo;
-        cells[ColModel] = l.model;
-        cells[ColSpec] = l.spec;
-        cells[ColColour] = l.colour;
-        cells[ColPack] = l.pack;
-        cells[ColQty] = FormatNumber(l.qty, qtyPattern);
-        cells[ColFenduan] = l.fenduan;
-        cells[ColDeliveryDate] = dayText(l.deliveryDate);
-        cells[ColUnit] = l.unit;
-        cells[ColOpen] = FormatNumber(l.open, qtyPattern);
-        return cells;
-    };
+    LineColumns at;
+    at.count = ColumnCount;
+    at.date = ColDate;
+    at.billNo = ColBillNo;
+    at.ownNo = ColOwnNo;
+    at.contract = ColContract;
+    at.model = ColModel;
+    at.spec = ColSpec;
+    at.colour = ColColour;
+    at.pack = ColPack;
+    at.qty = ColQty;
+    at.fenduan = ColFenduan;
+    at.deliveryDate = ColDeliveryDate;
+    at.unit = ColUnit;
+    at.open = ColOpen;
+    return LineCellsAt(at, qtyPattern);
 }
 
 RowShape Shape(const QString& qtyPattern, const QString& pricePattern, int footerDecimals)

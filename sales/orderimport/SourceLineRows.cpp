@@ -151,6 +151,35 @@ QList<PickerRow> LayOutGroupedRows(const QList<SourceLine>& lines, const RowShap
     return rows;
 }
 
+LineCells LineCellsAt(const LineColumns& at, const QString& qtyPattern)
+{
+    return [at, qtyPattern](const OpenLine& l) {
+        QStringList cells(at.count);
+        const auto put = [&cells](int col, const QString& text) {
+            if (col >= 0 && col < cells.size())
+                cells[col] = text;
+        };
+        const auto day = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); };
+        put(kPickInterId, QString::number(l.interId));
+        put(kPickEntryId, QString::number(l.entryId));
+        put(kPickLabel, l.customer);
+        put(at.date, day(l.date));
+        put(at.billNo, l.billNo);
+        put(at.ownNo, l.ownNo);
+        put(at.contract, l.contractNo);
+        put(at.model, l.model);
+        put(at.spec, l.spec);
+        put(at.colour, l.colour);
+        put(at.pack, l.pack);
+        put(at.qty, FormatNumber(l.qty, qtyPattern));
+        put(at.fenduan, l.fenduan);
+        put(at.deliveryDate, day(l.deliveryDate));
+        put(at.unit, l.unit);
+        put(at.open, FormatNumber(l.open, qtyPattern));
+        return cells;
+    };
+}
+
 PagedPickerRows::PagedPickerRows(OpenLineQuery query, RowShape shape, LineCells cells)
     : m_query(std::move(query)), m_shape(std::move(shape)), m_cells(std::move(cells))
 {

@@ -105,6 +105,28 @@ QList<PickerRow> LayOutGroupedRows(const QList<SourceLine>& lines, const RowShap
 // the repeated header texts left to the layout.
 using LineCells = std::function<QStringList(const OpenLine&)>;
 
+// The columns a kind's picker shows a line's fields in; -1 where it shows
+// none (a note has no own number and no delivery date).
+struct LineColumns {
+    int count = 0;
+    int date = -1;
+    int billNo = -1;
+    int ownNo = -1;
+    int contract = -1;
+    int model = -1;
+    int spec = -1;
+    int colour = -1;
+    int pack = -1;
+    int qty = -1;
+    int fenduan = -1;
+    int deliveryDate = -1;
+    int unit = -1;
+    int open = -1;
+};
+// A line written into those columns (the ids and the customer in the five
+// leading ones), days as yyyy-MM-dd, both figures in `qtyPattern`.
+LineCells LineCellsAt(const LineColumns& at, const QString& qtyPattern);
+
 // The rows LayOutGroupedRows lays out from the whole read, read as the
 // grid shows them: one narrow pass over the open lines (bill, line and the
 // two figures) lays out every row, the subtotal rows and the footer at

@@ -13,6 +13,7 @@
 #include "MsgBox.h"
 #include "OpenSaleLines.h"
 #include "OpenedWindow.h"
+#include "PagedReads.h"
 #include "RegisterWindows.h"
 #include "ReportRunner.h"
 #include "Sql.h"
@@ -63,19 +64,6 @@ void seedNotes()
     t.commit();
 }
 
-// Counts the statements that read a later page of a long list.
-struct PageReads {
-    int count = 0;
-    PageReads()
-    {
-        sql::setStatementObserver([this](const QString& statement, const Binds&) {
-            if (statement.contains(QLatin1String(":page_")))
-                ++count;
-        });
-    }
-    ~PageReads() { sql::setStatementObserver({}); }
-};
-
 } // namespace
 
 class TestLongListWindows : public QObject {
@@ -117,7 +105,7 @@ void TestLongListWindows::aKeyInTheFinderReadsNoRow()
     g.setCurrentCell(customer, 1);
     view->setFocus();
 
-    PageReads reads;
+    pagedreads::PageReads reads;
     // A letter no row read starts with, "{", and one some do: the list
     // reads nothing, and the letter finds its row among those read.
     for (const char* key : {"Z", "{", "B"}) {
@@ -145,7 +133,7 @@ void TestLongListWindows::importPaintsBeforeReadingTheMonth()
     QVERIFY(editor);
     bool seen = false;
     editor->runImportPicker = [&seen](TfrmImportSale& p) {
-        PageReads reads;
+        pagedreads::PageReads reads;
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
         StringGrid& g = *p.advgrid;
