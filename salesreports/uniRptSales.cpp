@@ -69,20 +69,25 @@ QString tableOf(const Member& m)
     return m.source == salesrpt::Source::Sales ? QStringLiteral("cqsalebill") : QStringLiteral("cqorderbill");
 }
 
-// "SELECT DISTINCT <column> FROM <table>": both names from this file's own lists.
-QString distinctList(const QString& column, const QString& table)
-{
-    return QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1").arg(column, table);
-}
-
-// The same for a column of names (customers, salesmen, products), in pinyin
-// order.
-QString nameList(const QString& column, const QString& table)
+// The names of a column (customers, salesmen, products), each once, in
+// pinyin order, read off the column's index: a window opens without reading
+// every line.
+QStringList nameList(const QString& column, const QString& table)
 {
     const bool goods = column.compare(QLatin1String("fname"), Qt::CaseInsensitive) == 0
                        || column.compare(QLatin1String("fxinghao"), Qt::CaseInsensitive) == 0;
-    return QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL) d ORDER BY %3")
-        .arg(column, table, goods ? sql::byGoodsName(column) : sql::byName(column));
+    return sql::DistinctNames(table, column, goods ? sql::NameKind::Goods : sql::NameKind::Person);
+}
+
+// A box's list, its text kept.
+void fillBox(QComboBox* box, const QStringList& items, const QString& text)
+{
+    if (!box)
+        return;
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
 }
 
 QComboBox* makeBox(QWidget* parent, const char* name)
@@ -142,21 +147,6 @@ QString TfrmRptSummary::cellOf(const QString& field, int row) const
     return col > 0 ? advgrid->cells(col, row).trimmed() : QString();
 }
 
-void TfrmRptSummary::fillList(QComboBox* box, const QString& statement)
-{
-    if (!box)
-        return;
-    QSqlQuery q = sql::exec(statement);
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
-    const QString typed = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(typed);
-}
-
 void TfrmRptSummary::showEvent(QShowEvent* e)
 {
     ReportWindow::showEvent(e);
@@ -171,9 +161,11 @@ void TfrmRptSummary::FormShow()
     if (width() < 794)
         resize(794, height());
     if (edcs)
-        fillList(edcs, nameList(salesrpt::KeyColumn(m_member.key), m_listTable));
-    fillList(edxinghao, nameList(QStringLiteral("fxinghao"), m_listTable));
-    fillList(edguige, distinctList(QStringLiteral("fguige"), m_listTable));
+        fillBox(edcs, nameList(salesrpt::KeyColumn(m_member.key), m_listTable), edcs->currentText());
+    if (edxinghao) {
+        fillBox(edxinghao, nameList(QStringLiteral("fxinghao"), m_listTable), edxinghao->currentText());
+        fillBox(edguige, sql::DistinctValues(m_listTable, QStringLiteral("fguige")), edguige->currentText());
+    }
     const QDate today = QDate::currentDate();
     setDates(today.addDays(-SysParas.AutoSearchDay.trimmed().toInt()),
              QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
@@ -312,22 +304,12 @@ void TfrmRptDetail::showEvent(QShowEvent* e)
 
 void TfrmRptDetail::FormShow()
 {
-    const auto fill = [](QComboBox* box, const QString& statement, const QString& text) {
-        if (!box)
-            return;
-        QSqlQuery q = sql::exec(statement);
-        QStringList items;
-        while (q.next())
-            items << q.value(0).toString();
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    };
     if (edcs)
-        fill(edcs, nameList(salesrpt::KeyColumn(m_member.key), m_table), l_key);
-    fill(edxinghao, nameList(QStringLiteral("fxinghao"), m_table), l_xinghao);
-    fill(edguige, distinctList(QStringLiteral("fguige"), m_table), l_guige);
+        fillBox(edcs, nameList(salesrpt::KeyColumn(m_member.key), m_table), l_key);
+    if (edxinghao) {
+        fillBox(edxinghao, nameList(QStringLiteral("fxinghao"), m_table), l_xinghao);
+        fillBox(edguige, sql::DistinctValues(m_table, QStringLiteral("fguige")), l_guige);
+    }
     sbsearchClick();
 }
 

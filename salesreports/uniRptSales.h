@@ -47,7 +47,6 @@ protected:
     // The trimmed text of a field's column on a grid row (the rows may have
     // been sorted by a header click since the search).
     QString cellOf(const QString& field, int row) const;
-    void fillList(QComboBox* box, const QString& statement);
     QString m_listTable;
     QWidget* m_lastDetail = nullptr;
 

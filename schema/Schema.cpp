@@ -80,6 +80,7 @@ index forderno where forderno <> ''
 dropped 23 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
 liteindex fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
+index fguige
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -96,6 +97,7 @@ dropped 20 index FBillStatus
 liteindex fbillno,FInterID
 pgindex fbillno text_pattern_ops, FInterID
 index fcs,FDate
+index fguige
 pgwith fillfactor = 80
 
 table cqstockbill
@@ -145,6 +147,7 @@ index fxinghao,fguige,FDate
 index finvoiceno
 index fcs,FDate,FBillStatus,fqty,famount
 index fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount
+index fguige
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t

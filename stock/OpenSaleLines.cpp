@@ -7,7 +7,7 @@ namespace saleimport {
 
 using orderimport::PickerRow;
 
-QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to, const QString& customer)
+orderimport::OpenLineQuery OpenSaleLineQuery(int ftype, const QDate& from, const QDate& to, const QString& customer)
 {
     Binds binds{{QStringLiteral("t"), ftype}};
     QString where = QStringLiteral("ftype = :t AND ") + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
@@ -21,7 +21,12 @@ QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to
     }
     const orderimport::OpenLineSource notes{QStringLiteral("cqsalebill"), QStringLiteral("ABS(COALESCE(fqty, 0))"),
                                             open, QString(), QString()};
-    return orderimport::QueryOpenLines(notes, where, binds);
+    return {notes, where, binds};
+}
+
+QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to, const QString& customer)
+{
+    return orderimport::QueryOpenLines(OpenSaleLineQuery(ftype, from, to, customer));
 }
 
 const QStringList& Captions()
@@ -45,29 +50,26 @@ const QStringList& Captions()
     return c;
 }
 
-QList<PickerRow> LayOutRows(const QList<SaleLine>& lines, const QString& qtyPattern, int footerDecimals)
+orderimport::LineCells LineCellsIn(const QString& qtyPattern)
 {
-    QList<orderimport::SourceLine> source;
-    for (const SaleLine& l : lines) {
-        orderimport::SourceLine s;
-        s.interId = l.interId;
-        s.cells = QList<QString>(ColumnCount);
-        s.cells[ColInterId] = QString::number(l.interId);
-        s.cells[ColEntryId] = QString::number(l.entryId);
-        s.cells[ColCustomer] = l.customer;
-        s.cells[ColDate] = l.date.isValid() ? l.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-        s.cells[ColBillNo] = l.billNo;
-        s.cells[ColContract] = l.contractNo;
-        s.cells[ColModel] = l.model;
-        s.cells[ColSpec] = l.spec;
-        s.cells[ColColour] = l.colour;
-        s.cells[ColPack] = l.pack;
-        s.cells[ColQty] = FormatNumber(l.qty, qtyPattern);
-        s.cells[ColFenduan] = l.fenduan;
-        s.cells[ColUnit] = l.unit;
-        s.cells[ColOpen] = FormatNumber(l.open, qtyPattern);
-        source << s;
-    }
+    orderimport::LineColumns at;
+    at.count = ColumnCount;
+    at.date = ColDate;
+    at.billNo = ColBillNo;
+    at.contract = ColContract;
+    at.model = ColModel;
+    at.spec = ColSpec;
+    at.colour = ColColour;
+    at.pack = ColPack;
+    at.qty = ColQty;
+    at.fenduan = ColFenduan;
+    at.unit = ColUnit;
+    at.open = ColOpen;
+    return orderimport::LineCellsAt(at, qtyPattern);
+}
+
+orderimport::RowShape Shape(const QString& qtyPattern, int footerDecimals)
+{
     orderimport::RowShape shape;
     shape.columnCount = ColumnCount;
     shape.firstOnly = {ColCustomer, ColDate, ColBillNo, ColContract};
@@ -77,7 +79,17 @@ QList<PickerRow> LayOutRows(const QList<SaleLine>& lines, const QString& qtyPatt
     shape.subtotalOpenPattern = qtyPattern;
     shape.footerDecimals = footerDecimals;
     shape.numberSubtotals = false;
-    return orderimport::LayOutGroupedRows(source, shape);
+    shape.lineQtyPattern = shape.lineOpenPattern = qtyPattern;
+    return shape;
+}
+
+QList<PickerRow> LayOutRows(const QList<SaleLine>& lines, const QString& qtyPattern, int footerDecimals)
+{
+    const orderimport::LineCells cellsOf = LineCellsIn(qtyPattern);
+    QList<orderimport::SourceLine> source;
+    for (const SaleLine& l : lines)
+        source << orderimport::SourceLine{l.interId, cellsOf(l)};
+    return orderimport::LayOutGroupedRows(source, Shape(qtyPattern, footerDecimals));
 }
 
 QStringList CustomersOf(const QList<qint64>& interIds)

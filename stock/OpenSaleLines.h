@@ -20,6 +20,8 @@ using SaleLine = orderimport::OpenLine;
 // dated from..to (inclusive), of the customer when one is given (letter case
 // ignored); by note and line. Notes of any state are listed.
 QList<SaleLine> QueryOpenSaleLines(int ftype, const QDate& from, const QDate& to, const QString& customer);
+// The read QueryOpenSaleLines runs.
+orderimport::OpenLineQuery OpenSaleLineQuery(int ftype, const QDate& from, const QDate& to, const QString& customer);
 
 // The picker's grid has 16 columns.
 enum Column {
@@ -51,6 +53,10 @@ const QStringList& Captions(); // row 0
 // row number); the footer "所有合计" with the sums in `footerDecimals`
 // decimals. Without lines: one empty row and the footer.
 QList<orderimport::PickerRow> LayOutRows(const QList<SaleLine>& lines, const QString& qtyPattern, int footerDecimals);
+// What LayOutRows lays out with: a line's cells, figures in `qtyPattern`,
+// and the rows' shape.
+orderimport::LineCells LineCellsIn(const QString& qtyPattern);
+orderimport::RowShape Shape(const QString& qtyPattern, int footerDecimals);
 
 // The distinct customers of the notes `interIds`.
 QStringList CustomersOf(const QList<qint64>& interIds);

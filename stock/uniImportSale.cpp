@@ -67,11 +67,12 @@ void TfrmImportSale::FormShow()
     SourceLinePicker::FormShow();
 }
 
-QList<orderimport::PickerRow> TfrmImportSale::listRows()
+std::shared_ptr<const orderimport::PagedPickerRows> TfrmImportSale::listRows()
 {
-    const QList<SaleLine> lines = QueryOpenSaleLines(l_type, dtpfrom->date(), dtpend->date(),
-                                                     edcs->currentText().trimmed());
-    return LayOutRows(lines, SysParas.qtyround, report::FooterDecimals(SysParas.qtyround, SysParas.priceround));
+    return std::make_shared<const orderimport::PagedPickerRows>(
+        OpenSaleLineQuery(l_type, dtpfrom->date(), dtpend->date(), edcs->currentText().trimmed()),
+        Shape(SysParas.qtyround, report::FooterDecimals(SysParas.qtyround, SysParas.priceround)),
+        LineCellsIn(SysParas.qtyround));
 }
 
 QStringList TfrmImportSale::customersOf(const QList<qint64>& interIds)

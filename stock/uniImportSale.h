@@ -21,7 +21,7 @@ public:
     void FormShow() override;
 
 protected:
-    QList<orderimport::PickerRow> listRows() override;
+    std::shared_ptr<const orderimport::PagedPickerRows> listRows() override;
     QStringList customersOf(const QList<qint64>& interIds) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 };

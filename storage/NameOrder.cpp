@@ -295,7 +295,10 @@ QString PartnerNamesStatement()
            + readings::ByReadingOfGroups(QStringLiteral("picuslink"));
 }
 
-QStringList DistinctNames(const QString& table, const QString& column, NameKind kind)
+namespace {
+
+// Each value of `column` once, in no order, read one index seek a value.
+QList<QByteArray> walkDistinct(const QString& table, const QString& column)
 {
     // SQLite's own DISTINCT already steps through the index a value at a
     // time; PostgreSQL's reads every entry, so it is walked one seek a name.
@@ -308,13 +311,33 @@ QStringList DistinctNames(const QString& table, const QString& column, NameKind 
     QList<QByteArray> found;
     while (q.next())
         found << q.value(0).toString().toUtf8();
-    std::sort(found.begin(), found.end(),
-              [kind](const QByteArray& a, const QByteArray& b) { return CompareNames(a, b, kind) < 0; });
+    return found;
+}
+
+QStringList texts(const QList<QByteArray>& utf8)
+{
     QStringList out;
-    out.reserve(found.size());
-    for (const QByteArray& n : std::as_const(found))
+    out.reserve(utf8.size());
+    for (const QByteArray& n : utf8)
         out << QString::fromUtf8(n);
     return out;
+}
+
+} // namespace
+
+QStringList DistinctNames(const QString& table, const QString& column, NameKind kind)
+{
+    QList<QByteArray> found = walkDistinct(table, column);
+    std::sort(found.begin(), found.end(),
+              [kind](const QByteArray& a, const QByteArray& b) { return CompareNames(a, b, kind) < 0; });
+    return texts(found);
+}
+
+QStringList DistinctValues(const QString& table, const QString& column)
+{
+    QList<QByteArray> found = walkDistinct(table, column);
+    std::sort(found.begin(), found.end());
+    return texts(found);
 }
 
 int CompareNames(const QByteArray& a, const QByteArray& b, NameKind kind)

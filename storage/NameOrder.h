@@ -75,6 +75,9 @@ QString PartnerNamesStatement();
 // neither reads every line nor sorts. The column must lead an index of the
 // table: without one each seek on PostgreSQL reads the whole table.
 QStringList DistinctNames(const QString& table, const QString& column, NameKind kind = NameKind::Person);
+// The same for a column of other texts (a specification), in their plain
+// order: by their UTF-8 bytes, as SQLite's own order puts them.
+QStringList DistinctValues(const QString& table, const QString& column);
 
 // Two names (UTF-8) compared as the merlo_pinyin collation (of goods:
 // merlo_pinyin_goods) compares them: below 0, 0 or above 0. Lists read in

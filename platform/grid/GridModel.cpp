@@ -4,6 +4,7 @@
 #include "GridModel.h"
 
 #include <QFont>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -331,7 +332,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return m_cells.cell(col, row);
+        return m_writtenOnly ? m_cells.writtenCell(col, row) : m_cells.cell(col, row);
     case Qt::ToolTipRole: {
         const QString& text = m_cells.cell(col, row);
         const QString shown = cellHints ? text : QString();
@@ -372,6 +373,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QModelIndexList GridModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                 Qt::MatchFlags flags) const
+{
+    if (m_cells.pendingRows() == 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    const QScopedValueRollback<bool> writtenOnly(m_writtenOnly, true);
+    return QAbstractTableModel::match(start, role, value, hits, flags);
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)

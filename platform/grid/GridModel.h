@@ -186,6 +186,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A long list is looked through only in the rows read so far (a key
+    // typed into the list looks for a row starting with it): reading the
+    // rows still waiting would read the whole list for one key.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override;
 
 signals:
     // The user's edit changed the cell's text.
@@ -202,4 +207,6 @@ private:
     bool m_footer = false;
     bool m_editable = false;
     int m_updateDepth = 0;
+    // While match() runs on a long list: waiting rows read as empty.
+    mutable bool m_writtenOnly = false;
 };

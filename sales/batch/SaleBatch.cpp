@@ -68,12 +68,8 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 
 QStringList CustomerNames()
 {
-    QStringList out;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT fcs FROM (SELECT DISTINCT fcs FROM %1 WHERE fcs <> '') d ORDER BY ")
-                                .arg(deliveryNote().table)
-                            + sql::byName(QStringLiteral("fcs")));
-    while (q.next())
-        out << FieldText(q.value(0));
+    QStringList out = sql::DistinctNames(deliveryNote().table, QStringLiteral("fcs"));
+    out.removeAll(QString());
     return out;
 }
 

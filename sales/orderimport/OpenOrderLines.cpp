@@ -21,7 +21,7 @@ const QStringList& SearchColumns()
     return c;
 }
 
-QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const QString& words)
+OpenLineQuery OpenOrderLineQuery(const QDate& from, const QDate& to, const QString& words)
 {
     Binds binds;
     QString where = sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
@@ -36,7 +36,12 @@ QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const Q
     }
     const OpenLineSource orders{QStringLiteral("cqorderbill"), QStringLiteral("fqty"), open,
                                 QStringLiteral("fzbbillno"), QStringLiteral("fjhdate")};
-    return QueryOpenLines(orders, where, binds);
+    return {orders, where, binds};
+}
+
+QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const QString& words)
+{
+    return QueryOpenLines(OpenOrderLineQuery(from, to, words));
 }
 
 const QStringList& Captions()
@@ -62,41 +67,28 @@ const QStringList& Captions()
     return c;
 }
 
-namespace {
-
-QString dayText(const QDate& d)
+LineCells LineCellsIn(const QString& qtyPattern)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    LineColumns at;
+    at.count = ColumnCount;
+    at.date = ColDate;
+    at.billNo = ColBillNo;
+    at.ownNo = ColOwnNo;
+    at.contract = ColContract;
+    at.model = ColModel;
+    at.spec = ColSpec;
+    at.colour = ColColour;
+    at.pack = ColPack;
+    at.qty = ColQty;
+    at.fenduan = ColFenduan;
+    at.deliveryDate = ColDeliveryDate;
+    at.unit = ColUnit;
+    at.open = ColOpen;
+    return LineCellsAt(at, qtyPattern);
 }
 
-} // namespace
-
-QList<PickerRow> LayOutRows(const QList<OrderLine>& lines, const QString& qtyPattern, const QString& pricePattern,
-                            int footerDecimals)
+RowShape Shape(const QString& qtyPattern, const QString& pricePattern, int footerDecimals)
 {
-    QList<SourceLine> source;
-    for (const OrderLine& l : lines) {
-        SourceLine s;
-        s.interId = l.interId;
-        s.cells = QList<QString>(ColumnCount);
-        s.cells[ColInterId] = QString::number(l.interId);
-        s.cells[ColEntryId] = QString::number(l.entryId);
-        s.cells[ColCustomer] = l.customer;
-        s.cells[ColDate] = dayText(l.date);
-        s.cells[ColBillNo] = l.billNo;
-        s.cells[ColOwnNo] = l.ownNo;
-        s.cells[ColContract] = l.contractNo;
-        s.cells[ColModel] = l.model;
-        s.cells[ColSpec] = l.spec;
-        s.cells[ColColour] = l.colour;
-        s.cells[ColPack] = l.pack;
-        s.cells[ColQty] = FormatNumber(l.qty, qtyPattern);
-        s.cells[ColFenduan] = l.fenduan;
-        s.cells[ColDeliveryDate] = dayText(l.deliveryDate);
-        s.cells[ColUnit] = l.unit;
-        s.cells[ColOpen] = FormatNumber(l.open, qtyPattern);
-        source << s;
-    }
     RowShape shape;
     shape.columnCount = ColumnCount;
     shape.firstOnly = {ColCustomer, ColDate, ColBillNo, ColOwnNo, ColContract};
@@ -105,7 +97,18 @@ QList<PickerRow> LayOutRows(const QList<OrderLine>& lines, const QString& qtyPat
     shape.subtotalQtyPattern = qtyPattern;
     shape.subtotalOpenPattern = pricePattern;
     shape.footerDecimals = footerDecimals;
-    return LayOutGroupedRows(source, shape);
+    shape.lineQtyPattern = shape.lineOpenPattern = qtyPattern;
+    return shape;
+}
+
+QList<PickerRow> LayOutRows(const QList<OrderLine>& lines, const QString& qtyPattern, const QString& pricePattern,
+                            int footerDecimals)
+{
+    const LineCells cellsOf = LineCellsIn(qtyPattern);
+    QList<SourceLine> source;
+    for (const OrderLine& l : lines)
+        source << SourceLine{l.interId, cellsOf(l)};
+    return LayOutGroupedRows(source, Shape(qtyPattern, pricePattern, footerDecimals));
 }
 
 QStringList CustomersOf(const QList<qint64>& interIds)

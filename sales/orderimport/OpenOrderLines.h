@@ -23,6 +23,8 @@ const QStringList& SearchColumns();
 // word appears in one of SearchColumns(); by order and line. Orders of any
 // state are listed.
 QList<OrderLine> QueryOpenOrderLines(const QDate& from, const QDate& to, const QString& words);
+// The read QueryOpenOrderLines runs.
+OpenLineQuery OpenOrderLineQuery(const QDate& from, const QDate& to, const QString& words);
 
 // The picker's grid has 18 columns.
 enum Column {
@@ -58,6 +60,10 @@ static_assert(ColInterId == kPickInterId && ColEntryId == kPickEntryId && ColChe
 // Without lines: one empty row and the footer.
 QList<PickerRow> LayOutRows(const QList<OrderLine>& lines, const QString& qtyPattern, const QString& pricePattern,
                             int footerDecimals);
+// What LayOutRows lays out with: a line's cells, figures in `qtyPattern`,
+// and the rows' shape.
+LineCells LineCellsIn(const QString& qtyPattern);
+RowShape Shape(const QString& qtyPattern, const QString& pricePattern, int footerDecimals);
 
 // The distinct customers of the orders `interIds`.
 QStringList CustomersOf(const QList<qint64>& interIds);

@@ -14,10 +14,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace orderimport;
 
@@ -162,10 +166,16 @@ void SourceLinePicker::SetupLineGrid()
     advgrid->setColAlignment(m_setup.qtyCol, Qt::AlignRight | Qt::AlignVCenter);
     advgrid->setColAlignment(m_setup.openCol, Qt::AlignRight | Qt::AlignVCenter);
     advgrid->setColAlignment(m_setup.unitCol, Qt::AlignCenter);
-    advgrid->setAlignmentHook([](int, int row) -> std::optional<Qt::Alignment> {
+    // The captions of the subtotal rows and the footer stand centred.
+    advgrid->setAlignmentHook([this](int col, int row) -> std::optional<Qt::Alignment> {
         if (row == 0)
             return Qt::AlignCenter;
-        return std::nullopt;
+        if (col != kPickLabel || !m_rows || row > m_rows->rowCount())
+            return std::nullopt;
+        const PickerRow::Kind k = m_rows->kind(row - 1);
+        if (k == PickerRow::Kind::Subtotal || k == PickerRow::Kind::Footer)
+            return Qt::AlignCenter;
+        return Qt::AlignLeft | Qt::AlignVCenter;
     });
     advgrid->endUpdate();
     fitColumns();
@@ -178,23 +188,50 @@ void SourceLinePicker::fitColumns()
 
 void SourceLinePicker::QueryLines()
 {
-    const QList<PickerRow> rows = listRows();
+    m_rows.reset();
+    const std::shared_ptr<const PagedPickerRows> rows = listRows();
+    const int count = rows->rowCount();
     const int columns = int(m_setup.captions.size());
     advgrid->beginUpdate();
-    advgrid->setRowCount(int(rows.size()) + 1);
-    for (int i = 0; i < rows.size(); ++i) {
-        const int r = i + 1;
-        const PickerRow& row = rows[i];
-        for (int c = 0; c < columns && c < row.cells.size(); ++c)
-            advgrid->setCells(c, r, row.cells[c]);
-        advgrid->setRowColor(r, row.kind == PickerRow::Kind::Subtotal ? kSubtotalColour : QColor());
-        if (row.kind == PickerRow::Kind::Line)
-            advgrid->addCheckBox(kPickCheck, r, false);
-        else if (advgrid->hasCheckBox(kPickCheck, r))
-            advgrid->removeCheckBox(kPickCheck, r);
-        const bool caption = row.kind == PickerRow::Kind::Subtotal || row.kind == PickerRow::Kind::Footer;
-        advgrid->setCellAlignment(kPickLabel, r, caption ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    // The rows of the last list go with their check boxes and colours.
+    advgrid->setRowCount(1);
+    advgrid->setRowCount(count + 1);
+    for (int r = 0; r < count; ++r) {
+        if (rows->kind(r) == PickerRow::Kind::Subtotal)
+            advgrid->setRowColor(r + 1, kSubtotalColour);
     }
+    // The footer never waits for the filler.
+    const QStringList footer = rows->cells(count - 1);
+    for (int c = 0; c < columns && c < footer.size(); ++c)
+        advgrid->setCells(c, count, footer[c]);
+    m_rows = rows;
+    // A failed read of later lines leaves them blank and says so once: the
+    // grid asks while it paints, where nothing may throw.
+    auto told = std::make_shared<bool>(false);
+    QPointer<SourceLinePicker> self(this);
+    // A line gets its check box as its row is written (before it is first
+    // painted): the looks of a check box cost a month's lines hundreds of
+    // megabytes, and only a line the clerk has seen can be ticked.
+    advgrid->setRowFiller(
+        [rows, columns, told, self](int row, QString* cells) {
+            try {
+                const QStringList written = rows->cells(row - 1);
+                for (int c = 0; c < columns && c < written.size(); ++c)
+                    cells[c] = written[c];
+                if (self && rows->kind(row - 1) == PickerRow::Kind::Line
+                    && !self->advgrid->hasCheckBox(kPickCheck, row))
+                    self->advgrid->addCheckBox(kPickCheck, row, false);
+            } catch (const std::exception& e) {
+                if (std::exchange(*told, true))
+                    return;
+                const QString details = QString::fromUtf8(e.what());
+                QTimer::singleShot(0, self.data(), [self, details] {
+                    if (self)
+                        MsgBox::warning(self, QStringLiteral("读取其余的行失败，请重新刷新。"), details);
+                });
+            }
+        },
+        [rows](int row) { return rows->number(row - 1); });
     advgrid->endUpdate();
     fitColumns();
 }

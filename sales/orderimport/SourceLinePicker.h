@@ -2,7 +2,8 @@
 // The modal picker of open source lines that a new bill starts from: a
 // title, three buttons ("刷新(&R)", "引入(&I)", "退出(&E)"), quick dates and a
 // date range, the kind's own filter box, and the lines grouped by source
-// bill (SourceLineRows) with a check box per line. The user ticks lines of
+// bill (SourceLineRows) with a check box per line, each line's texts read
+// as the grid shows it. The user ticks lines of
 // one customer and presses "引入(&I)"; the caller then reads bOK and the two
 // parallel lists of the chosen lines' bill ids and line ids, in grid order.
 // It changes no data. A kind of picker says what it lists and how.
@@ -13,6 +14,8 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+
+#include <memory>
 
 class QAction;
 class QDateEdit;
@@ -79,8 +82,8 @@ protected:
     // The kind's filter box goes here, after the dates.
     QHBoxLayout* filterRow = nullptr;
 
-    // The rows of the lines the filters select.
-    virtual QList<orderimport::PickerRow> listRows() = 0;
+    // The rows of the lines the filters select, read as the grid shows them.
+    virtual std::shared_ptr<const orderimport::PagedPickerRows> listRows() = 0;
     // The distinct customers of the bills `interIds`.
     virtual QStringList customersOf(const QList<qint64>& interIds) = 0;
 
@@ -90,5 +93,6 @@ protected:
 private:
     void fitColumns();
     Setup m_setup;
+    std::shared_ptr<const orderimport::PagedPickerRows> m_rows;
     bool m_shown = false;
 };

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace orderimport {
 
 inline constexpr int kPickNo = 0;
@@ -54,9 +57,15 @@ struct OpenLineSource {
     QString deliveryDate;
 };
 
-// The open lines of `source` that meet `where` (its marks bound by `binds`),
-// by bill and line.
-QList<OpenLine> QueryOpenLines(const OpenLineSource& source, const QString& where, const Binds& binds);
+// The open lines of `source` that meet `where` (its marks bound by `binds`).
+struct OpenLineQuery {
+    OpenLineSource source;
+    QString where;
+    Binds binds;
+};
+
+// The open lines a query selects, by bill and line.
+QList<OpenLine> QueryOpenLines(const OpenLineQuery& query);
 
 struct PickerRow {
     enum class Kind { Line, Subtotal, Empty, Footer };
@@ -81,11 +90,87 @@ struct RowShape {
     QString subtotalOpenPattern;
     int footerDecimals = 2;
     bool numberSubtotals = true; // a subtotal row carries its row number too
+    // The patterns a line's quantity and open quantity are shown in: the
+    // sums add the figures as shown.
+    QString lineQtyPattern;
+    QString lineOpenPattern;
 };
 
 // The rows from grid row 1 to the footer; without lines one empty row and
 // the footer.
 QList<PickerRow> LayOutGroupedRows(const QList<SourceLine>& lines, const RowShape& shape);
+
+// A kind's line written as its picker shows it: its cells (the bill and
+// line ids, the texts, the figures in their patterns), the row number and
+// the repeated header texts left to the layout.
+using LineCells = std::function<QStringList(const OpenLine&)>;
+
+// The columns a kind's picker shows a line's fields in; -1 where it shows
+// none (a note has no own number and no delivery date).
+struct LineColumns {
+    int count = 0;
+    int date = -1;
+    int billNo = -1;
+    int ownNo = -1;
+    int contract = -1;
+    int model = -1;
+    int spec = -1;
+    int colour = -1;
+    int pack = -1;
+    int qty = -1;
+    int fenduan = -1;
+    int deliveryDate = -1;
+    int unit = -1;
+    int open = -1;
+};
+// A line written into those columns (the ids and the customer in the five
+// leading ones), days as yyyy-MM-dd, both figures in `qtyPattern`.
+LineCells LineCellsAt(const LineColumns& at, const QString& qtyPattern);
+
+// The rows LayOutGroupedRows lays out from the whole read, read as the
+// grid shows them: one narrow pass over the open lines (bill, line and the
+// two figures) lays out every row, the subtotal rows and the footer at
+// once; a line's texts are read when first asked for, with the bills of
+// the lines after it (a page), so a month of lines paints without reading
+// the month. Lines another machine changed meanwhile are read as they are
+// now; a line no longer open reads blank.
+class PagedPickerRows {
+public:
+    // Runs the narrow pass (may throw DbError).
+    PagedPickerRows(OpenLineQuery query, RowShape shape, LineCells cells);
+
+    int rowCount() const { return int(m_rows.size()); }
+    PickerRow::Kind kind(int row) const { return m_rows[size_t(row)].kind; }
+    QString number(int row) const;
+    // The row's cells, one per column, as LayOutGroupedRows gives them; a
+    // line not read yet is read with its page first (may throw DbError).
+    QStringList cells(int row) const;
+
+    // Lines a page read takes at least.
+    static constexpr int kPageLines = 300;
+
+private:
+    struct Line {
+        qint64 interId = 0;
+        qint64 entryId = 0;
+    };
+    struct Planned {
+        PickerRow::Kind kind = PickerRow::Kind::Line;
+        int line = -1;     // lines: their index in m_lines
+        QStringList cells; // the other rows: written at once
+    };
+    void readPage(int line) const;
+
+    OpenLineQuery m_query;
+    RowShape m_shape;
+    LineCells m_cells;
+    std::vector<Line> m_lines;
+    std::vector<Planned> m_rows;
+    // The page read last: its lines' cells from m_pageFirst on (empty for a
+    // line the read did not find).
+    mutable int m_pageFirst = -1;
+    mutable std::vector<QStringList> m_page;
+};
 
 // The distinct customers (fcs) of the bills `interIds` of a line table the
 // code names ("cqorderbill", "cqsalebill"); none for another table.

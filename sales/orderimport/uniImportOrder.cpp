@@ -60,12 +60,12 @@ void TfrmImportOrder::FormShow()
     SourceLinePicker::FormShow();
 }
 
-QList<PickerRow> TfrmImportOrder::listRows()
+std::shared_ptr<const PagedPickerRows> TfrmImportOrder::listRows()
 {
-    const QList<OrderLine> lines = orderimport::QueryOpenOrderLines(dtpfrom->date(), dtpend->date(),
-                                                                    edsearchcontent->currentText().trimmed());
-    return LayOutRows(lines, SysParas.qtyround, SysParas.priceround,
-                      report::FooterDecimals(SysParas.qtyround, SysParas.priceround));
+    return std::make_shared<const PagedPickerRows>(
+        OpenOrderLineQuery(dtpfrom->date(), dtpend->date(), edsearchcontent->currentText().trimmed()),
+        Shape(SysParas.qtyround, SysParas.priceround, report::FooterDecimals(SysParas.qtyround, SysParas.priceround)),
+        LineCellsIn(SysParas.qtyround));
 }
 
 QStringList TfrmImportOrder::customersOf(const QList<qint64>& interIds)

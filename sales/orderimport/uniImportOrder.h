@@ -21,6 +21,6 @@ public:
     void QueryOpenOrderLines() { QueryLines(); }
 
 protected:
-    QList<orderimport::PickerRow> listRows() override;
+    std::shared_ptr<const orderimport::PagedPickerRows> listRows() override;
     QStringList customersOf(const QList<qint64>& interIds) override;
 };

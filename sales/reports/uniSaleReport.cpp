@@ -127,12 +127,14 @@ void TfrmSaleReport::setTitle()
 void TfrmSaleReport::fillCustomerList(bool contracts)
 {
     lcscaption->setText(contracts ? QStringLiteral("合  同  号:") : QStringLiteral("客户名称:"));
-    QSqlQuery q = contracts
-                      ? sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"))
-                      : sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
     QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
+    if (contracts) {
+        items = sql::DistinctValues(QStringLiteral("cqsalebill"), QStringLiteral("fcontractno"));
+    } else {
+        QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
+        while (q.next())
+            items << q.value(0).toString();
+    }
     // The typed text stays: only the list changes.
     const QString typed = edcs->currentText();
     edcs->clear();

@@ -85,12 +85,14 @@ void TfrmSaleReportShoukuanDetail::showEvent(QShowEvent* e)
 void TfrmSaleReportShoukuanDetail::FormCreate()
 {
     const bool customer = m_kind == StatementKey::Customer;
-    QSqlQuery q = customer
-                      ? sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}})
-                      : sql::exec(QStringLiteral("SELECT DISTINCT fcontractno FROM cqsalebill ORDER BY fcontractno"));
     QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
+    if (customer) {
+        QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), QStringLiteral("客户")}});
+        while (q.next())
+            items << q.value(0).toString();
+    } else {
+        items = sql::DistinctValues(QStringLiteral("cqsalebill"), QStringLiteral("fcontractno"));
+    }
     const QString typed = edcs->currentText();
     edcs->clear();
     edcs->addItems(items);

@@ -5,6 +5,7 @@
 
 #include "FinderDriver.h"
 #include "GridLayouts.h"
+#include "PagedReads.h"
 #include "Sql.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -124,19 +125,6 @@ void compareSheets(const TextMatrix& got, const TextMatrix& expected)
         QCOMPARE(got[r], expected[r]);
 }
 
-// Statements that read a run of bills by their keys.
-struct PageReads {
-    int count = 0;
-    PageReads()
-    {
-        sql::setStatementObserver([this](const QString& statement, const Binds&) {
-            if (statement.contains(QLatin1String(":page_lo")))
-                ++count;
-        });
-    }
-    ~PageReads() { sql::setStatementObserver({}); }
-};
-
 } // namespace
 
 class TestProcureFinderPages : public QObject {
@@ -196,7 +184,8 @@ void TestProcureFinderPages::longListShowsTheWholeRead()
     QFETCH(bool, subtotals);
     SysParas.BILLSHOWSTYLE = style;
     Finder f;
-    PageReads reads;
+    // Statements that read a run of bills by their keys.
+    pagedreads::PageReads reads(QLatin1String(":page_lo"));
     searchJune(f, kind, subtotals);
     // The search and the first page painted read the first bills (and the
     // last few, which the row header measures).

@@ -4,6 +4,7 @@
 // from the step only.
 #include "NumberFormat.h"
 #include "ReportRunner.h"
+#include "Sql.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -14,6 +15,22 @@
 #include <vector>
 
 namespace pagedreads {
+
+// Counts, while it lives, the statements whose text holds `mark`: a later
+// read of a long list's page binds its keys as ":page_…".
+struct PageReads {
+    int count = 0;
+    explicit PageReads(QLatin1String mark = QLatin1String(":page_"))
+    {
+        sql::setStatementObserver([this, mark](const QString& statement, const Binds&) {
+            if (statement.contains(mark))
+                ++count;
+        });
+    }
+    PageReads(const PageReads&) = delete;
+    PageReads& operator=(const PageReads&) = delete;
+    ~PageReads() { sql::setStatementObserver({}); }
+};
 
 // Kinds, numbers, colours and the footer are known before any later bill
 // is read.
