@@ -114,19 +114,41 @@ QString applyNet(const QStringList& sources)
         .arg(Table(), allColumns(), netRows(sources), keyList(), set.join(QStringLiteral(", ")), LinesColumn());
 }
 
-// Lines that only went (a delete, a void): every row they touch is there,
-// so the rows they empty are deleted and the rest lowered by one join each,
-// where an insert tried per row would look every key up on its own.
-QString applyGone(const QString& source)
+// Lines that only went (a delete): the rows every line of which went are
+// deleted by a count of lines per row alone, with no figure summed (a
+// year's delete empties whole rows); only when some lines went from rows
+// that keep others are those lines' figures netted and taken off.
+QString applyGone(const QString& table)
 {
+    const QStringList keys = keyColumns();
+    const QStringList values = keyValues(QStringLiteral("l"));
+    QStringList cols, lineKey;
+    for (int i = 0; i < keys.size(); ++i) {
+        cols << QStringLiteral("%1 AS %2").arg(values[i], keys[i]);
+        lineKey << QStringLiteral("s.%1 = %2").arg(keys[i], values[i]);
+    }
     QStringList set;
     for (const QString& c : SumColumns() + CountColumns() + QStringList{LinesColumn()})
         set << QStringLiteral("%1 = s.%1 + n.%1").arg(c);
-    return QStringLiteral("WITH n AS MATERIALIZED (%1), "
-                          "d AS (DELETE FROM %2 s USING n WHERE %3 AND s.%4 + n.%4 <= 0) "
-                          "UPDATE %2 s SET %5 FROM n WHERE %3 AND s.%4 + n.%4 > 0")
-        .arg(netRows({source}), Table(), sameKey(QStringLiteral("s"), QStringLiteral("n")), LinesColumn(),
-             set.join(QStringLiteral(", ")));
+    QStringList positions;
+    for (int i = 1; i <= keys.size(); ++i)
+        positions << QString::number(i);
+    // By position: a name would be the line's own column, NULL apart from ''.
+    const QString counted = QStringLiteral("SELECT %1, COUNT(*) AS went FROM %2 l WHERE %3 GROUP BY %4")
+                                .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")),
+                                     positions.join(QStringLiteral(", ")));
+    const QString kept = QStringLiteral("(%1) AND EXISTS (SELECT 1 FROM %2 s WHERE %3)")
+                             .arg(counting(QStringLiteral("l")), Table(), lineKey.join(QStringLiteral(" AND ")));
+    QString rest = signedLines(table, -1);
+    rest.replace(QStringLiteral("WHERE ") + counting(QStringLiteral("l")), QStringLiteral("WHERE ") + kept);
+    return QStringLiteral("WITH d AS (DELETE FROM %1 s USING (%2) c WHERE %3 AND s.%4 <= c.went RETURNING s.%4) "
+                          "SELECT COALESCE(SUM(%4), 0) INTO emptied FROM d;\n"
+                          "  IF emptied < (SELECT COUNT(*) FROM %5 l WHERE %6) THEN\n"
+                          "    UPDATE %1 s SET %7 FROM (%8) n WHERE %9;\n"
+                          "  END IF")
+        .arg(Table(), counted, sameKey(QStringLiteral("s"), QStringLiteral("c")), LinesColumn(), table,
+             counting(QStringLiteral("l")), set.join(QStringLiteral(", ")), netRows({rest}),
+             sameKey(QStringLiteral("s"), QStringLiteral("n")));
 }
 
 const QString kFunction = QStringLiteral("merlo_salemonthsum");
@@ -137,8 +159,8 @@ QStringList postgresTriggers()
 {
     const QString came = signedLines(kCame, 1);
     const QString went = signedLines(kWent, -1);
-    const QString function = triggersets::StatementFunction(kFunction, Table(), QStringLiteral("gone tid[];"),
-                                                            applyNet({came}), applyGone(went), applyNet({came, went}));
+    const QString function = triggersets::StatementFunction(kFunction, Table(), QStringLiteral("gone tid[];\n  emptied bigint;"),
+                                                            applyNet({came}), applyGone(kWent), applyNet({came, went}));
     return QStringList{function}
            + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent, TriggerNames());
 }
