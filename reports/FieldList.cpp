@@ -100,9 +100,9 @@ FieldList& FieldList::reads(const QString& name, const QString& spec)
     return *this;
 }
 
-FieldList& FieldList::sumsAs(const QString& name, const QString& expression)
+FieldList& FieldList::sumsAs(const QString& name, std::function<QString(Dialect)> expression)
 {
-    find(name).sumsAs = expression;
+    find(name).sumsAs = std::move(expression);
     return *this;
 }
 

@@ -33,7 +33,7 @@ public:
     // The result fields a computed field reads (see Field::reads).
     FieldList& reads(const QString& name, const QString& spec);
     // The computed field's figure in SQL (see Field::sumsAs).
-    FieldList& sumsAs(const QString& name, const QString& expression);
+    FieldList& sumsAs(const QString& name, std::function<QString(Dialect)> expression);
 
     QList<Field> fields() const { return m_fields; }
 

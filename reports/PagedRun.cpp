@@ -341,29 +341,30 @@ QString PagedRun::sumFigure(const PagedStatement& st, int field) const
         const int at = findItem(st.items, f.name);
         return at >= 0 ? itemExpression(st.items[at]) : QString();
     }
-    if (f.sumsAs.isEmpty() || f.reads.isEmpty())
+    if (!f.sumsAs || f.reads.isEmpty())
         return QString();
-    // Each field it reads stands for its item's expression, NULL as 0, in
-    // one pass (an expression may name another field read).
+    const QString sumsAs = f.sumsAs(sql::dialectOf(sql::defaultDb()));
+    // Each field it reads stands for its item's expression, in one pass (an
+    // expression may name another field read).
     QStringList names;
-    QHash<QString, QString> numberOf;
+    QHash<QString, QString> expressionOf;
     for (const QString& name : f.reads) {
         const int at = findItem(st.items, name);
         if (at < 0)
             return QString();
         names << QRegularExpression::escape(name);
-        numberOf.insert(name.toLower(), QStringLiteral("COALESCE(%1, 0)").arg(itemExpression(st.items[at])));
+        expressionOf.insert(name.toLower(), QStringLiteral("(%1)").arg(itemExpression(st.items[at])));
     }
     const QRegularExpression word(QStringLiteral("\\b(%1)\\b").arg(names.join(QLatin1Char('|'))),
                                   QRegularExpression::CaseInsensitiveOption);
     QString figure;
     qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = word.globalMatch(f.sumsAs); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = word.globalMatch(sumsAs); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        figure += f.sumsAs.mid(from, m.capturedStart() - from) + numberOf.value(m.captured(1).toLower());
+        figure += sumsAs.mid(from, m.capturedStart() - from) + expressionOf.value(m.captured(1).toLower());
         from = m.capturedEnd();
     }
-    figure += f.sumsAs.mid(from);
+    figure += sumsAs.mid(from);
     return QStringLiteral("(%1)").arg(figure);
 }
 

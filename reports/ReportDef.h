@@ -51,10 +51,11 @@ struct Field {
     // The result fields compute reads; a paged run's narrow pass selects
     // them (none named: it reads whole rows to sum the field).
     QStringList reads;
-    // The same figure as compute, written in SQL over the fields `reads`
-    // names (each NULL counting 0, as compute reads them), so a long list's
-    // footer is summed by the database; empty: the lines are read to sum it.
-    QString sumsAs;
+    // The same figure as compute, written in SQL for the engine over the
+    // fields `reads` names (each standing for its item's expression, NULL
+    // where the line has none), so a long list's footer is summed by the
+    // database; none: the lines are read to sum it.
+    std::function<QString(Dialect)> sumsAs;
     // A field worked out once every row is read, from the row's other cells
     // (a balance that runs a statement of its own: on PostgreSQL a second
     // statement on the connection would drop the rows not yet fetched). Its

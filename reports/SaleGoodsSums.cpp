@@ -1,5 +1,6 @@
 #include "SaleGoodsSums.h"
 
+#include "ExactSums.h"
 #include "FuncLibCommon.h"
 #include "SaleMonthSums.h"
 #include "Sql.h"
@@ -9,21 +10,29 @@ namespace report {
 
 namespace {
 
-const QString kTexts = QStringLiteral("fcs, fname, fxinghao, fguige, funit");
-
-bool keptSumsServe()
+Dialect dialect()
 {
-    return frmData && sql::dialectOf(frmData->connection()) == Dialect::PostgreSQL;
+    return frmData ? sql::dialectOf(frmData->connection()) : Dialect::SQLite;
+}
+
+// The texts a row is grouped by, an empty text for none.
+QString texts()
+{
+    QStringList out;
+    for (const QString& t : salemonthsums::TextColumns())
+        out << QStringLiteral("%1 AS %2").arg(salemonthsums::EmptyNameOf(t), t);
+    return out.join(QStringLiteral(", "));
 }
 
 // The kept rows of the whole months and the lines of the days around them,
-// one row each with the texts and the three figures.
+// one row each with the texts and the three figures as exact decimals.
 QString keptAndLines(const salemonthsums::PeriodParts& p, Binds& binds)
 {
     binds.insert(QStringLiteral("sm_first"), p.firstMonth);
     binds.insert(QStringLiteral("sm_last"), p.lastMonth);
     QString s = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 >= :sm_first AND %4 <= :sm_last")
-                    .arg(kTexts, salemonthsums::ShownSums().join(QStringLiteral(", ")), salemonthsums::Table(),
+                    .arg(salemonthsums::TextColumns().join(QStringLiteral(", ")),
+                         salemonthsums::ShownSums().join(QStringLiteral(", ")), salemonthsums::Table(),
                          salemonthsums::MonthColumn());
     QStringList days;
     for (int i = 0; i < p.days.size(); ++i) {
@@ -32,8 +41,10 @@ QString keptAndLines(const salemonthsums::PeriodParts& p, Binds& binds)
         sql::bindDayRange(binds, param, p.days[i].first, p.days[i].second);
     }
     if (!days.isEmpty())
-        s += QStringLiteral("\nUNION ALL SELECT %1, fqty, famount, %2 AS flirun FROM cqsalebill WHERE %3 AND (%4)")
-                 .arg(kTexts, salemonthsums::LineProfit(), funclib::notVoid(), days.join(QStringLiteral(" OR ")));
+        s += QStringLiteral("\nUNION ALL SELECT %1, fqty::numeric, famount::numeric, %2 AS flirun FROM cqsalebill "
+                            "WHERE %3 AND (%4)")
+                 .arg(texts(), salemonthsums::LineProfit(Dialect::PostgreSQL), funclib::notVoid(),
+                      days.join(QStringLiteral(" OR ")));
     return s;
 }
 
@@ -41,14 +52,26 @@ QString keptAndLines(const salemonthsums::PeriodParts& p, Binds& binds)
 
 SelectBuilder SaleGoodsSums(const QString& keys, const QDate& from, const QDate& to)
 {
+    const Dialect d = dialect();
     const salemonthsums::PeriodParts parts = salemonthsums::SplitPeriod(from, to);
-    if (!keptSumsServe() || !parts.hasMonths()) {
+    if (d != Dialect::PostgreSQL || !parts.hasMonths()) {
+        // The lines grouped by their texts as stored, in the order of an
+        // index led by them; the caller's grouping then merges NULL and ''.
+        SelectBuilder lines(texts()
+                                + QStringLiteral(", %1 AS fqty, %2 AS famount, %3 AS flirun")
+                                      .arg(sql::ExactSum(d, QStringLiteral("fqty")),
+                                           sql::ExactSum(d, QStringLiteral("famount")), salemonthsums::ProfitSum(d)),
+                            QStringLiteral("cqsalebill"));
+        lines.where(funclib::notVoid());
+        lines.daysOfEachRow(QStringLiteral("FDate"), from, to);
+        const Query q = lines.groupBy(salemonthsums::TextColumns().join(QStringLiteral(", "))).query();
         SelectBuilder b(keys
-                            + QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, SUM(%1) AS flirun")
-                                  .arg(salemonthsums::LineProfit()),
-                        QStringLiteral("cqsalebill"));
-        b.where(funclib::notVoid());
-        b.daysOfEachRow(QStringLiteral("FDate"), from, to);
+                            + QStringLiteral("%1 AS fqty, %2 AS famount, %3 AS flirun")
+                                  .arg(sql::ExactSum(d, QStringLiteral("fqty")),
+                                       sql::ExactSum(d, QStringLiteral("famount")),
+                                       sql::ExactSum(d, QStringLiteral("flirun"))),
+                        QStringLiteral("(") + q.statement + QStringLiteral(") s"));
+        b.bind(q.binds);
         return b;
     }
     Binds binds;

@@ -1,5 +1,7 @@
 #include "SelectBuilder.h"
 
+#include "ExactSums.h"
+#include "SaleMonthSums.h"
 #include "WordSearch.h"
 #include "NameOrder.h"
 #include "RowsFoundFirst.h"
@@ -156,16 +158,32 @@ QStringList Columns(const QString& spec)
     return out;
 }
 
+Query MergedPerName(const Query& grouped, const QStringList& names, const QString& orderBy)
+{
+    const Dialect d = sql::dialectOf(sql::defaultDb());
+    QStringList select, group;
+    for (const QString& n : names) {
+        group << salemonthsums::EmptyNameOf(QStringLiteral("u.") + n);
+        select << QStringLiteral("%1 AS %2").arg(group.last(), n);
+    }
+    for (const char* f : {"fqty", "famount", "flirun"})
+        select << QStringLiteral("%1 AS %2").arg(sql::ExactSum(d, QStringLiteral("u.%1").arg(QLatin1String(f))),
+                                                 QLatin1String(f));
+    Query q;
+    q.binds = grouped.binds;
+    q.statement = QStringLiteral("SELECT %1 FROM (%2) u GROUP BY %3 ORDER BY %4")
+                      .arg(select.join(QStringLiteral(", ")), grouped.statement, group.join(QStringLiteral(", ")),
+                           orderBy);
+    return q;
+}
+
 Query MergedPerProduct(const Query& units)
 {
-    Query q;
-    q.binds = units.binds;
-    q.statement = QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) AS fqty, SUM(famount) AS famount, "
-                                 "SUM(flirun) AS flirun FROM (")
-                  + units.statement + QStringLiteral(") u GROUP BY fname, fxinghao, fguige ORDER BY ")
-                  + sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                  + QStringLiteral(", fguige ASC");
-    return q;
+    QStringList names;
+    for (const char* n : {"fname", "fxinghao", "fguige"})
+        names << salemonthsums::EmptyNameOf(QStringLiteral("u.") + QLatin1String(n));
+    return MergedPerName(units, {QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
+                         sql::byGoodsNames({names[0], names[1]}) + QStringLiteral(", %1 ASC").arg(names[2]));
 }
 
 Query SelectBuilder::queryInNameOrder(const QList<sql::OrderTerm>& terms) const

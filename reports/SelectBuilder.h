@@ -86,7 +86,12 @@ QStringList Columns(const QString& spec);
 
 // Sales lines grouped by product and unit (fname, fxinghao, fguige and the
 // sums fqty, famount, flirun), merged into one row per product in product
-// order: grouping with the unit first follows the product index.
+// order: grouping with the unit first follows the product index. The
+// merge takes NULL and '' as one empty name and sums exactly.
 Query MergedPerProduct(const Query& units);
+// Grouped sales rows (the `names` columns and the sums fqty, famount,
+// flirun) merged per name, NULL and '' one empty name, the sums exact, in
+// `orderBy` (over the merged names, written as EmptyNameOf("u.name")).
+Query MergedPerName(const Query& grouped, const QStringList& names, const QString& orderBy);
 
 } // namespace report

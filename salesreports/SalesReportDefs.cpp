@@ -7,6 +7,8 @@
 #include "NumberFormat.h"
 #include "PrintParaFields.h"
 #include "SaleGoodsSums.h"
+#include "SaleMonthSums.h"
+#include "ExactSums.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -45,10 +47,30 @@ QString extra(const Filters& f, const char* name)
     return f.extra.value(QString::fromLatin1(name)).toString().trimmed();
 }
 
-// The profit of a line: (price - cost) * quantity; an empty cost counts 0.
-const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, "
-                                     "SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun");
-const QString kLineProfit = QStringLiteral("fqty * (fprice - COALESCE(FGRCB, 0)) AS flirun");
+Dialect dialect()
+{
+    return sql::dialectOf(sql::defaultDb());
+}
+
+// The lines' quantity, amount and profit summed as exact decimals.
+QString sums()
+{
+    const Dialect d = dialect();
+    return QStringLiteral("%1 AS fqty, %2 AS famount, %3 AS flirun")
+        .arg(sql::ExactSum(d, QStringLiteral("fqty")), sql::ExactSum(d, QStringLiteral("famount")),
+             salemonthsums::ProfitSum(d));
+}
+
+QString lineProfit()
+{
+    return salemonthsums::LineProfit(dialect()) + QStringLiteral(" AS flirun");
+}
+
+// A name column as its rows are grouped: NULL and '' one empty name.
+QString emptyName(const QString& column)
+{
+    return salemonthsums::EmptyNameOf(column);
+}
 
 // Void bills out and the days of the period.
 SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
@@ -69,18 +91,15 @@ SelectBuilder& periodOfEachRow(SelectBuilder& b, const Filters& f)
     return b;
 }
 
-// Model and specification as substrings, both always tested (a NULL column
-// matches neither). An empty box matches every text: the test is then only
-// that there is one, which spares the server a pattern match on every line
-// of a long period.
+// Model and specification as substrings. An empty box matches every text,
+// the empty name (NULL or '') too, so it is not tested: that spares the
+// server a pattern match on every line of a long period.
 SelectBuilder& productLike(SelectBuilder& b, const Filters& f)
 {
     for (const auto& [column, box, bind] : {std::tuple{"fxinghao", "xinghao", "xh"}, {"fguige", "guige", "gg"}}) {
         const QString c = QString::fromLatin1(column);
         const QString text = extra(f, box);
-        if (text.isEmpty())
-            b.where(c + QStringLiteral(" IS NOT NULL"));
-        else
+        if (!text.isEmpty())
             b.where(sql::ciLike(c, QString::fromLatin1(bind)),
                     {{QString::fromLatin1(bind), sql::ContainsPattern(text)}});
     }
@@ -146,22 +165,16 @@ const KeyFacts& keyFactsOf(Key key)
 Query crewSummary(const QString& k, const Filters& f)
 {
     const bool vehicle = k != QLatin1String("fsiji");
-    SelectBuilder b((vehicle ? QStringLiteral("fsiji, fchepai, ") : QStringLiteral("fsiji, ")) + kSums,
+    SelectBuilder b((vehicle ? QStringLiteral("fsiji, fchepai, ") : QStringLiteral("fsiji, ")) + sums(),
                     QStringLiteral("cqsalebill"));
     periodOfEachRow(b, f);
     if (!f.words.trimmed().isEmpty())
         b.where(sql::ciLike(k, QStringLiteral("k")), {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
     // Empty names first on both engines, then in pinyin order.
-    if (!vehicle)
-        return b.groupBy(QStringLiteral("fsiji")).orderBy(sql::byName(QStringLiteral("COALESCE(fsiji, '')"))).query();
-    const Query pairs = b.groupBy(QStringLiteral("fsiji, fchepai")).query();
-    Query q;
-    q.binds = pairs.binds;
-    q.statement = QStringLiteral("SELECT p.fchepai AS fchepai, SUM(p.fqty) AS fqty, SUM(p.famount) AS famount, "
-                                 "SUM(p.flirun) AS flirun FROM (")
-                  + pairs.statement + QStringLiteral(") p GROUP BY p.fchepai ORDER BY ")
-                  + sql::byName(QStringLiteral("COALESCE(p.fchepai, '')"));
-    return q;
+    // The pairs are grouped in the index's order, then merged per name:
+    // NULL and '' one empty name, first on both engines, then in pinyin order.
+    const Query pairs = b.groupBy(vehicle ? QStringLiteral("fsiji, fchepai") : QStringLiteral("fsiji")).query();
+    return report::MergedPerName(pairs, {k}, sql::byName(emptyName(QStringLiteral("u.") + k)));
 }
 
 Definition keySummary(Key key, Source source)
@@ -183,7 +196,7 @@ Definition keySummary(Key key, Source source)
         return d;
     }
     d.query = [k, grouping, source](const Filters& f) {
-        SelectBuilder b(k + QStringLiteral(", ") + kSums, tableOf(source));
+        SelectBuilder b(k + QStringLiteral(", ") + sums(), tableOf(source));
         if (grouping == KeyGrouping::Indexed && source == Source::Sales)
             periodOfEachRow(b, f);
         else
@@ -191,8 +204,9 @@ Definition keySummary(Key key, Source source)
         if (!f.words.trimmed().isEmpty())
             b.where(sql::ciLike(k, QStringLiteral("k")),
                     {{QStringLiteral("k"), sql::ContainsPattern(f.words.trimmed())}});
-        // Empty names first on both engines, then in pinyin order.
-        return b.groupBy(k).orderBy(sql::byName(QStringLiteral("COALESCE(%1, '')").arg(k))).query();
+        // Grouped in the index's order, then NULL and '' merged into one
+        // empty name, first on both engines, then in pinyin order.
+        return report::MergedPerName(b.groupBy(k).query(), {k}, sql::byName(emptyName(QStringLiteral("u.") + k)));
     };
     return d;
 }
@@ -260,9 +274,9 @@ Definition detail(const QString& name, Source source, const QList<Column>& colum
         profit = profit || c.field == QLatin1String("flirun");
     l.footer(profit ? QStringLiteral("fqty, famount, flirun") : QStringLiteral("fqty, famount"));
     d.fields = l.fields();
-    const QString list = select.join(QStringLiteral(", ")) + (profit ? QStringLiteral(", ") + kLineProfit : QString());
-    d.query = [list, source, match](const Filters& f) {
-        SelectBuilder b(list, tableOf(source));
+    const QString list = select.join(QStringLiteral(", "));
+    d.query = [list, profit, source, match](const Filters& f) {
+        SelectBuilder b(list + (profit ? QStringLiteral(", ") + lineProfit() : QString()), tableOf(source));
         periodOf(b, f);
         match(b, f);
         return b.orderBy(QStringLiteral("FDate ASC, FInterID ASC, FEntryID ASC")).query();
@@ -300,14 +314,11 @@ Definition productSummary(Source source)
     sumFields(l).texts(QStringLiteral("fbutton"));
     d.fields = l.fields();
     d.query = [source](const Filters& f) {
-        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, tableOf(source));
+        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + sums(), tableOf(source));
         if (source != Source::Sales) {
             periodOf(b, f);
             productLike(b, f);
-            return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-                .orderBy(sql::byGoodsNames({QStringLiteral("fname"), QStringLiteral("fxinghao")})
-                         + QStringLiteral(", fguige ASC"))
-                .query();
+            return MergedPerProduct(b.groupBy(QStringLiteral("fname, fxinghao, fguige")).query());
         }
         // Sales lines grouped first in the order of the product index (with
         // the unit), then the few rows of that merged per product.

@@ -1,6 +1,7 @@
 #include "SaleMonthSums.h"
 
 #include "CatalogNames.h"
+#include "ExactSums.h"
 #include "TriggerSets.h"
 
 #include <QSet>
@@ -16,12 +17,13 @@ QString counting(const QString& row)
     return QStringLiteral("%1.FDate IS NOT NULL AND COALESCE(%1.FBillStatus, '') <> '已作废'").arg(row);
 }
 
-// A line's own figures, NULL where it lacks one (the profit of a line
-// without a quantity or price); the table adds 0 for it and counts only the
-// lines that have it.
+// A line's own figures as exact decimals, NULL where it lacks one (the
+// profit of a line without a quantity or price); the table adds 0 for it
+// and counts only the lines that have it.
 QStringList lineFigures(const QString& row)
 {
-    return {QStringLiteral("%1.fqty").arg(row), QStringLiteral("%1.famount").arg(row), LineProfit(row)};
+    return {QStringLiteral("%1.fqty::numeric").arg(row), QStringLiteral("%1.famount::numeric").arg(row),
+            LineProfit(Dialect::PostgreSQL, row)};
 }
 
 QStringList keyColumns()
@@ -34,34 +36,23 @@ QString keyList()
     return keyColumns().join(QStringLiteral(", "));
 }
 
-// The key as the unique index holds it: each text with whether it is NULL,
-// so NULL and the empty text are two rows on every server version (a
-// NULLS NOT DISTINCT index needs 15). ON CONFLICT names the same terms.
-QString indexedKey()
-{
-    QStringList terms{MonthColumn()};
-    for (const QString& t : TextColumns())
-        terms << QStringLiteral("(COALESCE(%1, ''))").arg(t) << QStringLiteral("(%1 IS NULL)").arg(t);
-    return terms.join(QStringLiteral(", "));
-}
-
 QString allColumns()
 {
     return (keyColumns() + SumColumns() + CountColumns() + QStringList{LinesColumn()}).join(QStringLiteral(", "));
 }
 
-// The line's key values: its month and its texts as stored.
+// The line's key values: its month and its texts, an empty text for none.
 QStringList keyValues(const QString& row)
 {
     QStringList out{MonthOf(row + QStringLiteral(".FDate"))};
     for (const QString& t : TextColumns())
-        out << row + QLatin1Char('.') + t;
+        out << EmptyNameOf(row + QLatin1Char('.') + t);
     return out;
 }
 
 // PostgreSQL: the lines of one statement (a transition table) that count,
-// each as its row's key, its figures as decimals and whether it has each,
-// signed: +1 for a line that came, -1 for one that went.
+// each as its row's key, its figures and whether it has each, signed: +1
+// for a line that came, -1 for one that went.
 QString signedLines(const QString& table, int sign)
 {
     QStringList cols;
@@ -72,7 +63,7 @@ QString signedLines(const QString& table, int sign)
     const QString minus = sign < 0 ? QStringLiteral("-") : QString();
     const QStringList figures = lineFigures(QStringLiteral("l"));
     for (int i = 0; i < SumColumns().size(); ++i)
-        cols << QStringLiteral("%1(COALESCE(%2, 0))::numeric AS %3").arg(minus, figures[i], SumColumns()[i]);
+        cols << QStringLiteral("%1COALESCE(%2, 0) AS %3").arg(minus, figures[i], SumColumns()[i]);
     for (int i = 0; i < CountColumns().size(); ++i)
         cols << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE %2 END AS %3")
                     .arg(figures[i])
@@ -83,40 +74,81 @@ QString signedLines(const QString& table, int sign)
         .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")));
 }
 
-// Adds each row's net change once, in the key's order (two machines saving
-// at once lock rows in the same order). The statement's lines are netted as
-// decimals: a row whose lines and figures all cancel out is not written (an
-// update of other columns writes nothing), and only the net change meets
-// the row's doubles. A sum no line has a figure for any more is set to 0,
-// so what the edits left in its last places goes with it.
-// The rows left without a line are then dropped by their place, found by
-// the same statement.
-QString applyNet(const QStringList& sources)
+// The statement's lines netted per row: a row whose lines and figures all
+// cancel out (an update of other columns) is not there.
+QString netRows(const QStringList& sources)
 {
-    QStringList select, having, set;
+    QStringList select, having;
     select << keyColumns();
-    for (const QString& s : SumColumns()) {
-        select << QStringLiteral("SUM(%1)::double precision").arg(s);
+    for (const QString& s : SumColumns() + CountColumns() + QStringList{LinesColumn()}) {
+        select << QStringLiteral("SUM(%1) AS %1").arg(s);
         having << QStringLiteral("SUM(%1) <> 0").arg(s);
     }
-    for (int i = 0; i < CountColumns().size(); ++i) {
-        const QString& c = CountColumns()[i];
-        select << QStringLiteral("SUM(%1)").arg(c);
-        having << QStringLiteral("SUM(%1) <> 0").arg(c);
-        set << QStringLiteral("%1 = CASE WHEN s.%2 + excluded.%2 = 0 THEN 0 ELSE s.%1 + excluded.%1 END")
-                   .arg(SumColumns()[i], c)
-            << QStringLiteral("%1 = s.%1 + excluded.%1").arg(c);
-    }
-    select << QStringLiteral("SUM(%1)").arg(LinesColumn());
-    having << QStringLiteral("SUM(%1) <> 0").arg(LinesColumn());
-    set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(LinesColumn());
-    return QStringLiteral("WITH up AS (INSERT INTO %1 AS s (%2) SELECT %3 FROM (%4) m GROUP BY %5 HAVING %6 "
-                          "ORDER BY %5 ON CONFLICT (%9) DO UPDATE SET %7 RETURNING s.ctid, s.%8) "
-                          "SELECT array_agg(ctid) FILTER (WHERE %8 <= 0) INTO gone FROM up;\n"
+    return QStringLiteral("SELECT %1 FROM (%2) m GROUP BY %3 HAVING %4")
+        .arg(select.join(QStringLiteral(", ")), sources.join(QStringLiteral(" UNION ALL ")), keyList(),
+             having.join(QStringLiteral(" OR ")));
+}
+
+QString sameKey(const QString& a, const QString& b)
+{
+    QStringList terms;
+    for (const QString& k : keyColumns())
+        terms << QStringLiteral("%1.%3 = %2.%3").arg(a, b, k);
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// Lines that came (alone or with some that went): each row's net change is
+// added once, in the key's order (two machines saving at once lock rows in
+// the same order), the sums exact decimals, so a row holds the exact sums
+// of its lines after any sequence of writes. The rows left without a line
+// are then dropped.
+QString applyNet(const QStringList& sources)
+{
+    QStringList set;
+    for (const QString& c : SumColumns() + CountColumns() + QStringList{LinesColumn()})
+        set << QStringLiteral("%1 = s.%1 + excluded.%1").arg(c);
+    return QStringLiteral("WITH up AS (INSERT INTO %1 AS s (%2) %3 ORDER BY %4 ON CONFLICT (%4) DO UPDATE SET %5 "
+                          "RETURNING s.ctid, s.%6) "
+                          "SELECT array_agg(ctid) FILTER (WHERE %6 <= 0) INTO gone FROM up;\n"
                           "  IF gone IS NOT NULL THEN DELETE FROM %1 WHERE ctid = ANY (gone); END IF")
-        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), sources.join(QStringLiteral(" UNION ALL ")),
-             keyList(), having.join(QStringLiteral(" OR ")), set.join(QStringLiteral(", ")), LinesColumn(),
-             indexedKey());
+        .arg(Table(), allColumns(), netRows(sources), keyList(), set.join(QStringLiteral(", ")), LinesColumn());
+}
+
+// Lines that only went (a delete): the rows every line of which went are
+// deleted by a count of lines per row alone, with no figure summed (a
+// year's delete empties whole rows); only when some lines went from rows
+// that keep others are those lines' figures netted and taken off.
+QString applyGone(const QString& table)
+{
+    const QStringList keys = keyColumns();
+    const QStringList values = keyValues(QStringLiteral("l"));
+    QStringList cols, lineKey;
+    for (int i = 0; i < keys.size(); ++i) {
+        cols << QStringLiteral("%1 AS %2").arg(values[i], keys[i]);
+        lineKey << QStringLiteral("s.%1 = %2").arg(keys[i], values[i]);
+    }
+    QStringList set;
+    for (const QString& c : SumColumns() + CountColumns() + QStringList{LinesColumn()})
+        set << QStringLiteral("%1 = s.%1 + n.%1").arg(c);
+    QStringList positions;
+    for (int i = 1; i <= keys.size(); ++i)
+        positions << QString::number(i);
+    // By position: a name would be the line's own column, NULL apart from ''.
+    const QString counted = QStringLiteral("SELECT %1, COUNT(*) AS went FROM %2 l WHERE %3 GROUP BY %4")
+                                .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")),
+                                     positions.join(QStringLiteral(", ")));
+    const QString kept = QStringLiteral("(%1) AND EXISTS (SELECT 1 FROM %2 s WHERE %3)")
+                             .arg(counting(QStringLiteral("l")), Table(), lineKey.join(QStringLiteral(" AND ")));
+    QString rest = signedLines(table, -1);
+    rest.replace(QStringLiteral("WHERE ") + counting(QStringLiteral("l")), QStringLiteral("WHERE ") + kept);
+    return QStringLiteral("WITH d AS (DELETE FROM %1 s USING (%2) c WHERE %3 AND s.%4 <= c.went RETURNING s.%4) "
+                          "SELECT COALESCE(SUM(%4), 0) INTO emptied FROM d;\n"
+                          "  IF emptied < (SELECT COUNT(*) FROM %5 l WHERE %6) THEN\n"
+                          "    UPDATE %1 s SET %7 FROM (%8) n WHERE %9;\n"
+                          "  END IF")
+        .arg(Table(), counted, sameKey(QStringLiteral("s"), QStringLiteral("c")), LinesColumn(), table,
+             counting(QStringLiteral("l")), set.join(QStringLiteral(", ")), netRows({rest}),
+             sameKey(QStringLiteral("s"), QStringLiteral("n")));
 }
 
 const QString kFunction = QStringLiteral("merlo_salemonthsum");
@@ -127,8 +159,8 @@ QStringList postgresTriggers()
 {
     const QString came = signedLines(kCame, 1);
     const QString went = signedLines(kWent, -1);
-    const QString function = triggersets::StatementFunction(kFunction, Table(), QStringLiteral("gone tid[];"),
-                                                            applyNet({came}), applyNet({went}), applyNet({came, went}));
+    const QString function = triggersets::StatementFunction(kFunction, Table(), QStringLiteral("gone tid[];\n  emptied bigint;"),
+                                                            applyNet({came}), applyGone(kWent), applyNet({came, went}));
     return QStringList{function}
            + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent, TriggerNames());
 }
@@ -137,15 +169,15 @@ QStringList createTable()
 {
     QStringList cols{MonthColumn() + QStringLiteral(" TEXT NOT NULL")};
     for (const QString& t : TextColumns())
-        cols << t + QStringLiteral(" TEXT");
+        cols << t + QStringLiteral(" TEXT NOT NULL");
     for (const QString& s : SumColumns())
-        cols << s + QStringLiteral(" DOUBLE PRECISION NOT NULL DEFAULT 0");
+        cols << s + QStringLiteral(" NUMERIC NOT NULL DEFAULT 0");
     for (const QString& c : CountColumns())
         cols << c + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     cols << LinesColumn() + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-    // NULL is a text of its own in the key, as in a grouping of the lines.
+    // A text without one is kept as the empty text: one empty name.
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(Table(), cols.join(QStringLiteral(", "))),
-            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)").arg(Table(), indexedKey())};
+            QStringLiteral("CREATE UNIQUE INDEX ux_%1 ON %1 (%2)").arg(Table(), keyList())};
 }
 
 } // namespace
@@ -191,10 +223,27 @@ QString LinesColumn()
     return QStringLiteral("flines");
 }
 
-QString LineProfit(const QString& row)
+QString LineProfit(Dialect d, const QString& row)
 {
     const QString r = row.isEmpty() ? QString() : row + QLatin1Char('.');
-    return QStringLiteral("%1fqty * (%1fprice - COALESCE(%1FGRCB, 0))").arg(r);
+    return sql::ExactMargin(d, r + QStringLiteral("fqty"), r + QStringLiteral("fprice"), r + QStringLiteral("FGRCB"));
+}
+
+QString ProfitSum(Dialect d, const QString& row)
+{
+    const QString r = row.isEmpty() ? QString() : row + QLatin1Char('.');
+    return sql::ExactMarginSum(d, r + QStringLiteral("fqty"), r + QStringLiteral("fprice"),
+                               r + QStringLiteral("FGRCB"));
+}
+
+QVariant ProfitOf(const QVariant& qty, const QVariant& price, const QVariant& cost)
+{
+    return sql::MarginOf(qty, price, cost);
+}
+
+QString EmptyNameOf(const QString& text)
+{
+    return QStringLiteral("COALESCE(%1, '')").arg(text);
 }
 
 QString MonthOf(const QString& dayColumn)
@@ -223,7 +272,7 @@ QString FillStatement()
     QStringList select = keyValues(QStringLiteral("l"));
     const QStringList figures = lineFigures(QStringLiteral("l"));
     for (const QString& f : figures)
-        select << QStringLiteral("SUM(COALESCE(%1, 0))").arg(f);
+        select << QStringLiteral("COALESCE(SUM(%1), 0)").arg(f);
     for (const QString& f : figures)
         select << QStringLiteral("COUNT(%1)").arg(f);
     select << QStringLiteral("COUNT(*)");
@@ -235,6 +284,22 @@ QString FillStatement()
              group.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+// A table of an earlier make: sums kept as doubles (which carry the trace of
+// every edit) and NULL apart from the empty text.
+bool earlierMake(const QSqlDatabase& db)
+{
+    return sql::scalar(db,
+                       QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = "
+                                      "current_schema() AND table_name = '%1' AND column_name = '%2'")
+                           .arg(Table(), SumColumns().first()))
+               .toString()
+           != QLatin1String("numeric");
+}
+
+} // namespace
+
 int AddMissing(const QSqlDatabase& db)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
@@ -242,15 +307,22 @@ int AddMissing(const QSqlDatabase& db)
     const QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqsalebill"));
     const QStringList statements = CreateStatements(Dialect::PostgreSQL);
     int added = 0;
+    bool tableMade = false;
+    if (catalog::tableNames(db).contains(Table()) && earlierMake(db))
+        sql::exec(db, QStringLiteral("DROP TABLE %1").arg(Table()));
     if (!catalog::tableNames(db).contains(Table())) {
         sql::exec(db, statements[0]);
         sql::exec(db, statements[1]);
+        // The triggers' function writes the table's own shape.
+        sql::exec(db, statements[2]);
+        tableMade = true;
         ++added;
     }
     // PostgreSQL's triggers call one function, (re)made before any of them.
     added += triggersets::MakeMissing(db, statements.mid(2), triggers);
     if (added > 0) {
-        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
+        if (!tableMade)
+            sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement());
         sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
     }

@@ -1,26 +1,20 @@
 #pragma once
 // The sales kept per customer, product and month: cqsalemonthsum holds one
 // row per customer, description, model, specification, unit and month of
-// the sale lines (cqsalebill) that are not void, with their quantity,
-// amount, profit (quantity times price less the cost, an empty cost 0),
-// for each of them the number of lines that have it (a line without a
-// quantity or price has no profit), and the number of lines. The texts are the lines' as stored: NULL and the
-// empty text, letter case and blanks tell rows apart exactly as a grouping
-// of the lines does. Kept by the database itself through statement triggers
-// on the sale lines, so every save, void, delete and cost run keeps it
-// without knowing of it; a row goes with its last line. Lines without a day
-// count in no month. PostgreSQL only: SQLite groups the lines themselves
-// faster than it would read the kept rows, so a save there pays nothing for
-// them (no table, no triggers).
+// the sale lines (cqsalebill) that count (not void, with a day), with their
+// quantity, amount and profit (LineProfit), for each of them the number of
+// lines that have it, and the number of lines. A text a line lacks is kept
+// as the empty text: NULL and '' are one empty name, as every report groups
+// them; letter case and blanks tell rows apart as a grouping does. Kept by
+// the database itself through statement triggers on the sale lines, so
+// every save, void, delete and cost run keeps it without knowing of it; a
+// row goes with its last line. PostgreSQL only: SQLite groups the lines
+// themselves faster than it would read the kept rows, so a save there pays
+// nothing for them (no table, no triggers).
 //
-// The sums are doubles, as the lines' figures are: a grouping of a year's
-// rows sums them several times faster than decimals. Each write adds the
-// net change of its lines (netted as decimals, so an update
-// that changes no figure writes nothing), off by at most a unit in the
-// last place of the larger of the sum and the change: after many edits a
-// sum of 100,000 is off by about 1e-11 an edit, never near a cent. No step
-// rounds to fewer places: rounding a profit of many decimals would drift
-// faster.
+// The sums are exact decimals (numeric) of the lines' figures, each taken
+// as its 15-digit form: a row equals the exact sums of its current lines
+// after any sequence of writes, whatever came and went before.
 
 #include "Sql.h"
 
@@ -41,10 +35,20 @@ QStringList ShownSums();
 QString MonthColumn();
 QString LinesColumn();
 
-// A sale line's profit as the table sums it and the reports show it:
-// quantity times price less the cost, an empty cost 0 (NULL without a
-// quantity or price). `row`: the lines' alias, or none.
-QString LineProfit(const QString& row = QString());
+// A sale line's profit, the one rule the finder, the statistics, the
+// statements and the kept sums share: quantity times price less the cost,
+// an empty cost 0, in exact decimals (sql::ExactMargin); a line without a
+// quantity or without a price has no profit (NULL), not a loss.
+// `row`: the lines' alias, or none.
+QString LineProfit(Dialect d, const QString& row = QString());
+// Its exact sum over a group's lines.
+QString ProfitSum(Dialect d, const QString& row = QString());
+// The same profit of one line's values read back; invalid for none.
+QVariant ProfitOf(const QVariant& qty, const QVariant& price, const QVariant& cost);
+
+// A name text as every order and group takes it: NULL and the empty text
+// are one empty name.
+QString EmptyNameOf(const QString& text);
 
 // The month of a day column as the table keeps it ("yyyy-MM").
 QString MonthOf(const QString& dayColumn);

@@ -7,6 +7,7 @@
 #include "NameOrder.h"
 #include "PgConnection.h"
 #include "PgRows_p.h"
+#include "ExactSums.h"
 #include "ShownSums.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
@@ -278,6 +279,7 @@ void AddProgramFunctions(sqlite3* db)
         return;
     AddWordFunction(db);
     AddShownUnitsFunction(db);
+    AddExactFunctions(db);
     AddBillLinesFunction(db);
     AddNameCollation(db);
 }

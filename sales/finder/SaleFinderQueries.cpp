@@ -3,6 +3,7 @@
 #include "BillParas.h"
 #include "FieldList.h"
 #include "Permissions.h"
+#include "SaleMonthSums.h"
 #include "SelectBuilder.h"
 #include "SysParas.h"
 #include "window/FinderRows.h"
@@ -67,17 +68,17 @@ Definition deliveryDetail()
                    .formatted(QStringLiteral("fprice"), Pattern::Price)
                    .formatted(QStringLiteral("famount"), Pattern::Amount)
                    .formatted(QStringLiteral("fweight"), Pattern::Weight)
-                   // The line's margin: unit price over the personal cost, times the quantity.
+                   // The line's profit by the one rule (none without a price).
                    .computed(QStringLiteral("flirun"), Pattern::Amount,
                              [](const report::ResultRow& q) {
-                                 return (q.value(QStringLiteral("fprice")).toDouble()
-                                         - q.value(QStringLiteral("FGRCB")).toDouble())
-                                        * q.value(QStringLiteral("fqty")).toDouble();
+                                 return salemonthsums::ProfitOf(q.value(QStringLiteral("fqty")),
+                                                                q.value(QStringLiteral("fprice")),
+                                                                q.value(QStringLiteral("FGRCB")));
                              })
                    // Named, so a long list's first pass reads these three, not the whole line,
                    // and the database sums the margin as the lines show it.
                    .reads(QStringLiteral("flirun"), QStringLiteral("fprice, FGRCB, fqty"))
-                   .sumsAs(QStringLiteral("flirun"), QStringLiteral("(fprice - FGRCB) * fqty"))
+                   .sumsAs(QStringLiteral("flirun"), [](Dialect d) { return salemonthsums::LineProfit(d); })
                    .formatted(QStringLiteral("FOrderQty, FOrderOutQty, FTDQty{1-4}"), Pattern::Qty)
                    .formatted(QStringLiteral("FZhekouAmount, FAmountBefore"), Pattern::Amount)
                    .plain(QStringLiteral("FJIANQTY, FZhekou, FCQTY{1-10}, fshuilv"))

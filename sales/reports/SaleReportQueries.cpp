@@ -10,6 +10,8 @@
 #include "Permissions.h"
 #include "SaleFinderQueries.h"
 #include "SaleGoodsSums.h"
+#include "SaleMonthSums.h"
+#include "ExactSums.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -69,10 +71,28 @@ SelectBuilder& customerAndState(SelectBuilder& b, const Filters& f, Days days)
     return customerWords(b, f);
 }
 
-// The profit of a line: (price - cost) * quantity; an empty cost counts 0.
-const QString kLineProfit = QStringLiteral("fqty * (fprice - COALESCE(FGRCB, 0)) AS flirun");
-const QString kProfitSum = QStringLiteral("SUM(fqty * (fprice - COALESCE(FGRCB, 0))) AS flirun");
-const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount, ") + kProfitSum;
+Dialect dialect()
+{
+    return sql::dialectOf(sql::defaultDb());
+}
+
+// A line's profit and its sum by the one rule, exact.
+QString lineProfit()
+{
+    return salemonthsums::LineProfit(dialect()) + QStringLiteral(" AS flirun");
+}
+
+QString profitSum()
+{
+    return salemonthsums::ProfitSum(dialect()) + QStringLiteral(" AS flirun");
+}
+
+QString sums()
+{
+    return QStringLiteral("%1 AS fqty, %2 AS famount, ")
+               .arg(sql::ExactSum(dialect(), QStringLiteral("fqty")), sql::ExactSum(dialect(), QStringLiteral("famount")))
+           + profitSum();
+}
 
 // The sums of every customer and number over all time (fcs, fno, famount,
 // flirun), a number never written and an empty one one row. With filters:
@@ -86,8 +106,9 @@ Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
 {
     const bool hashed = sql::dialectOf(sql::defaultDb()) == Dialect::PostgreSQL;
     const QString shown = QStringLiteral("COALESCE(%1, '')").arg(numberField);
-    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, SUM(famount) AS famount, ").arg(hashed ? shown : numberField)
-                        + kProfitSum,
+    SelectBuilder b(QStringLiteral("fcs, %1 AS fno, %2 AS famount, ")
+                            .arg(hashed ? shown : numberField, sql::ExactSum(dialect(), QStringLiteral("famount")))
+                        + profitSum(),
                     QStringLiteral("cqsalebill"));
     if (f)
         customerAndState(b, *f, Days::None);
@@ -107,8 +128,9 @@ Query customerNumberSums(const QString& numberField, const Filters* f = nullptr)
     const Query lines = b.groupBy(keys.join(QStringLiteral(", "))).query();
     Query q;
     q.binds = lines.binds;
-    q.statement = QStringLiteral("SELECT u.fcs AS fcs, COALESCE(u.fno, '') AS fno, SUM(u.famount) AS famount, "
-                                 "SUM(u.flirun) AS flirun FROM (")
+    q.statement = QStringLiteral("SELECT u.fcs AS fcs, COALESCE(u.fno, '') AS fno, %1 AS famount, %2 AS flirun FROM (")
+                      .arg(sql::ExactSum(dialect(), QStringLiteral("u.famount")),
+                           sql::ExactSum(dialect(), QStringLiteral("u.flirun")))
                   + lines.statement + QStringLiteral(") u GROUP BY u.fcs, COALESCE(u.fno, '')");
     return q;
 }
@@ -159,7 +181,7 @@ Definition deliveryRecords()
         SelectBuilder b(QStringLiteral("FInterID, FEntryID, fbillno, FDate, fcontractno, finvoiceno, fcs, fname, "
                                        "fxinghao, fguige, fcolor, fpack, fqty, fprice, funit, famount, "
                                        "fdescription, fzhidan, fjingshou, fyewuyuan, faddress, fmemo, ")
-                            + kLineProfit,
+                            + lineProfit(),
                         QStringLiteral("cqsalebill"));
         customerAndState(b, f, Days::Indexed);
         // Without the right to see every user's notes a user sees his own.
@@ -223,7 +245,7 @@ void customerSummary(Definition& d)
                    .footer(QStringLiteral("fqty, famount, flirun"))
                    .fields();
     d.query = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("fcs, ") + kSums, QStringLiteral("cqsalebill"));
+        SelectBuilder b(QStringLiteral("fcs, ") + sums(), QStringLiteral("cqsalebill"));
         return customerAndState(b, f, Days::EachRow)
             .groupBy(QStringLiteral("fcs"))
             .orderBy(sql::byName(QStringLiteral("fcs")))
@@ -247,7 +269,7 @@ void productSummary(Definition& d)
     d.query = [](const Filters& f) {
         // Grouped first in the order of the product index (with the
         // unit), then the few rows of that merged per product.
-        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, QStringLiteral("cqsalebill"));
+        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + sums(), QStringLiteral("cqsalebill"));
         const Query units =
             customerAndState(b, f, Days::EachRow).groupBy(QStringLiteral("fxinghao, fguige, funit, fname")).query();
         return report::MergedPerProduct(units);

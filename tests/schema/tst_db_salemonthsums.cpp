@@ -44,14 +44,19 @@ Rows read(const QString& statement)
     return out;
 }
 
+// The lines grouped as the table keeps them: NULL and '' one empty name,
+// the sums exact.
 Rows fromLines()
 {
-    const QString texts = salemonthsums::TextColumns().join(QStringLiteral(", "));
+    QStringList texts;
+    for (const QString& t : salemonthsums::TextColumns())
+        texts << salemonthsums::EmptyNameOf(t);
     const QString month = salemonthsums::MonthOf(QStringLiteral("FDate"));
-    return read(QStringLiteral("SELECT %1, %2, SUM(fqty), SUM(famount), "
-                               "SUM(fqty * (fprice - COALESCE(FGRCB, 0))), COUNT(*) FROM cqsalebill "
-                               "WHERE FDate IS NOT NULL AND COALESCE(FBillStatus, '') <> '已作废' GROUP BY %1, %2")
-                    .arg(month, texts));
+    return read(QStringLiteral("SELECT %1, %2, SUM(fqty::numeric), SUM(famount::numeric), %3, COUNT(*) "
+                               "FROM cqsalebill WHERE FDate IS NOT NULL AND COALESCE(FBillStatus, '') <> '已作废' "
+                               "GROUP BY %1, %2")
+                    .arg(month, texts.join(QStringLiteral(", ")),
+                         salemonthsums::ProfitSum(Dialect::PostgreSQL)));
 }
 
 // The kept rows as the reports read their sums.
@@ -77,7 +82,7 @@ QString shown(const QVariant& v)
 
 // Every difference between the kept sums and the grouped lines beyond
 // `tolerance`, one a line.
-QString differences(double tolerance = 1e-9)
+QString differences(double tolerance = 0)
 {
     const Rows want = fromLines();
     const Rows have = kept();
@@ -167,51 +172,51 @@ void TestSaleMonthSums::keptAfterEveryWrite_data()
 {
     QTest::addColumn<QStringList>("writes");
     QTest::addColumn<int>("rows"); // the kept rows after the writes
-    QTest::newRow("notes saved") << QStringList{} << 7;
+    QTest::newRow("notes saved") << QStringList{} << 6;
     QTest::newRow("customer changed") << QStringList{"UPDATE cqsalebill SET fcs = '李氏' WHERE FInterID = 2"} << 6;
     QTest::newRow("goods texts changed")
         << QStringList{"UPDATE cqsalebill SET fxinghao = 'BV', fname = NULL WHERE FInterID = 1 AND FEntryID = 2",
                        "UPDATE cqsalebill SET funit = '卷', fguige = '' WHERE FInterID = 2 AND FEntryID = 3"}
-        << 6;
+        << 5;
     QTest::newRow("day moved across a month")
         << QStringList{"UPDATE cqsalebill SET FDate = '2024-02-01' WHERE FInterID = 1 AND FEntryID = 1",
                        "UPDATE cqsalebill SET FDate = '2023-12-31' WHERE FInterID = 2 AND FEntryID = 3"}
-        << 8;
+        << 7;
     QTest::newRow("day taken away") << QStringList{"UPDATE cqsalebill SET FDate = NULL WHERE FInterID = 2"} << 4;
     QTest::newRow("quantities and prices")
         << QStringList{"UPDATE cqsalebill SET fqty = fqty * 3, fprice = 0.3, famount = 1.1 WHERE FInterID = 1",
                        "UPDATE cqsalebill SET fqty = 7.77 WHERE FInterID = 1 AND FEntryID = 4"}
-        << 7;
-    QTest::newRow("costs run again") << QStringList{"UPDATE cqsalebill SET FGRCB = 0.9"} << 7;
+        << 6;
+    QTest::newRow("costs run again") << QStringList{"UPDATE cqsalebill SET FGRCB = 0.9"} << 6;
     // A figure no line of a row has reads NULL, as the lines' grouping gives
     // it; with lines that have it, their sum alone.
     QTest::newRow("price taken away beside a priced line")
-        << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 5"} << 7;
+        << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 5"} << 6;
     QTest::newRow("last priced line deleted")
         << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 5",
                        "DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 1"}
-        << 7;
+        << 6;
     QTest::newRow("last quantity taken away")
-        << QStringList{"UPDATE cqsalebill SET fqty = NULL WHERE FInterID = 2 AND FEntryID = 3"} << 7;
+        << QStringList{"UPDATE cqsalebill SET fqty = NULL WHERE FInterID = 2 AND FEntryID = 3"} << 6;
     QTest::newRow("figures typed into a line without any")
-        << QStringList{"UPDATE cqsalebill SET fqty = 2, fprice = 0 WHERE FInterID = 1 AND FEntryID = 4"} << 7;
+        << QStringList{"UPDATE cqsalebill SET fqty = 2, fprice = 0 WHERE FInterID = 1 AND FEntryID = 4"} << 6;
     // Only the count of lines with a profit moves: a profit of 0 is not none.
     QTest::newRow("price 0 typed where none was")
         << QStringList{"UPDATE cqsalebill SET fprice = NULL WHERE FInterID = 1 AND FEntryID = 2",
                        "UPDATE cqsalebill SET fprice = 0 WHERE FInterID = 1 AND FEntryID = 2"}
-        << 7;
+        << 6;
     QTest::newRow("lines without a price saved")
         << QStringList{"INSERT INTO cqsalebill (FInterID, FEntryID, fcs, FDate, fqty, famount) "
                        "VALUES (3, 1, '王', '2024-03-05', 2, NULL), (3, 2, '王', '2024-03-09', NULL, 4)"}
-        << 8;
-    QTest::newRow("void") << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 1"} << 3;
+        << 7;
+    QTest::newRow("void") << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 1"} << 2;
     QTest::newRow("void and back") << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 2",
                                                   "UPDATE cqsalebill SET FBillStatus = '已审核' WHERE FInterID = 2"}
-                                   << 7;
-    QTest::newRow("note deleted") << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1"} << 3;
-    QTest::newRow("line deleted") << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 5"} << 7;
+                                   << 6;
+    QTest::newRow("note deleted") << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1"} << 2;
+    QTest::newRow("line deleted") << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 5"} << 6;
     QTest::newRow("last line of a row deleted")
-        << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 3"} << 6;
+        << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 1 AND FEntryID = 3"} << 5;
     // A save writes a stored note again: its rows deleted, its lines inserted.
     QTest::newRow("note saved again")
         << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 2",
@@ -220,7 +225,7 @@ void TestSaleMonthSums::keptAfterEveryWrite_data()
         << 5;
     QTest::newRow("other columns only") << QStringList{"UPDATE cqsalebill SET fmemo = 'x', fdayin = '1'",
                                                        "UPDATE cqsalebill SET fqty = fqty"}
-                                        << 7;
+                                        << 6;
     QTest::newRow("everything deleted") << QStringList{"DELETE FROM cqsalebill"} << 0;
 }
 
@@ -248,9 +253,9 @@ void TestSaleMonthSums::keptAfterEveryWrite()
     QCOMPARE(differences(), QString());
 }
 
-// Figures of many decimals added and taken away again and again: the sums
-// stay the lines' own within a millionth, each edit off by at most a unit
-// in the last place of the largest sum the row held.
+// Figures of many decimals added and taken away again and again, and a
+// mistyped note of a million metres saved and deleted beside a line whose
+// profit ends in half a cent: the kept sums stay the lines' own exactly.
 void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
 {
     TestDb db;
@@ -264,11 +269,18 @@ void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
                   {{"q", q}, {"a", q * 2.5}, {"c", figures[(i + 3) % figures.size()]}});
     }
     sql::exec("UPDATE cqsalebill SET fqty = 10, famount = 25, FGRCB = 1.2 WHERE FInterID = 1 AND FEntryID = 1");
-    QCOMPARE(differences(1e-6), QString());
+    QCOMPARE(differences(), QString());
+    const QString row = QStringLiteral(" FROM cqsalemonthsum WHERE fcs = '李氏' AND fmonth = '2024-02'");
     const double qty = sql::scalar("SELECT fqty FROM cqsalemonthsum WHERE fcs = '张记' AND fname = '电线' AND "
                                    "fxinghao = 'BV' AND fguige = '1.5'")
                            .toDouble();
-    QVERIFY2(qAbs(qty - 12.0) < 1e-8, qPrintable(QString::number(qty, 'g', 17)));
+    QCOMPARE(qty, 12.0);
+    sql::exec("UPDATE cqsalebill SET fqty = 0.5, fprice = 10.21, FGRCB = 10.2 WHERE FInterID = 2 AND FEntryID = 3");
+    insertNote(9, {{1, "李氏", "电缆", "RV", "2.5", "卷", QDate(2024, 2, 9), 1000000, 3.000000015, 3000000.015, 3,
+                    "未审核"}});
+    sql::exec("DELETE FROM cqsalebill WHERE FInterID = 9");
+    QCOMPARE(differences(), QString());
+    QVERIFY2(sql::scalar("SELECT flirun = 0.005" + row).toBool(), qPrintable(sql::scalar("SELECT flirun::text" + row).toString()));
 }
 
 // An older database without the table: the upgrade makes it with its
@@ -287,7 +299,7 @@ void TestSaleMonthSums::upgradeMakesAndFillsOnce()
 
     QCOMPARE(UpgradeDatabase().monthSums, 1 + int(triggers.size()));
     QCOMPARE(differences(), QString());
-    QCOMPARE(kept().size(), 7);
+    QCOMPARE(kept().size(), 6);
     QCOMPARE(UpgradeDatabase().total(), 0);
 
     sql::exec(QStringLiteral("DROP TRIGGER %1 ON cqsalebill").arg(triggers.last()));

@@ -1,0 +1,116 @@
+// Exact decimals of stored figures: each figure its 15-digit form, sums and
+// products exact, whatever the order, and the result shown with one
+// rounding half away from zero.
+
+#include "ExactDecimal.h"
+#include "NumberText.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <vector>
+
+using numbertext::ExactDecimal;
+
+class TestExactDecimal : public QObject {
+    Q_OBJECT
+private slots:
+    void figureIsItsShortForm_data();
+    void figureIsItsShortForm();
+    void profitEndingInHalfACent_data();
+    void profitEndingInHalfACent();
+    void sumDoesNotDependOnOrder();
+    void bigAndSmallInOneSum();
+};
+
+void TestExactDecimal::figureIsItsShortForm_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("binary below the half cent") << 1.005 << "1.005";
+    QTest::newRow("negative") << -12.345 << "-12.345";
+    QTest::newRow("whole") << 1000000.0 << "1000000";
+    QTest::newRow("15 digits") << 0.333333333333333 << "0.333333333333333";
+    QTest::newRow("a third: its 15 digits") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("tiny") << 1.5e-12 << "0.0000000000015";
+    QTest::newRow("huge") << 1.23e20 << "123000000000000000000";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestExactDecimal::figureIsItsShortForm()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ExactDecimal::FromFigure(value).text(), text);
+}
+
+// quantity × (price − cost) against the exact figure and its shown cents.
+void TestExactDecimal::profitEndingInHalfACent_data()
+{
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<QString>("exact");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two-decimal prices") << 0.5 << 10.21 << 10.2 << "0.005" << "0.01";
+    QTest::newRow("prices' difference a few units off in binary") << 1.5 << 4.35 << 1.2 << "4.725" << "4.73";
+    QTest::newRow("three-decimal quantity") << 12.345 << 1.1 << 0.0 << "13.5795" << "13.58";
+    QTest::newRow("loss") << 2.5 << 1.2 << 1.203 << "-0.0075" << "-0.01";
+    QTest::newRow("big quantity") << 1000000.0 << 3.000000015 << 3.0 << "0.015" << "0.02";
+}
+
+void TestExactDecimal::profitEndingInHalfACent()
+{
+    QFETCH(double, qty);
+    QFETCH(double, price);
+    QFETCH(double, cost);
+    QFETCH(QString, exact);
+    QFETCH(QString, shown);
+    const ExactDecimal p =
+        ExactDecimal::FromFigure(qty) * (ExactDecimal::FromFigure(price) - ExactDecimal::FromFigure(cost));
+    QCOMPARE(p.text(), exact);
+    QCOMPARE(numbertext::Format(p.toDouble(), QStringLiteral("#0.00")), shown);
+}
+
+// Many figures of two and three decimals whose exact sum ends in half a
+// cent: every order gives it, where doubles summed in turn may not.
+void TestExactDecimal::sumDoesNotDependOnOrder()
+{
+    QRandomGenerator random(90);
+    std::vector<double> figures;
+    ExactDecimal expected;
+    for (int i = 0; i < 2000; ++i) {
+        const double f = double(qint64(random.bounded(2000000)) - 1000000) / 1000.0;
+        figures.push_back(f);
+        expected += ExactDecimal::FromFigure(f);
+    }
+    // Brought to end in half a cent.
+    const ExactDecimal toHalf = ExactDecimal::FromFigure(0.005) - expected;
+    QVERIFY(!toHalf.isZero());
+    figures.push_back(toHalf.toDouble());
+    expected += ExactDecimal::FromFigure(toHalf.toDouble());
+    QCOMPARE(expected.text(), QStringLiteral("0.005"));
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(figures.begin(), figures.end(), random);
+        ExactDecimal sum;
+        for (double f : figures)
+            sum += ExactDecimal::FromFigure(f);
+        QCOMPARE(sum.text(), expected.text());
+        QCOMPARE(numbertext::Format(sum.toDouble(), QStringLiteral("#0.00")), QStringLiteral("0.01"));
+    }
+}
+
+void TestExactDecimal::bigAndSmallInOneSum()
+{
+    ExactDecimal sum = ExactDecimal::FromFigure(123456789012.34) + ExactDecimal::FromFigure(0.000005);
+    sum += ExactDecimal::FromFigure(-123456789012.34);
+    QCOMPARE(sum.text(), QStringLiteral("0.000005"));
+    QCOMPARE(numbertext::Format(sum.toDouble(), QStringLiteral("#0.00000")), QStringLiteral("0.00001"));
+    const ExactDecimal many = ExactDecimal::FromFigure(1e15) * ExactDecimal::FromFigure(1e15);
+    QCOMPARE(many.text(), QStringLiteral("1") + QString(30, QLatin1Char('0')));
+}
+
+QTEST_GUILESS_MAIN(TestExactDecimal)
+#include "tst_exactdecimal.moc"
