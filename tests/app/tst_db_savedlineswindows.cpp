@@ -26,11 +26,10 @@
 namespace editorkit {
 namespace {
 
-// The two families: a sales editor and a purchase editor.
-const Opener& editorNamed(const char* name)
+const Opener& editorNamed(const QString& name)
 {
     for (const Opener& o : kEditors) {
-        if (qstrcmp(o.name, name) == 0)
+        if (QString::fromUtf8(o.name) == name)
             return o;
     }
     return kEditors[0];
@@ -65,9 +64,10 @@ bool enterInto(BillGrid* g, const QString& field, int row, const QString& text)
     return true;
 }
 
-double stored(const QString& table, const char* column)
+// A figure of the one line stored by the editor's kind.
+double stored(QWidget* editor, const char* column)
 {
-    return sql::scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(column), table)).toDouble();
+    return sql::scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(column), tableOf(editor))).toDouble();
 }
 
 // The products' table out of reach and back: every look-up of a product
@@ -84,13 +84,15 @@ class TestSavedLinesWindows : public QObject {
     Q_OBJECT
     Shell s;
 
-    // A new bill of `o`'s editor from the main window, its partner given.
-    BillEditor* openBill(const Opener& o)
+    // A new bill of the editor opened from the main window, its partner
+    // given, line 1 the product typed by its code; null when it failed.
+    BillEditor* billWithAProduct(const QString& editor)
     {
-        auto* bill = qobject_cast<BillEditor*>(s.open(o));
-        if (bill)
-            bill->ptitle->setValue(fld::FCS, QStringLiteral("甲方"));
-        return bill;
+        auto* bill = qobject_cast<BillEditor*>(s.open(editorNamed(editor)));
+        if (!bill)
+            return nullptr;
+        bill->ptitle->setValue(fld::FCS, QStringLiteral("甲方"));
+        return enterInto(bill->advgrid, fld::FBIANMA, 1, kCode) ? bill : nullptr;
     }
 
     void closeBill(BillEditor* bill)
@@ -131,13 +133,10 @@ private slots:
     void aLineOfNoProductRefusesTheSave()
     {
         QFETCH(QString, editor);
-        const Opener& o = editorNamed(editor.toUtf8().constData());
-        BillEditor* bill = openBill(o);
+        MsgBoxRecorder boxes;
+        BillEditor* bill = billWithAProduct(editor);
         QVERIFY(bill);
         BillGrid* g = bill->advgrid;
-        const QString table = tableOf(bill);
-        MsgBoxRecorder boxes;
-        QVERIFY(enterInto(g, fld::FBIANMA, 1, kCode));
         QCOMPARE(g->cells(g->column(fld::FXINGHAO), 1), QStringLiteral("BV"));
         QVERIFY(enterInto(g, fld::FQTY, 1, QStringLiteral("2")));
         QVERIFY(enterInto(g, fld::FBIANMA, 2, QStringLiteral("NOSUCH")));
@@ -150,15 +149,15 @@ private slots:
         QCOMPARE(boxes.shown.front().kind, MsgBox::Kind::Warning);
         QCOMPARE(boxes.lastText(), QStringLiteral("第2行没有【型号】或【规格】，不能保存：编码“NOSUCH”不是产品库中的"
                                                   "产品。请补全这一行，或删除它。"));
-        QCOMPARE(storedRows(table), 0);
+        QCOMPARE(storedRows(bill), 0);
         QCOMPARE(g->row(), 2);
         QCOMPARE(g->col(), g->column(fld::FXINGHAO));
         QVERIFY(focused() == g->view());
 
         bill->ndeleterowClick();
         QTest::mouseClick(bill->spsavebill, Qt::LeftButton);
-        QVERIFY2(storedRows(table) == 1, qPrintable(boxes.texts().join(QLatin1Char('\n'))));
-        QCOMPARE(stored(table, "ABS(fqty)"), 2.0);
+        QVERIFY2(storedRows(bill) == 1, qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(stored(bill, "ABS(fqty)"), 2.0);
         closeBill(bill);
     }
 
@@ -181,15 +180,12 @@ private slots:
     {
         QFETCH(QString, editor);
         QFETCH(int, key);
-        const Opener& o = editorNamed(editor.toUtf8().constData());
-        BillEditor* bill = openBill(o);
+        MsgBoxRecorder boxes;
+        BillEditor* bill = billWithAProduct(editor);
         QVERIFY(bill);
         BillGrid* g = bill->advgrid;
-        const QString table = tableOf(bill);
         const int weight = g->column(fld::FWEIGHT);
         QVERIFY(weight > 0);
-        MsgBoxRecorder boxes;
-        QVERIFY(enterInto(g, fld::FBIANMA, 1, kCode));
         QVERIFY(enterInto(g, fld::FQTY, 1, QStringLiteral("5")));
         QCOMPARE(numbertext::Parse(g->cells(weight, 1)), 2.5);
 
@@ -209,15 +205,15 @@ private slots:
         QTRY_COMPARE(boxes.shown.size(), size_t(2));
         QVERIFY2(boxes.lastText().startsWith(QStringLiteral("第1行的数字在录入时没有算完")),
                  qPrintable(boxes.lastText()));
-        QCOMPARE(storedRows(table), 0);
+        QCOMPARE(storedRows(bill), 0);
         QCOMPARE(g->row(), 1);
         QVERIFY(focused() == g->view());
 
         productsAway(false);
         QTest::mouseClick(bill->spsavebill, Qt::LeftButton);
-        QVERIFY2(storedRows(table) == 1, qPrintable(boxes.texts().join(QLatin1Char('\n'))));
-        QCOMPARE(stored(table, "ABS(fqty)"), 6.0);
-        QCOMPARE(stored(table, "ABS(fweight)"), 3.0);
+        QVERIFY2(storedRows(bill) == 1, qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(stored(bill, "ABS(fqty)"), 6.0);
+        QCOMPARE(stored(bill, "ABS(fweight)"), 3.0);
         QVERIFY2(boxes.texts().filter(QStringLiteral("第1行")).size() == 1, qPrintable(boxes.texts().join('\n')));
         closeBill(bill);
     }
