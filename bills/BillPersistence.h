@@ -13,11 +13,13 @@
 namespace bills {
 
 // A refusal shown to the user instead of acting: its text, the header
-// field or line column to focus, and whether it warns (else informs).
+// field or line column to focus, whether it warns (else informs), and the
+// line it names (from 0; -1 none).
 struct Refusal {
     QString text;
     QString focus;
     bool warning = false;
+    int line = -1;
 };
 
 struct SaveResult {

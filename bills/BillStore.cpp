@@ -9,6 +9,7 @@
 #include "CellNumbers.h"
 #include "Lookups.h"
 #include "Permissions.h"
+#include "ProductLookup.h"
 #include "ProductTexts.h"
 #include "SaveChecks.h"
 #include "SaveStamp.h"
@@ -357,9 +358,22 @@ Refusal takeLineColumns(SaveWork& w, const GridColumns& columns)
     return {};
 }
 
-// Lines: the rows that count, in order; the others are dropped.
+// Lines: the rows that count, in order; the empty rows are dropped. A row
+// that holds typing yet does not count refuses the save: dropping it would
+// lose what the clerk typed.
 Refusal takeLines(SaveWork& w, const GridColumns& columns)
 {
+    QList<const LineValues*> rows;
+    for (const BillLine& l : w.work.lines())
+        rows << &l;
+    try {
+        DbProductLookup products;
+        if (const auto r = savechecks::unsavedLine(rows, w.options.savepanduan,
+                                                   [&](const QString& code) { return products.countByCode(code) > 0; }))
+            return *r;
+    } catch (const DbError& e) {
+        return unchangedRefusal(e);
+    }
     for (const BillLine& l : w.work.lines()) {
         if (savechecks::lineCounts(l, w.options.savepanduan))
             w.kept.append(l);

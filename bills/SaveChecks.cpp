@@ -36,6 +36,55 @@ bool lineCounts(const LineValues& line, const QString& savepanduan)
     return false;
 }
 
+bool holdsTyping(const LineValues& line)
+{
+    for (const QString& f : {fld::FBIANMA, fld::FXINGHAO, fld::FGUIGE}) {
+        if (!line.trimmed(f).isEmpty())
+            return true;
+    }
+    for (const QString& f : {fld::FQTY, fld::FQTY2, fld::FJIANQTY, fld::FPRICE, fld::FPRICE2, fld::FAMOUNT,
+                             fld::FWEIGHT}) {
+        double v = 0;
+        bool empty = false;
+        if (!number(line.text(f), &v, &empty) || (!empty && v != 0))
+            return true;
+    }
+    return false;
+}
+
+std::optional<Refusal> unsavedLine(const QList<const LineValues*>& lines, const QString& savepanduan,
+                                   const std::function<bool(const QString& code)>& knownCode)
+{
+    const QString rule = savepanduan.trimmed();
+    if (rule != QLatin1String("1") && rule != QLatin1String("2") && rule != QLatin1String("3"))
+        return std::nullopt;
+    for (int i = 0; i < lines.size(); ++i) {
+        const LineValues& l = *lines[i];
+        if (lineCounts(l, rule) || !holdsTyping(l))
+            continue;
+        const bool model = !l.trimmed(fld::FXINGHAO).isEmpty();
+        QString lacks = QStringLiteral("【型号】或【规格】");
+        QString focus = fld::FXINGHAO;
+        if (rule == QLatin1String("2") && model) {
+            lacks = QStringLiteral("【规格】");
+            focus = fld::FGUIGE;
+        } else if (rule == QLatin1String("2") && !l.trimmed(fld::FGUIGE).isEmpty()) {
+            lacks = QStringLiteral("【型号】");
+        } else if (rule == QLatin1String("2")) {
+            lacks = QStringLiteral("【型号】和【规格】");
+        } else if (rule == QLatin1String("3")) {
+            lacks = QStringLiteral("【名称】、【型号】或【规格】");
+        }
+        QString text = QStringLiteral("第%1行没有%2，不能保存").arg(i + 1).arg(lacks);
+        const QString code = l.trimmed(fld::FBIANMA);
+        if (!code.isEmpty() && !knownCode(code))
+            text += QStringLiteral("：编码“%1”不是产品库中的产品").arg(code);
+        text += QStringLiteral("。请补全这一行，或删除它。");
+        return Refusal{text, focus, true, i};
+    }
+    return std::nullopt;
+}
+
 QString incompleteColumn(const QString& caption)
 {
     return QStringLiteral("【") + caption + QStringLiteral("】列数据录入不完整，请检查！");

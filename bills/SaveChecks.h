@@ -10,11 +10,28 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
+
 namespace bills::savechecks {
 
 // Whether a row is a line by savepanduan: "1" model or specification, "2"
 // both, "3" name, model or specification; any other value: no row is.
 bool lineCounts(const LineValues& line, const QString& savepanduan);
+
+// Whether a row holds something the clerk typed: a code, model or
+// specification, or a quantity, price, amount or weight other than 0 (a
+// text that is no number counts). A row that holds nothing of these (a name
+// alone at most, as a name list leaves it) is empty and is dropped at a
+// save without a word.
+bool holdsTyping(const LineValues& line);
+
+// The first row (from 0) that holds typing but is no line by `savepanduan`
+// ("1" to "3"; any other value refuses no row here): a save would drop it,
+// so it refuses naming the row and what it lacks, and that its code is no
+// product when `knownCode` says so. Nothing when every such row is a line.
+std::optional<Refusal> unsavedLine(const QList<const LineValues*>& lines, const QString& savepanduan,
+                                   const std::function<bool(const QString& code)>& knownCode);
 
 // The first failing required column (FNULL not 0) counted from the right:
 // an "edFloat" column fails on an empty cell or a value of 0, any other on a

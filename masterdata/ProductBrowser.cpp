@@ -214,6 +214,7 @@ QWidget* ProductBrowser::buildProductPanel()
     advgrid->setObjectName(QStringLiteral("advgrid"));
     advgrid->setEditable(false);
     advgrid->setSortOnHeaderClick(true);
+    SortNamesAsStored(*advgrid);
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     advgrid->setFocusProxy(advgrid->view());

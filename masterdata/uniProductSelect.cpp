@@ -60,18 +60,36 @@ void TfrmProductSelect::showEvent(QShowEvent* event)
     }
 }
 
+void TfrmProductSelect::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // A dialog shown gives its focus widget a focus-in as if Tab had
+    // brought it, which selects a line edit's text: the next letter would
+    // replace the search typed in the cell.
+    if (visible)
+        searchBoxTakesKeys();
+}
+
+void TfrmProductSelect::searchBoxTakesKeys()
+{
+    browser->edsearch->setFocus(Qt::OtherFocusReason);
+    browser->edsearch->deselect();
+    browser->edsearch->end(false);
+}
+
 void TfrmProductSelect::FormShow()
 {
+    // The search box has the keyboard: Down or Return goes on into the list.
     if (l_SQLSTR.isEmpty()) {
         browser->FormShow();
+        searchBoxTakesKeys();
         return;
     }
     browser->ReloadTree(true);
     browser->ptitle->setText(kChooseTitle);
     browser->edsearch->setText(l_SQLSTR);
     browser->Search();
-    // The words searched stay in reach: Down or Return goes on into the list.
-    browser->edsearch->setFocus(Qt::OtherFocusReason);
+    searchBoxTakesKeys();
 }
 
 void TfrmProductSelect::advgridDblClick()

@@ -2,8 +2,10 @@
 // "产品库": the product picker of the bill editors. Each product the clerk
 // chooses (double-click, or Enter on the grid) is posted as a ProductAddEvent
 // to l_BILLHANDLE; the picker stays open for further choices and frees itself
-// when it closes. From the search box Down goes into the list, Return
-// searches (and goes into the list when one product is found), Esc closes. Besides choosing, it keeps classes and products like the
+// when it closes. It opens with the keyboard in the search box, a text typed
+// in the cell there as its search with the cursor after it. From the search
+// box Down goes into the list, Return searches (and goes into the list when
+// one product is found), Esc closes. Besides choosing, it keeps classes and products like the
 // browser, so a missing product can be filed without leaving the bill.
 
 #include <QDialog>
@@ -37,6 +39,8 @@ public:
     // on the products that match it.
     static void Open(QWidget* billWindow, const QString& search = QString());
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,5 +49,7 @@ protected:
 private:
     // The search box's Down, Return and Esc; true when the key was taken.
     bool searchBoxKey(QKeyEvent* ke);
+    // The keyboard in the search box, the cursor after its text.
+    void searchBoxTakesKeys();
     bool m_shown = false;
 };

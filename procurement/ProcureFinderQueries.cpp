@@ -49,7 +49,9 @@ Definition detail(int ftype)
     d.key = ftype == 1 ? QStringLiteral("QueryProcureInDetail") : QStringLiteral("QueryProcureReturnDetail");
     d.voidField = QStringLiteral("FBillStatus"); // void bills listed, summed nowhere
     d.layout = ftype == 1 ? QStringLiteral("采购查单-采购入库单") : QStringLiteral("采购查单-采购退货单");
-    d.grouping = report::Grouping{};
+    report::Grouping g;
+    g.subtotalWhenEmpty = false; // a search that finds nothing shows one empty row
+    d.grouping = g;
     d.needsIdColumn = true;
     d.fields = FieldList()
                    .texts(QStringLiteral("FInterID, fbillno, FBillStatus"))

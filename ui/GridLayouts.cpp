@@ -103,6 +103,16 @@ int GetColIndex(const StringGrid& grid, const QString& name)
     return 0;
 }
 
+void SortNamesAsStored(StringGrid& grid)
+{
+    grid.setSortGoodsHook([&grid](int col) {
+        const QString field = asciiUpper(grid.colRecord(col) ? grid.colRecord(col)->ffieldname : QString());
+        return field == QLatin1String("FXINGHAO")
+               || (field == QLatin1String("FNAME")
+                   && (GetColIndex(grid, QStringLiteral("fxinghao")) > 0 || GetColIndex(grid, QStringLiteral("fguige")) > 0));
+    });
+}
+
 QStringList GetSaveFields(const StringGrid& grid)
 {
     QStringList out;

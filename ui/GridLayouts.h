@@ -38,6 +38,12 @@ int GetColIndex(const StringGrid& grid, const QString& name);
 // ffieldname of every column whose FIsSave is 0, in column order.
 QStringList GetSaveFields(const StringGrid& grid);
 
+// The grid's header sort reads names as the database orders them: a model,
+// and the name of a list of goods (one with a model or specification
+// column), as goods (单 dan); any other name (a partner's, a person's) with
+// its surname (单 shan).
+void SortNamesAsStored(StringGrid& grid);
+
 // Lays the grid out from the layout's captions, widths and alignments and
 // fills it with the query's rows, the query's j-th field under the layout's
 // j-th caption; fields beyond the layout are left out. A query without rows

@@ -18,6 +18,7 @@
 #include "BillStore.h"
 #include "BillTotals.h"
 #include "ProductLookup.h"
+#include "StaleEdits.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -228,6 +229,14 @@ private:
     // window shows that bill as saved and says so, with what was typed since
     // kept as an edit of it. True: the save goes on.
     bool settleLostSave();
+    // Before a save: the lines whose arithmetic a failure stopped are worked
+    // out again; false (the save refused, naming the line) when that fails.
+    bool settleStaleLines();
+    // The kind's arithmetic of a cell edit.
+    EditOutcome runCellEdit(LineValues& line, const QString& field);
+    // The keyboard on line `line` (from 0), in the column of `field` when the
+    // grid shows it.
+    void focusLine(int line, const QString& field);
     // The stored bill on screen takes `typed` as an edit; false when it may
     // not be edited.
     bool keepTypingOverStored(BillDocument typed);
@@ -250,6 +259,8 @@ private:
     // next save (settleLostSave).
     std::optional<savestamp::LostSave> m_lostSave;
     BillDocument m_lostSent; // what that save sent, as on screen then
+    // Cell edits whose arithmetic a failure stopped, run again later.
+    StaleEdits m_stale;
 };
 
 } // namespace bills

@@ -119,7 +119,7 @@ void BillEditor::spsavebillClick()
     // its input before anything is read.
     if (QWidget* own = ptitle->control(QStringLiteral("edzbbillno")))
         own->setFocus();
-    if (!settleLostSave())
+    if (!settleLostSave() || !settleStaleLines())
         return;
     BillDocument doc = documentFromWindow();
     const SaveOutcome r = BillStore::saveBill(*m_kind, doc, gridColumns(*advgrid), m_store->options());
@@ -133,6 +133,8 @@ void BillEditor::spsavebillClick()
             MsgBox::information(this, r.refusal.text);
         if (QWidget* w = ptitle->control(r.refusal.focus))
             w->setFocus();
+        else if (r.refusal.line >= 0)
+            focusLine(r.refusal.line, r.refusal.focus);
         return;
     }
     l_InterID = doc.interId;
@@ -146,6 +148,37 @@ void BillEditor::spsavebillClick()
     afterSave();
     if (SysParas.AutoNewBill.trimmed() == QLatin1String("1"))
         spnewbillClick();
+}
+
+bool BillEditor::settleStaleLines()
+{
+    if (m_stale.isEmpty())
+        return true;
+    int failed = -1;
+    try {
+        m_stale.settle([this](int r) -> LineValues& { return advgrid->lines().line(r); },
+                       [this](LineValues& l, const QString& f) { return runCellEdit(l, f); }, &failed);
+    } catch (...) {
+        RefreshTotals();
+        FaultWords words = DescribeFault(std::current_exception());
+        words.text = QStringLiteral("第%1行的数字在录入时没有算完，现在再算也没有成功，单据没有保存。\n")
+                         .arg(GridModel::toGridRow(failed))
+                     + words.text;
+        ShowFault(this, words);
+        focusLine(failed, QString());
+        return false;
+    }
+    RefreshTotals();
+    return true;
+}
+
+void BillEditor::focusLine(int line, const QString& field)
+{
+    int col = advgrid->column(field);
+    if (col <= 0 || !advgrid->isEntryColumn(col))
+        col = advgrid->firstEntryColumn();
+    advgrid->setCurrentCell(col, line + 1);
+    advgrid->view()->setFocus(Qt::OtherFocusReason);
 }
 
 bool BillEditor::settleLostSave()

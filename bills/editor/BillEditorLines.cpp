@@ -61,6 +61,8 @@ void BillEditor::ndeleterowClick()
 {
     if (!b_IfEdit || !allowed(action::Edit) || quotedLinesRefused())
         return;
+    // The only line is emptied, not removed: nothing of it is worked out again.
+    m_stale.forget(GridModel::toModelRow(advgrid->row()));
     advgrid->deleteCurrentLine();
     m_dirty = true;
     RefreshTotals();
@@ -135,6 +137,12 @@ void BillEditor::nsavegridpropertyClick()
     MsgBox::information(this, QStringLiteral("表格的宽度和列顺序保存成功。"));
 }
 
+EditOutcome BillEditor::runCellEdit(LineValues& line, const QString& field)
+{
+    return CellEdited(line, field, m_controller->settings(), *m_products,
+                      ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math, m_kind->stockPrices);
+}
+
 void BillEditor::advgridCellValidate(int col, int row)
 {
     if (col < 1 || row < 1)
@@ -142,9 +150,23 @@ void BillEditor::advgridCellValidate(int col, int row)
     RunHandler(this, [&] {
         m_dirty = true;
         GridRow line = advgrid->lines().row(row);
-        const EditOutcome out = CellEdited(line, advgrid->fieldOf(col), m_controller->settings(), *m_products,
-                                           ptitle->value(QStringLiteral("fcs")).trimmed(), m_kind->math,
-                                           m_kind->stockPrices);
+        const QPersistentModelIndex at = advgrid->model()->index(GridModel::toModelRow(row), 0);
+        const auto run = [this](LineValues& l, const QString& f) { return runCellEdit(l, f); };
+        EditOutcome out;
+        try {
+            // A line left stale by an earlier failure is worked out first,
+            // other lines once this one is done.
+            out = m_stale.edit(at, line, advgrid->fieldOf(col), run);
+            if (!m_stale.isEmpty()) {
+                out.totals = true;
+                int failed = -1;
+                m_stale.settle([this](int r) -> LineValues& { return advgrid->lines().line(r); }, run, &failed);
+            }
+        } catch (...) {
+            // The totals of what the cells hold now; the rest follows.
+            RefreshTotals();
+            throw;
+        }
         if (out.totals)
             RefreshTotals();
         // The box after the event that ended the edit (a key, the focus

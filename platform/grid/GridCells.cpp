@@ -294,7 +294,7 @@ bool parseSortNumber(const QString& s, double* v)
 // before texts, numbers by value, texts by their collation keys (worked out
 // once a row: Chinese names in pinyin order, as names are read, the order
 // the database gives them). keys are used up.
-std::vector<int> sortedOrder(std::vector<QString>& keys, int first, Qt::SortOrder order)
+std::vector<int> sortedOrder(std::vector<QString>& keys, int first, Qt::SortOrder order, names::NameKind nameKind)
 {
     const size_t n = keys.size();
     std::vector<int> perm(n);
@@ -310,7 +310,7 @@ std::vector<int> sortedOrder(std::vector<QString>& keys, int first, Qt::SortOrde
     for (size_t i = 0; i < n; ++i) {
         if (!isNum[i]) {
             textKeyOf[i] = int(textKeys.size());
-            textKeys.push_back(collator.sortKey(names::SortForm(keys[i])));
+            textKeys.push_back(collator.sortKey(names::SortForm(keys[i], nameKind)));
         }
     }
     keys.clear();
@@ -332,14 +332,14 @@ std::vector<int> sortedOrder(std::vector<QString>& keys, int first, Qt::SortOrde
 
 } // namespace
 
-std::vector<int> GridCells::sortedRows(int col, int first, int last, Qt::SortOrder order)
+std::vector<int> GridCells::sortedRows(int col, int first, int last, Qt::SortOrder order, bool goods)
 {
     first = std::max(first, 0);
     last = std::min(last, m_rows - 1);
     if (col < 0 || col >= m_cols || last - first < 1)
         return {};
     std::vector<QString> keys = sortKeys(col, first, last - first + 1);
-    return sortedOrder(keys, first, order);
+    return sortedOrder(keys, first, order, goods ? names::NameKind::Goods : names::NameKind::Person);
 }
 
 std::vector<QString> GridCells::sortKeys(int col, int first, int n)

@@ -114,11 +114,12 @@ public:
     void moveColumn(int from, int to);
 
     // Sorting rows first..last by one column, stably: numbers as numbers
-    // before texts, texts in the order names are read. sortedRows() tells
+    // before texts, texts in the order names are read (`goods`: names of
+    // goods, no surname read at their start). sortedRows() tells
     // the order, perm[i] the row that goes to first + i (the keys of rows
     // still waiting told without writing them; their numbers are fixed in
     // column 0 then); permuteRows() puts the rows in it, column 0 staying.
-    std::vector<int> sortedRows(int col, int first, int last, Qt::SortOrder order);
+    std::vector<int> sortedRows(int col, int first, int last, Qt::SortOrder order, bool goods = false);
     void permuteRows(const std::vector<int>& perm, int first);
 
     // Rows written when first read; see GridModel::setRowFiller. Rows

@@ -216,10 +216,10 @@ void GridModel::moveGridColumn(int from, int to)
     }
 }
 
-void GridModel::sortData(int col, Qt::SortOrder order)
+void GridModel::sortData(int col, Qt::SortOrder order, bool goods)
 {
     const int first = 1;
-    const std::vector<int> perm = m_cells.sortedRows(col, first, lastDataRow(), order);
+    const std::vector<int> perm = m_cells.sortedRows(col, first, lastDataRow(), order, goods);
     if (perm.empty())
         return;
     const bool tell = !updating();

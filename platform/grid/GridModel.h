@@ -101,8 +101,9 @@ public:
     void moveGridRow(int from, int to);
     // Columns move with their texts, attributes and records.
     void moveGridColumn(int from, int to);
-    // Stable sort of the data rows by one column; column 0 keeps its numbers.
-    void sortData(int col, Qt::SortOrder order);
+    // Stable sort of the data rows by one column, texts as names of goods
+    // or of partners and people; column 0 keeps its numbers.
+    void sortData(int col, Qt::SortOrder order, bool goods = false);
 
     // Rows written when first read. fill(row, cells) writes the texts of
     // grid row `row` into cells[0 .. gridCols()-1]; every data row present

@@ -724,7 +724,7 @@ void StringGrid::setSortOnHeaderClick(bool on)
 
 void StringGrid::sortByColumn(int col, Qt::SortOrder order)
 {
-    m_model->sortData(col, order);
+    m_model->sortData(col, order, m_sortGoods && m_sortGoods(col));
     m_sortCol = col;
     m_sortOrder = order;
     if (m_sortOnClick)

@@ -193,6 +193,9 @@ public:
     // --- sorting by a click on a header cell
     void setSortOnHeaderClick(bool on);
     bool sortOnHeaderClick() const { return m_sortOnClick; }
+    // Whether the names of a column are goods, which read no surname at
+    // their start (without a hook every name is a partner's or a person's).
+    void setSortGoodsHook(std::function<bool(int col)> goods) { m_sortGoods = std::move(goods); }
     void sortByColumn(int col, Qt::SortOrder order);
 
     // --- current cell and selection
@@ -245,5 +248,6 @@ private:
     // The header's section moved back by us, not dragged by the user.
     bool m_movingSection = false;
     int m_sortCol = -1;
+    std::function<bool(int col)> m_sortGoods;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

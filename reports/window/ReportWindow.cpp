@@ -118,6 +118,7 @@ StringGrid* ReportWindow::makeGrid(QWidget* parent)
     advgrid->setEditable(false);
     advgrid->setColumnsMovable(true);
     advgrid->setSortOnHeaderClick(true);
+    SortNamesAsStored(*advgrid);
     advgrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     advgrid->setFloatingFooter(true);
     advgrid->setFooterColor(m_options.footerColour);

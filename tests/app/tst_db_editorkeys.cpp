@@ -316,6 +316,59 @@ private slots:
         QCOMPARE(pickers.shown, 3);
     }
 
+    // However the picker opens (Alt+Down on an empty or a typed code cell,
+    // the "..." button), its search box has the keyboard, the cell's text
+    // there unselected with the cursor after it: the next letter adds to it.
+    void thePickerOpensWithTheKeyboardInItsSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("button");
+        QTest::newRow("Alt+Down, empty cell") << QString() << false;
+        QTest::newRow("Alt+Down, code typed") << QStringLiteral("RVV") << false;
+        QTest::newRow("the button, code typed") << QStringLiteral("RVV") << true;
+    }
+    void thePickerOpensWithTheKeyboardInItsSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, button);
+        Shell s;
+        product(1, QStringLiteral("R1"), QStringLiteral("RVV"), QStringLiteral("3*1.5"));
+        auto* note = qobject_cast<TfrmSaleBill*>(s.open(1, QStringLiteral("x1")));
+        QVERIFY(note);
+        BillGrid* g = note->advgrid;
+        const int code = g->column(fld::FBIANMA);
+        DialogWatch<TfrmProductSelect> pickers;
+        QString keys;
+        QString selected = QStringLiteral("(not looked at)");
+        int cursor = -1;
+        QString afterLetter;
+        pickers.look = [&](TfrmProductSelect* p) {
+            QLineEdit* box = p->browser->edsearch;
+            // The picker's own: the offscreen platform may activate it late.
+            keys = p->focusWidget() ? p->focusWidget()->objectName() : QString();
+            selected = box->selectedText();
+            cursor = box->cursorPosition();
+            QTest::keyClicks(box, QStringLiteral("X"));
+            afterLetter = box->text();
+        };
+        click(g->view()->viewport(), g->cellRect(code, 1).center());
+        QTRY_VERIFY(cellOpen(g));
+        if (!typed.isEmpty())
+            QTest::keyClicks(focused(), typed);
+        if (button) {
+            auto* dots = g->view()->viewport()->findChild<QToolButton*>(QStringLiteral("ellipsisButton"));
+            QVERIFY(dots && dots->isVisible());
+            click(dots, dots->rect().center());
+        } else {
+            QTest::keyClick(focused(), Qt::Key_Down, Qt::AltModifier);
+        }
+        QTRY_COMPARE(pickers.shown, 1);
+        QCOMPARE(keys, QStringLiteral("edsearch"));
+        QCOMPARE(selected, QString());
+        QCOMPARE(cursor, int(typed.size()));
+        QCOMPARE(afterLetter, typed + QStringLiteral("X"));
+    }
+
     // What is typed into a cell still open is unsaved work: closing the note
     // or starting a new one asks first and, answered no, keeps it; a cell
     // opened and left as it was asks nothing.

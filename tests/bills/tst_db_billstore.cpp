@@ -80,7 +80,7 @@ private slots:
     void newNoteIsStored();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
-    void rowsWithoutSpecificationAreDropped();
+    void typedRowsWithoutSpecificationRefuse();
     void requiredFloatColumnRefuses();
     void costTakesThePrice();
     void resaveKeepsPrintedAndCreated();
@@ -118,7 +118,7 @@ void TestBillStore::cleanup()
 void TestBillStore::newNoteIsStored()
 {
     QList<billkit::Line> lines = twoLines();
-    lines.insert(1, billkit::Line{"", "", "", "", ""}); // an empty row between the products
+    lines.insert(1, billkit::Line{"", "", "", "", "", ""}); // an empty row between the products
     BillDocument d = billkit::note(kCustomer, lines);
     d.setHeader("fcsphone", QStringLiteral(" 123 "));
     const SaveOutcome r = save(d);
@@ -173,9 +173,11 @@ void TestBillStore::refusalsChangeNothing_data()
     QTest::newRow("empty customer") << "customer"
                                     << "必须输入【客户名称】！"
                                     << "fcs";
-    QTest::newRow("no counted line") << "lines"
-                                     << "必须在表格至少录入一个产品！"
-                                     << "";
+    // Figures typed on a row without model or specification: no line, and
+    // not dropped either.
+    QTest::newRow("figures without a product") << "lines"
+                                               << "第1行没有【型号】或【规格】，不能保存。请补全这一行，或删除它。"
+                                               << "fxinghao";
     QTest::newRow("used number, stored bill") << "number"
                                               << "单号已被使用。单号不允许重复，请更改！"
                                               << "fzbbillno";
@@ -249,15 +251,30 @@ void TestBillStore::refusalsChangeNothing()
     QCOMPARE(d.lines().size(), shown.lines().size());
 }
 
-void TestBillStore::rowsWithoutSpecificationAreDropped()
+// A typed row that is no line by savepanduan "2" refuses the save, naming
+// it (a save that dropped it would lose what was typed); empty rows are
+// dropped without a word and the lines numbered 1..n.
+void TestBillStore::typedRowsWithoutSpecificationRefuse()
 {
     SaveOptions o = billkit::options();
     o.savepanduan = QStringLiteral("2");
-    BillDocument d = billkit::note(kCustomer, {{"BV", "", "1", "1", "1"},
-                                               {"BV", "1.5", "2", "1", "2"},
-                                               {"", "", "", "", ""},
+    const QStringList before = billkit::dumpAll();
+    BillDocument typed = billkit::note(kCustomer, {{"BV", "1.5", "2", "1", "2"},
+                                                   {"", "", "", "", "", ""},
+                                                   {"BV", "", "1", "1", "1"},
+                                                   {"", "4", "9", "1", "9"}});
+    const SaveOutcome refused = save(typed, o);
+    QVERIFY(!refused.saved);
+    QCOMPARE(refused.refusal.text, QStringLiteral("第3行没有【规格】，不能保存。请补全这一行，或删除它。"));
+    QCOMPARE(refused.refusal.focus, fld::FGUIGE);
+    QCOMPARE(refused.refusal.line, 2);
+    QCOMPARE(billkit::dumpAll(), before);
+    QCOMPARE(typed.lines().size(), 4);
+
+    BillDocument d = billkit::note(kCustomer, {{"BV", "1.5", "2", "1", "2"},
+                                               {"", "", "", "", "", ""},
                                                {"RV", "2.5", "3", "1", "3"},
-                                               {"", "4", "9", "1", "9"}});
+                                               {"", "", "0", "", "0.00", ""}});
     QVERIFY(save(d, o).saved);
     QSqlQuery q = sql::exec("SELECT FEntryID, fxinghao, fqty FROM cqsalebill WHERE FInterID = :i ORDER BY FEntryID",
                             {{"i", d.interId}});
@@ -267,8 +284,8 @@ void TestBillStore::rowsWithoutSpecificationAreDropped()
     QCOMPARE(got, (QStringList{"1:BV:2", "2:RV:3"}));
     QCOMPARE(d.lines().size(), 2);
 
-    BillDocument only = billkit::note(kCustomer, {{"BV", "", "1", "1", "1"}});
-    const SaveOutcome r = save(only, o);
+    BillDocument none = billkit::note(kCustomer, {{"", "", "", "", "", ""}});
+    const SaveOutcome r = save(none, o);
     QCOMPARE(r.refusal.text, QStringLiteral("必须在表格至少录入一个产品！"));
 }
 

@@ -1,5 +1,6 @@
 // Which rows a save keeps, which columns it refuses and how cells are bound.
 #include "BillTestKit.h"
+#include "LineCases.h"
 #include "SaveChecks.h"
 
 #include <QtTest>
@@ -11,6 +12,8 @@ class TestSaveChecks : public QObject {
 private slots:
     void lineCounts_data();
     void lineCounts();
+    void typedRowsAreNeverDropped_data();
+    void typedRowsAreNeverDropped();
     void requiredColumns_data();
     void requiredColumns();
     void cellValue_data();
@@ -74,6 +77,104 @@ void TestSaveChecks::lineCounts()
     l.setText("fxinghao", model);
     l.setText("fguige", spec);
     QCOMPARE(savechecks::lineCounts(l, rule), counts);
+}
+
+// Rows are "FIELD=value;..." separated by "|". A row holding nothing is
+// dropped silently; one holding anything typed that is no line by the rule
+// refuses the save, naming the row (from 1), what it lacks and a code of no
+// product (only "UNKNOWN" is none here).
+void TestSaveChecks::typedRowsAreNeverDropped_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("line"); // -1: nothing refused
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focus");
+    const QString modelOrSpec = QStringLiteral("没有【型号】或【规格】，不能保存");
+    const QString tail = QStringLiteral("。请补全这一行，或删除它。");
+    QTest::newRow("empty rows and zero figures") << "1"
+                                                 << "FXINGHAO=BV|FQTY=0;FAMOUNT=0.00;FWEIGHT= |FUNIT=米;FSHUILV=13"
+                                                 << -1 << "" << "";
+    QTest::newRow("a code of no product") << "1"
+                                          << "FXINGHAO=BV|FBIANMA=UNKNOWN;FQTY=6;FPRICE=2;FAMOUNT=12" << 1
+                                          << QStringLiteral("第2行") + modelOrSpec
+                                                 + QStringLiteral("：编码“UNKNOWN”不是产品库中的产品") + tail
+                                          << "FXINGHAO";
+    QTest::newRow("a known code not filled in") << "1"
+                                                 << "|FBIANMA=P1" << 1 << QStringLiteral("第2行") + modelOrSpec + tail
+                                                 << "FXINGHAO";
+    QTest::newRow("a quantity alone") << "1"
+                                      << "FQTY=3" << 0 << QStringLiteral("第1行") + modelOrSpec + tail
+                                      << "FXINGHAO";
+    QTest::newRow("a price alone, after a line") << "1"
+                                                 << "FGUIGE=2.5||FPRICE=1.5" << 2
+                                                 << QStringLiteral("第3行") + modelOrSpec + tail << "FXINGHAO";
+    QTest::newRow("a weight alone") << "1"
+                                    << "FWEIGHT=0.5" << 0 << QStringLiteral("第1行") + modelOrSpec + tail
+                                    << "FXINGHAO";
+    QTest::newRow("an amount that is no number") << "1"
+                                                 << "FAMOUNT=abc" << 0
+                                                 << QStringLiteral("第1行") + modelOrSpec + tail << "FXINGHAO";
+    QTest::newRow("a name alone is empty") << "1"
+                                           << "FNAME=电线" << -1 << "" << "";
+    QTest::newRow("a name and a quantity") << "1"
+                                           << "FNAME=电线;FQTY=2" << 0 << QStringLiteral("第1行") + modelOrSpec + tail
+                                           << "FXINGHAO";
+    QTest::newRow("a name alone is a line by 3") << "3"
+                                                 << "FNAME=电线" << -1 << "" << "";
+    QTest::newRow("3: a quantity alone") << "3"
+                                         << "FQTY=1" << 0
+                                         << QStringLiteral("第1行没有【名称】、【型号】或【规格】，不能保存") + tail
+                                         << "FXINGHAO";
+    QTest::newRow("2: a model without its specification")
+        << "2"
+        << "FXINGHAO=BV;FGUIGE=2.5|FXINGHAO=RVV;FQTY=1" << 1
+        << QStringLiteral("第2行没有【规格】，不能保存") + tail << "FGUIGE";
+    QTest::newRow("2: a specification without its model") << "2"
+                                                          << "FGUIGE=2.5" << 0
+                                                          << QStringLiteral("第1行没有【型号】，不能保存") + tail
+                                                          << "FXINGHAO";
+    QTest::newRow("2: neither") << "2"
+                                << "FBIANMA=UNKNOWN" << 0
+                                << QStringLiteral("第1行没有【型号】和【规格】，不能保存：编码“UNKNOWN”不是产品库中的产品")
+                                       + tail
+                                << "FXINGHAO";
+    // A rule no row can meet is refused as a bill without lines, elsewhere.
+    QTest::newRow("another rule") << "4"
+                                  << "FQTY=3" << -1 << "" << "";
+}
+
+void TestSaveChecks::typedRowsAreNeverDropped()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, rows);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    QList<BillLine> lines;
+    for (const QString& row : rows.split(QLatin1Char('|'))) {
+        BillLine& l = lines.emplace_back();
+        for (const auto& [field, value] : linecases::pairs(row))
+            l.setText(field, value);
+    }
+    QList<const LineValues*> view;
+    for (const BillLine& l : lines)
+        view << &l;
+    QStringList asked;
+    const auto r = savechecks::unsavedLine(view, rule, [&](const QString& code) {
+        asked << code;
+        return code != QLatin1String("UNKNOWN");
+    });
+    QCOMPARE(r.has_value(), line >= 0);
+    if (!r)
+        return;
+    QCOMPARE(r->line, line);
+    QCOMPARE(r->text, text);
+    QCOMPARE(r->focus, focus);
+    QVERIFY(r->warning);
+    // Only the refused row's code is looked up.
+    const QString code = lines[line].trimmed(QStringLiteral("FBIANMA"));
+    QCOMPARE(asked, code.isEmpty() ? QStringList() : QStringList{code});
 }
 
 void TestSaveChecks::requiredColumns_data()

@@ -428,6 +428,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("given");
         QTest::addColumn<QStringList>("ascending");
+        QTest::addColumn<bool>("goods"); // the grid lists goods
         // Character codes would give 北 (5317), 张 (5F20), 成 (6210), 阿
         // (963F), 陈 (9648); a Chinese reader expects a, bei, chen, cheng, zhang.
         // Numbers still compare as numbers and come before texts.
@@ -437,18 +438,33 @@ private slots:
                            QStringLiteral("成都电缆")}
             << QStringList{QStringLiteral("9"),        QStringLiteral("10"),       QStringLiteral("阿里五金"),
                            QStringLiteral("北方电线"), QStringLiteral("陈记线材"), QStringLiteral("成都电缆"),
-                           QStringLiteral("张三电缆")};
+                           QStringLiteral("张三电缆")}
+            << false;
         // Names with characters of several readings file as they are read
         // in names (长沙 under C, 厦门 under X); given in code order.
         QStringList names = testkit::NamesAsRead();
         std::sort(names.begin(), names.end());
-        QTest::newRow("names as read") << names << testkit::NamesAsRead();
+        QTest::newRow("names as read") << names << testkit::NamesAsRead() << false;
+        // Goods read 单 as dan (单塑铜线 beside 丹阳线, not after 善化线).
+        QStringList goods = testkit::GoodsAsRead();
+        std::sort(goods.begin(), goods.end());
+        QTest::newRow("goods as read") << goods << testkit::GoodsAsRead() << true;
+        // The same names in a list of partners read the surname shan.
+        QTest::newRow("partners read the surname")
+            << QStringList{QStringLiteral("单塑铜线"), QStringLiteral("善化线"), QStringLiteral("丹阳线"),
+                           QStringLiteral("工商线"), QStringLiteral("长沙线")}
+            << QStringList{QStringLiteral("长沙线"), QStringLiteral("丹阳线"), QStringLiteral("工商线"),
+                           QStringLiteral("善化线"), QStringLiteral("单塑铜线")}
+            << false;
     }
     void sortPutsChineseNamesInPinyinOrder()
     {
         QFETCH(QStringList, given);
         QFETCH(QStringList, ascending);
+        QFETCH(bool, goods);
         StringGrid g;
+        if (goods)
+            g.setSortGoodsHook([](int) { return true; });
         g.setColCount(2);
         g.setRowCount(int(given.size()) + 1);
         for (int r = 0; r < given.size(); ++r)

@@ -238,9 +238,10 @@ private slots:
         QTest::newRow("no number, no line") << "fbillno,lines"
                                             << "必须输入【单号】！"
                                             << "FBILLNO";
-        QTest::newRow("no line") << "lines"
-                                 << "必须在表格至少录入一个产品！"
-                                 << "";
+        // The figures stay typed: the row is no line, and not dropped.
+        QTest::newRow("figures without a product") << "lines"
+                                                   << "第1行没有【型号】或【规格】，不能保存。请补全这一行，或删除它。"
+                                                   << "FXINGHAO";
         QTest::newRow("required quantity 0") << "required"
                                              << "【数量】列数据录入不完整，请检查！"
                                              << "fqty";
@@ -308,17 +309,22 @@ private slots:
     {
         QTest::addColumn<QString>("savepanduan");
         QTest::addColumn<int>("lines");
-        // Rows: only a specification; empty; only a name; model and specification.
-        QTest::newRow("1: model or specification") << "1" << 2;
-        QTest::newRow("2: model and specification") << "2" << 1;
-        QTest::newRow("3: name, model or specification") << "3" << 3;
-        QTest::newRow("any other value: none") << "7" << 0;
+        QTest::addColumn<QString>("refusal"); // a typed row that is no line
+        // Rows: only a specification; empty; only a name; model and
+        // specification; each with a quantity and a price.
+        QTest::newRow("1: model or specification")
+            << "1" << 0 << QStringLiteral("第3行没有【型号】或【规格】，不能保存。请补全这一行，或删除它。");
+        QTest::newRow("2: model and specification")
+            << "2" << 0 << QStringLiteral("第1行没有【型号】，不能保存。请补全这一行，或删除它。");
+        QTest::newRow("3: name, model or specification") << "3" << 3 << QString();
+        QTest::newRow("any other value: none") << "7" << 0 << QStringLiteral("必须在表格至少录入一个产品！");
     }
 
     void whichRowsAreLines()
     {
         QFETCH(QString, savepanduan);
         QFETCH(int, lines);
+        QFETCH(QString, refusal);
         Db db;
         BillDocument d = purchase({{"", "", "8", "1", "1", ""},
                                    {"", "", "", "", "", ""},
@@ -329,7 +335,8 @@ private slots:
         const SaveOutcome r = save(d, o);
         QCOMPARE(r.saved, lines > 0);
         if (lines == 0) {
-            QCOMPARE(r.refusal.text, QStringLiteral("必须在表格至少录入一个产品！"));
+            QCOMPARE(r.refusal.text, refusal);
+            QCOMPARE(count("SELECT COUNT(*) FROM cqcgbill", {}), 0);
             return;
         }
         QCOMPARE(count("SELECT COUNT(*) FROM cqcgbill WHERE FInterID = :i", {{"i", d.interId}}), lines);

@@ -194,6 +194,10 @@ void TestProcureFinder::subtotalRowsAndFooter()
     QCOMPARE(f.cell("fweight", 2), QString()); // a zero subtotal shows nothing
     QCOMPARE(f.grid().cellColor(f.col("fcs"), 2), QColor(255, 128, 255));
     QCOMPARE(f.cell("fqty", 6), QStringLiteral("17.000"));
+    // Nothing found: one empty row and the footer, no subtotal row.
+    f.search(QStringLiteral("无此供应商"));
+    QCOMPARE(f.column("fcs"), (QStringList{QString(), QStringLiteral("所有合计")}));
+    QCOMPARE(f.grid().cellColor(f.col("fcs"), 1), QColor());
 
     // One row per bill: "显示小计" changes nothing there.
     SysParas.BILLSHOWSTYLE = QStringLiteral("1");

@@ -300,12 +300,13 @@ private slots:
                                      << "1"
                                      << "BV"
                                      << "单号已被使用。单号不允许重复，请更改！";
-        QTest::newRow("no line") << ""
-                                 << "甲"
-                                 << "N"
-                                 << "1"
-                                 << ""
-                                 << "必须在表格至少录入一个产品！";
+        // A quantity and a price without a model: no line, and not dropped.
+        QTest::newRow("figures without a product") << ""
+                                                   << "甲"
+                                                   << "N"
+                                                   << "1"
+                                                   << ""
+                                                   << "第1行没有【型号】或【规格】，不能保存。请补全这一行，或删除它。";
         QTest::newRow("quantity not a number") << ""
                                                << "甲"
                                                << "N"
@@ -349,6 +350,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("spec");
         QTest::addColumn<bool>("counts");
+        // A typed row that is no line refuses the save, naming it.
         QTest::newRow("2: a model without specification is no line") << "2"
                                                                      << ""
                                                                      << "BV"
@@ -378,8 +380,12 @@ private slots:
         BillDocument d = order(QStringLiteral("甲"), {{name, model, spec, "3", "2", "6"}});
         const SaveOutcome out = save(d, options(savepanduan));
         QCOMPARE(out.saved, counts);
-        if (!counts)
-            QCOMPARE(out.refusal.text, QStringLiteral("必须在表格至少录入一个产品！"));
+        if (!counts) {
+            const QString lacks = savepanduan == QLatin1String("2") ? QStringLiteral("【规格】")
+                                                                    : QStringLiteral("【型号】或【规格】");
+            QCOMPARE(out.refusal.text, QStringLiteral("第1行没有%1，不能保存。请补全这一行，或删除它。").arg(lacks));
+            QCOMPARE(out.refusal.line, 0);
+        }
         QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqorderbill").toInt(), counts ? 1 : 0);
     }
 

@@ -305,9 +305,10 @@ private slots:
         QTest::newRow("number of a material bill") << "used"
                                                    << "单号已被使用。单号不允许重复，请更改！"
                                                    << "fzbbillno";
-        QTest::newRow("no line under savepanduan 2") << "noline"
-                                                     << "必须在表格至少录入一个产品！"
-                                                     << "";
+        QTest::newRow("a typed row that is no line under savepanduan 2")
+            << "noline"
+            << "第1行没有【规格】，不能保存。请补全这一行，或删除它。"
+            << "fguige";
         QTest::newRow("the rightmost incomplete column") << "required"
                                                          << "【颜色】列数据录入不完整，请检查！"
                                                          << "fcolor";

@@ -150,6 +150,49 @@ private slots:
         QCOMPARE(GetSaveFields(g), QStringList());
     }
 
+    // The header sort reads a goods name's 单 as dan (单塑铜线 beside 丹阳线),
+    // a partner's as the surname shan (after 善化线), as the database orders them.
+    void headerSortReadsNamesAsStored_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // the grid's columns
+        QTest::addColumn<QString>("sorted");     // the column clicked
+        QTest::addColumn<bool>("goods");
+        QTest::newRow("a product's name in a list of goods") << QStringList{"fname", "fxinghao"} << "fname" << true;
+        QTest::newRow("a name beside a specification") << QStringList{"fguige", "FName"} << "FName" << true;
+        QTest::newRow("a model") << QStringList{"fcs", "fxinghao"} << "fxinghao" << true;
+        QTest::newRow("the partner of bill lines") << QStringList{"fcs", "fname", "fxinghao"} << "fcs" << false;
+        QTest::newRow("a name in a list of partners") << QStringList{"fname", "fbills"} << "fname" << false;
+    }
+    void headerSortReadsNamesAsStored()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, sorted);
+        QFETCH(bool, goods);
+        const QStringList given{QStringLiteral("单塑铜线"), QStringLiteral("善化线"), QStringLiteral("丹阳线"),
+                                QStringLiteral("工商线"), QStringLiteral("长沙线")};
+        StringGrid g;
+        g.setColCount(int(fields.size()) + 1);
+        g.setRowCount(int(given.size()) + 1);
+        for (int c = 1; c <= fields.size(); ++c) {
+            TCols rec;
+            rec.ffieldname = fields[c - 1];
+            g.setColRecord(c, rec);
+        }
+        SortNamesAsStored(g);
+        const int col = GetColIndex(g, sorted);
+        for (int r = 1; r <= given.size(); ++r)
+            g.setCells(col, r, given[r - 1]);
+        g.sortByColumn(col, Qt::AscendingOrder);
+        QStringList shown;
+        for (int r = 1; r <= given.size(); ++r)
+            shown << g.cells(col, r);
+        const QStringList goodsOrder{QStringLiteral("长沙线"), QStringLiteral("丹阳线"), QStringLiteral("单塑铜线"),
+                                     QStringLiteral("工商线"), QStringLiteral("善化线")};
+        const QStringList partnerOrder{QStringLiteral("长沙线"), QStringLiteral("丹阳线"), QStringLiteral("工商线"),
+                                       QStringLiteral("善化线"), QStringLiteral("单塑铜线")};
+        QCOMPARE(shown, goods ? goodsOrder : partnerOrder);
+    }
+
     void movedColumnIsSavedAndReloaded()
     {
         TestDb db;
