@@ -1,6 +1,7 @@
 #include "SaleMonthSums.h"
 
 #include "CatalogNames.h"
+#include "Schema.h"
 #include "TriggerSets.h"
 
 #include <QSet>
@@ -239,16 +240,26 @@ int AddMissing(const QSqlDatabase& db)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
         return 0;
-    const QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqsalebill"));
     const QStringList statements = CreateStatements(Dialect::PostgreSQL);
     int added = 0;
     if (!catalog::tableNames(db).contains(Table())) {
         sql::exec(db, statements[0]);
+        ++added;
+    }
+    // Without its key every save of sale lines fails (the triggers'
+    // ON CONFLICT names it): made again over the emptied table.
+    bool keyed = false;
+    const QString key = schema::indexCovers(statements[1]);
+    for (const catalog::HeldIndex& i : catalog::indexes(db))
+        keyed = keyed || (i.unique && i.covers == key);
+    if (!keyed) {
+        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, statements[1]);
         ++added;
     }
-    // PostgreSQL's triggers call one function, (re)made before any of them.
-    added += triggersets::MakeMissing(db, statements.mid(2), triggers);
+    // The function made again when its body is not today's, every trigger
+    // there and switched on: sums kept otherwise cannot be trusted.
+    added += triggersets::MakeCurrent(db, statements.mid(2));
     if (added > 0) {
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement());
