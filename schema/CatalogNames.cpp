@@ -34,17 +34,22 @@ QSet<QString> tableNames(const QSqlDatabase& db)
                                                "REFERENCES'))"));
 }
 
-QList<HeldIndex> indexes(const QSqlDatabase& db)
+QList<HeldIndex> indexes(const QSqlDatabase& db, const QString& table)
 {
     const bool lite = sql::dialectOf(db) == Dialect::SQLite;
-    QSqlQuery q = sql::exec(db, lite ? QStringLiteral("SELECT name, tbl_name, sql, sql LIKE 'CREATE UNIQUE%' "
-                                                      "FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
-                                     : QStringLiteral("SELECT ci.relname, ct.relname, pg_get_indexdef(ci.oid), "
-                                                      "i.indisunique FROM pg_index i "
-                                                      "JOIN pg_class ci ON ci.oid = i.indexrelid "
-                                                      "JOIN pg_class ct ON ct.oid = i.indrelid "
-                                                      "WHERE ct.relnamespace = (SELECT oid FROM pg_namespace "
-                                                      "WHERE nspname = current_schema()) AND NOT i.indisprimary"));
+    // Our tables' names are plain words: a named one goes in as it is.
+    const QString only = table.isEmpty() ? QString()
+                         : lite         ? QStringLiteral(" AND lower(tbl_name) = '%1'").arg(table.toLower())
+                                        : QStringLiteral(" AND ct.relname = '%1'").arg(table.toLower());
+    QSqlQuery q = sql::exec(db, (lite ? QStringLiteral("SELECT name, tbl_name, sql, sql LIKE 'CREATE UNIQUE%' "
+                                                       "FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+                                      : QStringLiteral("SELECT ci.relname, ct.relname, pg_get_indexdef(ci.oid), "
+                                                       "i.indisunique FROM pg_index i "
+                                                       "JOIN pg_class ci ON ci.oid = i.indexrelid "
+                                                       "JOIN pg_class ct ON ct.oid = i.indrelid "
+                                                       "WHERE ct.relnamespace = (SELECT oid FROM pg_namespace "
+                                                       "WHERE nspname = current_schema()) AND NOT i.indisprimary"))
+                                    + only);
     QList<HeldIndex> out;
     while (q.next())
         out.append({q.value(0).toString().toLower(), q.value(1).toString().toLower(),

@@ -24,8 +24,9 @@ struct HeldIndex {
     bool unique = false;
 };
 // Every index but those an engine makes itself for a key of a table
-// (SQLite's automatic ones, PostgreSQL's of a primary key).
-QList<HeldIndex> indexes(const QSqlDatabase& db);
+// (SQLite's automatic ones, PostgreSQL's of a primary key); of `table`
+// alone when one is named.
+QList<HeldIndex> indexes(const QSqlDatabase& db, const QString& table = QString());
 
 // A trigger of the database with its table, its statement as the engine
 // gives it back (SQLite: as written; PostgreSQL: pg_get_triggerdef), and

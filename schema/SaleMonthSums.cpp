@@ -250,7 +250,7 @@ int AddMissing(const QSqlDatabase& db)
     // ON CONFLICT names it): made again over the emptied table.
     bool keyed = false;
     const QString key = schema::indexCovers(statements[1]);
-    for (const catalog::HeldIndex& i : catalog::indexes(db))
+    for (const catalog::HeldIndex& i : catalog::indexes(db, Table()))
         keyed = keyed || (i.unique && i.covers == key);
     if (!keyed) {
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));

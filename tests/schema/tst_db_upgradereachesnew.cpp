@@ -164,6 +164,22 @@ class TestUpgradeReachesNew : public QObject {
     Catalogue m_new;
     QStringList m_newRows;
 
+    // The upgraded database's catalogue and the rows a kind needs are a new
+    // database's (the parameters, users and lists are the creator's alone),
+    // and a second upgrade finds nothing to do.
+    void holdsWhatANewOneDoes()
+    {
+        const Catalogue have = catalogue();
+        COMPARE_PART(have, m_new, columns);
+        COMPARE_PART(have, m_new, indexes);
+        COMPARE_PART(have, m_new, views);
+        COMPARE_PART(have, m_new, triggers);
+        COMPARE_PART(have, m_new, functions);
+        const QStringList rows = kindRows();
+        QVERIFY2(rows == m_newRows, qPrintable(difference(rows, m_newRows)));
+        QCOMPARE(UpgradeDatabase().total(), 0);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -216,18 +232,8 @@ private slots:
             sql::exec("DROP FUNCTION merlo_autonumber() CASCADE");
         for (const QString& s : statements)
             sql::exec(s);
-        UpgradeDatabase();
-        const Catalogue have = catalogue();
-        COMPARE_PART(have, m_new, columns);
-        COMPARE_PART(have, m_new, indexes);
-        COMPARE_PART(have, m_new, views);
-        COMPARE_PART(have, m_new, triggers);
-        COMPARE_PART(have, m_new, functions);
-        // The rows a kind needs; the parameters, users and lists are the
-        // creator's alone.
-        const QStringList rows = kindRows();
-        QVERIFY2(rows == m_newRows, qPrintable(difference(rows, m_newRows)));
-        QCOMPARE(UpgradeDatabase().total(), 0);
+        QVERIFY(UpgradeDatabase().total() > 0);
+        holdsWhatANewOneDoes();
     }
 
     // A new database with a piece taken away or switched off gets it back.
@@ -284,19 +290,12 @@ private slots:
         } else if (piece == "sums key") {
             sql::exec("DROP INDEX ux_cqsalemonthsum");
         }
-        QVERIFY(catalogue().indexes != m_new.indexes || catalogue().views != m_new.views
-                || catalogue().triggers != m_new.triggers || catalogue().functions != m_new.functions
-                || kindRows() != m_newRows);
+        const Catalogue before = catalogue();
+        QVERIFY(before.indexes != m_new.indexes || before.views != m_new.views || before.triggers != m_new.triggers
+                || before.functions != m_new.functions || kindRows() != m_newRows);
 
         QVERIFY(UpgradeDatabase().total() > 0);
-        const Catalogue have = catalogue();
-        COMPARE_PART(have, m_new, indexes);
-        COMPARE_PART(have, m_new, views);
-        COMPARE_PART(have, m_new, triggers);
-        COMPARE_PART(have, m_new, functions);
-        const QStringList rows = kindRows();
-        QVERIFY2(rows == m_newRows, qPrintable(difference(rows, m_newRows)));
-        QCOMPARE(UpgradeDatabase().total(), 0);
+        holdsWhatANewOneDoes();
     }
 
     // Sums kept while their trigger was off, or by an earlier body, are
