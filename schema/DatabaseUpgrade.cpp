@@ -8,13 +8,13 @@
 #include "PermissionCatalog.h"
 #include "SaleMonthSums.h"
 #include "Schema.h"
+#include "SchemaMend.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
 #include "StockBalance.h"
 #include "SysParas.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,7 +53,6 @@ public:
                       binds);
         while (q.next())
             m_gridRows.insert(gridKey(q.value(0).toString(), q.value(1).toString()));
-        m_indexes = catalog::indexNames(db);
         q = sql::exec(db, QStringLiteral("select FModuleID from cq_Module"));
         while (q.next())
             m_modules.insert(q.value(0).toLongLong());
@@ -102,16 +101,6 @@ public:
         const int added = seed::gridRow(m_db, g.layout, g.field, g.caption, 0, g.colId, g.editor);
         m_gridRows.insert(key);
         return added;
-    }
-
-    // An index by name, when the file has it. PostgreSQL keeps names in lower case.
-    int dropIndex(const QString& name)
-    {
-        const QString stored = m_lite ? name : name.toLower();
-        if (!m_indexes.remove(stored))
-            return 0;
-        sql::exec(m_db, QStringLiteral("DROP INDEX %1").arg(name));
-        return 1;
     }
 
     int addModule(const ModuleDef& m)
@@ -181,7 +170,6 @@ private:
     bool m_lite = true;
     QSet<QString> m_parameters;
     QSet<QString> m_gridRows;
-    QSet<QString> m_indexes;
     QSet<qint64> m_modules;
     QSet<qint64> m_permissions;
     QHash<QString, QSet<QString>> m_columns;
@@ -208,8 +196,6 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
             if (g.step == step)
                 c.gridRows += held.addGridRow(g);
         }
-        for (const QString& name : schema::droppedIndexes(sql::dialectOf(db), step))
-            c.droppedIndexes += held.dropIndex(name);
         // PostgreSQL keeps the stock balance per statement, not per line.
         if (step == 21)
             c.rowTriggers += stockbalance::ReplaceRowTriggers(db);
@@ -226,26 +212,6 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
         c.permissions += held.addPermission(p);
     c.billTypes = AddMissingBillTypes(db);
     return c;
-}
-
-int AddMissingIndexes(const QSqlDatabase& db)
-{
-    const Dialect d = sql::dialectOf(db);
-    const QSet<QString> tables = catalog::tableNames(db);
-    QSet<QString> indexes;
-    for (const QString& name : catalog::indexNames(db))
-        indexes.insert(name.toLower());
-    // Unique keys are left alone: an older file may hold rows that break one.
-    static const QRegularExpression plainIndex(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
-    int added = 0;
-    for (const QString& s : schema::createStatements(d)) {
-        const QRegularExpressionMatch m = plainIndex.match(s);
-        if (!m.hasMatch() || indexes.contains(m.captured(1).toLower()) || !tables.contains(m.captured(2).toLower()))
-            continue;
-        sql::exec(db, s);
-        ++added;
-    }
-    return added;
 }
 
 // A table made before it named its storage parameters gets them; only the
@@ -298,9 +264,19 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     Transaction t(db);
     t.lock(seed::lockName());
     UpgradeCounts c = RunUpgradeSteps(db);
-    // A database made before its creator wrote a line layout of its list.
-    c.gridRows += SeedMissingLineLayouts(db);
-    c.indexes = AddMissingIndexes(db);
+    // A database made before its creator wrote a layout of its lists (a
+    // later kind's finder lists among them).
+    c.gridRows += SeedMissingLineLayouts(db) + SeedMissingListLayouts(db);
+    // What the creator makes, compared by what each thing is: a table,
+    // column, index, view or numbering trigger a database lacks or holds
+    // otherwise.
+    const QStringList statements = schema::createStatements(sql::dialectOf(db));
+    c.tables = schemamend::MakeTables(db, statements);
+    const schemamend::IndexChanges indexes = schemamend::MakeIndexes(db, statements);
+    c.indexes = indexes.made;
+    c.droppedIndexes = indexes.dropped;
+    c.views = schemamend::MakeViews(db, statements);
+    c.numbering = schemamend::MakeNumbering(db, statements);
     c.storage = AddMissingStorage(db);
     c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);
     // After the columns: the balance sums FJIANQTY, which step 11 adds.

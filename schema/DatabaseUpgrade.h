@@ -1,9 +1,13 @@
 #pragma once
 // Brings a database of an earlier release up to date in place: missing
 // parameter rows, columns, grid-layout rows, the module tree, permission
-// catalogue and bill kinds' numbering rows a new database holds, and
-// the indexes no query reads any more dropped by name, and on PostgreSQL
-// the stock balance's per-line triggers replaced by per-statement ones. Every
+// catalogue and bill kinds' numbering rows a new database holds, the
+// layouts of its lists a database holds none of, then what the creator
+// makes compared by what each thing is (SchemaMend.h: tables, columns,
+// indexes by what they cover, views, numbering triggers), and on PostgreSQL
+// the stock balance's per-line triggers replaced by per-statement ones; the
+// kept sums' triggers present, switched on and calling functions of today's
+// body, or the sums filled again. Every
 // addition follows a probe by its key, so a second run changes nothing; no
 // table is removed. The tables it creates are the stock balance derived from
 // the stock lines, with its triggers, filled from the lines when it is made,
@@ -21,7 +25,10 @@ struct UpgradeCounts {
     int permissions = 0;
     int billTypes = 0; // cqStockBillType rows of kinds the database lacks
     int indexes = 0;
-    int droppedIndexes = 0; // indexes no query reads any more
+    int droppedIndexes = 0; // the program's own indexes covering what none of today's does, or another does
+    int tables = 0;         // tables and columns of the creator's a database lacked (SchemaMend.h)
+    int views = 0;          // print views missing or made by another statement
+    int numbering = 0;      // PostgreSQL's numbering of automatic ids, made again
     int templates = 0;
     int storage = 0;      // storage parameters set on older tables
     int stockBalance = 0; // the balance table and its triggers
@@ -33,7 +40,8 @@ struct UpgradeCounts {
     int total() const
     {
         return parameters + columns + gridRows + modules + permissions + billTypes + indexes + droppedIndexes
-               + templates + storage + stockBalance + rowTriggers + itemTexts + readings + monthSums;
+               + templates + storage + stockBalance + rowTriggers + itemTexts + readings + monthSums + tables + views
+               + numbering;
     }
 };
 
@@ -46,11 +54,8 @@ UpgradeCounts UpgradeDatabase();
 // The steps alone, inside the caller's transaction.
 UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db);
 
-// After the steps: every index of the schema that an older file lacks (a
-// table's new indexes are appended to its list, so an index's name is its
-// place), and the default print templates of each print function that has
-// no template at all (a function without one cannot print). A function the
-// user has given templates of his own gets nothing.
-int AddMissingIndexes(const QSqlDatabase& db);
+// After the steps: the default print templates of each print function that
+// has no template at all (a function without one cannot print). A function
+// the user has given templates of his own gets nothing.
 int AddMissingTemplates(const QSqlDatabase& db);
 int AddMissingStorage(const QSqlDatabase& db);

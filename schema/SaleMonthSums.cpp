@@ -2,6 +2,7 @@
 
 #include "CatalogNames.h"
 #include "ExactSums.h"
+#include "Schema.h"
 #include "TriggerSets.h"
 
 #include <QSet>
@@ -304,25 +305,31 @@ int AddMissing(const QSqlDatabase& db)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
         return 0;
-    const QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqsalebill"));
     const QStringList statements = CreateStatements(Dialect::PostgreSQL);
     int added = 0;
-    bool tableMade = false;
+    // A table of doubles from before the sums were exact is made again.
     if (catalog::tableNames(db).contains(Table()) && earlierMake(db))
         sql::exec(db, QStringLiteral("DROP TABLE %1").arg(Table()));
     if (!catalog::tableNames(db).contains(Table())) {
         sql::exec(db, statements[0]);
-        sql::exec(db, statements[1]);
-        // The triggers' function writes the table's own shape.
-        sql::exec(db, statements[2]);
-        tableMade = true;
         ++added;
     }
-    // PostgreSQL's triggers call one function, (re)made before any of them.
-    added += triggersets::MakeMissing(db, statements.mid(2), triggers);
+    // Without its key every save of sale lines fails (the triggers'
+    // ON CONFLICT names it): made again over the emptied table.
+    bool keyed = false;
+    const QString key = schema::indexCovers(statements[1]);
+    for (const catalog::HeldIndex& i : catalog::indexes(db, Table()))
+        keyed = keyed || (i.unique && i.covers == key);
+    if (!keyed) {
+        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
+        sql::exec(db, statements[1]);
+        ++added;
+    }
+    // The function made again when its body is not today's, every trigger
+    // there and switched on: sums kept otherwise cannot be trusted.
+    added += triggersets::MakeCurrent(db, statements.mid(2));
     if (added > 0) {
-        if (!tableMade)
-            sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
+        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement());
         sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
     }

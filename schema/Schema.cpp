@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -28,9 +29,6 @@ namespace {
 //                                lines' "liteindex FDate,..." holds every figure the finder's
 //                                and the statement's footers sum, so a period's footer reads
 //                                the index alone, never the wide rows
-//   dropped <step> index|pgindex|liteindex <def>
-//                                an index no longer made: it keeps its place, so the names of
-//                                the later ones stay, and step <step> of the upgrade drops it
 //   default <col>=<expr>
 //   pgwith <parameters>          PostgreSQL storage parameters of the table: "fillfactor = 80"
 //                                leaves room in every page, so that rewriting a column no index
@@ -50,16 +48,10 @@ cols FQuoteEntryID i; FOutQty n
 key FInterID,FEntryID
 index FDate
 index fbillno
-dropped 19 pgindex fbillno text_pattern_ops
-dropped 19 index fcs
-dropped 19 index fxinghao,fguige
-dropped 20 index FBillStatus
 index FQuoteInterID,FQuoteEntryID
-dropped 19 index UPPER(fcs)
 index UPPER(fxinghao),UPPER(fguige)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
-dropped 22 index forderno
 index FQuoteInterID,FQuoteEntryID,fqty,FBillStatus where FQuoteInterID <> 0
 liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
@@ -77,7 +69,6 @@ index fyewuyuan,fxinghao,fguige,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index fcs,fcontractno,finvoiceno,finvoice,FBillStatus,famount,fqty,fprice,FGRCB
 index fsiji,fchepai,FDate,FBillStatus,fqty,famount,fprice,FGRCB
 index forderno where forderno <> ''
-dropped 23 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB
 liteindex fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 index fguige
@@ -90,10 +81,7 @@ cols ffenduan t; fcompany t; FGRCB n; fjhdate d; FQuoteInterID i; FQuoteEntryID 
 key FInterID,FEntryID
 index FDate
 index fbillno
-dropped 19 pgindex fbillno text_pattern_ops
-dropped 19 index fcs
 index fxinghao,fguige
-dropped 20 index FBillStatus
 liteindex fbillno,FInterID
 pgindex fbillno text_pattern_ops, FInterID
 index fcs,FDate
@@ -106,11 +94,7 @@ cols fuse t; fzhidan t; fjingshou t; fmemo t; FBillStatus t; fautoid i; fautotyp
 line
 cols FStockPlace t; FSaleInterID i; FSaleEntryID i
 key FInterID,FEntryID
-dropped 19 index FDate
 index fbillno
-dropped 19 pgindex fbillno text_pattern_ops
-dropped 19 index fxinghao,fguige
-dropped 20 index FBillStatus
 index fautotypeid,fautoid
 index FSaleInterID,FSaleEntryID
 index FInterID where ftype = 1
@@ -121,7 +105,6 @@ liteindex fbillno,ftype,FInterID
 pgindex fbillno text_pattern_ops, ftype, FInterID
 index fstock
 index FDate,ftype,FInterID
-dropped 19 index fxinghao,fguige,fname,funit,fbatchno,fstock,FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,FCQTY7,FCQTY8,FCQTY9,FCQTY10
 index fguige
 index fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount
 
@@ -133,10 +116,6 @@ cols FLinkProperty{1-5} t50; FOutQty n
 key FInterID,FEntryID
 index FDate
 index fbillno
-dropped 19 pgindex fbillno text_pattern_ops
-dropped 19 index fcs
-dropped 19 index fxinghao,fguige
-dropped 20 index FBillStatus
 index UPPER(fcs)
 index FInterID where ftype = 1
 index FInterID where ftype = 2
@@ -557,26 +536,6 @@ QList<TableDef> buildTables()
             cur->pgIndexes << rest;
         } else if (word == QLatin1String("liteindex")) {
             cur->sqliteIndexes << rest;
-        } else if (word == QLatin1String("dropped")) {
-            // "dropped 19 index fcs": an empty entry keeps the place.
-            const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QString kind = parts.value(1);
-            DroppedIndex d{parts.value(0).toInt(), QString(), parts.mid(2).join(QLatin1Char(' ')), std::nullopt};
-            if (kind == QLatin1String("index")) {
-                cur->indexes << QStringList();
-                d.name = QStringLiteral("ix_%1_%2").arg(cur->name).arg(cur->indexes.size());
-            } else if (kind == QLatin1String("pgindex")) {
-                cur->pgIndexes << QString();
-                d.name = QStringLiteral("px_%1_%2").arg(cur->name).arg(cur->pgIndexes.size());
-                d.only = Dialect::PostgreSQL;
-            } else {
-                Q_ASSERT(kind == QLatin1String("liteindex"));
-                cur->sqliteIndexes << QString();
-                d.name = QStringLiteral("lx_%1_%2").arg(cur->name).arg(cur->sqliteIndexes.size());
-                d.only = Dialect::SQLite;
-            }
-            Q_ASSERT(d.step > 0);
-            cur->dropped << d;
         } else if (word == QLatin1String("default")) {
             cur->defaults << rest;
         } else if (word == QLatin1String("pgwith")) {
@@ -656,16 +615,46 @@ QString sqlTypeOfUpgrade(const QString& upgradeType, Dialect d)
     return sqlType(upgradeColumnDef(UpgradeColumn{0, {}, {}, upgradeType}), d);
 }
 
-QStringList droppedIndexes(Dialect d, int step)
+QString indexCovers(const QString& createIndex)
 {
-    QStringList out;
-    for (const TableDef& t : tables()) {
-        for (const DroppedIndex& i : t.dropped) {
-            if (i.step == step && (!i.only || *i.only == d))
-                out << i.name;
-        }
-    }
-    return out;
+    // "... ON [schema.]table [USING btree] (terms) [WHERE ...]"; PostgreSQL
+    // writes casts ("(fcs)::text", "''::text") that our statements leave out.
+    static const QRegularExpression on(QStringLiteral("^.*?\\son\\s+(?:\\w+\\.)?(\\w+)\\s*(?:using\\s+btree\\s*)?"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression casts(QStringLiteral("::\\w+(\\s+varying)?"));
+    static const QRegularExpression noise(QStringLiteral("[\\s()\"]"));
+    const QRegularExpressionMatch m = on.match(createIndex);
+    if (!m.hasMatch())
+        return QString();
+    QString terms = createIndex.mid(m.capturedEnd()).toLower();
+    terms.remove(casts).remove(noise);
+    return m.captured(1).toLower() + QLatin1Char(':') + terms;
+}
+
+QString indexName(const QString& kind, const QString& table, const QString& covers)
+{
+    const QByteArray digest = QCryptographicHash::hash(covers.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return QStringLiteral("%1_%2_%3").arg(kind, table, QString::fromLatin1(digest));
+}
+
+QString viewMark(const QString& createView)
+{
+    return QStringLiteral("merlo ")
+           + QString::fromLatin1(QCryptographicHash::hash(createView.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString viewComment(const QString& createView)
+{
+    return QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(createView.section(QLatin1Char(' '), 2, 2),
+                                                          viewMark(createView));
+}
+
+bool isOwnIndex(const QString& name, const QString& table)
+{
+    static const QRegularExpression own(QStringLiteral("^(ix|px|lx|ux)_(.+?)(_(\\d+|[0-9a-f]{8}))?$"));
+    const QRegularExpressionMatch m = own.match(name.toLower());
+    return m.hasMatch() && m.captured(2) == table.toLower();
 }
 
 bool isKnownTable(const QString& name)

@@ -19,16 +19,6 @@ struct ColumnDef {
     int upgradeStep = 0; // > 0: a column that UpgradeDatabase adds to older files, in that step
 };
 
-// An index the creator no longer makes: it keeps its place in its list (a
-// name is its place, so the later ones keep theirs), and the upgrade's step
-// drops it by name from a file made before.
-struct DroppedIndex {
-    int step;
-    QString name;
-    QString definition;          // its columns as the creator made them ("fcs,FDate")
-    std::optional<Dialect> only; // the engine of a pgindex or liteindex; none for a plain index
-};
-
 struct TableDef {
     QString name;
     QList<ColumnDef> columns;
@@ -40,7 +30,6 @@ struct TableDef {
     QStringList sqliteIndexes;     // SQLite only (their PostgreSQL twin needs an operator class)
     QStringList defaults;          // "column=expression" defaults beyond the usual
     QString pgStorage;             // PostgreSQL storage parameters ("fillfactor = 80")
-    QList<DroppedIndex> dropped;   // indexes no longer made, which the upgrade drops
 };
 
 struct UpgradeColumn {
@@ -66,12 +55,32 @@ QList<UpgradeColumn> upgradeColumns();
 // The view names (print views, template list, blank-form source).
 QStringList viewNames();
 
+// PostgreSQL writes a view's statement its own way: the creator leaves the
+// mark of its own statement (a digest) as the view's comment, by which the
+// upgrade tells a view made by another statement.
+QString viewMark(const QString& createView);
+QString viewComment(const QString& createView);
+
 // Column type as a statement of this dialect writes it.
 QString sqlType(const ColumnDef& c, Dialect d);
 QString sqlTypeOfUpgrade(const QString& upgradeType, Dialect d);
 
-// The names of the indexes that step `step` of the upgrade drops on this engine.
-QStringList droppedIndexes(Dialect d, int step);
+// What an index covers, as a "CREATE [UNIQUE] INDEX" statement of ours or
+// either engine's catalogue (sqlite_master.sql, pg_get_indexdef) writes it:
+// "<table>:<columns or expressions>[where <condition>]", in lower case,
+// without blanks, brackets, casts, schema or access method. Two indexes
+// that cover the same compare equal whatever their names.
+QString indexCovers(const QString& createIndex);
+
+// The name of an index of ours: its kind ("ix" plain, "px" PostgreSQL's
+// own, "lx" SQLite's own, "ux" unique), its table and a digest of what it
+// covers, so a line added anywhere in a table's list renames no other.
+QString indexName(const QString& kind, const QString& table, const QString& covers);
+
+// Is `name` the name of an index the program made on `table`: one named
+// by what it covers, or by its place in the list as earlier releases named
+// them (ix_<table>_<n>)? An index of any other name is the user's own.
+bool isOwnIndex(const QString& name, const QString& table);
 
 // Every statement that creates the schema. With withAddedColumns false the
 // tables lack the columns the upgrade adds (an older file, for tests of the

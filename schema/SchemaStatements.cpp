@@ -72,17 +72,16 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
                                   "EXECUTE FUNCTION merlo_autonumber('%2')")
                        .arg(t.name, t.autoKey.toLower());
         }
-        int n = 0;
+        // Each index is named by what it covers (indexName), as the
+        // catalogue gives it back.
+        const auto index = [&](const QString& kind, const QString& head, const QString& terms,
+                                const QString& where = QString()) {
+            const QString on = QStringLiteral(" ON %1 (%2)%3").arg(t.name, terms, where);
+            return head + QLatin1Char(' ') + schema::indexName(kind, t.name, schema::indexCovers(on)) + on;
+        };
         for (const QStringList& k : t.uniqueKeys)
-            out << QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)")
-                       .arg(t.name)
-                       .arg(++n)
-                       .arg(k.join(QLatin1Char(',')));
-        n = 0;
+            out << index(QStringLiteral("ux"), QStringLiteral("CREATE UNIQUE INDEX"), k.join(QLatin1Char(',')));
         for (QStringList k : t.indexes) {
-            ++n;
-            if (k.isEmpty())
-                continue; // dropped
             const QString where = k.last().startsWith(QLatin1String("where ")) ? QLatin1Char(' ') + k.takeLast()
                                                                                : QString();
             // An older file gets an index over columns the upgrade adds
@@ -92,30 +91,23 @@ QStringList createStatements(Dialect d, bool withAddedColumns)
                 older = older || (!withAddedColumns && c.upgradeStep > 0 && k.contains(c.name, Qt::CaseInsensitive));
             if (older)
                 continue;
-            out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)%4")
-                       .arg(t.name)
-                       .arg(n)
-                       .arg(k.join(QLatin1Char(',')), where);
+            out << index(QStringLiteral("ix"), QStringLiteral("CREATE INDEX"), k.join(QLatin1Char(',')), where);
         }
-        n = 0;
         if (d == Dialect::PostgreSQL) {
-            for (const QString& k : t.pgIndexes) {
-                ++n;
-                if (!k.isEmpty())
-                    out << QStringLiteral("CREATE INDEX px_%1_%2 ON %1 (%3)").arg(t.name).arg(n).arg(k);
-            }
+            for (const QString& k : t.pgIndexes)
+                out << index(QStringLiteral("px"), QStringLiteral("CREATE INDEX"), k);
         }
-        n = 0;
         if (d == Dialect::SQLite) {
-            for (const QString& k : t.sqliteIndexes) {
-                ++n;
-                if (!k.isEmpty())
-                    out << QStringLiteral("CREATE INDEX lx_%1_%2 ON %1 (%3)").arg(t.name).arg(n).arg(k);
-            }
+            for (const QString& k : t.sqliteIndexes)
+                out << index(QStringLiteral("lx"), QStringLiteral("CREATE INDEX"), k);
         }
     }
     if (withAddedColumns) {
-        out += viewStatements();
+        for (const QString& v : viewStatements()) {
+            out << v;
+            if (d == Dialect::PostgreSQL)
+                out << viewComment(v);
+        }
         // The stored balance reads every summed column, FJIANQTY among
         // them, so an older file gets it from the upgrade.
         out += stockbalance::CreateStatements(d);

@@ -252,41 +252,12 @@ const LineLayout kLineLayouts[] = {
     {"cqstockbillYCL", &stockBillColumns}, {"cqcgbill", &procureBillColumns}, {"QUERYSTOCK", &queryStockColumns},
 };
 
-// The fields each line layout holds, by the layout's name in upper case
-// (the database folds it as Qt does: our names are ASCII), read in one
-// statement.
-QHash<QString, QStringList> lineLayoutFields(const QSqlDatabase& db)
-{
-    QStringList names;
-    for (const LineLayout& l : kLineLayouts)
-        names << QString::fromLatin1(l.name);
-    Binds binds;
-    const QString marks = sql::bindList(binds, QStringLiteral("l"), names, QStringLiteral("UPPER(%1)"));
-    QHash<QString, QStringList> fields;
-    QSqlQuery q = sql::exec(db,
-                            QStringLiteral("select UPPER(ftablename), ffieldname from picxGridsetting "
-                                           "where UPPER(ftablename) in (%1)")
-                                .arg(marks),
-                            binds);
-    while (q.next())
-        fields[q.value(0).toString()] << q.value(1).toString();
-    return fields;
-}
-
 // A layout that holds only the rows the upgrade adds (or none) gets the
 // columns it is built from; a layout of the company's own is left alone.
 int seedWhereMissing(const QSqlDatabase& db, const QString& layout, const QStringList& held,
                      const QList<Column>& cols)
 {
-    QSet<QString> upgraded;
-    for (const UpgradeGridRow& g : upgradeGridRows())
-        if (g.layout.compare(layout, Qt::CaseInsensitive) == 0)
-            upgraded << g.field.toLower();
-    for (const QString& field : held) {
-        if (!upgraded.contains(field.toLower()))
-            return 0;
-    }
-    return seedLayout(db, layout, cols);
+    return seed::holdsOnlyUpgradeRows(layout, held) ? seedLayout(db, layout, cols) : 0;
 }
 
 } // namespace
@@ -299,7 +270,7 @@ void SeedBillLayouts(const QSqlDatabase& db)
 
 int SeedMissingLineLayouts(const QSqlDatabase& db)
 {
-    const QHash<QString, QStringList> held = lineLayoutFields(db);
+    const QHash<QString, QStringList> held = seed::layoutFields(db, lineLayoutNames());
     int written = 0;
     for (const LineLayout& l : kLineLayouts) {
         const QString name = QString::fromLatin1(l.name);

@@ -2,6 +2,9 @@
 
 #include "PermissionCatalog.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 namespace {
 
 const QString kHeaderLayout = QStringLiteral("送货单表头文字");
@@ -74,6 +77,35 @@ int layout(const QSqlDatabase& db, const SeedLayout& l)
     for (const SeedColumn& c : l.columns)
         added += gridRow(db, l.name, c.field, c.caption, c.width, ++position);
     return added;
+}
+
+QHash<QString, QStringList> layoutFields(const QSqlDatabase& db, const QStringList& names)
+{
+    Binds binds;
+    const QString marks = sql::bindList(binds, QStringLiteral("l"), names, QStringLiteral("UPPER(%1)"));
+    QHash<QString, QStringList> fields;
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select UPPER(ftablename), ffieldname from picxGridsetting "
+                                           "where UPPER(ftablename) in (%1)")
+                                .arg(marks),
+                            binds);
+    while (q.next())
+        fields[q.value(0).toString()] << q.value(1).toString();
+    return fields;
+}
+
+bool holdsOnlyUpgradeRows(const QString& layout, const QStringList& fields)
+{
+    QSet<QString> upgraded;
+    for (const UpgradeGridRow& g : upgradeGridRows()) {
+        if (g.layout.compare(layout, Qt::CaseInsensitive) == 0)
+            upgraded << g.field.toLower();
+    }
+    for (const QString& field : fields) {
+        if (!upgraded.contains(field.toLower()))
+            return false;
+    }
+    return true;
 }
 
 int headerTexts(const QSqlDatabase& db)
@@ -152,6 +184,20 @@ int SeedSaleBillHeaderTexts(const QSqlDatabase& db)
 {
     return run(db, [&] { return seed::headerTexts(db); });
 }
+int SeedMissingListLayouts(const QSqlDatabase& db)
+{
+    QStringList names{kHeaderLayout};
+    for (const SeedLayout& l : seedLayouts())
+        names << l.name;
+    const QHash<QString, QStringList> held = seed::layoutFields(db, names);
+    int written = held.contains(kHeaderLayout.toUpper()) ? 0 : seed::headerTexts(db);
+    for (const SeedLayout& l : seedLayouts()) {
+        if (seed::holdsOnlyUpgradeRows(l.name, held.value(l.name.toUpper())))
+            written += seed::layout(db, l);
+    }
+    return written;
+}
+
 int SeedAuditPermissions(const QSqlDatabase& db)
 {
     return run(db, [&] { return seed::auditPermissions(db); });

@@ -11,7 +11,9 @@
 
 #include "Sql.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 struct SeedColumn {
@@ -40,6 +42,11 @@ int SeedSaleBillHeaderTexts(const QSqlDatabase& db = sql::defaultDb());
 int SeedGridLayout(const QString& name, const QSqlDatabase& db = sql::defaultDb());
 int SeedAuditPermissions(const QSqlDatabase& db = sql::defaultDb());
 
+// Inside the upgrade's transaction: every layout of seedLayouts() that holds
+// only the rows the upgrade adds, or none (a later kind's finder lists), and
+// the header captions where there are none. Returns the rows written.
+int SeedMissingListLayouts(const QSqlDatabase& db);
+
 // The pieces that the upgrade and the database creator share; they run
 // inside the caller's transaction.
 // The grid-layout rows the upgrade adds (fshowname and FStr1 = caption,
@@ -65,6 +72,14 @@ int gridRow(const QSqlDatabase& db, const QString& layout, const QString& field,
             int colId, const QString& editor = QString());
 
 int layout(const QSqlDatabase& db, const SeedLayout& l);
+
+// The fields each layout of `names` holds, by the layout's name in upper
+// case (the database folds it as Qt does: our names are ASCII and Chinese),
+// read in one statement; a layout without rows is not in it.
+QHash<QString, QStringList> layoutFields(const QSqlDatabase& db, const QStringList& names);
+// Does a layout holding `fields` hold only rows the upgrade adds, or none?
+// Only then is it seeded by an upgrade: a layout a clerk changed stays.
+bool holdsOnlyUpgradeRows(const QString& layout, const QStringList& fields);
 int headerTexts(const QSqlDatabase& db);
 int auditPermissions(const QSqlDatabase& db);
 

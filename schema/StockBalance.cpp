@@ -480,12 +480,12 @@ int AddMissing(const QSqlDatabase& db)
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
     const QSet<QString> tables = catalog::tableNames(db);
-    QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqstockbill"));
     int added = 0;
     const QStringList statements = CreateStatements(d);
     const auto dropTriggers = [&] {
+        const QSet<QString> triggers = triggersets::NamesOn(db, QStringLiteral("cqstockbill"));
         for (const QString& name : TriggerNames(d)) {
-            if (triggers.remove(name))
+            if (triggers.contains(name))
                 sql::exec(
                     db,
                     QStringLiteral("DROP TRIGGER %1%2").arg(name, pg ? QStringLiteral(" ON cqstockbill") : QString()));
@@ -531,10 +531,12 @@ int AddMissing(const QSqlDatabase& db)
         sql::exec(db, StatisticsStatement());
         statistics = 1;
     }
-    // PostgreSQL's triggers call one function, (re)made before any of them.
+    // The function made again when its body is not today's, every trigger
+    // there, as written today and switched on: a balance kept otherwise
+    // cannot be trusted.
     QStringList triggerStatements = statements.mid(1);
     triggerStatements.removeAll(StatisticsStatement());
-    added += triggersets::MakeMissing(db, triggerStatements, triggers);
+    added += triggersets::MakeCurrent(db, triggerStatements);
     if (added > 0) {
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, FillStatement(d));

@@ -3,6 +3,10 @@
 #include "CatalogNames.h"
 #include "Sql.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
 namespace triggersets {
 
 QSet<QString> NamesOn(const QSqlDatabase& db, const QString& table)
@@ -59,21 +63,88 @@ $f$)")
              table, onInsert, onDelete, onUpdate);
 }
 
-int MakeMissing(const QSqlDatabase& db, const QStringList& statements, const QSet<QString>& have)
+namespace {
+
+// A trigger's statement as either engine gives it back: lower case, the
+// table without its schema, no blanks, brackets or quotes.
+QString triggerText(const QString& statement)
 {
-    int made = 0;
-    QString function;
+    static const QRegularExpression schemaOfTable(QStringLiteral("\\bon\\s+\\w+\\."));
+    static const QRegularExpression noise(QStringLiteral("[\\s()\"]"));
+    QString t = statement.toLower();
+    t.replace(schemaOfTable, QStringLiteral("on "));
+    return t.remove(noise);
+}
+
+// A function statement's name and body (between its "$f$" quotes).
+QString functionName(const QString& statement)
+{
+    static const QRegularExpression name(QStringLiteral("FUNCTION\\s+(\\w+)\\s*\\("));
+    return name.match(statement).captured(1).toLower();
+}
+
+QString functionBody(const QString& statement)
+{
+    const QString quote = QStringLiteral("$f$");
+    const qsizetype from = statement.indexOf(quote);
+    const qsizetype to = statement.lastIndexOf(quote);
+    return from < 0 || to <= from ? QString() : statement.mid(from + quote.size(), to - from - quote.size());
+}
+
+} // namespace
+
+int MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
+{
+    const bool pg = sql::dialectOf(db) == Dialect::PostgreSQL;
+    QStringList functions, triggers;
     for (const QString& s : statements) {
-        if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION"))) {
-            function = s;
-            continue;
+        if (s.trimmed().startsWith(QLatin1String("CREATE OR REPLACE FUNCTION")))
+            functions << s;
+        else if (s.startsWith(QLatin1String("CREATE TRIGGER")))
+            triggers << s;
+    }
+    int made = 0;
+    if (pg && !functions.isEmpty()) {
+        QStringList names;
+        for (const QString& f : functions)
+            names << functionName(f);
+        Binds binds;
+        const QString marks = sql::bindList(binds, QStringLiteral("f"), names);
+        QHash<QString, QString> bodies;
+        QSqlQuery q = sql::exec(db,
+                                QStringLiteral("SELECT proname, prosrc FROM pg_proc WHERE proname IN (%1) AND "
+                                               "pronamespace = (SELECT oid FROM pg_namespace "
+                                               "WHERE nspname = current_schema())")
+                                    .arg(marks),
+                                binds);
+        while (q.next())
+            bodies.insert(q.value(0).toString(), q.value(1).toString());
+        for (const QString& f : functions) {
+            const auto held = bodies.constFind(functionName(f));
+            if (held != bodies.constEnd() && *held == functionBody(f))
+                continue;
+            sql::exec(db, f);
+            ++made;
         }
-        if (!s.startsWith(QLatin1String("CREATE TRIGGER"))
-            || have.contains(s.section(QLatin1Char(' '), 2, 2).toLower()))
-            continue;
-        if (!function.isEmpty()) {
-            sql::exec(db, function);
-            function.clear();
+    }
+    if (triggers.isEmpty())
+        return made;
+    QHash<QString, catalog::HeldTrigger> held;
+    for (const catalog::HeldTrigger& t : catalog::triggers(db))
+        held.insert(t.name, t);
+    for (const QString& s : triggers) {
+        const QString name = s.section(QLatin1Char(' '), 2, 2).toLower();
+        const auto found = held.constFind(name);
+        if (found != held.constEnd()) {
+            if (triggerText(found->statement) == triggerText(s)) {
+                if (found->enabled)
+                    continue;
+                sql::exec(db, QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %2").arg(found->table, name));
+                ++made;
+                continue;
+            }
+            sql::exec(db, QStringLiteral("DROP TRIGGER %1%2")
+                              .arg(name, pg ? QStringLiteral(" ON ") + found->table : QString()));
         }
         sql::exec(db, s);
         ++made;

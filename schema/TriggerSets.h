@@ -26,9 +26,14 @@ QStringList StatementTriggers(const QString& table, const QString& function, con
 QString StatementFunction(const QString& function, const QString& table, const QString& declare,
                           const QString& onInsert, const QString& onDelete, const QString& onUpdate);
 
-// Makes every "CREATE TRIGGER" of `statements` whose name is not in `have`,
-// a "CREATE OR REPLACE FUNCTION" among them (re)made before the first
-// trigger after it. Returns the number of triggers made.
-int MakeMissing(const QSqlDatabase& db, const QStringList& statements, const QSet<QString>& have);
+// Makes the functions and triggers of `statements` ("CREATE OR REPLACE
+// FUNCTION", "CREATE TRIGGER") what the statements make: a function whose
+// body differs from the statement's (PostgreSQL keeps it as written) is
+// made again, before any trigger; a trigger that is missing or written
+// otherwise is made (an older one of its name dropped first), one switched
+// off is switched on. Returns the number of functions and triggers made or
+// switched on: 0 when all were as the statements make them (a table they
+// keep can then be trusted).
+int MakeCurrent(const QSqlDatabase& db, const QStringList& statements);
 
 } // namespace triggersets

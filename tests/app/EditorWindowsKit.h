@@ -6,8 +6,10 @@
 
 #include "BillEditor.h"
 #include "BillFields.h"
+#include "BillKinds.h"
 #include "BillGrid.h"
 #include "FinanceEditor.h"
+#include "MainDispatch.h"
 #include "MainLogin.h"
 #include "MsgBox.h"
 #include "Settings.h"
@@ -42,22 +44,39 @@ using finance::FinanceEditor;
 inline const QString kCode = QStringLiteral("S0101");
 inline const QString kBarcode = QStringLiteral("6900000000017");
 
-// The editors the main window opens: its page and button.
+// The editors the main window opens: one per kind of the registry, by the
+// page and button of the row that opens its window on a page. A kind
+// without one keeps page -1, and opening it fails under its name.
 struct Opener {
     const char* name;
     int page;
     const char* button;
     bool lines;   // a line-grid bill; else a finance bill
-    bool imports; // has "引入"
+    bool imports; // has "引入": delivery lines, or the order lines a delivery note quotes
+    int typeId;
 };
-inline const Opener kEditors[] = {
-    {"送货单", 1, "x1", true, true},      {"销售订单", 1, "x3", true, false},  {"销售退货", 1, "x2", true, false},
-    {"产品进仓", 2, "cpc1", true, false}, {"产品出仓", 2, "cpc2", true, true}, {"材料进库", 2, "cpc5", true, false},
-    {"材料出库", 2, "cpc6", true, true},  {"采购进库", 4, "c3", true, false},  {"采购退货", 4, "c4", true, false},
-    {"支出单", 3, "f2", false, false},    {"收入单", 3, "f1", false, false},   {"销售收款", 3, "f3", false, false},
-    {"采购付款", 3, "f5", false, false},
-};
-constexpr int kEditorCount = int(std::size(kEditors));
+inline QList<Opener> registryEditors()
+{
+    static QList<QByteArray> texts; // what the openers' names and buttons point at
+    QList<Opener> out;
+    for (const bills::BillKind& k : bills::kindRegistry()) {
+        const DispatchRow* row = nullptr;
+        for (const DispatchRow& r : dispatchRows()) {
+            if (!row && !r.side && r.page >= 0 && r.windowClass == k.windowKey)
+                row = &r;
+        }
+        texts << (row ? row->caption : k.fixedName).toUtf8() << (row ? row->control : QString()).toLatin1();
+        out.append({texts[texts.size() - 2].constData(), row ? row->page : -1, texts.last().constData(), k.lines,
+                    k.importsDeliveryLines || k.states.quotesOrders, k.typeId});
+    }
+    return out;
+}
+inline const QList<Opener> kEditors = registryEditors();
+inline const int kEditorCount = int(kEditors.size());
+inline const Opener& editorOf(int typeId)
+{
+    return *std::find_if(kEditors.cbegin(), kEditors.cend(), [typeId](const Opener& o) { return o.typeId == typeId; });
+}
 
 // How a clerk answers a box: Enter, Esc, or a click on 是 (OK where the box
 // has only that) or on 否 (OK likewise).
@@ -243,6 +262,10 @@ struct Shell {
     }
     QWidget* open(const Opener& o)
     {
+        if (o.page < 0) {
+            qWarning("%s: no button on a page of the main window opens it (app/MainDispatch.cpp)", o.name);
+            return nullptr;
+        }
         if (QApplication::activeWindow() != w.get())
             activate();
         w->agbClick(o.page);

@@ -631,7 +631,7 @@ private slots:
     void billBroughtBackLeavesTheFrontToTheNextWindow()
     {
         for (const bool voucherNext : {false, true}) {
-            auto* order = qobject_cast<BillEditor*>(s.open(kEditors[1]));
+            auto* order = qobject_cast<BillEditor*>(s.open(editorOf(bills::SalesOrder)));
             QVERIFY(order);
             if (codedLines(order) == 0)
                 freshLine(order);
@@ -650,7 +650,7 @@ private slots:
                 continue;
             }
             // Brought forward before the event loop runs again.
-            auto* voucher = qobject_cast<FinanceEditor*>(s.open(kEditors[10]));
+            auto* voucher = qobject_cast<FinanceEditor*>(s.open(editorOf(bills::IncomeBill)));
             QVERIFY(voucher);
             settle();
             QCOMPARE(s.active(), voucher);

@@ -41,7 +41,6 @@
 #include "SysParas.h"
 #include "TestDb.h"
 #include "TestUsers.h"
-#include "UpgradeAndSeeds.h"
 #include "WindowRegistry.h"
 #include "grid/StringGrid.h"
 #include "uniBillPrintSelect.h"
@@ -239,13 +238,13 @@ private slots:
         }
         QCOMPARE(expected.first().name, QStringLiteral("试验报损-查看"));
 
-        const UpgradeCounts again = UpgradeDatabase();
-        QCOMPARE(again.total(), 0);
-
-        // "升级数据库" seeds its finder's layouts, as the list names them.
-        UpgradeDatabaseAndSeeds();
+        // The login's upgrade gives its finder both layouts, as the list
+        // names them: the finder shows the kind's columns.
         for (const QString& name : {QStringLiteral("仓存查单-试验报损单"), QStringLiteral("仓存查单-试验报损单2")})
             QCOMPARE(rowsOfLayout(name), seedLayout(name)->columns.size());
+
+        const UpgradeCounts again = UpgradeDatabase();
+        QCOMPARE(again.total(), 0);
     }
 
     // The rights every window tests on the kind come from its module in the
@@ -322,11 +321,12 @@ private slots:
     }
 
     // The stock finder offers the kind after the four of the registry and
-    // lists its bill, figures positive, on the layouts the upgrade seeded.
+    // lists its bill, figures positive, on the layouts the login's upgrade
+    // gave a database made before the kind.
     void stockFinderFindsTheKind()
     {
         TestDb db;
-        UpgradeDatabaseAndSeeds();
+        UpgradeDatabase();
         testusers::loginAdmin();
         LoadBillTypes();
         SysParas.AutoSearchDay = QStringLiteral("7");

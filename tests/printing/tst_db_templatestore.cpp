@@ -5,6 +5,7 @@
 #include "PrintTestKit.h"
 
 #include "AppHome.h"
+#include "BillParas.h"
 #include "DefaultTemplates.h"
 #include "TemplateStore.h"
 #include "TestDb.h"
@@ -191,7 +192,12 @@ void TestTemplateStore::listInChooserOrder()
 
 void TestTemplateStore::defaultsForEveryPrintFunction()
 {
-    for (int f : {1, 2, 11, 12, 102, 103, 104, 105, 112, 113, 114, 150, 151, 1001}) {
+    // Every kind's print function (its type id) and the customer statement's,
+    // a function of no kind.
+    QList<int> functions{1001};
+    for (const BillKindDef& k : billKinds())
+        functions << k.typeId;
+    for (int f : functions) {
         QList<TemplateRow> rows;
         for (const TemplateRow& r : m_defaults) {
             if (r.gongneng == f)

@@ -297,7 +297,8 @@ void TestSaleMonthSums::upgradeMakesAndFillsOnce()
     sql::exec("DROP TABLE cqsalemonthsum");
     seed();
 
-    QCOMPARE(UpgradeDatabase().monthSums, 1 + int(triggers.size()));
+    // The table, its key and the triggers (their function is there as today's).
+    QCOMPARE(UpgradeDatabase().monthSums, 2 + int(triggers.size()));
     QCOMPARE(differences(), QString());
     QCOMPARE(kept().size(), 6);
     QCOMPARE(UpgradeDatabase().total(), 0);

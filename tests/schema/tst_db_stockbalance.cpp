@@ -642,7 +642,8 @@ private slots:
             "INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fqty, FCQTY2) VALUES (5, 1, 1, NULL, 2, 1.5)");
         const Dialect d = sql::dialectOf(db.db());
         const bool pg = d == Dialect::PostgreSQL;
-        const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 1 : 0);
+        // The table, its triggers and on PostgreSQL their function and the statistics.
+        const int made = 1 + int(stockbalance::TriggerNames(d).size()) + (pg ? 2 : 0);
         QCOMPARE(UpgradeDatabase().stockBalance, made);
         QCOMPARE(differences(), QString());
         // BV and bv are one item, shown by the first of its texts by code.

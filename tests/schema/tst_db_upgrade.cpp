@@ -32,6 +32,23 @@ namespace {
 // bills' two layouts 34 each.
 constexpr int kBareLines = 36 + 22 + 36 + 54 + 34 + 34;
 
+// The rows every layout of the seed list (the finders' and statements')
+// and the 24 header captions write into a file without any.
+int listRows()
+{
+    int n = 24;
+    for (const SeedLayout& l : seedLayouts())
+        n += int(l.columns.size());
+    return n;
+}
+
+// Every layout row an upgrade writes into a bare file: the upgrade's 37,
+// the line layouts and the lists.
+int bareRows()
+{
+    return 37 + kBareLines + listRows();
+}
+
 struct RowCounts {
     int parameters, gridRows, modules, permissions, columns;
     bool operator==(const RowCounts&) const = default;
@@ -103,9 +120,7 @@ private slots:
     void missingIndexAndTemplatesAreAdded();
     void unchangedDefaultTemplatesAreRenewed();
     void numberIndexesComeByName();
-    void unreadIndexesAreDroppedByName();
-    void laterIndexesKeepTheirNames_data();
-    void laterIndexesKeepTheirNames();
+    void unreadIndexesAreDroppedByWhatTheyCover();
     void orderLinesLeaveRoomInTheirPages();
     void balanceTriggersBecomePerStatement_data();
     void balanceTriggersBecomePerStatement();
@@ -166,7 +181,8 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     // 37 upgrade rows and the line layouts of the creator's list: the 36
     // columns of the order's lines, the 22 of the stock-on-hand grid, the 36
     // of the purchase bills' lines, the delivery note's 54 and the 34 of
-    // each of the stock bills' two layouts (kBareLines).
+    // each of the stock bills' two layouts (kBareLines), and every layout of
+    // the seed list with the header captions (listRows).
     // 82 columns: 73, the save stamp of the seven bill tables and the two
     // readings kept beside names. A file
     // without a module, right or bill kind gets the whole tree, catalogue
@@ -174,16 +190,17 @@ void TestUpgrade::bareDatabaseGetsEverythingOnce()
     const int modules = int(moduleTree().size());
     const int rights = int(permissionCatalogue().size());
     const UpgradeCounts c = UpgradeDatabase();
-    compareCounts(c, 17, 82, 37 + kBareLines, modules, rights);
+    compareCounts(c, 17, 82, bareRows(), modules, rights);
     QCOMPARE(c.billTypes, int(billKinds().size()));
     // Step 25: the kept sales per customer, goods and month with their
     // triggers; nothing on SQLite.
     const bool pg = sql::dialectOf(db.db()) == Dialect::PostgreSQL;
-    QCOMPARE(c.monthSums, pg ? 1 + int(salemonthsums::TriggerNames().size()) : 0);
+    // The table, its key, the triggers' function and the triggers.
+    QCOMPARE(c.monthSums, pg ? 3 + int(salemonthsums::TriggerNames().size()) : 0);
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
     QCOMPARE(after.columns - before.columns, 82);
-    QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);
+    QCOMPARE(after.gridRows - before.gridRows, bareRows());
     QCOMPARE(after.modules - before.modules, modules);
     QCOMPARE(after.permissions - before.permissions, rights);
     QCOMPARE(sql::scalar("select count(*) from cqStockBillType").toInt(), int(billKinds().size()));
@@ -300,105 +317,45 @@ void TestUpgrade::numberIndexesComeByName()
     QCOMPARE(UpgradeDatabase().indexes, 0);
 }
 
-void TestUpgrade::unreadIndexesAreDroppedByName()
+void TestUpgrade::unreadIndexesAreDroppedByWhatTheyCover()
 {
     TestDb db(TestDb::Kind::Created);
-    const Dialect d = sql::dialectOf(db.db());
-    QStringList made;
-    for (const QString& s : schema::createStatements(d)) {
-        if (s.startsWith("CREATE INDEX"))
-            made << s.section(' ', 2, 2).toLower();
+    // A file made by earlier releases, which named an index by its place in
+    // its table's list: indexes no query reads any more, one a later line
+    // shifted onto the name of another's place, a second copy of a live
+    // one, and one the user made himself.
+    QString fguige;
+    for (const QString& s : schema::createStatements(sql::dialectOf(db.db()))) {
+        if (s.startsWith("CREATE INDEX") && s.endsWith("ON cqstockbill (fguige)"))
+            fguige = s.section(' ', 2, 2);
     }
-    QStringList dropped;
-    for (const TableDef& t : schema::tables()) {
-        for (const DroppedIndex& i : t.dropped) {
-            if (i.only && *i.only != d)
-                continue;
-            // A new database never has it.
-            QVERIFY2(!indexNames().contains(i.name.toLower()), qPrintable(i.name));
-            QVERIFY2(!made.contains(i.name.toLower()), qPrintable(i.name));
-            // A file made before: the index as the creator made it then.
-            sql::exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(i.name, t.name, i.definition));
-            dropped << i.name.toLower();
-        }
-    }
-    // Step 19: the sale, stock, order and purchase lines' plain ones, and on
-    // PostgreSQL the number index each has twice; step 20: the status index
-    // of each of the four line tables; step 22: the sale lines' whole index of
-    // order numbers, whose non-empty part has an index of its own; step 23
-    // (SQLite): the sale lines' period index, made again with every figure
-    // the footers sum.
-    QCOMPARE(dropped.size(), d == Dialect::SQLite ? 15 : 18);
-    QCOMPARE(schema::droppedIndexes(d, 19).size(), d == Dialect::SQLite ? 9 : 13);
-    QVERIFY(dropped.contains("ix_cqstockbill_13")); // the wide one stock on hand read before its balance
-    const QStringList statusIndexes = {"ix_cqsalebill_5", "ix_cqorderbill_5", "ix_cqstockbill_4", "ix_cqcgbill_5"};
-    QCOMPARE(schema::droppedIndexes(d, 20), statusIndexes);
-    for (const QString& n : statusIndexes)
-        QVERIFY2(dropped.contains(n), qPrintable(n));
-    QCOMPARE(schema::droppedIndexes(d, 22), QStringList{"ix_cqsalebill_11"});
-    QVERIFY(dropped.contains("ix_cqsalebill_11"));
-    QCOMPARE(schema::droppedIndexes(d, 23), d == Dialect::SQLite ? QStringList{"lx_cqsalebill_2"} : QStringList());
+    QVERIFY(!fguige.isEmpty());
+    sql::exec("DROP INDEX " + fguige);
+    const QStringList gone = {"ix_cqsalebill_5", "ix_cqcgbill_5", "ix_cqsalebill_11", "ix_cqstockbill_13",
+                              "ix_cqsalebill_6"};
+    sql::exec("CREATE INDEX ix_cqsalebill_5 ON cqsalebill (FBillStatus)");
+    sql::exec("CREATE INDEX ix_cqcgbill_5 ON cqcgbill (FBillStatus)");
+    sql::exec("CREATE INDEX ix_cqsalebill_11 ON cqsalebill (forderno)");
+    sql::exec("CREATE INDEX ix_cqstockbill_13 ON cqstockbill (fxinghao,fguige,fname,funit,fbatchno,fstock,"
+              "FStockPlace,fcolor,fpack,FBillStatus,fqty,FJIANQTY,FCQTY1,FCQTY2,FCQTY3,FCQTY4,FCQTY5,FCQTY6,"
+              "FCQTY7,FCQTY8,FCQTY9,FCQTY10)");
+    sql::exec("CREATE INDEX ix_cqsalebill_6 ON cqsalebill (FQuoteInterID,FQuoteEntryID)");
+    sql::exec("CREATE INDEX ix_cqstockbill_14 ON cqstockbill (fguige)");
+    sql::exec("CREATE INDEX my_status ON cqsalebill (FBillStatus)");
     const QSet<QString> before = indexNames();
 
     const UpgradeCounts c = UpgradeDatabase();
-    QCOMPARE(c.droppedIndexes, dropped.size());
-    QCOMPARE(c.indexes, 0); // none of them comes back
+    QCOMPARE(c.droppedIndexes, gone.size());
+    QCOMPARE(c.indexes, 0); // the fguige index is there under its older name
     const QSet<QString> after = indexNames();
-    for (const QString& n : dropped)
-        QVERIFY2(!after.contains(n), qPrintable(n));
-    QCOMPARE(before - after, QSet<QString>(dropped.cbegin(), dropped.cend()));
+    QCOMPARE(before - after, QSet<QString>(gone.cbegin(), gone.cend()));
     QCOMPARE(after - before, QSet<QString>());
+    QVERIFY(after.contains("ix_cqstockbill_14"));
+    QVERIFY(after.contains("my_status"));
 
     const UpgradeCounts again = UpgradeDatabase();
-    QCOMPARE(again.droppedIndexes, 0);
     QCOMPARE(again.total(), 0);
     QCOMPARE(indexNames(), after);
-}
-
-void TestUpgrade::laterIndexesKeepTheirNames_data()
-{
-    // An index's name is its place in its table's list: one after a dropped
-    // index keeps the columns it had, or an older file would keep an index
-    // under a name the creator gives to other columns.
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("columns");
-    QTest::addColumn<bool>("postgresOnly");
-    QTest::newRow("sale lines, after fcs, the model and the status") << "ix_cqsalebill_6"
-                                                                     << "(fquoteinterid,fquoteentryid)" << false;
-    QTest::newRow("sale lines, after UPPER(fcs)") << "ix_cqsalebill_8"
-                                                  << "(upper(fxinghao),upper(fguige))" << false;
-    QTest::newRow("stock lines, after FDate") << "ix_cqstockbill_2"
-                                              << "(fbillno)" << false;
-    QTest::newRow("stock lines, after the wide one") << "ix_cqstockbill_14"
-                                                     << "(fguige)" << false;
-    QTest::newRow("order lines, after fcs") << "ix_cqorderbill_4"
-                                            << "(fxinghao,fguige)" << false;
-    QTest::newRow("purchase lines, after fcs, the model and the status") << "ix_cqcgbill_6"
-                                                                         << "(upper(fcs))" << false;
-    QTest::newRow("stock lines, after the status") << "ix_cqstockbill_5"
-                                                   << "(fautotypeid,fautoid)" << false;
-    QTest::newRow("sale numbers") << "px_cqsalebill_2"
-                                  << "(fbillnotext_pattern_ops,ftype,finterid)" << true;
-    QTest::newRow("order numbers") << "px_cqorderbill_2"
-                                   << "(fbillnotext_pattern_ops,finterid)" << true;
-}
-
-void TestUpgrade::laterIndexesKeepTheirNames()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, columns);
-    QFETCH(bool, postgresOnly);
-    TestDb db(TestDb::Kind::Created);
-    const bool lite = sql::dialectOf(db.db()) == Dialect::SQLite;
-    if (postgresOnly && lite)
-        QSKIP("an index of PostgreSQL");
-    QString definition = sql::scalar(lite ? "select sql from sqlite_master where type = 'index' and name = :n"
-                                          : "select indexdef from pg_indexes where indexname = lower(:n)",
-                                     {{"n", name}})
-                             .toString()
-                             .toLower();
-    definition.remove(' ');
-    QVERIFY2(definition.endsWith(columns), qPrintable(definition));
 }
 
 namespace {
@@ -640,7 +597,7 @@ void TestUpgrade::addedRowsCarryTheirValues()
     QCOMPARE(sql::scalar("select count(*) from picxGridsetting where ftablename = :t",
                          {{"t", QStringLiteral("销售查单-订单")}})
                  .toInt(),
-             4);
+             4 + int(seedLayout(QStringLiteral("销售查单-订单"))->columns.size()));
 
     q = sql::exec("select FParentID, FName, FICON1, FICON2, FIndex from cq_Module where FModuleID = 1163");
     QVERIFY(q.next());
@@ -704,7 +661,7 @@ void TestUpgrade::columnInOtherLetterCaseIsPresent()
     TestDb db(TestDb::Kind::Bare);
     sql::exec("alter table cqsalebill add column fjianqty DOUBLE PRECISION");
     sql::exec("alter table cqproduct add column ftcl VARCHAR(10)");
-    compareCounts(UpgradeDatabase(), 17, 80, 37 + kBareLines, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 17, 80, bareRows(), int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QCOMPARE(columnsOf("cqsalebill").count("FJIANQTY"), 1);
     QCOMPARE(columnsOf("cqproduct").count("FTCL"), 1);
@@ -716,7 +673,7 @@ void TestUpgrade::captionUnderAnotherIdIsPresent()
     sql::exec("insert into pisysparameter (fitemid, fname, fparameter, fbianliang, fhide, findex) "
               "values (999, :n, '100', 'BEGINBILLNO', 0, 999)",
               {{"n", QStringLiteral("起始单号")}});
-    compareCounts(UpgradeDatabase(), 16, 82, 37 + kBareLines, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 16, 82, bareRows(), int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QCOMPARE(sql::scalar("select count(*) from pisysparameter where fname = :n", {{"n", QStringLiteral("起始单号")}})
                  .toInt(),
@@ -733,7 +690,7 @@ void TestUpgrade::gridRowIsProbedByLayoutAndField()
     sql::exec("insert into picxGridsetting (ftablename, ffieldname, fshowname, FStr1, fwidth, FCOLID, findex) "
               "values ('cqsalebill', 'fjianqty', :c, :c, 80, 12, 12)",
               {{"c", QStringLiteral("箱数")}});
-    compareCounts(UpgradeDatabase(), 17, 82, 36 + kBareLines, int(moduleTree().size()),
+    compareCounts(UpgradeDatabase(), 17, 82, bareRows() - 1, int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     QSqlQuery q = sql::exec("select fshowname, fwidth, FCOLID from picxGridsetting "
                             "where ftablename = 'cqsalebill' and UPPER(ffieldname) = 'FJIANQTY'");
@@ -822,11 +779,11 @@ void TestUpgrade::twoMachinesStartingTogether()
     const UpgradeCounts& y = results[1].counts;
     // One machine did the work, the other found it done.
     QCOMPARE(std::min(x.total(), y.total()), 0);
-    compareCounts(x.total() ? x : y, 17, 82, 37 + kBareLines, int(moduleTree().size()),
+    compareCounts(x.total() ? x : y, 17, 82, bareRows(), int(moduleTree().size()),
                   int(permissionCatalogue().size()));
     const RowCounts after = rowCounts();
     QCOMPARE(after.parameters - before.parameters, 17);
-    QCOMPARE(after.gridRows - before.gridRows, 37 + kBareLines);
+    QCOMPARE(after.gridRows - before.gridRows, bareRows());
     QCOMPARE(sql::scalar("select count(distinct fname) from pisysparameter").toInt(), after.parameters);
 }
 
@@ -852,7 +809,7 @@ void TestUpgrade::orderLayoutOnlyWhereItIsMissing()
     const UpgradeCounts c = UpgradeDatabase();
     // The upgrade's 14 rows of the layout are there in both cases (beside
     // the stock-on-hand and purchase layouts, missing in a bare file).
-    QCOMPARE(c.gridRows, 37 + kBareLines - 36 + written);
+    QCOMPARE(c.gridRows, bareRows() - 36 + written);
     const auto rows = [] {
         return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = 'CQORDERBILL'").toInt();
     };
@@ -898,7 +855,7 @@ void TestUpgrade::stockAndPurchaseLayoutsOnlyWhereMissing()
                   "values (:t, :f, :c, :c, 120, 1, 1)",
                   {{"t", layout}, {"f", ownField}, {"c", QStringLiteral("型号规格")}});
     const UpgradeCounts c = UpgradeDatabase();
-    const int others = 37 + kBareLines - (layout.toUpper() == "QUERYSTOCK" ? 22 : 36);
+    const int others = bareRows() - (layout.toUpper() == "QUERYSTOCK" ? 22 : 36);
     QCOMPARE(c.gridRows, others + written);
     const auto rows = [&] {
         return sql::scalar("select count(*) from picxGridsetting where UPPER(ftablename) = UPPER(:t)", {{"t", layout}})
