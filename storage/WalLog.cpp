@@ -76,22 +76,30 @@ Scan scanFile(const QString& path)
     const bool headerWhole = checksum({}, d, 24, big) == stored(d + 24);
     const uchar* salt = headerWhole ? d + 16 : d + kHeader + 8;
     bool broken = !headerWhole;
+    // Broken frames past the break whose own header says they end a save:
+    // saves of their own once a whole save follows them (a torn last frame
+    // is the crash's, and says nothing).
+    int brokenCommits = 0;
     for (qint64 k = 0; k < scan.frames; ++k) {
         const uchar* frame = d + kHeader + k * frameSize;
         const Sum base = k == 0 ? stored(d + 24) : stored(frame - frameSize + 16);
         Sum sum = checksum(base, frame, 8, big);
         sum = checksum(sum, frame + kFrameHeader, pageSize, big);
-        const bool whole = std::memcmp(frame + 8, salt, 8) == 0 && sum == stored(frame + 16);
+        const bool ofThisLog = std::memcmp(frame + 8, salt, 8) == 0;
+        const bool whole = ofThisLog && sum == stored(frame + 16);
         const bool commit = bigEndian(frame + 4) != 0;
+        if (!broken && !whole)
+            broken = true;
         if (!broken) {
-            if (!whole) {
-                broken = true;
-            } else if (commit) {
+            if (commit) {
                 scan.readable = k + 1;
                 scan.pages = bigEndian(frame + 4);
             }
         } else if (whole && commit && k > 0) {
-            ++scan.lostCommits;
+            scan.lostCommits += 1 + brokenCommits;
+            brokenCommits = 0;
+        } else if (!whole && ofThisLog && commit) {
+            ++brokenCommits;
         }
     }
     return scan;

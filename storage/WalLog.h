@@ -12,7 +12,10 @@ namespace wallog {
 struct Scan {
     qint64 frames = 0;   // whole frames in the file
     qint64 readable = 0; // frames SQLite takes (up to the first break)
-    int lostCommits = 0; // committed frames past the break that are whole in themselves
+    // Saves the break cuts off: commit frames past it that are whole in
+    // themselves, and the broken frames before one of them that end a save
+    // of their own (the broken frame itself among them).
+    int lostCommits = 0;
     qint64 pageSize = 0; // the pages the log holds; 0 when it is no log
     qint64 pages = 0;    // the database's pages after the last save SQLite takes
     // Two or more saves cut off by a break: frames reach the disk in any

@@ -442,7 +442,7 @@ public:
             m_data.m_logNotice = dbfault::lastSaveCutText(copy);
         if (!log.damaged())
             return true;
-        m_data.m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 later commits are lost")
+        m_data.m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 saves are lost")
                               .arg(log.readable + 1)
                               .arg(log.frames)
                               .arg(log.lostCommits);
