@@ -105,13 +105,26 @@ Scan scanFile(const QString& path)
     return scan;
 }
 
-qint64 databasePageSize(const QString& database)
+namespace {
+
+// The first 100 bytes of a SQLite file; empty when it is not one.
+QByteArray databaseHeader(const QString& database)
 {
     QFile f(database);
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return {};
+    return header;
+}
+
+} // namespace
+
+qint64 databasePageSize(const QString& database)
+{
+    const QByteArray header = databaseHeader(database);
+    if (header.isEmpty())
         return 0;
     const auto* d = reinterpret_cast<const uchar*>(header.constData());
     const qint64 size = (qint64(d[16]) << 8) | d[17];
@@ -124,6 +137,12 @@ bool belongsTo(const Scan& scan, const QString& database)
     if (scan.pageSize == 0 || pageSize == 0)
         return true; // nothing to go by
     if (scan.pageSize != pageSize)
+        return false;
+    // A file in the rollback-journal mode keeps no log: it left the log's
+    // mode only after copying its log in and removing it. A backup of the
+    // program's is such a file.
+    const QByteArray header = databaseHeader(database);
+    if (header.at(18) == 1 && header.at(19) == 1)
         return false;
     // SQLite's own bound when it copies a log: the file, what the log's
     // frames hold, and the one page it never uses.

@@ -34,10 +34,12 @@ Scan scanFile(const QString& path);
 qint64 databasePageSize(const QString& database);
 
 // Whether the log read as `scan` can be the log of the file `database`:
-// its pages are of the file's size, and the database its saves name is no
-// larger than the file and the log's pages could make it (SQLite refuses
-// to copy such a log into the file, as damage). A backup copied over the
-// file by hand, the old log left beside it, fails the one or the other.
+// the file is in the log's mode (a file in the rollback-journal mode, as
+// every backup of the program's, has no log of its own), its pages are of
+// the file's size, and the database its saves name is no larger than the
+// file and the log's pages could make it (SQLite refuses to copy such a log
+// into the file, as damage). A backup copied over the file by hand, the old
+// log left beside it, fails one of them.
 bool belongsTo(const Scan& scan, const QString& database);
 
 // Copies the log beside the database `database` aside before anything can
