@@ -62,6 +62,31 @@ int colors(const QSqlDatabase& db)
     return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cqcolor")).toInt();
 }
 
+// The products' file with its automatic backup in `backups`, then one
+// colour saved after the backup; closed. The backup is returned.
+MaintenanceResult backupThenAColour(TestDb& db, const QTemporaryDir& backups)
+{
+    damaged::fillWithProducts(db, backups.path());
+    if (!db.data().Open(db.address()))
+        return {};
+    const MaintenanceResult backup = BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
+    db.data().Close();
+    return backup;
+}
+
+// The backup's data is what the program works on: writable, without the
+// colour saved after the backup, the restore logged into it.
+void theBackupIsBack()
+{
+    QVERIFY(frmData->isOpen());
+    QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
+    QTRY_COMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(),
+                 1);
+}
+
 // A delivery note opened from the main window with 张记 and one line of BV
 // typed (at `price` where one is given), not saved.
 TfrmSaleBill* noteWithOneLine(TfrmMain& w, const QString& price = QString())
@@ -518,14 +543,9 @@ private slots:
         QFETCH(QString, fault);
         TestDb db;
         QTemporaryDir backups;
-        damaged::fillWithProducts(db, backups.path());
-        const QString path = db.address();
-        QVERIFY(db.data().Open(path));
-        const MaintenanceResult backup =
-            BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+        const MaintenanceResult backup = backupThenAColour(db, backups);
         QVERIFY2(backup.ok, qPrintable(backup.error));
-        sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
-        db.data().Close();
+        const QString path = db.address();
         if (fault == QLatin1String("log")) {
             damaged::saveIntoTheLog(path, 1, 40);
             damaged::breakLogFrame(path, 20);
@@ -583,12 +603,7 @@ private slots:
         if (fault == QLatin1String("log"))
             QCOMPARE(damaged::hashOf(movedFile + QStringLiteral("-wal")), logBefore);
 
-        // The backup's data, writable again, the restore logged into it.
-        QVERIFY(frmData->isOpen());
-        QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
+        theBackupIsBack();
         boxes.answer(true);
         w.close();
     }
@@ -611,13 +626,9 @@ private slots:
         QFETCH(QString, fault);
         TestDb db;
         QTemporaryDir backups;
-        damaged::fillWithProducts(db, backups.path());
-        const QString path = db.address();
-        QVERIFY(db.data().Open(path));
-        const MaintenanceResult backup = BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+        const MaintenanceResult backup = backupThenAColour(db, backups);
         QVERIFY2(backup.ok, qPrintable(backup.error));
-        sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
-        db.data().Close();
+        const QString path = db.address();
         {
             QFile f(path);
             const qint64 size = f.size();
@@ -685,13 +696,7 @@ private slots:
         if (!named.isEmpty())
             QCOMPARE(damaged::hashOf(QDir::fromNativeSeparators(named[0])), before);
 
-        // The backup's data, writable, the restore logged into it.
-        QVERIFY(frmData->isOpen());
-        QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
-        QTRY_COMPARE(
-            sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
+        theBackupIsBack();
         sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9002, '恢复后')"));
         boxes.answer(true);
         w.close();
