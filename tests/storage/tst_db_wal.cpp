@@ -524,13 +524,20 @@ private slots:
     void aLogLeftBesideABackupIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("backupTurn");
-        QTest::newRow("an older copy of the file") << QByteArray();
+        QTest::addColumn<bool>("grows"); // the file grows past the copy before the log's saves
+        QTest::newRow("an older copy of the file") << QByteArray() << true;
         QTest::newRow("of another page size") << QByteArray("PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; "
-                                                             "VACUUM; PRAGMA journal_mode = WAL;");
+                                                             "VACUUM; PRAGMA journal_mode = WAL;")
+                                              << true;
+        // As the program's backups are: one file in the rollback-journal
+        // mode; the log's saves fit its size and pages.
+        QTest::newRow("a backup of the program's, a few saves after it")
+            << QByteArray("PRAGMA journal_mode = DELETE;") << false;
     }
     void aLogLeftBesideABackupIsSetAside()
     {
         QFETCH(QByteArray, backupTurn);
+        QFETCH(bool, grows);
         TestDb db;
         const QString path = db.address();
         const int before = colours(db.db());
@@ -542,7 +549,8 @@ private slots:
             runOnTheFile(backup, backupTurn.constData());
         // The file goes on without the backup: a year of products, then
         // saves left in its log when the program ended.
-        runOnTheFile(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        if (grows)
+            runOnTheFile(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                            "INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FName, FUnit) "
                            "SELECT 5000 + i, 'BV', i, printf('%.400c', 'x') || i, '米' FROM n; "
                            "DELETE FROM cqproduct WHERE FModelID % 3 = 0;");
