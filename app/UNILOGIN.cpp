@@ -1,9 +1,12 @@
 #include "UNILOGIN.h"
 
 #include "AppHome.h"
+#include "BusyNotice.h"
 #include "BusyPointer.h"
 #include "DbFaults.h"
 #include "DbHealth.h"
+#include "DbMaintenance.h"
+#include "HandlerGuard.h"
 #include "IniFile.h"
 #include "KeyCommands.h"
 #include "LateCheck.h"
@@ -11,16 +14,19 @@
 #include "LoginWait.h"
 #include "MsgBox.h"
 #include "Password.h"
+#include "Permissions.h"
 #include "Settings.h"
 #include "SmallFile.h"
 #include "SysParas.h"
 #include "WindowRegistry.h"
 #include "uniData.h"
+#include "uniMain.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +35,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QString LoginDatabaseLocation()
 {
@@ -97,6 +105,8 @@ QString ApplySkinFromSettings()
             continue;
         case SmallFileResult::NotRegular:
         case SmallFileResult::Unreadable:
+        case SmallFileResult::Link: // only for a file of the user's own
+        case SmallFileResult::NotMine:
             return QStringLiteral("皮肤文件不是可读的普通文件，已忽略：%1").arg(path);
         case SmallFileResult::TooLarge:
             return QStringLiteral("皮肤文件过大（超过 1 MB），已忽略：%1").arg(path);
@@ -161,6 +171,7 @@ TFRMLOGIN::TFRMLOGIN(QWidget* parent) : QDialog(parent)
     connect(btnclose, &QPushButton::clicked, this, &TFRMLOGIN::btncloseClick);
     edUser->installEventFilter(this);
     edPassword->installEventFilter(this);
+    chooseBackupFile = [this](const QString& proposed) { return AskBackupFile(this, false, proposed); };
     FormShow();
 }
 
@@ -291,18 +302,57 @@ void EndLoginWait(TFRMLOGIN* login)
         delete login->findChild<QObject*>(kBusyCursor, Qt::FindDirectChildrenOnly);
 }
 
+void TFRMLOGIN::endProgram()
+{
+    m_terminate = true;
+    LoginOK = false;
+    reject();
+}
+
+// A file the open refused as one it cannot open at all: the box offers
+// 数据恢复, whose backup takes the file's place once the name and password
+// typed here are an administrator's of that backup. True when the backup
+// is in place and open; false when the program ends, or when the login
+// stays for another try (no backup chosen, or the restore refused).
+bool TFRMLOGIN::restoreRefused(const QString& location, const QString& reason, const QString& details)
+{
+    if (!MsgBox::question(this,
+                          QStringLiteral("连接账套失败！ \n") + reason
+                              + QStringLiteral("\n\n要进行数据恢复吗？选“是”选择备份文件，用本窗口输入的系统管理员"
+                                               "名称和密码确认后，备份将替换这个数据库文件（现有的文件原样移到一旁）；"
+                                               "选“否”退出程序。"),
+                          details)) {
+        endProgram();
+        return false;
+    }
+    const QString newest = dbfault::newestBackup();
+    const QString file = chooseBackupFile(newest.isEmpty() ? dbfault::backupFolder() : newest);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    MaintenanceResult r;
+    {
+        BusyNotice busy(this, QStringLiteral("正在恢复数据库，请稍候……"));
+        r = RestoreRefusedDatabase(file, location, edUser->currentText().trimmed(), edPassword->text());
+    }
+    if (!r.ok) {
+        MsgBox::error(this, r.error, r.details);
+        return false;
+    }
+    MsgBox::information(this, RestoredText(r));
+    return true;
+}
+
 void TFRMLOGIN::btnLoginClick()
 {
     // A database that cannot be opened or read (missing, damaged, foreign,
-    // locked for too long) ends the program with the reason.
+    // locked for too long) ends the program with the reason; one that a
+    // backup may replace is offered 数据恢复 first.
     const auto connectFailed = [this](const QString& reason, const QString& details) {
         EndLoginWait(this);
         if (frmData)
             frmData->Close();
         MsgBox::warning(this, QStringLiteral("连接账套失败！ \n") + reason, details);
-        m_terminate = true;
-        LoginOK = false;
-        reject();
+        endProgram();
     };
     // From Return to the main window the clerk sees the program at work.
     showBusy(this);
@@ -314,8 +364,15 @@ void TFRMLOGIN::btnLoginClick()
         QString error;
         QString details;
         if (!frmData->Open(location, &error, &details)) {
-            connectFailed(error, details);
-            return;
+            if (!frmData->restorable()) {
+                connectFailed(error, details);
+                return;
+            }
+            EndLoginWait(this);
+            if (!restoreRefused(location, error, details))
+                return;
+            m_restored = true;
+            showBusy(this);
         }
     }
 
@@ -363,6 +420,10 @@ void TFRMLOGIN::btnLoginClick()
     SysParas.UserName = name;
     SysParas.UserID = login.userId.toString();
     SysParas.IfAdmin = login.ifAdmin;
+    // A restore from this dialog is logged into the restored data, as one
+    // from the main window is.
+    if (std::exchange(m_restored, false))
+        RunHandler(this, [] { AddOperationLog(QStringLiteral("数据恢复"), QStringLiteral("进入功能")); });
     accept();
 }
 

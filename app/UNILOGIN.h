@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class QComboBox;
@@ -51,14 +52,21 @@ public:
     void btnLoginClick();
     void btncloseClick();
 
+    // The backup 数据恢复 puts in place of a file the login cannot open,
+    // asked with the newest backup proposed (tests answer it).
+    std::function<QString(const QString& proposed)> chooseBackupFile;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void checkHint(const QStringList& stored);
+    bool restoreRefused(const QString& location, const QString& reason, const QString& details);
+    void endProgram();
 
     bool m_terminate = false;
+    bool m_restored = false; // a backup was put in place at this login
     bool m_hintSettled = false;
     bool m_listingPosted = false;
     bool m_listed = false;

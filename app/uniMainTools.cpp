@@ -5,6 +5,7 @@
 #include "uniMain.h"
 
 #include "AppHome.h"
+#include "BusyNotice.h"
 #include "DbFaults.h"
 #include "HandlerGuard.h"
 #include "DbMaintenance.h"
@@ -38,27 +39,6 @@ namespace {
 
 const QString kRefused = QStringLiteral("您没有权限进行此操作！请咨询系统管理员。");
 const QString kBackupFilter = QStringLiteral("备份 (*.mlo)");
-
-// Says what is going on while a copy of the whole database runs; a large
-// database takes a while and the window does not answer meanwhile.
-class BusyNotice {
-public:
-    BusyNotice(QWidget* owner, const QString& text) : m_dlg(text, QString(), 0, 0, owner)
-    {
-        m_dlg.setObjectName(QStringLiteral("BusyNotice"));
-        m_dlg.setWindowTitle(MsgBox::Caption);
-        m_dlg.setCancelButton(nullptr);
-        m_dlg.setWindowModality(Qt::WindowModal);
-        m_dlg.setMinimumDuration(0);
-        m_dlg.setValue(0);
-        m_dlg.show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ~BusyNotice() { m_dlg.close(); }
-
-private:
-    QProgressDialog m_dlg;
-};
 
 } // namespace
 

@@ -3,9 +3,11 @@
 
 #include "AppHome.h"
 #include "DbFaults.h"
+#include "Password.h"
 #include "PgTools.h"
 #include "PrivateFiles.h"
 #include "Sql.h"
+#include "SqlSession.h"
 #include "Schema.h"
 #include "SysParas.h"
 #include "WorkFile.h"
@@ -328,10 +330,11 @@ MaintenanceResult backupTo(const QString& target, bool replace, const QDate& day
     return r;
 }
 
-// Opens the database again; its sentence and the engine's words on failure.
-bool reconnect(Failure* f)
+// Opens the database at `location` again; its sentence and the engine's
+// words on failure.
+bool reconnect(const QString& location, Failure* f)
 {
-    return frmData->Open(ConnectionString, &f->said, &f->details);
+    return frmData->Open(location, &f->said, &f->details);
 }
 
 // Two names of one file (a link, another spelling of the path).
@@ -464,13 +467,12 @@ bool moveAside(const QString& path, Moved* moved, Failure* f)
     return true;
 }
 
-// The backup `file`, copied and checked beside the database first, takes
-// the place of the database's files, which are moved aside; the program's
-// connection is closed meanwhile (the caller opens it again). On failure
-// whatever was moved is back in its place.
-bool restoreInPlaceOf(const QString& file, QStringList* movedAside, Failure* f)
+// The backup `file`, copied and checked beside the database `target`
+// first, takes the place of the database's files, which are moved aside;
+// the program's connection, where one is open, is closed meanwhile (the
+// caller opens it again). On failure whatever was moved is back in its place.
+bool restoreInPlaceOf(const QString& file, const QString& target, QStringList* movedAside, Failure* f)
 {
-    const QString target = DatabasePath;
     const QString folder = QFileInfo(target).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         f->said = QStringLiteral("数据库所在的文件夹不存在：%1").arg(QDir::toNativeSeparators(folder));
@@ -484,7 +486,8 @@ bool restoreInPlaceOf(const QString& file, QStringList* movedAside, Failure* f)
     }
     // Closed as a damaged file is: its log is not copied into it (nor, when
     // the file is gone, into what the connection still holds of it).
-    dbfault::markDamaged(frmData->connection());
+    if (frmData->isOpen())
+        dbfault::markDamaged(frmData->connection());
     frmData->Close();
     Moved moved;
     bool ok = moveAside(target, &moved, f);
@@ -500,10 +503,11 @@ bool restoreInPlaceOf(const QString& file, QStringList* movedAside, Failure* f)
 
 // The data module opened again on the database as the restore left it:
 // restored, or as it was when the restore failed (`f` says why).
-MaintenanceResult reopened(bool restored, const Failure& f, MaintenanceResult r, const QString& file)
+MaintenanceResult reopened(bool restored, const Failure& f, MaintenanceResult r, const QString& file,
+                            const QString& location = ConnectionString)
 {
     Failure reopen;
-    if (!reconnect(&reopen) && restored)
+    if (!reconnect(location, &reopen) && restored)
         return failed(reopen.said, file, reopen.details);
     if (!restored)
         return failed(QStringLiteral("恢复失败："), f, file);
@@ -530,13 +534,42 @@ MaintenanceResult restoreSqlite(const QString& file)
     }
     bool restored;
     if (r.previous.isEmpty()) {
-        restored = restoreInPlaceOf(file, &r.movedAside, &f);
+        restored = restoreInPlaceOf(file, DatabasePath, &r.movedAside, &f);
     } else {
         // Loaded through the backup API under SQLite's write lock and log:
         // the database is the old one or the restored one, never a mix.
         restored = sqliteCopy(file, DatabasePath, AfterCopy::Checkpoint, &f);
     }
     return reopened(restored, f, r, file);
+}
+
+// Whether `name` with the typed password is an administrator among the
+// backup's own users: read from the file as it is, nothing written to it.
+bool administratorOfBackup(const QString& file, const QString& name, const QString& typed, Failure* f)
+{
+    const QString connection = QStringLiteral("backupUsers");
+    bool admin = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            sql::setUpSession(db);
+            try {
+                admin = IsAdministratorOf(db, name, typed);
+            } catch (const DbError& e) {
+                f->details = e.details();
+            }
+            sql::forgetStatements(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!admin)
+        f->said = QStringLiteral("所选备份中没有这个系统管理员，或者密码不对。请在登录窗口输入所选备份中"
+                                 "系统管理员的名称和密码后再试。");
+    return admin;
 }
 
 MaintenanceResult restorePostgres(const QString& file)
@@ -575,6 +608,21 @@ MaintenanceResult RestoreDatabase(const QString& file)
     if (!frmData || !frmData->isOpen())
         return failed(QStringLiteral("数据库没有连接。"));
     return isPostgres() ? restorePostgres(file) : restoreSqlite(file);
+}
+
+MaintenanceResult RestoreRefusedDatabase(const QString& file, const QString& location, const QString& name,
+                                         const QString& typed)
+{
+    Failure f;
+    if (!frmData || isPostgresAddress(location))
+        return failed(QStringLiteral("恢复失败：只能在登录时恢复数据库文件。"), file);
+    if (sameFile(file, location))
+        return failed(QStringLiteral("恢复失败：所选文件就是这个数据库文件。"), file);
+    if (!sqliteCheck(file, &f) || !administratorOfBackup(file, name, typed, &f))
+        return failed(QStringLiteral("恢复失败："), f, file);
+    MaintenanceResult r;
+    const bool restored = restoreInPlaceOf(file, QFileInfo(location).absoluteFilePath(), &r.movedAside, &f);
+    return reopened(restored, f, r, file, location);
 }
 
 MaintenanceResult RestoreDumpInto(const QString& file, const QString& address)

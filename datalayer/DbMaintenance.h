@@ -62,6 +62,16 @@ MaintenanceResult BackupDatabaseToFile(const QString& file, const QDate& today =
 // Nothing is thrown away: a failed step puts the moved files back.
 MaintenanceResult RestoreDatabase(const QString& file);
 
+// The login could not open the SQLite file at `location` (missing, empty,
+// not readable as a database, damaged past reading): once the backup `file`
+// passes RestoreDatabase's check and `name` with the typed password is an
+// administrator among the backup's own users, the backup takes the file's
+// place as RestoreDatabase puts one in place of a damaged file (the file
+// and its -wal, -shm and -journal moved aside as they are, named in
+// `movedAside`), and the data module is opened on it.
+MaintenanceResult RestoreRefusedDatabase(const QString& file, const QString& location, const QString& name,
+                                         const QString& typed);
+
 // PostgreSQL only: restores a dump into the database at `address` (for
 // example a new, empty one), in one transaction.
 MaintenanceResult RestoreDumpInto(const QString& file, const QString& address);

@@ -113,7 +113,7 @@ bool isText(const QByteArray& bytes)
 // Reads the file when it is one we may use.
 SmallFileResult readIni(const QString& path, QByteArray* bytes, bool* text)
 {
-    const SmallFileResult r = ReadSmallFile(path, kMaxIniBytes, bytes);
+    const SmallFileResult r = ReadSmallFile(path, kMaxIniBytes, bytes, SmallFileOwner::User);
     *text = r != SmallFileResult::Ok || isText(*bytes);
     return r;
 }
@@ -302,6 +302,10 @@ QString IniFileProblem(const QString& path)
             .arg(kMaxIniBytes >> 10);
     case SmallFileResult::NotRegular:
         return QStringLiteral("设置文件 %1 不是普通文件。").arg(path);
+    case SmallFileResult::Link:
+        return QStringLiteral("设置文件 %1 是一个符号链接，程序不会通过它读取或改写它指向的文件。").arg(path);
+    case SmallFileResult::NotMine:
+        return QStringLiteral("设置文件 %1 不属于当前用户。").arg(path);
     case SmallFileResult::Unreadable:
         break;
     }

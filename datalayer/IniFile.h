@@ -35,6 +35,6 @@ using IniWriteFailureHandler = std::function<void(const QString& path, const QSt
 void SetIniWriteFailureHandler(IniWriteFailureHandler handler);
 
 // Empty when the file at `path` is missing or can be read; otherwise why it
-// is not used (over kMaxIniBytes, not text, not a regular file, unreadable), for a
-// message at the start.
+// is not used (over kMaxIniBytes, not text, not a regular file, a symbolic
+// link, not the user's own, unreadable), for a message at the start.
 QString IniFileProblem(const QString& path);

@@ -114,9 +114,9 @@ void error(QWidget* parent, const QString& text, const QString& details)
 {
     show(parent, Kind::Error, text, details);
 }
-bool question(QWidget* parent, const QString& text)
+bool question(QWidget* parent, const QString& text, const QString& details)
 {
-    return show(parent, Kind::Question, text) == QMessageBox::Yes;
+    return show(parent, Kind::Question, text, details) == QMessageBox::Yes;
 }
 
 } // namespace MsgBox

@@ -25,7 +25,7 @@ void information(QWidget* parent, const QString& text, const QString& details = 
 void warning(QWidget* parent, const QString& text, const QString& details = QString());
 void error(QWidget* parent, const QString& text, const QString& details = QString());
 // Yes and No; true only for Yes.
-bool question(QWidget* parent, const QString& text);
+bool question(QWidget* parent, const QString& text, const QString& details = QString());
 
 } // namespace MsgBox
 

@@ -1,5 +1,7 @@
 #include "TemplateStore.h"
 
+#include "SmallFile.h"
+
 #include "AppHome.h"
 #include "Sql.h"
 #include "reportengine/ReportError.h"
@@ -139,10 +141,16 @@ bool TemplateToFile(const QString& name, const QString& path)
 
 QString TemplateFileProblem(const QString& path, QByteArray* content)
 {
-    QFile in(path);
-    if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    switch (ReadSmallFile(path, kMaxTemplateBytes, &bytes)) {
+    case SmallFileResult::Ok:
+        break;
+    case SmallFileResult::TooLarge:
+        // Refused by its size, before a byte of it is read.
+        return QStringLiteral("模板文件过大（超过 %1 MB），不是打印模板。").arg(kMaxTemplateBytes >> 20);
+    default:
         return QStringLiteral("模板文件无法读取。");
-    const QByteArray bytes = in.readAll();
+    }
     if (bytes.isEmpty())
         return QStringLiteral("模板文件是空的。");
     // Only what the report engine reads as a template may replace a stored

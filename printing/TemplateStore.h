@@ -58,9 +58,13 @@ QString TemplateDescription(qint64 itemId);
 // the file cannot be written.
 bool TemplateToFile(const QString& name, const QString& path);
 
+// The largest template file taken: a template with its pictures is far
+// smaller; a larger file is refused by its size, unread.
+constexpr qint64 kMaxTemplateBytes = 32ll << 20;
+
 // Empty when the file at `path` is a template the report engine reads (its
-// bytes then in `content`); otherwise why not: unreadable, empty, or the
-// engine's own message.
+// bytes then in `content`); otherwise why not: unreadable, over
+// kMaxTemplateBytes, empty, or the engine's own message.
 QString TemplateFileProblem(const QString& path, QByteArray* content = nullptr);
 
 // Stores the file at `path` as the named template's content. False, with the

@@ -343,24 +343,41 @@ QString RehashPasswordAfterLogin(const QVariant& userId, const QString& typed, c
     return !fresh.isEmpty() && storeHash(userId, fresh, stored) ? fresh : stored;
 }
 
-LoginOutcome Authenticate(const QString& name, const QString& typed)
+namespace {
+
+// The first valid user of `db` named `name` (letter case aside) whose
+// stored value the typed password matches; nothing is written.
+LoginOutcome matchingUser(const QSqlDatabase& db, const QString& name, const QString& typed)
 {
     LoginOutcome out;
-    {
-        QSqlQuery q = sql::exec(QStringLiteral("SELECT FIfAdmin, FUserID, FUserName, FPassword FROM cq_user "
-                                               "WHERE FValid = 1 AND ")
-                                    + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("name")),
-                                {{QStringLiteral("name"), name}});
-        while (q.next()) {
-            if (CheckPassword(typed, q.value(3).toString())) {
-                out.ifAdmin = q.value(0).toString();
-                out.userId = q.value(1);
-                out.stored = q.value(3).toString();
-                out.ok = true;
-                break;
-            }
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("SELECT FIfAdmin, FUserID, FUserName, FPassword FROM cq_user "
+                                           "WHERE FValid = 1 AND ")
+                                + sql::ciEq(QStringLiteral("FUserName"), QStringLiteral("name")),
+                            {{QStringLiteral("name"), name}});
+    while (q.next()) {
+        if (CheckPassword(typed, q.value(3).toString())) {
+            out.ifAdmin = q.value(0).toString();
+            out.userId = q.value(1);
+            out.stored = q.value(3).toString();
+            out.ok = true;
+            break;
         }
     }
+    return out;
+}
+
+} // namespace
+
+bool IsAdministratorOf(const QSqlDatabase& db, const QString& name, const QString& typed)
+{
+    const LoginOutcome user = matchingUser(db, name, typed);
+    return user.ok && user.ifAdmin == QLatin1String("1");
+}
+
+LoginOutcome Authenticate(const QString& name, const QString& typed)
+{
+    LoginOutcome out = matchingUser(sql::defaultDb(), name, typed);
     if (!out.ok)
         return out;
     const QString fresh = strongerHash(typed, out.stored);

@@ -8,6 +8,7 @@
 // of the password, so it is never used to store anything.
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -57,6 +58,11 @@ struct LoginOutcome {
 // once it has passed (dbfault::whenChecked). The name reaches SQL only as a
 // bound value. Throws DbError.
 LoginOutcome Authenticate(const QString& name, const QString& typed);
+
+// Whether `name` with the typed password is a valid administrator of the
+// database behind `db` (a backup's, before it is restored); reads only.
+// Throws DbError.
+bool IsAdministratorOf(const QSqlDatabase& db, const QString& name, const QString& typed);
 
 // A stored value in the old digest form (32 hexadecimal digits).
 bool IsLegacyPasswordValue(const QString& stored);

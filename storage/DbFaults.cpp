@@ -102,12 +102,16 @@ QString checkpointFailedReason()
 
 namespace {
 
+// How a backup comes back: through 数据恢复, which moves the old file and
+// its log aside; a backup copied by hand goes alone, the old log moved away
+// first, or the open sets that log aside.
 QString restoreFromBackup()
 {
     const QString backup = newestBackup();
-    return backup.isEmpty()
-               ? QStringLiteral("请用最近的备份恢复数据库。")
-               : QStringLiteral("请用最近的备份恢复数据库，最近的备份是：%1").arg(QDir::toNativeSeparators(backup));
+    const QString how = QStringLiteral("请通过“数据恢复”用最近的备份恢复数据库（手工复制备份时只复制备份文件本身，"
+                                       "并先把数据库旁边原有的 -wal 和 -shm 文件移走）。");
+    return backup.isEmpty() ? how + QStringLiteral("没有找到自动备份。")
+                            : how + QStringLiteral("最近的备份是：%1").arg(QDir::toNativeSeparators(backup));
 }
 
 } // namespace
@@ -130,6 +134,11 @@ QString emptyFileReason(const QString& path)
     return QStringLiteral("数据库文件是空的（0 字节），里面没有任何数据：%1。程序没有向它写入任何内容。")
                .arg(QDir::toNativeSeparators(path))
            + restoreFromBackup();
+}
+
+QString missingFileReason(const QString& path)
+{
+    return QStringLiteral("数据库文件不存在：%1。").arg(QDir::toNativeSeparators(path)) + restoreFromBackup();
 }
 
 QString notADatabaseReason(const QString& path)

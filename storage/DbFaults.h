@@ -39,6 +39,9 @@ QString damagedReason(bool opened = true, const QString& logCopy = QString());
 // A database file of no bytes, or a file that is not a SQLite database at
 // all: what it is, and the newest backup to restore.
 QString emptyFileReason(const QString& path);
+// A SQLite file that is not there: where it was looked for, and the newest
+// backup to restore.
+QString missingFileReason(const QString& path);
 QString notADatabaseReason(const QString& path);
 QString otherDatabaseText();
 // What the open tells of the log beside a SQLite file: the one save a power

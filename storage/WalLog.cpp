@@ -76,34 +76,55 @@ Scan scanFile(const QString& path)
     const bool headerWhole = checksum({}, d, 24, big) == stored(d + 24);
     const uchar* salt = headerWhole ? d + 16 : d + kHeader + 8;
     bool broken = !headerWhole;
+    // Broken frames past the break whose own header says they end a save:
+    // saves of their own once a whole save follows them (a torn last frame
+    // is the crash's, and says nothing).
+    int brokenCommits = 0;
     for (qint64 k = 0; k < scan.frames; ++k) {
         const uchar* frame = d + kHeader + k * frameSize;
         const Sum base = k == 0 ? stored(d + 24) : stored(frame - frameSize + 16);
         Sum sum = checksum(base, frame, 8, big);
         sum = checksum(sum, frame + kFrameHeader, pageSize, big);
-        const bool whole = std::memcmp(frame + 8, salt, 8) == 0 && sum == stored(frame + 16);
+        const bool ofThisLog = std::memcmp(frame + 8, salt, 8) == 0;
+        const bool whole = ofThisLog && sum == stored(frame + 16);
         const bool commit = bigEndian(frame + 4) != 0;
+        if (!broken && !whole)
+            broken = true;
         if (!broken) {
-            if (!whole) {
-                broken = true;
-            } else if (commit) {
+            if (commit) {
                 scan.readable = k + 1;
                 scan.pages = bigEndian(frame + 4);
             }
         } else if (whole && commit && k > 0) {
-            ++scan.lostCommits;
+            scan.lostCommits += 1 + brokenCommits;
+            brokenCommits = 0;
+        } else if (!whole && ofThisLog && commit) {
+            ++brokenCommits;
         }
     }
     return scan;
 }
 
-qint64 databasePageSize(const QString& database)
+namespace {
+
+// The first 100 bytes of a SQLite file; empty when it is not one.
+QByteArray databaseHeader(const QString& database)
 {
     QFile f(database);
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return {};
+    return header;
+}
+
+} // namespace
+
+qint64 databasePageSize(const QString& database)
+{
+    const QByteArray header = databaseHeader(database);
+    if (header.isEmpty())
         return 0;
     const auto* d = reinterpret_cast<const uchar*>(header.constData());
     const qint64 size = (qint64(d[16]) << 8) | d[17];
@@ -116,6 +137,12 @@ bool belongsTo(const Scan& scan, const QString& database)
     if (scan.pageSize == 0 || pageSize == 0)
         return true; // nothing to go by
     if (scan.pageSize != pageSize)
+        return false;
+    // A file in the rollback-journal mode keeps no log: it left the log's
+    // mode only after copying its log in and removing it. A backup of the
+    // program's is such a file.
+    const QByteArray header = databaseHeader(database);
+    if (header.at(18) == 1 && header.at(19) == 1)
         return false;
     // SQLite's own bound when it copies a log: the file, what the log's
     // frames hold, and the one page it never uses.

@@ -12,7 +12,10 @@ namespace wallog {
 struct Scan {
     qint64 frames = 0;   // whole frames in the file
     qint64 readable = 0; // frames SQLite takes (up to the first break)
-    int lostCommits = 0; // committed frames past the break that are whole in themselves
+    // Saves the break cuts off: commit frames past it that are whole in
+    // themselves, and the broken frames before one of them that end a save
+    // of their own (the broken frame itself among them).
+    int lostCommits = 0;
     qint64 pageSize = 0; // the pages the log holds; 0 when it is no log
     qint64 pages = 0;    // the database's pages after the last save SQLite takes
     // Two or more saves cut off by a break: frames reach the disk in any
@@ -31,10 +34,12 @@ Scan scanFile(const QString& path);
 qint64 databasePageSize(const QString& database);
 
 // Whether the log read as `scan` can be the log of the file `database`:
-// its pages are of the file's size, and the database its saves name is no
-// larger than the file and the log's pages could make it (SQLite refuses
-// to copy such a log into the file, as damage). A backup copied over the
-// file by hand, the old log left beside it, fails the one or the other.
+// the file is in the log's mode (a file in the rollback-journal mode, as
+// every backup of the program's, has no log of its own), its pages are of
+// the file's size, and the database its saves name is no larger than the
+// file and the log's pages could make it (SQLite refuses to copy such a log
+// into the file, as damage). A backup copied over the file by hand, the old
+// log left beside it, fails one of them.
 bool belongsTo(const Scan& scan, const QString& database);
 
 // Copies the log beside the database `database` aside before anything can

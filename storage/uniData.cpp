@@ -195,7 +195,7 @@ bool openSqlite(const QString& name, const QString& path, bool createFile, QStri
 {
     const QFileInfo file(path);
     if (!createFile && !file.exists())
-        return refuseOpen(name, error, details, QStringLiteral("数据库文件不存在：%1").arg(file.absoluteFilePath()));
+        return refuseOpen(name, error, details, dbfault::missingFileReason(file.absoluteFilePath()));
     // A device, a pipe or a folder is no database (and a pipe would block the open).
     if (file.exists() && !file.isFile())
         return refuseOpen(name, error, details, QStringLiteral("不是数据库文件：%1").arg(file.absoluteFilePath()));
@@ -335,14 +335,16 @@ struct FirstLook {
 
 // Opens a SQLite file as it is, only to read it, and looks for damage, so a
 // damaged file is never written to; the connection stays open only for a
-// damaged one. Without a log beside the file it is opened "immutable",
-// which makes no log or shared-memory file either; with a log, read-only
-// with its log. The check runs within openCheckBudget(); what it cannot
-// cover is left to LateCheck.
-FirstLook firstLook(const QString& name, const QString& file)
+// damaged one. Without a log beside the file, or told to pass it over, it
+// is opened "immutable", which reads no log and makes no log or
+// shared-memory file either; with a log, read-only with its log. The check
+// runs within openCheckBudget(); what it cannot cover is left to LateCheck.
+enum class TheLog { Read, PassedOver };
+
+FirstLook firstLook(const QString& name, const QString& file, TheLog withLog = TheLog::Read)
 {
     FirstLook look;
-    const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
+    const bool log = withLog == TheLog::Read && QFileInfo::exists(file + QStringLiteral("-wal"));
     bool keep = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -391,16 +393,14 @@ public:
     {
     }
 
-    // An empty file is no database; a file others could read is made the
-    // owner's alone; storage that cannot be written is noted (nothing of
-    // it is written to find out).
+    // An empty file is no database; storage that cannot be written is
+    // noted (nothing of it is written to find out).
     bool lookAtTheFile()
     {
         if (!m_sqlite)
             return true;
         if (QFileInfo(m_file).size() == 0)
-            return refuse(dbfault::emptyFileReason(m_file));
-        m_data.m_madePrivate = privatefiles::tightenDatabase(m_file);
+            return refuseRestorable(dbfault::emptyFileReason(m_file));
         m_readOnly = SqliteStorageProblem(m_file);
         return true;
     }
@@ -442,12 +442,12 @@ public:
             m_data.m_logNotice = dbfault::lastSaveCutText(copy);
         if (!log.damaged())
             return true;
-        m_data.m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 later commits are lost")
+        m_data.m_damage = QStringLiteral("write-ahead log: frame %1 of %2 breaks the log; %3 saves are lost")
                               .arg(log.readable + 1)
                               .arg(log.frames)
                               .arg(log.lostCommits);
         if (!openSqliteReadOnly(m_data.m_name, m_location))
-            return refuse(dbfault::damagedReason(false, copy), m_data.m_damage);
+            return refuseRestorable(dbfault::damagedReason(false, copy), m_data.m_damage);
         dbfault::markDamaged(m_data.connection(), dbfault::damagedReason(true, copy));
         m_opened = true;
         return true;
@@ -460,12 +460,18 @@ public:
     {
         if (!m_sqlite || m_opened || m_unchecked)
             return true;
-        const FirstLook look = firstLook(m_data.m_name, m_file);
+        FirstLook look = firstLook(m_data.m_name, m_file);
         if (look.unreadable)
-            return refuse(dbfault::notADatabaseReason(m_file), look.details);
+            return refuseRestorable(dbfault::notADatabaseReason(m_file), look.details);
         if (look.foreign)
             return refuse(dbfault::notADatabaseReason(m_file));
+        if (!look.damage.isEmpty() && QFileInfo::exists(m_file + QStringLiteral("-wal"))
+            && !logsDamage(&look))
+            return false;
         m_data.m_damage = look.damage;
+        // A database of this program, whose files others could read: made
+        // the owner's alone (a file that is none stays as it is).
+        m_data.m_madePrivate = privatefiles::tightenDatabase(m_file);
         // Damage found is enough: the file is only read from now on.
         m_rest = !look.finished && look.damage.isEmpty();
         if (!look.damage.isEmpty()) {
@@ -487,8 +493,12 @@ public:
         }
         if (m_opened)
             return true;
-        if (!openConnection(m_data.m_name, m_location, false, m_error, m_details))
+        if (!openConnection(m_data.m_name, m_location, false, m_error, m_details)) {
+            // A file that is not there: a backup may take its place.
+            m_data.m_restorable = !isPostgresAddress(m_location) && !m_location.trimmed().isEmpty()
+                                  && !QFileInfo::exists(m_file);
             return false;
+        }
         m_opened = true;
         if (!m_sqlite || readable(m_data.connection()))
             return true;
@@ -539,6 +549,25 @@ public:
     }
 
 private:
+    // Damage found with the log beside the file: when the file is whole
+    // without it, the log is another file's (a backup copied over the file
+    // by hand), moved aside, and `look` becomes the file's own; otherwise
+    // the damage is the file's, kept open for reading with its log.
+    bool logsDamage(FirstLook* look)
+    {
+        m_data.Close();
+        const FirstLook alone = firstLook(m_data.m_name, m_file, TheLog::PassedOver);
+        if (!alone.unreadable && !alone.foreign && alone.damage.isEmpty()) {
+            qWarning("%s", qPrintable(look->damage));
+            *look = alone;
+            return setTheLogAside();
+        }
+        m_data.Close();
+        if (!openSqliteReadOnly(m_data.m_name, m_location))
+            return refuseRestorable(dbfault::damagedReason(false), look->damage);
+        return true;
+    }
+
     // The log beside the file is not the file's: moved aside as it is, and
     // told; the file opens as it is without it.
     bool setTheLogAside()
@@ -548,6 +577,13 @@ private:
             return refuse(dbfault::foreignLogStuckText(m_file + QStringLiteral("-wal")));
         m_data.m_logNotice = dbfault::foreignLogText(aside);
         return true;
+    }
+
+    // A refusal of a file that cannot be opened at all, which a backup may replace.
+    bool refuseRestorable(const QString& why, const QString& said = QString())
+    {
+        m_data.m_restorable = true;
+        return refuse(why, said);
     }
 
     bool refuse(const QString& why, const QString& said = QString())
@@ -590,6 +626,7 @@ bool TfrmData::Open(const QString& connectionString, QString* error, QString* de
     m_damage.clear();
     m_logNotice.clear();
     m_madePrivate = false;
+    m_restorable = false;
     if (details)
         details->clear();
     // Nothing is written into a SQLite file before `check` has passed, and

@@ -45,10 +45,16 @@ public:
     // file was moved aside. Empty when there was nothing to tell.
     QString logNotice() const { return m_logNotice; }
 
+    // The last Open refused a SQLite file it cannot open at all: missing,
+    // empty, not readable as a database, or damaged past reading. A backup
+    // may take its place (the login offers 数据恢复); nothing else may.
+    bool restorable() const { return m_restorable; }
+
 private:
     friend class OpenStages; // the open's stages (uniData.cpp)
     QString m_name;
     bool m_madePrivate = false;
+    bool m_restorable = false;
     QString m_damage;
     QString m_logNotice;
 };

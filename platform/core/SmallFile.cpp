@@ -7,19 +7,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SmallFileResult ReadSmallFile(const QString& path, qint64 maxBytes, QByteArray* out)
+SmallFileResult ReadSmallFile(const QString& path, qint64 maxBytes, QByteArray* out, SmallFileOwner owner)
 {
     out->clear();
+    const bool own = owner == SmallFileOwner::User;
     // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? SmallFileResult::Missing : SmallFileResult::Unreadable;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return SmallFileResult::Missing;
+        return own && errno == ELOOP ? SmallFileResult::Link : SmallFileResult::Unreadable;
+    }
     struct stat st {};
     SmallFileResult result = SmallFileResult::Ok;
     if (::fstat(fd, &st) != 0)
         result = SmallFileResult::Unreadable;
     else if (!S_ISREG(st.st_mode))
         result = SmallFileResult::NotRegular;
+    else if (own && st.st_uid != ::geteuid())
+        result = SmallFileResult::NotMine;
     else if (st.st_size > maxBytes)
         result = SmallFileResult::TooLarge;
     else {

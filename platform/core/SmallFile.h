@@ -6,6 +6,12 @@
 #include <QByteArray>
 #include <QString>
 
-enum class SmallFileResult { Ok, Missing, NotRegular, TooLarge, Unreadable };
+enum class SmallFileResult { Ok, Missing, NotRegular, TooLarge, Unreadable, Link, NotMine };
 
-SmallFileResult ReadSmallFile(const QString& path, qint64 maxBytes, QByteArray* out);
+// Whose file may be read: any readable one, or only the user's own, never
+// through a symbolic link (a file the program also writes: what it writes
+// must not land where a link points). Link and NotMine answer only the latter.
+enum class SmallFileOwner { Anyone, User };
+
+SmallFileResult ReadSmallFile(const QString& path, qint64 maxBytes, QByteArray* out,
+                              SmallFileOwner owner = SmallFileOwner::Anyone);

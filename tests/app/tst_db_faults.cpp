@@ -156,6 +156,8 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             before = f.readAll();
+            // Others may read it: a file that is no database keeps its mode too.
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         }
         pointLoginAt(path);
         const int caught = GuardedApplication::caughtFaults();
@@ -168,21 +170,33 @@ private slots:
         const QString text = boxes.lastText();
         QVERIFY2(text.startsWith(QStringLiteral("连接账套失败！ \n")), qPrintable(text));
         QVERIFY2(text.size() > QStringLiteral("连接账套失败！ \n").size(), qPrintable(text)); // the reason
+        // A file that cannot be opened at all is offered 数据恢复 (answered
+        // no here: the program ends); a foreign database, a device or a
+        // folder is only refused.
+        const bool offered = kind == QLatin1String("text") || kind == QLatin1String("empty");
+        QCOMPARE(boxes.shown.back().kind, offered ? MsgBox::Kind::Question : MsgBox::Kind::Warning);
         if (kind == QLatin1String("text")) {
             // SQLite's "not a database" is ours to say: no database, or a damaged one.
-            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::notADatabaseReason(path));
+            QVERIFY2(text.startsWith(QStringLiteral("连接账套失败！ \n") + dbfault::notADatabaseReason(path)
+                                     + QStringLiteral("\n\n要进行数据恢复吗？")),
+                     qPrintable(text));
             QVERIFY2(boxes.lastDetails().contains(QLatin1String("not a database")), qPrintable(boxes.lastDetails()));
         }
         if (kind == QLatin1String("foreign"))
             QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::notADatabaseReason(path));
         if (kind == QLatin1String("empty"))
-            QCOMPARE(text, QStringLiteral("连接账套失败！ \n") + dbfault::emptyFileReason(path));
+            QVERIFY2(text.startsWith(QStringLiteral("连接账套失败！ \n") + dbfault::emptyFileReason(path)
+                                     + QStringLiteral("\n\n要进行数据恢复吗？")),
+                     qPrintable(text));
         QCOMPARE(GuardedApplication::caughtFaults(), caught);
         QVERIFY(!data.isOpen());
         if (QFileInfo(path).isFile()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), before);
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, mode_t(0644));
         }
     }
 

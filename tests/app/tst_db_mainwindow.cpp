@@ -376,8 +376,10 @@ private slots:
         w.show();
         QTRY_COMPARE(ended.count(), 1);
         // the reason on a line of its own
-        QCOMPARE(boxes.lastText(),
-                 QStringLiteral("连接账套失败！ \n数据库文件不存在：") + home.filePath(QStringLiteral("none.db")));
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("连接账套失败！ \n")
+                                             + dbfault::missingFileReason(home.filePath(QStringLiteral("none.db")))
+                                             + QStringLiteral("\n\n要进行数据恢复吗？")),
+                 qPrintable(boxes.lastText()));
         QVERIFY(!LoginOK);
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("none.db"))));

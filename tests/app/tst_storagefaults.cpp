@@ -62,6 +62,31 @@ int colors(const QSqlDatabase& db)
     return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM cqcolor")).toInt();
 }
 
+// The products' file with its automatic backup in `backups`, then one
+// colour saved after the backup; closed. The backup is returned.
+MaintenanceResult backupThenAColour(TestDb& db, const QTemporaryDir& backups)
+{
+    damaged::fillWithProducts(db, backups.path());
+    if (!db.data().Open(db.address()))
+        return {};
+    const MaintenanceResult backup = BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
+    db.data().Close();
+    return backup;
+}
+
+// The backup's data is what the program works on: writable, without the
+// colour saved after the backup, the restore logged into it.
+void theBackupIsBack()
+{
+    QVERIFY(frmData->isOpen());
+    QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
+    QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
+    QTRY_COMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(),
+                 1);
+}
+
 // A delivery note opened from the main window with 张记 and one line of BV
 // typed (at `price` where one is given), not saved.
 TfrmSaleBill* noteWithOneLine(TfrmMain& w, const QString& price = QString())
@@ -225,7 +250,8 @@ private slots:
             testkit::LogInMain(w);
             const QString reason =
                 QStringLiteral("数据库文件已损坏。程序现在只能查看数据，不会再向这个文件写入任何内容。"
-                               "请用最近的备份恢复数据库，最近的备份是：%1")
+                               "请通过“数据恢复”用最近的备份恢复数据库（手工复制备份时只复制备份文件本身，"
+                               "并先把数据库旁边原有的 -wal 和 -shm 文件移走）。最近的备份是：%1")
                     .arg(QDir::toNativeSeparators(backups.filePath(QStringLiteral("20240301093000.mlo"))));
             QVERIFY(!boxes.shown.empty());
             QCOMPARE(boxes.shown[0].kind, MsgBox::Kind::Warning);
@@ -517,14 +543,9 @@ private slots:
         QFETCH(QString, fault);
         TestDb db;
         QTemporaryDir backups;
-        damaged::fillWithProducts(db, backups.path());
-        const QString path = db.address();
-        QVERIFY(db.data().Open(path));
-        const MaintenanceResult backup =
-            BackupDatabase(backups.path(), QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+        const MaintenanceResult backup = backupThenAColour(db, backups);
         QVERIFY2(backup.ok, qPrintable(backup.error));
-        sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '备份后')"));
-        db.data().Close();
+        const QString path = db.address();
         if (fault == QLatin1String("log")) {
             damaged::saveIntoTheLog(path, 1, 40);
             damaged::breakLogFrame(path, 20);
@@ -582,12 +603,101 @@ private slots:
         if (fault == QLatin1String("log"))
             QCOMPARE(damaged::hashOf(movedFile + QStringLiteral("-wal")), logBefore);
 
-        // The backup's data, writable again, the restore logged into it.
-        QVERIFY(frmData->isOpen());
-        QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
+        theBackupIsBack();
+        boxes.answer(true);
+        w.close();
+    }
+
+    // A file the login cannot open at all is refused with the newest backup
+    // named, and the box offers 数据恢复: the backup chosen there, once the
+    // name and password typed at the login are an administrator's of that
+    // backup, takes the file's place as from the main window (the file as it
+    // was moved aside, named), and the login goes on into the backup's data.
+    void restoreFromTheRefusedLogin_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("damaged header") << QStringLiteral("header");
+        QTest::newRow("a file of zeros") << QStringLiteral("zeros");
+        QTest::newRow("empty") << QStringLiteral("empty");
+        QTest::newRow("missing") << QStringLiteral("missing");
+    }
+    void restoreFromTheRefusedLogin()
+    {
+        QFETCH(QString, fault);
+        TestDb db;
+        QTemporaryDir backups;
+        const MaintenanceResult backup = backupThenAColour(db, backups);
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+        const QString path = db.address();
+        {
+            QFile f(path);
+            const qint64 size = f.size();
+            if (fault == QLatin1String("missing")) {
+                QVERIFY(f.remove());
+            } else {
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                if (fault == QLatin1String("header"))
+                    QCOMPARE(f.write(QByteArray(100, char(0x5a))), qint64(100));
+                else if (fault == QLatin1String("zeros"))
+                    QCOMPARE(f.write(QByteArray(size, '\0')), size);
+                else
+                    QVERIFY(f.resize(0));
+            }
+        }
+        const QByteArray before = damaged::hashOf(path);
+        SysParas.AUTOBACKUP = backups.path(); // as setting.ini remembers it
+        testkit::UseDatabase(db);
+        MsgBoxRecorder boxes;
+        TfrmMain w;
+
+        // A password that is no administrator's of the backup: nothing moves,
+        // the login stays for another try.
+        QString proposed;
+        testkit::onModal<TFRMLOGIN>([&](TFRMLOGIN* d) {
+            d->chooseBackupFile = [&proposed, &backup](const QString& p) {
+                proposed = p;
+                return backup.file;
+            };
+            d->edUser->setEditText(QStringLiteral("系统管理员"));
+            d->edPassword->setText(QStringLiteral("猜的"));
+            boxes.answer(true);
+            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+            QVERIFY(!d->terminateRequested());
+            QCOMPARE(damaged::hashOf(path), before);
+            // Then the administrator's own password: the backup comes back.
+            d->edPassword->clear();
+            boxes.answer(true);
+            QTest::mouseClick(d->btnLogin, Qt::LeftButton);
+        });
+        w.show();
+        QTRY_VERIFY(LoginOK);
+        w.TimerFirst->stop();
+        w.AutoShowTimer->stop();
+        QCOMPARE(proposed, backup.file);
+
+        const QStringList texts = boxes.texts();
+        QVERIFY2(texts.size() >= 4, qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(boxes.shown[0].kind, MsgBox::Kind::Question);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("连接账套失败！ \n")), qPrintable(texts[0]));
+        // The refusal names the newest backup, the missing file's too.
+        QVERIFY2(texts[0].contains(QDir::toNativeSeparators(backup.file)), qPrintable(texts[0]));
+        QCOMPARE(boxes.shown[1].kind, MsgBox::Kind::Error);
+        QVERIFY2(texts[1].contains(QStringLiteral("所选备份中没有这个系统管理员")), qPrintable(texts[1]));
+        QCOMPARE(texts[2], texts[0]);
+        const auto done = std::find_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& b) {
+            return b.text.startsWith(QStringLiteral("数据恢复完成。"));
+        });
+        QVERIFY2(done != boxes.shown.end(), qPrintable(texts.join(QLatin1Char('|'))));
+
+        // The refused file as it was, under the name the message gives.
+        const QString aside = QFileInfo(path).absoluteDir().filePath(QStringLiteral("merlo-恢复前-"));
+        const QStringList named = done->text.split(QLatin1Char('\n')).filter(QDir::toNativeSeparators(aside));
+        QCOMPARE(named.size(), fault == QLatin1String("missing") ? 0 : 1);
+        if (!named.isEmpty())
+            QCOMPARE(damaged::hashOf(QDir::fromNativeSeparators(named[0])), before);
+
+        theBackupIsBack();
+        sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9002, '恢复后')"));
         boxes.answer(true);
         w.close();
     }

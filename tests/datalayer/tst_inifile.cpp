@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,6 +209,14 @@ private slots:
                               << "不是普通文件";
         QTest::newRow("folder") << "folder"
                                 << "不是普通文件";
+        // Never read or written through: what is written would land where
+        // the link points.
+        QTest::newRow("a symbolic link") << "link"
+                                         << "符号链接";
+        QTest::newRow("a link to nothing") << "dangling"
+                                           << "符号链接";
+        QTest::newRow("another user's file") << "other"
+                                             << "不属于当前用户";
         // Within the size, but some other file: NUL bytes, or bytes that are
         // no UTF-8 (a picture, a file of another program).
         QTest::newRow("NUL bytes") << "nul"
@@ -235,6 +244,23 @@ private slots:
             f.write(before);
         } else if (kind == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("link") || kind == QLatin1String("dangling")) {
+            const QString target = QFileInfo(path).absolutePath() + QLatin1Char('/') + kind + QStringLiteral(".ini");
+            if (kind == QLatin1String("link")) {
+                before = "[DATA]\nUSERNAME=张三\n";
+                QFile f(target);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(before);
+            }
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == QLatin1String("other")) {
+            before = "[DATA]\nUSERNAME=张三\n";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+            f.close();
+            if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                QSKIP("only the superuser gives a file to another user");
         } else {
             QVERIFY(QDir().mkpath(path));
         }

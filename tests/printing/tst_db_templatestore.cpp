@@ -173,6 +173,14 @@ void TestTemplateStore::uploadOfAMissingFileFails()
     QCOMPARE(reason, QStringLiteral("文件【text.grf】不是本系统的打印模板，无法打开。"));
     QVERIFY(!StoreTemplateFile(text, QStringLiteral("T2")));
     QCOMPARE(templates::TemplateContent(QStringLiteral("T2")), read(good));
+    // A file of gigabytes is refused by its size, never read (a sparse one
+    // here: reading it whole would take seconds and its size in memory).
+    const QString huge = m_dir.filePath(QStringLiteral("huge.grf"));
+    write(huge, report::ReportTemplate().toText());
+    QVERIFY(QFile::resize(huge, 3ll << 30));
+    QVERIFY(!FileToTemplate(QStringLiteral("T2"), huge, &reason));
+    QCOMPARE(reason, QStringLiteral("模板文件过大（超过 32 MB），不是打印模板。"));
+    QCOMPARE(templates::TemplateContent(QStringLiteral("T2")), read(good));
 }
 
 void TestTemplateStore::listInChooserOrder()

@@ -468,21 +468,24 @@ private slots:
         QCOMPARE(headerVersions(path), qMakePair(2, 2)); // write-ahead log
     }
 
-    // The one save a power cut can cut off (one whole save after a broken
-    // frame) is no damage: the file opens writable without it, and the
-    // clerk hears that the last save may be missing and where the log's copy
-    // is. Two saves after a break stay damage.
+    // The one save a power cut can cut off (a break inside the last save,
+    // its commit frame whole) is no damage: the file opens writable without
+    // it, and the clerk hears that the last save may be missing and where
+    // the log's copy is. A break that cuts off two saves is damage, whichever
+    // frame breaks: the commit frame of the save before the last as well.
     void theLogsVerdictIsAsStrongAsItsProof_data()
     {
-        QTest::addColumn<int>("savesAfter");
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("one save after the break") << 1 << false;
-        QTest::newRow("two saves after the break") << 2 << true;
+        QTest::addColumn<int>("save"); // counted from the last, 1 the last
+        QTest::addColumn<bool>("commitFrame");
+        QTest::newRow("the last save's first frame") << 1 << false;
+        QTest::newRow("the first frame of the save before the last") << 2 << false;
+        QTest::newRow("the commit frame of the save before the last") << 2 << true;
     }
     void theLogsVerdictIsAsStrongAsItsProof()
     {
-        QFETCH(int, savesAfter);
-        QFETCH(bool, damaged);
+        QFETCH(int, save);
+        QFETCH(bool, commitFrame);
+        const bool damaged = save > 1;
         TestDb db;
         const QString path = db.address();
         const int before = colours(db.db());
@@ -490,7 +493,10 @@ private slots:
         damaged::saveIntoTheLog(path, 9001, 10);
         const QList<qint64> commits = damaged::logCommitFrames(path);
         QVERIFY(commits.size() >= 10);
-        damaged::breakLogFrame(path, commits[commits.size() - 1 - savesAfter]);
+        const qsizetype n = commits.size();
+        // A save of more than one frame: its first frame is not its commit.
+        QVERIFY(commits[n - save] > commits[n - save - 1] + 1);
+        damaged::breakLogFrame(path, commitFrame ? commits[n - save] : commits[n - save - 1] + 1);
         const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
         QString error;
         QVERIFY2(db.data().Open(path, &error), qPrintable(error));
@@ -501,7 +507,7 @@ private slots:
         QCOMPARE(bytesOf(copy), log);
         QCOMPARE(dbfault::isDamaged(db.db()), damaged);
         // The saves before the broken one are read.
-        QCOMPARE(colours(db.db()), before + 10 - 1 - savesAfter);
+        QCOMPARE(colours(db.db()), before + 10 - save);
         if (damaged) {
             QVERIFY(sql::readOnlyReason(db.db()).contains(QDir::toNativeSeparators(copy)));
             return;
@@ -509,7 +515,7 @@ private slots:
         QCOMPARE(db.data().logNotice(), dbfault::lastSaveCutText(copy));
         QVERIFY(sql::readOnlyReason(db.db()).isEmpty());
         sql::exec(db.db(), QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9999, '新色')"));
-        QCOMPARE(colours(db.db()), before + 10 - 1);
+        QCOMPARE(colours(db.db()), before + 10 - save + 1);
     }
 
     // A backup copied over the file by hand, the old file's log left beside
@@ -518,13 +524,20 @@ private slots:
     void aLogLeftBesideABackupIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("backupTurn");
-        QTest::newRow("an older copy of the file") << QByteArray();
+        QTest::addColumn<bool>("grows"); // the file grows past the copy before the log's saves
+        QTest::newRow("an older copy of the file") << QByteArray() << true;
         QTest::newRow("of another page size") << QByteArray("PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; "
-                                                             "VACUUM; PRAGMA journal_mode = WAL;");
+                                                             "VACUUM; PRAGMA journal_mode = WAL;")
+                                              << true;
+        // As the program's backups are: one file in the rollback-journal
+        // mode; the log's saves fit its size and pages.
+        QTest::newRow("a backup of the program's, a few saves after it")
+            << QByteArray("PRAGMA journal_mode = DELETE;") << false;
     }
     void aLogLeftBesideABackupIsSetAside()
     {
         QFETCH(QByteArray, backupTurn);
+        QFETCH(bool, grows);
         TestDb db;
         const QString path = db.address();
         const int before = colours(db.db());
@@ -536,7 +549,8 @@ private slots:
             runOnTheFile(backup, backupTurn.constData());
         // The file goes on without the backup: a year of products, then
         // saves left in its log when the program ended.
-        runOnTheFile(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        if (grows)
+            runOnTheFile(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                            "INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FName, FUnit) "
                            "SELECT 5000 + i, 'BV', i, printf('%.400c', 'x') || i, '米' FROM n; "
                            "DELETE FROM cqproduct WHERE FModelID % 3 = 0;");

@@ -113,7 +113,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path();
         QCOMPARE(dbfault::newestBackup(folder), QString());
-        QVERIFY(dbfault::damagedReason().endsWith(QStringLiteral("请用最近的备份恢复数据库。")));
+        QVERIFY(dbfault::damagedReason().endsWith(QStringLiteral("没有找到自动备份。")));
         for (const char* name : {"20231231235959.mlo", "20240301093000.mlo", "20240102000000.mlo", "zzzz.mlo",
                                  "20250101000000.mlo.tmp", "202403010930001.mlo"}) {
             QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
@@ -124,11 +124,13 @@ private slots:
         SysParas.AUTOBACKUP = folder;
         QCOMPARE(dbfault::damagedReason(),
                  QStringLiteral("数据库文件已损坏。程序现在只能查看数据，不会再向这个文件写入任何内容。"
-                                "请用最近的备份恢复数据库，最近的备份是：")
+                                "请通过“数据恢复”用最近的备份恢复数据库（手工复制备份时只复制备份文件本身，"
+                                "并先把数据库旁边原有的 -wal 和 -shm 文件移走）。最近的备份是：")
                      + QDir::toNativeSeparators(newest));
         QCOMPARE(dbfault::damagedReason(false),
                  QStringLiteral("数据库文件已损坏。程序无法打开它，也没有向它写入任何内容。"
-                                "请用最近的备份恢复数据库，最近的备份是：")
+                                "请通过“数据恢复”用最近的备份恢复数据库（手工复制备份时只复制备份文件本身，"
+                                "并先把数据库旁边原有的 -wal 和 -shm 文件移走）。最近的备份是：")
                      + QDir::toNativeSeparators(newest));
         SysParas.AUTOBACKUP.clear();
     }

@@ -118,13 +118,21 @@ private slots:
             << QList<LogFrame>{save2, {3, true, true}} << 1 << 0 << false << false;
         QTest::newRow("a half-written save of two frames")
             << QList<LogFrame>{save2, {3, false}, {4, true, true}} << 1 << 0 << false << false;
-        QTest::newRow("one whole save after a break: the last save cut")
-            << QList<LogFrame>{save2, {3, true, true}, {4, true}} << 1 << 1 << true << false;
+        QTest::newRow("the last save's commit whole after a break in it: the last save cut")
+            << QList<LogFrame>{save2, {3, false, true}, {4, true}} << 1 << 1 << true << false;
         QTest::newRow("one save of two frames after a break")
             << QList<LogFrame>{save2, {3, false, true}, {4, false}, {5, true}} << 1 << 1 << true << false;
+        // The broken frame ends a save of its own: two saves are gone.
+        QTest::newRow("a broken commit frame, one whole save after it: damage")
+            << QList<LogFrame>{save2, {3, true, true}, {4, true}} << 1 << 2 << false << true;
+        QTest::newRow("a broken commit frame, a save of two frames after it: damage")
+            << QList<LogFrame>{save2, {3, true, true}, {4, false}, {5, true}} << 1 << 2 << false << true;
+        QTest::newRow("two broken commit frames, then a torn last one: damage")
+            << QList<LogFrame>{save2, {3, true, true}, {4, true, true}, {5, true}, {6, true, true}} << 1 << 3 << false
+            << true;
         QTest::newRow("two whole saves after a break: damage")
-            << QList<LogFrame>{save2, {3, true, true}, {4, true}, {5, true}} << 1 << 2 << false << true;
-        QTest::newRow("a break in the first save") << QList<LogFrame>{{2, true, true}, {3, true}, {4, true}} << 0 << 2
+            << QList<LogFrame>{save2, {3, false, true}, {4, true}, {5, true}} << 1 << 2 << false << true;
+        QTest::newRow("a break in the first save") << QList<LogFrame>{{2, true, true}, {3, true}, {4, true}} << 0 << 3
                                                     << false << true;
     }
     void theVerdictIsAsStrongAsItsProof()
