@@ -587,7 +587,8 @@ private slots:
         QCOMPARE(sql::readOnlyReason(frmData->connection()), QString());
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqproduct")).toInt(), 6000);
         QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM cqcolor WHERE FItemID = 9001")).toInt(), 0);
-        QCOMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
+        // (Written once the restored file's check has passed.)
+        QTRY_COMPARE(sql::scalar(QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '数据恢复'")).toInt(), 1);
         boxes.answer(true);
         w.close();
     }
