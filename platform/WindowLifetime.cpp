@@ -100,8 +100,10 @@ bool closeMustWait(const QWidget* window)
 {
     if (!window)
         return false;
+    // A window closing itself from its own handler is not held up by it;
+    // its frame or the program closing meanwhile is.
     for (const QPointer<QWidget>& w : running()) {
-        if (within(w, window))
+        if (w != window && within(w, window))
             return true;
     }
     // A box or dialog up over the window: its parent lies inside it.
