@@ -93,9 +93,8 @@ QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
 // falls silent while the link stays up (its process stopped, a proxy hung)
 // is never noticed by the system's probes, which the far machine answers.
 // Longer than any wait for a lock (kLockWaitMs, SqlSession.h), which the
-// server itself ends with an answer, and than a statement that carries a
-// large document to a busy server takes while the server works on it.
-constexpr int kAnswerMs = 60000;
+// server itself ends with an answer.
+constexpr int kAnswerMs = 15000;
 void setAnswerBound(int ms); // tests; negative: kAnswerMs again
 
 // Runs `call`, the driver's prepare or run of one statement on the
