@@ -176,8 +176,7 @@ std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatement
         p = std::make_shared<Prepared>();
         p->query = QSqlQuery(db);
         p->query.setForwardOnly(true);
-        QSqlQuery& q = p->query;
-        if (!answered(db, q, [&] { return q.prepare(statement); })) {
+        if (!p->query.prepare(statement)) {
             const QSqlError error = p->query.lastError();
             p->query = QSqlQuery();
             throw engineFailure(db, error, statement);
@@ -218,7 +217,7 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
     // piece a row: a long result is then read straight from it.
     if (d == Dialect::PostgreSQL)
         q.setForwardOnly(false);
-    if (!answered(db, q, [&] { return q.exec(); })) {
+    if (!q.exec()) {
         const QSqlError e = q.lastError();
         // A plan made before another connection changed a table is not used
         // again; outside a transaction (which the error has ended) the

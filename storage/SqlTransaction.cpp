@@ -109,8 +109,9 @@ void Transaction::commit(const std::function<bool()>& stored)
         return;
     }
     try {
-        // A server that falls silent is given up on at the answer's bound,
-        // as on every statement: the COMMIT is then lost, and looked up below.
+        // A server that falls silent is given up on within seconds: the
+        // COMMIT is then lost, and looked up below.
+        const sql::PgAnswerBound bound(m_db);
         sql::exec(m_db, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         if (!e.connectionLost() || sql::dialectOf(m_db) != Dialect::PostgreSQL)

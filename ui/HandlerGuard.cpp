@@ -2,7 +2,8 @@
 
 #include "BusyPointer.h"
 #include "DbFaults.h"
-#include "ShownWait.h"
+#include "LateCheck.h"
+#include "PgConnection.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -38,70 +39,95 @@ void noticeReadOnly(const QString& text, const QString& details)
     });
 }
 
-// A wait of the data layer on the program's thread (a server's answer,
-// another connection's lock, the file's check, a lost session's end) once it
-// has run a moment: the busy pointer, over the window a word of what it waits
-// for, and the windows painting at each step; what the clerk types or clicks
-// waits until it is over. A wait begun inside another's step (a paint that
-// reads) stacks on it.
-struct ShownWaitOnScreen {
-    bool windows = false; // a program without windows shows nothing
+// A wait of the data layer on the program's thread (the end of a lost
+// server session, a write waiting for the file's check): the busy pointer
+// shows while it lives and the windows paint at each step; what the clerk
+// types or clicks waits until it is over.
+class PaintingWait {
+public:
+    PaintingWait() { ShowBusyPointer(); }
+    ~PaintingWait() { QApplication::restoreOverrideCursor(); }
+    PaintingWait(const PaintingWait&) = delete;
+    PaintingWait& operator=(const PaintingWait&) = delete;
+
+    static void step(int ms = 0) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms); }
+};
+
+bool onProgramThread()
+{
+    const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
+{
+    if (!onProgramThread()) {
+        for (int i = 0; i < steps && !done(); ++i)
+            QThread::msleep(stepMs);
+        return done();
+    }
+    const PaintingWait wait;
+    for (int i = 0; i < steps; ++i) {
+        if (done())
+            return true;
+        QElapsedTimer step;
+        step.start();
+        PaintingWait::step(stepMs);
+        if (const qint64 left = stepMs - step.elapsed(); left > 0)
+            QThread::msleep(quint64(left));
+    }
+    return done();
+}
+
+// A write that waits for the check of the database file: over the window a
+// word of why, beside the busy pointer.
+struct CheckWait {
+    std::optional<PaintingWait> wait;
     QPointer<QLabel> word;
 };
 
-std::vector<ShownWaitOnScreen>& shownWaits()
+CheckWait& checkWait()
 {
-    static std::vector<ShownWaitOnScreen> waits;
-    return waits;
+    static CheckWait w;
+    return w;
 }
 
-void paintStep()
+void checkWaitBegins()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void waitBegins(const QString& text)
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        shownWaits().push_back({});
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    }
-    ShowBusyPointer();
-    auto* word = new QLabel(text);
-    word->setObjectName(QStringLiteral("merloWaitWord"));
-    word->setTextFormat(Qt::PlainText);
+    CheckWait& w = checkWait();
+    w.wait.emplace();
+    auto* word = new QLabel(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
+    word->setObjectName(QStringLiteral("merloCheckWait"));
     word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     word->setMargin(16);
     word->adjustSize();
     if (const QWidget* over = QApplication::activeWindow())
         word->move(over->geometry().center() - word->rect().center());
     word->show();
-    shownWaits().push_back({true, word});
-    paintStep();
+    w.word = word;
+    PaintingWait::step();
 }
 
-void waitGoesOn()
+void checkWaitGoesOn()
 {
-    if (!shownWaits().empty() && shownWaits().back().windows)
-        paintStep();
+    if (checkWait().wait)
+        PaintingWait::step();
 }
 
-void waitEnds()
+void checkWaitEnds()
 {
-    if (shownWaits().empty())
-        return;
-    const ShownWaitOnScreen ended = shownWaits().back();
-    shownWaits().pop_back();
-    if (!ended.windows)
-        return;
-    delete ended.word;
-    QApplication::restoreOverrideCursor();
+    CheckWait& w = checkWait();
+    delete w.word;
+    w.wait.reset();
 }
 
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
-    sql::setWaitDisplay({waitBegins, waitGoesOn, waitEnds});
+    sql::setWaiter(waitPainting);
+    dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;
