@@ -170,9 +170,6 @@ class TestClosingWindows : public QObject {
             typeAmount(qobject_cast<FinanceEditor*>(window.data()));
         if (QTest::currentTestFailed())
             return;
-        // A clerk's next key comes after what the typing posted (the focus
-        // put back into the grid) has run.
-        settleAll();
         const QString table = tableOf(window);
         const int stored = storedRows(table);
         const int faults = GuardedApplication::caughtFaults();
