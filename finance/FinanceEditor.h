@@ -11,7 +11,6 @@
 #include "FinanceKinds.h"
 #include "FinanceStore.h"
 #include "QuickDates.h"
-#include "UnsavedWork.h"
 
 #include <QString>
 #include <QWidget>
@@ -31,7 +30,7 @@ class Tfrmbillprintselect;
 
 namespace finance {
 
-class FinanceEditor : public QWidget, public unsaved::ClosingAsks {
+class FinanceEditor : public QWidget {
     Q_OBJECT
 public:
     FinanceEditor(const FinanceKind& kind, qint64 id, QWidget* parent = nullptr);
@@ -109,8 +108,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    bool typedWork() const override;
-    bool askToClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,7 +3,6 @@
 #include "DateBoxes.h"
 #include "MenuTips.h"
 #include "MsgBox.h"
-#include "WindowLifetime.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -105,9 +104,6 @@ int GuardedApplication::caughtFaults()
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
-    // A close of a window whose handler or box runs waits for them.
-    if (lifetime::holdClose(receiver, event))
-        return true;
     QString text = UnexpectedFaultText();
     QString details;
     // Input reaches the GUI thread only: the count is never touched by

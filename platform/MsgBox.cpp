@@ -1,11 +1,8 @@
 #include "MsgBox.h"
 
-#include "WindowLifetime.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -58,11 +55,7 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         }
         return yes ? QMessageBox::Yes : QMessageBox::No;
     }
-    // On the heap: a box on the stack, a child of its window, would be
-    // freed with the window. The window is not closed while its box is up.
-    const HandlerRuns runs(parent);
-    const QPointer<Box> owned = new Box(parent);
-    Box& box = *owned;
+    Box box(parent);
     box.setWindowTitle(MsgBox::Caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -102,11 +95,7 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         if (busy)
             QApplication::restoreOverrideCursor();
     });
-    const int answer = box.exec();
-    if (!owned)
-        return QMessageBox::NoButton;
-    delete owned.data();
-    return QMessageBox::StandardButton(answer);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 } // namespace
