@@ -1,5 +1,6 @@
 #include "SourceLineRows.h"
 
+#include "ExactDecimal.h"
 #include "Lookups.h"
 #include "NumberFormat.h"
 #include "Schema.h"
@@ -35,26 +36,29 @@ void planRows(int lines, const std::function<qint64(int)>& interIdOf,
               const std::function<void(int, int)>& line, const std::function<void(PickerRow&&)>& other)
 {
     int rows = 0;
-    double billQty = 0, billOpen = 0, allQty = 0, allOpen = 0;
+    // Summed as exact decimals, as every figure the clerk sees is.
+    numbertext::ExactDecimal billQty, billOpen, allQty, allOpen;
     const auto closeBill = [&] {
         PickerRow s = blankRow(PickerRow::Kind::Subtotal, shape.columnCount);
         if (shape.numberSubtotals)
             s.cells[kPickNo] = QString::number(rows + 1);
         s.cells[kPickLabel] = QStringLiteral("本单小计");
-        if (billQty != 0)
-            s.cells[shape.qtyCol] = FormatNumber(billQty, shape.subtotalQtyPattern);
-        if (billOpen != 0)
-            s.cells[shape.openCol] = FormatNumber(billOpen, shape.subtotalOpenPattern);
+        if (!billQty.isZero())
+            s.cells[shape.qtyCol] = FormatNumber(billQty.toDouble(), shape.subtotalQtyPattern);
+        if (!billOpen.isZero())
+            s.cells[shape.openCol] = FormatNumber(billOpen.toDouble(), shape.subtotalOpenPattern);
         other(std::move(s));
         ++rows;
-        billQty = billOpen = 0;
+        billQty = billOpen = numbertext::ExactDecimal();
     };
     for (int i = 0; i < lines; ++i) {
         if (i > 0 && interIdOf(i - 1) != interIdOf(i))
             closeBill();
         line(i, ++rows);
         // The sums read the shown texts, as the grid holds them.
-        const auto [q, o] = figuresOf(i);
+        const auto [qty, open] = figuresOf(i);
+        const auto q = numbertext::ExactDecimal::FromFigure(qty);
+        const auto o = numbertext::ExactDecimal::FromFigure(open);
         billQty += q;
         billOpen += o;
         allQty += q;
@@ -66,8 +70,8 @@ void planRows(int lines, const std::function<qint64(int)>& interIdOf,
         closeBill();
     PickerRow f = blankRow(PickerRow::Kind::Footer, shape.columnCount);
     f.cells[kPickLabel] = QStringLiteral("所有合计");
-    f.cells[shape.qtyCol] = QString::number(allQty, 'f', shape.footerDecimals);
-    f.cells[shape.openCol] = QString::number(allOpen, 'f', shape.footerDecimals);
+    f.cells[shape.qtyCol] = QString::number(allQty.toDouble(), 'f', shape.footerDecimals);
+    f.cells[shape.openCol] = QString::number(allOpen.toDouble(), 'f', shape.footerDecimals);
     other(std::move(f));
 }
 
