@@ -201,7 +201,7 @@ UpgradeCounts RunUpgradeSteps(const QSqlDatabase& db)
             c.rowTriggers += stockbalance::ReplaceRowTriggers(db);
         // The sales kept per customer, product and month, filled once.
         if (step == 25)
-            c.monthSums += salemonthsums::AddMissing(db);
+            c.monthSums += salemonthsums::AddMissing(db, &c.kept);
     }
     // The lists the creator writes, each row a database lacks: a module,
     // right or bill kind added after a release reaches the databases made
@@ -259,6 +259,69 @@ int AddMissingTemplates(const QSqlDatabase& db)
     return added;
 }
 
+namespace {
+
+// "系统参数 2 行，功能模块 1 个": the parts that are not 0.
+QString countsText(const QList<QPair<int, QString>>& parts)
+{
+    QStringList said;
+    for (const auto& [count, words] : parts) {
+        if (count > 0)
+            said << words.arg(count);
+    }
+    return said.join(QStringLiteral("，"));
+}
+
+// What the run made or mended, one operation-log row per kind of repair:
+// the clerk who finds a table, an index or a sum changed reads here when
+// and why.
+void writeUpgradeLog(const QSqlDatabase& db, const UpgradeCounts& c)
+{
+    const triggersets::Changes& k = c.kept;
+    const QList<QPair<QString, QString>> rows = {
+        {QStringLiteral("补建表和字段"),
+         countsText({{c.tables + c.columns, QStringLiteral("补建了 %1 个缺少的数据表或字段")}})},
+        {QStringLiteral("补建索引"),
+         countsText({{c.indexes + k.keys, QStringLiteral("建立了 %1 个缺少的索引")},
+                     {c.droppedIndexes, QStringLiteral("删除了 %1 个本程序多余或重复的索引")}})},
+        {QStringLiteral("重建视图"), countsText({{c.views, QStringLiteral("重建了 %1 个缺少或与本版本不同的打印视图")}})},
+        {QStringLiteral("重建触发器"),
+         countsText({{k.functions, QStringLiteral("重建了 %1 个与本版本不同的触发器函数")},
+                     {k.triggers, QStringLiteral("补建了 %1 个缺少或与本版本不同的触发器")},
+                     {c.rowTriggers, QStringLiteral("把 %1 个逐行记账的库存触发器改为逐条语句记账")}})},
+        {QStringLiteral("启用触发器"), countsText({{k.enabled, QStringLiteral("重新启用了 %1 个被关闭的触发器")}})},
+        {QStringLiteral("重新计算汇总"),
+         k.refilled.isEmpty() ? QString()
+                              : k.refilled.join(QStringLiteral("、")) + QStringLiteral("已根据单据重新计算")},
+        {QStringLiteral("补充初始数据"),
+         countsText({{c.parameters, QStringLiteral("系统参数 %1 行")},
+                     {c.modules, QStringLiteral("功能模块 %1 个")},
+                     {c.permissions, QStringLiteral("权限 %1 项")},
+                     {c.billTypes, QStringLiteral("单据类型 %1 种")},
+                     {c.gridRows, QStringLiteral("表格布局 %1 行")},
+                     {c.templates, QStringLiteral("打印模板 %1 个")},
+                     {c.readings, QStringLiteral("名称的拼音 %1 个")}})},
+        {QStringLiteral("其它"),
+         countsText({{c.storage, QStringLiteral("%1 个表设置了存储参数")},
+                     {c.itemTexts, QStringLiteral("%1 项旧版的品名整理登记为已完成")}})},
+    };
+    // The run's user: the one logged in, or none (the command line).
+    const QString user = SysParas.UserName.isNull() ? QStringLiteral("") : SysParas.UserName;
+    for (const auto& [function, memo] : rows) {
+        if (memo.isEmpty())
+            continue;
+        sql::exec(db,
+                  QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) "
+                                 "VALUES (:u, :m, :f, :memo)"),
+                  {{QStringLiteral("u"), user},
+                   {QStringLiteral("m"), QStringLiteral("数据库升级")},
+                   {QStringLiteral("f"), function},
+                   {QStringLiteral("memo"), memo}});
+    }
+}
+
+} // namespace
+
 UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
 {
     Transaction t(db);
@@ -276,14 +339,17 @@ UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
     c.indexes = indexes.made;
     c.droppedIndexes = indexes.dropped;
     c.views = schemamend::MakeViews(db, statements);
-    c.numbering = schemamend::MakeNumbering(db, statements);
+    const triggersets::Changes numbering = schemamend::MakeNumbering(db, statements);
+    c.numbering = numbering.total();
+    c.kept += numbering;
     c.storage = AddMissingStorage(db);
     c.templates = AddMissingTemplates(db) + RefreshDefaultTemplates(db);
     // After the columns: the balance sums FJIANQTY, which step 11 adds.
-    c.stockBalance = stockbalance::AddMissing(db);
+    c.stockBalance = stockbalance::AddMissing(db, &c.kept);
     c.itemTexts = itemtexts::StopMends(db);
     // After the columns: names written without their reading get it.
     c.readings = readings::FillMissing(db);
+    writeUpgradeLog(db, c);
     t.commit();
     return c;
 }

@@ -16,6 +16,7 @@
 // (ItemTexts.h).
 
 #include "Sql.h"
+#include "TriggerSets.h"
 
 struct UpgradeCounts {
     int parameters = 0;
@@ -36,6 +37,10 @@ struct UpgradeCounts {
     int itemTexts = 0;    // earlier copies' mends of item texts recorded as done (ItemTexts.h)
     int readings = 0;     // names given the reading kept beside them (KeptReadings.h)
     int monthSums = 0;    // the sales kept per customer, product and month, and their triggers
+    // Of the numbering, the stock balance and the month sums above: their
+    // functions and triggers made again or switched on, the tables filled
+    // again (not counted again in total()).
+    triggersets::Changes kept;
 
     int total() const
     {
@@ -48,6 +53,9 @@ struct UpgradeCounts {
 // The whole run is one transaction under the run-wide upgrade lock, so two
 // machines starting together both succeed (the second finds everything
 // present). A database error rolls the run back and reaches the caller.
+// What it made or mended is written into the operation log in the same
+// transaction, one row per kind of repair (module "数据库升级"); a run that
+// finds everything in place writes none.
 UpgradeCounts UpgradeDatabase(const QSqlDatabase& db);
 UpgradeCounts UpgradeDatabase();
 

@@ -301,7 +301,7 @@ bool earlierMake(const QSqlDatabase& db)
 
 } // namespace
 
-int AddMissing(const QSqlDatabase& db)
+int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
         return 0;
@@ -324,13 +324,17 @@ int AddMissing(const QSqlDatabase& db)
         sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
         sql::exec(db, statements[1]);
         ++added;
+        if (changes)
+            ++changes->keys;
     }
     // The function made again when its body is not today's, every trigger
     // there and switched on: sums kept otherwise cannot be trusted.
-    added += triggersets::MakeCurrent(db, statements.mid(2));
+    const triggersets::Changes current = triggersets::MakeCurrent(db, statements.mid(2));
+    if (changes)
+        *changes += current;
+    added += current.total();
     if (added > 0) {
-        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
-        sql::exec(db, FillStatement());
+        triggersets::Refill(db, Table(), FillStatement(), QStringLiteral("按月销售汇总"), changes);
         sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
     }
     return added;

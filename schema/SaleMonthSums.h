@@ -17,6 +17,7 @@
 // after any sequence of writes, whatever came and went before.
 
 #include "Sql.h"
+#include "TriggerSets.h"
 
 #include <QDate>
 #include <QStringList>
@@ -66,8 +67,8 @@ QString FillStatement();
 // missing and every missing trigger, and when anything was missing fills
 // the table from the lines afresh (sums that went without a trigger cannot
 // be trusted). Returns the number of things made: 0 when all was there,
-// and always on SQLite.
-int AddMissing(const QSqlDatabase& db);
+// and always on SQLite. What it made again and filled is added to `changes`.
+int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes = nullptr);
 
 // A period split into the whole months the table answers and the days
 // around them that only the lines do. `months` is empty when the period

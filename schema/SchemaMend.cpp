@@ -148,10 +148,10 @@ int MakeViews(const QSqlDatabase& db, const QStringList& statements)
     return made;
 }
 
-int MakeNumbering(const QSqlDatabase& db, const QStringList& statements)
+triggersets::Changes MakeNumbering(const QSqlDatabase& db, const QStringList& statements)
 {
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
-        return 0;
+        return {};
     QStringList numbering;
     for (const QString& s : statements) {
         if (s.contains(QLatin1String("merlo_autonumber(")))

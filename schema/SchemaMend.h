@@ -8,6 +8,7 @@
 // on a database the creator made today each only reads the catalogue.
 
 #include "Sql.h"
+#include "TriggerSets.h"
 
 namespace schemamend {
 
@@ -33,7 +34,7 @@ int MakeViews(const QSqlDatabase& db, const QStringList& statements);
 
 // PostgreSQL: the numbering function of automatic ids and each table's
 // trigger calling it, as the creator makes them (TriggerSets.h
-// MakeCurrent). Returns the number made or switched on.
-int MakeNumbering(const QSqlDatabase& db, const QStringList& statements);
+// MakeCurrent): what was made or switched on.
+triggersets::Changes MakeNumbering(const QSqlDatabase& db, const QStringList& statements);
 
 } // namespace schemamend

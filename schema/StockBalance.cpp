@@ -475,7 +475,7 @@ int ReplaceRowTriggers(const QSqlDatabase& db)
     return dropped;
 }
 
-int AddMissing(const QSqlDatabase& db)
+int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes)
 {
     const Dialect d = sql::dialectOf(db);
     const bool pg = d == Dialect::PostgreSQL;
@@ -536,11 +536,12 @@ int AddMissing(const QSqlDatabase& db)
     // cannot be trusted.
     QStringList triggerStatements = statements.mid(1);
     triggerStatements.removeAll(StatisticsStatement());
-    added += triggersets::MakeCurrent(db, triggerStatements);
-    if (added > 0) {
-        sql::exec(db, QStringLiteral("DELETE FROM %1").arg(Table()));
-        sql::exec(db, FillStatement(d));
-    }
+    const triggersets::Changes current = triggersets::MakeCurrent(db, triggerStatements);
+    if (changes)
+        *changes += current;
+    added += current.total();
+    if (added > 0)
+        triggersets::Refill(db, Table(), FillStatement(d), QStringLiteral("库存余额"), changes);
     if (pg && added + statistics > 0)
         sql::exec(db, QStringLiteral("ANALYZE %1").arg(Table()));
     return added + statistics;

@@ -20,6 +20,7 @@
 // leaves the sum exactly where it was.
 
 #include "Sql.h"
+#include "TriggerSets.h"
 
 #include <QStringList>
 
@@ -82,7 +83,8 @@ int ReplaceRowTriggers(const QSqlDatabase& db);
 // by the texts as stored is made again; when any was missing, the table is
 // filled from the lines afresh (a table that went
 // without its triggers cannot be trusted). Returns the number of things added: 0 when all was
-// there, so a second run changes nothing.
-int AddMissing(const QSqlDatabase& db);
+// there, so a second run changes nothing. What it made again and filled is
+// added to `changes`.
+int AddMissing(const QSqlDatabase& db, triggersets::Changes* changes = nullptr);
 
 } // namespace stockbalance

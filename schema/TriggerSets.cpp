@@ -1,6 +1,7 @@
 #include "TriggerSets.h"
 
 #include "CatalogNames.h"
+#include "LongWork.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -93,7 +94,17 @@ QString functionBody(const QString& statement)
 
 } // namespace
 
-int MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
+Changes& Changes::operator+=(const Changes& other)
+{
+    functions += other.functions;
+    triggers += other.triggers;
+    enabled += other.enabled;
+    keys += other.keys;
+    refilled += other.refilled;
+    return *this;
+}
+
+Changes MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
 {
     const bool pg = sql::dialectOf(db) == Dialect::PostgreSQL;
     QStringList functions, triggers;
@@ -103,7 +114,7 @@ int MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
         else if (s.startsWith(QLatin1String("CREATE TRIGGER")))
             triggers << s;
     }
-    int made = 0;
+    Changes made;
     if (pg && !functions.isEmpty()) {
         QStringList names;
         for (const QString& f : functions)
@@ -124,7 +135,7 @@ int MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
             if (held != bodies.constEnd() && *held == functionBody(f))
                 continue;
             sql::exec(db, f);
-            ++made;
+            ++made.functions;
         }
     }
     if (triggers.isEmpty())
@@ -140,16 +151,26 @@ int MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
                 if (found->enabled)
                     continue;
                 sql::exec(db, QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %2").arg(found->table, name));
-                ++made;
+                ++made.enabled;
                 continue;
             }
             sql::exec(db, QStringLiteral("DROP TRIGGER %1%2")
                               .arg(name, pg ? QStringLiteral(" ON ") + found->table : QString()));
         }
         sql::exec(db, s);
-        ++made;
+        ++made.triggers;
     }
     return made;
+}
+
+void Refill(const QSqlDatabase& db, const QString& table, const QString& fill, const QString& what,
+            Changes* changes)
+{
+    const sql::LongWork shown(QStringLiteral("正在根据单据重新计算%1，请稍候……").arg(what));
+    sql::exec(db, QStringLiteral("DELETE FROM %1").arg(table));
+    sql::exec(db, fill);
+    if (changes)
+        changes->refilled << what;
 }
 
 } // namespace triggersets

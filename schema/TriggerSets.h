@@ -26,14 +26,31 @@ QStringList StatementTriggers(const QString& table, const QString& function, con
 QString StatementFunction(const QString& function, const QString& table, const QString& declare,
                           const QString& onInsert, const QString& onDelete, const QString& onUpdate);
 
+// What making the kept tables current did, for the upgrade's word of it in
+// the operation log.
+struct Changes {
+    int functions = 0;    // functions made again: their body was not today's
+    int triggers = 0;     // triggers made: missing or written otherwise
+    int enabled = 0;      // triggers switched on
+    int keys = 0;         // a kept table's unique key made again
+    QStringList refilled; // kept tables filled again, as the clerk names them
+    int total() const { return functions + triggers + enabled + keys; }
+    Changes& operator+=(const Changes& other);
+};
+
 // Makes the functions and triggers of `statements` ("CREATE OR REPLACE
 // FUNCTION", "CREATE TRIGGER") what the statements make: a function whose
 // body differs from the statement's (PostgreSQL keeps it as written) is
 // made again, before any trigger; a trigger that is missing or written
 // otherwise is made (an older one of its name dropped first), one switched
-// off is switched on. Returns the number of functions and triggers made or
-// switched on: 0 when all were as the statements make them (a table they
-// keep can then be trusted).
-int MakeCurrent(const QSqlDatabase& db, const QStringList& statements);
+// off is switched on. total() is 0 when all were as the statements make
+// them (a table they keep can then be trusted).
+Changes MakeCurrent(const QSqlDatabase& db, const QStringList& statements);
+
+// Fills the kept table `table` again from its lines (`fill`, after it is
+// emptied), the busy pointer and a word naming `what` on screen meanwhile
+// (sql::LongWork): it reads every line. `what` is added to `changes`.
+void Refill(const QSqlDatabase& db, const QString& table, const QString& fill, const QString& what,
+            Changes* changes);
 
 } // namespace triggersets

@@ -3,6 +3,7 @@
 #include "BusyPointer.h"
 #include "DbFaults.h"
 #include "LateCheck.h"
+#include "LongWork.h"
 #include "PgConnection.h"
 #include "reportengine/ReportError.h"
 
@@ -79,35 +80,43 @@ bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
     return done();
 }
 
-// A write that waits for the check of the database file: over the window a
-// word of why, beside the busy pointer.
-struct CheckWait {
+// A wait with its word over the window, beside the busy pointer: a write
+// waiting for the check of the database file, or long work of the data layer.
+struct WordedWait {
     std::optional<PaintingWait> wait;
     QPointer<QLabel> word;
 };
 
-CheckWait& checkWait()
+WordedWait& checkWait()
 {
-    static CheckWait w;
+    static WordedWait w;
     return w;
 }
 
-void checkWaitBegins()
+// The word of a wait over the window in front, painted at once.
+QLabel* showWaitWord(const QString& text, const QString& objectName)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    CheckWait& w = checkWait();
-    w.wait.emplace();
-    auto* word = new QLabel(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
-    word->setObjectName(QStringLiteral("merloCheckWait"));
+    auto* word = new QLabel(text);
+    word->setObjectName(objectName);
+    word->setTextFormat(Qt::PlainText);
     word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     word->setMargin(16);
     word->adjustSize();
     if (const QWidget* over = QApplication::activeWindow())
         word->move(over->geometry().center() - word->rect().center());
     word->show();
-    w.word = word;
     PaintingWait::step();
+    return word;
+}
+
+void checkWaitBegins()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    WordedWait& w = checkWait();
+    w.wait.emplace();
+    w.word = showWaitWord(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"),
+                          QStringLiteral("merloCheckWait"));
 }
 
 void checkWaitGoesOn()
@@ -118,7 +127,31 @@ void checkWaitGoesOn()
 
 void checkWaitEnds()
 {
-    CheckWait& w = checkWait();
+    WordedWait& w = checkWait();
+    delete w.word;
+    w.wait.reset();
+}
+
+// Long work of the data layer in one statement (a kept table filled again):
+// the busy pointer and its word on screen before it starts.
+WordedWait& longWork()
+{
+    static WordedWait w;
+    return w;
+}
+
+void longWorkBegins(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    WordedWait& w = longWork();
+    w.wait.emplace();
+    w.word = showWaitWord(text, QStringLiteral("merloLongWork"));
+}
+
+void longWorkEnds()
+{
+    WordedWait& w = longWork();
     delete w.word;
     w.wait.reset();
 }
@@ -128,6 +161,7 @@ const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
     sql::setWaiter(waitPainting);
     dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
+    sql::setLongWorkDisplay({longWorkBegins, longWorkEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;

@@ -5,11 +5,14 @@
 // with pieces taken away or switched off, once upgraded, hold the same
 // tables, columns, indexes (by what they cover), views, triggers and
 // functions as a new database, and the same starting rows of the kinds:
-// numbering rows, modules, rights, line and finder layouts, templates.
+// numbering rows, modules, rights, line and finder layouts, templates. The
+// operation log says what was made again, and a kept table filled again
+// from its lines has its word on screen meanwhile.
 
 #include "BillParas.h"
 #include "CatalogNames.h"
 #include "DatabaseUpgrade.h"
+#include "LongWork.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
@@ -156,6 +159,29 @@ void earlierMonthSumsBody()
               + QString(body).replace("RETURN NULL;", "RETURN NULL; -- an earlier body") + "$f$");
 }
 
+// The upgrade's rows of the operation log, "function: memo", in their order.
+QStringList upgradeLog()
+{
+    QSqlQuery q = sql::exec("SELECT FFunction, FMemo FROM piOperation WHERE FModule = '数据库升级' ORDER BY FItemID");
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + ": " + q.value(1).toString();
+    return out;
+}
+
+// The functions of those rows alone.
+QStringList upgradeLogFunctions()
+{
+    QStringList out;
+    for (const QString& row : upgradeLog())
+        out << row.section(':', 0, 0);
+    return out;
+}
+
+// The words of long work shown while the test runs, each begun and ended.
+QStringList g_longWork;
+int g_longWorkOpen = 0;
+
 } // namespace
 
 class TestUpgradeReachesNew : public QObject {
@@ -177,12 +203,19 @@ class TestUpgradeReachesNew : public QObject {
         COMPARE_PART(have, m_new, functions);
         const QStringList rows = kindRows();
         QVERIFY2(rows == m_newRows, qPrintable(difference(rows, m_newRows)));
+        const QStringList said = upgradeLog();
         QCOMPARE(UpgradeDatabase().total(), 0);
+        QCOMPARE(upgradeLog(), said); // a run that finds all in place says nothing
     }
 
 private slots:
     void initTestCase()
     {
+        sql::setLongWorkDisplay({[](const QString& word) {
+                                     g_longWork << word;
+                                     ++g_longWorkOpen;
+                                 },
+                                 [] { --g_longWorkOpen; }});
         TestDb db;
         m_new = catalogue();
         m_newRows = kindRows();
@@ -217,8 +250,12 @@ private slots:
     void earlierReleaseReachesNew_data()
     {
         QTest::addColumn<QString>("release");
-        QTest::newRow("indexes named by place") << "positional";
-        QTest::newRow("before the added columns") << "older";
+        QTest::addColumn<QStringList>("said"); // among what the log says
+        QTest::newRow("indexes named by place")
+            << "positional" << QStringList{"补建索引", "重建视图", "重建触发器", "重新计算汇总", "补充初始数据"};
+        QTest::newRow("before the added columns")
+            << "older"
+            << QStringList{"补建表和字段", "补建索引", "重建视图", "重建触发器", "重新计算汇总", "补充初始数据"};
     }
     void earlierReleaseReachesNew()
     {
@@ -233,23 +270,36 @@ private slots:
         for (const QString& s : statements)
             sql::exec(s);
         QVERIFY(UpgradeDatabase().total() > 0);
+        QFETCH(QStringList, said);
+        const QStringList functions = upgradeLogFunctions();
+        for (const QString& function : said)
+            QVERIFY2(functions.contains(function), qPrintable(upgradeLog().join('\n')));
         holdsWhatANewOneDoes();
     }
 
     // A new database with a piece taken away or switched off gets it back.
+    // The log says each repair under its own function, and nothing else;
+    // a kept table filled again names itself in the log and on screen.
     void missingPieceComesBack_data()
     {
         QTest::addColumn<QString>("piece");
-        QTest::newRow("an index") << "index";
-        QTest::newRow("the stock balance's insert trigger") << "stock trigger";
-        QTest::newRow("a view") << "view";
-        QTest::newRow("a finder layout") << "finder layout";
-        QTest::newRow("a line layout") << "line layout";
-        QTest::newRow("a kind's rows") << "kind";
-        QTest::newRow("the numbering of automatic ids") << "numbering";
-        QTest::newRow("the kept sums' trigger switched off") << "sums switched off";
-        QTest::newRow("the kept sums' function of an earlier body") << "sums body";
-        QTest::newRow("the kept sums' key") << "sums key";
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QString>("refilled");
+        const QString balance = "库存余额", sums = "按月销售汇总";
+        QTest::newRow("an index") << "index" << QStringList{"补建索引"} << "";
+        QTest::newRow("the stock balance's insert trigger")
+            << "stock trigger" << QStringList{"重建触发器", "重新计算汇总"} << balance;
+        QTest::newRow("a view") << "view" << QStringList{"重建视图"} << "";
+        QTest::newRow("a finder layout") << "finder layout" << QStringList{"补充初始数据"} << "";
+        QTest::newRow("a line layout") << "line layout" << QStringList{"补充初始数据"} << "";
+        QTest::newRow("a kind's rows") << "kind" << QStringList{"补充初始数据"} << "";
+        QTest::newRow("the numbering of automatic ids")
+            << "numbering" << QStringList{"重建触发器", "启用触发器"} << "";
+        QTest::newRow("the kept sums' trigger switched off")
+            << "sums switched off" << QStringList{"启用触发器", "重新计算汇总"} << sums;
+        QTest::newRow("the kept sums' function of an earlier body")
+            << "sums body" << QStringList{"重建触发器", "重新计算汇总"} << sums;
+        QTest::newRow("the kept sums' key") << "sums key" << QStringList{"补建索引", "重新计算汇总"} << sums;
     }
     void missingPieceComesBack()
     {
@@ -294,7 +344,19 @@ private slots:
         QVERIFY(before.indexes != m_new.indexes || before.views != m_new.views || before.triggers != m_new.triggers
                 || before.functions != m_new.functions || kindRows() != m_newRows);
 
+        g_longWork.clear();
         QVERIFY(UpgradeDatabase().total() > 0);
+        QFETCH(QStringList, said);
+        QFETCH(QString, refilled);
+        QCOMPARE(upgradeLogFunctions(), said);
+        const QStringList log = upgradeLog();
+        if (!refilled.isEmpty()) {
+            QVERIFY2(log.contains("重新计算汇总: " + refilled + "已根据单据重新计算"), qPrintable(log.join('\n')));
+            QCOMPARE(g_longWork, QStringList{"正在根据单据重新计算" + refilled + "，请稍候……"});
+        } else {
+            QCOMPARE(g_longWork, QStringList());
+        }
+        QCOMPARE(g_longWorkOpen, 0);
         holdsWhatANewOneDoes();
     }
 
