@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace sql {
@@ -45,12 +47,9 @@ DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QSt
 
 namespace {
 
-// Does the statement change the database? By its first word: a change of
-// rows or of the schema; a PRAGMA that sets what the file keeps or copies the
-// log into it; a WITH that ends in a change. Transaction control (BEGIN,
-// SAVEPOINT, RELEASE, COMMIT, ROLLBACK) writes nothing of itself: a save
-// that only reads writes nothing, and its first change is what waits.
-bool writes(const QString& statement, const QString& word)
+// Does a PostgreSQL statement change the database? By its first word: a
+// change of rows or of the schema; a WITH that ends in a change.
+bool writesByWord(const QString& statement, const QString& word)
 {
     static const QSet<QString> words = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                         QStringLiteral("REPLACE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
@@ -58,19 +57,51 @@ bool writes(const QString& statement, const QString& word)
                                         QStringLiteral("ANALYZE")};
     if (words.contains(word))
         return true;
-    if (word == QLatin1String("PRAGMA")) {
-        static const QRegularExpression kept(
-            QStringLiteral("^\\s*PRAGMA\\s+(?:\\w+\\.)?(?:(?:wal_checkpoint|incremental_vacuum|optimize)\\b|"
-                           "(?:user_version|application_id|schema_version|journal_mode|auto_vacuum|page_size)\\s*=)"),
-            QRegularExpression::CaseInsensitiveOption);
-        return kept.match(statement).hasMatch();
-    }
     if (word == QLatin1String("WITH")) {
         static const QRegularExpression change(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
         return change.match(statement).hasMatch();
     }
     return false;
+}
+
+// Does a statement change a SQLite file? SQLite's own answer: the statement
+// compiled aside and asked (sqlite3_stmt_readonly), so a WITH that ends in a
+// change, a change after a comment and a PRAGMA that sets what the file keeps
+// or copies the log into it are changes; a read is none, and neither is
+// transaction control (BEGIN, SAVEPOINT, RELEASE, COMMIT, ROLLBACK): a save
+// that only reads writes nothing, and its first change is what waits (the
+// transaction's BEGIN IMMEDIATE, which SQLite counts as a write, takes its own
+// way: execControl). The answer is kept per text. A statement SQLite cannot
+// compile for a mistake in it (SQLITE_ERROR: a word, a table that is not
+// there) writes nothing, and its run says why; one it cannot compile for
+// anything else (a lock, the storage) counts as a change.
+bool sqliteWrites(sqlite3* lite, const QString& statement)
+{
+    thread_local QHash<QString, bool> known;
+    if (const auto found = known.constFind(statement); found != known.constEnd())
+        return *found;
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt* compiled = nullptr;
+    const int rc = sqlite3_prepare_v2(lite, text.constData(), int(text.size()), &compiled, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(compiled);
+        return rc != SQLITE_ERROR;
+    }
+    // An empty statement (only blanks or a comment) compiles to nothing.
+    const bool writes = compiled && !sqlite3_stmt_readonly(compiled);
+    sqlite3_finalize(compiled);
+    if (known.size() >= 4096) // texts with their values written in: kept few
+        known.clear();
+    known.insert(statement, writes);
+    return writes;
+}
+
+bool writes(const QSqlDatabase& db, const QString& statement, const QString& word)
+{
+    if (sqlite3* lite = SqliteHandle(db))
+        return sqliteWrites(lite, statement);
+    return writesByWord(statement, word);
 }
 
 } // namespace
@@ -322,7 +353,11 @@ QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds
 
 namespace {
 
-QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds& binds)
+// Transaction control writes nothing of itself: BEGIN IMMEDIATE only
+// takes the write lock, and the transaction's first change waits.
+enum class Run { Checked, Control };
+
+QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds& binds, Run control = Run::Checked)
 {
     if (!db.isOpen()) {
         // A transaction does not go on in another session: what it wrote
@@ -342,7 +377,7 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (observer())
         observer()(statement, binds);
     const QString word = firstWord(statement);
-    if (writes(statement, word)) {
+    if (control == Run::Checked && writes(db, statement, word)) {
         if (const QString reason = readOnlyReason(db); !reason.isEmpty())
             throw readOnlyRefusal(db, reason, statement);
         dbfault::awaitCheck(db, statement);
@@ -366,6 +401,11 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
     return withOneRetry(db, statement, [&] { return execOnce(db, statement, binds); });
+}
+
+QSqlQuery execControl(const QSqlDatabase& db, const QString& statement)
+{
+    return withOneRetry(db, statement, [&] { return execOnce(db, statement, {}, Run::Control); });
 }
 
 namespace {

@@ -37,6 +37,10 @@ QString lostInTransactionText();
 // transaction the connection is opened again or marked lost.
 DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QString& statement);
 
+// Transaction control (a transaction's BEGIN): run as sql::exec runs a
+// statement, but never refused or kept waiting as a change.
+QSqlQuery execControl(const QSqlDatabase& db, const QString& statement);
+
 // A value as the engine takes it bound (SQLite keeps dates as text).
 QVariant bindable(const QVariant& v, Dialect d);
 

@@ -27,8 +27,8 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
     // refused for damage found meanwhile leaves a rollback with nothing in it.
     int& depth = sql::openDepth()[m_db.connectionName()];
     if (depth == 0)
-        sql::exec(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                                : QStringLiteral("BEGIN"));
+        sql::execControl(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                                       : QStringLiteral("BEGIN"));
     else
         sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(depth));
     m_level = depth;

@@ -193,6 +193,64 @@ private slots:
         db.data().Close();
         QCOMPARE(damaged::hashOf(path), before);
     }
+
+    // A change is known by SQLite's own answer, not by its first word: a
+    // change after a comment, a WITH that ends in a change and a PRAGMA that
+    // sets what the file keeps wait for the check; a read after a comment or
+    // a WITH that reads does not. The same answer refuses a change on a
+    // connection that may only be read, and nothing reaches the file.
+    void aChangeIsKnownByTheEnginesAnswer_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("a change after a comment")
+            << "/* 试色 */ INSERT INTO cqcolor (FItemID, FName) VALUES (9001, '试色')" << true;
+        QTest::newRow("a change after a line comment")
+            << "-- 试色\nINSERT INTO cqcolor (FItemID, FName) VALUES (9001, '试色')" << true;
+        QTest::newRow("a WITH that ends in a change")
+            << "WITH c(i, n) AS (SELECT 9001, '试色') INSERT INTO cqcolor (FItemID, FName) SELECT i, n FROM c" << true;
+        QTest::newRow("a pragma that sets what the file keeps") << "PRAGMA user_version = 7" << true;
+        QTest::newRow("a read after a comment") << "/* 试色 */ SELECT COUNT(*) FROM cqcolor" << false;
+        QTest::newRow("a WITH that reads a table named like a change")
+            << "WITH updates(n) AS (SELECT FName FROM cqcolor) SELECT COUNT(*) FROM updates" << false;
+    }
+    void aChangeIsKnownByTheEnginesAnswer()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, changes);
+        TestDb db;
+        const QString path = db.address();
+        const QByteArray before = productsFile(db, false);
+        {
+            const auto restore = checkLeftPending(300);
+            QString error;
+            QVERIFY2(db.data().Open(path, &error), qPrintable(error));
+            QVERIFY(dbfault::stillChecking(db.data()));
+            sql::exec(db.db(), statement);
+            QCOMPARE(g_waits.begun, changes ? 1 : 0);
+            QCOMPARE(dbfault::stillChecking(db.data()), !changes);
+            QTRY_VERIFY_WITH_TIMEOUT(!dbfault::stillChecking(db.data()), 20000);
+            db.data().Close();
+        }
+        const QByteArray after = damaged::hashOf(path);
+        QCOMPARE(after != before, changes);
+
+        QVERIFY(db.data().Open(path));
+        sql::setReadOnly(db.db(), QStringLiteral("数据库文件是只读的。"));
+        const auto writable = qScopeGuard([&] { sql::setReadOnly(db.db(), QString()); });
+        if (!changes) {
+            sql::exec(db.db(), statement);
+        } else {
+            try {
+                sql::exec(db.db(), statement);
+                QFAIL("a change ran on a connection that may only be read");
+            } catch (const DbError& e) {
+                QCOMPARE(e.message(), dbfault::refusal(QStringLiteral("数据库文件是只读的。")));
+            }
+        }
+        db.data().Close();
+        QCOMPARE(damaged::hashOf(path), after);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOpenCheck)
