@@ -17,12 +17,14 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 namespace sql {
 
@@ -46,24 +48,6 @@ DbError readOnlyRefusal(const QSqlDatabase& db, const QString& reason, const QSt
 }
 
 namespace {
-
-// Does a PostgreSQL statement change the database? By its first word: a
-// change of rows or of the schema; a WITH that ends in a change.
-bool writesByWord(const QString& statement, const QString& word)
-{
-    static const QSet<QString> words = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-                                        QStringLiteral("REPLACE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
-                                        QStringLiteral("DROP"),    QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
-                                        QStringLiteral("ANALYZE")};
-    if (words.contains(word))
-        return true;
-    if (word == QLatin1String("WITH")) {
-        static const QRegularExpression change(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        return change.match(statement).hasMatch();
-    }
-    return false;
-}
 
 // Does a statement change a SQLite file? SQLite's own answer: the statement
 // compiled aside and asked (sqlite3_stmt_readonly), so a WITH that ends in a
@@ -97,11 +81,51 @@ bool sqliteWrites(sqlite3* lite, const QString& statement)
     return writes;
 }
 
-bool writes(const QSqlDatabase& db, const QString& statement, const QString& word)
+// PostgreSQL is asked nothing beforehand: the server is the judge of what
+// changes the database. The session of a connection that may only be read
+// is set to refuse every change (serverRefusesChanges), and the server's
+// refusal (read_only_sql_transaction) is worded as the connection's
+// reason; a statement run again after a lost connection runs in such a
+// session too, so a change is never run twice.
+const QString kChangeRefused = QStringLiteral("25006");
+
+// Connections whose server session is set to refuse every change.
+QSet<QString>& refusingSessions()
 {
-    if (sqlite3* lite = SqliteHandle(db))
-        return sqliteWrites(lite, statement);
-    return writesByWord(statement, word);
+    static QSet<QString> sessions;
+    return sessions;
+}
+
+// The last statement failed because the server refused it as a change.
+thread_local bool t_changeRefused = false;
+
+// A statement run again after a lost connection is running.
+thread_local bool t_repeating = false;
+
+// The session refuses changes while the connection may only be read or a
+// statement runs again, and takes them again at the next statement after
+// (a statement's rows may still be coming in before that).
+void serverRefusesChanges(const QSqlDatabase& db)
+{
+    const bool refuse = t_repeating || !readOnlyReason(db).isEmpty();
+    if (refuse == refusingSessions().contains(db.connectionName()))
+        return;
+    // Outside a transaction: a setting made inside one goes with its rollback.
+    if (openDepth().value(db.connectionName()) > 0)
+        return;
+    if (!QSqlQuery(db).exec(refuse ? QStringLiteral("SET default_transaction_read_only TO on")
+                                   : QStringLiteral("RESET default_transaction_read_only"))) {
+        // A statement that may change the database is not run again unrefused.
+        if (t_repeating) {
+            t_changeRefused = true;
+            throw DbError(QStringLiteral("数据库服务器没有接受会话设置。"), QString());
+        }
+        return;
+    }
+    if (refuse)
+        refusingSessions().insert(db.connectionName());
+    else
+        refusingSessions().remove(db.connectionName());
 }
 
 } // namespace
@@ -123,6 +147,7 @@ bool reopen(QSqlDatabase db)
         return false;
     sql::setUpSession(db);
     lostConnections().remove(db.connectionName());
+    refusingSessions().remove(db.connectionName());
     return true;
 }
 
@@ -169,6 +194,14 @@ DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QStr
     const auto engine = [&] { return dbfault::fromEngine(db, error, driverText, statement); };
     if (sql::dialectOf(db) != Dialect::PostgreSQL)
         return engine();
+    t_changeRefused = error.nativeErrorCode() == kChangeRefused;
+    if (t_changeRefused) {
+        // Refused as it ran again: the caller tells the first failure.
+        if (t_repeating)
+            return DbError(error.text(), statement);
+        if (const QString reason = readOnlyReason(db); !reason.isEmpty())
+            return readOnlyRefusal(db, reason, statement);
+    }
     const auto lost = [&](const QString& words) {
         qWarning("%s\n%s", qPrintable(driverText.trimmed()), qPrintable(statement.left(500)));
         return DbError(DbError::Kind::Lost, words, driverText.trimmed(), statement);
@@ -202,37 +235,38 @@ void reviveIfDead(const QSqlDatabase& db, const QString& statement)
     }
 }
 
-// Statements that write nothing, or start a transaction that has written
-// nothing yet: run again once on a connection opened anew after they failed.
-bool repeatable(const QString& statement)
-{
-    static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|WITH|BEGIN|SHOW)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (!reading.match(statement).hasMatch())
-        return false;
-    // A WITH that writes (WITH ... INSERT/UPDATE/DELETE) is not repeated.
-    static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return !statement.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)
-           || !writing.match(statement).hasMatch();
-}
-
 // Runs `run`; when it failed because the server had gone and the connection
-// is open again, a statement that writes nothing runs once more, so the
-// first action after a server restart works.
+// is open again, it runs once more, so the first action after a server
+// restart works: transaction control as it is (it writes nothing of
+// itself), any other statement in a session that refuses changes, so one
+// that changes the database (it may have reached the server before it went)
+// is not run twice but fails as at first.
 template <typename F>
-QSqlQuery withOneRetry(const QSqlDatabase& db, const QString& statement, F&& run)
+QSqlQuery withOneRetry(const QSqlDatabase& db, F&& run, bool control = false)
 {
     t_reopened.clear();
+    std::optional<DbError> first;
     try {
         return run();
-    } catch (const DbError&) {
-        const bool again = t_reopened == db.connectionName() && repeatable(statement);
+    } catch (const DbError& e) {
+        const bool again = t_reopened == db.connectionName();
         t_reopened.clear();
         if (!again)
             throw;
+        first = e;
     }
-    return run();
+    if (control)
+        return run();
+    t_repeating = true;
+    t_changeRefused = false;
+    const auto over = qScopeGuard([] { t_repeating = false; });
+    try {
+        return run();
+    } catch (const DbError&) {
+        if (t_changeRefused)
+            throw *first;
+        throw;
+    }
 }
 
 } // namespace
@@ -377,7 +411,9 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
     if (observer())
         observer()(statement, binds);
     const QString word = firstWord(statement);
-    if (control == Run::Checked && writes(db, statement, word)) {
+    if (sqlite3* lite = SqliteHandle(db); !lite) {
+        serverRefusesChanges(db);
+    } else if (control == Run::Checked && sqliteWrites(lite, statement)) {
         if (const QString reason = readOnlyReason(db); !reason.isEmpty())
             throw readOnlyRefusal(db, reason, statement);
         dbfault::awaitCheck(db, statement);
@@ -400,12 +436,12 @@ QSqlQuery execOnce(const QSqlDatabase& db, const QString& statement, const Binds
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const Binds& binds)
 {
-    return withOneRetry(db, statement, [&] { return execOnce(db, statement, binds); });
+    return withOneRetry(db, [&] { return execOnce(db, statement, binds); });
 }
 
 QSqlQuery execControl(const QSqlDatabase& db, const QString& statement)
 {
-    return withOneRetry(db, statement, [&] { return execOnce(db, statement, {}, Run::Control); });
+    return withOneRetry(db, [&] { return execOnce(db, statement, {}, Run::Control); }, true);
 }
 
 namespace {
@@ -422,7 +458,9 @@ QSqlQuery runRead(const QString& statement, const Binds& binds, bool whole)
     if (observer())
         observer()(statement, binds);
     const bool pg = dialectOf(db) == Dialect::PostgreSQL;
-    return withOneRetry(db, statement, [&] {
+    return withOneRetry(db, [&] {
+        if (pg)
+            serverRefusesChanges(db);
         QSqlQuery q = runPlain(db, statement, binds, !(whole && pg));
         if (pg)
             return PgRowsOrAsIs(q);

@@ -2,6 +2,7 @@
 // restarted, the link went down): whatever the first statement after it is,
 // it runs at the first try on a new session, set up as every session is,
 // and a write runs once.
+#include "DbFaults.h"
 #include "PgConnection.h"
 #include "PgProxy.h"
 #include "Sql.h"
@@ -198,6 +199,66 @@ private slots:
                 QCOMPARE(sql::scalar(other, QStringLiteral("SELECT 1")).toInt(), 1);
             other.close();
         }
+    }
+    // What a statement does is the server's word, not its first word's: a
+    // statement whose answer was lost runs again only where the server finds
+    // it changes nothing (a change after a comment or at the end of a WITH
+    // is not run twice), and a connection that may only be read has every
+    // change refused by the server, in the connection's own words.
+    void aChangeIsKnownByTheServersAnswer_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("a change after a comment") << "/* note */ INSERT INTO notes (id) VALUES (5)" << true;
+        QTest::newRow("a WITH that ends in a change")
+            << "/* note */ WITH n(id) AS (SELECT 5) INSERT INTO notes (id) SELECT id FROM n" << true;
+        QTest::newRow("a read after a comment") << "/* note */ SELECT COUNT(*) FROM notes" << false;
+        QTest::newRow("a WITH that reads a table named like a change")
+            << "/* note */ WITH updates(id) AS (SELECT id FROM notes) SELECT COUNT(*) FROM updates" << false;
+    }
+    void aChangeIsKnownByTheServersAnswer()
+    {
+        QFETCH(QString, statement);
+        QFETCH(bool, changes);
+        if (!testOnPostgres())
+            QSKIP("SQLite's answer is asked before the statement runs (tst_db_opencheck)");
+        TestDb db;
+        PgProxy proxy(db.address());
+        QString error;
+        QVERIFY2(db.data().Open(proxy.through(db.address()), &error), qPrintable(error));
+        sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
+        sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (1), (2)"));
+
+        proxy.cutAt(QStringLiteral("/* note */"), PgProxy::Cut::AfterForwarding);
+        try {
+            QCOMPARE(sql::scalar(statement).toInt(), 2);
+            QVERIFY(!changes);
+        } catch (const DbError& e) {
+            QVERIFY2(changes, qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("与数据库服务器的连接中断过，现已重新连接，请再操作一次。")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(proxy.hasCut());
+        QCOMPARE(notes(), changes ? 3 : 2); // run once, by the server that got it before the cut
+        // The session takes changes again after the statement run again.
+        sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (6)"));
+        QCOMPARE(notes(), changes ? 4 : 3);
+
+        const QString reason = QStringLiteral("数据库服务器只允许读取。");
+        sql::setReadOnly(db.db(), reason);
+        const auto writable = qScopeGuard([&] { sql::setReadOnly(db.db(), QString()); });
+        const int before = notes();
+        try {
+            sql::exec(statement);
+            QVERIFY(!changes);
+        } catch (const DbError& e) {
+            QVERIFY(changes);
+            QCOMPARE(e.message(), dbfault::refusal(reason));
+        }
+        QCOMPARE(notes(), before);
+        sql::setReadOnly(db.db(), QString());
+        sql::exec(statement);
+        QCOMPARE(notes(), changes ? before + 1 : before);
     }
 };
 
