@@ -148,6 +148,15 @@ QString notADatabaseReason(const QString& path)
            + restoreFromBackup();
 }
 
+QString stuckJournalReason(const QString& path)
+{
+    return QStringLiteral("数据库文件旁有一次没有完成的保存留下的回滚日志：%1-journal。它必须先写回数据库文件，"
+                          "数据库才能读取，但本机用户不能写入这个数据库文件或它所在的文件夹。程序没有读取或改动它们。"
+                          "请让本机用户可以写入数据库文件和它所在的文件夹后再打开；不要删除或移走这个日志文件，"
+                          "否则那次没有完成的保存会损坏数据库。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString otherDatabaseText()
 {
     return QStringLiteral("数据库操作失败，操作没有完成。请再试一次；仍然失败时，请把详细信息告诉系统管理员。");

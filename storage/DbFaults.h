@@ -43,6 +43,10 @@ QString emptyFileReason(const QString& path);
 // backup to restore.
 QString missingFileReason(const QString& path);
 QString notADatabaseReason(const QString& path);
+// A SQLite file beside the journal of a save a crash cut off, which must be
+// written back into the file before it can be read, where the file or its
+// folder cannot be written.
+QString stuckJournalReason(const QString& path);
 QString otherDatabaseText();
 // What the open tells of the log beside a SQLite file: the one save a power
 // cut can cut off (the log's copy is at `copy`), a log of another file moved

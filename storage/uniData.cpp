@@ -305,10 +305,10 @@ bool damagedRead(const QSqlDatabase& db)
 // (a hot one is rolled back; an empty or finished one is passed over), so
 // the check that follows reads the file as SQLite will use it. Its close
 // copies no log there is into the file: the log is read and kept aside
-// first. False when the file cannot be opened for writing this way.
-bool settleJournal(const QString& name, const QString& file)
+// first. Where it cannot (the file or its folder cannot be written), the
+// check finds a hot journal still there (firstLook).
+void settleJournal(const QString& name, const QString& file)
 {
-    bool settled = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
@@ -317,17 +317,17 @@ bool settleJournal(const QString& name, const QString& file)
             sqlite3* lite = sql::SqliteHandle(db);
             if (lite && QFileInfo(file + QStringLiteral("-wal")).size() > 0)
                 sqlite3_db_config(lite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            settled = readable(db) || damagedRead(db);
+            readable(db);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return settled;
 }
 
 struct FirstLook {
     QString damage;          // SQLite's account of what it found
     bool unreadable = false; // the file cannot be read at all
+    bool journalStuck = false; // a journal beside it must be rolled back first, and cannot be
     bool foreign = false;    // a SQLite file that holds no data of this program
     bool finished = true;    // the whole file was checked
     QString details;
@@ -335,26 +335,43 @@ struct FirstLook {
 
 // Opens a SQLite file as it is, only to read it, and looks for damage, so a
 // damaged file is never written to; the connection stays open only for a
-// damaged one. Without a log beside the file, or told to pass it over, it
-// is opened "immutable", which reads no log and makes no log or
-// shared-memory file either; with a log, read-only with its log. The check
+// damaged one. Without a log or a journal beside the file, or told to pass
+// the log over, it is opened "immutable", which reads no log and makes no
+// log or shared-memory file either; with a log, read-only with its log;
+// with a journal that may be hot, read-only, so one that was not rolled
+// back is seen (read past it, the pages the cut-off save wrote would be
+// read). The check
 // runs within openCheckBudget(); what it cannot cover is left to LateCheck.
 enum class TheLog { Read, PassedOver };
+
+// A journal beside the file that SQLite would roll back: one that holds
+// something, its first byte not zero (an emptied or zeroed one is done with).
+bool journalMayBeHot(const QString& file)
+{
+    QFile journal(file + QStringLiteral("-journal"));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.getChar(&first) && first != 0;
+}
 
 FirstLook firstLook(const QString& name, const QString& file, TheLog withLog = TheLog::Read)
 {
     FirstLook look;
     const bool log = withLog == TheLog::Read && QFileInfo::exists(file + QStringLiteral("-wal"));
+    const bool journal = journalMayBeHot(file);
     bool keep = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)
-                           + (log ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1")));
+                           + (log || journal ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
         if (db.open() && !readable(db)) {
-            // SQLite may not know the file at all ("not a database").
+            // SQLite may not know the file at all ("not a database"), or
+            // finds a journal it must roll back and cannot.
             if (damagedRead(db)) {
                 look.unreadable = true;
+                look.details = readError(db);
+            } else if (journal) {
+                look.journalStuck = true;
                 look.details = readError(db);
             }
         } else if (db.isOpen()) {
@@ -414,12 +431,12 @@ public:
     }
 
     // A rollback journal beside the file is dealt with by an ordinary open:
-    // read past a hot one, half-written pages would look damaged. A journal
-    // that cannot be dealt with leaves the check to the login's reads.
+    // read past a hot one, half-written pages would look damaged. One that
+    // cannot be dealt with is met by the check, as any open's.
     bool dealWithJournal()
     {
         if (m_sqlite && QFileInfo::exists(m_file + QStringLiteral("-journal")))
-            m_unchecked = !settleJournal(m_data.m_name, m_file);
+            settleJournal(m_data.m_name, m_file);
         return true;
     }
 
@@ -458,11 +475,14 @@ public:
     // checked after the open (checkTheRest).
     bool check()
     {
-        if (!m_sqlite || m_opened || m_unchecked)
+        if (!m_sqlite || m_opened)
             return true;
         FirstLook look = firstLook(m_data.m_name, m_file);
         if (look.unreadable)
             return refuseRestorable(dbfault::notADatabaseReason(m_file), look.details);
+        // Not the file's fault: its storage must take the rollback first.
+        if (look.journalStuck)
+            return refuse(dbfault::stuckJournalReason(m_file), look.details);
         if (look.foreign)
             return refuse(dbfault::notADatabaseReason(m_file));
         if (!look.damage.isEmpty() && QFileInfo::exists(m_file + QStringLiteral("-wal"))
@@ -616,7 +636,6 @@ private:
     QString* m_details;
     QString m_readOnly;       // why the connection takes no write
     bool m_opened = false;    // the program's connection is open
-    bool m_unchecked = false; // the journal could not be dealt with: no check
     bool m_rest = false;      // the check stopped before the end of the file
 };
 

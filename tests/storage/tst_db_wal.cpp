@@ -22,6 +22,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/fsuid.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -575,6 +577,80 @@ private slots:
         sql::exec(db.db(), QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9999, '新色')"));
         QCOMPARE(colours(db.db()), before + 1);
         QCOMPARE(sql::scalar(db.db(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+    // A save a crash cut off in the rollback-journal mode (the mode a backup
+    // of the program's is kept in) leaves a hot journal beside the file, the
+    // pages the save wrote already in the file. An open that may write rolls
+    // it back and checks the file as it was before that save; one that may
+    // not (a user who can read the file but write neither it nor its folder)
+    // is refused in its own words, the file and the journal left as they
+    // were: never read past the journal, never passed over by the check.
+    void aJournalLeftByACrashIsRolledBackOrRefused_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("a file that may be written: rolled back") << true;
+        QTest::newRow("a file and folder another user cannot write: refused") << false;
+    }
+    void aJournalLeftByACrashIsRolledBackOrRefused()
+    {
+        QFETCH(bool, writable);
+        TestDb db;
+        const QString path = db.address();
+        db.data().Close();
+        runOnTheFile(path, "PRAGMA journal_mode = DELETE; "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                           "INSERT INTO cqproduct (FModelID, FXinghao, FGuige, FName, FUnit) "
+                           "SELECT 5000 + i, 'BV', i, printf('%.300c', 'x') || i, '米' FROM n;");
+        // Readable by every user, written by its owner alone.
+        QTemporaryDir folder;
+        const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(folder.path(), shared | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        const QString copy = folder.filePath(QStringLiteral("merlo.db"));
+        // The crash: the file and its journal as they stand in the middle of
+        // the save, its pages spilled from a small cache into the file.
+        sqlite3* writer = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &writer, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "PRAGMA cache_size = 10; BEGIN; UPDATE cqproduct SET FName = 'cut ' || FName;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+        QCOMPARE(sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_close(writer), SQLITE_OK);
+        for (const QString& f : {copy, copy + QStringLiteral("-journal")})
+            QVERIFY(QFile::setPermissions(f, shared));
+        const QString cut = QStringLiteral("SELECT COUNT(*) FROM cqproduct WHERE FName LIKE 'cut %'");
+        {
+            // Read past the journal, the file holds pages of the cut-off save.
+            QSqlDatabase past = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("past"));
+            past.setDatabaseName(QUrl::fromLocalFile(copy).toString() + QStringLiteral("?immutable=1"));
+            past.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            QVERIFY(past.open());
+            QSqlQuery q(past);
+            QVERIFY(!q.exec(cut) || (q.next() && q.value(0).toInt() > 0));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("past"));
+        const QByteArray file = bytesOf(copy), journal = bytesOf(copy + QStringLiteral("-journal"));
+
+        QString error;
+        if (writable) {
+            QVERIFY2(db.data().Open(copy, &error), qPrintable(error));
+            QVERIFY2(!dbfault::isDamaged(db.db()), qPrintable(db.data().damage()));
+            QVERIFY(!sideFileExists(copy, "-journal"));
+            QCOMPARE(sql::scalar(db.db(), cut).toInt(), 0);
+            QCOMPARE(sql::scalar(db.db(), QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+            return;
+        }
+        // Another user: the file system's checks apply to this thread.
+        setfsuid(65534);
+        const bool opened = db.data().Open(copy, &error);
+        setfsuid(0);
+        QVERIFY(!opened);
+        QCOMPARE(error, dbfault::stuckJournalReason(copy));
+        QVERIFY(!db.data().restorable());
+        QCOMPARE(bytesOf(copy), file);
+        QCOMPARE(bytesOf(copy + QStringLiteral("-journal")), journal);
     }
 };
 
