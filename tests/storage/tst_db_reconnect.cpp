@@ -26,6 +26,18 @@ int notes()
     return sql::scalar(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt();
 }
 
+// The test's database opened through `proxy`, holding a table of two
+// notes; why it could not be opened, else empty.
+QString openWithTwoNotes(TestDb& db, const PgProxy& proxy)
+{
+    QString error;
+    if (!db.data().Open(proxy.through(db.address()), &error))
+        return error.isEmpty() ? QStringLiteral("not opened") : error;
+    sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
+    sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (1), (2)"));
+    return QString();
+}
+
 // What every session of the program is set to, as the server reports it.
 QStringList sessionSettings()
 {
@@ -62,10 +74,8 @@ private slots:
             QSKIP("a SQLite file has no connection that can drop");
         TestDb db;
         PgProxy proxy(db.address());
-        QString error;
-        QVERIFY2(db.data().Open(proxy.through(db.address()), &error), qPrintable(error));
-        sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
-        sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (1), (2)"));
+        const QString refused = openWithTwoNotes(db, proxy);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
         const int lostProcess = sql::pgServerProcess(db.db());
         QVERIFY(lostProcess > 0);
         QCOMPARE(sessionSettings(), kSessionSettings);
@@ -224,10 +234,8 @@ private slots:
             QSKIP("SQLite's answer is asked before the statement runs (tst_db_opencheck)");
         TestDb db;
         PgProxy proxy(db.address());
-        QString error;
-        QVERIFY2(db.data().Open(proxy.through(db.address()), &error), qPrintable(error));
-        sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
-        sql::exec(QStringLiteral("INSERT INTO notes (id) VALUES (1), (2)"));
+        const QString refused = openWithTwoNotes(db, proxy);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
 
         proxy.cutAt(QStringLiteral("/* note */"), PgProxy::Cut::AfterForwarding);
         try {
