@@ -1,5 +1,6 @@
 #include "StockBalance.h"
 
+#include "BillState.h"
 #include "CatalogNames.h"
 #include "TriggerSets.h"
 
@@ -10,8 +11,6 @@
 namespace stockbalance {
 
 namespace {
-
-const QString kVoid = QStringLiteral("'已作废'");
 
 // The sum rounded to 9 decimals: SQLite rounds a REAL itself, PostgreSQL
 // rounds numerics only.
@@ -98,7 +97,7 @@ QString putIn(Dialect d, const QString& row, const QString& only)
 
 QString counting(const QString& row)
 {
-    return QStringLiteral("%1.FBillStatus IS DISTINCT FROM %2").arg(row, kVoid);
+    return billstate::NotVoid(row + QStringLiteral(".FBillStatus"));
 }
 
 // The columns whose change moves a line between items or changes its sums
@@ -120,9 +119,8 @@ QString changed(Dialect d)
 QStringList sqliteTriggers()
 {
     const Dialect d = Dialect::SQLite;
-    // SQLite before 3.39 knows no IS DISTINCT FROM: IS NOT is the same test.
     const auto only = [](const QString& row) {
-        return QStringLiteral(" AND %1.FBillStatus IS NOT %2").arg(row, kVoid);
+        return QStringLiteral(" AND ") + counting(row);
     };
     const auto body = [](const QStringList& statements) {
         return statements.join(QStringLiteral("; ")) + QLatin1Char(';');
@@ -391,9 +389,9 @@ QString FillStatement(Dialect d)
         select << round9(d, QStringLiteral("COALESCE(SUM(%1), 0)").arg(s));
     select << QStringLiteral("COUNT(*)");
     return QStringLiteral(
-               "INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> %4 "
-               "GROUP BY %5")
-        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), kVoid, group.join(QStringLiteral(", ")));
+               "INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE %4 GROUP BY %5")
+        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), billstate::NotVoid(QStringLiteral("FBillStatus")),
+             group.join(QStringLiteral(", ")));
 }
 
 QStringList RowTriggerStatements()

@@ -2,6 +2,7 @@
 
 #include "BillKinds.h"
 #include "BillStates.h"
+#include "FuncLibCommon.h"
 #include "Lookups.h"
 #include "NameOrder.h"
 #include "Permissions.h"
@@ -30,7 +31,7 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 {
     const bills::BillKind& note = deliveryNote();
     Binds binds;
-    QString where = QStringLiteral("COALESCE(FBillStatus, '') <> '已作废' AND FType = %1 AND ").arg(note.ftype)
+    QString where = funclib::notVoid() + QStringLiteral(" AND FType = %1 AND ").arg(note.ftype)
                     + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
     sql::bindDayRange(binds, QStringLiteral("d"), from, to);
     if (mode == Mode::SignBack)
