@@ -96,6 +96,11 @@ QString ExactSum(Dialect d, const QString& expression)
     return QStringLiteral("merlo_exact_sum(%1)").arg(expression);
 }
 
+QString ExactSum(const QString& expression)
+{
+    return ExactSum(dialectOf(defaultDb()), expression);
+}
+
 QString ExactMargin(Dialect d, const QString& qty, const QString& price, const QString& cost)
 {
     if (d == Dialect::PostgreSQL)

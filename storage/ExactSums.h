@@ -17,6 +17,8 @@ namespace sql {
 
 // The sum of `expression` over a group's rows; NULL over rows without one.
 QString ExactSum(Dialect d, const QString& expression);
+// The same in the dialect of the program's own connection.
+QString ExactSum(const QString& expression);
 
 // A sale line's margin, the one rule of the program: quantity times the
 // price less the cost, an empty cost counting 0; no margin (NULL) for a
