@@ -2,6 +2,7 @@
 
 #include "BillKinds.h"
 #include "BillStates.h"
+#include "ExactSums.h"
 #include "FuncLibCommon.h"
 #include "Lookups.h"
 #include "NameOrder.h"
@@ -46,10 +47,10 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
         binds.insert(QStringLiteral("maker"), SysParas.UserName);
     }
     QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT FInterID, FDate, FBillNo, FBillStatus, FCS, SUM(FQty), SUM(FAmount), FMemo "
+        QStringLiteral("SELECT FInterID, FDate, FBillNo, FBillStatus, FCS, %3, %4, FMemo "
                        "FROM %1 WHERE %2 "
                        "GROUP BY FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo ORDER BY FInterID")
-            .arg(note.table, where),
+            .arg(note.table, where, sql::ExactSum(QStringLiteral("FQty")), sql::ExactSum(QStringLiteral("FAmount"))),
         binds);
     QList<BatchBill> out;
     while (q.next()) {
