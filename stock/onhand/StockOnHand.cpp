@@ -1,5 +1,6 @@
 #include "StockOnHand.h"
 
+#include "ExactDecimal.h"
 #include "ExactSums.h"
 #include "NumberFormat.h"
 #include "StockBalance.h"
@@ -382,15 +383,15 @@ void dropZeroLines(Table& t, std::vector<Shown>& shown)
 void sumFooter(Table& t, const std::vector<Shown>& shown, const Patterns& patterns)
 {
     t.footerDecimals = FooterDecimals(patterns.qty, patterns.amount);
-    double qty = 0, pieces = 0, amount = 0;
+    numbertext::ExactDecimal qty, pieces, amount;
     for (const Shown& n : shown) {
-        qty += n.qty;
-        pieces += n.pieces;
-        amount += n.amount;
+        qty += numbertext::ExactDecimal::FromFigure(n.qty);
+        pieces += numbertext::ExactDecimal::FromFigure(n.pieces);
+        amount += numbertext::ExactDecimal::FromFigure(n.amount);
     }
-    t.qtyTotal = footer(qty, t.footerDecimals);
-    t.piecesTotal = footer(pieces, t.footerDecimals);
-    t.amountTotal = footer(amount, t.footerDecimals);
+    t.qtyTotal = footer(qty.toDouble(), t.footerDecimals);
+    t.piecesTotal = footer(pieces.toDouble(), t.footerDecimals);
+    t.amountTotal = footer(amount.toDouble(), t.footerDecimals);
 }
 
 } // namespace
