@@ -116,7 +116,12 @@ QString ExactSum(const QString& expression)
 
 QString ExactAdd(const QStringList& terms)
 {
-    if (dialectOf(defaultDb()) == Dialect::PostgreSQL) {
+    return ExactAdd(dialectOf(defaultDb()), terms);
+}
+
+QString ExactAdd(Dialect d, const QStringList& terms)
+{
+    if (d == Dialect::PostgreSQL) {
         QStringList numeric;
         for (const QString& t : terms)
             numeric << QStringLiteral("(%1)::numeric").arg(t);

@@ -24,6 +24,7 @@ QString ExactSum(const QString& expression);
 // `terms` added as exact decimals (a term may carry its own sign: "-x");
 // NULL when any term is NULL, as SQL's own +.
 QString ExactAdd(const QStringList& terms);
+QString ExactAdd(Dialect d, const QStringList& terms);
 
 // A sale line's margin, the one rule of the program: quantity times the
 // price less the cost, an empty cost counting 0; no margin (NULL) for a
