@@ -3,6 +3,8 @@
 // lines and headers are keyed by field name (compared without letter case);
 // these constants make a misspelt name fail to compile.
 
+#include "BillState.h"
+
 #include <QString>
 
 namespace bills::fld {
@@ -63,6 +65,6 @@ QString linkProperty(int i);
 inline const QString StateOpen = QStringLiteral("未审核");
 inline const QString StateAudited = QStringLiteral("已审核");
 inline const QString StateSignedBack = QStringLiteral("已签回");
-inline const QString StateVoid = QStringLiteral("已作废");
+inline const QString StateVoid = billstate::kVoid;
 
 } // namespace bills::fld

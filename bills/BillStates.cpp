@@ -2,6 +2,7 @@
 
 #include "AutoStockRows.h"
 #include "BillKinds.h"
+#include "BillState.h"
 #include "BillParas.h"
 #include "DeliveredQty.h"
 #include "Permissions.h"
@@ -15,7 +16,7 @@ namespace {
 const QString kOpen = QStringLiteral("未审核");
 const QString kAudited = QStringLiteral("已审核");
 const QString kSignedBack = QStringLiteral("已签回");
-const QString kVoid = QStringLiteral("已作废");
+const QString kVoid = billstate::kVoid;
 
 QList<StateCommandDef> makeCommands()
 {

@@ -3,6 +3,7 @@
 #include "AmountWords.h"
 #include "BillFields.h"
 #include "CellNumbers.h"
+#include "ExactDecimal.h"
 
 namespace bills {
 
@@ -11,17 +12,17 @@ namespace {
 // A column the layout lacks sums nothing and shows 0 in its pattern.
 QString sum(const LineTable& lines, const QString& field, const QString& pattern)
 {
-    double total = 0;
+    numbertext::ExactDecimal total;
     if (lines.has(field)) {
         for (int i = 0; i < lines.lineCount(); ++i) {
             const QString t = lines.text(i, field);
             if (t.isEmpty())
                 continue;
             if (const auto v = cellnum::read(t))
-                total += *v;
+                total += numbertext::ExactDecimal::FromFigure(*v);
         }
     }
-    return cellnum::write(total, pattern);
+    return cellnum::write(total.toDouble(), pattern);
 }
 
 } // namespace

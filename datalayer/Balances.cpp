@@ -1,5 +1,7 @@
 #include "Balances.h"
 
+#include "ExactDecimal.h"
+#include "ExactSums.h"
 #include "FuncLibCommon.h"
 #include "NumberFormat.h"
 #include "Sql.h"
@@ -7,19 +9,23 @@
 
 namespace {
 
+using numbertext::ExactDecimal;
+
 enum class Side { Sale, Procure };
 
-// One signed sum of famount over the non-void rows of a table.
-double sumOf(const QString& table, const QString& condition, const Binds& binds)
+// One signed sum of famount over the non-void rows of a table, exact.
+ExactDecimal sumOf(const QString& table, const QString& condition, const Binds& binds)
 {
-    return funclib::number(sql::scalar(
-        QStringLiteral("SELECT SUM(famount) FROM %1 WHERE %2 AND %3").arg(table, funclib::notVoid(), condition),
-        binds));
+    return ExactDecimal::FromFigure(funclib::number(
+        sql::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
+                        .arg(sql::ExactSum(QStringLiteral("famount")), table, funclib::notVoid(), condition),
+                    binds)));
 }
 
-QString formatted(double v)
+// The figure rounded once to the amount pattern.
+QString formatted(const ExactDecimal& v)
 {
-    return FormatNumber(v, SysParas.jineround);
+    return FormatNumber(v.toDouble(), SysParas.jineround);
 }
 
 void requireDay(const QDate& day)
@@ -101,11 +107,11 @@ QString broughtForward(Side side, const QString& name, const QDate& day)
     const QString byName = sql::ciEq(QStringLiteral("fcs"), QStringLiteral("name"));
     const Binds b{{QStringLiteral("name"), name}, {QStringLiteral("day"), day}};
     const Binds nameOnly{{QStringLiteral("name"), name}};
-    const double billed = sumOf(billTable, byName + QStringLiteral(" AND fdate < :day"), b);
-    const double paid = sumOf(moneyTable,
-                              QStringLiteral("ftype = 1 AND ") + byName + QStringLiteral(" AND fdate < :day"), b);
-    const double opening = -sumOf(moneyTable, QStringLiteral("ftype = 2 AND ") + byName, nameOnly);
-    return formatted(billed + opening - paid);
+    const ExactDecimal billed = sumOf(billTable, byName + QStringLiteral(" AND fdate < :day"), b);
+    const ExactDecimal paid =
+        sumOf(moneyTable, QStringLiteral("ftype = 1 AND ") + byName + QStringLiteral(" AND fdate < :day"), b);
+    const ExactDecimal openings = sumOf(moneyTable, QStringLiteral("ftype = 2 AND ") + byName, nameOnly);
+    return formatted(billed - openings - paid);
 }
 
 } // namespace
@@ -163,10 +169,10 @@ QString GetAccountBalance(const QString& account, const QDate& day)
     // The opening balance is stored as typed text; one that is not a number counts 0.
     const QVariant openingText = sql::scalar(
         QStringLiteral("SELECT FBALANCE FROM cqcwaccount WHERE FACCOUNT = :account ORDER BY FItemID LIMIT 1"), key);
-    const double opening = ParseNumber(openingText.toString());
+    const ExactDecimal opening = ExactDecimal::FromFigure(ParseNumber(openingText.toString()));
     const QString c = QStringLiteral("faccount = :account AND fdate < :day");
-    const double received = sumOf(QStringLiteral("cqsaleshoukuan"), c, b);
-    const double paid = sumOf(QStringLiteral("cqcgfukuan"), c, b);
-    const double vouchers = sumOf(QStringLiteral("piperfinance"), c, b); // expenses are stored negative
+    const ExactDecimal received = sumOf(QStringLiteral("cqsaleshoukuan"), c, b);
+    const ExactDecimal paid = sumOf(QStringLiteral("cqcgfukuan"), c, b);
+    const ExactDecimal vouchers = sumOf(QStringLiteral("piperfinance"), c, b); // expenses are stored negative
     return formatted(opening + received - paid + vouchers);
 }

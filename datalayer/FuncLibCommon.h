@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces shared by the function-library units (not for windows).
 
+#include "BillState.h"
 #include "Sql.h"
 
 #include <QString>
@@ -14,26 +15,23 @@ inline QVariant text(const QString& s)
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
 
-// The state of a void bill.
-inline const QString kVoidState = QStringLiteral("已作废");
+// The one rule of which bill rows count (schema/BillState.h).
+inline const QString kVoidState = billstate::kVoid;
 
-// The same test on any expression that gives a bill's state.
 inline QString stateNotVoid(const QString& state)
 {
-    return QStringLiteral("COALESCE(%1, '') <> '已作废'").arg(state);
+    return billstate::NotVoid(state);
 }
 
-// The condition every sum and refresh puts on a bill table: void bills count
-// nowhere. A row written without a status (an opening balance) is not void.
+// The condition every sum and refresh puts on a bill table.
 inline QString notVoid(const QString& alias = QString())
 {
-    return stateNotVoid(alias.isEmpty() ? QStringLiteral("FBillStatus") : alias + QStringLiteral(".FBillStatus"));
+    return billstate::NotVoid(alias.isEmpty() ? QStringLiteral("FBillStatus") : alias + QStringLiteral(".FBillStatus"));
 }
 
-// A stored state as read back: void or not (blanks around it ignored).
 inline bool isVoidState(const QVariant& state)
 {
-    return !state.isNull() && state.toString().trimmed() == kVoidState;
+    return billstate::IsVoid(state);
 }
 
 // A stored number (NULL counts 0).

@@ -1,5 +1,6 @@
 #include "LayoutColumns.h"
 
+#include "ExactDecimal.h"
 #include "NumberFormat.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -113,16 +114,16 @@ QString PatternOfKind(int kind)
 
 QString SumTexts(const QStringList& cells, const QString& pattern)
 {
-    double sum = 0;
+    numbertext::ExactDecimal sum;
     for (const QString& cell : cells) {
         bool ok = false;
         const double v = ParseNumber(cell, &ok);
         // A cell that is not a number counts 0, like an empty one: one odd
         // cell must not turn the whole total into a wrong figure.
         if (ok)
-            sum += v;
+            sum += numbertext::ExactDecimal::FromFigure(v);
     }
-    return FormatNumber(sum, pattern);
+    return FormatNumber(sum.toDouble(), pattern);
 }
 
 bool NamesSomething(const QString& field)

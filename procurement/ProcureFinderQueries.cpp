@@ -1,6 +1,7 @@
 #include "ProcureFinderQueries.h"
 
 #include "BillParas.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "SelectBuilder.h"
 #include "window/FinderRows.h"
@@ -39,7 +40,7 @@ QString figure(const QString& field, int ftype)
 
 QString figureSum(const QString& field, int ftype)
 {
-    return ftype == 1 ? QStringLiteral("SUM(%1) AS %1").arg(field) : QStringLiteral("SUM(ABS(%1)) AS %1").arg(field);
+    return QStringLiteral("%1 AS %2").arg(sql::ExactSum(ftype == 1 ? field : QStringLiteral("ABS(%1)").arg(field)), field);
 }
 
 // One row per line.

@@ -8,6 +8,7 @@
 
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
+#include "ExactDecimal.h"
 #include "NumberFormat.h"
 #include "ShownSums.h"
 
@@ -535,14 +536,14 @@ void LazyTable::sumBlocks(const std::vector<size_t>& picked) const
         // not 0 written with its pattern.
         Entry& sub = m_rows[size_t(block.subtotalRow)];
         for (int i : std::as_const(p.subtotalled)) {
-            double sum = 0;
+            numbertext::ExactDecimal sum;
             for (int line = 0; line < block.lines; ++line) {
                 const Entry& e = m_rows[size_t(block.firstRow + line)];
                 if (!e.uncounted)
-                    sum += shownNumber(e, i);
+                    sum += numbertext::ExactDecimal::FromFigure(shownNumber(e, i));
             }
-            if (sum != 0)
-                sub.cells()[i] = FormatNumber(sum, m_patterns.of(*m_defFields[i].subtotal));
+            if (!sum.isZero())
+                sub.cells()[i] = FormatNumber(sum.toDouble(), m_patterns.of(*m_defFields[i].subtotal));
         }
     }
 }

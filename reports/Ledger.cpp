@@ -1,5 +1,6 @@
 #include "Ledger.h"
 
+#include "ExactDecimal.h"
 #include "NumberFormat.h"
 
 #include <algorithm>
@@ -8,11 +9,14 @@ namespace report {
 
 namespace {
 
-double cellNumber(const QString& cell)
+using numbertext::ExactDecimal;
+
+// A shown cell as the exact figure it shows; an empty cell 0.
+ExactDecimal cellNumber(const QString& cell)
 {
     bool ok = false;
     const double d = ParseNumber(cell, &ok);
-    return ok ? d : 0.0;
+    return ok ? ExactDecimal::FromFigure(d) : ExactDecimal();
 }
 
 } // namespace
@@ -83,7 +87,7 @@ double RunningBalance(Table& table, const LedgerLayout& layout, const Patterns& 
     const int out = table.fieldIndex(layout.outField);
     const int in = table.fieldIndex(layout.inField);
     const int at = table.fieldIndex(layout.balanceField);
-    double balance = 0;
+    ExactDecimal balance;
     for (Row& r : table.rows) {
         if (r.kind != Row::Kind::Data || type < 0)
             continue;
@@ -91,13 +95,13 @@ double RunningBalance(Table& table, const LedgerLayout& layout, const Patterns& 
         if (layout.raiseTypes.contains(kind) && out >= 0)
             balance += cellNumber(r.cells[out]);
         else if (layout.lowerTypes.contains(kind) && in >= 0)
-            balance -= cellNumber(r.cells[in]);
+            balance = balance - cellNumber(r.cells[in]);
         else
             continue;
         if (at >= 0)
-            r.cells[at] = FormatNumber(balance, patterns.amount);
+            r.cells[at] = FormatNumber(balance.toDouble(), patterns.amount);
     }
-    return balance;
+    return balance.toDouble();
 }
 
 Table LedgerBuilder::finish()
@@ -105,7 +109,7 @@ Table LedgerBuilder::finish()
     const double balance = RunningBalance(m_table, m_layout, m_patterns);
     const int out = m_table.fieldIndex(m_layout.outField);
     const int in = m_table.fieldIndex(m_layout.inField);
-    double outSum = 0, inSum = 0;
+    ExactDecimal outSum, inSum;
     for (const Row& r : m_table.rows) {
         if (r.kind != Row::Kind::Data)
             continue;
@@ -123,8 +127,8 @@ Table LedgerBuilder::finish()
             footer.cells[i] = text;
     };
     set(m_layout.footerCaptionField, m_layout.footerCaption);
-    set(m_layout.outField, fixed(outSum));
-    set(m_layout.inField, fixed(inSum));
+    set(m_layout.outField, fixed(outSum.toDouble()));
+    set(m_layout.inField, fixed(inSum.toDouble()));
     set(m_layout.balanceField, fixed(balance));
     m_table.rows << footer;
     Table t = std::move(m_table);

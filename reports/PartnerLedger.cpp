@@ -1,6 +1,7 @@
 #include "PartnerLedger.h"
 
 #include "Balances.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
@@ -69,19 +70,20 @@ Definition PartnerBalances(const PartnerSide& side)
                                     : QString();
         const QString nv = funclib::notVoid();
         q.statement =
-            QStringLiteral("WITH g AS (SELECT fcs AS k, SUM(CASE WHEN %1 AND fdate < :e1 THEN famount END) AS s "
-                           "FROM %2 WHERE fcs IS NOT NULL GROUP BY fcs) ")
-                .arg(nv, side.billTable)
-            + QStringLiteral("SELECT n.fname AS fname, COALESCE(b.s, 0) - COALESCE(m.s, 0) AS %1 FROM ("
+            QStringLiteral("WITH g AS (SELECT fcs AS k, %1 AS s FROM %2 WHERE fcs IS NOT NULL GROUP BY fcs) ")
+                .arg(sql::ExactSum(QStringLiteral("CASE WHEN %1 AND fdate < :e1 THEN famount END").arg(nv)),
+                     side.billTable)
+            + QStringLiteral("SELECT n.fname AS fname, %2 AS %1 FROM ("
                              "SELECT fname FROM picuslink WHERE FTYPE = :t AND fparentid <> 0 AND fname IS NOT NULL")
-                  .arg(side.balanceField)
+                  .arg(side.balanceField,
+                       sql::ExactAdd({QStringLiteral("COALESCE(b.s, 0)"), QStringLiteral("-COALESCE(m.s, 0)")}))
             + likeName + QStringLiteral(" UNION SELECT k AS fname FROM g") + likeKey
             + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM %1 WHERE fcs IS NOT NULL").arg(side.moneyTable)
             + likeCs
             + QStringLiteral(
-                  ") n LEFT JOIN (SELECT UPPER(k) AS k, SUM(s) AS s FROM g GROUP BY UPPER(k)) b "
-                  "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM %1 WHERE ")
-                  .arg(side.moneyTable)
+                  ") n LEFT JOIN (SELECT UPPER(k) AS k, %2 AS s FROM g GROUP BY UPPER(k)) b "
+                  "ON b.k = UPPER(n.fname) LEFT JOIN (SELECT UPPER(fcs) AS k, %3 AS s FROM %1 WHERE ")
+                  .arg(side.moneyTable, sql::ExactSum(QStringLiteral("s")), sql::ExactSum(QStringLiteral("famount")))
             + nv + QStringLiteral(" AND fdate < :e2 GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY ")
             + sql::byName(QStringLiteral("n.fname"));
         q.binds.insert(QStringLiteral("t"), side.partnerType);
@@ -112,7 +114,8 @@ Table BuildPartnerLedger(const PartnerSide& side, const QString& name, const QDa
     ledger.opening(from, brought, known);
     const auto rowsOf = [&](const QString& table, const QString& invoice, bool money) {
         SelectBuilder b(
-            QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount, fmemo").arg(invoice),
+            QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, %2 AS amount, fmemo")
+                .arg(invoice, sql::ExactSum(QStringLiteral("famount"))),
             table);
         b.where(funclib::notVoid());
         if (money)

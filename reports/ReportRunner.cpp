@@ -3,6 +3,7 @@
 #include "LayoutColumns.h"
 #include "ReportCells_p.h"
 
+#include "ExactDecimal.h"
 #include "FuncLibCommon.h"
 #include "NumberFormat.h"
 #include "SysParas.h"
@@ -477,12 +478,14 @@ Table BuildValues(const Definition& def, const QList<QVariantList>& rows, const 
     for (int i = 0; i < n; ++i) {
         if (!def.fields[i].footer)
             continue;
-        double sum = 0;
+        // The shown figures summed exactly, rounded once.
+        numbertext::ExactDecimal sum;
         for (const Row& r : t.rows) {
             if (r.kind == Row::Kind::Data)
-                sum += cellNumber(r.cells[i]);
+                sum += numbertext::ExactDecimal::FromFigure(cellNumber(r.cells[i]));
         }
-        footer.cells[i] = QString::number(RoundHalfAway(sum, t.footerDecimals), 'f', t.footerDecimals);
+        footer.cells[i] =
+            QString::number(RoundHalfAway(sum.toDouble(), t.footerDecimals), 'f', t.footerDecimals);
     }
     const int footerCaption = t.fieldIndex(def.footerCaptionField);
     if (footerCaption >= 0)

@@ -158,7 +158,7 @@ QStringList Columns(const QString& spec)
     return out;
 }
 
-Query MergedPerName(const Query& grouped, const QStringList& names, const QString& orderBy)
+Query MergedPerName(const Query& grouped, const QStringList& names, const QString& orderBy, const QStringList& sums)
 {
     const Dialect d = sql::dialectOf(sql::defaultDb());
     QStringList select, group;
@@ -166,9 +166,8 @@ Query MergedPerName(const Query& grouped, const QStringList& names, const QStrin
         group << salemonthsums::EmptyNameOf(QStringLiteral("u.") + n);
         select << QStringLiteral("%1 AS %2").arg(group.last(), n);
     }
-    for (const char* f : {"fqty", "famount", "flirun"})
-        select << QStringLiteral("%1 AS %2").arg(sql::ExactSum(d, QStringLiteral("u.%1").arg(QLatin1String(f))),
-                                                 QLatin1String(f));
+    for (const QString& f : sums)
+        select << QStringLiteral("%1 AS %2").arg(sql::ExactSum(d, QStringLiteral("u.") + f), f);
     Query q;
     q.binds = grouped.binds;
     q.statement = QStringLiteral("SELECT %1 FROM (%2) u GROUP BY %3 ORDER BY %4")

@@ -89,9 +89,11 @@ QStringList Columns(const QString& spec);
 // order: grouping with the unit first follows the product index. The
 // merge takes NULL and '' as one empty name and sums exactly.
 Query MergedPerProduct(const Query& units);
-// Grouped sales rows (the `names` columns and the sums fqty, famount,
-// flirun) merged per name, NULL and '' one empty name, the sums exact, in
-// `orderBy` (over the merged names, written as EmptyNameOf("u.name")).
-Query MergedPerName(const Query& grouped, const QStringList& names, const QString& orderBy);
+// Grouped rows (the `names` columns and the `sums` columns) merged per
+// name, NULL and '' one empty name, the sums exact, in `orderBy` (over the
+// merged names, written as EmptyNameOf("u.name")).
+Query MergedPerName(const Query& grouped, const QStringList& names, const QString& orderBy,
+                    const QStringList& sums = {QStringLiteral("fqty"), QStringLiteral("famount"),
+                                               QStringLiteral("flirun")});
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "SaleMonthSums.h"
 
+#include "BillState.h"
 #include "CatalogNames.h"
 #include "ExactSums.h"
 #include "Schema.h"
@@ -11,11 +12,10 @@ namespace salemonthsums {
 
 namespace {
 
-// A line counts when it has a day and is not void (a line written without
-// a state is not void).
+// A line counts when it has a day and is not void.
 QString counting(const QString& row)
 {
-    return QStringLiteral("%1.FDate IS NOT NULL AND COALESCE(%1.FBillStatus, '') <> '已作废'").arg(row);
+    return QStringLiteral("%1.FDate IS NOT NULL AND %2").arg(row, billstate::NotVoid(row + QStringLiteral(".FBillStatus")));
 }
 
 // A line's own figures as exact decimals, NULL where it lacks one (the

@@ -1,6 +1,8 @@
 #include "StockBalance.h"
 
+#include "BillState.h"
 #include "CatalogNames.h"
+#include "ExactSums.h"
 #include "TriggerSets.h"
 
 #include <QSet>
@@ -11,10 +13,9 @@ namespace stockbalance {
 
 namespace {
 
-const QString kVoid = QStringLiteral("'已作废'");
-
 // The sum rounded to 9 decimals: SQLite rounds a REAL itself, PostgreSQL
-// rounds numerics only.
+// rounds numerics only. The sums themselves are exact decimals, so a kept
+// row carries no trace of the lines that came and went.
 QString round9(Dialect d, const QString& expr)
 {
     return d == Dialect::PostgreSQL ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
@@ -65,7 +66,8 @@ QStringList takeOut(Dialect d, const QString& row, const QString& only)
 {
     QStringList set;
     for (const QString& s : SumColumns())
-        set << QStringLiteral("%1 = %2").arg(s, round9(d, QStringLiteral("%1 - COALESCE(%2.%1, 0)").arg(s, row)));
+        set << QStringLiteral("%1 = %2").arg(
+            s, round9(d, sql::ExactAdd(d, {s, QStringLiteral("-COALESCE(%1.%2, 0)").arg(row, s)})));
     set << QStringLiteral("%1 = %1 - 1").arg(LinesColumn());
     const QString where = itemOf(row) + only;
     return {QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(Table(), set.join(QStringLiteral(", ")), where),
@@ -86,7 +88,7 @@ QString putIn(Dialect d, const QString& row, const QString& only)
     QStringList set;
     const QString target = d == Dialect::PostgreSQL ? QStringLiteral("b.") : QString();
     for (const QString& s : SumColumns())
-        set << QStringLiteral("%1 = %2").arg(s, round9(d, QStringLiteral("%1%2 + excluded.%2").arg(target, s)));
+        set << QStringLiteral("%1 = %2").arg(s, round9(d, sql::ExactAdd(d, {target + s, QStringLiteral("excluded.") + s})));
     set << QStringLiteral("%1 = %2%1 + 1").arg(LinesColumn(), target);
     set << firstTexts(d, target);
     // SQLite reads "ON CONFLICT" after a bare SELECT as a join unless a
@@ -98,7 +100,7 @@ QString putIn(Dialect d, const QString& row, const QString& only)
 
 QString counting(const QString& row)
 {
-    return QStringLiteral("%1.FBillStatus IS DISTINCT FROM %2").arg(row, kVoid);
+    return billstate::NotVoid(row + QStringLiteral(".FBillStatus"));
 }
 
 // The columns whose change moves a line between items or changes its sums
@@ -120,9 +122,8 @@ QString changed(Dialect d)
 QStringList sqliteTriggers()
 {
     const Dialect d = Dialect::SQLite;
-    // SQLite before 3.39 knows no IS DISTINCT FROM: IS NOT is the same test.
     const auto only = [](const QString& row) {
-        return QStringLiteral(" AND %1.FBillStatus IS NOT %2").arg(row, kVoid);
+        return QStringLiteral(" AND ") + counting(row);
     };
     const auto body = [](const QStringList& statements) {
         return statements.join(QStringLiteral("; ")) + QLatin1Char(';');
@@ -214,7 +215,7 @@ QString applyNet(const QStringList& sources)
     for (const QString& t : TextColumns())
         select << QStringLiteral("MIN(%1 COLLATE \"C\")").arg(t);
     for (const QString& s : SumColumns()) {
-        select << QStringLiteral("round(SUM(%1), 9)::double precision").arg(s);
+        select << QStringLiteral("round(%1, 9)::double precision").arg(sql::ExactSum(Dialect::PostgreSQL, s));
         having << QStringLiteral("SUM(%1) <> 0").arg(s);
         set << QStringLiteral("%1 = round(%2.%1::numeric + excluded.%1::numeric, 9)::double precision").arg(s, target);
     }
@@ -388,12 +389,12 @@ QString FillStatement(Dialect d)
     for (const QString& t : TextColumns())
         select << ShownText(d, shownOf(t));
     for (const QString& s : SumColumns())
-        select << round9(d, QStringLiteral("COALESCE(SUM(%1), 0)").arg(s));
+        select << round9(d, QStringLiteral("COALESCE(%1, 0)").arg(sql::ExactSum(d, s)));
     select << QStringLiteral("COUNT(*)");
     return QStringLiteral(
-               "INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE FBillStatus IS NULL OR FBillStatus <> %4 "
-               "GROUP BY %5")
-        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), kVoid, group.join(QStringLiteral(", ")));
+               "INSERT INTO %1 (%2) SELECT %3 FROM cqstockbill WHERE %4 GROUP BY %5")
+        .arg(Table(), allColumns(), select.join(QStringLiteral(", ")), billstate::NotVoid(QStringLiteral("FBillStatus")),
+             group.join(QStringLiteral(", ")));
 }
 
 QStringList RowTriggerStatements()

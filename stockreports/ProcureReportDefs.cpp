@@ -1,9 +1,11 @@
 #include "ProcureReportDefs.h"
 
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
 #include "PartnerLedger.h"
+#include "SaleMonthSums.h"
 #include "SelectBuilder.h"
 
 #include <QHash>
@@ -29,7 +31,20 @@ QString extra(const Filters& f, const char* name)
 }
 
 const QString kTable = QStringLiteral("cqcgbill");
-const QString kSums = QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount");
+// The lines' quantity and amount summed as exact decimals.
+QString sums()
+{
+    return QStringLiteral("%1 AS fqty, %2 AS famount")
+        .arg(sql::ExactSum(QStringLiteral("fqty")), sql::ExactSum(QStringLiteral("famount")));
+}
+
+const QStringList kSummed = {QStringLiteral("fqty"), QStringLiteral("famount")};
+
+// A merged name column of a summary: NULL and '' one empty name.
+QString merged(const QString& column)
+{
+    return salemonthsums::EmptyNameOf(QStringLiteral("u.") + column);
+}
 
 SelectBuilder& periodOf(SelectBuilder& b, const Filters& f)
 {
@@ -63,10 +78,12 @@ Definition supplierSupply()
                    .footer(QStringLiteral("fqty, famount"))
                    .fields();
     d.query = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("fcs, ") + kSums, kTable);
+        SelectBuilder b(QStringLiteral("fcs, ") + sums(), kTable);
         periodOfEachRow(b, f).contains(QStringLiteral("fcs"), f.words);
-        // Empty names first on both engines, then in pinyin order.
-        return b.groupBy(QStringLiteral("fcs")).orderBy(sql::byName(QStringLiteral("COALESCE(fcs, '')"))).query();
+        // Grouped in the index's order, then merged per name: the empty
+        // name first on both engines, then in pinyin order.
+        return report::MergedPerName(b.groupBy(QStringLiteral("fcs")).query(), {QStringLiteral("fcs")},
+                                     sql::byName(merged(QStringLiteral("fcs"))), kSummed);
     };
     return d;
 }
@@ -87,15 +104,16 @@ Definition materialPurchase()
                    .footer(QStringLiteral("fqty, famount"))
                    .fields();
     d.query = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + kSums, kTable);
+        SelectBuilder b(QStringLiteral("fname, fxinghao, fguige, ") + sums(), kTable);
         periodOfEachRow(b, f)
             .contains(QStringLiteral("fxinghao"), extra(f, "xinghao"))
             .contains(QStringLiteral("fguige"), extra(f, "guige"));
-        return b.groupBy(QStringLiteral("fname, fxinghao, fguige"))
-            .orderBy(
-                sql::byGoodsNames({QStringLiteral("COALESCE(fname, '')"), QStringLiteral("COALESCE(fxinghao, '')")})
-                + QStringLiteral(", COALESCE(fguige, '')"))
-            .query();
+        return report::MergedPerName(
+            b.groupBy(QStringLiteral("fname, fxinghao, fguige")).query(),
+            {QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")},
+            sql::byGoodsNames({merged(QStringLiteral("fname")), merged(QStringLiteral("fxinghao"))}) + QStringLiteral(", ")
+                + merged(QStringLiteral("fguige")),
+            kSummed);
     };
     return d;
 }

@@ -1,6 +1,7 @@
 #include "StockReportDefs.h"
 
 #include "BillParas.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
@@ -78,17 +79,24 @@ QString mergedAsItems(const QString& grouped, const QStringList& texts, const QS
         keys << stockbalance::Folded(t);
     }
     for (const QString& c : sums)
-        select << QStringLiteral("SUM(%1) AS %1").arg(c);
+        select << QStringLiteral("%1 AS %2").arg(sql::ExactSum(c), c);
     return QStringLiteral("SELECT %1 FROM (%2) g0 GROUP BY %3")
         .arg(select.join(QStringLiteral(", ")), grouped, keys.join(QStringLiteral(", ")));
 }
 
-// The sum rounded to 9 decimals, as the stored balance keeps its sums:
-// SQLite rounds a REAL itself, PostgreSQL rounds numerics only.
-QString round9(const QString& expr)
+// The exact sum of `column` over the rows meeting `condition` (missing
+// values 0), NULL when none does, named `as`.
+QString conditionalSum(const QString& condition, const QString& column, const QString& as)
 {
-    return dialect() == Dialect::PostgreSQL ? QStringLiteral("round((%1)::numeric, 9)::double precision").arg(expr)
-                                            : QStringLiteral("ROUND(%1, 9)").arg(expr);
+    return QStringLiteral("%1 AS %2")
+        .arg(sql::ExactSum(QStringLiteral("CASE WHEN %1 THEN COALESCE(%2, 0) END").arg(condition, column)), as);
+}
+
+// The closing balance, exact: opening + in - out (the outs as shown).
+QString closing(const QString& opening, const QString& in, const QString& out)
+{
+    return sql::ExactAdd({QStringLiteral("COALESCE(%1, 0)").arg(opening), QStringLiteral("COALESCE(%1, 0)").arg(in),
+                          QStringLiteral("-ABS(COALESCE(%1, 0))").arg(out)});
 }
 
 // The movement report from every line of its items in one pass: for a
@@ -129,7 +137,7 @@ report::Query movementFromLines(const Filters& f)
     const auto in = [&] { return moved(StockWay::In); };
     const auto out = [&] { return moved(StockWay::Out); };
     const auto given = [](const QString& c, const QString& column, const QString& as) {
-        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
+        return conditionalSum(c, column, as);
     };
     const QString keys = QStringLiteral("fname, fxinghao, fguige, funit");
     QStringList sums{keys};
@@ -141,9 +149,7 @@ report::Query movementFromLines(const Filters& f)
         select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0")
                << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
                << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
-               // The closing balance: opening + in - out.
-               << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
-                      .arg(s0, sIn, sOut, c + QStringLiteral("1"));
+               << closing(s0, sIn, sOut) + QStringLiteral(" AS ") + c + QStringLiteral("1");
     }
     SelectBuilder b(sums.join(QStringLiteral(",\n  ")), kStockTable);
     b.where(funclib::notVoid());
@@ -206,7 +212,7 @@ report::Query movementFromBalance(const Filters& f)
         return QStringLiteral("ftype IN (%1) AND FDate < %2").arg(ftypes, bind(end));
     };
     const auto given = [](const QString& c, const QString& column, const QString& as) {
-        return QStringLiteral("SUM(CASE WHEN %1 THEN COALESCE(%2, 0) END) AS %3").arg(c, column, as);
+        return conditionalSum(c, column, as);
     };
     // The warehouse and the model and specification boxes, on either table;
     // the warehouse as items are told apart.
@@ -248,18 +254,19 @@ report::Query movementFromBalance(const Filters& f)
     for (const QString& c : {QStringLiteral("fqty"), QStringLiteral("famount")}) {
         const QString s0 = c + QStringLiteral("_s0"), sIn = c + QStringLiteral("_sin"),
                       sOut = c + QStringLiteral("_sout");
-        lateSelect << QStringLiteral("SUM(COALESCE(%1, 0)) AS %1_late").arg(c) << given(moved(StockWay::In), c, sIn)
+        lateSelect << QStringLiteral("%1 AS %2_late").arg(sql::ExactSum(QStringLiteral("COALESCE(%1, 0)").arg(c)), c)
+                   << given(moved(StockWay::In), c, sIn)
                    << given(moved(StockWay::Out), c, sOut);
-        balanceSums << QStringLiteral("SUM(%1) AS %1_all").arg(c);
+        balanceSums << QStringLiteral("%1 AS %2_all").arg(sql::ExactSum(c), c);
         joined << QStringLiteral("CASE WHEN b.nall > COALESCE(l.nlate, 0) THEN %1 END AS %2")
-                      .arg(round9(QStringLiteral("b.%1_all - COALESCE(l.%1_late, 0)").arg(c)), s0)
+                      .arg(sql::ExactAdd({QStringLiteral("b.%1_all").arg(c),
+                                          QStringLiteral("-COALESCE(l.%1_late, 0)").arg(c)}),
+                           s0)
                << QStringLiteral("l.") + sIn << QStringLiteral("l.") + sOut;
         select << s0 + QStringLiteral(" AS ") + c + QStringLiteral("0")
                << sIn + QStringLiteral(" AS ") + c + QStringLiteral("in")
                << QStringLiteral("ABS(") + sOut + QStringLiteral(") AS ") + c + QStringLiteral("out")
-               // The closing balance: opening + in - out.
-               << QStringLiteral("COALESCE(%1, 0) + COALESCE(%2, 0) - ABS(COALESCE(%3, 0)) AS %4")
-                      .arg(s0, sIn, sOut, c + QStringLiteral("1"));
+               << closing(s0, sIn, sOut) + QStringLiteral(" AS ") + c + QStringLiteral("1");
     }
     const QString keys = balanceKeys.join(QStringLiteral(", "));
     const QString balanceWhere = narrowed({}, stockbalance::KeyOf(QStringLiteral("fstock")));
@@ -359,8 +366,9 @@ Definition stockFlow(int typeId)
         const bool place = !f.extra.value(QStringLiteral("nostock")).toBool();
         QString groups = QStringLiteral("fname, fxinghao, fguige, funit");
         QString select = groups
-                         + (out ? QStringLiteral(", SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
-                                : QStringLiteral(", SUM(fqty) AS fqty, SUM(famount) AS famount"));
+                         + QStringLiteral(", %1 AS fqty, %2 AS famount")
+                               .arg(sql::ExactSum(out ? QStringLiteral("ABS(fqty)") : QStringLiteral("fqty")),
+                                    sql::ExactSum(out ? QStringLiteral("ABS(famount)") : QStringLiteral("famount")));
         QString order = itemOrder();
         if (colour) {
             groups += QStringLiteral(", fcolor");
@@ -442,7 +450,8 @@ Definition stockAlarm(Alarm mode)
         // index in its order, and only those few sums are regrouped.
         const QString from =
             QStringLiteral("cqproduct p LEFT JOIN (SELECT UPPER(TRIM(fxinghao)) AS kx, UPPER(TRIM(fguige)) AS kg, "
-                           "SUM(fqty) AS fqty FROM (SELECT fxinghao, fguige, SUM(fqty) AS fqty FROM cqstockbill WHERE ")
+                           "%1 AS fqty FROM (SELECT fxinghao, fguige, %1 AS fqty FROM cqstockbill WHERE ")
+                .arg(sql::ExactSum(QStringLiteral("fqty")))
             + funclib::notVoid()
             + QStringLiteral(" AND fxinghao IS NOT NULL AND fguige IS NOT NULL GROUP BY fxinghao, fguige) g "
                              "GROUP BY UPPER(TRIM(fxinghao)), UPPER(TRIM(fguige))) s "

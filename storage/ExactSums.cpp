@@ -87,6 +87,19 @@ void marginScalar(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
+void exactAddScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    ExactDecimal sum;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        sum += figureOf(argv[i]);
+    }
+    sqlite3_result_double(ctx, sum.toDouble());
+}
+
 } // namespace
 
 QString ExactSum(Dialect d, const QString& expression)
@@ -94,6 +107,27 @@ QString ExactSum(Dialect d, const QString& expression)
     if (d == Dialect::PostgreSQL)
         return QStringLiteral("SUM((%1)::numeric)").arg(expression);
     return QStringLiteral("merlo_exact_sum(%1)").arg(expression);
+}
+
+QString ExactSum(const QString& expression)
+{
+    return ExactSum(dialectOf(defaultDb()), expression);
+}
+
+QString ExactAdd(const QStringList& terms)
+{
+    return ExactAdd(dialectOf(defaultDb()), terms);
+}
+
+QString ExactAdd(Dialect d, const QStringList& terms)
+{
+    if (d == Dialect::PostgreSQL) {
+        QStringList numeric;
+        for (const QString& t : terms)
+            numeric << QStringLiteral("(%1)::numeric").arg(t);
+        return QLatin1Char('(') + numeric.join(QStringLiteral(" + ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("merlo_exact_add(%1)").arg(terms.join(QStringLiteral(", ")));
 }
 
 QString ExactMargin(Dialect d, const QString& qty, const QString& price, const QString& cost)
@@ -129,6 +163,7 @@ void AddExactFunctions(sqlite3* db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "merlo_exact_sum", 1, flags, nullptr, nullptr, exactSumStep, sumFinal, nullptr);
     sqlite3_create_function_v2(db, "merlo_margin_sum", 3, flags, nullptr, nullptr, marginSumStep, sumFinal, nullptr);
+    sqlite3_create_function_v2(db, "merlo_exact_add", -1, flags, nullptr, exactAddScalar, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "merlo_margin", 3, flags, nullptr, marginScalar, nullptr, nullptr, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct sqlite3;
@@ -17,6 +18,13 @@ namespace sql {
 
 // The sum of `expression` over a group's rows; NULL over rows without one.
 QString ExactSum(Dialect d, const QString& expression);
+// The same in the dialect of the program's own connection.
+QString ExactSum(const QString& expression);
+
+// `terms` added as exact decimals (a term may carry its own sign: "-x");
+// NULL when any term is NULL, as SQL's own +.
+QString ExactAdd(const QStringList& terms);
+QString ExactAdd(Dialect d, const QStringList& terms);
 
 // A sale line's margin, the one rule of the program: quantity times the
 // price less the cost, an empty cost counting 0; no margin (NULL) for a
@@ -28,8 +36,9 @@ QString ExactMarginSum(Dialect d, const QString& qty, const QString& price, cons
 // The same rule on values read back: an invalid QVariant for no margin.
 QVariant MarginOf(const QVariant& qty, const QVariant& price, const QVariant& cost);
 
-// Gives a SQLite connection merlo_exact_sum(x), merlo_margin(q, p, c) and
-// merlo_margin_sum(q, p, c); every connection the program opens gets them.
+// Gives a SQLite connection merlo_exact_sum(x), merlo_exact_add(x, ...),
+// merlo_margin(q, p, c) and merlo_margin_sum(q, p, c); every connection the
+// program opens gets them.
 void AddExactFunctions(sqlite3* db);
 
 } // namespace sql

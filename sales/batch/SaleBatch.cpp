@@ -2,6 +2,8 @@
 
 #include "BillKinds.h"
 #include "BillStates.h"
+#include "ExactSums.h"
+#include "FuncLibCommon.h"
 #include "Lookups.h"
 #include "NameOrder.h"
 #include "Permissions.h"
@@ -30,7 +32,7 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
 {
     const bills::BillKind& note = deliveryNote();
     Binds binds;
-    QString where = QStringLiteral("COALESCE(FBillStatus, '') <> '已作废' AND FType = %1 AND ").arg(note.ftype)
+    QString where = funclib::notVoid() + QStringLiteral(" AND FType = %1 AND ").arg(note.ftype)
                     + sql::dayRange(QStringLiteral("FDate"), QStringLiteral("d"));
     sql::bindDayRange(binds, QStringLiteral("d"), from, to);
     if (mode == Mode::SignBack)
@@ -45,10 +47,10 @@ QList<BatchBill> QueryBills(Mode mode, const QDate& from, const QDate& to, const
         binds.insert(QStringLiteral("maker"), SysParas.UserName);
     }
     QSqlQuery q = sql::exec(
-        QStringLiteral("SELECT FInterID, FDate, FBillNo, FBillStatus, FCS, SUM(FQty), SUM(FAmount), FMemo "
+        QStringLiteral("SELECT FInterID, FDate, FBillNo, FBillStatus, FCS, %3, %4, FMemo "
                        "FROM %1 WHERE %2 "
                        "GROUP BY FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo ORDER BY FInterID")
-            .arg(note.table, where),
+            .arg(note.table, where, sql::ExactSum(QStringLiteral("FQty")), sql::ExactSum(QStringLiteral("FAmount"))),
         binds);
     QList<BatchBill> out;
     while (q.next()) {

@@ -2,6 +2,7 @@
 
 #include "BillKinds.h"
 #include "BillPrinter.h"
+#include "ExactDecimal.h"
 #include "GridLayouts.h"
 #include "HandlerGuard.h"
 #include "MsgBox.h"
@@ -241,7 +242,7 @@ void TfrmSaleBatch::QueryBills()
                                                                     edcs->currentText().trimmed());
     advgrid->beginUpdate();
     advgrid->setRowCount(qMax(3, int(bills.size()) + 2));
-    double qty = 0, amount = 0;
+    numbertext::ExactDecimal qty, amount;
     for (int i = 0; i < bills.size(); ++i) {
         const salebatch::BatchBill& b = bills[i];
         const int r = i + 1;
@@ -257,16 +258,16 @@ void TfrmSaleBatch::QueryBills()
         advgrid->setCells(ColAmount, r, FormatNumber(b.amount, SysParas.jineround));
         advgrid->setCells(ColMemo, r, b.memo);
         // The sums read the shown figures, as the footer of the grid does.
-        qty += ParseNumber(advgrid->cells(ColQty, r));
-        amount += ParseNumber(advgrid->cells(ColAmount, r));
+        qty += numbertext::ExactDecimal::FromFigure(ParseNumber(advgrid->cells(ColQty, r)));
+        amount += numbertext::ExactDecimal::FromFigure(ParseNumber(advgrid->cells(ColAmount, r)));
     }
     const int footer = advgrid->footerRow();
     advgrid->setCells(ColStatus, footer, QStringLiteral("合计"));
     advgrid->setCells(ColQty, footer,
-                      QString::number(qty, 'f', report::FooterDecimals(SysParas.qtyround, SysParas.priceround)));
+                      QString::number(qty.toDouble(), 'f', report::FooterDecimals(SysParas.qtyround, SysParas.priceround)));
     advgrid->setCells(
         ColAmount, footer,
-        QString::number(amount, 'f',
+        QString::number(amount.toDouble(), 'f',
                         report::FooterDecimals(SysParas.qtyround, SysParas.priceround, SysParas.jineround)));
     advgrid->endUpdate();
     fitColumns();

@@ -1,6 +1,7 @@
 #include "SaleFinderQueries.h"
 
 #include "BillParas.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "Permissions.h"
 #include "SaleMonthSums.h"
@@ -131,7 +132,7 @@ Definition deliverySummary()
         QStringList sums;
         for (const QString& c : Columns(QStringLiteral("fqty, fweight, FGRCB, famount, FOrderQty, FOrderOutQty, "
                                                        "FTDQty{1-4}, FJIANQTY")))
-            sums << QStringLiteral("SUM(%1) AS %1").arg(c);
+            sums << QStringLiteral("%1 AS %2").arg(sql::ExactSum(c), c);
         const QString select =
             list(QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, finvoiceno, FDate, fcontractno, fcs, "
                                 "fzhidantime, fcsbianma, fcsaddress, fcsphone, fcsfax, fcslinker, fzhidan, fjingshou, "
@@ -210,8 +211,9 @@ Definition returnSummary()
                    .fields();
     d.query = [](const Filters& f) {
         return deliveryBase(QStringLiteral("FInterID, fbillno, FBillStatus, fzbbillno, FDate, fcs, "
-                                           "SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount, fzhidan, "
-                                           "fyewuyuan, fmemo"),
+                                           "%1 AS fqty, %2 AS famount, fzhidan, fyewuyuan, fmemo")
+                                .arg(sql::ExactSum(QStringLiteral("ABS(fqty)")),
+                                     sql::ExactSum(QStringLiteral("ABS(famount)"))),
                             f, 2, false)
             .words(f.words, Columns(kReturnSearch))
             .groupBy(QStringLiteral("FInterID, fbillno, FBillStatus, fzbbillno, FDate, fcs, fzhidan, fyewuyuan, fmemo"))
@@ -279,10 +281,12 @@ Definition orderSummary()
                    .footer(QStringLiteral("fqty, famount, FJIANQTY, FOUTQTY, FNOOUTQTY"))
                    .fields();
     d.query = [](const Filters& f) {
-        return SelectBuilder(QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fcs, "
-                                            "SUM(fqty) AS fqty, SUM(FJIANQTY) AS FJIANQTY, SUM(FOUTQTY) AS FOUTQTY, "
-                                            "SUM(FNOOUTQTY) AS FNOOUTQTY, SUM(famount) AS famount, fzhidan, "
-                                            "fyewuyuan, fmemo"),
+        QStringList sums;
+        for (const char* c : {"fqty", "FJIANQTY", "FOUTQTY", "FNOOUTQTY", "famount"})
+            sums << QStringLiteral("%1 AS %2").arg(sql::ExactSum(QLatin1String(c)), QLatin1String(c));
+        return SelectBuilder(QStringLiteral("FInterID, FBillStatus, fbillno, fzbbillno, FDate, fcs, %1, fzhidan, "
+                                            "fyewuyuan, fmemo")
+                                 .arg(sums.join(QStringLiteral(", "))),
                              QStringLiteral("cqorderbill"))
             .days(QStringLiteral("FDate"), f.from, f.to)
             .words(f.words, Columns(QStringLiteral("FCS, fmemo, fdescription, faddress, fcontractno, fzbbillno, "

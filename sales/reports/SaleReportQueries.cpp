@@ -1,6 +1,7 @@
 #include "SaleReportQueries.h"
 
 #include "Balances.h"
+#include "ExactDecimal.h"
 #include "NameOrder.h"
 #include "FieldList.h"
 #include "Ledger.h"
@@ -211,8 +212,10 @@ double sumValue(const QVariant& v)
 // What a key still owes: its bills ("fbills") less its receipts ("fmoney").
 QVariant owed(const report::ResultRow& q, const QString& keyField)
 {
-    return receivable(q.value(keyField).toString(),
-                      sumValue(q.value(QStringLiteral("fbills"))) - sumValue(q.value(QStringLiteral("fmoney"))));
+    const auto exact = [&q](const char* field) {
+        return numbertext::ExactDecimal::FromFigure(sumValue(q.value(QString::fromLatin1(field))));
+    };
+    return receivable(q.value(keyField).toString(), (exact("fbills") - exact("fmoney")).toDouble());
 }
 
 // The receivable figures of a contract or invoice number over all time,
@@ -385,10 +388,10 @@ void numberSummary(Definition& d, bool contract)
                       + QStringLiteral(
                             ") SELECT g.fcs AS fkey, g.fcs AS fcs, g.fno AS %1, g.famount AS famount, "
                             "g.flirun AS flirun, t.s AS fbills, m.s AS fmoney FROM g "
-                            "JOIN (SELECT fno, SUM(famount) AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
-                            "LEFT JOIN (SELECT %3 AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
+                            "JOIN (SELECT fno, %4 AS s FROM g GROUP BY fno) t ON t.fno = g.fno "
+                            "LEFT JOIN (SELECT %3 AS k, %4 AS s FROM cqsaleshoukuan WHERE %2 GROUP BY %3) m "
                             "ON m.k = g.fno")
-                            .arg(keyField, funclib::notVoid(), moneyKey);
+                            .arg(keyField, funclib::notVoid(), moneyKey, sql::ExactSum(QStringLiteral("famount")));
         if (!f.words.isEmpty()) {
             q.statement += QStringLiteral(" WHERE ") + sql::ciLike(QStringLiteral("g.fcs"), QStringLiteral("cs"));
             q.binds.insert(QStringLiteral("cs"), containing(f.words));
@@ -480,9 +483,8 @@ Definition receivables(bool byContract)
             // summed in the same pass (the text typed picks whole numbers,
             // so every row of a listed number is read).
             Query q;
-            q.statement = QStringLiteral("SELECT COALESCE(fcontractno, '') AS fcontractno, "
-                                         "SUM(CASE WHEN %1 THEN famount END) AS s FROM cqsalebill")
-                              .arg(nv);
+            q.statement = QStringLiteral("SELECT COALESCE(fcontractno, '') AS fcontractno, %1 AS s FROM cqsalebill")
+                              .arg(sql::ExactSum(QStringLiteral("CASE WHEN %1 THEN famount END").arg(nv)));
             if (!f.words.isEmpty()) {
                 q.statement += QStringLiteral(" WHERE ")
                                + sql::ciLike(QStringLiteral("fcontractno"), QStringLiteral("k"));
@@ -492,9 +494,9 @@ Definition receivables(bool byContract)
             q.statement =
                 QStringLiteral(
                     "SELECT n.fcontractno AS fcontractno, n.s AS fbills, "
-                    "(SELECT SUM(m.famount) FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
+                    "(SELECT %2 FROM cqsaleshoukuan m WHERE %1 AND m.fcontractno = n.fcontractno) "
                     "AS fmoney FROM (")
-                    .arg(funclib::notVoid(QStringLiteral("m")))
+                    .arg(funclib::notVoid(QStringLiteral("m")), sql::ExactSum(QStringLiteral("m.famount")))
                 + q.statement + QStringLiteral(") n ORDER BY 1");
             return q;
         };
@@ -518,11 +520,11 @@ Definition receivables(bool byContract)
                 + likeCs
                 + QStringLiteral(" UNION SELECT DISTINCT fcs AS fname FROM cqsaleshoukuan WHERE fcs IS NOT NULL")
                 + likeCs
-                + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsalebill WHERE %1 "
+                + QStringLiteral(") n LEFT JOIN (SELECT UPPER(fcs) AS k, %2 AS s FROM cqsalebill WHERE %1 "
                                  "GROUP BY UPPER(fcs)) b ON b.k = UPPER(n.fname) "
-                                 "LEFT JOIN (SELECT UPPER(fcs) AS k, SUM(famount) AS s FROM cqsaleshoukuan WHERE %1 "
+                                 "LEFT JOIN (SELECT UPPER(fcs) AS k, %2 AS s FROM cqsaleshoukuan WHERE %1 "
                                  "GROUP BY UPPER(fcs)) m ON m.k = UPPER(n.fname) ORDER BY ")
-                      .arg(nv)
+                      .arg(nv, sql::ExactSum(QStringLiteral("famount")))
                 + sql::byName(QStringLiteral("n.fname"));
             q.binds.insert(QStringLiteral("t"), QStringLiteral("客户"));
             if (filtered)
@@ -629,7 +631,8 @@ report::Table BuildStatement(StatementKey kind, const QString& key, const QDate&
                                             : QStringLiteral("fcontractno = :k");
     const auto rowsOf = [&](const QString& table, const QString& invoiceColumn, const QString& extra, bool receipt) {
         SelectBuilder b(
-            QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, SUM(famount) AS amount").arg(invoiceColumn),
+            QStringLiteral("FInterID, fbillno, %1 AS finvoiceno, FDate, %2 AS amount")
+                .arg(invoiceColumn, sql::ExactSum(QStringLiteral("famount"))),
             table);
         b.where(funclib::notVoid());
         if (!extra.isEmpty())

@@ -1,5 +1,6 @@
 #include "uniSaleReport.h"
 
+#include "ExactDecimal.h"
 #include "GridLayouts.h"
 #include "MasterListQuery.h"
 #include "NameOrder.h"
@@ -236,11 +237,11 @@ void TfrmSaleReport::FillReceiptRecords()
     advgrid5->setRowCount(advgrid5->rowCount() + 1);
     const int footer = advgrid5->footerRow();
     if (advgrid5->colCount() > 7 && footer > 0) {
-        double sum = 0;
+        numbertext::ExactDecimal sum;
         for (int r = 1; r < footer; ++r)
-            sum += ParseNumber(advgrid5->cells(7, r));
+            sum += numbertext::ExactDecimal::FromFigure(ParseNumber(advgrid5->cells(7, r)));
         const int decimals = std::max(2, ShownDecimals(SysParas.jineround));
-        advgrid5->setCells(7, footer, QString::number(RoundHalfAway(sum, decimals), 'f', decimals));
+        advgrid5->setCells(7, footer, QString::number(RoundHalfAway(sum.toDouble(), decimals), 'f', decimals));
         advgrid5->setCellAlignment(7, footer, Qt::AlignRight | Qt::AlignVCenter);
     }
 }

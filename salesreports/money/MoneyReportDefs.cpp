@@ -1,9 +1,13 @@
 #include "MoneyReportDefs.h"
 
 #include "Balances.h"
+#include "ExactDecimal.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
+#include "NameOrder.h"
 #include "NumberFormat.h"
+#include "SaleMonthSums.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "WordSearch.h"
@@ -22,6 +26,7 @@ using report::Pattern;
 using report::Query;
 using report::Right;
 using report::SelectBuilder;
+using numbertext::ExactDecimal;
 
 namespace moneyrpt {
 
@@ -29,15 +34,16 @@ namespace {
 
 // ---- account balances
 
-// Signed sums per account number of one booking table, void rows left out.
-QHash<QString, double> sumsByAccount(const QString& table)
+// Signed exact sums per account number of one booking table, void rows
+// left out.
+QHash<QString, ExactDecimal> sumsByAccount(const QString& table)
 {
-    QHash<QString, double> sums;
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT faccount, SUM(famount) FROM %1 WHERE %2 AND faccount IS NOT NULL "
+    QHash<QString, ExactDecimal> sums;
+    QSqlQuery q = sql::exec(QStringLiteral("SELECT faccount, %1 FROM %2 WHERE %3 AND faccount IS NOT NULL "
                                            "GROUP BY faccount")
-                                .arg(table, funclib::notVoid()));
+                                .arg(sql::ExactSum(QStringLiteral("famount")), table, funclib::notVoid()));
     while (q.next())
-        sums.insert(q.value(0).toString(), funclib::number(q.value(1)));
+        sums.insert(q.value(0).toString(), ExactDecimal::FromFigure(funclib::number(q.value(1))));
     return sums;
 }
 
@@ -76,20 +82,21 @@ Definition accountBalances()
     // never a statement per account.
     d.rows = [](const Filters& f) {
         const QString only = f.words.trimmed();
-        QHash<QString, double> opening;
+        QHash<QString, ExactDecimal> opening;
         {
             QSqlQuery q = sql::exec(QStringLiteral("SELECT FACCOUNT, FBALANCE FROM cqcwaccount ORDER BY FItemID"));
             while (q.next()) {
                 const QString a = q.value(0).toString();
                 if (!opening.contains(a))
-                    opening.insert(a, ParseNumber(q.value(1).toString())); // typed text; not a number counts 0
+                    // typed text; not a number counts 0
+                    opening.insert(a, ExactDecimal::FromFigure(ParseNumber(q.value(1).toString())));
             }
         }
-        const QHash<QString, double> received = sumsByAccount(QStringLiteral("cqsaleshoukuan"));
-        const QHash<QString, double> paid = sumsByAccount(QStringLiteral("cqcgfukuan"));
-        const QHash<QString, double> vouchers = sumsByAccount(QStringLiteral("piperfinance"));
+        const QHash<QString, ExactDecimal> received = sumsByAccount(QStringLiteral("cqsaleshoukuan"));
+        const QHash<QString, ExactDecimal> paid = sumsByAccount(QStringLiteral("cqcgfukuan"));
+        const QHash<QString, ExactDecimal> vouchers = sumsByAccount(QStringLiteral("piperfinance"));
         const auto balance = [&](const QString& a) {
-            return opening.value(a) + received.value(a) - paid.value(a) + vouchers.value(a);
+            return (opening.value(a) + received.value(a) - paid.value(a) + vouchers.value(a)).toDouble();
         };
 
         QList<QVariantList> rows;
@@ -153,7 +160,11 @@ Definition voucherStatistics(Voucher kind, GroupBy by)
                    .footer(QStringLiteral("famount"))
                    .fields();
     d.query = [kind, group](const Filters& f) {
-        SelectBuilder b(group + QStringLiteral(", ABS(SUM(famount)) AS famount"), QStringLiteral("piperfinance"));
+        // NULL and '' one empty name, first on both engines.
+        const QString name = salemonthsums::EmptyNameOf(group);
+        SelectBuilder b(QStringLiteral("%1 AS %2, ABS(%3) AS famount")
+                            .arg(name, group, sql::ExactSum(QStringLiteral("famount"))),
+                        QStringLiteral("piperfinance"));
         b.where(funclib::notVoid());
         b.where(QStringLiteral("ftype = %1").arg(int(kind)));
         b.days(QStringLiteral("FDate"), f.from, f.to);
@@ -165,7 +176,7 @@ Definition voucherStatistics(Voucher kind, GroupBy by)
         if (!handler.isEmpty())
             b.where(sql::ciLike(QStringLiteral("fjingshou"), QStringLiteral("js")),
                     {{QStringLiteral("js"), sql::ContainsPattern(handler)}});
-        return b.groupBy(group).orderBy(QStringLiteral("COALESCE(%1, '') ASC").arg(group)).query();
+        return b.groupBy(name).orderBy(sql::byName(name)).query();
     };
     return d;
 }
@@ -200,7 +211,9 @@ Definition voucherList(Voucher kind, GroupBy by)
         b.where(funclib::notVoid());
         b.where(QStringLiteral("ftype = %1").arg(int(kind)));
         b.days(QStringLiteral("FDate"), f.from, f.to);
-        b.where(group + QStringLiteral(" = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
+        // The statistics' row of the empty name lists the rows of NULL and ''.
+        b.where(salemonthsums::EmptyNameOf(group) + QStringLiteral(" = :key"),
+                {{QStringLiteral("key"), f.words.trimmed()}});
         return b.orderBy(QStringLiteral("FDate ASC, FItemID ASC")).query();
     };
     return d;
@@ -280,7 +293,9 @@ report::Table BuildAccountLedger(const QString& account, const QDate& from, cons
     }
     // Receipts and payments, a bill's rows summed, as stored.
     const auto money = [&](const QString& table, const QString& type, const QString& item) {
-        SelectBuilder b(QStringLiteral("FInterID, fbillno, FDate, SUM(famount) AS amount, fmemo"), table);
+        SelectBuilder b(
+            QStringLiteral("FInterID, fbillno, FDate, %1 AS amount, fmemo").arg(sql::ExactSum(QStringLiteral("famount"))),
+            table);
         b.where(funclib::notVoid());
         b.where(QStringLiteral("faccount = :a"), {{QStringLiteral("a"), account}});
         b.days(QStringLiteral("FDate"), from, to);

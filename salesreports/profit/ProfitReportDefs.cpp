@@ -1,10 +1,13 @@
 #include "ProfitReportDefs.h"
 
 #include "BillParas.h"
+#include "ExactDecimal.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "FuncLibCommon.h"
 #include "NameOrder.h"
 #include "NumberFormat.h"
+#include "SaleMonthSums.h"
 #include "SelectBuilder.h"
 #include "Sql.h"
 #include "SysParas.h"
@@ -24,10 +27,17 @@ using report::Pattern;
 using report::Query;
 using report::Right;
 using report::SelectBuilder;
+using numbertext::ExactDecimal;
 
 namespace salesrpt {
 
 namespace {
+
+// NULL and '' one empty name.
+QString emptyName(const QString& column)
+{
+    return salemonthsums::EmptyNameOf(column);
+}
 
 // The stock-in kinds of the profit report, by the choice's index: those
 // bringing products in, materials in, or both, as the kinds' numbering rows
@@ -71,29 +81,38 @@ Definition salesProfit()
                    .footer(QStringLiteral("fsaleqty, fsaleamount, fstockqty, fstockamount, flirun"))
                    .fields();
     // Both sides grouped by the whole key (model, specification, unit) and
-    // then merged: a side without rows for a key counts 0, and no text is
-    // ever joined into another, so "AB"+"C" and "A"+"BC" stay apart. Both
-    // sides read their product index in key order (days tested on each row).
+    // then merged per key, NULL and '' one empty name: a side without rows
+    // for a key counts 0, and no text is ever joined into another, so
+    // "AB"+"C" and "A"+"BC" stay apart. Both sides read their product index
+    // in key order (days tested on each row). The profit is one exact sum
+    // of the sales less the stock-in, never a difference of two sums.
     d.query = [](const Filters& f) {
         Query q;
         const int choice = f.extra.value(QStringLiteral("stockin"), 2).toInt();
         const QString nv = funclib::notVoid();
+        const QString keys = QStringLiteral("fxinghao, fguige, funit");
+        const QString qty = sql::ExactSum(QStringLiteral("COALESCE(fqty, 0)"));
+        const QString amount = sql::ExactSum(QStringLiteral("COALESCE(famount, 0)"));
+        QStringList merged;
+        for (const QString& k : report::Columns(keys))
+            merged << emptyName(k);
+        QStringList outer;
+        for (const QString& k : report::Columns(keys))
+            outer << QStringLiteral("%1 AS %2").arg(emptyName(k), k);
+        for (const auto& [from, as] : {std::pair{"sq", "fsaleqty"}, {"sa", "fsaleamount"}, {"tq", "fstockqty"},
+                                       {"ta", "fstockamount"}, {"p", "flirun"}})
+            outer << QStringLiteral("%1 AS %2").arg(sql::ExactSum(QString::fromLatin1(from)), QLatin1String(as));
         q.statement =
-            QStringLiteral(
-                "SELECT fxinghao, fguige, funit, SUM(sq) AS fsaleqty, SUM(sa) AS fsaleamount, "
-                "SUM(tq) AS fstockqty, SUM(ta) AS fstockamount, SUM(sa) - SUM(ta) AS flirun FROM ("
-                "SELECT fxinghao, fguige, funit, SUM(COALESCE(fqty, 0)) AS sq, SUM(COALESCE(famount, 0)) AS sa, "
-                "0 AS tq, 0 AS ta FROM cqsalebill WHERE ")
+            QStringLiteral("SELECT * FROM (SELECT %1 FROM (SELECT %2, %3 AS sq, %4 AS sa, 0 AS tq, 0 AS ta, %4 AS p "
+                           "FROM cqsalebill WHERE ")
+                .arg(outer.join(QStringLiteral(", ")), keys, qty, amount)
             + nv + QStringLiteral(" AND ") + report::dayTest(QStringLiteral("FDate"), QStringLiteral("s"))
-            + QStringLiteral(" GROUP BY fxinghao, fguige, funit UNION ALL "
-                             "SELECT fxinghao, fguige, funit, 0, 0, SUM(COALESCE(fqty, 0)), SUM(COALESCE(famount, 0)) "
-                             "FROM cqstockbill WHERE ")
+            + QStringLiteral(" GROUP BY %1 UNION ALL SELECT %1, 0, 0, %2, %3, -%3 FROM cqstockbill WHERE ")
+                  .arg(keys, qty, amount)
             + nv + QStringLiteral(" AND ") + stockInKinds(choice) + QStringLiteral(" AND ")
             + report::dayTest(QStringLiteral("FDate"), QStringLiteral("t"))
-            + QStringLiteral(" GROUP BY fxinghao, fguige, funit) u GROUP BY fxinghao, fguige, funit "
-                             "ORDER BY ")
-            + sql::byGoodsName(QStringLiteral("COALESCE(fxinghao, '')"))
-            + QStringLiteral(", COALESCE(fguige, ''), COALESCE(funit, '')");
+            + QStringLiteral(" GROUP BY %1) u GROUP BY %2) m ORDER BY ").arg(keys, merged.join(QStringLiteral(", ")))
+            + sql::byGoodsName(QStringLiteral("fxinghao")) + QStringLiteral(", fguige, funit");
         sql::bindDayRange(q.binds, QStringLiteral("s"), f.from, f.to);
         sql::bindDayRange(q.binds, QStringLiteral("t"), f.from, f.to);
         return q;
@@ -147,7 +166,8 @@ Definition commissionSummary()
     // each product applied here: a rate is free text, which neither engine
     // converts without failing on "5%".
     d.rows = [](const Filters& f) {
-        SelectBuilder b(QStringLiteral("fyewuyuan, fxinghao, fguige, SUM(fqty) AS q, SUM(famount) AS a"),
+        SelectBuilder b(QStringLiteral("fyewuyuan, fxinghao, fguige, %1 AS q, %2 AS a")
+                            .arg(sql::ExactSum(QStringLiteral("fqty")), sql::ExactSum(QStringLiteral("famount"))),
                         QStringLiteral("cqsalebill"));
         b.where(funclib::notVoid());
         // Read in the order of the salesman index, which holds the day.
@@ -160,24 +180,29 @@ Definition commissionSummary()
                                 .query();
         const QHash<ProductKey, QString> rates = productRates();
         QSqlQuery q = sql::exec(query.statement, query.binds);
-        QList<QVariantList> rows;
-        QString current;
+        // One salesman's exact sums; NULL and '' are one empty name.
+        struct Sums {
+            QString salesman;
+            ExactDecimal qty, amount, commission;
+        };
+        QList<Sums> sums;
         while (q.next()) {
             const QString salesman = q.value(0).toString();
-            if (rows.isEmpty() || salesman != current) {
-                rows << QVariantList{salesman, 0.0, 0.0, 0.0, QString()};
-                current = salesman;
-            }
-            QVariantList& r = rows.last();
-            const double amount = funclib::number(q.value(4));
+            if (sums.isEmpty() || salesman != sums.last().salesman)
+                sums << Sums{salesman, {}, {}, {}};
+            Sums& r = sums.last();
+            const ExactDecimal amount = ExactDecimal::FromFigure(funclib::number(q.value(4)));
             double rate = 0;
             if (!q.value(1).isNull() && !q.value(2).isNull())
                 rate = CommissionRate(
                     rates.value(ProductKey(q.value(1).toString().toUpper(), q.value(2).toString().toUpper())));
-            r[1] = r[1].toDouble() + funclib::number(q.value(3));
-            r[2] = r[2].toDouble() + amount;
-            r[3] = r[3].toDouble() + amount * rate;
+            r.qty += ExactDecimal::FromFigure(funclib::number(q.value(3)));
+            r.amount += amount;
+            r.commission += amount * ExactDecimal::FromFigure(rate);
         }
+        QList<QVariantList> rows;
+        for (const Sums& r : sums)
+            rows << QVariantList{r.salesman, r.qty.toDouble(), r.amount.toDouble(), r.commission.toDouble(), QString()};
         return rows;
     };
     return d;
@@ -213,8 +238,10 @@ Definition commissionDetail()
                    .computed(
                        QStringLiteral("FTCAmount"), Pattern::Amount,
                        [](const report::ResultRow& q) {
-                           return funclib::number(q.value(QStringLiteral("famount")))
-                                  * CommissionRate(q.value(QStringLiteral("frate")).toString());
+                           return (ExactDecimal::FromFigure(funclib::number(q.value(QStringLiteral("famount"))))
+                                   * ExactDecimal::FromFigure(
+                                       CommissionRate(q.value(QStringLiteral("frate")).toString())))
+                               .toDouble();
                        },
                        report::CellKind::Number)
                    .texts(
@@ -257,10 +284,10 @@ QString abcKeyList(AbcKey key)
     return key == AbcKey::Customer ? QStringLiteral("fcs") : QStringLiteral("fxinghao, fguige");
 }
 
+// The ties by their merged names, the empty name first.
 QString abcTieOrder(AbcKey key)
 {
-    return key == AbcKey::Customer ? QStringLiteral("COALESCE(fcs, '')")
-                                   : QStringLiteral("COALESCE(fxinghao, ''), COALESCE(fguige, '')");
+    return key == AbcKey::Customer ? QStringLiteral("fcs") : QStringLiteral("fxinghao, fguige");
 }
 
 QString share(double running, double grand)
@@ -284,14 +311,16 @@ void abcFinish(report::Table& t, const Filters& f, const report::Patterns& p)
     }
     // Running sums in full precision from the figures read; shown with
     // their pattern, or empty when exactly 0.
-    double q = 0, a = 0;
+    ExactDecimal runningQty, runningAmount;
     for (int i : data) {
         report::Row& r = t.rows[i];
-        q += ParseNumber(r.cells[rawQty]);
-        a += ParseNumber(r.cells[rawAmount]);
-        r.cells[runQty] = q == 0 ? QString() : FormatNumber(q, p.qty);
-        r.cells[runAmount] = a == 0 ? QString() : FormatNumber(a, p.amount);
+        runningQty += ExactDecimal::FromFigure(ParseNumber(r.cells[rawQty]));
+        runningAmount += ExactDecimal::FromFigure(ParseNumber(r.cells[rawAmount]));
+        r.cells[runQty] = runningQty.isZero() ? QString() : FormatNumber(runningQty.toDouble(), p.qty);
+        r.cells[runAmount] = runningAmount.isZero() ? QString() : FormatNumber(runningAmount.toDouble(), p.amount);
     }
+    const double q = runningQty.toDouble();
+    const double a = runningAmount.toDouble();
     const bool byQty = f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty");
     const double grand = byQty ? q : a;
     // The share of the running sum as shown; none at all when the period
@@ -354,28 +383,60 @@ Definition abcAnalysis(AbcKey key)
     // Deliveries and returns of each key in one pass; every key with a line
     // in the period is listed, also one whose lines are all void (its
     // figures 0). The days are tested on each row, so the pass reads the
-    // customer or product index in key order.
+    // customer or product index in key order; the keys are then merged, NULL
+    // and '' one empty name. Each figure is one exact sum: the net is that
+    // of the deliveries less the returns as shown (returns are stored
+    // negative, so their sum is taken with its sign unless it is positive).
     d.query = [key](const Filters& f) {
         const QString nv = funclib::notVoid();
-        const auto part = [&nv](int ftype, const char* column) {
-            return QStringLiteral("SUM(CASE WHEN ftype = %1 AND %2 THEN COALESCE(%3, 0) ELSE 0 END)")
-                .arg(QString::number(ftype), nv, QString::fromLatin1(column));
+        const auto part = [&nv](const QString& when, const char* column) {
+            return sql::ExactSum(QStringLiteral("CASE WHEN %1 AND %2 THEN %3 ELSE 0 END")
+                                     .arg(when, nv, QStringLiteral("COALESCE(%1, 0)").arg(QLatin1String(column))));
+        };
+        const auto parts = [&part, &nv](const char* column, const char* as) {
+            const QString c = QString::fromLatin1(column);
+            const QString a = QString::fromLatin1(as);
+            return QStringList{
+                part(QStringLiteral("ftype = 1"), column) + QStringLiteral(" AS %1_in").arg(a),
+                part(QStringLiteral("ftype = 2"), column) + QStringLiteral(" AS %1_back").arg(a),
+                part(QStringLiteral("ftype IN (1, 2)"), column) + QStringLiteral(" AS %1_with").arg(a),
+                sql::ExactSum(QStringLiteral("CASE WHEN ftype = 1 AND %1 THEN COALESCE(%2, 0) "
+                                             "WHEN ftype = 2 AND %1 THEN -COALESCE(%2, 0) ELSE 0 END")
+                                  .arg(nv, c))
+                    + QStringLiteral(" AS %1_less").arg(a)};
+        };
+        const auto merged = [](const char* as) {
+            const QString a = QString::fromLatin1(as);
+            return QStringLiteral("%1 AS %2_in, %3 AS %2_back, %4 AS %2_with, %5 AS %2_less")
+                .arg(sql::ExactSum(a + QStringLiteral("_in")), a, sql::ExactSum(a + QStringLiteral("_back")),
+                     sql::ExactSum(a + QStringLiteral("_with")), sql::ExactSum(a + QStringLiteral("_less")));
+        };
+        const auto shown = [](const char* as, const char* field) {
+            const QString a = QString::fromLatin1(as);
+            const QString net = QStringLiteral("CASE WHEN %1_back < 0 THEN %1_with ELSE %1_less END").arg(a);
+            const QString f = QString::fromLatin1(field);
+            return QStringList{a + QStringLiteral("_in AS ") + f + QLatin1Char('1'),
+                               QStringLiteral("ABS(%1_back) AS ").arg(a) + f + QLatin1Char('2'),
+                               net + QStringLiteral(" AS ") + f + QLatin1Char('3'),
+                               net + QStringLiteral(" AS raw") + f.mid(1) + QLatin1Char('3')}
+                .join(QStringLiteral(", "));
         };
         const QString keys = abcKeyList(key);
+        QStringList names, namedKeys;
+        for (const QString& k : report::Columns(keys)) {
+            names << emptyName(k);
+            namedKeys << QStringLiteral("%1 AS %2").arg(names.last(), k);
+        }
         Query q;
-        q.statement = QStringLiteral("SELECT %1, fqty1, fqty2, fqty1 - fqty2 AS fqty3, famount1, famount2, "
-                                     "famount1 - famount2 AS famount3, fqty1 - fqty2 AS rawqty3, "
-                                     "famount1 - famount2 AS rawamount3 FROM (SELECT %1, ")
-                          .arg(keys)
-                      + part(1, "fqty") + QStringLiteral(" AS fqty1, ABS(") + part(2, "fqty")
-                      + QStringLiteral(") AS fqty2, ") + part(1, "famount") + QStringLiteral(" AS famount1, ABS(")
-                      + part(2, "famount") + QStringLiteral(") AS famount2 FROM cqsalebill WHERE ")
-                      + report::dayTest(QStringLiteral("FDate"), QStringLiteral("d")) + QStringLiteral(" GROUP BY ")
-                      + keys + QStringLiteral(") s ORDER BY ")
-                      + (f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty")
-                             ? QStringLiteral("fqty1 - fqty2")
-                             : QStringLiteral("famount1 - famount2"))
-                      + QStringLiteral(" DESC, ") + abcTieOrder(key);
+        q.statement =
+            QStringLiteral("SELECT %1, %2, %3 FROM (SELECT %4, %5, %6 FROM (SELECT %1, %7 FROM cqsalebill WHERE ")
+                .arg(keys, shown("q", "fqty"), shown("a", "famount"), namedKeys.join(QStringLiteral(", ")),
+                     merged("q"), merged("a"), (parts("fqty", "q") + parts("famount", "a")).join(QStringLiteral(", ")))
+            + report::dayTest(QStringLiteral("FDate"), QStringLiteral("d"))
+            + QStringLiteral(" GROUP BY %1) u GROUP BY %2) s ORDER BY ").arg(keys, names.join(QStringLiteral(", ")))
+            + (f.extra.value(QStringLiteral("direction")).toString() == QLatin1String("qty") ? QStringLiteral("fqty3")
+                                                                                             : QStringLiteral("famount3"))
+            + QStringLiteral(" DESC, ") + abcTieOrder(key);
         sql::bindDayRange(q.binds, QStringLiteral("d"), f.from, f.to);
         return q;
     };

@@ -1,6 +1,7 @@
 #include "StockFinderQueries.h"
 
 #include "BillParas.h"
+#include "ExactSums.h"
 #include "FieldList.h"
 #include "SelectBuilder.h"
 #include "window/FinderRows.h"
@@ -111,8 +112,9 @@ Definition summary(const QString& key, int typeId)
     const QString headerColumns = QStringLiteral(
         "FInterID, FBillStatus, fbillno, fzbbillno, FDate, fdepartment, fstock, fuse, fzhidan, "
         "fjingshou, fmemo");
-    const QString sums = outward(k) ? QStringLiteral("SUM(ABS(fqty)) AS fqty, SUM(ABS(famount)) AS famount")
-                                    : QStringLiteral("SUM(fqty) AS fqty, SUM(famount) AS famount");
+    const QString qty = outward(k) ? QStringLiteral("ABS(fqty)") : QStringLiteral("fqty");
+    const QString amount = outward(k) ? QStringLiteral("ABS(famount)") : QStringLiteral("famount");
+    const QString sums = QStringLiteral("%1 AS fqty, %2 AS famount").arg(sql::ExactSum(qty), sql::ExactSum(amount));
     // Stock-in lists show the newest bill first, stock-out lists the oldest.
     const QString order = outward(k) ? QStringLiteral("FInterID") : QStringLiteral("FInterID DESC");
     d.query = [headerColumns, sums, order, ftype](const Filters& f) {

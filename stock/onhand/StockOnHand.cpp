@@ -1,5 +1,7 @@
 #include "StockOnHand.h"
 
+#include "ExactDecimal.h"
+#include "ExactSums.h"
 #include "NumberFormat.h"
 #include "StockBalance.h"
 #include "SysParas.h"
@@ -65,14 +67,14 @@ QString priceSource(const Pricing& p, Binds& binds)
     binds.insert(QStringLiteral("top"), top);
     // The quantity-weighted price of the newest lines of each model and
     // specification on the grid; a quantity sum of 0 gives no price.
-    return QStringLiteral("SELECT pm, ps, SUM(FAmount) / NULLIF(SUM(FQTY), 0) AS price FROM ("
+    return QStringLiteral("SELECT pm, ps, %2 / NULLIF(%3, 0) AS price FROM ("
                           "SELECT UPPER(c.FXinghao) AS pm, UPPER(c.FGuige) AS ps, c.FAmount, c.FQTY, "
                           "ROW_NUMBER() OVER (PARTITION BY UPPER(c.FXinghao), UPPER(c.FGuige) "
                           "ORDER BY c.FInterID DESC, c.FEntryID DESC) AS rn "
                           "FROM %1 c JOIN onhandkeys pr "
                           "ON pr.m = UPPER(c.FXinghao) AND pr.s = UPPER(c.FGuige) WHERE c.FType = 1"
                           ") pl WHERE rn <= :top GROUP BY pm, ps")
-        .arg(table);
+        .arg(table, sql::ExactSum(QStringLiteral("FAmount")), sql::ExactSum(QStringLiteral("FQTY")));
 }
 
 // The sum of a colour quantity or of the pieces as the number it is;
@@ -140,10 +142,10 @@ QStringList selectedColumns(const QStringList& group, Dialect d)
         // prices its quantities itself.
         if (c.compare(QLatin1String("famount"), Qt::CaseInsensitive) == 0)
             continue;
+        const QString sum = sql::ExactSum(d, c);
         selected << (c.compare(QLatin1String("fqty"), Qt::CaseInsensitive) == 0
-                         ? QStringLiteral("SUM(%1) AS %1")
-                         : QStringLiteral("NULLIF(SUM(%1), 0) AS %1"))
-                        .arg(c);
+                         ? QStringLiteral("%1 AS %2").arg(sum, c)
+                         : QStringLiteral("NULLIF(%1, 0) AS %2").arg(sum, c));
     }
     return selected;
 }
@@ -381,15 +383,15 @@ void dropZeroLines(Table& t, std::vector<Shown>& shown)
 void sumFooter(Table& t, const std::vector<Shown>& shown, const Patterns& patterns)
 {
     t.footerDecimals = FooterDecimals(patterns.qty, patterns.amount);
-    double qty = 0, pieces = 0, amount = 0;
+    numbertext::ExactDecimal qty, pieces, amount;
     for (const Shown& n : shown) {
-        qty += n.qty;
-        pieces += n.pieces;
-        amount += n.amount;
+        qty += numbertext::ExactDecimal::FromFigure(n.qty);
+        pieces += numbertext::ExactDecimal::FromFigure(n.pieces);
+        amount += numbertext::ExactDecimal::FromFigure(n.amount);
     }
-    t.qtyTotal = footer(qty, t.footerDecimals);
-    t.piecesTotal = footer(pieces, t.footerDecimals);
-    t.amountTotal = footer(amount, t.footerDecimals);
+    t.qtyTotal = footer(qty.toDouble(), t.footerDecimals);
+    t.piecesTotal = footer(pieces.toDouble(), t.footerDecimals);
+    t.amountTotal = footer(amount.toDouble(), t.footerDecimals);
 }
 
 } // namespace

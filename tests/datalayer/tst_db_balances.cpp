@@ -50,6 +50,7 @@ private slots:
     void contractBalanceBeforeDay();
     void accountBalance();
     void hostileNames();
+    void halfCentsExact();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -273,6 +274,22 @@ void TestBalances::accountBalance()
               "(1, 1, :d, 50, '6222', ''), (2, 2, :d, -20, '6222', ''), (3, 2, :d, -1000, '6222', :void)",
               {{"d", D.addDays(-1)}, {"void", kVoid}});
     QCOMPARE(GetAccountBalance("6222", D), QString("1690.00")); // 1500 + 300 - 40 - 100 + 50 - 20
+}
+
+// A milliard billed with half a cent and the milliard received: every
+// balance is the exact 0.015, rounded once to 0.02 (in binary fractions the
+// sum lands below the half cent and shows 0.01).
+void TestBalances::halfCentsExact()
+{
+    addSaleLine({.interId = 1, .date = D.addDays(-3), .amount = 1000000000, .contractNo = "HT-1"});
+    addSaleLine({.interId = 1, .entryId = 2, .date = D.addDays(-3), .amount = 0.015, .contractNo = "HT-1"});
+    addMoney({.interId = 1, .date = D.addDays(-1), .amount = 1000000000, .contractNo = "HT-1"});
+    QCOMPARE(GetSaleBalance(kCs, BalanceCustomer, D), QString("0.02"));
+    QCOMPARE(GetCustomerBalanceAt(kCs, D), QString("0.02"));
+    QCOMPARE(GetContractBalance("HT-1", D), QString("0.02"));
+    sql::exec("INSERT INTO cqcwaccount (FItemID, FACCOUNT, FBALANCE) VALUES (1, '6222', '1000000000.015')");
+    addMoney({.table = "cqcgfukuan", .interId = 1, .date = D.addDays(-1), .amount = 1000000000, .account = "6222"});
+    QCOMPARE(GetAccountBalance("6222", D), QString("0.02"));
 }
 
 void TestBalances::hostileNames()

@@ -50,7 +50,8 @@ int preparedMatching(const QStringList& parts)
     return n;
 }
 
-const QStringList kBalanceSql = {QStringLiteral("SUM(famount)"), QStringLiteral("FROM cqsalebill"),
+// The balance's exact sum of the amounts, in either engine's words.
+const QStringList kBalanceSql = {QStringLiteral("SUM("), QStringLiteral("famount"), QStringLiteral("FROM cqsalebill"),
                                  QStringLiteral("UPPER(fcs)")};
 
 QList<int> numbersUpTo(int max)

@@ -8,11 +8,13 @@
 #include "FittedText.h"
 #include "GridLayouts.h"
 #include "MsgBox.h"
+#include "NumberFormat.h"
 #include "Sql.h"
 #include "TestDb.h"
 #include "TestUsers.h"
 #include "WindowRegistry.h"
 #include "grid/StringGrid.h"
+#include "workbook/WorkbookReader.h"
 #include "uniBillPrintSelect.h"
 #include "uniRptSale07.h"
 #include "uniRptSale08.h"
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -96,6 +99,8 @@ private slots:
     void detailEmptyKey();
     void detailOpensBillByKindAndPermission();
     void exportNeedsItsPermission();
+    void exportEqualsTheScreen_data();
+    void exportEqualsTheScreen();
     void vehicleMenuHasLastMonthAndYear();
     void orderViewsSwitchColumnsAndFilters();
     void receivablesLedgerWindow();
@@ -299,6 +304,55 @@ void TestSalesReportWindows::exportNeedsItsPermission()
     QCOMPARE(logRows(QStringLiteral("产品销售汇总表"), QStringLiteral("导出")), 0);
     QCOMPARE(salesrpt::DetailSheet(QStringLiteral("BV-2.5"), kFrom, kTo),
              QStringLiteral("BV-2.5(2024-05-01至2024-05-31)"));
+}
+
+void TestSalesReportWindows::exportEqualsTheScreen_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("客户") << "TfrmRptSale01";
+    QTest::newRow("产品") << "TfrmRptSale02";
+    QTest::newRow("客户-产品") << "TfrmRptSale03";
+    QTest::newRow("产品-客户") << "TfrmRptSale04";
+}
+
+// Each statistic's "导出" writes the figures the grid shows, row for row,
+// subtotals and footer too; a milliard sold with a half cent of profit
+// counts 0.02 in both.
+void TestSalesReportWindows::exportEqualsTheScreen()
+{
+    QFETCH(QString, key);
+    addLine(4, 1, 1, QDate(2024, 5, 10), QStringLiteral("B"), 1, 1000000000.015, 1000000000);
+    TfrmRptSummary w(*salesrpt::MemberOf(key));
+    w.setDates(kFrom, kTo);
+    w.sbsearchClick();
+    QTemporaryDir dir;
+    w.exportFile = dir.filePath(QStringLiteral("statistic.xlsx"));
+    QTest::mouseClick(w.sbexcel, Qt::LeftButton);
+    WorkbookReader reader;
+    QVERIFY2(reader.open(w.exportFile), qPrintable(reader.errorText()));
+    TextMatrix sheet;
+    QVERIFY(reader.readSheet(0, &sheet));
+    const StringGrid& g = *w.advgrid;
+    QCOMPARE(sheet.size(), g.rowCount());
+    for (const char* field : {"fqty", "famount", "flirun"}) {
+        const int col = GetColIndex(g, QString::fromLatin1(field));
+        QVERIFY(col > 0);
+        const qsizetype at = sheet[0].indexOf(g.cells(col, 0));
+        QVERIFY2(at >= 0, field);
+        // A figure is written as the number it shows ("8.00" as 8), a text as it is.
+        const auto value = [](const QString& text) {
+            bool ok = false;
+            const double v = ParseNumber(text, &ok);
+            return ok ? QString::number(v, 'g', 15) : text;
+        };
+        QStringList exported, shown;
+        for (int r = 1; r < sheet.size(); ++r)
+            exported << value(sheet[r].value(at));
+        for (const QString& text : columnOf(g, field))
+            shown << value(text);
+        QCOMPARE(exported, shown);
+    }
+    QCOMPARE(columnOf(g, "flirun").last(), QStringLiteral("16.020")); // 16 of A and B's 0.015
 }
 
 void TestSalesReportWindows::vehicleMenuHasLastMonthAndYear()
