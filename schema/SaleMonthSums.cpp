@@ -163,12 +163,11 @@ const QString kFunction = QStringLiteral("merlo_salemonthsum");
 const QString kCame = QStringLiteral("merlo_lines_came");
 const QString kWent = QStringLiteral("merlo_lines_went");
 
-// Lines that went, alone or with some that came: the months left without
-// a counting line (a year deleted, a month voided) are found from their
-// rows' line counts against the lines that went and came, a count a month,
-// and their rows go by the month alone, none of their lines summed; the
-// lines of the other months are then summed by `apply`, if any.
-QString emptyMonths(const QStringList& tables, const QString& apply)
+// The months the statement's counting lines are in, with their net count
+// (lines that came less lines that went), in `touched` and `nets`; each
+// month then held against another statement emptying it (emptyMonths) until
+// the transaction ends.
+QString touchMonths(const QStringList& tables)
 {
     QStringList counts;
     for (const QString& t : tables) {
@@ -176,13 +175,41 @@ QString emptyMonths(const QStringList& tables, const QString& apply)
                       "SELECT date_trunc('month', l.FDate) AS d, %1COUNT(*) AS n FROM %2 l WHERE %3 GROUP BY 1")
                       .arg(t == kWent ? QStringLiteral("-") : QString(), t, counting(QStringLiteral("l")));
     }
-    return QStringLiteral(
-               "SELECT COALESCE(array_agg(w.m) FILTER (WHERE w.n + COALESCE(k.n, 0) <= 0), '{}'), COUNT(*) "
-               "INTO months, spanned FROM (SELECT to_char(d, 'YYYY-MM') AS m, SUM(n) AS n FROM (%1) u "
-               "GROUP BY d) w LEFT JOIN LATERAL (SELECT SUM(s.%2) AS n FROM %3 s WHERE s.%4 = w.m) k ON true;\n"
-               "  IF months <> '{}' THEN DELETE FROM %3 WHERE %4 = ANY (months); END IF;\n"
-               "  IF cardinality(months) < spanned THEN\n  %5;\n  END IF")
-        .arg(counts.join(QStringLiteral(" UNION ALL ")), LinesColumn(), Table(), MonthColumn(), apply);
+    return QStringLiteral("SELECT COALESCE(array_agg(m ORDER BY m), '{}'), COALESCE(array_agg(n ORDER BY m), '{}') "
+                          "INTO touched, nets FROM (SELECT to_char(d, 'YYYY-MM') AS m, SUM(n) AS n FROM (%1) u "
+                          "GROUP BY d) w;\n"
+                          "  PERFORM pg_advisory_xact_lock_shared(hashtext('%2'), replace(m, '-', '')::int) "
+                          "FROM unnest(touched) m")
+        .arg(counts.join(QStringLiteral(" UNION ALL ")), Table());
+}
+
+// The months among `among` the statement leaves without a counting line:
+// their rows' line counts and its net count add up to none.
+QString emptiedOf(const QString& among)
+{
+    return QStringLiteral("SELECT COALESCE(array_agg(t.m ORDER BY t.m), '{}') INTO months FROM unnest(touched, nets) "
+                          "t(m, n) WHERE t.m = ANY (%1) AND t.n + (SELECT COALESCE(SUM(s.%2), 0) FROM %3 s "
+                          "WHERE s.%4 = t.m) <= 0")
+        .arg(among, LinesColumn(), Table(), MonthColumn());
+}
+
+// Lines that went, alone or with some that came: a month the statement
+// leaves without a counting line (a year deleted, a month voided) has its
+// rows taken away by the month, none of its lines summed; the other months'
+// lines are then summed by `apply`. The month is held alone first and found
+// empty again: a save into it from another machine meanwhile keeps it.
+QString emptyMonths(const QString& apply)
+{
+    return emptiedOf(QStringLiteral("touched"))
+           + QStringLiteral(";\n"
+                            "  IF months <> '{}' THEN\n"
+                            "    PERFORM pg_advisory_xact_lock(hashtext('%1'), replace(m, '-', '')::int) "
+                            "FROM unnest(months) m;\n"
+                            "    %2;\n"
+                            "    IF months <> '{}' THEN DELETE FROM %1 WHERE %3 = ANY (months); END IF;\n"
+                            "  END IF;\n"
+                            "  IF cardinality(months) < cardinality(touched) THEN\n  %4;\n  END IF")
+                 .arg(Table(), emptiedOf(QStringLiteral("months")), MonthColumn(), apply);
 }
 
 QStringList postgresTriggers()
@@ -191,8 +218,11 @@ QStringList postgresTriggers()
     const QString went = signedLines(kWent, -1);
     const QString function = triggersets::StatementFunction(
         kFunction, Table(),
-        QStringLiteral("gone tid[];\n  emptied bigint;\n  months text[] := '{}';\n  spanned bigint;"), applyNet({came}),
-        emptyMonths({kWent}, applyGone(kWent)), emptyMonths({kWent, kCame}, applyNet({came, went})));
+        QStringLiteral(
+            "gone tid[];\n  emptied bigint;\n  months text[] := '{}';\n  touched text[];\n  nets numeric[];"),
+        touchMonths({kCame}) + QStringLiteral(";\n  ") + applyNet({came}),
+        touchMonths({kWent}) + QStringLiteral(";\n  ") + emptyMonths(applyGone(kWent)),
+        touchMonths({kWent, kCame}) + QStringLiteral(";\n  ") + emptyMonths(applyNet({came, went})));
     return QStringList{function}
            + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent, TriggerNames());
 }
