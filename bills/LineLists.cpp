@@ -8,28 +8,39 @@
 
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace bills {
 
 namespace {
 
-// `report`: a failing statement throws instead of giving the empty list.
-QStringList listValues(const QString& statement, const Binds& binds, bool report)
+// What `read` lists, empty texts left out. `report`: a failing statement
+// throws instead of giving the empty list.
+QStringList listed(const std::function<QStringList()>& read, bool report)
 {
-    QStringList out;
     try {
-        QSqlQuery q = sql::exec(statement, binds);
-        while (q.next()) {
-            const QString v = FieldText(q.value(0));
-            if (!v.isEmpty())
-                out << v;
-        }
+        QStringList out = read();
+        out.removeAll(QString());
+        return out;
     } catch (const DbError& e) {
         if (report)
             throw;
         dbfault::passedOver(e);
         return {};
     }
-    return out;
+}
+
+QStringList listValues(const QString& statement, const Binds& binds, bool report)
+{
+    return listed(
+        [&] {
+            QStringList out;
+            QSqlQuery q = sql::exec(statement, binds);
+            while (q.next())
+                out << FieldText(q.value(0));
+            return out;
+        },
+        report);
 }
 
 bool isMemoField(const QString& f)
@@ -72,6 +83,11 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         if (source.isEmpty())
             return {};
         const QString n = name.trimmed();
+        // Earlier lines' models are read off the index they lead, a seek a
+        // model, not by a DISTINCT over every line.
+        if (n.isEmpty() && source == kind.listTable)
+            return listed([&] { return sql::DistinctNames(source, QStringLiteral("fxinghao"), names::NameKind::Goods); },
+                          kind.reportLookupErrors);
         if (n.isEmpty())
             return values(QStringLiteral("SELECT fxinghao FROM (SELECT DISTINCT fxinghao FROM %1) d ORDER BY %2")
                               .arg(source, sql::byGoodsName(QStringLiteral("fxinghao"))));
@@ -84,6 +100,9 @@ QStringList LineListItems(const BillKind& kind, const BillSettings& s, const QSt
         if (source.isEmpty())
             return {};
         const QString m = model.trimmed();
+        if (m.isEmpty() && source == kind.listTable)
+            return listed([&] { return sql::DistinctValues(source, QStringLiteral("fguige")); },
+                          kind.reportLookupErrors);
         if (m.isEmpty())
             return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 ORDER BY fguige").arg(source));
         return values(QStringLiteral("SELECT DISTINCT fguige FROM %1 WHERE %2 ORDER BY fguige")

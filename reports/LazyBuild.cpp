@@ -123,6 +123,15 @@ void LazyBuild::readRows()
     QString previousKey;
     bool first = true;
     const ResultRow row(m_query);
+    // Where the driver holds the whole result (PostgreSQL) its rows are laid
+    // out at once: grown as read, the values moved at every growth and each
+    // size asked afresh, which no block the last search left fits.
+    if (const int expected = m_query.size(); expected > 0) {
+        t.m_values.reserve(size_t(expected) * size_t(m_n));
+        // A block's subtotal row at most once a line, the last block's and
+        // the footer besides.
+        t.m_rows.reserve(size_t(expected) * (m_subtotals ? 2 : 1) + 2);
+    }
     while (m_query.next()) {
         const QString key = keyOf();
         const bool sameBlock = !first && key == previousKey;
@@ -173,6 +182,7 @@ void LazyBuild::keepRows()
 {
     LazyTable& t = m_table;
     std::vector<Entry, RowsAllocator<Entry>> kept;
+    kept.reserve(t.m_rows.size());
     for (Entry& e : t.m_rows) {
         if (e.kind != Row::Kind::Data || m_def.keep(cellReader(e)))
             kept.push_back(std::move(e));

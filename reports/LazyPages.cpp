@@ -351,7 +351,7 @@ std::vector<QStringList> LazyTable::cellsLeftUnread(const std::vector<int>& rows
         if (block.subtotalRow >= 0)
             saved.emplace_back(size_t(block.subtotalRow), m_rows[size_t(block.subtotalRow)]);
     }
-    std::vector<QVariant> values;
+    Values values;
     m_values.swap(values);
     const size_t unread = p.unread;
     const int rowsRead = p.rowsRead;

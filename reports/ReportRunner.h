@@ -295,7 +295,10 @@ private:
     QList<int> m_shownDecimals; // per field: the decimals its pattern shows (ShownFigure)
     // Paged runs fill rows in as their bills are read.
     mutable std::vector<Entry, RowsAllocator<Entry>> m_rows;
-    mutable std::vector<QVariant> m_values; // per data row, one per field (late fields empty)
+    // Per data row, one per field (late fields empty); in row blocks, so a
+    // search repeated lays its values where the last search's were.
+    using Values = std::vector<QVariant, RowsAllocator<QVariant>>;
+    mutable Values m_values;
     mutable std::optional<Pages> m_pages;
     // The rows' colours, each once; 0 the invalid colour (the grid's own).
     std::vector<QColor> m_colours{QColor()};

@@ -18,6 +18,13 @@ QString counting(const QString& row)
     return QStringLiteral("%1.FDate IS NOT NULL AND %2").arg(row, billstate::NotVoid(row + QStringLiteral(".FBillStatus")));
 }
 
+// The same for a line of a statement that is still to be summed: not in a
+// month the statement emptied (the trigger's `months`, see emptyMonths).
+QString summed(const QString& row)
+{
+    return QStringLiteral("%1 AND %2 <> ALL (months)").arg(counting(row), MonthOf(row + QStringLiteral(".FDate")));
+}
+
 // A line's own figures as exact decimals, NULL where it lacks one (the
 // profit of a line without a quantity or price); the table adds 0 for it
 // and counts only the lines that have it.
@@ -72,7 +79,7 @@ QString signedLines(const QString& table, int sign)
                     .arg(CountColumns()[i]);
     cols << QStringLiteral("%1 AS %2").arg(sign).arg(LinesColumn());
     return QStringLiteral("SELECT %1 FROM %2 l WHERE %3")
-        .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")));
+        .arg(cols.join(QStringLiteral(", ")), table, summed(QStringLiteral("l")));
 }
 
 // The statement's lines netted per row: a row whose lines and figures all
@@ -136,19 +143,19 @@ QString applyGone(const QString& table)
         positions << QString::number(i);
     // By position: a name would be the line's own column, NULL apart from ''.
     const QString counted = QStringLiteral("SELECT %1, COUNT(*) AS went FROM %2 l WHERE %3 GROUP BY %4")
-                                .arg(cols.join(QStringLiteral(", ")), table, counting(QStringLiteral("l")),
+                                .arg(cols.join(QStringLiteral(", ")), table, summed(QStringLiteral("l")),
                                      positions.join(QStringLiteral(", ")));
     const QString kept = QStringLiteral("(%1) AND EXISTS (SELECT 1 FROM %2 s WHERE %3)")
-                             .arg(counting(QStringLiteral("l")), Table(), lineKey.join(QStringLiteral(" AND ")));
+                             .arg(summed(QStringLiteral("l")), Table(), lineKey.join(QStringLiteral(" AND ")));
     QString rest = signedLines(table, -1);
-    rest.replace(QStringLiteral("WHERE ") + counting(QStringLiteral("l")), QStringLiteral("WHERE ") + kept);
+    rest.replace(QStringLiteral("WHERE ") + summed(QStringLiteral("l")), QStringLiteral("WHERE ") + kept);
     return QStringLiteral("WITH d AS (DELETE FROM %1 s USING (%2) c WHERE %3 AND s.%4 <= c.went RETURNING s.%4) "
                           "SELECT COALESCE(SUM(%4), 0) INTO emptied FROM d;\n"
                           "  IF emptied < (SELECT COUNT(*) FROM %5 l WHERE %6) THEN\n"
                           "    UPDATE %1 s SET %7 FROM (%8) n WHERE %9;\n"
                           "  END IF")
         .arg(Table(), counted, sameKey(QStringLiteral("s"), QStringLiteral("c")), LinesColumn(), table,
-             counting(QStringLiteral("l")), set.join(QStringLiteral(", ")), netRows({rest}),
+             summed(QStringLiteral("l")), set.join(QStringLiteral(", ")), netRows({rest}),
              sameKey(QStringLiteral("s"), QStringLiteral("n")));
 }
 
@@ -156,12 +163,66 @@ const QString kFunction = QStringLiteral("merlo_salemonthsum");
 const QString kCame = QStringLiteral("merlo_lines_came");
 const QString kWent = QStringLiteral("merlo_lines_went");
 
+// The months the statement's counting lines are in, with their net count
+// (lines that came less lines that went), in `touched` and `nets`; each
+// month then held against another statement emptying it (emptyMonths) until
+// the transaction ends.
+QString touchMonths(const QStringList& tables)
+{
+    QStringList counts;
+    for (const QString& t : tables) {
+        counts << QStringLiteral(
+                      "SELECT date_trunc('month', l.FDate) AS d, %1COUNT(*) AS n FROM %2 l WHERE %3 GROUP BY 1")
+                      .arg(t == kWent ? QStringLiteral("-") : QString(), t, counting(QStringLiteral("l")));
+    }
+    return QStringLiteral("SELECT COALESCE(array_agg(m ORDER BY m), '{}'), COALESCE(array_agg(n ORDER BY m), '{}') "
+                          "INTO touched, nets FROM (SELECT to_char(d, 'YYYY-MM') AS m, SUM(n) AS n FROM (%1) u "
+                          "GROUP BY d) w;\n"
+                          "  PERFORM pg_advisory_xact_lock_shared(hashtext('%2'), replace(m, '-', '')::int) "
+                          "FROM unnest(touched) m")
+        .arg(counts.join(QStringLiteral(" UNION ALL ")), Table());
+}
+
+// The months among `among` the statement leaves without a counting line:
+// their rows' line counts and its net count add up to none.
+QString emptiedOf(const QString& among)
+{
+    return QStringLiteral("SELECT COALESCE(array_agg(t.m ORDER BY t.m), '{}') INTO months FROM unnest(touched, nets) "
+                          "t(m, n) WHERE t.m = ANY (%1) AND t.n + (SELECT COALESCE(SUM(s.%2), 0) FROM %3 s "
+                          "WHERE s.%4 = t.m) <= 0")
+        .arg(among, LinesColumn(), Table(), MonthColumn());
+}
+
+// Lines that went, alone or with some that came: a month the statement
+// leaves without a counting line (a year deleted, a month voided) has its
+// rows taken away by the month, none of its lines summed; the other months'
+// lines are then summed by `apply`. The month is held alone first and found
+// empty again: a save into it from another machine meanwhile keeps it.
+QString emptyMonths(const QString& apply)
+{
+    return emptiedOf(QStringLiteral("touched"))
+           + QStringLiteral(";\n"
+                            "  IF months <> '{}' THEN\n"
+                            "    PERFORM pg_advisory_xact_lock(hashtext('%1'), replace(m, '-', '')::int) "
+                            "FROM unnest(months) m;\n"
+                            "    %2;\n"
+                            "    IF months <> '{}' THEN DELETE FROM %1 WHERE %3 = ANY (months); END IF;\n"
+                            "  END IF;\n"
+                            "  IF cardinality(months) < cardinality(touched) THEN\n  %4;\n  END IF")
+                 .arg(Table(), emptiedOf(QStringLiteral("months")), MonthColumn(), apply);
+}
+
 QStringList postgresTriggers()
 {
     const QString came = signedLines(kCame, 1);
     const QString went = signedLines(kWent, -1);
-    const QString function = triggersets::StatementFunction(kFunction, Table(), QStringLiteral("gone tid[];\n  emptied bigint;"),
-                                                            applyNet({came}), applyGone(kWent), applyNet({came, went}));
+    const QString function = triggersets::StatementFunction(
+        kFunction, Table(),
+        QStringLiteral(
+            "gone tid[];\n  emptied bigint;\n  months text[] := '{}';\n  touched text[];\n  nets numeric[];"),
+        touchMonths({kCame}) + QStringLiteral(";\n  ") + applyNet({came}),
+        touchMonths({kWent}) + QStringLiteral(";\n  ") + emptyMonths(applyGone(kWent)),
+        touchMonths({kWent, kCame}) + QStringLiteral(";\n  ") + emptyMonths(applyNet({came, went})));
     return QStringList{function}
            + triggersets::StatementTriggers(QStringLiteral("cqsalebill"), kFunction, kCame, kWent, TriggerNames());
 }
@@ -291,10 +352,9 @@ namespace {
 // every edit) and NULL apart from the empty text.
 bool earlierMake(const QSqlDatabase& db)
 {
-    return sql::scalar(db,
-                       QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = "
-                                      "current_schema() AND table_name = '%1' AND column_name = '%2'")
-                           .arg(Table(), SumColumns().first()))
+    return sql::scalar(db, QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_schema = "
+                                          "current_schema() AND table_name = '%1' AND column_name = '%2'")
+                               .arg(Table(), SumColumns().first()))
                .toString()
            != QLatin1String("numeric");
 }

@@ -72,6 +72,8 @@ index forderno where forderno <> ''
 liteindex fcs,ftype,FDate,fbillno,FEntryID,FInterID,FBillStatus,fqty,famount,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 liteindex FDate,FBillStatus,FInterID,fqty,famount,fprice,FGRCB,fweight,FTDQty1,FTDQty2,FTDQty3,FTDQty4,FZhekouAmount,FAmountBefore
 index fguige
+index fjingshou
+index fpaystyle
 
 table cqorderbill
 cols FInterID i; fbillno t; fzbbillno t; FDate d; fcs t; fcontractno t; faddress t; fzhidan t
@@ -87,6 +89,9 @@ pgindex fbillno text_pattern_ops, FInterID
 index fcs,FDate
 index fguige
 pgwith fillfactor = 80
+index fyewuyuan
+index fjingshou
+index fcontractno
 
 table cqstockbill
 cols FInterID i; ftype i; fbillno t; fzbbillno t; FDate d; FStyle t; fdepartment t; fstock t
@@ -106,6 +111,8 @@ pgindex fbillno text_pattern_ops, ftype, FInterID
 index fstock
 index FDate,ftype,FInterID
 index fguige
+index fjingshou
+index fuse
 index fxinghao,fguige,funit,fname,fcolor,fstock,FStockPlace,FDate,ftype,FBillStatus,fqty,famount
 
 table cqcgbill
@@ -127,6 +134,8 @@ index finvoiceno
 index fcs,FDate,FBillStatus,fqty,famount
 index fxinghao,fguige,fname,FDate,FBillStatus,fqty,famount
 index fguige
+index fyewuyuan
+index fjingshou
 
 table cqsaleshoukuan
 cols FInterID i; fdate d; fbillno t; fzbbillno t; faccount t; foutstockno t; fcs t; FInvoiceNo t

@@ -158,8 +158,8 @@ void StockBillEditor::fillStockLists()
                  listOf(QStringLiteral("SELECT FName FROM cqdepartment")));
     namebox::ListNames(
         ptitle->combo(QStringLiteral("edjingshou")),
-        [] { return namebox::DistinctNames(QStringLiteral("cqstockbill"), QStringLiteral("fjingshou")); },
+        [] { return namebox::LineNames(QStringLiteral("cqstockbill"), QStringLiteral("fjingshou")); },
         [] { return namebox::NewestBill(QStringLiteral("cqstockbill")); });
     fillEditable(ptitle->combo(QStringLiteral("eduse")),
-                 listOf(QStringLiteral("SELECT DISTINCT fuse FROM cqstockbill WHERE fuse <> ''")));
+                 namebox::LineValues(QStringLiteral("cqstockbill"), QStringLiteral("fuse")));
 }

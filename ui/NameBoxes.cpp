@@ -95,6 +95,20 @@ QStringList DistinctNames(const QString& table, const QString& column, const QSt
     return out;
 }
 
+QStringList LineNames(const QString& table, const QString& column)
+{
+    QStringList names = sql::DistinctNames(table, column);
+    names.removeAll(QString());
+    return names;
+}
+
+QStringList LineValues(const QString& table, const QString& column)
+{
+    QStringList values = sql::DistinctValues(table, column);
+    values.removeAll(QString());
+    return values;
+}
+
 QStringList PartnerNames(const QString& type)
 {
     QSqlQuery q = sql::exec(sql::PartnerNamesStatement(), {{QStringLiteral("t"), type}});

@@ -19,6 +19,15 @@ namespace namebox {
 QStringList DistinctNames(const QString& table, const QString& column, const QString& condition = {},
                           const Binds& binds = {});
 
+// The non-empty names `column` of a line table holds, in pinyin order: read
+// off the column's index one name at a time (the lines are many, their names
+// few), so a bill editor opens without reading every line. The column must
+// lead an index of the table.
+QStringList LineNames(const QString& table, const QString& column);
+// The same for other texts (a payment style, a plate number), in their plain
+// order.
+QStringList LineValues(const QString& table, const QString& column);
+
 // The shown partners of one kind (客户 or 供应商), each once, in pinyin
 // order.
 QStringList PartnerNames(const QString& type);

@@ -419,10 +419,7 @@ void BillEditor::fillLists()
     // Earlier values of the kind's own table, for the boxes the kind has.
     const auto earlier = [&](const char* box, const char* column) {
         if (QComboBox* c = ptitle->combo(QString::fromLatin1(box)))
-            fillCombo(
-                c,
-                listOf(
-                    QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(QString::fromLatin1(column), t)));
+            fillCombo(c, namebox::LineValues(t, QString::fromLatin1(column)));
     };
     // The people's boxes list their names in pinyin order and read them
     // again as they open: the salesmen, handlers and drivers of the kind's
@@ -431,7 +428,7 @@ void BillEditor::fillLists()
     const auto people = [&](const char* box, const char* column) {
         if (QComboBox* c = ptitle->combo(QString::fromLatin1(box)))
             namebox::ListNames(
-                c, [t, column] { return namebox::DistinctNames(t, QString::fromLatin1(column)); },
+                c, [t, column] { return namebox::LineNames(t, QString::fromLatin1(column)); },
                 [t] { return namebox::NewestBill(t); });
     };
     people("edyewuyuan", "fyewuyuan");

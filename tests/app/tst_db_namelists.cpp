@@ -6,6 +6,7 @@
 #include "ModalDialogs.h"
 #include "MsgBox.h"
 #include "RegisterWindows.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -47,6 +48,36 @@ class TestNameLists : public QObject {
 private slots:
     void initTestCase() { RegisterBuiltWindows(); }
 
+    // The editors' lists of earlier names and texts are read off an index
+    // led by their column, a seek a name: without one each seek reads every
+    // line on PostgreSQL.
+    void editorListsLeadAnIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        const QList<std::pair<const char*, QStringList>> boxes{
+            {"cqsalebill", {"fyewuyuan", "fjingshou", "fsiji", "fpaystyle", "fchepai", "fcontractno"}},
+            {"cqorderbill", {"fyewuyuan", "fjingshou", "fcontractno"}},
+            {"cqcgbill", {"fyewuyuan", "fjingshou"}},
+            {"cqstockbill", {"fjingshou", "fuse"}}};
+        for (const auto& [table, columns] : boxes) {
+            for (const QString& c : columns)
+                QTest::addRow("%s %s", table, qPrintable(c)) << QString::fromLatin1(table) << c;
+        }
+    }
+
+    void editorListsLeadAnIndex()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        const TableDef* t = schema::table(table);
+        QVERIFY(t);
+        bool led = false;
+        for (const QStringList& k : t->indexes)
+            led = led || (k.first().compare(column, Qt::CaseInsensitive) == 0 && !k.last().startsWith("where "));
+        QVERIFY(led);
+    }
+
     void deliveryNoteOffersNamesAddedSinceItOpened()
     {
         TestDb db;
@@ -87,8 +118,11 @@ private slots:
         // new salesman.
         addCustomer(506, QStringLiteral("重庆五金"));
         addCustomer(507, QStringLiteral("阿隐藏"), QStringLiteral("客户"), 1);
+        // Lines without a salesman, empty or NULL, name none.
         sql::exec(QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fbillno, fcs, fyewuyuan) "
-                                 "VALUES (90, 1, 1, 'SH-90', '张三', '曾五'), (91, 1, 1, 'SH-91', '张三', '陈四')"));
+                                 "VALUES (90, 1, 1, 'SH-90', '张三', '曾五'), (91, 1, 1, 'SH-91', '张三', '陈四'), "
+                                 "(91, 2, 1, 'SH-91', '张三', '陈四'), (92, 1, 1, 'SH-92', '张三', ''), "
+                                 "(93, 1, 1, 'SH-93', '张三', NULL)"));
         customers->setFocus();
         customers->setEditText(QStringLiteral("张"));
         // The list is read again as it opens; what was typed stays.

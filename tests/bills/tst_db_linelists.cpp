@@ -39,7 +39,8 @@ void rows()
     product(5, QStringLiteral("E"), QStringLiteral("护套线"), QStringLiteral("bv"), QStringLiteral("6"));
     sql::exec(
         QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fxinghao, fguige, fdescription2) "
-                       "VALUES (1, 1, 1, '旧单线', 'OLD', '9', '上次备注')"));
+                       "VALUES (1, 1, 1, '旧单线', 'OLD', '9', '上次备注'), (1, 2, 1, '旧单线', '', '', NULL), "
+                       "(1, 3, 1, '旧单线', NULL, NULL, NULL)"));
 }
 
 BillSettings withSwitch(const QString& sw)
@@ -90,6 +91,14 @@ private slots:
                                                              << "FGUIGE"
                                                              << ""
                                                              << "BV" << QStringList{"2.5", "6"};
+        QTest::newRow("every model from bills, none empty") << "2"
+                                                            << "FXINGHAO"
+                                                            << ""
+                                                            << "" << QStringList{"OLD"};
+        QTest::newRow("every specification from bills, none empty") << "2"
+                                                                    << "FGUIGE"
+                                                                    << ""
+                                                                    << "" << QStringList{"9"};
         QTest::newRow("specifications from bills") << "2"
                                                    << "FGUIGE"
                                                    << ""
@@ -132,8 +141,8 @@ private slots:
         for (const QString& n : names) {
             product(id, QStringLiteral("P%1").arg(id), n + QStringLiteral("线"), n, QStringLiteral("1"));
             sql::exec(
-                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fcompany) "
-                               "VALUES (:i, 1, 1, :n, :c)"),
+                QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, ftype, fname, fxinghao, fcompany) "
+                               "VALUES (:i, 1, 1, :n, :n, :c)"),
                 {{QStringLiteral("i"), id}, {QStringLiteral("n"), n}, {QStringLiteral("c"), n + QStringLiteral("厂")}});
             ++id;
         }
@@ -145,6 +154,8 @@ private slots:
         QCOMPARE(
             LineListItems(note, withSwitch(QStringLiteral("1")), QStringLiteral("FXINGHAO"), QStringLiteral("线"), {}),
             (QStringList{"阿里", "北方", "东方", "张记", "A"}));
+        QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("2")), QStringLiteral("FXINGHAO"), {}, {}),
+                 (QStringList{"阿里", "北方", "东方", "张记", "A"}));
         QCOMPARE(LineListItems(note, withSwitch(QStringLiteral("0")), QStringLiteral("FCOMPANY"), {}, {}),
                  (QStringList{"阿里厂", "北方厂", "东方厂", "张记厂", "A厂"}));
     }

@@ -55,8 +55,7 @@ Rows fromLines()
     return read(QStringLiteral("SELECT %1, %2, SUM(fqty::numeric), SUM(famount::numeric), %3, COUNT(*) "
                                "FROM cqsalebill WHERE FDate IS NOT NULL AND COALESCE(FBillStatus, '') <> '已作废' "
                                "GROUP BY %1, %2")
-                    .arg(month, texts.join(QStringLiteral(", ")),
-                         salemonthsums::ProfitSum(Dialect::PostgreSQL)));
+                    .arg(month, texts.join(QStringLiteral(", ")), salemonthsums::ProfitSum(Dialect::PostgreSQL)));
 }
 
 // The kept rows as the reports read their sums.
@@ -227,6 +226,19 @@ void TestSaleMonthSums::keptAfterEveryWrite_data()
                                                        "UPDATE cqsalebill SET fqty = fqty"}
                                         << 6;
     QTest::newRow("everything deleted") << QStringList{"DELETE FROM cqsalebill"} << 0;
+    // A statement that empties a month takes its rows away by the month;
+    // the lines of the months it leaves something in are summed as ever.
+    QTest::newRow("a month deleted beside a line of another")
+        << QStringList{"DELETE FROM cqsalebill WHERE FInterID = 2 OR (FInterID = 1 AND FEntryID = 5)"} << 4;
+    QTest::newRow("a month voided beside a line of another")
+        << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 2 OR (FInterID = 1 AND FEntryID = 2)"}
+        << 3;
+    QTest::newRow("a month's lines moved into another")
+        << QStringList{"UPDATE cqsalebill SET FDate = '2024-03-01' WHERE FInterID = 2"} << 6;
+    QTest::newRow("a month left with void lines alone")
+        << QStringList{"UPDATE cqsalebill SET FBillStatus = '已作废' WHERE FInterID = 2 AND FEntryID = 1",
+                       "DELETE FROM cqsalebill WHERE FInterID = 2 AND FEntryID > 1"}
+        << 4;
 }
 
 void TestSaleMonthSums::keptAfterEveryWrite()
@@ -276,11 +288,12 @@ void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
                            .toDouble();
     QCOMPARE(qty, 12.0);
     sql::exec("UPDATE cqsalebill SET fqty = 0.5, fprice = 10.21, FGRCB = 10.2 WHERE FInterID = 2 AND FEntryID = 3");
-    insertNote(9, {{1, "李氏", "电缆", "RV", "2.5", "卷", QDate(2024, 2, 9), 1000000, 3.000000015, 3000000.015, 3,
-                    "未审核"}});
+    insertNote(
+        9, {{1, "李氏", "电缆", "RV", "2.5", "卷", QDate(2024, 2, 9), 1000000, 3.000000015, 3000000.015, 3, "未审核"}});
     sql::exec("DELETE FROM cqsalebill WHERE FInterID = 9");
     QCOMPARE(differences(), QString());
-    QVERIFY2(sql::scalar("SELECT flirun = 0.005" + row).toBool(), qPrintable(sql::scalar("SELECT flirun::text" + row).toString()));
+    QVERIFY2(sql::scalar("SELECT flirun = 0.005" + row).toBool(),
+             qPrintable(sql::scalar("SELECT flirun::text" + row).toString()));
 }
 
 // An older database without the table: the upgrade makes it with its
