@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace sql {
 
 // --- the state of each connection (Sql.cpp)
@@ -36,6 +38,12 @@ QString lostInTransactionText();
 // A statement failed: classified and worded; on PostgreSQL outside a
 // transaction the connection is opened again or marked lost.
 DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QString& statement);
+
+// Runs `call`, the driver's prepare or run of one statement through `q` on
+// `db`, within the bounds of its waits: on PostgreSQL its answer's
+// (pgAnswered); on SQLite another connection's lock, awaited in steps up to
+// lockWaitBound() with the wait shown. Returns what the last call returned.
+bool answered(const QSqlDatabase& db, QSqlQuery& q, const std::function<bool()>& call);
 
 // A value as the engine takes it bound (SQLite keeps dates as text).
 QVariant bindable(const QVariant& v, Dialect d);

@@ -109,9 +109,8 @@ void Transaction::commit(const std::function<bool()>& stored)
         return;
     }
     try {
-        // A server that falls silent is given up on within seconds: the
-        // COMMIT is then lost, and looked up below.
-        const sql::PgAnswerBound bound(m_db);
+        // A server that falls silent is given up on at the answer's bound,
+        // as on every statement: the COMMIT is then lost, and looked up below.
         sql::exec(m_db, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         if (!e.connectionLost() || sql::dialectOf(m_db) != Dialect::PostgreSQL)

@@ -2,8 +2,7 @@
 
 #include "BusyPointer.h"
 #include "DbFaults.h"
-#include "LateCheck.h"
-#include "PgConnection.h"
+#include "ShownWait.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
@@ -13,7 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -39,95 +38,70 @@ void noticeReadOnly(const QString& text, const QString& details)
     });
 }
 
-// A wait of the data layer on the program's thread (the end of a lost
-// server session, a write waiting for the file's check): the busy pointer
-// shows while it lives and the windows paint at each step; what the clerk
-// types or clicks waits until it is over.
-class PaintingWait {
-public:
-    PaintingWait() { ShowBusyPointer(); }
-    ~PaintingWait() { QApplication::restoreOverrideCursor(); }
-    PaintingWait(const PaintingWait&) = delete;
-    PaintingWait& operator=(const PaintingWait&) = delete;
-
-    static void step(int ms = 0) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms); }
-};
-
-bool onProgramThread()
-{
-    const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    return app && QThread::currentThread() == app->thread();
-}
-
-bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
-{
-    if (!onProgramThread()) {
-        for (int i = 0; i < steps && !done(); ++i)
-            QThread::msleep(stepMs);
-        return done();
-    }
-    const PaintingWait wait;
-    for (int i = 0; i < steps; ++i) {
-        if (done())
-            return true;
-        QElapsedTimer step;
-        step.start();
-        PaintingWait::step(stepMs);
-        if (const qint64 left = stepMs - step.elapsed(); left > 0)
-            QThread::msleep(quint64(left));
-    }
-    return done();
-}
-
-// A write that waits for the check of the database file: over the window a
-// word of why, beside the busy pointer.
-struct CheckWait {
-    std::optional<PaintingWait> wait;
+// A wait of the data layer on the program's thread (a server's answer,
+// another connection's lock, the file's check, a lost session's end) once it
+// has run a moment: the busy pointer, over the window a word of what it waits
+// for, and the windows painting at each step; what the clerk types or clicks
+// waits until it is over. A wait begun inside another's step (a paint that
+// reads) stacks on it.
+struct ShownWaitOnScreen {
+    bool windows = false; // a program without windows shows nothing
     QPointer<QLabel> word;
 };
 
-CheckWait& checkWait()
+std::vector<ShownWaitOnScreen>& shownWaits()
 {
-    static CheckWait w;
-    return w;
+    static std::vector<ShownWaitOnScreen> waits;
+    return waits;
 }
 
-void checkWaitBegins()
+void paintStep()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void waitBegins(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        shownWaits().push_back({});
         return;
-    CheckWait& w = checkWait();
-    w.wait.emplace();
-    auto* word = new QLabel(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
-    word->setObjectName(QStringLiteral("merloCheckWait"));
+    }
+    ShowBusyPointer();
+    auto* word = new QLabel(text);
+    word->setObjectName(QStringLiteral("merloWaitWord"));
+    word->setTextFormat(Qt::PlainText);
     word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     word->setMargin(16);
     word->adjustSize();
     if (const QWidget* over = QApplication::activeWindow())
         word->move(over->geometry().center() - word->rect().center());
     word->show();
-    w.word = word;
-    PaintingWait::step();
+    shownWaits().push_back({true, word});
+    paintStep();
 }
 
-void checkWaitGoesOn()
+void waitGoesOn()
 {
-    if (checkWait().wait)
-        PaintingWait::step();
+    if (!shownWaits().empty() && shownWaits().back().windows)
+        paintStep();
 }
 
-void checkWaitEnds()
+void waitEnds()
 {
-    CheckWait& w = checkWait();
-    delete w.word;
-    w.wait.reset();
+    if (shownWaits().empty())
+        return;
+    const ShownWaitOnScreen ended = shownWaits().back();
+    shownWaits().pop_back();
+    if (!ended.windows)
+        return;
+    delete ended.word;
+    QApplication::restoreOverrideCursor();
 }
 
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
-    sql::setWaiter(waitPainting);
-    dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
+    sql::setWaitDisplay({waitBegins, waitGoesOn, waitEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;

@@ -164,7 +164,7 @@ private:
         // The client hears nothing more: neither socket passes anything on.
         l.client->disconnect(this);
         l.server->disconnect(this);
-        if (when != PgProxy::Cut::BeforeForwarding) {
+        if (when != PgProxy::Cut::BeforeForwarding && when != PgProxy::Cut::Held) {
             l.server->write(message);
             l.server->flush();
             // A simple query is answered once the server has run it: waiting
@@ -183,7 +183,7 @@ private:
         if (refuse)
             m_listener->close();
         // Silent: both ends stay open, nothing more passes (dropAll ends them).
-        if (when == PgProxy::Cut::Swallowed)
+        if (when == PgProxy::Cut::Swallowed || when == PgProxy::Cut::Held)
             return;
         l.client->abort();
         l.server->disconnectFromHost();

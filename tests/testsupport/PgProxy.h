@@ -19,6 +19,7 @@ public:
         BeforeForwarding, // the server never gets the statement
         AfterForwarding,  // the server gets it whole (a simple query: and has run it); the client never hears back
         Swallowed,        // as AfterForwarding, but the connection stays open and silent: a server gone quiet
+        Held,             // the server never gets it, and the connection stays open and silent
     };
 
     // Passes connections to the server of `address` ("postgresql://…").
