@@ -261,8 +261,7 @@ int AddMissingTemplates(const QSqlDatabase& db)
 
 UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
 {
-    Transaction t(db);
-    t.lock(seed::lockName());
+    Transaction t(db, seed::lockName());
     UpgradeCounts c = RunUpgradeSteps(db);
     // A database made before its creator wrote a layout of its lists (a
     // later kind's finder lists among them).

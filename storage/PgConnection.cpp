@@ -23,8 +23,13 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -209,11 +214,44 @@ int answerBound()
 
 using Clock = std::chrono::steady_clock;
 
-// The one thread that keeps every answer bound: the socket of a statement
-// still unanswered at its deadline is shut. A statement arms it and disarms
-// it under one lock, so a socket is never shut once its statement has
-// returned. It wakes at the earliest deadline, or a bound after it last
-// looked: a statement armed meanwhile ends no sooner, so arming wakes nothing.
+// What has passed through a statement's socket: on TCP the bytes the server
+// has taken and the bytes it has sent (the kernel's own counts); elsewhere
+// (a local socket) what waits in the socket's two queues.
+struct Moved {
+    quint64 sent = 0;
+    quint64 received = 0;
+    bool counted = false; // `sent` counts bytes taken by the server
+    bool operator==(const Moved&) const = default;
+};
+
+Moved movedThrough(int fd)
+{
+    Moved m;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+        m.sent = info.tcpi_bytes_acked;
+        m.received = info.tcpi_bytes_received;
+        m.counted = true;
+        return m;
+    }
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) == 0)
+        m.sent = quint64(queued);
+    if (::ioctl(fd, SIOCINQ, &queued) == 0)
+        m.received = quint64(queued);
+    return m;
+}
+
+// The one thread that keeps every answer bound. The bound is on the server's
+// silence, not on the statement's length: a statement whose bytes are still
+// being taken, or whose rows still come, is not silent, and a large one may
+// keep the server busy without a word for longer (kAnswerMsPerMB more per
+// megabyte the server took). The socket of a statement silent past its bound
+// is shut. A statement arms the watch and disarms it under one lock, so a
+// socket is never shut once its statement has returned. It looks at every
+// statement armed a few times per bound.
 class AnswerWatch {
 public:
     static AnswerWatch& the()
@@ -222,11 +260,12 @@ public:
         return watch;
     }
 
-    quint64 arm(int fd)
+    quint64 arm(int fd, int longerByMs)
     {
+        const Moved now = movedThrough(fd);
         std::lock_guard<std::mutex> lock(m_m);
         const quint64 ticket = ++m_tickets;
-        m_armed.push_back({ticket, fd, Clock::now() + std::chrono::milliseconds(answerBound())});
+        m_armed.push_back({ticket, fd, longerByMs, now, now, Clock::now()});
         return ticket;
     }
 
@@ -248,7 +287,10 @@ private:
     struct Armed {
         quint64 ticket;
         int fd;
-        Clock::time_point deadline;
+        int longerByMs; // a lock awaited on purpose longer than the ordinary bound
+        Moved first;
+        Moved seen;
+        Clock::time_point lastMoved;
     };
 
     AnswerWatch()
@@ -265,21 +307,31 @@ private:
         m_thread.join();
     }
 
+    static std::chrono::milliseconds silenceAllowed(const Armed& a, const Moved& now)
+    {
+        const quint64 taken = now.counted ? now.sent - a.first.sent : 0;
+        return std::chrono::milliseconds(answerBound() + a.longerByMs
+                                         + qint64(taken * kAnswerMsPerMB / (1024 * 1024)));
+    }
+
     void watch()
     {
         std::unique_lock<std::mutex> lock(m_m);
         while (!m_stop) {
             const Clock::time_point now = Clock::now();
-            Clock::time_point next = now + std::chrono::milliseconds(answerBound());
             for (Armed& a : m_armed) {
-                if (a.fd >= 0 && a.deadline <= now) {
+                if (a.fd < 0)
+                    continue;
+                const Moved moved = movedThrough(a.fd);
+                if (!(moved == a.seen)) {
+                    a.seen = moved;
+                    a.lastMoved = now;
+                } else if (now - a.lastMoved >= silenceAllowed(a, moved)) {
                     ::shutdown(a.fd, SHUT_RDWR);
                     a.fd = -1;
-                } else if (a.fd >= 0) {
-                    next = std::min(next, a.deadline);
                 }
             }
-            m_wake.wait_until(lock, next);
+            m_wake.wait_for(lock, std::chrono::milliseconds(std::max(answerBound() / 4, 10)));
         }
     }
 
@@ -374,12 +426,12 @@ private:
 // The bound on the answer of the statement run while one lives.
 class PgAnswerBound {
 public:
-    explicit PgAnswerBound(const QSqlDatabase& db)
+    PgAnswerBound(const QSqlDatabase& db, int longerByMs)
     {
         PGconn* conn = pgHandle(db);
         const int fd = conn ? PQsocket(conn) : -1;
         if (fd >= 0)
-            m_ticket = AnswerWatch::the().arm(fd);
+            m_ticket = AnswerWatch::the().arm(fd, longerByMs);
     }
     ~PgAnswerBound()
     {
@@ -401,7 +453,7 @@ void setAnswerBound(int ms)
     AnswerWatch::the().boundChanged();
 }
 
-bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call)
+bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call, int lockWaitMs, const QString& word)
 {
     StatementRunner& runner = StatementRunner::the();
     const bool shown = waitShownHere();
@@ -409,13 +461,13 @@ bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call)
         // Asked for while the program's thread paints during another
         // statement's wait: run where it was asked, once that one is over.
         runner.awaitIdle();
-        const PgAnswerBound bound(db);
+        const PgAnswerBound bound(db, lockWaitMs);
         return call();
     }
-    const PgAnswerBound bound(db);
+    const PgAnswerBound bound(db, lockWaitMs);
     if (!shown)
         return call();
-    ShownWait wait(QStringLiteral("正在等待数据库服务器的回答，请稍候……"));
+    ShownWait wait(word.isEmpty() ? QStringLiteral("正在等待数据库服务器的回答，请稍候……") : word);
     return runner.run(call, wait);
 }
 

@@ -89,24 +89,32 @@ constexpr int kConnectTimeoutS = 10;
 // these is the cause. libpq's notices are kept off the terminal.
 QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
 
-// The answer to every statement awaited at most this long: a server that
-// falls silent while the link stays up (its process stopped, a proxy hung)
-// is never noticed by the system's probes, which the far machine answers.
-// Longer than any wait for a lock (kLockWaitMs, SqlSession.h), which the
-// server itself ends with an answer.
+// The server's silence during a statement tolerated at most this long: a
+// server that falls silent while the link stays up (its process stopped, a
+// proxy hung) is never noticed by the system's probes, which the far machine
+// answers. Silence, not length: while the statement's bytes are still taken
+// or its rows still come, the server is not silent; and a large statement
+// may keep it busy without a word kAnswerMsPerMB longer per megabyte it took
+// (a document of some megabytes on a loaded server). Longer than any
+// ordinary wait for a lock (kLockWaitMs, SqlSession.h), which the server
+// itself ends with an answer.
 constexpr int kAnswerMs = 15000;
+constexpr int kAnswerMsPerMB = 1000;
 void setAnswerBound(int ms); // tests; negative: kAnswerMs again
 
 // Runs `call`, the driver's prepare or run of one statement on the
-// PostgreSQL connection `db`, under its answer bound: past it the
+// PostgreSQL connection `db`, under its answer bound (`lockWaitMs` longer
+// for a lock awaited on purpose longer than the ordinary bound): past it the
 // connection's socket is shut under libpq, as a dropped link would be, and
 // the statement fails as on a lost connection (one thread watches every
 // bound of the program). On the program's thread with windows
 // (sql::waitShownHere) the call runs on a helper thread while the program's
-// thread waits: past a moment the wait is shown with its word and the
-// windows paint. A statement asked for during that wait (a paint that
-// reads) runs once the one awaited has its answer. Returns what `call` did.
-bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call);
+// thread waits: past a moment the wait is shown with `word` (by default the
+// server's answer awaited) and the windows paint. A statement asked for
+// during that wait (a paint that reads) runs once the one awaited has its
+// answer. Returns what `call` did.
+bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call, int lockWaitMs = 0,
+                const QString& word = QString());
 
 // Polls `done` every `stepMs` until it says true or `steps` polls have run;
 // true when it said so. The wait is shown with `word` (sql::ShownWait).

@@ -168,27 +168,66 @@ int lockWaitBound()
     return set >= 0 ? set : kLockWaitMs;
 }
 
+namespace {
+
+thread_local const LongerLockWait* t_longerWait = nullptr;
+
+void setSessionLockBound(const QSqlDatabase& db, int ms)
+{
+    if (dialectOf(db) == Dialect::PostgreSQL) {
+        // Local to the transaction the run's lock is taken in: its end puts
+        // the session's own bound back even when this cannot.
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT set_config('lock_timeout', :ms, true)"));
+        q.bindValue(QStringLiteral(":ms"), QString::number(ms));
+        pgAnswered(db, [&] { return q.exec(); });
+    } else if (sqlite3* lite = SqliteHandle(db)) {
+        sqlite3_busy_timeout(lite, ms);
+    }
+}
+
+} // namespace
+
+LongerLockWait::LongerLockWait(const QSqlDatabase& db, int ms, const QString& word)
+    : m_db(db), m_outer(t_longerWait), ms(ms), word(word)
+{
+    setSessionLockBound(m_db, ms);
+    t_longerWait = this;
+}
+
+LongerLockWait::~LongerLockWait()
+{
+    t_longerWait = m_outer;
+    setSessionLockBound(m_db, m_outer ? m_outer->ms : lockWaitBound());
+}
+
 bool answered(const QSqlDatabase& db, QSqlQuery& q, const std::function<bool()>& call)
 {
+    const LongerLockWait* longer = t_longerWait;
     if (dialectOf(db) == Dialect::PostgreSQL)
-        return pgAnswered(db, call);
+        return longer ? pgAnswered(db, call, longer->ms, longer->word) : pgAnswered(db, call);
     sqlite3* lite = SqliteHandle(db);
-    if (!lite)
+    // Without a window to paint the engine waits the whole bound itself, at
+    // the connection's own busy timeout.
+    if (!lite || !waitShownHere())
         return call();
     // A statement refused as busy changed nothing: it runs again until the
-    // bound, the wait shown past a moment.
+    // bound, in steps between which the windows paint, the wait shown past a
+    // moment.
+    const int bound = longer ? longer->ms : lockWaitBound();
     sqlite3_busy_timeout(lite, kLockStepMs);
-    const auto whole = qScopeGuard([lite] { sqlite3_busy_timeout(lite, lockWaitBound()); });
+    const auto whole = qScopeGuard([lite, bound] { sqlite3_busy_timeout(lite, bound); });
     QElapsedTimer waited;
     waited.start();
     std::optional<ShownWait> wait;
     for (;;) {
         if (call())
             return true;
-        if (!sqliteBusy(q.lastError()) || waited.elapsed() >= lockWaitBound())
+        if (!sqliteBusy(q.lastError()) || waited.elapsed() >= bound)
             return false;
         if (!wait)
-            wait.emplace(QStringLiteral("另一台电脑或另一个程序正在使用这些数据，正在等它用完，请稍候……"));
+            wait.emplace(longer ? longer->word
+                                : QStringLiteral("另一台电脑或另一个程序正在使用这些数据，正在等它用完，请稍候……"));
         wait->step();
     }
 }

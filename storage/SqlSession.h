@@ -25,6 +25,9 @@ namespace sql {
 void setUpSession(const QSqlDatabase& db);
 
 constexpr int kLockWaitMs = 8000;
+// Another machine creating or upgrading the database holds it for its whole
+// run: a second creator or upgrader waits this long for it.
+constexpr int kRunLockWaitMs = 180000;
 constexpr int kIdleInTransactionMs = 30000;
 // Tests; negative: the bound above again. Taken by sessions set up after.
 void setLockWaitBound(int ms);

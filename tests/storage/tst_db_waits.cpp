@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -26,6 +27,7 @@ constexpr int kAnswerMs = 600;
 constexpr int kIdleMs = 700;
 
 QStringList g_words;
+std::function<void()> g_during; // at every step of a shown wait
 
 // Short bounds for the sessions set up from now on, every shown wait's word
 // noted (shown after a tenth of a second).
@@ -36,8 +38,15 @@ auto shortBounds()
     sql::setIdleInTransactionBound(kIdleMs);
     sql::setShowWaitAfter(100);
     g_words.clear();
-    sql::setWaitDisplay({[](const QString& word) { g_words << word; }, [] {}, [] {}});
+    g_during = {};
+    sql::setWaitDisplay({[](const QString& word) { g_words << word; },
+                         [] {
+                             if (g_during)
+                                 g_during();
+                         },
+                         [] {}});
     return qScopeGuard([] {
+        g_during = {};
         sql::setLockWaitBound(-1);
         sql::setAnswerBound(-1);
         sql::setIdleInTransactionBound(-1);
@@ -204,6 +213,88 @@ private slots:
         QVERIFY(other.run(QStringLiteral("BEGIN")));
         QVERIFY(other.run(QStringLiteral("LOCK TABLE cqcolor IN EXCLUSIVE MODE NOWAIT")));
         QVERIFY(other.run(QStringLiteral("ROLLBACK")));
+        db.data().Close();
+    }
+
+    // A slow link is no silent server: a large statement the server takes
+    // slowly (and then works on, longer the larger it is), or rows that
+    // still come, run past the answer's bound without being cut.
+    void aSlowLinkIsNotSilence_data()
+    {
+        QTest::addColumn<bool>("largeStatement");
+        QTest::newRow("a large statement taken slowly") << true;
+        QTest::newRow("many rows coming slowly") << false;
+    }
+    void aSlowLinkIsNotSilence()
+    {
+        QFETCH(bool, largeStatement);
+        if (!testOnPostgres())
+            QSKIP("a SQLite file has no link");
+        const auto bounds = shortBounds();
+        // Room for a loaded machine's pauses, still well short of the link.
+        constexpr int kBoundMs = 1000;
+        sql::setAnswerBound(kBoundMs);
+        TestDb db;
+        PgProxy proxy(db.address());
+        QString error;
+        QVERIFY2(db.data().Open(proxy.through(db.address()), &error), qPrintable(error));
+        constexpr int kBytes = 3 * 1024 * 1024;
+        // A second and a half, passed on by the clock.
+        proxy.trickle(2 * 1024 * 1024);
+        QElapsedTimer took;
+        took.start();
+        if (largeStatement) {
+            const QString text(kBytes, QLatin1Char('x'));
+            QCOMPARE(sql::scalar(QStringLiteral("SELECT length(:t)"), {{QStringLiteral("t"), text}}).toInt(), kBytes);
+        } else {
+            QSqlQuery rows =
+                sql::exec(QStringLiteral("SELECT repeat('x', 1024) FROM generate_series(1, %1)").arg(kBytes / 1024));
+            int n = 0;
+            while (rows.next())
+                ++n;
+            QCOMPARE(n, kBytes / 1024);
+        }
+        QVERIFY2(took.elapsed() > kBoundMs, "the link was not slow enough to show anything");
+        proxy.trickle(0);
+        db.data().Close();
+    }
+
+    // Another machine creating or upgrading the database holds it for its
+    // whole run: a second run waits past the rows' bound (and past the
+    // answer's, the server silent meanwhile), its own word shown, and goes
+    // on once the first is done.
+    void aSecondRunWaitsForTheFirst()
+    {
+        const auto bounds = shortBounds();
+        // The first run works all along: the server does not end it.
+        sql::setIdleInTransactionBound(-1);
+        TestDb db;
+        QString error;
+        QVERIFY2(db.data().Open(db.address(), &error), qPrintable(error));
+        OtherMachine other(db.address());
+        QVERIFY(other.ok());
+        const QString runLock = QStringLiteral("the-run");
+        const bool pg = testOnPostgres();
+        QVERIFY(other.run(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")));
+        if (pg)
+            QVERIFY(other.run(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower('%1')))").arg(runLock)));
+        constexpr int kFirstRunMs = 2 * (kLockMs + kAnswerMs);
+        QElapsedTimer waited;
+        waited.start();
+        bool ended = false;
+        g_during = [&] {
+            if (!ended && waited.elapsed() > kFirstRunMs)
+                ended = other.run(QStringLiteral("COMMIT"));
+        };
+        {
+            Transaction t(db.data().connection(), runLock);
+            sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9104, '灰')"));
+            t.commit();
+        }
+        QVERIFY2(ended, qPrintable(QStringLiteral("%1 ms, %2").arg(waited.elapsed()).arg(g_words.join(QLatin1Char('|')))));
+        QVERIFY2(waited.elapsed() >= kFirstRunMs, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(g_words, QStringList{QStringLiteral("另一台电脑正在建立或升级数据库，正在等它完成，请稍候……")});
+        QCOMPARE(colorsNamed(QStringLiteral("灰")), 1);
         db.data().Close();
     }
 };
