@@ -127,7 +127,12 @@ bool TfrmMain::openSession()
     // The login stays in existence, hidden, for the whole run (it counts as
     // one of the marked windows while no business window is open).
     m_login = new TFRMLOGIN(this);
-    m_login->exec();
+    {
+        // Damage the file's check finds while the login is up is told in
+        // the login's own box, or after it: once.
+        const dbfault::ReadOnlyNoticeHeld held;
+        m_login->exec();
+    }
     if (!LoginOK) {
         endProgram();
         return false;

@@ -2,10 +2,13 @@
 
 #include "DbFaults.h"
 #include "DbHealth.h"
+#include "LateCheck.h"
 
 #include "FuncLibCommon.h"
 #include "Sql.h"
 #include "SysParas.h"
+
+#include <QDateTime>
 
 bool HasPermission(qint32 permissionId)
 {
@@ -29,15 +32,25 @@ void AddOperationLog(const QString& module, const QString& function, const QStri
 {
     // A database that can only be read keeps no log; the user was told at
     // the login that nothing is saved, and opening a window still works.
-    if (!sql::readOnlyReason(sql::defaultDb()).isEmpty())
+    const QSqlDatabase db = sql::defaultDb();
+    if (!sql::readOnlyReason(db).isEmpty())
+        return;
+    // Stamped now: while the file's check runs the row is kept and written
+    // once it has passed, and what was done does not wait for it.
+    const Binds row = {{QStringLiteral("at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                       {QStringLiteral("user"), funclib::text(SysParas.UserName)},
+                       {QStringLiteral("module"), funclib::text(module.trimmed())},
+                       {QStringLiteral("function"), funclib::text(function.trimmed())},
+                       {QStringLiteral("memo"), funclib::text(memo.trimmed())}};
+    const auto write = [row] {
+        sql::exec(QStringLiteral("INSERT INTO piOperation (FDateTime, FUserName, FModule, FFunction, FMemo) "
+                                 "VALUES (:at, :user, :module, :function, :memo)"),
+                  row);
+    };
+    if (dbfault::keptWhileChecking(db, write))
         return;
     try {
-        sql::exec(QStringLiteral("INSERT INTO piOperation (FUserName, FModule, FFunction, FMemo) "
-                                 "VALUES (:user, :module, :function, :memo)"),
-                  {{QStringLiteral("user"), funclib::text(SysParas.UserName)},
-                   {QStringLiteral("module"), funclib::text(module.trimmed())},
-                   {QStringLiteral("function"), funclib::text(function.trimmed())},
-                   {QStringLiteral("memo"), funclib::text(memo.trimmed())}});
+        write();
     } catch (const DbError& e) {
         // The storage failed just now (full, unwritable, damaged): the
         // database has turned read-only, told here; what was being opened

@@ -14,6 +14,8 @@
 bool HasPermission(qint32 permissionId);
 
 // Appends one row to the operation log: the logged-in user's name, the module
-// and function trimmed, the memo trimmed (empty stays empty). The database
-// numbers the row and stamps the time.
+// and function trimmed, the memo trimmed (empty stays empty), stamped with
+// the moment of the call; the database numbers the row. While the check of
+// the database file runs (dbfault::keptWhileChecking) the row is kept and
+// written once it has passed, never into a file it finds damaged.
 void AddOperationLog(const QString& module, const QString& function, const QString& memo = QString());

@@ -140,7 +140,7 @@ public:
             return changed();
         int& line = m_got[m_pos];
         if (line >= block().lines)
-            return changed(); // more lines than counted
+            return grown();
         return block().firstRow + line++;
     }
     // The block of the row placed last.
@@ -159,6 +159,19 @@ private:
     {
         m_p.changed = true;
         return -1;
+    }
+    // A bill with more lines than counted (another machine added some): its
+    // lines stay in the places counted, the bill is marked and the list
+    // told that a new search shows the rest.
+    int grown()
+    {
+        const size_t k = m_picked[m_pos];
+        if (!m_p.marked[k]) {
+            m_p.marked[k] = 1;
+            m_p.linesAdded = true;
+            ++m_p.revision;
+        }
+        return changed();
     }
 
     Pages& m_p;
@@ -552,17 +565,20 @@ void LazyTable::recountBlocks(const std::vector<size_t>& picked) const
 {
     Pages& p = *m_pages;
     const qsizetype width = p.footerFields.size();
-    if (width == 0 || p.counted.empty())
-        return;
+    const bool counted = width > 0 && !p.counted.empty();
     // The cells show at most 4 decimals: a figure moved by less is the
     // same one added in another order.
     constexpr double kSameFigure = 5e-5;
     bool moved = false;
+    // A bill marked for lines added has its figures marked, or every cell
+    // where the list sums nothing.
+    QList<int> all;
+    for (int i = 0; width == 0 && i < int(m_defFields.size()); ++i)
+        all << i;
+    const QList<int>& markedFields = width > 0 ? p.footerFields : all;
     for (size_t k : picked) {
         const Pages::Block& block = p.blocks[k];
-        if (block.sums < 0)
-            continue;
-        for (qsizetype f = 0; f < width; ++f) {
+        for (qsizetype f = 0; counted && block.sums >= 0 && f < width; ++f) {
             double& counted = p.counted[size_t(block.sums + f)];
             if (std::isnan(counted))
                 continue;
@@ -583,9 +599,9 @@ void LazyTable::recountBlocks(const std::vector<size_t>& picked) const
         // Marked again when read again (an export reads and lets go).
         if (p.marked[k]) {
             for (int line = 0; line < block.lines; ++line)
-                m_rows[size_t(block.firstRow + line)].marked() = p.footerFields;
+                m_rows[size_t(block.firstRow + line)].marked() = markedFields;
             if (block.subtotalRow >= 0)
-                m_rows[size_t(block.subtotalRow)].marked() = p.footerFields;
+                m_rows[size_t(block.subtotalRow)].marked() = markedFields;
         }
     }
     if (moved) {

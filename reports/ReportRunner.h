@@ -158,6 +158,10 @@ public:
     // figures were re-saved or voided since the search is read as it is now,
     // its cells marked, and the footer follows: the rows read add up to it.
     bool changedSinceRun() const { return m_pages && m_pages->changed; }
+    // Among those changes, a bill read with more lines than the search
+    // counted: its lines counted are shown, marked; the lines added only
+    // by a new search.
+    bool linesAddedSinceRun() const { return m_pages && m_pages->linesAdded; }
     // Grows each time a later read changes the footer or marks a bill: a
     // grid holding the footer's texts writes them again.
     int revision() const { return m_pages ? m_pages->revision : 0; }
@@ -239,6 +243,7 @@ private:
         int rowsRead = 0;       // their rows, subtotal rows included
         int pageRows = 300;     // rows a read takes at least
         bool changed = false;
+        bool linesAdded = false;
         int revision = 0;
         // The footer's fields, and per block counted apart their figures as
         // the search summed them into the footer (one per field, NaN where

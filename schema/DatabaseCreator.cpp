@@ -42,8 +42,7 @@ CreateResult fill(const QString& address, bool pg, const QString& adminPassword,
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         try {
-            Transaction t(db);
-            t.lock(seed::lockName());
+            Transaction t(db, seed::lockName());
             if (pg && postgresHasTables(db)) {
                 *message = QStringLiteral("数据库中已经有数据表，没有作任何改动：%1").arg(address);
                 result = CreateResult::AlreadyExists;

@@ -324,8 +324,7 @@ void writeUpgradeLog(const QSqlDatabase& db, const UpgradeCounts& c)
 
 UpgradeCounts UpgradeDatabase(const QSqlDatabase& db)
 {
-    Transaction t(db);
-    t.lock(seed::lockName());
+    Transaction t(db, seed::lockName());
     UpgradeCounts c = RunUpgradeSteps(db);
     // A database made before its creator wrote a layout of its lists (a
     // later kind's finder lists among them).

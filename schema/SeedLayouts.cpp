@@ -20,8 +20,7 @@ const char* const kHeaderCaptions[] = {
 template <typename F>
 int run(const QSqlDatabase& db, F body)
 {
-    Transaction t(db);
-    t.lock(seed::lockName());
+    Transaction t(db, seed::lockName());
     const int n = body();
     t.commit();
     return n;

@@ -1,7 +1,7 @@
 #include "TriggerSets.h"
 
 #include "CatalogNames.h"
-#include "LongWork.h"
+#include "ShownWait.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -166,7 +166,9 @@ Changes MakeCurrent(const QSqlDatabase& db, const QStringList& statements)
 void Refill(const QSqlDatabase& db, const QString& table, const QString& fill, const QString& what,
             Changes* changes)
 {
-    const sql::LongWork shown(QStringLiteral("正在根据单据重新计算%1，请稍候……").arg(what));
+    // One statement reads every line: the word is painted before it starts.
+    sql::ShownWait shown(QStringLiteral("正在根据单据重新计算%1，请稍候……").arg(what), 0);
+    shown.step();
     sql::exec(db, QStringLiteral("DELETE FROM %1").arg(table));
     sql::exec(db, fill);
     if (changes)

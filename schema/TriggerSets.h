@@ -49,7 +49,7 @@ Changes MakeCurrent(const QSqlDatabase& db, const QStringList& statements);
 
 // Fills the kept table `table` again from its lines (`fill`, after it is
 // emptied), the busy pointer and a word naming `what` on screen meanwhile
-// (sql::LongWork): it reads every line. `what` is added to `changes`.
+// (sql::ShownWait): it reads every line. `what` is added to `changes`.
 void Refill(const QSqlDatabase& db, const QString& table, const QString& fill, const QString& what,
             Changes* changes);
 

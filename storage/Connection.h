@@ -27,6 +27,8 @@ public:
         Storage,  // the disk is full, or the storage cannot be written or read
         Damaged,  // the database file is damaged
         Lost,     // the server cannot be reached, or the connection broke
+        Busy,     // another connection held the rows (or the file) past the
+                  // bound on waiting for a lock; nothing was changed
         Database, // any other failed statement
         Unknown,  // a COMMIT went out, its answer never came, and whether it
                   // was stored could not be found out (the message says so)

@@ -52,6 +52,8 @@ DbError::Kind classify(const QSqlDatabase& db, const QSqlError& error)
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             return DbError::Kind::Damaged;
+        case SQLITE_BUSY:
+            return DbError::Kind::Busy;
         default:
             return DbError::Kind::Database;
         }
@@ -61,8 +63,12 @@ DbError::Kind classify(const QSqlDatabase& db, const QSqlError& error)
         return DbError::Kind::Storage;
     if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
         return DbError::Kind::Damaged;
-    // No answer at all, a connection failure, or the server shutting down.
-    if (state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+    if (state == QLatin1String("55P03"))
+        return DbError::Kind::Busy;
+    // No answer at all, a connection failure, the server shutting down, or
+    // the session it ended after a silence inside a transaction.
+    if (state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+        || state == QLatin1String("25P03"))
         return DbError::Kind::Lost;
     return DbError::Kind::Database;
 }
@@ -157,6 +163,12 @@ QString stuckJournalReason(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString busyText()
+{
+    return QStringLiteral("另一台电脑（或另一个程序）正在使用这些数据，等了几秒仍未用完，本次没有做任何修改。"
+                          "请稍后再试一次。");
+}
+
 QString otherDatabaseText()
 {
     return QStringLiteral("数据库操作失败，操作没有完成。请再试一次；仍然失败时，请把详细信息告诉系统管理员。");
@@ -249,6 +261,17 @@ namespace {
 ReadOnlyNotice g_notice = nullptr;
 // The connection turned read-only and nothing has said so yet.
 bool g_untold = false;
+// What tellReadOnly() last said, for a notice held till then.
+QString g_toldText;
+QString g_toldDetails;
+int g_held = 0;
+
+void noteUntold(const QString& text, const QString& details)
+{
+    g_untold = true;
+    g_toldText = text;
+    g_toldDetails = details;
+}
 } // namespace
 
 void setReadOnlyNotice(ReadOnlyNotice notice)
@@ -258,9 +281,20 @@ void setReadOnlyNotice(ReadOnlyNotice notice)
 
 void tellReadOnly(const QString& text, const QString& details)
 {
-    g_untold = true;
-    if (g_notice)
+    noteUntold(text, details);
+    if (g_notice && g_held == 0)
         g_notice(text, details);
+}
+
+ReadOnlyNoticeHeld::ReadOnlyNoticeHeld()
+{
+    ++g_held;
+}
+
+ReadOnlyNoticeHeld::~ReadOnlyNoticeHeld()
+{
+    if (--g_held == 0 && g_untold && g_notice && !g_toldText.isEmpty())
+        g_notice(g_toldText, g_toldDetails);
 }
 
 void passedOver(const DbError& e)
@@ -282,7 +316,7 @@ void toldReadOnly()
 
 bool takeUntoldReadOnly()
 {
-    return std::exchange(g_untold, false);
+    return g_held == 0 && std::exchange(g_untold, false);
 }
 
 DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString& explained, const QString& statement)
@@ -299,10 +333,13 @@ DbError fromEngine(const QSqlDatabase& db, const QSqlError& error, const QString
             markDamaged(db);
         // Untold until the fault box shows the error, or the site that
         // passes it over says so (passedOver).
+        const QString text = refusal(sql::readOnlyReason(db));
         if (wasWritable)
-            g_untold = true;
-        return DbError(kind, refusal(sql::readOnlyReason(db)), details, statement);
+            noteUntold(text, details);
+        return DbError(kind, text, details, statement);
     }
+    if (kind == DbError::Kind::Busy)
+        return DbError(kind, busyText(), details, statement);
     // The connection's own sentence comes first, the engine's text after it.
     QString ours = explained.trimmed();
     if (ours == details || ours == error.text())

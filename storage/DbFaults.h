@@ -48,6 +48,9 @@ QString notADatabaseReason(const QString& path);
 // folder cannot be written.
 QString stuckJournalReason(const QString& path);
 QString otherDatabaseText();
+// Another connection held what a statement needed past the bound on waiting
+// for it: nothing was changed.
+QString busyText();
 // What the open tells of the log beside a SQLite file: the one save a power
 // cut can cut off (the log's copy is at `copy`), a log of another file moved
 // aside to `aside`, and one that could not be moved from `log`.
@@ -101,8 +104,20 @@ void passedOver(const DbError& e);
 void toldBy(const DbError& e);
 void toldReadOnly();
 // True once after a turn to read-only that nothing has told yet; then it
-// counts as told (the caller tells it now).
+// counts as told (the caller tells it now). False while a notice is held.
 bool takeUntoldReadOnly();
+
+// While one lives, a turn to read-only is told by nobody but the window that
+// holds it (the login, which says in its own box why nothing can be saved,
+// damage found meanwhile included: toldReadOnly); once the last goes, a turn
+// it left untold is told by the notice.
+class ReadOnlyNoticeHeld {
+public:
+    ReadOnlyNoticeHeld();
+    ~ReadOnlyNoticeHeld();
+    ReadOnlyNoticeHeld(const ReadOnlyNoticeHeld&) = delete;
+    ReadOnlyNoticeHeld& operator=(const ReadOnlyNoticeHeld&) = delete;
+};
 
 // SQLite's quick check of the file behind `db` (the structure of every
 // table's and index's pages, their cells, the free list, then the rows'

@@ -1,6 +1,7 @@
 #include "LateCheck.h"
 
 #include "DbFaults.h"
+#include "ShownWait.h"
 #include "SqliteConnection.h"
 
 #include <QAtomicInt>
@@ -30,7 +31,6 @@ QHash<QString, QPointer<LateCheck>>& checks()
     return all;
 }
 
-CheckWait g_wait;
 std::atomic<int> g_delayMs{0};
 // Writes waiting for a check now, the event loop turning under them.
 int g_waiting = 0;
@@ -182,16 +182,13 @@ void awaitCheck(const QSqlDatabase& db, const QString& statement)
     if (check->running()) {
         ++g_waiting;
         const auto waited = qScopeGuard([] { --g_waiting; });
-        if (g_wait.begin)
-            g_wait.begin();
+        // Shown at once: a write waits for the check only while it runs.
+        sql::ShownWait wait(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"), 0);
+        wait.step();
         // The window repaints while it waits; the check may be stopped
         // meanwhile (the connection closed), which holds nothing.
-        while (check && !check->waitDone(100)) {
-            if (g_wait.during)
-                g_wait.during();
-        }
-        if (g_wait.end)
-            g_wait.end();
+        while (check && !check->waitDone(100))
+            wait.step();
     }
     // A check stopped meanwhile (the connection closed) holds nothing.
     if (!check)
@@ -204,23 +201,25 @@ void awaitCheck(const QSqlDatabase& db, const QString& statement)
     throw DbError(DbError::Kind::Damaged, refusal(sql::readOnlyReason(db)), damage, statement);
 }
 
-void whenChecked(const QSqlDatabase& db, std::function<void()> write)
+bool keptWhileChecking(const QSqlDatabase& db, std::function<void()> write)
 {
     const QPointer<LateCheck> check = checks().value(db.connectionName());
-    if (check && check->running()) {
-        check->afterwards(std::move(write));
+    if (!check || !check->running())
+        return false;
+    check->afterwards(std::move(write));
+    return true;
+}
+
+void whenChecked(const QSqlDatabase& db, std::function<void()> write)
+{
+    if (keptWhileChecking(db, write))
         return;
-    }
+    const QPointer<LateCheck> check = checks().value(db.connectionName());
     // Ended with damage that no write has met yet: the connection turns
     // read-only when the check's word of it arrives.
     if (check && !check->damage().isEmpty())
         return;
     passingOver(write);
-}
-
-void setCheckWait(const CheckWait& wait)
-{
-    g_wait = wait;
 }
 
 void setLateCheckDelay(int ms)

@@ -79,7 +79,7 @@ private:
 // Before a write on `db` (the SQL helper asks before every write and every
 // outermost transaction): at once unless a check is still at work on db's
 // file; then it waits for the check, the busy pointer and a word on screen
-// (setCheckWait). Damage found turns the connection read-only and throws the
+// (sql::ShownWait). Damage found turns the connection read-only and throws the
 // damaged file's refusal (DbError::Kind::Damaged) with `statement`.
 void awaitCheck(const QSqlDatabase& db, const QString& statement);
 
@@ -90,15 +90,11 @@ void awaitCheck(const QSqlDatabase& db, const QString& statement);
 // check; never when the check found damage or was stopped (the connection
 // closed). A DbError it throws is passed over (dbfault::passedOver).
 void whenChecked(const QSqlDatabase& db, std::function<void()> write);
-
-// What the window layer shows while a write waits for the check: `begin`
-// once before, `during` every tenth of a second, `end` once after.
-struct CheckWait {
-    void (*begin)() = nullptr;
-    void (*during)() = nullptr;
-    void (*end)() = nullptr;
-};
-void setCheckWait(const CheckWait& wait);
+// The same bookkeeping whose failures are its caller's: true when a check is
+// still at work on db's file and `write` was kept for after it (as
+// whenChecked keeps it); false when nothing holds it back and the caller
+// writes now.
+bool keptWhileChecking(const QSqlDatabase& db, std::function<void()> write);
 
 // Tests: the check's thread waits this long before it starts, standing for
 // the check of a large file (0, the default: none).

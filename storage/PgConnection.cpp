@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PgHandle_p.h"
+#include "ShownWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,18 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -132,7 +139,11 @@ PgSession pgSession(const QSqlDatabase& db)
     }
     PgSession s{process, 0};
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE pid = pg_backend_pid()").arg(kStarted))
+    if (pgAnswered(db,
+                   [&] {
+                       return q.exec(
+                           QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE pid = pg_backend_pid()").arg(kStarted));
+                   })
         && q.next())
         s.startedUs = q.value(0).toLongLong();
     if (s.known()) {
@@ -164,7 +175,7 @@ bool endLostSession(const QSqlDatabase& db, const PgSession& lost)
         q.prepare(statement);
         q.bindValue(QStringLiteral(":p"), lost.process);
         q.bindValue(QStringLiteral(":s"), lost.startedUs);
-        if (!q.exec())
+        if (!pgAnswered(db, [&] { return q.exec(); }))
             throw DbError(q.lastError().text(), statement);
         return q.next();
     };
@@ -173,77 +184,291 @@ bool endLostSession(const QSqlDatabase& db, const PgSession& lost)
             + QStringLiteral(" AND usename = current_user"));
         // A process that is committing finishes that first; a few seconds at most.
         return waitUntil([&] { return !run(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE ") + that); }, 50,
-                         100);
+                         100, QStringLiteral("与数据库服务器的连接断开过，正在查看刚才的保存是否完成，请稍候……"));
     } catch (const DbError&) {
     }
     return false;
 }
 
-namespace {
-
-Waiter g_waiter = nullptr;
-std::atomic<int> g_commitBound{-1};
-
-} // namespace
-
-bool waitUntil(const std::function<bool()>& done, int stepMs, int steps)
+bool waitUntil(const std::function<bool()>& done, int stepMs, int steps, const QString& word)
 {
-    if (g_waiter)
-        return g_waiter(done, stepMs, steps);
+    ShownWait wait(word);
     for (int i = 0; i < steps; ++i) {
         if (done())
             return true;
         QThread::msleep(stepMs);
+        wait.step();
     }
     return done();
 }
 
-void setWaiter(Waiter waiter)
+namespace {
+
+std::atomic<int> g_answerBound{-1};
+
+int answerBound()
 {
-    g_waiter = waiter;
+    const int set = g_answerBound.load();
+    return set >= 0 ? set : kAnswerMs;
 }
 
-void setCommitAnswerBound(int ms)
-{
-    g_commitBound = ms;
-}
+using Clock = std::chrono::steady_clock;
 
-struct PgAnswerBound::Watch {
-    std::mutex m;
-    std::condition_variable cv;
-    bool answered = false;
-    std::thread thread;
+// What has passed through a statement's socket: on TCP the bytes the server
+// has taken and the bytes it has sent (the kernel's own counts); elsewhere
+// (a local socket) what waits in the socket's two queues.
+struct Moved {
+    quint64 sent = 0;
+    quint64 received = 0;
+    bool counted = false; // `sent` counts bytes taken by the server
+    bool operator==(const Moved&) const = default;
 };
 
-PgAnswerBound::PgAnswerBound(const QSqlDatabase& db)
+Moved movedThrough(int fd)
 {
-    PGconn* conn = pgHandle(db);
-    const int fd = conn ? PQsocket(conn) : -1;
-    if (fd < 0)
-        return;
-    const int bound = g_commitBound >= 0 ? g_commitBound.load() : kCommitAnswerMs;
-    m_watch = std::make_unique<Watch>();
-    Watch* w = m_watch.get();
-    // The socket is shut under the lock the end of the wait takes: once the
-    // statement has returned, it never is, and the connection (with its
-    // socket) outlives the watch.
-    w->thread = std::thread([w, fd, bound] {
-        std::unique_lock<std::mutex> lock(w->m);
-        if (!w->cv.wait_for(lock, std::chrono::milliseconds(bound), [w] { return w->answered; }))
-            ::shutdown(fd, SHUT_RDWR);
-    });
+    Moved m;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && size >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+        m.sent = info.tcpi_bytes_acked;
+        m.received = info.tcpi_bytes_received;
+        m.counted = true;
+        return m;
+    }
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) == 0)
+        m.sent = quint64(queued);
+    if (::ioctl(fd, SIOCINQ, &queued) == 0)
+        m.received = quint64(queued);
+    return m;
 }
 
-PgAnswerBound::~PgAnswerBound()
-{
-    if (!m_watch)
-        return;
+// The one thread that keeps every answer bound. The bound is on the server's
+// silence, not on the statement's length: a statement whose bytes are still
+// being taken, or whose rows still come, is not silent, and a large one may
+// keep the server busy without a word for longer (kAnswerMsPerMB more per
+// megabyte the server took). The socket of a statement silent past its bound
+// is shut. A statement arms the watch and disarms it under one lock, so a
+// socket is never shut once its statement has returned. It looks at every
+// statement armed a few times per bound.
+class AnswerWatch {
+public:
+    static AnswerWatch& the()
     {
-        std::lock_guard<std::mutex> lock(m_watch->m);
-        m_watch->answered = true;
+        static AnswerWatch watch;
+        return watch;
     }
-    m_watch->cv.notify_one();
-    m_watch->thread.join();
+
+    quint64 arm(int fd, int longerByMs)
+    {
+        const Moved now = movedThrough(fd);
+        std::lock_guard<std::mutex> lock(m_m);
+        const quint64 ticket = ++m_tickets;
+        m_armed.push_back({ticket, fd, longerByMs, now, now, Clock::now()});
+        return ticket;
+    }
+
+    void disarm(quint64 ticket)
+    {
+        std::lock_guard<std::mutex> lock(m_m);
+        for (auto it = m_armed.begin(); it != m_armed.end(); ++it) {
+            if (it->ticket == ticket) {
+                m_armed.erase(it);
+                return;
+            }
+        }
+    }
+
+    // A test's shorter bound: the watch looks again now.
+    void boundChanged() { m_wake.notify_all(); }
+
+private:
+    struct Armed {
+        quint64 ticket;
+        int fd;
+        int longerByMs; // a lock awaited on purpose longer than the ordinary bound
+        Moved first;
+        Moved seen;
+        Clock::time_point lastMoved;
+    };
+
+    AnswerWatch()
+    {
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~AnswerWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_m);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    static std::chrono::milliseconds silenceAllowed(const Armed& a, const Moved& now)
+    {
+        const quint64 taken = now.counted ? now.sent - a.first.sent : 0;
+        return std::chrono::milliseconds(answerBound() + a.longerByMs
+                                         + qint64(taken * kAnswerMsPerMB / (1024 * 1024)));
+    }
+
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_m);
+        while (!m_stop) {
+            const Clock::time_point now = Clock::now();
+            for (Armed& a : m_armed) {
+                if (a.fd < 0)
+                    continue;
+                const Moved moved = movedThrough(a.fd);
+                if (!(moved == a.seen)) {
+                    a.seen = moved;
+                    a.lastMoved = now;
+                } else if (now - a.lastMoved >= silenceAllowed(a, moved)) {
+                    ::shutdown(a.fd, SHUT_RDWR);
+                    a.fd = -1;
+                }
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(std::max(answerBound() / 4, 10)));
+        }
+    }
+
+    std::mutex m_m;
+    std::condition_variable m_wake;
+    std::vector<Armed> m_armed;
+    quint64 m_tickets = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The helper thread that runs the program's thread's statements while that
+// thread waits and paints.
+class StatementRunner {
+public:
+    static StatementRunner& the()
+    {
+        static StatementRunner runner;
+        return runner;
+    }
+
+    // Runs `call` on the helper thread, stepping `wait` about every tenth of
+    // a second until it has returned; what it returned.
+    bool run(const std::function<bool()>& call, ShownWait& wait)
+    {
+        std::unique_lock<std::mutex> lock(m_m);
+        m_call = &call;
+        m_done = false;
+        m_work.notify_one();
+        while (!m_done) {
+            if (m_finished.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; }))
+                break;
+            lock.unlock();
+            wait.step();
+            lock.lock();
+        }
+        m_call = nullptr;
+        return m_result;
+    }
+
+    // Called again from a paint of its own wait: the statement awaited has
+    // the connection until it has returned (within its bound).
+    bool busy() const { return m_call != nullptr; }
+    void awaitIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_m);
+        m_finished.wait(lock, [this] { return m_done; });
+    }
+
+private:
+    StatementRunner()
+    {
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~StatementRunner()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_m);
+            m_stop = true;
+        }
+        m_work.notify_one();
+        m_thread.join();
+    }
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(m_m);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_stop || (m_call && !m_done); });
+            if (m_stop)
+                return;
+            const std::function<bool()>* call = m_call;
+            lock.unlock();
+            const bool result = (*call)();
+            lock.lock();
+            m_result = result;
+            m_done = true;
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_m;
+    std::condition_variable m_work;
+    std::condition_variable m_finished;
+    const std::function<bool()>* m_call = nullptr; // program's thread only, but for the helper's read under m_m
+    bool m_done = true;
+    bool m_result = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The bound on the answer of the statement run while one lives.
+class PgAnswerBound {
+public:
+    PgAnswerBound(const QSqlDatabase& db, int longerByMs)
+    {
+        PGconn* conn = pgHandle(db);
+        const int fd = conn ? PQsocket(conn) : -1;
+        if (fd >= 0)
+            m_ticket = AnswerWatch::the().arm(fd, longerByMs);
+    }
+    ~PgAnswerBound()
+    {
+        if (m_ticket)
+            AnswerWatch::the().disarm(m_ticket);
+    }
+    PgAnswerBound(const PgAnswerBound&) = delete;
+    PgAnswerBound& operator=(const PgAnswerBound&) = delete;
+
+private:
+    quint64 m_ticket = 0;
+};
+
+} // namespace
+
+void setAnswerBound(int ms)
+{
+    g_answerBound = ms;
+    AnswerWatch::the().boundChanged();
+}
+
+bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call, int lockWaitMs, const QString& word)
+{
+    StatementRunner& runner = StatementRunner::the();
+    const bool shown = waitShownHere();
+    if (shown && runner.busy()) {
+        // Asked for while the program's thread paints during another
+        // statement's wait: run where it was asked, once that one is over.
+        runner.awaitIdle();
+        const PgAnswerBound bound(db, lockWaitMs);
+        return call();
+    }
+    const PgAnswerBound bound(db, lockWaitMs);
+    if (!shown)
+        return call();
+    ShownWait wait(word.isEmpty() ? QStringLiteral("正在等待数据库服务器的回答，请稍候……") : word);
+    return runner.run(call, wait);
 }
 
 QString pgPasswordFile()

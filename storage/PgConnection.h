@@ -45,7 +45,8 @@ void forgetPgSession(const QSqlDatabase& db);
 
 // Ends the lost session `lost` of the program's own user when it is still
 // there, as that very session (number and start), and waits until it is
-// gone (sql::waitUntil, a few seconds at most): from then on what it did is final. Another session, one that has
+// gone (sql::waitUntil, a few seconds at most): from then on what it did is
+// final. Another session, one that has
 // the number since a restart included, is left alone. True once the lost
 // session is gone (a server restarted since counts); false when that cannot
 // be seen. `db` is a live connection to the same server.
@@ -88,36 +89,36 @@ constexpr int kConnectTimeoutS = 10;
 // these is the cause. libpq's notices are kept off the terminal.
 QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
 
-// The answer to a COMMIT awaited at most this long: a server that falls
-// silent while the link stays up (its process stopped, a proxy hung) is
-// never noticed by the system's probes, which the far machine answers.
-constexpr int kCommitAnswerMs = 15000;
+// The server's silence during a statement tolerated at most this long: a
+// server that falls silent while the link stays up (its process stopped, a
+// proxy hung) is never noticed by the system's probes, which the far machine
+// answers. Silence, not length: while the statement's bytes are still taken
+// or its rows still come, the server is not silent; and a large statement
+// may keep it busy without a word kAnswerMsPerMB longer per megabyte it took
+// (a document of some megabytes on a loaded server). Longer than any
+// ordinary wait for a lock (kLockWaitMs, SqlSession.h), which the server
+// itself ends with an answer.
+constexpr int kAnswerMs = 15000;
+constexpr int kAnswerMsPerMB = 1000;
+void setAnswerBound(int ms); // tests; negative: kAnswerMs again
 
-// While one lives on the thread that runs a statement on `db`, the
-// statement's answer is awaited at most kCommitAnswerMs (or what a test set,
-// setCommitAnswerBound): past it the connection's socket is
-// shut under libpq, as a dropped link would be, and the statement fails as
-// on a lost connection. Nothing on SQLite or a closed connection.
-class PgAnswerBound {
-public:
-    explicit PgAnswerBound(const QSqlDatabase& db);
-    ~PgAnswerBound();
-    PgAnswerBound(const PgAnswerBound&) = delete;
-    PgAnswerBound& operator=(const PgAnswerBound&) = delete;
-
-private:
-    struct Watch;
-    std::unique_ptr<Watch> m_watch;
-};
-void setCommitAnswerBound(int ms); // negative: kCommitAnswerMs again
+// Runs `call`, the driver's prepare or run of one statement on the
+// PostgreSQL connection `db`, under its answer bound (`lockWaitMs` longer
+// for a lock awaited on purpose longer than the ordinary bound): past it the
+// connection's socket is shut under libpq, as a dropped link would be, and
+// the statement fails as on a lost connection (one thread watches every
+// bound of the program). On the program's thread with windows
+// (sql::waitShownHere) the call runs on a helper thread while the program's
+// thread waits: past a moment the wait is shown with `word` (by default the
+// server's answer awaited) and the windows paint. A statement asked for
+// during that wait (a paint that reads) runs once the one awaited has its
+// answer. Returns what `call` did.
+bool pgAnswered(const QSqlDatabase& db, const std::function<bool()>& call, int lockWaitMs = 0,
+                const QString& word = QString());
 
 // Polls `done` every `stepMs` until it says true or `steps` polls have run;
-// true when it said so. The window layer sets what the program's thread
-// does meanwhile (setWaiter: the busy pointer shows and the windows paint);
-// without it, it sleeps.
-bool waitUntil(const std::function<bool()>& done, int stepMs, int steps);
-using Waiter = bool (*)(const std::function<bool()>& done, int stepMs, int steps);
-void setWaiter(Waiter waiter);
+// true when it said so. The wait is shown with `word` (sql::ShownWait).
+bool waitUntil(const std::function<bool()>& done, int stepMs, int steps, const QString& word);
 
 // Whether the session `lost` of a lost connection has ended (ended here when
 // it still waits for its client), so that what it did is final and can be

@@ -9,11 +9,13 @@
 #include "PgRows_p.h"
 #include "ExactSums.h"
 #include "ShownSums.h"
+#include "ShownWait.h"
 #include "SqliteConnection.h"
 #include "WordSearch.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -23,6 +25,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -173,14 +176,113 @@ namespace {
 thread_local QString t_reopened;
 
 // Did the server go away (no answer at all, or a connection failure or
-// shutdown it reported) rather than refuse the statement?
+// shutdown it reported, or the session it ended after a silence inside a
+// transaction) rather than refuse the statement?
 bool connectionLost(const QSqlError& error)
 {
     const QString state = error.nativeErrorCode();
-    return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+    return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+           || state == QLatin1String("25P03");
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> g_lockBound{-1};
+std::atomic<int> g_idleBound{-1};
+
+// SQLite's busy wait runs in steps this long, the window painting between them.
+constexpr int kLockStepMs = 100;
+
+bool sqliteBusy(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == SQLITE_BUSY;
+}
+
+} // namespace
+
+void setLockWaitBound(int ms)
+{
+    g_lockBound = ms;
+}
+
+void setIdleInTransactionBound(int ms)
+{
+    g_idleBound = ms;
+}
+
+int lockWaitBound()
+{
+    const int set = g_lockBound.load();
+    return set >= 0 ? set : kLockWaitMs;
+}
+
+namespace {
+
+thread_local const LongerLockWait* t_longerWait = nullptr;
+
+void setSessionLockBound(const QSqlDatabase& db, int ms)
+{
+    if (dialectOf(db) == Dialect::PostgreSQL) {
+        // Local to the transaction the run's lock is taken in: its end puts
+        // the session's own bound back even when this cannot.
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT set_config('lock_timeout', :ms, true)"));
+        q.bindValue(QStringLiteral(":ms"), QString::number(ms));
+        pgAnswered(db, [&] { return q.exec(); });
+    } else if (sqlite3* lite = SqliteHandle(db)) {
+        sqlite3_busy_timeout(lite, ms);
+    }
+}
+
+} // namespace
+
+LongerLockWait::LongerLockWait(const QSqlDatabase& db, int ms, const QString& word)
+    : m_db(db), m_outer(t_longerWait), ms(ms), word(word)
+{
+    setSessionLockBound(m_db, ms);
+    t_longerWait = this;
+}
+
+LongerLockWait::~LongerLockWait()
+{
+    t_longerWait = m_outer;
+    setSessionLockBound(m_db, m_outer ? m_outer->ms : lockWaitBound());
+}
+
+bool answered(const QSqlDatabase& db, QSqlQuery& q, const std::function<bool()>& call)
+{
+    const LongerLockWait* longer = t_longerWait;
+    if (dialectOf(db) == Dialect::PostgreSQL)
+        return longer ? pgAnswered(db, call, longer->ms, longer->word) : pgAnswered(db, call);
+    sqlite3* lite = SqliteHandle(db);
+    // Without a window to paint the engine waits the whole bound itself, at
+    // the connection's own busy timeout.
+    if (!lite || !waitShownHere())
+        return call();
+    // A statement refused as busy changed nothing: it runs again until the
+    // bound, in steps between which the windows paint, the wait shown past a
+    // moment.
+    const int bound = longer ? longer->ms : lockWaitBound();
+    sqlite3_busy_timeout(lite, kLockStepMs);
+    const auto whole = qScopeGuard([lite, bound] { sqlite3_busy_timeout(lite, bound); });
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<ShownWait> wait;
+    for (;;) {
+        if (call())
+            return true;
+        if (!sqliteBusy(q.lastError()) || waited.elapsed() >= bound)
+            return false;
+        if (!wait)
+            wait.emplace(longer ? longer->word
+                                : QStringLiteral("另一台电脑或另一个程序正在使用这些数据，正在等它用完，请稍候……"));
+        wait->step();
+    }
+}
 
 // A statement failed. On PostgreSQL outside a transaction, when the server
 // no longer answers, the connection is opened again (the server may be back
@@ -208,7 +310,8 @@ DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QStr
     };
     if (openDepth().value(db.connectionName()) > 0)
         return connectionLost(error) ? lost(lostInTransactionText()) : engine();
-    if (QSqlQuery(db).exec(QStringLiteral("SELECT 1")))
+    QSqlQuery probe(db);
+    if (answered(db, probe, [&] { return probe.exec(QStringLiteral("SELECT 1")); }))
         return engine();
     if (reopen(db)) {
         t_reopened = db.connectionName();
@@ -352,7 +455,10 @@ void AddProgramFunctions(sqlite3* db)
 void setUpSession(const QSqlDatabase& db)
 {
     if (dialectOf(db) != Dialect::PostgreSQL) {
-        AddProgramFunctions(SqliteHandle(db));
+        sqlite3* lite = SqliteHandle(db);
+        AddProgramFunctions(lite);
+        if (lite)
+            sqlite3_busy_timeout(lite, lockWaitBound());
         return;
     }
     forgetPgSession(db);
@@ -372,12 +478,21 @@ void setUpSession(const QSqlDatabase& db)
         // to start them.
         QStringLiteral("SET min_parallel_index_scan_size TO '64kB'"),
     };
+    // The bounds on waiting for another session, and on a session that
+    // waits for its client inside a transaction.
+    const int idle = g_idleBound >= 0 ? g_idleBound.load() : kIdleInTransactionMs;
+    const QStringList bounds = {QStringLiteral("SET lock_timeout TO %1").arg(lockWaitBound()),
+                                QStringLiteral("SET idle_in_transaction_session_timeout TO %1").arg(idle)};
     // Sent together, one answer for all; a server that refuses one of them
     // (an older one) gets each alone and keeps those it knows.
-    if (QSqlQuery(db).exec(settings.join(QStringLiteral("; "))))
+    const auto run = [&](const QString& statement) {
+        QSqlQuery q(db);
+        return pgAnswered(db, [&] { return q.exec(statement); });
+    };
+    if (run((settings + bounds).join(QStringLiteral("; "))))
         return;
-    for (const QString& s : settings)
-        QSqlQuery(db).exec(s);
+    for (const QString& s : settings + bounds)
+        run(s);
 }
 
 namespace {
@@ -489,13 +604,13 @@ QSqlQuery runPlain(const QSqlDatabase& db, const QString& statement, const Binds
     const Dialect d = dialectOf(db);
     bool ok;
     if (binds.isEmpty()) {
-        ok = q.exec(statement);
+        ok = answered(db, q, [&] { return q.exec(statement); });
     } else {
-        ok = q.prepare(statement);
+        ok = answered(db, q, [&] { return q.prepare(statement); });
         if (ok) {
             for (auto it = binds.cbegin(); it != binds.cend(); ++it)
                 q.bindValue(QLatin1Char(':') + it.key(), bindable(it.value(), d));
-            ok = q.exec();
+            ok = answered(db, q, [&] { return q.exec(); });
         }
     }
     if (!ok) {

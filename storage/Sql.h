@@ -135,6 +135,12 @@ QString FieldText(const QVariant& value);
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db = sql::defaultDb());
+    // A run that changes the whole database (its creation, an upgrade, a
+    // seed): begun and its lock `runLock` taken for the whole run (on SQLite
+    // the write lock). Another such run in progress is waited for up to
+    // kRunLockWaitMs (SqlSession.h), not the ordinary rows' bound, shown as
+    // another machine building or upgrading the database.
+    Transaction(const QSqlDatabase& db, const QString& runLock);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -154,13 +160,14 @@ public:
     qint64 nextKey(const QString& table, const QString& column);
 
     // Holds the named lock until the transaction ends (PostgreSQL advisory
-    // lock; SQLite's write lock covers it already). Upgrade and seed runs use
-    // one name for the whole run.
+    // lock; SQLite's write lock covers it already).
     void lock(const QString& name);
 
     QSqlDatabase db() const { return m_db; }
 
 private:
+    Transaction(const QSqlDatabase& db, bool wholeRun);
+
     QSqlDatabase m_db;
     int m_level = 0; // 0 the outermost transaction, else the savepoint depth
     bool m_done = false;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace sql {
 
 // --- the state of each connection (Sql.cpp)
@@ -40,6 +42,31 @@ DbError engineFailure(const QSqlDatabase& db, const QSqlError& error, const QStr
 // Transaction control (a transaction's BEGIN): run as sql::exec runs a
 // statement, but never refused or kept waiting as a change.
 QSqlQuery execControl(const QSqlDatabase& db, const QString& statement);
+
+// Runs `call`, the driver's prepare or run of one statement through `q` on
+// `db`, within the bounds of its waits: on PostgreSQL its answer's
+// (pgAnswered); on SQLite another connection's lock, awaited in steps up to
+// lockWaitBound() with the wait shown. Returns what the last call returned.
+bool answered(const QSqlDatabase& db, QSqlQuery& q, const std::function<bool()>& call);
+
+// While one lives on this thread, a statement on `db` that waits for
+// another connection's lock waits up to `ms` instead of lockWaitBound(), its
+// wait shown with `word` (a run that holds the whole database).
+class LongerLockWait {
+public:
+    LongerLockWait(const QSqlDatabase& db, int ms, const QString& word);
+    ~LongerLockWait();
+    LongerLockWait(const LongerLockWait&) = delete;
+    LongerLockWait& operator=(const LongerLockWait&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    const LongerLockWait* m_outer;
+
+public:
+    const int ms;
+    const QString word;
+};
 
 // A value as the engine takes it bound (SQLite keeps dates as text).
 QVariant bindable(const QVariant& v, Dialect d);

@@ -15,6 +15,23 @@ namespace sql {
 // hundred thousand rows stay in memory (work_mem).
 // A SQLite connection gets the program's own functions (the search words'
 // test, WordSearch.h).
+// Every session also bounds its waits for another connection: a statement
+// that waits longer than kLockWaitMs for a lock gives up (PostgreSQL's
+// lock_timeout; SQLite's busy wait, which the SQL helper repeats in steps
+// with the window painting), told as "another machine is using those rows",
+// nothing changed. A PostgreSQL session left idle inside a transaction for
+// kIdleInTransactionMs (its client hung or its link silent) is ended by the
+// server, so its locks hold nobody else.
 void setUpSession(const QSqlDatabase& db);
+
+constexpr int kLockWaitMs = 8000;
+// Another machine creating or upgrading the database holds it for its whole
+// run: a second creator or upgrader waits this long for it.
+constexpr int kRunLockWaitMs = 180000;
+constexpr int kIdleInTransactionMs = 30000;
+// Tests; negative: the bound above again. Taken by sessions set up after.
+void setLockWaitBound(int ms);
+void setIdleInTransactionBound(int ms);
+int lockWaitBound();
 
 } // namespace sql

@@ -176,7 +176,8 @@ std::shared_ptr<Prepared> preparedOn(const QSqlDatabase& db, ConnectionStatement
         p = std::make_shared<Prepared>();
         p->query = QSqlQuery(db);
         p->query.setForwardOnly(true);
-        if (!p->query.prepare(statement)) {
+        QSqlQuery& q = p->query;
+        if (!answered(db, q, [&] { return q.prepare(statement); })) {
             const QSqlError error = p->query.lastError();
             p->query = QSqlQuery();
             throw engineFailure(db, error, statement);
@@ -217,7 +218,7 @@ QSqlQuery runCached(const QSqlDatabase& db, const QString& statement, const Bind
     // piece a row: a long result is then read straight from it.
     if (d == Dialect::PostgreSQL)
         q.setForwardOnly(false);
-    if (!q.exec()) {
+    if (!answered(db, q, [&] { return q.exec(); })) {
         const QSqlError e = q.lastError();
         // A plan made before another connection changed a table is not used
         // again; outside a transaction (which the error has ended) the

@@ -5,6 +5,9 @@
 
 #include "DbFaults.h"
 #include "PgConnection.h"
+#include "SqlSession.h"
+
+#include <optional>
 
 namespace {
 
@@ -13,9 +16,28 @@ QString savepointName(int level)
     return QStringLiteral("merlo_sp%1").arg(level);
 }
 
+QString runWaitWord()
+{
+    return QStringLiteral("另一台电脑正在建立或升级数据库，正在等它完成，请稍候……");
+}
+
 } // namespace
 
-Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
+Transaction::Transaction(const QSqlDatabase& db) : Transaction(db, false)
+{
+}
+
+Transaction::Transaction(const QSqlDatabase& db, const QString& runLock) : Transaction(db, true)
+{
+    // Constructed already: should the wait end in a failure, the destructor
+    // rolls back.
+    if (sql::dialectOf(m_db) == Dialect::PostgreSQL) {
+        const sql::LongerLockWait longer(m_db, sql::kRunLockWaitMs, runWaitWord());
+        lock(runLock);
+    }
+}
+
+Transaction::Transaction(const QSqlDatabase& db, bool wholeRun) : m_db(db)
 {
     // A save on a database that can only be read is refused before it starts.
     if (const QString reason = sql::readOnlyReason(m_db); !reason.isEmpty())
@@ -26,9 +48,14 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
     // only: the check reads beside it on its own connection, and a change
     // refused for damage found meanwhile leaves a rollback with nothing in it.
     int& depth = sql::openDepth()[m_db.connectionName()];
-    if (depth == 0)
-        sql::execControl(m_db, sql::dialectOf(m_db) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                                       : QStringLiteral("BEGIN"));
+    if (depth == 0 && sql::dialectOf(m_db) == Dialect::SQLite) {
+        // The write lock is the run's lock on a file.
+        std::optional<sql::LongerLockWait> longer;
+        if (wholeRun)
+            longer.emplace(m_db, sql::kRunLockWaitMs, runWaitWord());
+        sql::execControl(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (depth == 0)
+        sql::execControl(m_db, QStringLiteral("BEGIN"));
     else
         sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(depth));
     m_level = depth;
@@ -109,9 +136,8 @@ void Transaction::commit(const std::function<bool()>& stored)
         return;
     }
     try {
-        // A server that falls silent is given up on within seconds: the
-        // COMMIT is then lost, and looked up below.
-        const sql::PgAnswerBound bound(m_db);
+        // A server that falls silent is given up on at the answer's bound,
+        // as on every statement: the COMMIT is then lost, and looked up below.
         sql::exec(m_db, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         if (!e.connectionLost() || sql::dialectOf(m_db) != Dialect::PostgreSQL)

@@ -2,9 +2,7 @@
 
 #include "BusyPointer.h"
 #include "DbFaults.h"
-#include "LateCheck.h"
-#include "LongWork.h"
-#include "PgConnection.h"
+#include "ShownWait.h"
 #include "reportengine/ReportError.h"
 
 #include <QApplication>
@@ -14,7 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -40,64 +38,37 @@ void noticeReadOnly(const QString& text, const QString& details)
     });
 }
 
-// A wait of the data layer on the program's thread (the end of a lost
-// server session, a write waiting for the file's check): the busy pointer
-// shows while it lives and the windows paint at each step; what the clerk
-// types or clicks waits until it is over.
-class PaintingWait {
-public:
-    PaintingWait() { ShowBusyPointer(); }
-    ~PaintingWait() { QApplication::restoreOverrideCursor(); }
-    PaintingWait(const PaintingWait&) = delete;
-    PaintingWait& operator=(const PaintingWait&) = delete;
-
-    static void step(int ms = 0) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms); }
-};
-
-bool onProgramThread()
-{
-    const QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    return app && QThread::currentThread() == app->thread();
-}
-
-bool waitPainting(const std::function<bool()>& done, int stepMs, int steps)
-{
-    if (!onProgramThread()) {
-        for (int i = 0; i < steps && !done(); ++i)
-            QThread::msleep(stepMs);
-        return done();
-    }
-    const PaintingWait wait;
-    for (int i = 0; i < steps; ++i) {
-        if (done())
-            return true;
-        QElapsedTimer step;
-        step.start();
-        PaintingWait::step(stepMs);
-        if (const qint64 left = stepMs - step.elapsed(); left > 0)
-            QThread::msleep(quint64(left));
-    }
-    return done();
-}
-
-// A wait with its word over the window, beside the busy pointer: a write
-// waiting for the check of the database file, or long work of the data layer.
-struct WordedWait {
-    std::optional<PaintingWait> wait;
+// A wait of the data layer on the program's thread (a server's answer,
+// another connection's lock, the file's check, a lost session's end) once it
+// has run a moment: the busy pointer, over the window a word of what it waits
+// for, and the windows painting at each step; what the clerk types or clicks
+// waits until it is over. A wait begun inside another's step (a paint that
+// reads) stacks on it.
+struct ShownWaitOnScreen {
+    bool windows = false; // a program without windows shows nothing
     QPointer<QLabel> word;
 };
 
-WordedWait& checkWait()
+std::vector<ShownWaitOnScreen>& shownWaits()
 {
-    static WordedWait w;
-    return w;
+    static std::vector<ShownWaitOnScreen> waits;
+    return waits;
 }
 
-// The word of a wait over the window in front, painted at once.
-QLabel* showWaitWord(const QString& text, const QString& objectName)
+void paintStep()
 {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void waitBegins(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        shownWaits().push_back({});
+        return;
+    }
+    ShowBusyPointer();
     auto* word = new QLabel(text);
-    word->setObjectName(objectName);
+    word->setObjectName(QStringLiteral("merloWaitWord"));
     word->setTextFormat(Qt::PlainText);
     word->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     word->setMargin(16);
@@ -105,63 +76,32 @@ QLabel* showWaitWord(const QString& text, const QString& objectName)
     if (const QWidget* over = QApplication::activeWindow())
         word->move(over->geometry().center() - word->rect().center());
     word->show();
-    PaintingWait::step();
-    return word;
+    shownWaits().push_back({true, word});
+    paintStep();
 }
 
-void checkWaitBegins()
+void waitGoesOn()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!shownWaits().empty() && shownWaits().back().windows)
+        paintStep();
+}
+
+void waitEnds()
+{
+    if (shownWaits().empty())
         return;
-    WordedWait& w = checkWait();
-    w.wait.emplace();
-    w.word = showWaitWord(QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"),
-                          QStringLiteral("merloCheckWait"));
-}
-
-void checkWaitGoesOn()
-{
-    if (checkWait().wait)
-        PaintingWait::step();
-}
-
-void checkWaitEnds()
-{
-    WordedWait& w = checkWait();
-    delete w.word;
-    w.wait.reset();
-}
-
-// Long work of the data layer in one statement (a kept table filled again):
-// the busy pointer and its word on screen before it starts.
-WordedWait& longWork()
-{
-    static WordedWait w;
-    return w;
-}
-
-void longWorkBegins(const QString& text)
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    const ShownWaitOnScreen ended = shownWaits().back();
+    shownWaits().pop_back();
+    if (!ended.windows)
         return;
-    WordedWait& w = longWork();
-    w.wait.emplace();
-    w.word = showWaitWord(text, QStringLiteral("merloLongWork"));
-}
-
-void longWorkEnds()
-{
-    WordedWait& w = longWork();
-    delete w.word;
-    w.wait.reset();
+    delete ended.word;
+    QApplication::restoreOverrideCursor();
 }
 
 // The application's last guard words what a handler missed the same way.
 const bool g_describes = [] {
     dbfault::setReadOnlyNotice(noticeReadOnly);
-    sql::setWaiter(waitPainting);
-    dbfault::setCheckWait({checkWaitBegins, checkWaitGoesOn, checkWaitEnds});
-    sql::setLongWorkDisplay({longWorkBegins, longWorkEnds});
+    sql::setWaitDisplay({waitBegins, waitGoesOn, waitEnds});
     SetFaultWords([](std::exception_ptr fault, QString* text, QString* details) {
         const FaultWords w = DescribeFault(fault);
         *text = w.text;

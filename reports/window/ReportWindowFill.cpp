@@ -212,14 +212,22 @@ public:
         if (m_table->revision() == m_seen)
             return;
         m_seen = m_table->revision();
-        QTimer::singleShot(0, m_where.data(), [where = m_where, table = m_table, columns = m_columns,
-                                               tell = !std::exchange(m_told, true)] {
+        // Told once, and once more should bills with lines added turn up
+        // after other changes were told.
+        const bool added = m_table->linesAddedSinceRun();
+        const bool tell = !m_told || (added && !m_toldAdded);
+        m_told = true;
+        m_toldAdded = added;
+        QTimer::singleShot(0, m_where.data(), [where = m_where, table = m_table, columns = m_columns, tell, added] {
             if (!where)
                 return;
             WriteKnownRows(*where, *table, columns);
             if (tell)
-                MsgBox::information(where->window(),
-                                    QStringLiteral("搜索后有单据被修改或作废：标出的单据按现在的内容显示，合计已随之重算。"));
+                MsgBox::information(
+                    where->window(),
+                    added ? QStringLiteral("搜索后有单据被修改、作废或增加了明细：标出的单据按现在的内容显示，"
+                                           "合计已随之重算；增加的明细要重新搜索才会列出。")
+                          : QStringLiteral("搜索后有单据被修改或作废：标出的单据按现在的内容显示，合计已随之重算。"));
         });
     }
 
@@ -229,6 +237,7 @@ private:
     ShownFields m_columns;
     int m_seen = 0;
     bool m_told = false;
+    bool m_toldAdded = false;
 };
 
 // A data row's texts when the grid first reads it. Once sorted, the rows in

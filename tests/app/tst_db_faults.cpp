@@ -13,6 +13,8 @@
 #include "PgConnection.h"
 #include "LateCheck.h"
 #include "PgProxy.h"
+#include "ShownWait.h"
+#include "SqlSession.h"
 #include "Settings.h"
 #include "SysParas.h"
 #include "TestDb.h"
@@ -37,6 +39,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -100,6 +103,35 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
+
+// What a shown wait puts on screen (its word, the busy pointer), looked at
+// every 20 ms while `w` is asked to paint.
+struct WaitOnScreen {
+    explicit WaitOnScreen(QWidget& w)
+    {
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [this, &w] {
+            if (const QLabel* l = word())
+                said = l->text();
+            const QCursor* pointer = QApplication::overrideCursor();
+            busy = busy || (pointer && pointer->shape() == Qt::WaitCursor);
+            w.update();
+        });
+        look.start();
+    }
+    static QLabel* word()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("merloWaitWord") && top->isVisible())
+                return qobject_cast<QLabel*>(top);
+        }
+        return nullptr;
+    }
+    QString said;
+    bool busy = false;
+    QTimer look;
+};
+
 
 } // namespace
 
@@ -484,6 +516,8 @@ private slots:
     // the pointer is as before afterwards.
     void aWaitShowsTheBusyPointerAndPaints()
     {
+        sql::setShowWaitAfter(0);
+        const auto restore = qScopeGuard([] { sql::setShowWaitAfter(-1); });
         PaintCount w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -498,7 +532,7 @@ private slots:
                 busy = busy || (pointer && pointer->shape() == Qt::WaitCursor);
                 return ++polls > 2 && w.paints > painted;
             },
-            20, 250));
+            20, 250, QStringLiteral("等待")));
         QVERIFY(busy);
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -525,33 +559,65 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCoreApplication::processEvents();
         const int painted = w.paints;
-        const auto word = [] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("merloCheckWait") && top->isVisible())
-                    return qobject_cast<QLabel*>(top);
-            }
-            return static_cast<QLabel*>(nullptr);
-        };
-        QString said;
-        bool busy = false;
-        QTimer look;
-        look.setInterval(20);
-        connect(&look, &QTimer::timeout, [&] {
-            if (const QLabel* l = word())
-                said = l->text();
-            const QCursor* pointer = QApplication::overrideCursor();
-            busy = busy || (pointer && pointer->shape() == Qt::WaitCursor);
-            w.update();
-        });
-        look.start();
+        WaitOnScreen seen(w);
         sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE fname = 'none'"));
-        look.stop();
+        seen.look.stop();
         QVERIFY(!dbfault::stillChecking(*frmData));
-        QCOMPARE(said, QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
-        QVERIFY(busy);
+        QCOMPARE(seen.said, QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
+        QVERIFY(seen.busy);
         QVERIFY(w.paints > painted);
-        QVERIFY(!word());
+        QVERIFY(!WaitOnScreen::word());
         QVERIFY(!QApplication::overrideCursor());
+        frmData->Close();
+    }
+
+    // A save waiting for a lock another machine holds shows, past a moment,
+    // the busy pointer and its word over the window, the windows painting,
+    // and gives up at the bound: both go then.
+    void aSaveWaitingForALockSaysSoAndPaints()
+    {
+        sql::setLockWaitBound(1200);
+        sql::setShowWaitAfter(150);
+        const auto restore = qScopeGuard([] {
+            sql::setLockWaitBound(-1);
+            sql::setShowWaitAfter(-1);
+        });
+        TestDb db;
+        QVERIFY(frmData->Open(db.address()));
+        const QString other = QStringLiteral("other-machine");
+        QString error;
+        QVERIFY2(openConnection(other, db.address(), false, &error), qPrintable(error));
+        const auto drop = qScopeGuard([&] { QSqlDatabase::removeDatabase(other); });
+        {
+            QSqlQuery hold(QSqlDatabase::database(other, false));
+            QVERIFY(hold.exec(testOnPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")));
+            if (testOnPostgres())
+                QVERIFY(hold.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower('cqcolor')))")));
+        }
+        PaintCount w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        const int painted = w.paints;
+        WaitOnScreen seen(w);
+        std::optional<DbError::Kind> refused;
+        try {
+            Transaction t;
+            t.lock(QStringLiteral("cqcolor"));
+            sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9201, '灰')"));
+            t.commit();
+        } catch (const DbError& e) {
+            refused = e.kind();
+        }
+        seen.look.stop();
+        QCOMPARE(refused, std::optional<DbError::Kind>(DbError::Kind::Busy));
+        QCOMPARE(seen.said, testOnPostgres() ? QStringLiteral("正在等待数据库服务器的回答，请稍候……")
+                                        : QStringLiteral("另一台电脑或另一个程序正在使用这些数据，正在等它用完，请稍候……"));
+        QVERIFY(seen.busy);
+        QVERIFY(w.paints > painted);
+        QVERIFY(!WaitOnScreen::word());
+        QVERIFY(!QApplication::overrideCursor());
+        QSqlQuery(QSqlDatabase::database(other, false)).exec(QStringLiteral("ROLLBACK"));
         frmData->Close();
     }
 

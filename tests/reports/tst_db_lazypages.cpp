@@ -580,6 +580,19 @@ void TestLazyPages::billsChangedAfterTheSearch()
     QCOMPARE(paged->cells(gone), QStringList(before.fields.size(), QString()));
     for (int r = 0; r < 3; ++r)
         QCOMPARE(paged->cells(r), before.rows[r].cells);
+    // The bill that gained a line is marked on every line shown, and the
+    // list knows lines were added; a bill left alone is not marked.
+    QVERIFY(paged->linesAddedSinceRun());
+    const report::Table read = paged->table();
+    for (int r = 0; r < rows; ++r) {
+        if (before.rows[r].kind != Row::Kind::Data)
+            continue;
+        const QString bill = before.rows[r].cells[idAt];
+        if (bill == previous)
+            QVERIFY2(!read.rows[r].marked.isEmpty(), qPrintable(QString::number(r)));
+        else if (bill == before.rows[0].cells[idAt])
+            QVERIFY2(read.rows[r].marked.isEmpty(), qPrintable(QString::number(r)));
+    }
     seed(240);
 }
 

@@ -12,7 +12,7 @@
 #include "BillParas.h"
 #include "CatalogNames.h"
 #include "DatabaseUpgrade.h"
-#include "LongWork.h"
+#include "ShownWait.h"
 #include "Schema.h"
 #include "SeedBillLayouts.h"
 #include "SeedLayouts.h"
@@ -211,11 +211,14 @@ class TestUpgradeReachesNew : public QObject {
 private slots:
     void initTestCase()
     {
-        sql::setLongWorkDisplay({[](const QString& word) {
-                                     g_longWork << word;
-                                     ++g_longWorkOpen;
-                                 },
-                                 [] { --g_longWorkOpen; }});
+        // Only the fill's word, shown at once: an ordinary wait (a slow
+        // answer on a busy machine) is never shown here.
+        sql::setShowWaitAfter(24 * 3600 * 1000);
+        sql::setWaitDisplay({[](const QString& word) {
+                                 g_longWork << word;
+                                 ++g_longWorkOpen;
+                             },
+                             nullptr, [] { --g_longWorkOpen; }});
         TestDb db;
         m_new = catalogue();
         m_newRows = kindRows();

@@ -3,13 +3,16 @@
 // write waits until that check has passed. A clean file's save then goes
 // on; a damaged file's is refused in the damaged file's words, and nothing
 // reaches the file. The login's own work waits for nothing: what it reads
-// writes nothing, and what it writes is written once the check has passed.
+// writes nothing, and what it writes (an operation-log row too) is written
+// once the check has passed.
 
 #include "DamagedFiles.h"
 #include "DatabaseUpgrade.h"
 #include "DbFaults.h"
 #include "LateCheck.h"
 #include "Password.h"
+#include "Permissions.h"
+#include "ShownWait.h"
 #include "TestDb.h"
 
 #include <QFileInfo>
@@ -39,11 +42,11 @@ auto checkLeftPending(int ms)
     dbfault::setOpenCheckBudget(0);
     dbfault::setLateCheckDelay(ms);
     g_waits = Waits();
-    dbfault::setCheckWait({[] { ++g_waits.begun; }, [] { ++g_waits.during; }, [] { ++g_waits.ended; }});
+    sql::setWaitDisplay({[](const QString&) { ++g_waits.begun; }, [] { ++g_waits.during; }, [] { ++g_waits.ended; }});
     return qScopeGuard([] {
         dbfault::setOpenCheckBudget(-1);
         dbfault::setLateCheckDelay(0);
-        dbfault::setCheckWait({});
+        sql::setWaitDisplay({});
     });
 }
 
@@ -65,6 +68,11 @@ QByteArray productsFile(TestDb& db, bool damaged, bool upgraded = false)
 qint64 logSize(const QString& path)
 {
     return QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+int logRows(const QSqlDatabase& db)
+{
+    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM piOperation WHERE FModule = '窗口'")).toInt();
 }
 
 QString storedPassword(const QSqlDatabase& db)
@@ -173,8 +181,12 @@ private slots:
             QCOMPARE(colorsNamed(db.db(), QStringLiteral("试色")), 0);
             t.commit();
         }
+        // The first window's operation-log row is the program's own
+        // bookkeeping: kept, the window waiting for nothing.
+        AddOperationLog(QStringLiteral("窗口"), QStringLiteral("打开"));
         QVERIFY(dbfault::stillChecking(db.data()));
         QCOMPARE(g_waits.begun, 0);
+        QCOMPARE(logRows(db.db()), 0);
         QCOMPARE(damaged::hashOf(path), before);
         QCOMPARE(logSize(path), log);
         QCOMPARE(storedPassword(db.db()), legacy);
@@ -183,6 +195,7 @@ private slots:
         if (!damaged) {
             QTRY_VERIFY(storedPassword(db.db()).startsWith(QLatin1String("$argon2id$")));
             QVERIFY(CheckPassword(QStringLiteral("abcd"), storedPassword(db.db())));
+            QTRY_COMPARE(logRows(db.db()), 1);
             QCOMPARE(g_waits.begun, 0);
             return;
         }
@@ -190,6 +203,7 @@ private slots:
         // The check's end has been delivered after its damage.
         QTest::qWait(200);
         QCOMPARE(storedPassword(db.db()), legacy);
+        QCOMPARE(logRows(db.db()), 0);
         db.data().Close();
         QCOMPARE(damaged::hashOf(path), before);
     }

@@ -147,8 +147,8 @@ private slots:
 
         sql::exec(QStringLiteral("CREATE TABLE notes (id integer)"));
         constexpr int bound = 1500;
-        sql::setCommitAnswerBound(bound);
-        const auto back = qScopeGuard([] { sql::setCommitAnswerBound(-1); });
+        sql::setAnswerBound(bound);
+        const auto back = qScopeGuard([] { sql::setAnswerBound(-1); });
         proxy.cutAt(QStringLiteral("COMMIT"), PgProxy::Cut::Swallowed);
         QElapsedTimer waited;
         waited.start();

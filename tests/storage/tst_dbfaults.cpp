@@ -46,7 +46,8 @@ private slots:
         QTest::newRow("malformed") << "lite" << lite(SQLITE_CORRUPT) << DbError::Kind::Damaged;
         QTest::newRow("not a database") << "lite" << lite(SQLITE_NOTADB) << DbError::Kind::Damaged;
         QTest::newRow("constraint") << "lite" << lite(SQLITE_CONSTRAINT_UNIQUE) << DbError::Kind::Database;
-        QTest::newRow("busy") << "lite" << lite(SQLITE_BUSY) << DbError::Kind::Database;
+        QTest::newRow("busy") << "lite" << lite(SQLITE_BUSY) << DbError::Kind::Busy;
+        QTest::newRow("busy, extended") << "lite" << lite(SQLITE_BUSY_SNAPSHOT) << DbError::Kind::Busy;
         QTest::newRow("no such table") << "lite" << lite(SQLITE_ERROR) << DbError::Kind::Database;
         QTest::newRow("server disk full") << "pg"
                                           << "53100" << DbError::Kind::Storage;
@@ -60,6 +61,10 @@ private slots:
                                           << "57P01" << DbError::Kind::Lost;
         QTest::newRow("no answer") << "pg"
                                    << "" << DbError::Kind::Lost;
+        QTest::newRow("session ended idle in a transaction") << "pg"
+                                                             << "25P03" << DbError::Kind::Lost;
+        QTest::newRow("a lock not had in time") << "pg"
+                                                << "55P03" << DbError::Kind::Busy;
         QTest::newRow("unique violation") << "pg"
                                           << "23505" << DbError::Kind::Database;
         QTest::newRow("out of memory is no disk") << "pg"

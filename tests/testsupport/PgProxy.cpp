@@ -5,10 +5,14 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+#include <QElapsedTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <list>
 
 namespace {
@@ -22,6 +26,8 @@ struct Link {
     QPointer<QTcpSocket> server;
     QByteArray pending; // what the client sent that is not yet a whole message
     bool started = false;
+    QByteArray toServer; // held back by a trickle
+    QByteArray toClient;
 };
 
 // The statement text of a client message: a simple query ('Q') or a parse ('P').
@@ -65,6 +71,23 @@ public:
         return m_listener->isListening() || m_listener->listen(QHostAddress::LocalHost, port);
     }
 
+    void trickle(int bytesPerSecond)
+    {
+        m_rate = bytesPerSecond;
+        if (!m_trickle) {
+            m_trickle = new QTimer(this);
+            m_trickle->setInterval(10);
+            connect(m_trickle, &QTimer::timeout, this, [this] { passOnTrickled(); });
+        }
+        m_trickled.start();
+        m_passed = 0;
+        if (m_rate > 0)
+            m_trickle->start();
+        else
+            m_trickle->stop();
+        passOnTrickled();
+    }
+
     void dropAll()
     {
         for (Link& l : m_links)
@@ -87,12 +110,12 @@ private:
                 server->deleteLater();
                 continue;
             }
-            m_links.push_back(Link{client, server, {}, false});
+            m_links.push_back(Link{client, server, {}, false, {}, {}});
             Link* link = &m_links.back();
             connect(client, &QTcpSocket::readyRead, this, [this, link] { fromClient(*link); });
-            connect(server, &QTcpSocket::readyRead, this, [link] {
+            connect(server, &QTcpSocket::readyRead, this, [this, link] {
                 if (link->client)
-                    link->client->write(link->server->readAll());
+                    toClient(*link, link->server->readAll());
             });
             for (QTcpSocket* s : {client, server})
                 connect(s, &QTcpSocket::disconnected, this, [this, link] { close(*link, true); });
@@ -138,7 +161,37 @@ private:
                 cutLink(l, message);
                 return;
             }
-            l.server->write(message);
+            toServer(l, message);
+        }
+    }
+
+    // Bytes pass at once, or, under a trickle, as the rate allows since it
+    // began: by the clock, not by the timer's ticks, so a loaded machine
+    // passes them no slower.
+    void toServer(Link& l, const QByteArray& bytes)
+    {
+        l.toServer += bytes;
+        passOnTrickled();
+    }
+    void toClient(Link& l, const QByteArray& bytes)
+    {
+        l.toClient += bytes;
+        passOnTrickled();
+    }
+    void passOnTrickled()
+    {
+        qint64 allowed = m_rate > 0 ? m_trickled.elapsed() * m_rate / 1000 - m_passed : LLONG_MAX;
+        for (Link& l : m_links) {
+            for (auto [bytes, to] : {std::pair{&l.toServer, l.server.data()}, std::pair{&l.toClient, l.client.data()}}) {
+                if (!to || bytes->isEmpty() || allowed <= 0)
+                    continue;
+                const qint64 n = std::min<qint64>(allowed, bytes->size());
+                to->write(bytes->left(n));
+                bytes->remove(0, n);
+                allowed -= n;
+                if (m_rate > 0)
+                    m_passed += n;
+            }
         }
     }
 
@@ -164,7 +217,7 @@ private:
         // The client hears nothing more: neither socket passes anything on.
         l.client->disconnect(this);
         l.server->disconnect(this);
-        if (when != PgProxy::Cut::BeforeForwarding) {
+        if (when != PgProxy::Cut::BeforeForwarding && when != PgProxy::Cut::Held) {
             l.server->write(message);
             l.server->flush();
             // A simple query is answered once the server has run it: waiting
@@ -183,7 +236,7 @@ private:
         if (refuse)
             m_listener->close();
         // Silent: both ends stay open, nothing more passes (dropAll ends them).
-        if (when == PgProxy::Cut::Swallowed)
+        if (when == PgProxy::Cut::Swallowed || when == PgProxy::Cut::Held)
             return;
         l.client->abort();
         l.server->disconnectFromHost();
@@ -198,6 +251,10 @@ private:
     QByteArray m_head;
     PgProxy::Cut m_when = PgProxy::Cut::AfterForwarding;
     bool m_refuseAfter = false;
+    QTimer* m_trickle = nullptr;
+    int m_rate = 0; // bytes per second each way under a trickle; 0: none
+    QElapsedTimer m_trickled;
+    qint64 m_passed = 0; // bytes passed since the trickle began
 };
 
 PgProxy::PgProxy(const QString& address)
@@ -236,6 +293,12 @@ void PgProxy::cutAt(const QString& head, Cut when, bool refuseAfter)
 bool PgProxy::hasCut() const
 {
     return m_worker->cut;
+}
+
+void PgProxy::trickle(int bytesPerSecond)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [this, bytesPerSecond] { m_worker->trickle(bytesPerSecond); }, Qt::BlockingQueuedConnection);
 }
 
 void PgProxy::dropAll()

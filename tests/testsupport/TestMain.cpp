@@ -1,5 +1,12 @@
 #include "TestMain.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +28,42 @@ std::map<std::string, Entry>& registry()
 
 std::string running;
 
+// A test answers the boxes it brings up (MsgBoxRecorder, or a watcher of
+// modal widgets) within moments; one nobody answers would hold the test
+// until ctest's own limit, long after what brought it up. A message box
+// still up after this long fails the running test, names its text, and is
+// closed.
+constexpr int kUnansweredBoxMs = 5000;
+
+void failOnUnansweredBoxes()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    auto* look = new QTimer(app);
+    look->setInterval(250);
+    QObject::connect(look, &QTimer::timeout, look, [seen = QPointer<QMessageBox>(), since = QElapsedTimer()]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != seen) {
+            seen = box;
+            since.start();
+            return;
+        }
+        if (!box || since.elapsed() < kUnansweredBoxMs)
+            return;
+        const QByteArray said = "a box nobody answered: " + box->text().toUtf8();
+        if (!QTest::currentTestFunction())
+            qFatal("%s", said.constData());
+        QTest::qFail(said.constData(), __FILE__, __LINE__);
+        box->done(box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+        seen = nullptr;
+    });
+    look->start();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(failOnUnansweredBoxes)
 
 Registration::Registration(const char* name, Entry entry)
 {

@@ -8,6 +8,8 @@
 // The test then sees the command line it had as a program of its own: its
 // own name as the program name, the rest after it. Nothing here includes Qt,
 // so a test file still compiles only with the includes it makes itself.
+// Under every test's application a message box nobody answers fails the
+// test within seconds (TestMain.cpp) instead of holding it.
 
 namespace testmain {
 
