@@ -32,8 +32,9 @@ std::string running;
 // modal widgets) within moments; one nobody answers would hold the test
 // until ctest's own limit, long after what brought it up. A message box
 // still up after this long fails the running test, names its text, and is
-// closed.
-constexpr int kUnansweredBoxMs = 5000;
+// closed. Half a minute: a box a test answers late on a busy two-core
+// machine is no fault.
+constexpr int kUnansweredBoxMs = 30000;
 
 void failOnUnansweredBoxes()
 {
