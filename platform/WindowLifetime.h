@@ -4,7 +4,8 @@
 // on in a deleted window. Every close reaches the application object as a
 // close event, whatever sent it (Ctrl+W, Ctrl+F4, F12, the close button, the
 // program's exit); one that arrives while a handler of the window or of a
-// widget inside it runs, or while a modal box parented inside it is up, is
+// widget inside it runs or is posted to run (RunAfterEvent: F3's save, then
+// Ctrl+W at once), or while a modal box parented inside it is up, is
 // held (the close is refused for now) and made again once they are over and
 // no box is up, when the window asks its own question as for any close.
 
@@ -13,8 +14,8 @@
 
 class QEvent;
 
-// Marks a handler of `window` as running while it lives: RunHandler and the
-// message box helper hold one.
+// Marks a handler of `window` as running while it lives: RunHandler, the
+// message box helper and a command posted by RunAfterEvent hold one.
 class HandlerRuns {
 public:
     explicit HandlerRuns(QWidget* window);

@@ -3,8 +3,9 @@
 // purchase, finance), then F3, F2, "{", F7 or a click on 保存, followed at
 // once by each way of closing (Ctrl+W, Ctrl+F4, F12, the close button, the
 // program's exit): before the command ran, and while its box is up. Every
-// box is answered by Enter, Esc, 是 or 否. The program lives, no window is deleted under its own box, and
-// the database holds what the answers say.
+// box is answered by Enter, Esc, 是 or 否. The close waits for the command
+// either way; the program lives, no window is deleted under its own box,
+// and the database holds what the answers say.
 
 #include "GuardedTestMain.h"
 #include "RegisterWindows.h"
@@ -203,11 +204,12 @@ class TestClosingWindows : public QObject {
         QVERIFY2(GuardedApplication::caughtFaults() == faults, qPrintable(shown));
         for (const QString& t : texts)
             QVERIFY2(!t.startsWith(UnexpectedFaultText().left(5)), qPrintable(shown));
-        // 是 gives the typed work up; a bill saved under its box closes once
-        // the box is answered, nothing left to ask; the exit asks first.
+        // The close waits for the command, posted or under its box: a save
+        // is made first, and the bill then closes with nothing left to ask;
+        // else 是 gives the typed work up. The exit asks its own question.
         const bool yes = answer == Answer::ClickYes;
         const bool ended = way == Close::Exit && yes;
-        const bool closed = yes || (way != Close::Exit && when == When::UnderBox && saves(c));
+        const bool closed = yes || (way != Close::Exit && saves(c));
         QVERIFY2(s.w->isVisible() == !ended, qPrintable(shown));
         if (ended) {
             QVERIFY2(!window, qPrintable(shown));
@@ -216,8 +218,8 @@ class TestClosingWindows : public QObject {
             s.activate();
             QVERIFY2((window && window->isVisible()) == !closed, qPrintable(shown));
         }
-        // Saved when the save ran: under its box, or after the close's 否.
-        const bool saved = saves(c) && (when == When::UnderBox || !yes);
+        // F3 then a close at once is "save, then close": the save is made.
+        const bool saved = saves(c);
         QVERIFY2(storedRows(table) == stored + int(saved), qPrintable(shown));
         if (!closed && bill && !saved)
             QVERIFY2(codedLines(bill) == 1 && bill->isDirty(), qPrintable(shown));
