@@ -438,7 +438,10 @@ void TfrmMain::buildWindowMenu(QMenu* win)
     nextw->setShortcut(Qt::Key_F6);
     connect(nextw, &QAction::triggered, this, &TfrmMain::NNEXClick);
     QAction* closew = win->addAction(QStringLiteral("关闭当前窗口"));
-    closew->setShortcut(Qt::Key_F12);
+    // Ctrl+W and Ctrl+F4 close the window in front as F12 does (the frames'
+    // own close keys are taken off them: WindowRegistry).
+    closew->setShortcuts({QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_W),
+                          QKeySequence(Qt::CTRL | Qt::Key_F4)});
     connect(closew, &QAction::triggered, this, &TfrmMain::NCLOSEACTIVEWINDOWSClick);
     win->addSeparator();
     addTool(win, QStringLiteral("mshowstautsbar"), QStringLiteral("显示/隐藏状态栏"), &TfrmMain::mshowstautsbarClick);

@@ -18,6 +18,7 @@
 #include "Settings.h"
 #include "SysParas.h"
 #include "UNILOGIN.h"
+#include "UnsavedWork.h"
 #include "uniData.h"
 #include "uniUSER_FIRST_SETTING.h"
 
@@ -253,15 +254,37 @@ bool TfrmMain::FormCloseQuery()
 
 bool TfrmMain::closeChildWindows()
 {
-    // Each window closes as its own close would, in front while it does: a
-    // bill with unsaved changes asks its own question, and one kept open
-    // keeps the program running with it.
+    // Every bill with unsaved changes asks its own question, in front while
+    // it does, before any window closes: one kept open keeps the program
+    // running with every window as it was.
+    QList<QPointer<QMdiSubWindow>> frames;
+    QList<QWidget*> windows;
     for (QMdiSubWindow* sw : childWindows()) {
-        m_mdi->setActiveSubWindow(sw);
-        if (!sw->close())
-            return false;
+        frames << sw;
+        windows << sw->widget();
     }
-    return true;
+    if (!unsaved::AskEveryWindow(windows, [this](QWidget* w) {
+            m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        }))
+        return false;
+    bool closed = true;
+    for (const QPointer<QMdiSubWindow>& sw : frames) {
+        if (!sw)
+            continue;
+        m_mdi->setActiveSubWindow(sw);
+        if (!sw->close()) {
+            closed = false;
+            break;
+        }
+    }
+    // What a close left unused (a window kept open) is asked again next time.
+    QList<QWidget*> left;
+    for (const QPointer<QMdiSubWindow>& sw : frames) {
+        if (sw && sw->widget())
+            left << sw->widget();
+    }
+    unsaved::ForgetAnswers(left);
+    return closed;
 }
 
 void TfrmMain::FormClose()

@@ -66,16 +66,24 @@ bool FinanceEditor::isDirty() const
 
 void FinanceEditor::closeEvent(QCloseEvent* e)
 {
-    // After a save whose outcome is not known the bill may well be stored:
-    // the question does not say it never was.
-    const bool mayClose = m_lostSave && isDirty()
-                              ? MsgBox::question(this, bills::savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
-                              : unsaved::MayDiscard(this, isDirty(), unsaved::CloseWindow);
-    if (!mayClose) {
+    if (!mayClose()) {
         e->ignore();
         return;
     }
     QWidget::closeEvent(e);
+}
+
+bool FinanceEditor::typedWork() const
+{
+    return isDirty();
+}
+
+bool FinanceEditor::askToClose()
+{
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    return m_lostSave ? MsgBox::question(this, bills::savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
+                      : unsaved::MayDiscard(this, true, unsaved::CloseWindow);
 }
 
 void FinanceEditor::showEvent(QShowEvent* e)

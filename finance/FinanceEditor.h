@@ -11,6 +11,7 @@
 #include "FinanceKinds.h"
 #include "FinanceStore.h"
 #include "QuickDates.h"
+#include "UnsavedWork.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,7 +31,7 @@ class Tfrmbillprintselect;
 
 namespace finance {
 
-class FinanceEditor : public QWidget {
+class FinanceEditor : public QWidget, public unsaved::ClosingAsks {
     Q_OBJECT
 public:
     FinanceEditor(const FinanceKind& kind, qint64 id, QWidget* parent = nullptr);
@@ -108,6 +109,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool typedWork() const override;
+    bool askToClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "DateBoxes.h"
 #include "MenuTips.h"
 #include "MsgBox.h"
+#include "WindowLifetime.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -104,6 +105,9 @@ int GuardedApplication::caughtFaults()
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    // A close of a window whose handler or box runs waits for them.
+    if (lifetime::holdClose(receiver, event))
+        return true;
     QString text = UnexpectedFaultText();
     QString details;
     // Input reaches the GUI thread only: the count is never touched by

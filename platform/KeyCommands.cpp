@@ -1,13 +1,17 @@
 #include "KeyCommands.h"
 
+#include "WindowLifetime.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,8 +35,18 @@ bool boxOver(const QWidget* owner)
     return modal && modal != owner->window();
 }
 
+// A command posted and not run yet counts as a running handler of its
+// owner, from the post until it has run or been dropped: a close that
+// arrives between the two (F3, then Ctrl+W at once) waits for it, and the
+// save is made before the close asks about typed work.
+struct Posted {
+    Posted(QWidget* owner, std::function<void()> run) : runs(std::in_place, owner), run(std::move(run)) {}
+    std::optional<HandlerRuns> runs;
+    std::function<void()> run;
+};
+
 void runWhenFree(const QPointer<QWidget>& owner, bool shown, const QByteArray& pending,
-                 const std::shared_ptr<std::function<void()>>& command)
+                 const std::shared_ptr<Posted>& command)
 {
     if (!owner)
         return;
@@ -44,19 +58,22 @@ void runWhenFree(const QPointer<QWidget>& owner, bool shown, const QByteArray& p
     }
     if (!pending.isEmpty())
         owner->setProperty(pending.constData(), QVariant());
+    // The mark holds through the run, and goes once it is over or dropped.
+    const auto done = qScopeGuard([&command] { command->runs.reset(); });
     if (shown && !owner->isVisible())
         return;
-    (*command)();
+    command->run();
 }
 
 void queueCommand(QWidget* owner, const QByteArray& pending, std::function<void()> command)
 {
     const QPointer<QWidget> guard(owner);
     const bool shown = owner->isVisible();
-    auto shared = std::make_shared<std::function<void()>>(std::move(command));
-    // Queued on the owner: a call to an owner destroyed meanwhile is dropped.
+    auto posted = std::make_shared<Posted>(owner, std::move(command));
+    // Queued on the owner: a call to an owner destroyed meanwhile is dropped,
+    // and the mark with it.
     QMetaObject::invokeMethod(
-        owner, [guard, shown, pending, shared] { runWhenFree(guard, shown, pending, shared); },
+        owner, [guard, shown, pending, posted] { runWhenFree(guard, shown, pending, posted); },
         Qt::QueuedConnection);
 }
 

@@ -21,7 +21,10 @@ class QWidget;
 // back in the event loop, and not while a modal box other than `owner`'s own
 // window is up (a box shown meanwhile, by a cell edit ending, is answered
 // first). It runs only while `owner` exists and, when it was shown, is still
-// shown (a window closed meanwhile runs nothing). The same key pressed again
+// shown (a window closed meanwhile runs nothing). From the post until it
+// has run or been dropped it counts as a running handler of `owner`
+// (WindowLifetime.h): a close of the window arriving meanwhile waits for it,
+// so F3 then Ctrl+W saves and then closes. The same key pressed again
 // on `owner` before its command ran (a held key repeating) runs it once.
 //
 // Without an event: what a handler called inside another widget's event

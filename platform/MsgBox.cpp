@@ -1,8 +1,11 @@
 #include "MsgBox.h"
 
+#include "WindowLifetime.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -55,7 +58,11 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         }
         return yes ? QMessageBox::Yes : QMessageBox::No;
     }
-    Box box(parent);
+    // On the heap: a box on the stack, a child of its window, would be
+    // freed with the window. The window is not closed while its box is up.
+    const HandlerRuns runs(parent);
+    const QPointer<Box> owned = new Box(parent);
+    Box& box = *owned;
     box.setWindowTitle(MsgBox::Caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -95,7 +102,11 @@ QMessageBox::StandardButton show(QWidget* parent, MsgBox::Kind kind, const QStri
         if (busy)
             QApplication::restoreOverrideCursor();
     });
-    return QMessageBox::StandardButton(box.exec());
+    const int answer = box.exec();
+    if (!owned)
+        return QMessageBox::NoButton;
+    delete owned.data();
+    return QMessageBox::StandardButton(answer);
 }
 
 } // namespace

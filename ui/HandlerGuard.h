@@ -7,6 +7,7 @@
 
 #include "GuardedApplication.h"
 #include "Sql.h"
+#include "WindowLifetime.h"
 
 #include <QString>
 
@@ -32,9 +33,11 @@ FaultWords DescribeFault(std::exception_ptr fault);
 void ShowFault(QWidget* parent, const FaultWords& words);
 
 // Runs `handler`; false when it failed (already reported to the user).
+// The window is not closed while it runs: a close waits until it returns.
 template <class F>
 bool RunHandler(QWidget* window, F&& handler)
 {
+    const HandlerRuns runs(window);
     try {
         std::forward<F>(handler)();
         return true;

@@ -2,6 +2,7 @@
 
 #include "ProgramIcon.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QMdiArea>
@@ -66,6 +67,13 @@ QWidget* open(const QString& key, const WindowArgs& args)
     }
     QMdiSubWindow* sw = a->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    // The close keys are the main window's (Ctrl+W, Ctrl+F4 and F12 alike
+    // on every platform): the frame's own would take Ctrl+F4 on some only,
+    // and two owners of one key make it ambiguous, closing nothing.
+    for (QAction* act : sw->actions()) {
+        if (act->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+            act->setShortcuts({});
+    }
     // The program's icon, shown in the menu bar's corner while the child is
     // maximised (not the toolkit's logo).
     sw->setWindowIcon(ProgramIcon());

@@ -620,17 +620,25 @@ bool BillEditor::mayDiscard(const QString& instead)
 
 void BillEditor::closeEvent(QCloseEvent* e)
 {
-    // After a save whose outcome is not known the bill may well be stored:
-    // the question does not say it never was.
-    const bool mayClose = m_lostSave && b_IfEdit && isDirty()
-                              ? MsgBox::question(this, savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
-                              : mayDiscard(unsaved::CloseWindow);
-    if (!mayClose) {
+    if (!mayClose()) {
         e->ignore();
         return;
     }
     FormClose();
     QWidget::closeEvent(e);
+}
+
+bool BillEditor::typedWork() const
+{
+    return b_IfEdit && isDirty();
+}
+
+bool BillEditor::askToClose()
+{
+    // After a save whose outcome is not known the bill may well be stored:
+    // the question does not say it never was.
+    return m_lostSave ? MsgBox::question(this, savestamp::lostCloseQuestion(QStringLiteral("这张单据")))
+                      : mayDiscard(unsaved::CloseWindow);
 }
 
 void BillEditor::resizeEvent(QResizeEvent* e)

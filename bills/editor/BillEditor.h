@@ -19,6 +19,7 @@
 #include "BillTotals.h"
 #include "ProductLookup.h"
 #include "StaleEdits.h"
+#include "UnsavedWork.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +37,7 @@ class QKeyEvent;
 
 namespace bills {
 
-class BillEditor : public QWidget {
+class BillEditor : public QWidget, public unsaved::ClosingAsks {
     Q_OBJECT
     // First of the members: the public fields below refer into it.
     std::unique_ptr<BillController> m_controller;
@@ -171,6 +172,8 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool typedWork() const override;
+    bool askToClose() override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -30,8 +31,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QStyleOptionComplex>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace editorkit {
 
@@ -114,6 +119,8 @@ public:
     QStringList questions; // the texts of those with 是 and 否
     QStringList dialogs;   // other modal windows, by class
     bool yesClicked = false;
+    // Run once when the first box or dialog is up, before it is answered.
+    std::function<void(QWidget*)> underFirstBox;
     // Where the keyboard was in the window under the first box, to come
     // back to when the box closes.
     QPointer<QWidget> focusBehind;
@@ -125,6 +132,12 @@ private:
         if (!m || m == m_last || !m->isVisible())
             return;
         m_last = m;
+        if (underFirstBox) {
+            const auto run = std::exchange(underFirstBox, nullptr);
+            run(m);
+            if (!m_last || !m_last->isVisible())
+                return;
+        }
         if (!focusBehind && m->parentWidget())
             focusBehind = m->parentWidget()->window()->focusWidget();
         if (auto* box = qobject_cast<QMessageBox*>(m)) {
@@ -298,6 +311,81 @@ inline void settle()
     for (int i = 0; i < 3; ++i) {
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTest::qWait(10);
+    }
+}
+
+// A new bill of the editor, what it held given up.
+template <class Editor>
+void newBill(Editor* e)
+{
+    MsgBoxRecorder quiet;
+    quiet.answer(true);
+    e->spnewbillClick();
+}
+
+// A new bill of `b` with one line typed by its code, not saved.
+inline void freshLine(BillEditor* b)
+{
+    newBill(b);
+    BillGrid* g = b->advgrid;
+    const int code = g->column(fld::FBIANMA);
+    QVERIFY(code > 0);
+    g->view()->setFocus();
+    g->setCurrentCell(code, 1);
+    QVERIFY(g->editCell(code, 1));
+    QTRY_VERIFY(cellOpen(g));
+    QTest::keyClicks(focused(), kCode);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTest::qWait(1);
+    QCOMPARE(codedLines(b), 1);
+}
+
+// A new finance bill with an amount typed, not saved.
+inline void typeAmount(FinanceEditor* f)
+{
+    newBill(f);
+    QVERIFY(!f->isDirty());
+    f->edamount->setFocus();
+    QTest::keyClicks(f->edamount, QStringLiteral("100"));
+    QVERIFY(f->isDirty());
+}
+
+// The ways of closing the window in front, and "引入" into a new bill.
+enum class Route { Import, F12, CtrlW, CtrlF4, CloseButton };
+
+// The close button of the window in front: maximized, its buttons sit at
+// the right of the main window's menu bar.
+inline void clickCloseButton(Shell& s)
+{
+    QWidget* buttons = s.w->menuBar()->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(buttons && buttons->isVisible());
+    QStyleOptionComplex opt;
+    opt.initFrom(buttons);
+    opt.subControls = QStyle::SC_MdiCloseButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiMinButton;
+    const QRect close =
+        buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, buttons);
+    QVERIFY(!close.isEmpty());
+    QTest::mouseClick(buttons, Qt::LeftButton, {}, close.center());
+}
+
+inline void takeRoute(Shell& s, QWidget* window, Route route)
+{
+    switch (route) {
+    case Route::Import:
+        QTest::mouseClick(qobject_cast<BillEditor*>(window)->spImport, Qt::LeftButton);
+        return;
+    case Route::F12:
+        QTest::keyClick(s.w->windowHandle(), Qt::Key_F12);
+        return;
+    case Route::CtrlW:
+        QTest::keyClick(s.w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        return;
+    case Route::CtrlF4:
+        QTest::keyClick(s.w->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+        return;
+    case Route::CloseButton:
+        clickCloseButton(s);
+        return;
     }
 }
 

@@ -8,7 +8,8 @@
 // editor (MERLO_KEYS_SEED replays one, MERLO_KEYS_STEPS makes it longer;
 // bench/commandkeys-walk runs it with other seeds). Typed work is given up
 // only after one question, whatever gives it up: a new bill, "引入", each way
-// of closing the window and closing the program.
+// of closing the window and closing the program (which asks every editor
+// before it closes any).
 
 #include "BillEditor.h"
 #include "BillFields.h"
@@ -95,7 +96,6 @@ constexpr int kKeyCount = int(std::size(kKeys));
 
 // The ways away from the bill on screen other than a new bill: "引入" into
 // a new bill, and each way of closing the window.
-enum class Route { Import, F12, CtrlW, CtrlF4, CloseButton };
 const struct {
     const char* name;
     Route route;
@@ -141,32 +141,6 @@ class TestCommandKeysWindows : public QObject {
         if (place == Place::TextCell && g->isEntryColumn(g->column(fld::FNAME)))
             return g->column(fld::FNAME);
         return -1;
-    }
-
-    // A new bill of the editor, what it held given up.
-    template <class Editor>
-    static void newBill(Editor* e)
-    {
-        MsgBoxRecorder quiet;
-        quiet.answer(true);
-        e->spnewbillClick();
-    }
-
-    // A new bill of `b` with one line typed by its code, not saved.
-    void freshLine(BillEditor* b)
-    {
-        newBill(b);
-        BillGrid* g = b->advgrid;
-        const int code = g->column(fld::FBIANMA);
-        QVERIFY(code > 0);
-        g->view()->setFocus();
-        g->setCurrentCell(code, 1);
-        QVERIFY(g->editCell(code, 1));
-        QTRY_VERIFY(cellOpen(g));
-        QTest::keyClicks(focused(), kCode);
-        QTest::keyClick(focused(), Qt::Key_Return);
-        QTest::qWait(1);
-        QCOMPARE(codedLines(b), 1);
     }
 
     // Puts the focus where the step presses its key; false when the editor
@@ -220,16 +194,6 @@ class TestCommandKeysWindows : public QObject {
         return false;
     }
 
-    // A new finance bill with an amount typed, not saved.
-    void typeAmount(FinanceEditor* f)
-    {
-        newBill(f);
-        QVERIFY(!f->isDirty());
-        f->edamount->setFocus();
-        QTest::keyClicks(f->edamount, QStringLiteral("100"));
-        QVERIFY(f->isDirty());
-    }
-
     bool placeFocus(FinanceEditor* f, Place place)
     {
         QWidget* c = place == Place::TextCell     ? static_cast<QWidget*>(f->edmemo)
@@ -247,42 +211,6 @@ class TestCommandKeysWindows : public QObject {
         return window && std::any_of(open.begin(), open.end(), [window](QMdiSubWindow* sw) {
                    return sw->widget() == window && sw->isVisible();
                });
-    }
-
-    // The close button of the window in front: maximized, its buttons sit at
-    // the right of the main window's menu bar.
-    void clickCloseButton()
-    {
-        QWidget* buttons = s.w->menuBar()->cornerWidget(Qt::TopRightCorner);
-        QVERIFY(buttons && buttons->isVisible());
-        QStyleOptionComplex opt;
-        opt.initFrom(buttons);
-        opt.subControls = QStyle::SC_MdiCloseButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiMinButton;
-        const QRect close = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton,
-                                                             buttons);
-        QVERIFY(!close.isEmpty());
-        QTest::mouseClick(buttons, Qt::LeftButton, {}, close.center());
-    }
-
-    void takeRoute(QWidget* window, Route route)
-    {
-        switch (route) {
-        case Route::Import:
-            QTest::mouseClick(qobject_cast<BillEditor*>(window)->spImport, Qt::LeftButton);
-            return;
-        case Route::F12:
-            QTest::keyClick(s.w->windowHandle(), Qt::Key_F12);
-            return;
-        case Route::CtrlW:
-            QTest::keyClick(s.w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
-            return;
-        case Route::CtrlF4:
-            QTest::keyClick(s.w->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
-            return;
-        case Route::CloseButton:
-            clickCloseButton();
-            return;
-        }
     }
 
     // One way away from a new bill of the editor, with a line (an amount)
@@ -332,7 +260,7 @@ class TestCommandKeysWindows : public QObject {
         const QPoint cell = bill ? QPoint(bill->advgrid->col(), bill->advgrid->row()) : QPoint();
 
         auto answers = std::make_unique<Answerer>(answer);
-        takeRoute(window, route);
+        takeRoute(s, window, route);
         settle();
         const QPointer<QWidget> behind = answers->focusBehind;
         const QStringList questions = answers->questions;
@@ -552,10 +480,11 @@ private slots:
         }
     }
 
-    // Closing the program walks every editor after its own question: with
-    // nothing typed none asks and the program ends; with work typed in each,
-    // each asks in turn. 否 (Enter, Esc) keeps the program running with that
-    // bill in front as typed; 是 closes it and the next one asks.
+    // Closing the program asks every editor before it closes any window:
+    // with nothing typed none asks and the program ends; with work typed in
+    // each, each asks in turn. 否 (Enter, Esc) to any keeps the program
+    // running with every window as it was, the one that asked in front; 是
+    // to every one ends it.
     void closingTheProgramAsksOfEveryEditor()
     {
         const auto exit = [this] { s.w->findChild<QAction*>(QStringLiteral("nclosesys"))->trigger(); };
@@ -588,36 +517,45 @@ private slots:
             stored << storedRows(tables.last());
         }
         const QString amount = QStringLiteral("100");
-        for (int e = 0; e < kEditorCount; ++e) {
-            const bool last = e == kEditorCount - 1;
-            for (Answer a : {Answer::Enter, Answer::Esc, Answer::ClickNo, Answer::ClickYes}) {
-                const QString name = QStringLiteral("%1, answered by %2")
-                                         .arg(QString::fromUtf8(kEditors[e].name), QString::fromUtf8(answerName(a)));
-                auto answers = std::make_unique<Answerer>(QList<Answer>{Answer::ClickYes, a, Answer::ClickNo});
-                exit();
-                settle();
-                const QStringList questions = answers->questions;
-                answers.reset();
-                QStringList asked{kExitQuestion, kCloseQuestion};
-                if (a == Answer::ClickYes && !last)
-                    asked << kCloseQuestion;
-                QVERIFY2(questions == asked, qPrintable(name + QStringLiteral(" | ") + questions.join('/')));
-                if (a == Answer::ClickYes && last) {
-                    QVERIFY2(!s.w->isVisible(), qPrintable(name));
-                    break;
-                }
-                QVERIFY2(s.w->isVisible(), qPrintable(name));
-                s.activate();
-                const int kept = a == Answer::ClickYes ? e + 1 : e;
-                QWidget* window = windows[kept];
-                QVERIFY2(window && s.active() == window, qPrintable(name));
-                QVERIFY2(a != Answer::ClickYes || !isOpen(windows[e]), qPrintable(name));
-                if (auto* bill = qobject_cast<BillEditor*>(window))
-                    QVERIFY2(codedLines(bill) == 1 && bill->isDirty(), qPrintable(name));
-                else
-                    QVERIFY2(qobject_cast<FinanceEditor*>(window)->edamount->text() == amount, qPrintable(name));
-                QVERIFY2(focused() && window->isAncestorOf(focused()), qPrintable(name));
+        const Answer keeps[] = {Answer::Enter, Answer::Esc, Answer::ClickNo};
+        // The editor that says 否, after 是 from every one before it.
+        for (int e = 0; e <= kEditorCount; ++e) {
+            const bool all = e == kEditorCount;
+            const Answer a = all ? Answer::ClickYes : keeps[e % int(std::size(keeps))];
+            const QString name = all ? QStringLiteral("是 to every editor")
+                                     : QStringLiteral("%1 answered by %2, 是 to those before")
+                                           .arg(QString::fromUtf8(kEditors[e].name), QString::fromUtf8(answerName(a)));
+            QList<Answer> ways{Answer::ClickYes};
+            for (int i = 0; i < e; ++i)
+                ways << Answer::ClickYes;
+            ways << a;
+            auto answers = std::make_unique<Answerer>(ways);
+            exit();
+            settle();
+            const QStringList questions = answers->questions;
+            answers.reset();
+            QStringList asked{kExitQuestion};
+            for (int i = 0; i < (all ? kEditorCount : e + 1); ++i)
+                asked << kCloseQuestion;
+            QVERIFY2(questions == asked, qPrintable(name + QStringLiteral(" | ") + questions.join('/')));
+            if (all) {
+                QVERIFY2(!s.w->isVisible(), qPrintable(name));
+                break;
             }
+            QVERIFY2(s.w->isVisible(), qPrintable(name));
+            s.activate();
+            // Every window open as typed, the one that said 否 in front.
+            for (int i = 0; i < kEditorCount; ++i) {
+                QWidget* window = windows[i];
+                const QString which = name + QStringLiteral(" | ") + QString::fromUtf8(kEditors[i].name);
+                QVERIFY2(isOpen(window), qPrintable(which));
+                if (auto* bill = qobject_cast<BillEditor*>(window))
+                    QVERIFY2(codedLines(bill) == 1 && bill->isDirty(), qPrintable(which));
+                else
+                    QVERIFY2(qobject_cast<FinanceEditor*>(window)->edamount->text() == amount, qPrintable(which));
+            }
+            QVERIFY2(s.active() == windows[e], qPrintable(name));
+            QVERIFY2(focused() && windows[e]->isAncestorOf(focused()), qPrintable(name));
         }
         s.restart();
         for (int e = 0; e < kEditorCount; ++e)

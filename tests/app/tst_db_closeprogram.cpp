@@ -1,7 +1,8 @@
 // Closing the program with bills open, as a clerk does from the main
 // window: after the exit question each bill with unsaved changes asks its
-// own question; No on any keeps the program running with that bill and its
-// lines, Yes on every one ends it.
+// own question before any window closes; No on any keeps the program
+// running with every bill and its lines, that one in front; Yes on every
+// one ends it.
 
 #include "BillEditor.h"
 #include "BillEditorKit.h"
@@ -77,8 +78,9 @@ private slots:
         QTest::newRow("no to the exit question") << QList<bool>{false} << QStringList{kExit} << false << true << true;
         QTest::newRow("no to the note") << QList<bool>{true, false} << QStringList{kExit, kDiscard} << false << true
                                         << true;
+        // Nothing closes before every bill has agreed.
         QTest::newRow("yes to the note, no to the return")
-            << QList<bool>{true, true, false} << QStringList{kExit, kDiscard, kDiscard} << false << false << true;
+            << QList<bool>{true, true, false} << QStringList{kExit, kDiscard, kDiscard} << false << true << true;
         QTest::newRow("yes to all") << QList<bool>{true, true, true} << QStringList{kExit, kDiscard, kDiscard} << true
                                     << false << false;
     }
@@ -132,7 +134,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(!note.isNull(), noteStays);
         QCOMPARE(!returned.isNull(), returnStays);
-        // A bill kept is as it was typed, still being edited, and in front.
+        // A bill kept is as it was typed and still being edited; the one
+        // that said No is in front.
         if (noteStays) {
             QCOMPARE(lineOf(note), noteLine);
             QVERIFY(note->b_IfEdit && note->isDirty());
@@ -140,8 +143,8 @@ private slots:
         if (returnStays)
             QCOMPARE(lineOf(returned), returnLine);
         if (answers.size() > 1) {
-            QWidget* kept = noteStays ? static_cast<QWidget*>(note.data()) : returned.data();
-            QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), kept);
+            QWidget* saidNo = answers.size() == 2 ? static_cast<QWidget*>(note.data()) : returned.data();
+            QCOMPARE(w.mdiArea()->activeSubWindow()->widget(), saidNo);
         }
         // Closing again asks again, and Yes to everything ends the program.
         boxes.shown.clear();
