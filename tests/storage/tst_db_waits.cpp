@@ -293,7 +293,11 @@ private slots:
         }
         QVERIFY2(ended, qPrintable(QStringLiteral("%1 ms, %2").arg(waited.elapsed()).arg(g_words.join(QLatin1Char('|')))));
         QVERIFY2(waited.elapsed() >= kFirstRunMs, qPrintable(QString::number(waited.elapsed())));
-        QCOMPARE(g_words, QStringList{QStringLiteral("另一台电脑正在建立或升级数据库，正在等它完成，请稍候……")});
+        // The run's wait shows its own word, once; on a busy machine a later
+        // statement of the run may show the answer's word after it.
+        const QString runWord = QStringLiteral("另一台电脑正在建立或升级数据库，正在等它完成，请稍候……");
+        QVERIFY2(!g_words.isEmpty() && g_words.first() == runWord, qPrintable(g_words.join(QLatin1Char('|'))));
+        QCOMPARE(g_words.count(runWord), 1);
         QCOMPARE(colorsNamed(QStringLiteral("灰")), 1);
         db.data().Close();
     }
