@@ -97,8 +97,10 @@ QString pgWhyNotConnected(const QList<QPair<QString, QString>>& settings);
 // may keep it busy without a word kAnswerMsPerMB longer per megabyte it took
 // (a document of some megabytes on a loaded server). Longer than any
 // ordinary wait for a lock (kLockWaitMs, SqlSession.h), which the server
-// itself ends with an answer.
-constexpr int kAnswerMs = 15000;
+// itself ends with an answer. A minute: a server writing a large document
+// on a busy machine was seen silent for more than a quarter of one, and the
+// clerk sees the wait with its word after a second all the same.
+constexpr int kAnswerMs = 60000;
 constexpr int kAnswerMsPerMB = 1000;
 void setAnswerBound(int ms); // tests; negative: kAnswerMs again
 
