@@ -157,20 +157,20 @@ void addOrderFigures(SaveWork& w, QStringList& extra)
 {
     extra << QStringLiteral("FOrderQty") << QStringLiteral("FOrderOutQty");
     const QString orderNo = w.work.header(QStringLiteral("forderno")).trimmed();
-    const OrderFigures figures = ReadOrderFigures(orderNo, w.work.interId, w.options.orderByOwnNumber);
+    // The note's own lines added to what went before it.
+    OrderFigures figures = ReadOrderFigures(orderNo, w.work.interId, w.options.orderByOwnNumber);
     bool ok = true;
-    QHash<QString, double> own;
     QStringList keys;
     for (const BillLine& l : w.kept) {
         keys << productKey(l.text(fld::FNAME), l.text(fld::FXINGHAO), l.text(fld::FGUIGE));
-        own[keys.last()] += savechecks::cellValue(l.text(fld::FQTY), 'n', &ok).toDouble();
+        AddDelivered(figures, keys.last(), savechecks::cellValue(l.text(fld::FQTY), 'n', &ok).toDouble());
     }
     const QVariant none(QMetaType::fromType<double>());
     for (qsizetype i = 0; i < w.kept.size(); ++i) {
         if (orderNo.isEmpty())
             w.lineValues[i] << none << none;
         else
-            w.lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0) + own[keys[i]];
+            w.lineValues[i] << figures.orderQty(keys[i]) << figures.delivered.value(keys[i], 0.0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "BillFields.h"
 #include "CellNumbers.h"
+#include "ExactDecimal.h"
 #include "Lookups.h"
 #include "NumberText.h"
 #include "StockArithmetic.h"
@@ -525,13 +526,15 @@ bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings
 
 std::optional<QString> colourSum(LineValues& line, const BillSettings& s)
 {
-    double sum = 0;
+    // Exact, so ten colours' quantities give the cells' own total.
+    numbertext::ExactDecimal exact;
     for (int i = 1; i <= 10; ++i) {
         const auto v = num(line, colourQty(i));
         if (!v)
             return colourQty(i);
-        sum += *v;
+        exact += numbertext::ExactDecimal::FromFigure(*v);
     }
+    const double sum = exact.toDouble();
     if (s.AUTOCALQTY == QLatin1String("0")) {
         line.setText(FQTY, cellnum::write(sum, s.qtyround));
     } else if (s.AUTOCALQTY == QLatin1String("1")) {

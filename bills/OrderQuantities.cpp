@@ -1,5 +1,7 @@
 #include "OrderQuantities.h"
 
+#include "ExactDecimal.h"
+#include "ExactSums.h"
 #include "FuncLibCommon.h"
 #include "Sql.h"
 
@@ -13,6 +15,12 @@ QString productKey(const QString& name, const QString& model, const QString& spe
     // A separator no typed text holds: "AB"+"C" and "A"+"BC" stay apart.
     const QChar sep(0x1f);
     return name + sep + model + sep + specification;
+}
+
+void AddDelivered(OrderFigures& figures, const QString& key, double qty)
+{
+    double& delivered = figures.delivered[key];
+    delivered = (numbertext::ExactDecimal::FromFigure(delivered) + numbertext::ExactDecimal::FromFigure(qty)).toDouble();
 }
 
 QVariant OrderFigures::orderQty(const QString& key) const
@@ -39,14 +47,14 @@ OrderFigures ReadOrderFigures(const QString& orderNo, qint64 billInterId, bool b
     // Void notes deliver nothing. "<> ''" names the index of the notes that
     // name an order: the whole column's index, nearly all empty numbers,
     // looks useless to the planner, which then read every earlier note.
-    QSqlQuery s = sql::exec(QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) FROM cqsalebill "
-                                           "WHERE FOrderNo = :no AND FOrderNo <> '' AND FInterID < :id AND %1 "
+    QSqlQuery s = sql::exec(QStringLiteral("SELECT fname, fxinghao, fguige, %1 FROM cqsalebill "
+                                           "WHERE FOrderNo = :no AND FOrderNo <> '' AND FInterID < :id AND %2 "
                                            "GROUP BY fname, fxinghao, fguige")
-                                .arg(funclib::notVoid()),
+                                .arg(sql::ExactSum(QStringLiteral("fqty")), funclib::notVoid()),
                             {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});
     while (s.next())
-        f.delivered[productKey(s.value(0).toString(), s.value(1).toString(), s.value(2).toString())] += funclib::number(
-            s.value(3));
+        AddDelivered(f, productKey(s.value(0).toString(), s.value(1).toString(), s.value(2).toString()),
+                     funclib::number(s.value(3)));
     return f;
 }
 
@@ -59,13 +67,13 @@ void UpdateOrderQty(const QString& orderNo, qint64 billInterId, bool byOwnNumber
     OrderFigures f = ReadOrderFigures(no, billInterId, byOwnNumber);
     // The note's own lines count too, unless the note is void.
     QSqlQuery own = sql::exec(
-        QStringLiteral("SELECT fname, fxinghao, fguige, SUM(fqty) FROM cqsalebill "
-                       "WHERE FInterID = :id AND FOrderNo = :no AND %1 GROUP BY fname, fxinghao, fguige")
-            .arg(funclib::notVoid()),
+        QStringLiteral("SELECT fname, fxinghao, fguige, %1 FROM cqsalebill "
+                       "WHERE FInterID = :id AND FOrderNo = :no AND %2 GROUP BY fname, fxinghao, fguige")
+            .arg(sql::ExactSum(QStringLiteral("fqty")), funclib::notVoid()),
         {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});
     while (own.next())
-        f.delivered[productKey(own.value(0).toString(), own.value(1).toString(), own.value(2).toString())] +=
-            funclib::number(own.value(3));
+        AddDelivered(f, productKey(own.value(0).toString(), own.value(1).toString(), own.value(2).toString()),
+                     funclib::number(own.value(3)));
     QSqlQuery products = sql::exec(QStringLiteral("SELECT DISTINCT fname, fxinghao, fguige FROM cqsalebill "
                                                   "WHERE FInterID = :id AND FOrderNo = :no"),
                                    {{QStringLiteral("no"), no}, {QStringLiteral("id"), billInterId}});

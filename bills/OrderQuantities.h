@@ -24,6 +24,10 @@ struct OrderFigures {
     QVariant orderQty(const QString& key) const;
 };
 
+// `qty` added to the product's delivered quantity as exact decimals, so a
+// total of many lines is the decimal sum of their quantities.
+void AddDelivered(OrderFigures& figures, const QString& key, double qty);
+
 // orderNo: the note's trimmed order number; byOwnNumber: GENERALORDERNO "1",
 // the number is the order's own number (fzbbillno) rather than its bill
 // number. The delivered sums leave out the note's own rows: its save adds

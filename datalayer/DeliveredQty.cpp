@@ -1,5 +1,6 @@
 #include "DeliveredQty.h"
 
+#include "ExactSums.h"
 #include "FuncLibCommon.h"
 #include "Sql.h"
 
@@ -18,21 +19,27 @@ namespace {
 // where most notes quote nothing, the statistics make the plain index of
 // the pair look useless and SQLite read every line for each order line
 // (seconds a save on a million lines). An order id of 0 is nobody's.
+// What is left to deliver of an order line, one exact difference.
+QString openQty(const QString& ordered, const QString& delivered)
+{
+    return sql::ExactAdd({QStringLiteral("COALESCE(%1, 0)").arg(ordered), QLatin1Char('-') + delivered});
+}
+
 QString orderUpdate()
 {
-    return QStringLiteral("UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT COALESCE(SUM(s.fqty), 0), "
-                          "COALESCE(cqorderbill.fqty, 0) - COALESCE(SUM(s.fqty), 0) FROM cqsalebill s "
+    const QString delivered = QStringLiteral("COALESCE(%1, 0)").arg(sql::ExactSum(QStringLiteral("s.fqty")));
+    return QStringLiteral("UPDATE cqorderbill SET (FOutQty, FNoOutQty) = (SELECT %1, %2 FROM cqsalebill s "
                           "WHERE s.FQuoteInterID = cqorderbill.FInterID AND s.FQuoteEntryID = cqorderbill.FEntryID "
-                          "AND s.FQuoteInterID <> 0 AND %1)")
-        .arg(funclib::notVoid(QStringLiteral("s")));
+                          "AND s.FQuoteInterID <> 0 AND %3)")
+        .arg(delivered, openQty(QStringLiteral("cqorderbill.fqty"), delivered), funclib::notVoid(QStringLiteral("s")));
 }
 
 QString shippedUpdate()
 {
-    return QStringLiteral("UPDATE cqsalebill SET FOutQty = COALESCE((SELECT SUM(ABS(k.fqty)) FROM cqstockbill k "
+    return QStringLiteral("UPDATE cqsalebill SET FOutQty = COALESCE((SELECT %1 FROM cqstockbill k "
                           "WHERE k.FSaleInterID = cqsalebill.FInterID AND k.FSaleEntryID = cqsalebill.FEntryID "
-                          "AND k.ftype = 2 AND %1), 0)")
-        .arg(funclib::notVoid(QStringLiteral("k")));
+                          "AND k.ftype = 2 AND %2), 0)")
+        .arg(sql::ExactSum(QStringLiteral("ABS(k.fqty)")), funclib::notVoid(QStringLiteral("k")));
 }
 
 QSet<qint64> idSet(const QString& statement, const Binds& binds)
@@ -55,15 +62,16 @@ QSet<qint64> idSet(const QString& statement, const Binds& binds)
 // id of 0 is nobody's: 0 is what a line that quotes nothing carries.
 QString allOrdersUpdate()
 {
-    return QStringLiteral("UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = COALESCE(cqorderbill.fqty, 0) - d.q "
+    const QString open = openQty(QStringLiteral("cqorderbill.fqty"), QStringLiteral("d.q"));
+    return QStringLiteral("UPDATE cqorderbill SET FOutQty = d.q, FNoOutQty = %1 "
                           "FROM (SELECT o.FInterID AS oi, o.FEntryID AS oe, COALESCE(s.q, 0) AS q FROM cqorderbill o "
-                          "LEFT JOIN (SELECT FQuoteInterID AS qi, FQuoteEntryID AS qe, SUM(fqty) AS q FROM cqsalebill "
-                          "WHERE FQuoteInterID <> 0 AND %1 GROUP BY FQuoteInterID, FQuoteEntryID) s "
+                          "LEFT JOIN (SELECT FQuoteInterID AS qi, FQuoteEntryID AS qe, %2 AS q FROM cqsalebill "
+                          "WHERE FQuoteInterID <> 0 AND %3 GROUP BY FQuoteInterID, FQuoteEntryID) s "
                           "ON s.qi = o.FInterID AND s.qe = o.FEntryID) d "
                           "WHERE cqorderbill.FInterID = d.oi AND cqorderbill.FEntryID = d.oe "
                           "AND (cqorderbill.FOutQty IS DISTINCT FROM d.q "
-                          "OR cqorderbill.FNoOutQty IS DISTINCT FROM COALESCE(cqorderbill.fqty, 0) - d.q)")
-        .arg(funclib::notVoid());
+                          "OR cqorderbill.FNoOutQty IS DISTINCT FROM %1)")
+        .arg(open, sql::ExactSum(QStringLiteral("fqty")), funclib::notVoid());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ReportCells_p.h"
 #include "ReportRunner.h"
 
+#include "ExactDecimal.h"
 #include "FuncLibCommon.h"
 #include "NumberFormat.h"
 
@@ -228,7 +229,7 @@ void LazyBuild::sumRows()
         if (m_def.fields[i].footer || (m_subtotals && m_def.fields[i].subtotal))
             summed << i;
     }
-    std::vector<double> running(static_cast<size_t>(m_n), 0.0);
+    std::vector<numbertext::ExactDecimal> running(static_cast<size_t>(m_n));
     m_total.assign(static_cast<size_t>(m_n), FigureSum());
     const Grouping* g = m_subtotals ? &*m_def.grouping : nullptr;
     const int captionAt = g ? t.fieldIndex(g->captionField) : -1;
@@ -238,7 +239,7 @@ void LazyBuild::sumRows()
                 continue;
             for (int i : std::as_const(summed)) {
                 const double v = t.shownNumber(e, i);
-                running[i] += v;
+                running[i] += numbertext::ExactDecimal::FromFigure(v);
                 m_total[size_t(i)].add(v, e.values < 0 ? -1 : t.sumDecimals(i, t.m_values[size_t(e.values + i)]));
             }
             continue;
@@ -249,9 +250,9 @@ void LazyBuild::sumRows()
         if (captionAt >= 0)
             e.cells()[captionAt] = g->caption;
         for (int i = 0; i < m_n; ++i) {
-            if (m_def.fields[i].subtotal && running[i] != 0)
-                e.cells()[i] = FormatNumber(running[i], m_patterns.of(*m_def.fields[i].subtotal));
-            running[i] = 0;
+            if (m_def.fields[i].subtotal && !running[i].isZero())
+                e.cells()[i] = FormatNumber(running[i].toDouble(), m_patterns.of(*m_def.fields[i].subtotal));
+            running[i] = {};
         }
     }
 }

@@ -566,9 +566,6 @@ void LazyTable::recountBlocks(const std::vector<size_t>& picked) const
     Pages& p = *m_pages;
     const qsizetype width = p.footerFields.size();
     const bool counted = width > 0 && !p.counted.empty();
-    // The cells show at most 4 decimals: a figure moved by less is the
-    // same one added in another order.
-    constexpr double kSameFigure = 5e-5;
     bool moved = false;
     // A bill marked for lines added has its figures marked, or every cell
     // where the list sums nothing.
@@ -583,16 +580,20 @@ void LazyTable::recountBlocks(const std::vector<size_t>& picked) const
             if (std::isnan(counted))
                 continue;
             const int i = p.footerFields[f];
-            double now = 0;
+            // Exact sums, so a bill read again in another order is the same
+            // bill and a moved footer keeps its half cents.
+            numbertext::ExactDecimal now;
             for (int line = 0; line < block.lines; ++line) {
                 const Entry& e = m_rows[size_t(block.firstRow + line)];
                 if (!e.uncounted)
-                    now += shownNumber(e, i);
+                    now += numbertext::ExactDecimal::FromFigure(shownNumber(e, i));
             }
-            if (std::fabs(now - counted) < kSameFigure)
+            const numbertext::ExactDecimal before = numbertext::ExactDecimal::FromFigure(counted);
+            if (now == before)
                 continue;
-            p.footer[size_t(f)] += now - counted;
-            counted = now;
+            double& footer = p.footer[size_t(f)];
+            footer = (numbertext::ExactDecimal::FromFigure(footer) + now - before).toDouble();
+            counted = now.toDouble();
             p.marked[k] = 1;
             moved = true;
         }

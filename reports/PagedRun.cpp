@@ -323,7 +323,7 @@ void PagedRun::addFigures(const PagedStatement& st, Tally& tally, const ResultRo
         const double v = tally.table.shownValue(value, i, continued);
         tally.total[size_t(i)].add(v, continued && f.header ? -1 : tally.table.sumDecimals(i, value));
         if (sums >= 0)
-            tally.pages.counted[size_t(sums + st.summed.indexOf(i))] += v;
+            addExactly(tally.pages.counted[size_t(sums + st.summed.indexOf(i))], v);
     }
 }
 
@@ -445,7 +445,7 @@ void PagedRun::addShownSums(const PagedStatement& st, Tally& tally, const QSqlQu
             u = std::llround(units.toDouble());
         }
         tally.total[size_t(i)].addUnits(u, tally.table.sumDecimals(i));
-        tally.pages.counted[size_t(sums + pos)] += double(u) / std::pow(10.0, tally.table.sumDecimals(i));
+        addExactly(tally.pages.counted[size_t(sums + pos)], double(u) / std::pow(10.0, tally.table.sumDecimals(i)));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "ReportRunner.h"
 
+#include "ExactDecimal.h"
+
 namespace report::detail {
 
 QString plainNumber(double d);
@@ -14,9 +16,14 @@ QString cellText(const Field& f, const QVariant& v, const Patterns& patterns);
 // A written cell as the sums read it: blanks trimmed, "," removed; anything else 0.
 double cellNumber(const QString& cell);
 
+// `figure` added to `sum` as exact decimals, the sum kept as its double: a
+// bill's figures held this way are the same whatever order they came in.
+void addExactly(double& sum, double figure);
+
 // A footer sum of shown figures. A figure its pattern rounds to d decimals
 // is a whole number of 10^-d units, and those add up exactly, so the sum is
-// the same whatever order the rows come in; other figures add as they are.
+// the same whatever order the rows come in; other figures add as exact
+// decimals, so those too give one sum in any order.
 class FigureSum {
 public:
     // decimals: the decimals the figure was rounded to, -1 when it was not.
@@ -28,7 +35,7 @@ public:
 private:
     qint64 m_units = 0;
     int m_decimals = -1; // of m_units; one field's figures all share theirs
-    double m_rest = 0;
+    numbertext::ExactDecimal m_rest;
 };
 
 } // namespace report::detail

@@ -189,6 +189,20 @@ double cellNumber(const QString& cell)
 
 namespace {
 constexpr double kUnitPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+// `units` whole units of 10^-decimals as an exact figure (10^-d is its own
+// 15-digit form).
+numbertext::ExactDecimal unitsFigure(qint64 units, int decimals)
+{
+    return numbertext::ExactDecimal::FromWhole(units) * numbertext::ExactDecimal::FromFigure(std::pow(10.0, -decimals));
+}
+} // namespace
+
+void addExactly(double& sum, double figure)
+{
+    if (std::isnan(sum))
+        return; // not known, and nothing added makes it known
+    sum = (numbertext::ExactDecimal::FromFigure(sum) + numbertext::ExactDecimal::FromFigure(figure)).toDouble();
 }
 
 void FigureSum::add(double figure, int decimals)
@@ -202,7 +216,7 @@ void FigureSum::add(double figure, int decimals)
             return;
         }
     }
-    m_rest += figure;
+    m_rest += numbertext::ExactDecimal::FromFigure(figure);
 }
 
 void FigureSum::addUnits(qint64 units, int decimals)
@@ -212,12 +226,12 @@ void FigureSum::addUnits(qint64 units, int decimals)
         m_decimals = decimals;
         return;
     }
-    m_rest += double(units) / std::pow(10.0, decimals);
+    m_rest += unitsFigure(units, decimals);
 }
 
 double FigureSum::value() const
 {
-    return (m_decimals < 0 ? 0.0 : double(m_units) / kUnitPowers[m_decimals]) + m_rest;
+    return (m_decimals < 0 ? m_rest : unitsFigure(m_units, m_decimals) + m_rest).toDouble();
 }
 
 } // namespace detail

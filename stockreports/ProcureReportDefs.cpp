@@ -118,6 +118,16 @@ Definition materialPurchase()
     return d;
 }
 
+// A detail's lines of one name as its summary merged them: the empty name
+// is NULL and '' alike; a given name is matched where its index finds it.
+void nameIs(SelectBuilder& b, const QString& column, const QString& name)
+{
+    if (name.isEmpty())
+        b.where(salemonthsums::EmptyNameOf(column) + QStringLiteral(" = ''"));
+    else
+        b.where(QStringLiteral("%1 = :%1").arg(column), {{column, name}});
+}
+
 // The twenty columns of both detail lists.
 Definition purchaseDetail(const QString& key, std::function<void(SelectBuilder&, const Filters&)> match)
 {
@@ -178,7 +188,7 @@ const Definition& SupplierSupplyDetail()
 {
     return cached(2, [] {
         return purchaseDetail(QStringLiteral("SupplierSupplyDetail"), [](SelectBuilder& b, const Filters& f) {
-            b.where(QStringLiteral("fcs = :key"), {{QStringLiteral("key"), f.words.trimmed()}});
+            nameIs(b, QStringLiteral("fcs"), f.words.trimmed());
         });
     });
 }
@@ -192,8 +202,8 @@ const Definition& MaterialPurchaseDetail()
 {
     return cached(4, [] {
         return purchaseDetail(QStringLiteral("MaterialPurchaseDetail"), [](SelectBuilder& b, const Filters& f) {
-            b.where(QStringLiteral("fxinghao = :xh AND fguige = :gg"),
-                    {{QStringLiteral("xh"), extra(f, "xinghao")}, {QStringLiteral("gg"), extra(f, "guige")}});
+            nameIs(b, QStringLiteral("fxinghao"), extra(f, "xinghao"));
+            nameIs(b, QStringLiteral("fguige"), extra(f, "guige"));
         });
     });
 }

@@ -3,6 +3,7 @@
 #include "AutoStock.h"
 #include "BillFields.h"
 #include "BillTestKit.h"
+#include "ExactSums.h"
 #include "LayoutColumns.h"
 #include "OrderQuantities.h"
 #include "QueryPlans.h"
@@ -29,6 +30,8 @@ private slots:
     void switchedOffKeepsOldRows();
     void returnRuleTurnsNegativeLines();
     void orderQuantitiesOnTheLines();
+    void orderQuantitiesAreExactSums_data();
+    void orderQuantitiesAreExactSums();
     void orderByOwnNumber();
     void anOrdersEarlierNotesAreReadByItsNumber();
     void numbersStayUniqueAcrossStockKinds_data();
@@ -227,6 +230,36 @@ void TestAutoStock::orderQuantitiesOnTheLines()
     QCOMPARE(qty(b.interId, 1, "FOrderOutQty").toDouble(), 20.0);
 }
 
+void TestAutoStock::orderQuantitiesAreExactSums_data()
+{
+    QTest::addColumn<QString>("first");  // the earlier note's quantity
+    QTest::addColumn<QString>("second"); // the later one's
+    QTest::addColumn<double>("delivered");
+    // As binary fractions 0.1 + 0.2 is 0.30000000000000004 and 0.7 + 0.1
+    // is 0.7999999999999999.
+    QTest::newRow("tenths") << "0.1" << "0.2" << 0.3;
+    QTest::newRow("tenths below") << "0.7" << "0.1" << 0.8;
+    QTest::newRow("large and small") << "999999.999" << "0.001" << 1000000.0;
+}
+
+// The quantity of an order delivered so far, on a note's line, is the exact
+// sum of the earlier notes' and the note's own lines.
+void TestAutoStock::orderQuantitiesAreExactSums()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(double, delivered);
+    sql::exec("INSERT INTO cqorderbill (FInterID, FEntryID, fbillno, fname, fxinghao, fguige, fqty, FBillStatus) "
+              "VALUES (7, 1, 'XD-7', '电线', 'BV', '1.5', 1000000, '未审核')");
+    saved({{"BV", "1.5", first, "1", first}}, billkit::options(), "XD-7");
+    const BillDocument b =
+        saved({{"BV", "1.5", second, "1", second}}, billkit::options(), "XD-7");
+    const double out =
+        sql::scalar("SELECT FOrderOutQty FROM cqsalebill WHERE FInterID = :i", {{"i", b.interId}}).toDouble();
+    // Bit for bit: QCOMPARE would let a binary fraction's last places pass.
+    QVERIFY2(out == delivered, qPrintable(QString::number(out, 'g', 17)));
+}
+
 void TestAutoStock::orderByOwnNumber()
 {
     sql::exec(
@@ -266,7 +299,7 @@ void TestAutoStock::anOrdersEarlierNotesAreReadByItsNumber()
     QString statement;
     Binds binds;
     sql::setStatementObserver([&](const QString& s, const Binds& b) {
-        if (statement.isEmpty() && s.contains(QLatin1String("SUM(fqty) FROM cqsalebill WHERE FOrderNo")))
+        if (statement.isEmpty() && s.contains(sql::ExactSum(QStringLiteral("fqty")) + " FROM cqsalebill WHERE FOrderNo"))
             statement = s, binds = b;
     });
     const auto stop = qScopeGuard([] { sql::setStatementObserver({}); });

@@ -246,6 +246,11 @@ private slots:
                                         << "FCQTY1=4;FCQTY2=3;FPRICE=2.5"
                                         << "FCQTY2"
                                         << "FQTY=7.00;FAMOUNT=17.50;FCQTY2=3" << true << false;
+        QTest::newRow("colours ending in half a hundredth round up") << "AUTOCALQTY=0"
+                                                                     << "FCQTY1=1.001;FCQTY2=1.004;FPRICE=2"
+                                                                     << "FCQTY2"
+                                                                     << "FQTY=2.01;FAMOUNT=4.02;FCQTY2=1.004" << true
+                                                                     << false;
         QTest::newRow("colours count pieces of a pack") << "AUTOCALQTY=1"
                                                         << "FPACK=100;FCQTY1=4;FCQTY2=3;FPRICE=2.5"
                                                         << "FCQTY2"

@@ -79,6 +79,8 @@ private slots:
     void voidStockOutAndOtherTypesDoNotShip();
     void fullShippedRefreshAgrees();
     void refreshReadsOnlyQuotingLines();
+    void quantitiesAreExactDecimals_data();
+    void quantitiesAreExactDecimals();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -339,6 +341,44 @@ void TestDeliveredQty::refreshReadsOnlyQuotingLines()
         const QString plan = PlanOf(statement, binds);
         QVERIFY2(!plan.contains(QRegularExpression("SCAN (s|cqsalebill)\\b")), qPrintable(statement + '\n' + plan));
     }
+}
+
+
+void TestDeliveredQty::quantitiesAreExactDecimals_data()
+{
+    QTest::addColumn<double>("ordered");
+    QTest::addColumn<QList<double>>("notes"); // each note's quantity, each shipped by its own stock-out
+    QTest::addColumn<double>("delivered");
+    QTest::addColumn<double>("left");
+    // As binary fractions 0.1 + 0.2 is 0.30000000000000004 and
+    // 10.005 - 9.995 is 0.009999999999999787.
+    QTest::newRow("tenths") << 1.0 << QList<double>{0.1, 0.2} << 0.3 << 0.7;
+    QTest::newRow("half a hundredth left") << 10.005 << QList<double>{9.995} << 9.995 << 0.01;
+    QTest::newRow("large and small") << 1000000.001 << QList<double>{999999.999, 0.001} << 1000000.0 << 0.001;
+}
+
+// Ordered, delivered and left quantities are exact decimal sums and
+// differences, line by line and in the whole refresh alike.
+void TestDeliveredQty::quantitiesAreExactDecimals()
+{
+    QFETCH(double, ordered);
+    QFETCH(QList<double>, notes);
+    QFETCH(double, delivered);
+    QFETCH(double, left);
+    orderLine(9, 1, ordered);
+    qint64 note = 30;
+    for (double q : std::as_const(notes)) {
+        saveNote(note, {{.interId = note, .qty = q, .quoteInter = 9, .quoteEntry = 1}});
+        stockOut(note, 1, 12, 1, -q);
+        ++note;
+    }
+    addSaleLine({.interId = 12, .qty = 60});
+    QCOMPARE(orderQty(9, 1), qMakePair(delivered, left));
+    sql::exec("UPDATE cqorderbill SET FOutQty = 0, FNoOutQty = 0");
+    UpdateOrderOutQty();
+    QCOMPARE(orderQty(9, 1), qMakePair(delivered, left));
+    UpdateSaleOutQty(12);
+    QCOMPARE(shipped(12, 1), delivered);
 }
 
 QTEST_GUILESS_MAIN(TestDeliveredQty)

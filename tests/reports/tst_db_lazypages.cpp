@@ -238,6 +238,7 @@ private slots:
     void nothingFoundSearchesTheLinesOnce_data();
     void nothingFoundSearchesTheLinesOnce();
     void billsChangedAfterTheSearch();
+    void aBillMovedByAHairIsMarked();
     void aListAddsUpWhileOthersResave_data();
     void aListAddsUpWhileOthersResave();
     void voidBillsAreListedButNotSummed_data();
@@ -594,6 +595,34 @@ void TestLazyPages::billsChangedAfterTheSearch()
             QVERIFY2(read.rows[r].marked.isEmpty(), qPrintable(QString::number(r)));
     }
     seed(240);
+}
+
+// A bill whose piece count (shown as stored) moved by a hundred-thousandth
+// after the search is another bill all the same: its figures are held
+// against the search's as exact decimals, with no margin for a sum's order.
+void TestLazyPages::aBillMovedByAHairIsMarked()
+{
+    const auto reseed = qScopeGuard([] { seed(240); });
+    const report::Definition& def = salefinder::QueryDeliveryDetail();
+    const report::Filters f = june(false);
+    const report::Table before = report::Run(def, f, patterns());
+    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 6);
+    QVERIFY(paged.has_value() && paged->partial());
+    const int idAt = before.fieldIndex(QStringLiteral("FInterID"));
+    const int piecesAt = before.fieldIndex(QStringLiteral("FJIANQTY"));
+    int row = paged->rowCount() - 2;
+    while (before.rows[row].kind != Row::Kind::Data || before.rows[row].cells[idAt].toLongLong() % 11 == 4)
+        --row; // the last line of a bill that is not void
+    const QString bill = before.rows[row].cells[idAt];
+    QVERIFY(row >= paged->rowsRead());
+    sql::exec(QStringLiteral("UPDATE cqsalebill SET FJIANQTY = FJIANQTY + 0.00001 WHERE FInterID = :i"),
+              {{QStringLiteral("i"), bill.toLongLong()}});
+    paged->readAll();
+    QVERIFY(paged->changedSinceRun());
+    const report::Table read = paged->table();
+    QVERIFY(read.rows[row].cells[piecesAt] != before.rows[row].cells[piecesAt]);
+    QVERIFY(!read.rows[row].marked.isEmpty());
+    QVERIFY(read.rows[0].marked.isEmpty());
 }
 
 void TestLazyPages::aListAddsUpWhileOthersResave_data()

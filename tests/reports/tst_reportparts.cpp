@@ -143,6 +143,11 @@ void TestReportParts::footerSumIsExactInAnyOrder_data()
     QTest::newRow("negatives to zero") << QList<double>{2.68, -1.01, -1.67} << 2 << 0.0;
     QTest::newRow("whole units") << QList<double>{3, 4, -1} << 0 << 6.0;
     QTest::newRow("four decimals") << QList<double>{0.0001, 0.0002, 0.0003} << 4 << 0.0006;
+    // Figures no pattern rounded add as exact decimals too: as doubles
+    // 0.1 + 0.2 is 0.30000000000000004, and 1.005 ten times drifts below 10.05.
+    QTest::newRow("unrounded tenths") << QList<double>{0.1, 0.2} << -1 << 0.3;
+    QTest::newRow("unrounded half cents") << QList<double>(10, 1.005) << -1 << 10.05;
+    QTest::newRow("unrounded large and small") << QList<double>{1e9, 0.001, -1e9, 0.002} << -1 << 0.003;
 }
 
 void TestReportParts::footerSumIsExactInAnyOrder()

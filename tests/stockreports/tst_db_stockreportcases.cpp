@@ -51,6 +51,8 @@ private slots:
 
     void runCase_data();
     void runCase();
+    void emptyNameDetailListsTheMergedLines_data();
+    void emptyNameDetailListsTheMergedLines();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -80,6 +82,69 @@ void TestStockReportCases::runCase()
         t = report::Run(*def, c.filters, c.patterns);
     }
     reportcases::compare(t, c);
+}
+
+void TestStockReportCases::emptyNameDetailListsTheMergedLines_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("nameField"); // the summary's name cell the drill-down is keyed by
+    QTest::newRow("supplier supply") << "SupplierSupply" << "SupplierSupplyDetail" << "fcs";
+    QTest::newRow("material purchase") << "MaterialPurchase" << "MaterialPurchaseDetail" << "fxinghao";
+}
+
+// A summary's one row of the empty name merges the lines of NULL and '';
+// its detail lists both, so the two add up to the same figures.
+void TestStockReportCases::emptyNameDetailListsTheMergedLines()
+{
+    QFETCH(QString, summary);
+    QFETCH(QString, detail);
+    QFETCH(QString, nameField);
+    sql::exec(QStringLiteral("DELETE FROM cqcgbill"));
+    testusers::loginAdmin();
+    // Two lines of an empty supplier and model, one NULL, one ''; a named one
+    // apart.
+    const QString insert = QStringLiteral(
+        "INSERT INTO cqcgbill (FInterID, FEntryID, ftype, fbillno, FDate, fcs, FBillStatus, fname, fxinghao, "
+        "fguige, fqty, fprice, famount) VALUES (:i, 1, 1, :no, '2024-05-10', :cs, '未审核', '铜线', :xh, :gg, "
+        ":q, 2, :a)");
+    const struct {
+        QVariant name;
+        double qty;
+    } lines[] = {{QVariant(QMetaType::fromType<QString>()), 1.25}, {QString(), 2.5}, {QStringLiteral("乙"), 7}};
+    int id = 0;
+    for (const auto& l : lines) {
+        ++id;
+        sql::exec(insert, {{QStringLiteral("i"), id},
+                           {QStringLiteral("no"), QStringLiteral("CG-%1").arg(id)},
+                           {QStringLiteral("cs"), l.name},
+                           {QStringLiteral("xh"), l.name},
+                           {QStringLiteral("gg"), l.name},
+                           {QStringLiteral("q"), l.qty},
+                           {QStringLiteral("a"), l.qty * 2}});
+    }
+    report::Filters f;
+    f.from = QDate(2024, 5, 1);
+    f.to = QDate(2024, 5, 31);
+    report::Patterns p;
+    p.qty = QStringLiteral("#0.00");
+    const report::Table sums = report::Run(*definition(summary), f, p);
+    const int nameAt = sums.fieldIndex(nameField);
+    const int qtyAt = sums.fieldIndex(QStringLiteral("fqty"));
+    QCOMPARE(sums.rows.size(), 3); // the empty name, 乙, the footer
+    QCOMPARE(sums.rows[0].cells[nameAt], QString());
+    QCOMPARE(sums.rows[0].cells[qtyAt], QStringLiteral("3.75"));
+    // The drill-down as the summary's button asks it: the row's names.
+    const auto cell = [&](const char* field) {
+        const int at = sums.fieldIndex(QLatin1String(field));
+        return at < 0 ? QString() : sums.rows[0].cells[at];
+    };
+    f.words = cell("fcs");
+    f.extra.insert(QStringLiteral("xinghao"), cell("fxinghao"));
+    f.extra.insert(QStringLiteral("guige"), cell("fguige"));
+    const report::Table lines2 = report::Run(*definition(detail), f, p);
+    QCOMPARE(lines2.rows.size(), 3); // both lines and the footer
+    QCOMPARE(lines2.footer().cells[lines2.fieldIndex(QStringLiteral("fqty"))], QStringLiteral("3.750"));
 }
 
 QTEST_GUILESS_MAIN(TestStockReportCases)
