@@ -83,6 +83,17 @@ void seed(int bills)
 
 // A list of our own beside the finders': a footer field worked out in code
 // (its narrow pass reads whole rows) and one read as text.
+// computedLines' lines led by the customer, not by their bills: a list
+// that cannot be paged.
+report::Query ledByCustomer(const report::Filters& f)
+{
+    return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
+                                 QStringLiteral("cqsalebill"))
+        .days(QStringLiteral("FDate"), f.from, f.to)
+        .orderBy(QStringLiteral("fcs, FInterID DESC"))
+        .query();
+}
+
 const report::Definition& computedLines()
 {
     static const report::Definition d = [] {
@@ -476,14 +487,7 @@ void TestLazyPages::listsThatAreReadWhole()
         d.grouping->keyFields = QStringList{QStringLiteral("FInterID"), QStringLiteral("fcs")};
         break;
     case 3:
-        d.query = [](const report::Filters& f) {
-            return report::SelectBuilder(
-                       QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
-                       QStringLiteral("cqsalebill"))
-                .days(QStringLiteral("FDate"), f.from, f.to)
-                .orderBy(QStringLiteral("fcs, FInterID DESC"))
-                .query();
-        };
+        d.query = &ledByCustomer;
         break;
     case 4:
         f.words = QStringLiteral("无此单位");
@@ -542,13 +546,7 @@ void TestLazyPages::aSearchRepeatedLaysItsRowsWhereTheLastOnesWere()
     // row: its values run past the size a search keeps for the next one.
     report::Definition d = computedLines();
     d.key = QStringLiteral("WholeWide");
-    d.query = [](const report::Filters& f) {
-        return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
-                                     QStringLiteral("cqsalebill"))
-            .days(QStringLiteral("FDate"), f.from, f.to)
-            .orderBy(QStringLiteral("fcs, FInterID DESC"))
-            .query();
-    };
+    d.query = &ledByCustomer;
     report::FieldList wide;
     for (int i = 0; i < 16; ++i)
         wide.computed(QStringLiteral("f%1").arg(i), report::Pattern::Amount,
