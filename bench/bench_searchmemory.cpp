@@ -20,6 +20,7 @@
 #include "BenchSalesData.h"
 #include "BenchWindow.h"
 #include "DatabaseUpgrade.h"
+#include "RowArrays.h"
 #include "SalesMembers.h"
 #include "Sql.h"
 #include "SqliteConnection.h"
@@ -107,11 +108,16 @@ int main(int argc, char** argv)
         window.setDates(from, to);
         print("window shown", 0, now());
         for (int n = 1; n <= searches; ++n) {
+            const size_t reusedBefore = rowarrays::reusedBytes();
             const benchwindow::Timing r = benchwindow::ClickToPainted(window.sbsearch, window.advgrid);
             print("search", n, now(),
-                  QStringLiteral("  %1 ms, %2 grid rows (load %3)")
+                  QStringLiteral("  %1 ms (processor %2 ms), %3 grid rows, %4 pages mapped afresh, row blocks "
+                                 "taken again %5 MiB (load %6)")
                       .arg(r.wallMs)
+                      .arg(r.processorMs)
                       .arg(window.advgrid->rowCount())
+                      .arg(r.pageFaults)
+                      .arg(double(rowarrays::reusedBytes() - reusedBefore) / (1 << 20), 0, 'f', 1)
                       .arg(benchwindow::LoadAverage(), 0, 'f', 1));
         }
         window.close();

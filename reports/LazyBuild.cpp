@@ -8,11 +8,47 @@
 #include "FuncLibCommon.h"
 #include "NumberFormat.h"
 
+#include <QHash>
 #include <QSqlRecord>
+
+#include <mutex>
 
 namespace report {
 
 namespace detail {
+
+// The room a definition's last whole read ended with, where the driver does
+// not tell a result's size (SQLite). A search repeated asks for its arrays
+// at those sizes at once and so takes the blocks the last result let go
+// (rowarrays::Reuse) instead of growing through memory touched afresh.
+struct Room {
+    size_t values = 0;
+    size_t rows = 0;
+};
+
+namespace {
+
+struct LastRooms {
+    std::mutex mutex;
+    QHash<QString, Room> byKey;
+};
+
+LastRooms& lastRooms()
+{
+    static LastRooms r;
+    return r;
+}
+
+// The room kept while the rows fill at least half of it (a result grown by
+// doubling, or the same result again); a result much smaller than its room
+// asks for its own size next time, so a month read after a year does not
+// hold the year's room for good.
+size_t roomFor(size_t used, size_t capacity)
+{
+    return used * 2 > capacity ? capacity : used;
+}
+
+} // namespace
 
 // The whole read's rows, stage by stage: each result row's values kept (its
 // texts are written when it is first read), every row written at once
@@ -64,6 +100,7 @@ private:
     int m_voidSource = -1;
     QList<int> m_keySources;
     std::vector<FigureSum> m_total; // the footer's sums
+    Room m_read;                    // the values and rows readRows laid out
 };
 
 LazyTable LazyBuild::result()
@@ -84,6 +121,12 @@ LazyTable LazyBuild::result()
     sumRows();
     if (m_def.footerRow)
         writeFooter();
+    if (m_query.size() < 0 && !m_def.key.isEmpty()) {
+        LastRooms& r = lastRooms();
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        r.byKey.insert(m_def.key, Room{roomFor(m_read.values, m_table.m_values.capacity()),
+                                       roomFor(m_read.rows, m_table.m_rows.capacity())});
+    }
     return std::move(m_table);
 }
 
@@ -132,6 +175,15 @@ void LazyBuild::readRows()
         // A block's subtotal row at most once a line, the last block's and
         // the footer besides.
         t.m_rows.reserve(size_t(expected) * (m_subtotals ? 2 : 1) + 2);
+    } else if (expected < 0 && !m_def.key.isEmpty()) {
+        Room last;
+        {
+            LastRooms& r = lastRooms();
+            const std::lock_guard<std::mutex> lock(r.mutex);
+            last = r.byKey.value(m_def.key);
+        }
+        t.m_values.reserve(last.values);
+        t.m_rows.reserve(last.rows);
     }
     while (m_query.next()) {
         const QString key = keyOf();
@@ -154,6 +206,7 @@ void LazyBuild::readRows()
         previousKey = key;
         first = false;
     }
+    m_read = Room{t.m_values.size(), t.m_rows.size()};
 }
 
 // A late field that is summed is written on every row now (its sums need

@@ -188,7 +188,7 @@ QString touchMonths(const QStringList& tables)
 QString emptiedOf(const QString& among)
 {
     return QStringLiteral("SELECT COALESCE(array_agg(t.m ORDER BY t.m), '{}') INTO months FROM unnest(touched, nets) "
-                          "t(m, n) WHERE t.m = ANY (%1) AND t.n + (SELECT COALESCE(SUM(s.%2), 0) FROM %3 s "
+                          "t(m, n) WHERE t.m = ANY (%1) AND t.n < 0 AND t.n + (SELECT COALESCE(SUM(s.%2), 0) FROM %3 s "
                           "WHERE s.%4 = t.m) <= 0")
         .arg(among, LinesColumn(), Table(), MonthColumn());
 }
@@ -197,14 +197,17 @@ QString emptiedOf(const QString& among)
 // leaves without a counting line (a year deleted, a month voided) has its
 // rows taken away by the month, none of its lines summed; the other months'
 // lines are then summed by `apply`. The month is held alone first and found
-// empty again: a save into it from another machine meanwhile keeps it.
+// empty again: a save into it from another machine meanwhile keeps it. A
+// month another open transaction has written into is not waited for (two
+// such transactions emptying it would each wait for the other): its lines
+// are summed away with the other months'.
 QString emptyMonths(const QString& apply)
 {
     return emptiedOf(QStringLiteral("touched"))
            + QStringLiteral(";\n"
                             "  IF months <> '{}' THEN\n"
-                            "    PERFORM pg_advisory_xact_lock(hashtext('%1'), replace(m, '-', '')::int) "
-                            "FROM unnest(months) m;\n"
+                            "    SELECT COALESCE(array_agg(m ORDER BY m), '{}') INTO months FROM unnest(months) m "
+                            "WHERE pg_try_advisory_xact_lock(hashtext('%1'), replace(m, '-', '')::int);\n"
                             "    %2;\n"
                             "    IF months <> '{}' THEN DELETE FROM %1 WHERE %3 = ANY (months); END IF;\n"
                             "  END IF;\n"

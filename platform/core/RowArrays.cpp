@@ -39,6 +39,7 @@ struct Keeping {
     int depth = 0; // Reuse objects alive
     std::vector<Kept> blocks;
     std::size_t bytes = 0;
+    std::size_t reused = 0; // handed out again, ever
 };
 
 Keeping& keeping()
@@ -69,6 +70,7 @@ void* take(std::size_t bytes)
             if (it->bytes == bytes) {
                 void* block = it->block;
                 k.bytes -= bytes;
+                k.reused += bytes;
                 k.blocks.erase(it);
                 return block;
             }
@@ -161,6 +163,13 @@ std::size_t keptBytes() noexcept
     Keeping& k = keeping();
     const std::lock_guard<std::mutex> lock(k.mutex);
     return k.bytes;
+}
+
+std::size_t reusedBytes() noexcept
+{
+    Keeping& k = keeping();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    return k.reused;
 }
 
 void returnFreedPages() noexcept

@@ -34,6 +34,9 @@ public:
 };
 // The bytes of the blocks kept for reuse now (none outside a Reuse).
 std::size_t keptBytes() noexcept;
+// The bytes of all the blocks handed out again since the start: what the
+// searches did not take afresh.
+std::size_t reusedBytes() noexcept;
 
 } // namespace rowarrays
 

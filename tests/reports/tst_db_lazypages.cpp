@@ -8,6 +8,7 @@
 #include "ProcureFinderQueries.h"
 #include "PagedReads.h"
 #include "ReportRunner.h"
+#include "RowArrays.h"
 #include "RowsFoundFirst.h"
 #include "SaleFinderQueries.h"
 #include "SelectBuilder.h"
@@ -82,6 +83,17 @@ void seed(int bills)
 
 // A list of our own beside the finders': a footer field worked out in code
 // (its narrow pass reads whole rows) and one read as text.
+// computedLines' lines led by the customer, not by their bills: a list
+// that cannot be paged.
+report::Query ledByCustomer(const report::Filters& f)
+{
+    return report::SelectBuilder(QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
+                                 QStringLiteral("cqsalebill"))
+        .days(QStringLiteral("FDate"), f.from, f.to)
+        .orderBy(QStringLiteral("fcs, FInterID DESC"))
+        .query();
+}
+
 const report::Definition& computedLines()
 {
     static const report::Definition d = [] {
@@ -237,6 +249,7 @@ private slots:
     void listsThatAreReadWhole();
     void nothingFoundSearchesTheLinesOnce_data();
     void nothingFoundSearchesTheLinesOnce();
+    void aSearchRepeatedLaysItsRowsWhereTheLastOnesWere();
     void billsChangedAfterTheSearch();
     void aBillMovedByAHairIsMarked();
     void aListAddsUpWhileOthersResave_data();
@@ -475,14 +488,7 @@ void TestLazyPages::listsThatAreReadWhole()
         d.grouping->keyFields = QStringList{QStringLiteral("FInterID"), QStringLiteral("fcs")};
         break;
     case 3:
-        d.query = [](const report::Filters& f) {
-            return report::SelectBuilder(
-                       QStringLiteral("FInterID, fbillno, fcs, fname, FJIANQTY, FDate, fqty, famount"),
-                       QStringLiteral("cqsalebill"))
-                .days(QStringLiteral("FDate"), f.from, f.to)
-                .orderBy(QStringLiteral("fcs, FInterID DESC"))
-                .query();
-        };
+        d.query = &ledByCustomer;
         break;
     case 4:
         f.words = QStringLiteral("无此单位");
@@ -533,6 +539,40 @@ void TestLazyPages::nothingFoundSearchesTheLinesOnce()
     QVERIFY2(searched.size() == 1, qPrintable(searched.join(QStringLiteral("\n---\n"))));
     QVERIFY(!lazy.partial());
     QCOMPARE(report::Dump(lazy.table(), lazy.fields()), report::Dump(whole, whole.fields));
+}
+
+void TestLazyPages::aSearchRepeatedLaysItsRowsWhereTheLastOnesWere()
+{
+    // A whole read (led by another order than its bills') of many fields a
+    // row: its values run past the size a search keeps for the next one.
+    report::Definition d = computedLines();
+    d.key = QStringLiteral("WholeWide");
+    d.query = &ledByCustomer;
+    report::FieldList wide;
+    for (int i = 0; i < 16; ++i)
+        wide.computed(QStringLiteral("f%1").arg(i), report::Pattern::Amount,
+                      [i](const report::ResultRow& q) { return q.value(QStringLiteral("famount")).toDouble() + i; });
+    d.fields += wide.fields();
+    const report::Filters f = june(true);
+    auto last = std::make_unique<report::LazyTable>(report::RunLazy(d, f, patterns()));
+    const QList<QStringList> first = report::Dump(last->table(), last->fields());
+    const size_t values = size_t(first.size()) * size_t(d.fields.size()) * sizeof(QVariant);
+    QVERIFY(values > size_t(512) << 10);
+    // Each search again, as the window runs it: the last result let go, the
+    // new one read; its rows take the blocks the last one left, on SQLite
+    // too, where the driver does not tell the result's size.
+    for (int search = 2; search <= 3; ++search) {
+        const rowarrays::Reuse reuse;
+        last.reset();
+        const size_t before = rowarrays::reusedBytes();
+        last = std::make_unique<report::LazyTable>(report::RunLazy(d, f, patterns()));
+        QVERIFY2(rowarrays::reusedBytes() - before >= values,
+                 qPrintable(QStringLiteral("search %1 took %2 of %3 bytes again")
+                                .arg(search)
+                                .arg(rowarrays::reusedBytes() - before)
+                                .arg(values)));
+        QCOMPARE(report::Dump(last->table(), last->fields()), first);
+    }
 }
 
 void TestLazyPages::billsChangedAfterTheSearch()

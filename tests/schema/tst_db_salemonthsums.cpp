@@ -162,6 +162,7 @@ private slots:
     void keptAfterEveryWrite_data();
     void keptAfterEveryWrite();
     void manyEditsOfOneRowLeaveNoDrift();
+    void twoEmptyingOneMonthWaitForNeither();
     void upgradeMakesAndFillsOnce();
     void periodSplitsIntoWholeMonthsAndDays_data();
     void periodSplitsIntoWholeMonthsAndDays();
@@ -294,6 +295,48 @@ void TestSaleMonthSums::manyEditsOfOneRowLeaveNoDrift()
     QCOMPARE(differences(), QString());
     QVERIFY2(sql::scalar("SELECT flirun = 0.005" + row).toBool(),
              qPrintable(sql::scalar("SELECT flirun::text" + row).toString()));
+}
+
+// Two transactions that each wrote into a month and then take away every
+// line of it they see: the first does not wait for the second's end (it
+// would wait for good were the second to wait for its lines), and the kept
+// sums end as the lines' own.
+void TestSaleMonthSums::twoEmptyingOneMonthWaitForNeither()
+{
+    TestDb db;
+    if (!keptHere())
+        QSKIP(kPostgresOnly);
+    seed();
+    const QString february = QStringLiteral("DELETE FROM cqsalebill WHERE FDate >= '2024-02-01' AND FDate < '2024-03-01'");
+    {
+        QSqlDatabase first = QSqlDatabase::cloneDatabase(db.db(), QStringLiteral("first"));
+        QSqlDatabase second = QSqlDatabase::cloneDatabase(db.db(), QStringLiteral("second"));
+        QVERIFY(first.open());
+        QVERIFY(second.open());
+        int id = 11;
+        for (const QSqlDatabase& c : {first, second}) {
+            sql::exec(c, QStringLiteral("BEGIN"));
+            // A wait the fault would make fails the test instead of holding it.
+            sql::exec(c, QStringLiteral("SET LOCAL lock_timeout = '2s'"));
+            sql::exec(c,
+                      QStringLiteral("INSERT INTO cqsalebill (FInterID, FEntryID, fcs, fname, FDate, fqty, fprice, "
+                                     "famount, FBillStatus) VALUES (:id, 1, :cs, '电线', '2024-02-03', 2, 1.5, 3, "
+                                     "'未审核')"),
+                      {{"id", id}, {"cs", QStringLiteral("客户%1").arg(id)}});
+            ++id;
+        }
+        sql::exec(first, february);
+        sql::exec(first, QStringLiteral("COMMIT"));
+        sql::exec(second, february);
+        sql::exec(second, QStringLiteral("COMMIT"));
+        first.close();
+        second.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("first"));
+    QSqlDatabase::removeDatabase(QStringLiteral("second"));
+    QCOMPARE(differences(), QString());
+    QCOMPARE(sql::scalar("SELECT COUNT(*) FROM cqsalemonthsum WHERE fmonth = '2024-02'").toInt(), 0);
+    QCOMPARE(kept().size(), 4);
 }
 
 // An older database without the table: the upgrade makes it with its
