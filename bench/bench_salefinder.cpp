@@ -349,6 +349,8 @@ void fromMainWindow(const report::Filters& month, int runs, const QList<int>& sh
     if (t.elapsed() > 200)
         std::printf("main window: the file's check after the login ended %lld ms later\n", t.elapsed());
     QTest::qWait(200);
+    // The check's end starts the first-use questions on a file used once before.
+    main.TimerFirst->stop();
 
     QTest::mouseClick(main.navButton(1), Qt::LeftButton);
     QTest::qWait(100);
