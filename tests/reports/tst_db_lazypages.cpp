@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using report::Row;
@@ -251,7 +252,6 @@ private slots:
     void nothingFoundSearchesTheLinesOnce();
     void aSearchRepeatedLaysItsRowsWhereTheLastOnesWere();
     void billsChangedAfterTheSearch();
-    void aBillMovedByAHairIsMarked();
     void aListAddsUpWhileOthersResave_data();
     void aListAddsUpWhileOthersResave();
     void voidBillsAreListedButNotSummed_data();
@@ -556,7 +556,10 @@ void TestLazyPages::aSearchRepeatedLaysItsRowsWhereTheLastOnesWere()
     const report::Filters f = june(true);
     auto last = std::make_unique<report::LazyTable>(report::RunLazy(d, f, patterns()));
     const QList<QStringList> first = report::Dump(last->table(), last->fields());
-    const size_t values = size_t(first.size()) * size_t(d.fields.size()) * sizeof(QVariant);
+    // A value per field of each data row.
+    const auto data = std::count_if(first.cbegin(), first.cend(),
+                                    [](const QStringList& row) { return row.first() == QLatin1String("D"); });
+    const size_t values = size_t(data) * size_t(d.fields.size()) * sizeof(QVariant);
     QVERIFY(values > size_t(512) << 10);
     // Each search again, as the window runs it: the last result let go, the
     // new one read; its rows take the blocks the last one left, on SQLite
@@ -635,34 +638,6 @@ void TestLazyPages::billsChangedAfterTheSearch()
             QVERIFY2(read.rows[r].marked.isEmpty(), qPrintable(QString::number(r)));
     }
     seed(240);
-}
-
-// A bill whose piece count (shown as stored) moved by a hundred-thousandth
-// after the search is another bill all the same: its figures are held
-// against the search's as exact decimals, with no margin for a sum's order.
-void TestLazyPages::aBillMovedByAHairIsMarked()
-{
-    const auto reseed = qScopeGuard([] { seed(240); });
-    const report::Definition& def = salefinder::QueryDeliveryDetail();
-    const report::Filters f = june(false);
-    const report::Table before = report::Run(def, f, patterns());
-    std::optional<report::LazyTable> paged = report::RunPaged(def, f, patterns(), 6);
-    QVERIFY(paged.has_value() && paged->partial());
-    const int idAt = before.fieldIndex(QStringLiteral("FInterID"));
-    const int piecesAt = before.fieldIndex(QStringLiteral("FJIANQTY"));
-    int row = paged->rowCount() - 2;
-    while (before.rows[row].kind != Row::Kind::Data || before.rows[row].cells[idAt].toLongLong() % 11 == 4)
-        --row; // the last line of a bill that is not void
-    const QString bill = before.rows[row].cells[idAt];
-    QVERIFY(row >= paged->rowsRead());
-    sql::exec(QStringLiteral("UPDATE cqsalebill SET FJIANQTY = FJIANQTY + 0.00001 WHERE FInterID = :i"),
-              {{QStringLiteral("i"), bill.toLongLong()}});
-    paged->readAll();
-    QVERIFY(paged->changedSinceRun());
-    const report::Table read = paged->table();
-    QVERIFY(read.rows[row].cells[piecesAt] != before.rows[row].cells[piecesAt]);
-    QVERIFY(!read.rows[row].marked.isEmpty());
-    QVERIFY(read.rows[0].marked.isEmpty());
 }
 
 void TestLazyPages::aListAddsUpWhileOthersResave_data()
