@@ -132,6 +132,26 @@ struct WaitOnScreen {
     QTimer look;
 };
 
+// Runs `wait` over a shown window and holds what a shown wait must do: its
+// word `expected` over the window, the busy pointer, the window painting
+// meanwhile; neither word nor pointer left once it is over.
+void holdsTheWaitOnScreen(const std::function<void()>& wait, const QString& expected)
+{
+    PaintCount w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    const int painted = w.paints;
+    WaitOnScreen seen(w);
+    wait();
+    seen.look.stop();
+    QCOMPARE(seen.said, expected);
+    QVERIFY(seen.busy);
+    QVERIFY(w.paints > painted);
+    QVERIFY(!WaitOnScreen::word());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 
 } // namespace
 
@@ -554,20 +574,10 @@ private slots:
         });
         QVERIFY(frmData->Open(db.address()));
         QVERIFY(dbfault::stillChecking(*frmData));
-        PaintCount w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCoreApplication::processEvents();
-        const int painted = w.paints;
-        WaitOnScreen seen(w);
-        sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE fname = 'none'"));
-        seen.look.stop();
+        holdsTheWaitOnScreen(
+            [] { sql::exec(QStringLiteral("UPDATE pisysparameter SET fparameter = fparameter WHERE fname = 'none'")); },
+            QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
         QVERIFY(!dbfault::stillChecking(*frmData));
-        QCOMPARE(seen.said, QStringLiteral("正在检查数据库文件，检查完毕后才能保存，请稍候……"));
-        QVERIFY(seen.busy);
-        QVERIFY(w.paints > painted);
-        QVERIFY(!WaitOnScreen::word());
-        QVERIFY(!QApplication::overrideCursor());
         frmData->Close();
     }
 
@@ -594,29 +604,21 @@ private slots:
             if (testOnPostgres())
                 QVERIFY(hold.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower('cqcolor')))")));
         }
-        PaintCount w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCoreApplication::processEvents();
-        const int painted = w.paints;
-        WaitOnScreen seen(w);
         std::optional<DbError::Kind> refused;
-        try {
-            Transaction t;
-            t.lock(QStringLiteral("cqcolor"));
-            sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9201, '灰')"));
-            t.commit();
-        } catch (const DbError& e) {
-            refused = e.kind();
-        }
-        seen.look.stop();
+        holdsTheWaitOnScreen(
+            [&] {
+                try {
+                    Transaction t;
+                    t.lock(QStringLiteral("cqcolor"));
+                    sql::exec(QStringLiteral("INSERT INTO cqcolor (FItemID, FName) VALUES (9201, '灰')"));
+                    t.commit();
+                } catch (const DbError& e) {
+                    refused = e.kind();
+                }
+            },
+            testOnPostgres() ? QStringLiteral("正在等待数据库服务器的回答，请稍候……")
+                             : QStringLiteral("另一台电脑或另一个程序正在使用这些数据，正在等它用完，请稍候……"));
         QCOMPARE(refused, std::optional<DbError::Kind>(DbError::Kind::Busy));
-        QCOMPARE(seen.said, testOnPostgres() ? QStringLiteral("正在等待数据库服务器的回答，请稍候……")
-                                        : QStringLiteral("另一台电脑或另一个程序正在使用这些数据，正在等它用完，请稍候……"));
-        QVERIFY(seen.busy);
-        QVERIFY(w.paints > painted);
-        QVERIFY(!WaitOnScreen::word());
-        QVERIFY(!QApplication::overrideCursor());
         QSqlQuery(QSqlDatabase::database(other, false)).exec(QStringLiteral("ROLLBACK"));
         frmData->Close();
     }
