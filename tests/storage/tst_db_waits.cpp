@@ -282,9 +282,12 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         bool ended = false;
+        QString shownWhenEnded;
         g_during = [&] {
-            if (!ended && waited.elapsed() > kFirstRunMs)
+            if (!ended && waited.elapsed() > kFirstRunMs) {
+                shownWhenEnded = g_words.value(g_words.size() - 1);
                 ended = other.run(QStringLiteral("COMMIT"));
+            }
         };
         {
             Transaction t(db.data().connection(), runLock);
@@ -293,10 +296,11 @@ private slots:
         }
         QVERIFY2(ended, qPrintable(QStringLiteral("%1 ms, %2").arg(waited.elapsed()).arg(g_words.join(QLatin1Char('|')))));
         QVERIFY2(waited.elapsed() >= kFirstRunMs, qPrintable(QString::number(waited.elapsed())));
-        // The run's wait shows its own word, once; on a busy machine a later
-        // statement of the run may show the answer's word after it.
+        // While the other run holds it, the wait shows the run's own word, and
+        // shows it once. On a busy machine a statement just before or after
+        // the wait may be slow enough to show the answer's word as well.
         const QString runWord = QStringLiteral("另一台电脑正在建立或升级数据库，正在等它完成，请稍候……");
-        QVERIFY2(!g_words.isEmpty() && g_words.first() == runWord, qPrintable(g_words.join(QLatin1Char('|'))));
+        QVERIFY2(shownWhenEnded == runWord, qPrintable(g_words.join(QLatin1Char('|'))));
         QCOMPARE(g_words.count(runWord), 1);
         QCOMPARE(colorsNamed(QStringLiteral("灰")), 1);
         db.data().Close();
