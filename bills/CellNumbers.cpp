@@ -18,9 +18,24 @@ std::optional<double> read(const QString& text, const QString& emptyDefault)
     return v;
 }
 
+std::optional<numbertext::ExactDecimal> figure(const QString& text, const QString& emptyDefault)
+{
+    const auto v = read(text, emptyDefault);
+    if (!v)
+        return std::nullopt;
+    return numbertext::ExactDecimal::FromFigure(*v);
+}
+
 QString write(double value, const QString& pattern)
 {
     return FormatNumber(value, pattern);
+}
+
+QString write(const numbertext::ExactDecimal& value, const QString& pattern)
+{
+    // The nearest double's 15-digit form is the figure itself, which the
+    // formatter rounds.
+    return FormatNumber(value.toDouble(), pattern);
 }
 
 QString general(double value)

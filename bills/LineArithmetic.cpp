@@ -12,12 +12,15 @@
 namespace bills {
 
 using namespace fld;
+using numbertext::ExactDecimal;
 
 namespace {
 
-std::optional<double> num(const LineValues& line, const QString& field, const QString& def = cellnum::ZeroDefault)
+// A cell's figure: what the arithmetic multiplies and sums, exactly.
+std::optional<ExactDecimal> fig(const LineValues& line, const QString& field,
+                                const QString& def = cellnum::ZeroDefault)
 {
-    return cellnum::read(line.text(field), def);
+    return cellnum::figure(line.text(field), def);
 }
 
 bool isOne(const QString& v)
@@ -26,14 +29,15 @@ bool isOne(const QString& v)
 }
 
 // A divisor of 0 (or one that is no number) divides by 1, never into inf.
-double divisorOf(const BillSettings& s)
+ExactDecimal divisorOf(const BillSettings& s)
 {
-    return std::isfinite(s.divisor) && s.divisor != 0 ? s.divisor : 1;
+    const ExactDecimal d = ExactDecimal::FromFigure(s.divisor);
+    return d.isZero() ? ExactDecimal::FromWhole(1) : d;
 }
 
 // The four derived cells under the kind's formula (TUIDAOSUANFA), before
 // the divisor; none for a formula that is not one of the six.
-std::optional<double> derivedFormula(const double (&f)[4], const BillSettings& s)
+std::optional<ExactDecimal> derivedFormula(const ExactDecimal (&f)[4], const BillSettings& s)
 {
     const auto [a, b, c, d] = f;
     const QString& t = s.TUIDAOSUANFA;
@@ -63,14 +67,14 @@ struct Derived {
     bool written = false;
 };
 
-Derived derive(LineValues& line, const QString& edited, double price, const BillSettings& s)
+Derived derive(LineValues& line, const QString& edited, const ExactDecimal& price, const BillSettings& s)
 {
     const bool product = s.TUIDAOSUANFA == QLatin1String("0");
-    double f[4];
+    ExactDecimal f[4];
     for (int i = 0; i < 4; ++i) {
         const QString field = derivedQty(i + 1);
         const bool isEdited = field.compare(edited, Qt::CaseInsensitive) == 0;
-        const auto v = num(line, field, product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault);
+        const auto v = fig(line, field, product && !isEdited ? QStringLiteral("1.00") : cellnum::ZeroDefault);
         if (!v)
             return {field};
         f[i] = *v;
@@ -80,7 +84,7 @@ Derived derive(LineValues& line, const QString& edited, double price, const Bill
         return {};
     const QString qty = cellnum::write(*x / divisorOf(s), s.qtyround);
     line.setText(FQTY, qty);
-    line.setText(FAMOUNT, cellnum::write(*cellnum::read(qty) * price, s.jineround));
+    line.setText(FAMOUNT, cellnum::write(*cellnum::figure(qty) * price, s.jineround));
     return {std::nullopt, true};
 }
 
@@ -101,13 +105,13 @@ void writeProductProperties(LineValues& line, const std::optional<ProductRow>& p
 void piecesTimes(LineValues& line, const QString& piecesText, const QString& perText, const BillSettings& s,
                  ProductLookup& lookup)
 {
-    const auto pieces = cellnum::read(piecesText);
-    const auto per = cellnum::read(perText);
+    const auto pieces = cellnum::figure(piecesText);
+    const auto per = cellnum::figure(perText);
     if (pieces && per) {
         const QString qty = cellnum::write(*pieces * *per, s.qtyround);
         line.setText(FQTY, qty);
         if (step::amount(line, s)) {
-            step::weight(line, *cellnum::read(qty), s, lookup);
+            step::weight(line, *cellnum::figure(qty), s, lookup);
             return;
         }
     }
@@ -276,13 +280,13 @@ bool fillPrice(ModelEdit& e)
     } else if (s.PRICEZHEKOU == QLatin1String("1")) {
         if (e.customer.isEmpty())
             return false;
-        double factor = 1;
-        if (const auto f = cellnum::read(lookup.customerFactor(e.customer)); f && *f != 0)
+        ExactDecimal factor = ExactDecimal::FromWhole(1);
+        if (const auto f = cellnum::figure(lookup.customerFactor(e.customer)); f && !f->isZero())
             factor = *f;
         if (!e.edited.isEmpty()) {
             price = lookup.price(model, spec, e.customer);
-            if (const auto v = cellnum::read(price); v && !price.trimmed().isEmpty())
-                price = cellnum::general(factor * *v);
+            if (const auto v = cellnum::figure(price); v && !price.trimmed().isEmpty())
+                price = cellnum::general((factor * *v).toDouble());
             if (simple)
                 line.setText(FGRCB, productCost);
             else
@@ -335,8 +339,8 @@ EditOutcome failed(const LineValues& line, std::initializer_list<QString> fields
 
 bool amount(LineValues& line, const BillSettings& s)
 {
-    const auto q = num(line, FQTY);
-    const auto p = num(line, FPRICE);
+    const auto q = fig(line, FQTY);
+    const auto p = fig(line, FPRICE);
     if (!q || !p)
         return false;
     line.setText(FAMOUNT, cellnum::write(*q * *p, s.jineround));
@@ -346,7 +350,7 @@ bool amount(LineValues& line, const BillSettings& s)
 EditOutcome colours(LineValues& line, const BillSettings& s)
 {
     clear(line, {FAMOUNT, FQTY});
-    const auto price = num(line, FPRICE);
+    const auto price = fig(line, FPRICE);
     if (!price)
         return failed(line, {FPRICE});
     // The order reads the colour cells only when their sum is written.
@@ -366,7 +370,7 @@ EditOutcome colours(LineValues& line, const BillSettings& s)
 EditOutcome derived(LineValues& line, const QString& edited, const BillSettings& s)
 {
     clear(line, {FAMOUNT, FQTY});
-    const auto price = num(line, FPRICE);
+    const auto price = fig(line, FPRICE);
     if (!price)
         return failed(line, {FPRICE});
     const Derived d = derive(line, edited, *price, s);
@@ -380,8 +384,8 @@ EditOutcome derived(LineValues& line, const QString& edited, const BillSettings&
 // Pieces times a quantity per piece, then the amount; the weight is never touched.
 EditOutcome piecesTimes(LineValues& line, const QString& perText, const BillSettings& s)
 {
-    const auto pieces = cellnum::read(line.trimmed(FJIANQTY));
-    const auto per = cellnum::read(perText);
+    const auto pieces = cellnum::figure(line.trimmed(FJIANQTY));
+    const auto per = cellnum::figure(perText);
     if (!pieces || !per)
         return {false, QString(), notANumberText(!pieces ? line.trimmed(FJIANQTY) : perText)};
     line.setText(FQTY, cellnum::write(*pieces * *per, s.qtyround));
@@ -402,7 +406,7 @@ EditOutcome edited(LineValues& line, const QString& f, const BillSettings& s, Pr
         if (!amount(line, s))
             return failed(line, {FQTY, FPRICE});
         if (f == FQTY) {
-            step::weight(line, *num(line, FQTY), s, lookup);
+            step::weight(line, *fig(line, FQTY), s, lookup);
             reformat(line, FQTY, s.qtyround);
         } else {
             reformat(line, FPRICE, s.priceround);
@@ -448,22 +452,25 @@ namespace step {
 
 bool amount(LineValues& line, const BillSettings& s)
 {
-    const auto q = num(line, FQTY);
-    const auto p = num(line, FPRICE);
-    const auto q2 = num(line, FQTY2);
-    const auto p2 = num(line, FPRICE2);
-    const auto z = num(line, FZHEKOU, cellnum::DiscountDefault);
+    const auto q = fig(line, FQTY);
+    const auto p = fig(line, FPRICE);
+    const auto q2 = fig(line, FQTY2);
+    const auto p2 = fig(line, FPRICE2);
+    const auto z = fig(line, FZHEKOU, cellnum::DiscountDefault);
     if (!q || !p || !q2 || !p2 || !z)
         return false;
-    const QString amountText = cellnum::write(*q * *p * *z / 10 + *q2 * *p2, s.jineround);
-    const QString beforeText = cellnum::write(*q * *p + *q2 * *p2, s.jineround);
+    const ExactDecimal second = *q2 * *p2;
+    const QString amountText =
+        cellnum::write(*q * *p * *z / ExactDecimal::FromWhole(10) + second, s.jineround);
+    const QString beforeText = cellnum::write(*q * *p + second, s.jineround);
     line.setText(FAMOUNT, amountText);
     line.setText(FAMOUNTBEFORE, beforeText);
-    line.setText(FZHEKOUAMOUNT, cellnum::write(*cellnum::read(beforeText) - *cellnum::read(amountText), s.jineround));
+    line.setText(FZHEKOUAMOUNT,
+                 cellnum::write(*cellnum::figure(beforeText) - *cellnum::figure(amountText), s.jineround));
     return true;
 }
 
-void weight(LineValues& line, double q, const BillSettings& s, ProductLookup& lookup)
+void weight(LineValues& line, const ExactDecimal& q, const BillSettings& s, ProductLookup& lookup)
 {
     if (!line.has(FWEIGHT))
         return;
@@ -473,7 +480,7 @@ void weight(LineValues& line, double q, const BillSettings& s, ProductLookup& lo
         line.setText(FWEIGHT, QString());
         return;
     }
-    if (const auto v = cellnum::read(w))
+    if (const auto v = cellnum::figure(w))
         line.setText(FWEIGHT, cellnum::write(q * *v, s.weighrround));
 }
 
@@ -493,22 +500,23 @@ EditOutcome quantityFromSpecification(LineValues& line, const BillSettings& s)
 {
     clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY});
     const QStringList parts = SplitByString(line.trimmed(FGUIGE), s.GuigeToQtyFG);
-    double product = 1;
+    ExactDecimal product = ExactDecimal::FromWhole(1);
     for (const QString& part : parts) {
         if (!IsNumeric(part))
             return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
-        product *= numbertext::Parse(part);
+        product = product * ExactDecimal::FromFigure(numbertext::Parse(part));
     }
-    const double q = product / divisorOf(s);
-    if (!std::isfinite(q))
+    const ExactDecimal q = product / divisorOf(s);
+    if (!std::isfinite(q.toDouble()))
         return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
     line.setText(FQTY, cellnum::write(q, s.qtyround));
     const QString price = line.trimmed(FPRICE);
     if (!price.isEmpty()) {
-        const auto p = cellnum::read(price);
+        const auto p = cellnum::figure(price);
         if (!p)
             return {false, badSpecificationText(s.GuigeToQtyFG), QString()};
-        line.setText(FAMOUNT, cellnum::write(q * *p, s.jineround));
+        // Multiplied before the division, so a quotient that ends is exact.
+        line.setText(FAMOUNT, cellnum::write(product * *p / divisorOf(s), s.jineround));
     }
     for (int i = 0; i < parts.size() && i < 5; ++i)
         line.setText(guigePart(i + 1), parts[i]);
@@ -518,7 +526,7 @@ EditOutcome quantityFromSpecification(LineValues& line, const BillSettings& s)
 bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings& s)
 {
     clear(line, {FZHEKOU, FZHEKOUAMOUNT, FAMOUNT, FAMOUNTBEFORE, FQTY, FQTY2});
-    const auto price = num(line, FPRICE);
+    const auto price = fig(line, FPRICE);
     if (!price)
         return false;
     return !derive(line, edited, *price, s).bad;
@@ -527,21 +535,20 @@ bool derivedQuantity(LineValues& line, const QString& edited, const BillSettings
 std::optional<QString> colourSum(LineValues& line, const BillSettings& s)
 {
     // Exact, so ten colours' quantities give the cells' own total.
-    numbertext::ExactDecimal exact;
+    ExactDecimal sum;
     for (int i = 1; i <= 10; ++i) {
-        const auto v = num(line, colourQty(i));
+        const auto v = fig(line, colourQty(i));
         if (!v)
             return colourQty(i);
-        exact += numbertext::ExactDecimal::FromFigure(*v);
+        sum += *v;
     }
-    const double sum = exact.toDouble();
     if (s.AUTOCALQTY == QLatin1String("0")) {
         line.setText(FQTY, cellnum::write(sum, s.qtyround));
     } else if (s.AUTOCALQTY == QLatin1String("1")) {
         const QString pack = line.trimmed(FPACK);
         if (IsNumeric(pack)) {
             line.setText(FJIANQTY, cellnum::write(sum, s.qtyround));
-            line.setText(FQTY, cellnum::write(sum * numbertext::Parse(pack), s.qtyround));
+            line.setText(FQTY, cellnum::write(sum * ExactDecimal::FromFigure(numbertext::Parse(pack)), s.qtyround));
         }
     }
     return std::nullopt;
@@ -591,7 +598,7 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
     if (f == FQTY) {
         if (!step::amount(line, s))
             return stop();
-        step::weight(line, *num(line, FQTY), s, lookup);
+        step::weight(line, *fig(line, FQTY), s, lookup);
         reformat(line, FQTY, s.qtyround);
         return {};
     }
@@ -605,14 +612,14 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
         if (!step::amount(line, s))
             return stop();
         if (f == FQTY2) {
-            if (const auto q = num(line, FQTY))
+            if (const auto q = fig(line, FQTY))
                 step::weight(line, *q, s, lookup);
         }
         return {};
     }
     if (f == FZHEKOUAMOUNT) {
-        const auto before = num(line, FAMOUNTBEFORE);
-        const auto off = num(line, FZHEKOUAMOUNT);
+        const auto before = fig(line, FAMOUNTBEFORE);
+        const auto off = fig(line, FZHEKOUAMOUNT);
         if (!before || !off)
             return stop();
         line.setText(FAMOUNT, cellnum::write(*before - *off, s.jineround));
@@ -633,9 +640,9 @@ EditOutcome CellEdited(LineValues& line, const QString& field, const BillSetting
     return {};
 }
 
-double WeightOfPart(double weight, double quantity, double part)
+ExactDecimal WeightOfPart(const ExactDecimal& weight, const ExactDecimal& quantity, const ExactDecimal& part)
 {
-    if (quantity == 0 || part == quantity)
+    if (quantity.isZero() || part == quantity)
         return weight;
     return weight * part / quantity;
 }

@@ -3,10 +3,14 @@
 // on its line. Plain functions over LineValues and a settings snapshot; the
 // product master is asked through ProductLookup. The grid commits the typed
 // text into its cell before these run, so the edited column's value is the
-// line's own text (one rule for every editor).
+// line's own text (one rule for every editor). Every product, sum and
+// quotient is taken in exact decimals of the cells' figures and rounded once
+// to its column's pattern, so a line ending in half a cent shows, totals and
+// stores the cent the reports give it.
 
 #include "BillKinds.h"
 #include "BillSettings.h"
+#include "ExactDecimal.h"
 #include "LineValues.h"
 #include "ProductLookup.h"
 
@@ -39,7 +43,7 @@ namespace step {
 // the second quantity and price.
 bool amount(LineValues& line, const BillSettings& s);
 // FWEIGHT := q x the product's weight per unit; an unknown weight empties it.
-void weight(LineValues& line, double q, const BillSettings& s, ProductLookup& lookup);
+void weight(LineValues& line, const numbertext::ExactDecimal& q, const BillSettings& s, ProductLookup& lookup);
 // FGRCB by CBPRICEFROM for the product of `model`/`specification`.
 void cost(LineValues& line, const QString& model, const QString& specification, const QString& productCost,
           const BillSettings& s, ProductLookup& lookup);
@@ -64,6 +68,7 @@ QString badSpecificationText(const QString& separator);
 // a line brought in from another bill carries it: in proportion (10 of 30
 // rolls weigh a third). A line without a quantity has nothing to share by
 // and gives its whole weight.
-double WeightOfPart(double weight, double quantity, double part);
+numbertext::ExactDecimal WeightOfPart(const numbertext::ExactDecimal& weight, const numbertext::ExactDecimal& quantity,
+                                      const numbertext::ExactDecimal& part);
 
 } // namespace bills

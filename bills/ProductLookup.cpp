@@ -1,5 +1,8 @@
 #include "ProductLookup.h"
 
+#include "ExactDecimal.h"
+#include "ExactSums.h"
+#include "FuncLibCommon.h"
 #include "Lookups.h"
 #include "Prices.h"
 #include "Sql.h"
@@ -8,6 +11,8 @@
 #include <QSqlRecord>
 
 namespace bills {
+
+using numbertext::ExactDecimal;
 
 namespace {
 
@@ -99,16 +104,23 @@ QString DbProductLookup::averageCost(CostSource source, const QString& model, co
     if (top <= 0)
         return QString();
     // Receipt lines only: purchase stock-in (cqcgbill ftype 1) or product
-    // stock-in (cqstockbill ftype 1), the latest bills first.
+    // stock-in (cqstockbill ftype 1), the latest bills first. Both sums are
+    // exact and divided here, so both engines give the same figure.
     const QString table = source == CostSource::Purchases ? QStringLiteral("cqcgbill") : QStringLiteral("cqstockbill");
-    const QVariant v = sql::scalar(
-        QStringLiteral(
-            "SELECT SUM(FAmount) / NULLIF(SUM(FQTY), 0) FROM (SELECT FAmount, FQTY FROM %1 WHERE FType = 1 AND %2 AND %3 "
-            "ORDER BY FInterID DESC LIMIT :top) t")
-            .arg(table, sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")),
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT %1, %2 FROM (SELECT FAmount, FQTY FROM %3 WHERE FType = 1 AND %4 AND %5 "
+                       "ORDER BY FInterID DESC LIMIT :top) t")
+            .arg(sql::ExactSum(QStringLiteral("FAmount")), sql::ExactSum(QStringLiteral("FQTY")), table,
+                 sql::ciEq(QStringLiteral("FXinghao"), QStringLiteral("m")),
                  sql::ciEq(QStringLiteral("FGuige"), QStringLiteral("s"))),
         {{QStringLiteral("m"), model}, {QStringLiteral("s"), specification}, {QStringLiteral("top"), top}});
-    return FieldText(v);
+    if (!q.next() || q.value(0).isNull() || q.value(1).isNull())
+        return QString();
+    const auto amount = ExactDecimal::FromFigure(funclib::number(q.value(0)));
+    const auto quantity = ExactDecimal::FromFigure(funclib::number(q.value(1)));
+    if (quantity.isZero())
+        return QString();
+    return FieldText((amount / quantity).toDouble());
 }
 
 } // namespace bills

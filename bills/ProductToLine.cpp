@@ -71,7 +71,7 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
     if (!plain)
         line.setText(FPRICE2, price2);
 
-    const auto qty = cellnum::read(s.TIAOMAINPUTQTY, QString());
+    const auto qty = cellnum::figure(s.TIAOMAINPUTQTY, QString());
     if (s.TIAOMAINPUTQTY.trimmed().isEmpty() || !qty) {
         line.setText(FQTY, QString());
         line.setText(FAMOUNT, QString());
@@ -81,7 +81,7 @@ void FillLineFromProduct(LineValues& line, const std::optional<ProductRow>& p, c
     }
     line.setText(FQTY, cellnum::write(*qty, s.qtyround));
     const QString priceCell = line.trimmed(FPRICE);
-    const auto pv = cellnum::read(priceCell, QString());
+    const auto pv = cellnum::figure(priceCell, QString());
     const QString amount = priceCell.isEmpty() || !pv ? QString() : cellnum::write(*pv * *qty, s.jineround);
     line.setText(FAMOUNT, amount);
     if (!plain)

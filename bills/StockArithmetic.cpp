@@ -23,10 +23,10 @@ EditOutcome notANumber(const QString& text)
 // FAMOUNT := quantity x price; the outcome names a text that is not a number.
 EditOutcome amount(LineValues& line, const BillSettings& s)
 {
-    const auto q = cellnum::read(line.text(FQTY));
+    const auto q = cellnum::figure(line.text(FQTY));
     if (!q)
         return notANumber(line.text(FQTY));
-    const auto p = cellnum::read(line.text(FPRICE));
+    const auto p = cellnum::figure(line.text(FPRICE));
     if (!p)
         return notANumber(line.text(FPRICE));
     line.setText(FAMOUNT, cellnum::write(*q * *p, s.jineround));
@@ -37,13 +37,13 @@ EditOutcome amount(LineValues& line, const BillSettings& s)
 // does not work out empties quantity and amount, silently.
 void piecesTimes(LineValues& line, const QString& perText, const BillSettings& s, ProductLookup& lookup)
 {
-    const auto pieces = cellnum::read(line.text(FJIANQTY));
-    const auto per = cellnum::read(perText);
+    const auto pieces = cellnum::figure(line.text(FJIANQTY));
+    const auto per = cellnum::figure(perText);
     if (pieces && per) {
         const QString qty = cellnum::write(*pieces * *per, s.qtyround);
         line.setText(FQTY, qty);
         if (amount(line, s).error.isEmpty()) {
-            step::weight(line, *cellnum::read(qty), s, lookup);
+            step::weight(line, *cellnum::figure(qty), s, lookup);
             return;
         }
     }
@@ -158,7 +158,7 @@ EditOutcome edited(LineValues& line, const QString& f, const BillSettings& s, Pr
     if (f == FQTY) {
         if (const EditOutcome a = amount(line, s); !a.error.isEmpty())
             return a;
-        step::weight(line, *cellnum::read(line.text(FQTY)), s, lookup);
+        step::weight(line, *cellnum::figure(line.text(FQTY)), s, lookup);
         reformat(line, FQTY, s.qtyround);
         return {};
     }

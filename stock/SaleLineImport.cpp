@@ -2,6 +2,7 @@
 
 #include "BillSettings.h"
 #include "CellNumbers.h"
+#include "ExactSums.h"
 #include "LineArithmetic.h"
 #include "LineValues.h"
 #include "Lookups.h"
@@ -21,8 +22,9 @@ std::optional<SaleLineValues> ReadSaleLine(const LineKey& key)
 {
     QSqlQuery q = sql::exec(
         QStringLiteral("SELECT fbianma, fname, fxinghao, fguige, fcolor, fpack, funit, fdescription, "
-                       "(COALESCE(fqty, 0) - COALESCE(foutqty, 0)) AS leftqty, fprice, FWeight, "
-                       "fbillno, fqty FROM cqsalebill WHERE FInterID = :i AND FEntryID = :e"),
+                       "%1 AS leftqty, fprice, FWeight, fbillno, fqty FROM cqsalebill WHERE FInterID = :i AND "
+                       "FEntryID = :e")
+            .arg(sql::ExactAdd({QStringLiteral("COALESCE(fqty, 0)"), QStringLiteral("-COALESCE(foutqty, 0)")})),
         {{QStringLiteral("i"), key.first}, {QStringLiteral("e"), key.second}});
     if (!q.next())
         return std::nullopt;
@@ -46,12 +48,17 @@ void WriteImportedLine(bills::LineValues& line, const SaleLineValues& v, const b
     };
     for (int i = 0; i < 8; ++i)
         put(QString::fromLatin1(kTexts[i]), v.texts[i]);
+    using numbertext::ExactDecimal;
+    const ExactDecimal open = ExactDecimal::FromFigure(v.open);
     put(QStringLiteral("FQty"), bills::cellnum::write(v.open, s.qtyround));
     put(QStringLiteral("fprice"), bills::cellnum::write(v.price, s.priceround));
     // The stored numbers, not the rounded cells.
-    put(QStringLiteral("FAMOUNT"), bills::cellnum::write(v.open * v.price, s.jineround));
+    put(QStringLiteral("FAMOUNT"), bills::cellnum::write(open * ExactDecimal::FromFigure(v.price), s.jineround));
     // What the open quantity weighs, not the whole note line.
-    put(QStringLiteral("FWeight"), bills::cellnum::write(bills::WeightOfPart(v.weight, v.qty, v.open), s.weighrround));
+    put(QStringLiteral("FWeight"),
+        bills::cellnum::write(
+            bills::WeightOfPart(ExactDecimal::FromFigure(v.weight), ExactDecimal::FromFigure(v.qty), open),
+            s.weighrround));
     put(QStringLiteral("FSaleInterID"), QString::number(v.key.first));
     put(QStringLiteral("FSaleEntryID"), QString::number(v.key.second));
 }

@@ -194,6 +194,34 @@ ExactDecimal ExactDecimal::operator*(const ExactDecimal& other) const
     return d;
 }
 
+ExactDecimal ExactDecimal::operator/(const ExactDecimal& divisor) const
+{
+    ExactDecimal d;
+    if (m_coefficient == 0 || divisor.m_coefficient == 0)
+        return d;
+    // Long division one digit at a time: the remainder stays below the
+    // divisor, so ten times it stays within the wide range.
+    const Wide n = magnitude(m_coefficient);
+    const Wide q = magnitude(divisor.m_coefficient);
+    Wide whole = n / q;
+    Wide rest = n % q;
+    int exponent = m_exponent - divisor.m_exponent;
+    const Wide digits30 = power(29);
+    while (rest != 0 && whole < digits30) {
+        rest *= 10;
+        whole = whole * 10 + rest / q;
+        rest %= q;
+        --exponent;
+    }
+    if (rest != 0 && rest >= q - rest)
+        ++whole;
+    const bool negative = (m_coefficient < 0) != (divisor.m_coefficient < 0);
+    d.m_coefficient = negative ? -whole : whole;
+    d.m_exponent = exponent;
+    fit(&d.m_coefficient, &d.m_exponent);
+    return d;
+}
+
 bool ExactDecimal::operator==(const ExactDecimal& other) const
 {
     return (*this - other).m_coefficient == 0;

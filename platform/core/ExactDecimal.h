@@ -24,6 +24,11 @@ public:
     ExactDecimal operator+(const ExactDecimal& other) const;
     ExactDecimal operator-(const ExactDecimal& other) const;
     ExactDecimal operator*(const ExactDecimal& other) const;
+    // The quotient, exact where it ends within 30 significant digits, else
+    // rounded half away from zero at the 30th (far below any place a figure
+    // is shown at, so the one rounding to the pattern decides); 0 for a
+    // divisor of 0, which the caller rules out.
+    ExactDecimal operator/(const ExactDecimal& divisor) const;
     bool operator==(const ExactDecimal& other) const;
 
     bool isZero() const { return m_coefficient == 0; }

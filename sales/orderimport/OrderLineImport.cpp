@@ -2,6 +2,7 @@
 
 #include "BillSettings.h"
 #include "CellNumbers.h"
+#include "ExactSums.h"
 #include "LineArithmetic.h"
 #include "LineValues.h"
 #include "Lookups.h"
@@ -62,9 +63,10 @@ ImportHeader ReadImportHeader(const LineKey& key, const QString& generalOrderNo)
 
 void WriteImportedLine(bills::LineValues& line, const LineKey& key, const bills::BillSettings& s)
 {
-    QSqlQuery q = sql::exec(QStringLiteral("SELECT *, (COALESCE(fqty, 0) - COALESCE(foutqty, 0)) AS leftqty "
-                                           "FROM cqorderbill WHERE FInterID = :i AND FEntryID = :e"),
-                            keyBinds(key));
+    QSqlQuery q = sql::exec(
+        QStringLiteral("SELECT *, %1 AS leftqty FROM cqorderbill WHERE FInterID = :i AND FEntryID = :e")
+            .arg(sql::ExactAdd({QStringLiteral("COALESCE(fqty, 0)"), QStringLiteral("-COALESCE(foutqty, 0)")})),
+        keyBinds(key));
     const bool found = q.next();
     const QSqlRecord rec = q.record();
     const auto value = [&](const QString& field) -> QVariant {
@@ -79,8 +81,10 @@ void WriteImportedLine(bills::LineValues& line, const LineKey& key, const bills:
     };
     for (const QString& f : plainFields())
         put(f, FieldText(value(f)));
-    const double open = value(QStringLiteral("leftqty")).toDouble();
-    const double price = value(QStringLiteral("fprice")).toDouble();
+    using numbertext::ExactDecimal;
+    const auto figure = [&](const QString& field) { return ExactDecimal::FromFigure(value(field).toDouble()); };
+    const ExactDecimal open = figure(QStringLiteral("leftqty"));
+    const ExactDecimal price = figure(QStringLiteral("fprice"));
     put(QStringLiteral("FQty"), bills::cellnum::write(open, s.qtyround));
     put(QStringLiteral("fprice"), bills::cellnum::write(price, s.priceround));
     put(QStringLiteral("FAMOUNT"), bills::cellnum::write(open * price, s.jineround));
@@ -88,8 +92,8 @@ void WriteImportedLine(bills::LineValues& line, const LineKey& key, const bills:
     put(QStringLiteral("FQuoteEntryID"), QString::number(key.second));
     put(QStringLiteral("FGRCB"), bills::cellnum::write(value(QStringLiteral("FGRCB")).toDouble(), s.priceround));
     // What the open quantity weighs: rolls not on this note are not on its truck.
-    const double weight = bills::WeightOfPart(value(QStringLiteral("FWeight")).toDouble(),
-                                              value(QStringLiteral("fqty")).toDouble(), open);
+    const ExactDecimal weight =
+        bills::WeightOfPart(figure(QStringLiteral("FWeight")), figure(QStringLiteral("fqty")), open);
     put(QStringLiteral("FWeight"), bills::cellnum::write(weight, s.weighrround));
 }
 

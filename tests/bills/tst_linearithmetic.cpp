@@ -368,6 +368,77 @@ private slots:
         QVERIFY(!line.has(fld::FZHEKOUAMOUNT));
     }
 
+    // Lines whose exact figure ends in half a unit of its column's last
+    // decimal: each shows the figure rounded once, half away from zero, as
+    // the reports round the stored lines. A difference of near figures, a
+    // part taken off by a negative second quantity, a quotient: where binary
+    // fractions land just below the half.
+    void halfUnitsRoundAway_data()
+    {
+        QTest::addColumn<int>("math");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("after");
+
+        const int discounted = int(LineMath::Discounted);
+        const int simple = int(LineMath::Simple);
+        const int stock = int(LineMath::Stock);
+        QTest::newRow("3 x 0.335") << discounted << "" << "FQTY=3;FPRICE=0.335"
+                                   << "FQTY"
+                                   << "FAMOUNT=1.01;FAMOUNTBEFORE=1.01;FZHEKOUAMOUNT=0.00";
+        QTest::newRow("a return: -3 x 0.335") << discounted << "" << "FQTY=-3;FPRICE=0.335"
+                                              << "FQTY"
+                                              << "FAMOUNT=-1.01;FAMOUNTBEFORE=-1.01";
+        QTest::newRow("order, 7.5 x 1.15") << simple << "" << "FQTY=7.5;FPRICE=1.15"
+                                           << "FQTY"
+                                           << "FAMOUNT=8.63";
+        QTest::newRow("stock bill, 0.1 x 0.15") << stock << "" << "FQTY=0.1;FPRICE=0.15"
+                                                << "FPRICE"
+                                                << "FAMOUNT=0.02";
+        QTest::newRow("discount with a second quantity taken off")
+            << discounted << "" << "FQTY=2.4;FPRICE=0.45;FZHEKOU=8.5;FQTY2=-9.03;FPRICE2=0.1"
+            << "FZHEKOU"
+            << "FAMOUNT=0.02;FAMOUNTBEFORE=0.18;FZHEKOUAMOUNT=0.16";
+        QTest::newRow("amount from a typed discount amount")
+            << discounted << "" << "FAMOUNTBEFORE=96.80;FZHEKOUAMOUNT=95.435"
+            << "FZHEKOUAMOUNT"
+            << "FAMOUNT=1.37";
+        QTest::newRow("derived quantity, a + b - c - d") << discounted << "TUIDAOSUANFA=3"
+                                                         << "FTDQTY1=8.125;FTDQTY3=8.05;FPRICE=10"
+                                                         << "FTDQTY1"
+                                                         << "FQTY=0.08;FAMOUNT=0.80";
+        QTest::newRow("order, derived quantity, a - b - c - d") << simple << "TUIDAOSUANFA=2"
+                                                                << "FTDQTY1=1000.005;FTDQTY2=1000;FPRICE=1"
+                                                                << "FTDQTY2"
+                                                                << "FQTY=0.01;FAMOUNT=0.01";
+        QTest::newRow("specification over a divisor of 3")
+            << discounted << "GuigeToQty=1;divisor=3" << "FXINGHAO=X;FGUIGE=1.005*3;FPRICE=1"
+            << "FGUIGE"
+            << "FQTY=1.01;FAMOUNT=1.01";
+        QTest::newRow("colours times a pack") << discounted << "AUTOCALQTY=1" << "FPACK=0.335;FCQTY1=1;FCQTY2=2"
+                                              << "FCQTY2"
+                                              << "FJIANQTY=3.00;FQTY=1.01";
+    }
+
+    void halfUnitsRoundAway()
+    {
+        QFETCH(int, math);
+        QFETCH(QString, settings);
+        QFETCH(QString, before);
+        QFETCH(QString, edited);
+        QFETCH(QString, after);
+
+        BillDocument doc;
+        BillLine& line = doc.addLine();
+        for (const auto& [k, v] : pairs(before))
+            line.setText(k, v);
+        test::FakeProducts m = master();
+        CellEdited(line, edited, settingsFrom(settings), m, QString(), LineMath(math));
+        for (const auto& [k, v] : pairs(after))
+            QVERIFY2(line.text(k) == v, qPrintable(k + ": " + line.text(k) + " != " + v));
+    }
+
     void aMissingColumnIsNeitherReadNorWritten()
     {
         BillDocument doc;
@@ -475,7 +546,10 @@ private slots:
         QFETCH(double, quantity);
         QFETCH(double, part);
         QFETCH(double, expected);
-        QCOMPARE(WeightOfPart(weight, quantity, part), expected);
+        using numbertext::ExactDecimal;
+        const ExactDecimal w = WeightOfPart(ExactDecimal::FromFigure(weight), ExactDecimal::FromFigure(quantity),
+                                            ExactDecimal::FromFigure(part));
+        QCOMPARE(w.toDouble(), expected);
     }
 
     void totalsAndWords_data()

@@ -22,6 +22,8 @@ private slots:
     void profitEndingInHalfACent();
     void sumDoesNotDependOnOrder();
     void bigAndSmallInOneSum();
+    void quotient_data();
+    void quotient();
 };
 
 void TestExactDecimal::figureIsItsShortForm_data()
@@ -110,6 +112,33 @@ void TestExactDecimal::bigAndSmallInOneSum()
     QCOMPARE(numbertext::Format(sum.toDouble(), QStringLiteral("#0.00000")), QStringLiteral("0.00001"));
     const ExactDecimal many = ExactDecimal::FromFigure(1e15) * ExactDecimal::FromFigure(1e15);
     QCOMPARE(many.text(), QStringLiteral("1") + QString(30, QLatin1Char('0')));
+}
+
+// A quotient that ends is exact; one that does not keeps 30 significant
+// digits, its last rounded half away from zero.
+void TestExactDecimal::quotient_data()
+{
+    QTest::addColumn<double>("dividend");
+    QTest::addColumn<double>("divisor");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ends: 3.015 / 3") << 3.015 << 3.0 << "1.005";
+    QTest::newRow("ends: over a thousand") << 0.015 << 1000.0 << "0.000015";
+    QTest::newRow("whole") << 6.0 << 0.5 << "12";
+    QTest::newRow("a third") << 1.0 << 3.0 << "0.333333333333333333333333333333";
+    QTest::newRow("two thirds, last digit up") << 2.0 << 3.0 << "0.666666666666666666666666666667";
+    QTest::newRow("negative, away from zero") << -2.0 << 3.0 << "-0.666666666666666666666666666667";
+    QTest::newRow("both negative") << -1.5 << -0.25 << "6";
+    QTest::newRow("large by small") << 123456789012.34 << 0.0001 << "1234567890123400";
+    QTest::newRow("nothing to divide") << 0.0 << 7.0 << "0";
+    QTest::newRow("no divisor") << 5.0 << 0.0 << "0";
+}
+
+void TestExactDecimal::quotient()
+{
+    QFETCH(double, dividend);
+    QFETCH(double, divisor);
+    QFETCH(QString, text);
+    QCOMPARE((ExactDecimal::FromFigure(dividend) / ExactDecimal::FromFigure(divisor)).text(), text);
 }
 
 QTEST_GUILESS_MAIN(TestExactDecimal)
