@@ -238,6 +238,24 @@ private slots:
         QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 2),
                  QStringLiteral("2.5"));
         QCOMPARE(l.averageCost(CostSource::Purchases, QStringLiteral("BV"), QStringLiteral("2.5"), 0), QString());
+        // Stock-in rows: exact sums divided once, a repeating quotient in its
+        // 15 digits on both engines; quantities that cancel give "".
+        const auto stockIn = [](int id, const char* model, double qty, double amount) {
+            sql::exec(QStringLiteral("INSERT INTO cqstockbill (FInterID, FEntryID, ftype, fxinghao, fguige, fqty, "
+                                     "famount) VALUES (:id, 1, 1, :m, '2.5', :q, :a)"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("m"), QString::fromLatin1(model)},
+                       {QStringLiteral("q"), qty}, {QStringLiteral("a"), amount}});
+        };
+        stockIn(11, "BV", 2.7, 9.7);
+        stockIn(12, "BV", 0.1, 0.1);
+        stockIn(13, "BV", 0.2, 0.2);
+        QCOMPARE(l.averageCost(CostSource::StockIn, QStringLiteral("BV"), QStringLiteral("2.5"), 3),
+                 QStringLiteral("3.33333333333333"));
+        QCOMPARE(l.averageCost(CostSource::StockIn, QStringLiteral("BV"), QStringLiteral("2.5"), 2),
+                 QStringLiteral("1"));
+        stockIn(14, "RV", 1, 5);
+        stockIn(15, "RV", -1, 5);
+        QCOMPARE(l.averageCost(CostSource::StockIn, QStringLiteral("RV"), QStringLiteral("2.5"), 5), QString());
     }
 };
 
