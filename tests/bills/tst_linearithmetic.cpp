@@ -54,6 +54,18 @@ test::FakeProducts master()
     return m;
 }
 
+// The cell edit of `field` run on a line of `before`'s cells; the line is the
+// document's only one.
+EditOutcome editLine(BillDocument& doc, const QString& before, const QString& field, const QString& settings,
+                     const QString& customer, LineMath math = LineMath::Discounted)
+{
+    BillLine& line = doc.addLine();
+    for (const auto& [k, v] : pairs(before))
+        line.setText(k, v);
+    test::FakeProducts m = master();
+    return CellEdited(line, field, settingsFrom(settings), m, customer, math);
+}
+
 } // namespace
 
 class TestLineArithmetic : public QObject {
@@ -203,13 +215,9 @@ private slots:
         QFETCH(QString, warning);
 
         BillDocument doc;
-        BillLine& line = doc.addLine();
-        for (const auto& [k, v] : pairs(before))
-            line.setText(k, v);
-        test::FakeProducts m = master();
-        const EditOutcome out = CellEdited(line, edited, settingsFrom(settings), m, customer);
+        const EditOutcome out = editLine(doc, before, edited, settings, customer);
         for (const auto& [k, v] : pairs(after))
-            QCOMPARE(line.text(k), v);
+            QCOMPARE(doc.lines()[0].text(k), v);
         QCOMPARE(out.totals, totals);
         QCOMPARE(out.warning, warning);
     }
@@ -354,11 +362,8 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             fields << fld::derivedQty(i);
         doc.setLineFields(fields);
-        BillLine& line = doc.addLine();
-        for (const auto& [k, v] : pairs(before))
-            line.setText(k, v);
-        test::FakeProducts m = master();
-        const EditOutcome out = CellEdited(line, edited, settingsFrom(settings), m, QString(), LineMath::Simple);
+        const EditOutcome out = editLine(doc, before, edited, settings, QString(), LineMath::Simple);
+        const BillLine& line = doc.lines()[0];
         for (const auto& [k, v] : pairs(after))
             QCOMPARE(line.text(k), v);
         QCOMPARE(out.totals, totals);
@@ -430,11 +435,8 @@ private slots:
         QFETCH(QString, after);
 
         BillDocument doc;
-        BillLine& line = doc.addLine();
-        for (const auto& [k, v] : pairs(before))
-            line.setText(k, v);
-        test::FakeProducts m = master();
-        CellEdited(line, edited, settingsFrom(settings), m, QString(), LineMath(math));
+        editLine(doc, before, edited, settings, QString(), LineMath(math));
+        const BillLine& line = doc.lines()[0];
         for (const auto& [k, v] : pairs(after))
             QVERIFY2(line.text(k) == v, qPrintable(k + ": " + line.text(k) + " != " + v));
     }
