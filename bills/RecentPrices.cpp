@@ -1,5 +1,6 @@
 #include "RecentPrices.h"
 
+#include "ExactDecimal.h"
 #include "Lookups.h"
 #include "NumberFormat.h"
 #include "NumberText.h"
@@ -56,10 +57,14 @@ QString RecentPricesText(const RecentPriceQuery& rq)
     }
     const QString current = rq.currentPrice.trimmed();
     if (!current.isEmpty() && !latest.isEmpty() && current != QLatin1String("0") && latest != QLatin1String("0")) {
-        const double l = number(latest);
-        if (l != 0) {
-            const double ratio = (number(current) - l) / l * 100;
-            text += QStringLiteral("\n价格比率【") + FormatNumber(ratio, rq.priceround) + QStringLiteral("%】");
+        using numbertext::ExactDecimal;
+        const ExactDecimal l = ExactDecimal::FromFigure(number(latest));
+        if (!l.isZero()) {
+            // Exact, so a ratio ending in half a unit of the pattern rounds away from zero.
+            const ExactDecimal ratio =
+                (ExactDecimal::FromFigure(number(current)) - l) * ExactDecimal::FromWhole(100) / l;
+            text += QStringLiteral("\n价格比率【") + FormatNumber(ratio.toDouble(), rq.priceround)
+                    + QStringLiteral("%】");
         }
     }
     return text;

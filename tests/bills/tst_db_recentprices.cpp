@@ -79,6 +79,10 @@ private slots:
                                           << "-20.00";
         QTest::newRow("three decimals") << "10" << 3.0 << "#0.000"
                                         << "233.333";
+        QTest::newRow("half a hundredth of a percent") << "2.0001" << 2.0 << "#0.00"
+                                                       << "0.01";
+        QTest::newRow("half a hundredth lower") << "1.9999" << 2.0 << "#0.00"
+                                                << "-0.01";
         QTest::newRow("current empty") << "" << 12.5 << "#0.00"
                                        << "";
         QTest::newRow("current 0") << "0" << 12.5 << "#0.00"
