@@ -22,7 +22,7 @@ QString sum(const LineTable& lines, const QString& field, const QString& pattern
                 total += numbertext::ExactDecimal::FromFigure(*v);
         }
     }
-    return cellnum::write(total.toDouble(), pattern);
+    return cellnum::write(total, pattern);
 }
 
 } // namespace
